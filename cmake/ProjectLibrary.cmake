@@ -1,0 +1,60 @@
+# project_library(<name> <dir> [DEPENDS libs...] [TEST_DEPENDS libs...])
+#
+# Makes src/<dir> one position-independent static library (every .cpp/.c in
+# the folder, one object per file) and, when tests/<dir> holds *.cpp files,
+# one GoogleTest executable from them that links the same library, so
+# nothing compiles twice. A tests/<dir>/tests.cmake, when present, is
+# included afterwards for extra rules (fixtures, generated programs).
+function(project_library name dir)
+  cmake_parse_arguments(PL "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.c)
+  add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
+
+  if(KIRO_BUILD_TESTS)
+    file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    if(tsrcs)
+      add_executable(${name}_tests ${tsrcs})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${PL_TEST_DEPENDS}
+        GTest::gtest GTest::gtest_main GTest::gmock)
+      target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "KIRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KIRO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    endif()
+    if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${dir}/tests.cmake)
+      set(PL_NAME ${name})
+      include(${CMAKE_SOURCE_DIR}/tests/${dir}/tests.cmake)
+    endif()
+  endif()
+endfunction()
+
+# project_benchmark(<name> <source> [libs...]): one Google Benchmark program,
+# registered with CTest as a token smoke run (no timing is checked).
+function(project_benchmark name src)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE project_options ${ARGN} benchmark::benchmark)
+  if(KIRO_BUILD_TESTS)
+    add_test(NAME bench_smoke.${name}
+      COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1)
+  endif()
+endfunction()
+
+# project_fuzzer(<name> <source> [libs...]): a libFuzzer target under the fuzz
+# preset; in the g++ presets the same entry point is linked to a small driver
+# that feeds every stored corpus file in fuzz/<name>/corpus once, as a test.
+function(project_fuzzer name src)
+  if(KIRO_BUILD_FUZZ)
+    add_executable(fuzz_${name} ${src})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE project_options ${ARGN})
+  elseif(KIRO_BUILD_TESTS)
+    add_executable(fuzz_${name}_corpus ${src} ${CMAKE_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+    target_link_libraries(fuzz_${name}_corpus PRIVATE project_options ${ARGN})
+    add_test(NAME fuzz_corpus.${name}
+      COMMAND fuzz_${name}_corpus ${CMAKE_SOURCE_DIR}/fuzz/${name}/corpus)
+  endif()
+endfunction()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the sanitizer preset once and runs
+# every test there. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+stage_start=$(date +%s)
+stage() {
+	local now; now=$(date +%s)
+	echo "== stage '$1' took $((now - stage_start)) s"
+	stage_start=$now
+}
+
+missing=()
+while read -r pkg; do
+	[[ -z "$pkg" || "$pkg" == \#* ]] && continue
+	dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done < tools/packages.txt
+if ((${#missing[@]})); then
+	echo "installing: ${missing[*]}"
+	SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
+	$SUDO apt-get update -qq
+	DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+stage install
+
+jobs=$(nproc)
+cmake --preset sanitizer
+stage configure
+cmake --build --preset sanitizer -j "$jobs"
+stage build
+ctest --preset sanitizer -j "$jobs"
+stage test
