@@ -3,19 +3,30 @@
 # Makes src/<dir> one position-independent static library (every .cpp/.c in
 # the folder, one object per file) and, when tests/<dir> holds *.cpp files,
 # one GoogleTest executable from them that links the same library, so
-# nothing compiles twice. A tests/<dir>/tests.cmake, when present, is
-# included afterwards for extra rules (fixtures, generated programs).
+# nothing compiles twice. Every tests/<dir>/*.cmake is included afterwards
+# for extra rules (fixtures, generated programs, test libraries); it sees
+# PL_NAME (the library) and PL_TESTS (the test program, when there is one).
+# A folder without sources yet gives an empty interface library, so the
+# lines in src/CMakeLists.txt can stand before the code lands.
 function(project_library name dir)
   cmake_parse_arguments(PL "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.c)
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE project_options ${PL_DEPENDS})
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
 
   if(KIRO_BUILD_TESTS)
+    set(PL_NAME ${name})
+    set(PL_TESTS "")
     file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
     if(tsrcs)
+      set(PL_TESTS ${name}_tests)
       add_executable(${name}_tests ${tsrcs})
       target_link_libraries(${name}_tests PRIVATE ${name} ${PL_TEST_DEPENDS}
         GTest::gtest GTest::gtest_main GTest::gmock)
@@ -24,10 +35,10 @@ function(project_library name dir)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         PROPERTIES ENVIRONMENT "KIRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KIRO_BINARY_DIR=${CMAKE_BINARY_DIR}")
     endif()
-    if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${dir}/tests.cmake)
-      set(PL_NAME ${name})
-      include(${CMAKE_SOURCE_DIR}/tests/${dir}/tests.cmake)
-    endif()
+    file(GLOB extra CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cmake)
+    foreach(f IN LISTS extra)
+      include(${f})
+    endforeach()
   endif()
 endfunction()
 
