@@ -24,16 +24,18 @@ public:
 	emu_fatalerror(int exitcode, const util::detail::format_argument_pack<std::ostream> &args);
 
 	template <typename Format, typename... Params>
-	emu_fatalerror(Format &&fmt, Params &&... args) :
+		requires util::detail::format_text<Format>
+	emu_fatalerror(const Format &fmt, const Params &... args) :
 		emu_fatalerror(static_cast<const util::detail::format_argument_pack<std::ostream> &>(
-				util::make_format_argument_pack(std::forward<Format>(fmt), std::forward<Params>(args)...)))
+				util::detail::make_format_argument_pack<std::ostream>(fmt, args...)))
 	{
 	}
 
 	template <typename Format, typename... Params>
-	emu_fatalerror(int exitcode, Format &&fmt, Params &&... args) :
+		requires util::detail::format_text<Format>
+	emu_fatalerror(int exitcode, const Format &fmt, const Params &... args) :
 		emu_fatalerror(exitcode, static_cast<const util::detail::format_argument_pack<std::ostream> &>(
-				util::make_format_argument_pack(std::forward<Format>(fmt), std::forward<Params>(args)...)))
+				util::detail::make_format_argument_pack<std::ostream>(fmt, args...)))
 	{
 	}
 
@@ -67,9 +69,10 @@ private:
 };
 
 template <typename Format, typename... Params>
-[[noreturn]] inline void fatalerror(Format &&fmt, Params &&... args)
+	requires util::detail::format_text<Format>
+[[noreturn]] inline void fatalerror(const Format &fmt, const Params &... args)
 {
-	throw emu_fatalerror(std::forward<Format>(fmt), std::forward<Params>(args)...);
+	throw emu_fatalerror(fmt, args...);
 }
 
 // Reports for checked down-casts of devices and other objects.
