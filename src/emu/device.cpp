@@ -221,7 +221,7 @@ std::vector<std::string> device_t::searchpath() const
 	if (root)
 		result = root->searchpath();
 
-	const device_type_impl_base *const parent = m_type.parent_rom_device_type();
+	const emu::detail::device_type_impl_base *const parent = m_type.parent_rom_device_type();
 	if (parent)
 		result.emplace(result.begin(), parent->shortname());
 	result.emplace(result.begin(), shortname());

@@ -135,7 +135,7 @@ private:
 };
 
 template <class DeviceClass>
-std::unique_ptr<device_t> create_device(const device_type_impl_base &type, const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock)
+std::unique_ptr<device_t> create_device(const device_type_impl_base &, const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock)
 {
 	return std::make_unique<DeviceClass>(mconfig, tag, owner, clock);
 }
