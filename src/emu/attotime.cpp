@@ -39,8 +39,11 @@ const char *attotime::as_string(int precision) const
 	// eight rotating buffers so a few results can share one printf
 	static char buffers[8][30];
 	static int nextbuf;
-	char *const buffer = &buffers[nextbuf++ % 8][0];
-	constexpr std::size_t size = sizeof(buffers[0]);
+	char *const result = &buffers[nextbuf++ % 8][0];
+
+	// format with room to spare, then keep what fits the 30-character buffer
+	char buffer[64];
+	constexpr std::size_t size = sizeof(buffer);
 
 	// wider precisions would not fit the buffer
 	if (precision < 0)
@@ -71,7 +74,8 @@ const char *attotime::as_string(int precision) const
 			lower /= 10;
 		std::snprintf(buffer, size, "%d.%09d%0*d", m_seconds, int(upper), precision - 9, int(lower));
 	}
-	return buffer;
+	std::snprintf(result, sizeof(buffers[0]), "%.29s", buffer);
+	return result;
 }
 
 std::string attotime::to_string() const

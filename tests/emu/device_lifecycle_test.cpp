@@ -316,6 +316,61 @@ TEST(DeviceLifecycle, TimersGoThroughTheScheduler)
 	EXPECT_EQ(machine.scheduler().timers()[1]->param(), 7);
 }
 
+// Stands in for the sound interface: the check knows it by its type name.
+class sound_like_interface : public device_interface
+{
+public:
+	explicit sound_like_interface(device_t &device) : device_interface(device, "sound") {}
+};
+
+class sound_like_device : public test_device, public sound_like_interface
+{
+public:
+	sound_like_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+		test_device(mconfig, tag, owner, clock), sound_like_interface(static_cast<device_t &>(*this))
+	{
+	}
+};
+
+TEST(DeviceLifecycle, SoundDeviceMustSaveStateWhenSystemSupportsSaving)
+{
+	{
+		tree t(nullptr, machine_flags::SUPPORTS_SAVE);
+		auto &dev = t.add<sound_like_device>(t.root(), "dac");
+		running_machine machine(t.config);
+		dev.set_machine(machine);
+		testing::internal::CaptureStdout();
+		try
+		{
+			dev.start();
+			FAIL() << "started without saved state";
+		}
+		catch (const emu_fatalerror &e)
+		{
+			EXPECT_STREQ(e.what(), "Device ':dac' did not register any state to save!\n");
+		}
+		testing::internal::GetCapturedStdout();
+		EXPECT_FALSE(dev.started());
+	}
+	{
+		tree t(nullptr, 0);
+		auto &dev = t.add<sound_like_device>(t.root(), "dac");
+		running_machine machine(t.config);
+		dev.set_machine(machine);
+		dev.start();
+		EXPECT_TRUE(dev.started());
+	}
+	{
+		// devices without execute or sound interface are never checked
+		tree t(nullptr, machine_flags::SUPPORTS_SAVE);
+		auto &dev = t.add(t.root(), "plain");
+		running_machine machine(t.config);
+		dev.set_machine(machine);
+		dev.start();
+		EXPECT_TRUE(dev.started());
+	}
+}
+
 TEST(DeviceLifecycle, SaveAndLoadHooks)
 {
 	tree t;
