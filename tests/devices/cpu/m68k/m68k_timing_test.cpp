@@ -213,6 +213,34 @@ TEST(M68kTiming, EveryRowFollowsTheRule)
 	}
 }
 
+// The rule reads the mode from the row's bits 5-0, so the mode in the name
+// must say the same, and a fixed-register mode must fix the register bits.
+TEST(M68kTiming, NamedModesMatchTheEffectiveAddressBits)
+{
+	const std::map<std::string, mode> suffixes{ { "ai", AI }, { "pi", PI }, { "pi7", PI }, { "pd", PD },
+		{ "pd7", PD }, { "di", DI }, { "ix", IX }, { "aw", AW }, { "al", AL }, { "pcdi", PCDI },
+		{ "pcix", PCIX }, { "i", IMM } };
+	unsigned named = 0;
+	for (unsigned r = 0; r < cpu::m68k_row_count; r++)
+	{
+		const auto &row = cpu::m68k_opcode_table[r];
+		const std::string name = cpu::m68k_handler_names[r];
+		const parsed_name n = parse(name);
+		if (n.suffix.empty())
+			continue;
+		named++;
+		ASSERT_TRUE(suffixes.count(n.suffix)) << name;
+		EXPECT_EQ(ea_mode(row.match & 0x3f), suffixes.at(n.suffix)) << name;
+		const bool fixed = n.suffix == "pi7" || n.suffix == "pd7" || ea_mode(row.match & 0x3f) >= AW;
+		EXPECT_EQ((row.mask & 7) == 7, fixed) << name;
+		if (n.suffix == "pi7" || n.suffix == "pd7")
+		{
+			EXPECT_EQ(row.match & 7, 7u) << name;
+		}
+	}
+	EXPECT_GT(named, 1000u);
+}
+
 // The rule's own worked examples, by opcode, through the expanded table.
 TEST(M68kTiming, WorkedExamples)
 {
