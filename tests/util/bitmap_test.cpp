@@ -115,6 +115,13 @@ TEST(BitmapResize, SmallerKeepsStorageAndBytesLargerAllocatesAndKeepsPalette)
 	EXPECT_EQ(bitmap.pix(1, 0), 23);
 	EXPECT_EQ(bitmap.palette(), pal.palette);
 
+	// Back to the original size: the storage is exactly big enough.
+	bitmap.resize(10, 4, 2, 1);
+	EXPECT_EQ(bitmap.storage(), old_storage);
+	EXPECT_EQ(storage_bytes(bitmap), old_bytes);
+	EXPECT_EQ(bitmap.rowpixels(), 14);
+	EXPECT_EQ(bitmap.pix(0, 0), 17);
+
 	bitmap.resize(20, 4, 2, 1);
 	EXPECT_NE(bitmap.storage(), nullptr);
 	EXPECT_EQ(bitmap.storage_size(), 24u * 6u);
@@ -214,6 +221,16 @@ TEST(BitmapFill, ColourIsCutToThePixelWidth)
 	EXPECT_EQ(b16.pix(1, 2), 0x7788);
 	EXPECT_EQ(b32.pix(1, 2), 0x55667788u);
 	EXPECT_EQ(b64.pix(1, 2), colour);
+
+	// The untyped fill clips too.
+	static_cast<bitmap_t &>(b16).fill(0, rectangle(0, 2, 0, 1));
+	static_cast<bitmap_t &>(b16).fill(0xffff, rectangle(1, 9, -3, 0));
+	static_cast<bitmap_t &>(b16).fill(0xeeee, rectangle(3, 9, 0, 1));
+	EXPECT_EQ(b16.pix(0, 0), 0);
+	EXPECT_EQ(b16.pix(0, 1), 0xffff);
+	EXPECT_EQ(b16.pix(0, 2), 0xffff);
+	EXPECT_EQ(b16.pix(1, 2), 0);
+	EXPECT_EQ(b16.pix(0, 3), 0);   // the column after the clip
 
 	// The typed fill covers the clip.
 	b32.fill(rgb_t(1, 2, 3));

@@ -331,6 +331,10 @@ TEST(Palette, NormalizeRange)
 	palette->entry_set_color(2, rgb_t(255, 0, 0));
 	palette->normalize_range(2, 2);
 	EXPECT_EQ(std::uint32_t(palette->entry_color(2)), std::uint32_t(rgb_t(253, 0, 1)));
+	// The chroma terms use the whole-unit luminance, not the exact one.
+	palette->entry_set_color(2, rgb_t(3, 3, 200));
+	palette->normalize_range(2, 2);
+	EXPECT_EQ(std::uint32_t(palette->entry_color(2)), std::uint32_t(rgb_t(4, 3, 199)));
 
 	// Black and white stretched to 0..100: the top lands on tmax + 1.
 	palette->entry_set_color(3, rgb_t(0, 0, 0));
