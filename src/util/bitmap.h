@@ -149,7 +149,8 @@ using bitmap64_t = bitmap_specific<std::uint64_t>;
 	{ \
 	public: \
 		static constexpr bitmap_format k_bitmap_format = fmt; \
-		name(int width = 0, int height = 0, int xslop = 0, int yslop = 0) \
+		name() : base_type(k_bitmap_format) { } \
+		name(int width, int height, int xslop = 0, int yslop = 0) \
 			: base_type(k_bitmap_format, width, height, xslop, yslop) { } \
 		name(pixel_type *base, int width, int height, int rowpixels) noexcept \
 			: base_type(k_bitmap_format, base, width, height, rowpixels) { } \
