@@ -21,11 +21,6 @@ inline std::uint8_t clamp_channel(float value) noexcept
 	return std::uint8_t(int(value));
 }
 
-inline int clamp_int(int value) noexcept
-{
-	return value < 0 ? 0 : value > 255 ? 255 : value;
-}
-
 } // anonymous namespace
 
 
