@@ -774,6 +774,98 @@ TEST(M68kEngine, SaveStatesRoundTripAndClamp)
 	}
 }
 
+TEST(M68kEngine, TraceAndStop)
+{
+	// An instruction that raises an exception is not traced.
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke32(4 * 4, 0x500);
+	c.set_sr_no_int(0xa700);
+	s.m.slice(1);
+	EXPECT_EQ(c.m_pc, 0x500u);
+	EXPECT_EQ(c.m_regs[15], 0xff8u);
+	EXPECT_EQ(s.m.word(0xff8), 0xa700);
+	EXPECT_EQ(c.sr_value() & 0x8000, 0u);
+
+	// The trace exception: the next instruction's address, vector 9, the
+	// STOP state ends.
+	s.m.poke32(9 * 4, 0x680);
+	c.m_stopped = 1;
+	c.m_icount = 100;
+	c.m68ki_exception_trace();
+	EXPECT_EQ(c.m_icount, 100 - 38);
+	EXPECT_EQ(c.m_pc, 0x680u);
+	EXPECT_EQ(c.m_stopped, 0u);
+	EXPECT_EQ(s.m.lng(0xff2), 0x500u);
+	EXPECT_EQ(s.m.word(0xff6), 0x0024);
+
+	// Stopped: slices pass whole until an interrupt ends the state.
+	started t;
+	t.m.poke32(26 * 4, 0x700);
+	t.m.poke16(0x700, 0x4afc);
+	t.m.poke32(4 * 4, 0x780);
+	t.m.cpu.m_stopped = 1;
+	t.m.cpu.set_sr_no_int(0x2000);
+	EXPECT_EQ(t.m.slice(100), 100);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x400u);
+	// A bus error while stopped is processed; the STOP bit stays.
+	t.m.poke32(2 * 4, 0x900);
+	t.m.cpu.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x900u);
+	EXPECT_EQ(t.m.cpu.m_stopped, 1u);
+	EXPECT_EQ(t.m.slice(100), 100);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x900u);
+	t.m.cpu.m_fault_state = 0;
+	t.m.cpu.execute_set_input(2, 1);
+	EXPECT_EQ(t.m.slice(46 + 38), 46 + 38); // the interrupt, then ILLEGAL at its handler
+	EXPECT_EQ(t.m.cpu.m_stopped, 0u);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x780u);
+}
+
+TEST(M68kEngine, CpuSpaceAcknowledge)
+{
+	const std::uint8_t want[16] = { 0, 0, 0, 0x19, 0, 0x1a, 0, 0x1b, 0, 0x1c, 0, 0x1d, 0, 0x1e, 0, 0x1f };
+	for (unsigned o = 0; o < 16; o++)
+		EXPECT_EQ(cpu_t::autovectors_map(o), want[o]) << o;
+
+	// A board's own CPU space supplies any vector, with that vector's count.
+	started s;
+	std::uint32_t acked = 0;
+	struct ctx
+	{
+		std::uint32_t *acked;
+	} cx{ &acked };
+	m68k_bus16 space{ &cx,
+		[](void *o, std::uint32_t a, std::uint16_t) -> std::uint16_t {
+			*static_cast<ctx *>(o)->acked = a;
+			return 0x0040;
+		},
+		nullptr, nullptr, 0xffffffff };
+	s.m.cpu.set_cpu_space(space);
+	s.m.poke32(0x40 * 4, 0x700);
+	s.m.cpu.set_sr_no_int(0x2000);
+	s.m.cpu.execute_set_input(4, 1);
+	EXPECT_EQ(s.m.slice(1), 4);
+	EXPECT_EQ(acked, 0xfffffff8u);
+	EXPECT_EQ(s.m.cpu.m_pc, 0x700u);
+	EXPECT_EQ(s.m.word(0xffe), 0x0100);
+}
+
+TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
+{
+	started s;
+	s.m.poke16(0x400, 0x4e71);
+	try
+	{
+		s.m.slice(10);
+		FAIL() << "nothing thrown";
+	}
+	catch (const std::logic_error &e)
+	{
+		EXPECT_NE(std::string(e.what()).find("0x4e71"), std::string::npos) << e.what();
+	}
+}
+
 TEST(M68kTestMachine, RunnerStopsAtTheExitWriteOrTheCap)
 {
 	// The exit, checkpoint and failure words are written by a frame push
