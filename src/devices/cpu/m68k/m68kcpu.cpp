@@ -135,10 +135,12 @@ void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opc
 
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 {
-	if (m_opcodes.window && m_opcodes.window(m_opcodes.object, a, m_opcodes_window))
+	if (m_opcodes.window && m_opcodes.window(m_opcodes.object, a, m_opcodes_window) && !(m_opcodes_window.start & 1))
 	{
+		// Whole words only, so the fast path never reads past the window.
+		m_opcodes_window.size &= ~1u;
 		const std::uint32_t offset = a - m_opcodes_window.start;
-		if (offset < m_opcodes_window.size && m_opcodes_window.size - offset >= 2)
+		if (offset < m_opcodes_window.size)
 			return std::uint16_t((m_opcodes_window.base[offset] << 8) | m_opcodes_window.base[offset + 1]);
 	}
 	m_opcodes_window = m68k_fetch_window();

@@ -623,6 +623,25 @@ TEST(M68kEngine, BusErrorInsideAnInstructionWaitsForTheBoundary)
 	EXPECT_EQ(c.m_pc, 0x900u);
 	EXPECT_EQ(c.m_bus_error_pending, 0u);
 
+	// Signalled during the interrupt at the slice start, it is taken before
+	// the first instruction, its frame holding the interrupt handler.
+	started i;
+	auto &ic = i.m.cpu;
+	i.m.poke32(26 * 4, 0x700);
+	i.m.poke32(2 * 4, 0x900);
+	i.m.on_access = [&](const m68ktest::bus_access &a) {
+		if (!a.write && a.address == 26 * 4)
+			ic.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	};
+	ic.invalidate_fetch_window();
+	ic.set_sr_no_int(0x2000);
+	ic.execute_set_input(2, 1);
+	EXPECT_EQ(i.m.slice(1), 46);
+	EXPECT_EQ(ic.m_regs[15], 0xff8u - 34);
+	EXPECT_EQ(i.m.lng(0xff8 - 34 + 2), 0x700u);
+	EXPECT_EQ(i.m.word(0xffe), 26 * 4);
+	EXPECT_EQ(ic.m_pc, 0x900u);
+
 	// Anything else a handler throws passes out unchanged.
 	started t;
 	t.m.on_access = [](const m68ktest::bus_access &a) {
