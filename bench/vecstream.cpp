@@ -38,6 +38,21 @@ void BM_vecstream_put_reserved(benchmark::State &state)
 }
 BENCHMARK(BM_vecstream_put_reserved);
 
+// The buffer alone, without the stream's sentry around each put.
+void BM_vecstream_sputc(benchmark::State &state)
+{
+	for (auto _ : state)
+	{
+		util::ovectorstream s;
+		auto *const buf = s.rdbuf();
+		for (std::size_t i = 0; i < total; ++i)
+			buf->sputc(char(i));
+		benchmark::DoNotOptimize(s.vec().data());
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
+}
+BENCHMARK(BM_vecstream_sputc);
+
 } // namespace
 
 BENCHMARK_MAIN();
