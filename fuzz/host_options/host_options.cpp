@@ -51,11 +51,9 @@ void RETRO_CALLCONV quiet_log(enum retro_log_level, const char *, ...) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static bool once = [] {
-		build_option_keys();
-		std::freopen("/dev/null", "w", stderr);
-		return true;
-	}();
+	// Accepted sizes are announced on standard error; run with
+	// -close_fd_mask=2 to keep the fuzzer's own output readable.
+	static bool once = (build_option_keys(), true);
 	(void)once;
 	size_t at = 0;
 	for (int i = 0; i < HOST_OPTION_COUNT; ++i)
