@@ -1,7 +1,10 @@
 // A stand-in plug-in for testing the test host: a known 8 x 4 picture and
 // 960 frames of a known tone per run call. The variable "standin_mode"
 // makes it break one host rule: "null_frame", "no_poll", "grow" (a growing
-// state size) or "geometry_outside" (SET_GEOMETRY from retro_init).
+// state size), "geometry_outside" (SET_GEOMETRY from retro_init),
+// "no_game_late" (SET_SUPPORT_NO_GAME from retro_init), "reserved" (request
+// 4) or "options_change" (a second, shorter option table). "probe" reports
+// the host's answers of each run call in a SET_MESSAGE.
 #include "host/vazaziza_api.h"
 #include "standin_media.h"
 
@@ -14,6 +17,7 @@ retro_environment_t env;
 retro_video_refresh_t video;
 retro_audio_sample_batch_t batch;
 retro_input_poll_t poll;
+retro_input_state_t state;
 retro_vfs_interface *vfs;
 unsigned runs;
 uint32_t picture[STANDIN_HEIGHT * STANDIN_PITCH];
@@ -69,7 +73,7 @@ RETRO_API void retro_set_video_refresh(retro_video_refresh_t cb) { video = cb; }
 RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t cb) { batch = cb; }
 RETRO_API void retro_set_input_poll(retro_input_poll_t cb) { poll = cb; }
-RETRO_API void retro_set_input_state(retro_input_state_t) {}
+RETRO_API void retro_set_input_state(retro_input_state_t cb) { state = cb; }
 RETRO_API void retro_init(void)
 {
 	for (unsigned y = 0; y < STANDIN_HEIGHT; ++y)
@@ -82,10 +86,23 @@ RETRO_API void retro_init(void)
 	}
 	retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
 	env(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format);
-	if (mode() == "geometry_outside")
+	std::string m = mode();
+	if (m == "geometry_outside")
 	{
 		retro_game_geometry g = { STANDIN_WIDTH, STANDIN_HEIGHT, 0, 0, 2.0f };
 		env(RETRO_ENVIRONMENT_SET_GEOMETRY, &g);
+	}
+	else if (m == "no_game_late")
+	{
+		bool yes = true;
+		env(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &yes);
+	}
+	else if (m == "reserved")
+		env(4, nullptr);
+	else if (m == "options_change")
+	{
+		retro_variable vars[] = { { "a", "A; x|y" }, { "b", "B; x|y" }, { nullptr, nullptr } };
+		env(RETRO_ENVIRONMENT_SET_VARIABLES, vars);
 	}
 }
 RETRO_API void retro_deinit(void) {}
@@ -117,6 +134,23 @@ RETRO_API void retro_run(void)
 	else
 		video(picture, STANDIN_WIDTH, STANDIN_HEIGHT, STANDIN_PITCH * 4);
 	batch(tone, STANDIN_AUDIO_FRAMES);
+	if (m == "probe")
+	{
+		bool updated = false;
+		env(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated);
+		retro_variable var = { "probe_value", nullptr };
+		env(RETRO_ENVIRONMENT_GET_VARIABLE, &var);
+		int av = -1;
+		env(RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE, &av);
+		bool bits = env(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
+		std::string text = "probe updated " + std::to_string(updated) + " value " + (var.value ? var.value : "(none)") +
+			" av " + std::to_string(av) + " bitmasks " + std::to_string(bits) +
+			" mask " + std::to_string(state(0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK)) +
+			" a " + std::to_string(state(0, RETRO_DEVICE_SUBCLASS(RETRO_DEVICE_JOYPAD, 1), 0, RETRO_DEVICE_ID_JOYPAD_A)) +
+			" stick " + std::to_string(state(1, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X));
+		retro_message msg = { text.c_str(), 1 };
+		env(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
 }
 RETRO_API size_t retro_serialize_size(void) { return mode() == "grow" ? 16 + runs : 16; }
 RETRO_API bool retro_serialize(void *, size_t) { return false; }

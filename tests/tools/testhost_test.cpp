@@ -123,6 +123,9 @@ TEST(TesthostStrict, ReportsEachBreachAndFails)
 		{ "var standin_mode no_poll\n", "breach run 0 without an input poll" },
 		{ "content /dev/null\nframes 2\nvar standin_mode grow\n", "breach serialize size grew from 16 to 17" },
 		{ "var standin_mode geometry_outside\n", "breach SET_GEOMETRY outside retro_run" },
+		{ "var standin_mode no_game_late\n", "breach SET_SUPPORT_NO_GAME outside retro_set_environment" },
+		{ "var standin_mode reserved\n", "breach reserved request 4" },
+		{ "var standin_mode options_change\n", "breach number of options changed from 1 to 2" },
 	};
 	for (auto const &c : cases)
 	{
@@ -133,6 +136,28 @@ TEST(TesthostStrict, ReportsEachBreachAndFails)
 		EXPECT_EQ(strict.exit_code, 2) << c.script;
 		EXPECT_FALSE(strict.starting(c.breach).empty()) << c.script;
 	}
+}
+
+TEST(TesthostScript, AnswersChangeByFrame)
+{
+	auto r = run("var standin_mode probe\n"
+	             "var probe_value first\n"
+	             "var@2 probe_value second\n"
+	             "av_enable 9\n"
+	             "bitmask on\n"
+	             "input * 0 1 0 8 1\n"        // A held on every frame
+	             "input 1 0 1 0 0 1\n"        // B on run call 1 only
+	             "input 2 1 5 0 0 -1234\n"    // left stick X on run call 2
+	             "frames 3\n");
+	ASSERT_EQ(r.exit_code, 0) << r.errors;
+	EXPECT_EQ(r.starting("message "), (std::vector<std::string>{
+		"message 1 probe updated 0 value first av 9 bitmasks 1 mask 256 a 1 stick 0",
+		"message 1 probe updated 0 value first av 9 bitmasks 1 mask 257 a 1 stick 0",
+		"message 1 probe updated 1 value second av 9 bitmasks 1 mask 256 a 1 stick -1234",
+	})) << r.report;
+
+	auto plain = run("var standin_mode probe\nav_enable 0\ninput * 0 1 0 8 1\n");
+	EXPECT_TRUE(plain.has("message 1 probe updated 0 value (none) av 0 bitmasks 0 mask 0 a 1 stick 0")) << plain.report;
 }
 
 TEST(TesthostStrict, WellBehavedPluginPasses)
