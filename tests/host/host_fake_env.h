@@ -116,22 +116,27 @@ struct fake_host
 	// Formats like a host would; null texts are noted, not printed.
 	static void RETRO_CALLCONV log(enum retro_log_level level, const char *fmt, ...)
 	{
-		va_list ap, copy;
+		va_list ap;
 		va_start(ap, fmt);
-		va_copy(copy, ap);
-		for (const char *p = std::strstr(fmt, "%s"); p; p = std::strstr(p + 2, "%s"))
-		{
-			// Only the entry points' simple formats reach this fake: "%s" first.
-			if (p == std::strchr(fmt, '%') && !va_arg(copy, const char *))
-				current()->null_text_logged = true;
-			break;
-		}
-		va_end(copy);
 		char buf[1024];
-		if (!current()->null_text_logged)
-			std::vsnprintf(buf, sizeof(buf), fmt, ap);
-		else
+		// The entry points' folder lines put their one text first: a null
+		// there is what a printf-style host must never be given.
+		const char *first = std::strchr(fmt, '%');
+		bool null_first = false;
+		if (first && first[1] == 's')
+		{
+			va_list copy;
+			va_copy(copy, ap);
+			null_first = va_arg(copy, const char *) == nullptr;
+			va_end(copy);
+		}
+		if (null_first)
+		{
+			current()->null_text_logged = true;
 			std::snprintf(buf, sizeof(buf), "(null text)");
+		}
+		else
+			std::vsnprintf(buf, sizeof(buf), fmt, ap);
 		va_end(ap);
 		current()->logs.emplace_back(int(level), buf);
 	}
