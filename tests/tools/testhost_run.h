@@ -45,11 +45,22 @@ struct testhost_result
 	}
 };
 
+// One scratch folder per test process, removed when the process ends.
+struct testhost_scratch
+{
+	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_testhost_" + std::to_string(getpid()));
+	~testhost_scratch()
+	{
+		std::error_code ignored;
+		std::filesystem::remove_all(dir, ignored);
+	}
+};
+inline testhost_scratch testhost_scratch_instance;
+
 inline std::filesystem::path testhost_scratch_dir()
 {
-	auto dir = std::filesystem::temp_directory_path() / ("kiro_testhost_" + std::to_string(getpid()));
-	std::filesystem::create_directories(dir);
-	return dir;
+	std::filesystem::create_directories(testhost_scratch_instance.dir);
+	return testhost_scratch_instance.dir;
 }
 
 inline std::string read_text_file(const std::filesystem::path &path)
