@@ -371,6 +371,57 @@ TEST(DeviceLifecycle, SoundDeviceMustSaveStateWhenSystemSupportsSaving)
 	}
 }
 
+TEST(DeviceLifecycle, BadDeviceCastNamesTheDevice)
+{
+	tree t;
+	auto &dev = t.add(t.root(), "maincpu");
+	testing::internal::CaptureStdout();
+	try
+	{
+		report_bad_device_cast(&dev, typeid(device_t), typeid(int));
+		FAIL() << "returned";
+	}
+	catch (const emu_fatalerror &e)
+	{
+		const std::string expected = std::string("Error: bad downcast<> or device<>.  Tried to convert the device :maincpu (Test Device) of type ") +
+				typeid(device_t).name() + " to a " + typeid(int).name() + ", which are incompatible.\n";
+		EXPECT_EQ(std::string(e.what()), expected);
+	}
+	testing::internal::GetCapturedStdout();
+}
+
+class debug_interface : public device_interface
+{
+public:
+	explicit debug_interface(device_t &device) : device_interface(device, "debug") {}
+	void interface_debug_setup() override { calls.push_back("interface_debug_setup"); }
+};
+
+class debug_device : public test_device, public debug_interface
+{
+public:
+	debug_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+		test_device(mconfig, tag, owner, clock), debug_interface(static_cast<device_t &>(*this))
+	{
+		record = false;
+	}
+};
+
+TEST(DeviceLifecycle, DebugSetupOnlyWithDebuggerFlag)
+{
+	tree t;
+	auto &quiet = t.add<debug_device>(t.root(), "quiet");
+	auto &debugged = t.add<debug_device>(t.root(), "debugged");
+	running_machine machine(t.config);
+	quiet.set_machine(machine);
+	quiet.start();
+	EXPECT_TRUE(calls.empty());
+	machine.debug_flags = running_machine::DEBUG_FLAG_ENABLED;
+	debugged.set_machine(machine);
+	debugged.start();
+	EXPECT_EQ(calls, (std::vector<std::string>{ "interface_debug_setup" }));
+}
+
 TEST(DeviceLifecycle, SaveAndLoadHooks)
 {
 	tree t;
