@@ -268,7 +268,12 @@ void mpeg1_video_decoder::decode_macroblock()
 		return;
 	}
 	if (m_first_in_slice)
+	{
+		// Macroblocks that the slice's start skips over were delivered by
+		// no slice: conceal them, so that every macroblock is written.
 		m_first_in_slice = false;
+		conceal_through(address - 1);
+	}
 	else if (increment >= 2)
 	{
 		for (int a = m_mb_address + 1; a < address; ++a)
