@@ -209,9 +209,15 @@ TEST(Mpeg1Video, EveryCodeDecodesThroughItsTree)
 		// prefix of another.
 		EXPECT_EQ(got, codes);
 		for (auto const &[c, v] : codes)
+		{
 			for (auto const &[c2, v2] : codes)
+			{
 				if (c != c2)
+				{
 					ASSERT_NE(c2.compare(0, c.size(), c), 0) << c << " is a prefix of " << c2;
+				}
+			}
+		}
 	}
 }
 
@@ -850,10 +856,11 @@ TEST(Mpeg1Video, LargeFramesAndBadRecords)
 	for (int which = 0; which < 3; ++which)
 	{
 		V::sequence_state z = seq;
-		(which == 0 ? z.valid : which == 1 ? reinterpret_cast<uint8_t &>(z.width) : reinterpret_cast<uint8_t &>(z.height)) = 0;
-		if (which == 1)
+		if (which == 0)
+			z.valid = 0;
+		else if (which == 1)
 			z.width = 0;
-		if (which == 2)
+		else
 			z.height = 0;
 		V f;
 		EXPECT_TRUE(f.set_sequence_state(z));
