@@ -230,6 +230,7 @@ TEST(Mpeg1Video, LastPictureWaitsForAFollowingStartCode)
 	flat_i_picture(w, 2, 2, 0, 100);
 	V d;
 	feed(d, finish(w, false));
+	EXPECT_EQ(d.pictures_buffered(), 1);
 	EXPECT_FALSE(d.decode());
 	EXPECT_FALSE(d.decode());
 	const bytes end = {0x00, 0x00, 0x01, 0xB7};
