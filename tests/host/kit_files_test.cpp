@@ -416,7 +416,11 @@ TEST_P(KitFiles, ListingsAndStat)
 TEST_P(KitFiles, HostOrderIsKept)
 {
 	if (!through_host())
-		GTEST_SKIP() << "the order a host yields needs the scripted host";
+	{
+		// the fallback has no such folder: no listing, no crash
+		EXPECT_FALSE(osd::directory::open("fake_listing"));
+		return;
+	}
 	osd::directory::ptr const dir = osd::directory::open("fake_listing");
 	ASSERT_TRUE(dir);
 	std::vector<std::string> names;
