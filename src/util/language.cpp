@@ -1,6 +1,7 @@
 #include "util/language.h"
 
 #include "host/osdcore.h"
+#include "util/streams.h"
 
 #include <cstring>
 #include <limits>
@@ -162,6 +163,20 @@ void load_translation(std::uint64_t length, bool length_ok, translation_reader r
 
 	f_translation_data = std::move(buffer);
 	f_translation_map = std::move(map);
+}
+
+void load_translation(random_read &file)
+{
+	std::uint64_t length = 0;
+	bool const length_ok = !file.length(length);
+	auto const read = [] (void *context, void *buffer, std::uint64_t size, std::uint64_t &actual) {
+		std::size_t count = 0;
+		// the loader refuses sizes beyond 32 bits before it reads
+		std::error_condition const err = static_cast<random_read *>(context)->read(buffer, std::size_t(size), count);
+		actual = count;
+		return !err;
+	};
+	load_translation(length, length_ok, read, &file);
 }
 
 void load_translation(const void *data, std::size_t size)

@@ -9,6 +9,8 @@
 
 namespace util {
 
+class random_read;
+
 // Reads the whole catalogue from its start: stores the count read and
 // returns false on an error.
 using translation_reader = bool (*)(void *context, void *buffer, std::uint64_t size, std::uint64_t &actual);
@@ -16,6 +18,9 @@ using translation_reader = bool (*)(void *context, void *buffer, std::uint64_t s
 // Validates a catalogue and installs it; a rejected file leaves the catalogue
 // installed before. length_ok false means the length could not be read.
 void load_translation(std::uint64_t length, bool length_ok, translation_reader read, void *context);
+
+// The catalogue file as the front end opened it: one length, one read.
+void load_translation(random_read &file);
 
 // The same over bytes in memory.
 void load_translation(const void *data, std::size_t size);

@@ -1,6 +1,7 @@
 #include "util/language.h"
 
 #include "host/osdcore.h"
+#include "util/streams.h"
 #include "util/strformat.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +229,20 @@ TEST_F(Catalogue, EmbeddedNulAndUnloading)
 	char const *const message = "Exit";
 	EXPECT_EQ(util::lang_translate("menu", message), message);
 	EXPECT_EQ(util::lang_translate(std::string_view("menu"), std::string_view(message)).data(), message);
+}
+
+TEST_F(Catalogue, LoadsFromAStream)
+{
+	catalogue const c(pairs_t{ { "Yes", "Ja" } }, true);
+	util::random_read::ptr const file = util::ram_read(c.bytes.data(), c.bytes.size());
+	ASSERT_TRUE(file);
+	util::load_translation(*file);
+	EXPECT_STREQ(util::lang_translate("Yes"), "Ja");
+
+	std::vector<std::uint8_t> const small(19, 0);
+	util::random_read::ptr const tiny = util::ram_read(small.data(), small.size());
+	capture out;
+	util::load_translation(*tiny);
+	EXPECT_TRUE(out.has(OSD_OUTPUT_CHANNEL_ERROR, "Error reading translation file: 19-byte file is too small to contain translation data\n"));
+	EXPECT_STREQ(util::lang_translate("Yes"), "Ja");
 }
