@@ -1,0 +1,10 @@
+# Two tiny shared libraries for the shared-module lookup tests; the test
+# program gets their paths as definitions.
+add_library(osdlib_test_first SHARED ${CMAKE_SOURCE_DIR}/tests/host/osdlib_libs/first.c)
+add_library(osdlib_test_second SHARED ${CMAKE_SOURCE_DIR}/tests/host/osdlib_libs/second.c)
+if(PL_TESTS)
+  add_dependencies(${PL_TESTS} osdlib_test_first osdlib_test_second)
+  target_compile_definitions(${PL_TESTS} PRIVATE
+    OSDLIB_TEST_FIRST="$<TARGET_FILE:osdlib_test_first>"
+    OSDLIB_TEST_SECOND="$<TARGET_FILE:osdlib_test_second>")
+endif()
