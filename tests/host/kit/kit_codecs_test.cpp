@@ -1,6 +1,7 @@
 // The kit's DEFLATE, zlib and LZMA layers against zlib's and liblzma's own
 // encoders and decoders.
 #include "host/kit/deflate.h"
+#include "host/kit/encoding_crc32.h"
 #include "host/kit/inflate.h"
 #include "host/kit/lzma.h"
 
@@ -88,6 +89,16 @@ int kit_inflate(bytes const &in, int window, bytes &out, std::size_t out_size)
 	out.resize(total);
 	rinflate_free(s);
 	return r;
+}
+
+TEST(KitCrc32, CheckValueAtOnceAndBytewise)
+{
+	auto const *text = reinterpret_cast<std::uint8_t const *>("123456789");
+	EXPECT_EQ(0xcbf43926u, encoding_crc32(0, text, 9));
+	std::uint32_t crc = 0;
+	for (int i = 0; i < 9; ++i)
+		crc = encoding_crc32(crc, text + i, 1);
+	EXPECT_EQ(0xcbf43926u, crc);
 }
 
 TEST(KitDeflate, Level6StreamIsAcceptedByZlibAndInflatesBack)

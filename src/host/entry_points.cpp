@@ -1,0 +1,351 @@
+// The entry points the host calls. Each one is wrapped in a boundary guard:
+// no C++ exception may cross into the host.
+#include "host/host_globals.h"
+#include "host/host_options.h"
+#include "host/kit/vfs_init.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// The disc list stays empty until content loading lands; the slots answer
+// from it.
+namespace disk_control {
+
+unsigned index = 0;
+unsigned initial_index = 0;
+bool loaded = false;
+bool ejected = false;
+
+void clear()
+{
+	index = 0;
+	initial_index = 0;
+	loaded = false;
+	ejected = false;
+}
+
+unsigned num_images() { return 0; }
+
+bool RETRO_CALLCONV set_eject_state(bool state)
+{
+	return host_guard("set_eject_state", false, [&] { ejected = state; return true; });
+}
+
+bool RETRO_CALLCONV get_eject_state()
+{
+	return host_guard("get_eject_state", false, [] { return ejected; });
+}
+
+unsigned RETRO_CALLCONV get_image_index()
+{
+	return host_guard("get_image_index", 0u, [] { return index; });
+}
+
+bool RETRO_CALLCONV set_image_index(unsigned i)
+{
+	// Only "no disc" (an index past the list) can be selected in an empty list.
+	return host_guard("set_image_index", false, [&] {
+		if (i < num_images())
+			return false;
+		index = i;
+		return true;
+	});
+}
+
+unsigned RETRO_CALLCONV get_num_images()
+{
+	return host_guard("get_num_images", 0u, [] { return num_images(); });
+}
+
+bool RETRO_CALLCONV replace_image_index(unsigned, const retro_game_info *)
+{
+	return false;
+}
+
+bool RETRO_CALLCONV add_image_index()
+{
+	return false;
+}
+
+bool RETRO_CALLCONV set_initial_image(unsigned i, const char *)
+{
+	return host_guard("set_initial_image", false, [&] { initial_index = i; return false; });
+}
+
+bool RETRO_CALLCONV get_image_path(unsigned, char *, size_t)
+{
+	return false;
+}
+
+bool RETRO_CALLCONV get_image_label(unsigned, char *, size_t)
+{
+	return false;
+}
+
+retro_disk_control_callback basic = {
+	set_eject_state, get_eject_state, get_image_index, set_image_index,
+	get_num_images, replace_image_index, add_image_index,
+};
+
+retro_disk_control_ext_callback extended = {
+	set_eject_state, get_eject_state, get_image_index, set_image_index,
+	get_num_images, replace_image_index, add_image_index,
+	set_initial_image, get_image_path, get_image_label,
+};
+
+void register_interface()
+{
+	unsigned version = 0;
+	if (environ_cb(RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION, &version) && version >= 1)
+		if (environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE, &extended))
+			return;
+	environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE, &basic);
+}
+
+} // namespace disk_control
+
+const char *or_empty(const char *text)
+{
+	return text ? text : "";
+}
+
+// Stops all later frames and tells the user why.
+void frame_failed(const char *what)
+{
+	static char message[256];
+	std::snprintf(message, sizeof(message), "Emulation stopped: %s", or_empty(what));
+	host_log(RETRO_LOG_ERROR, "%s\n", message);
+	retro_pause = -1;
+	if (environ_cb)
+	{
+		retro_message msg = { message, 300 };
+		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
+}
+
+// Runs one frame body; true when it returned normally.
+bool run_frame_body()
+{
+	if (!retro_frame_body)
+		return true;
+	try
+	{
+		retro_frame_body();
+		return true;
+	}
+	catch (const std::exception &e)
+	{
+		frame_failed(e.what());
+	}
+	catch (...)
+	{
+		frame_failed("unknown exception");
+	}
+	return false;
+}
+
+} // namespace
+
+extern "C" {
+
+RETRO_API void RETRO_CALLCONV retro_set_environment(retro_environment_t cb)
+{
+	host_guard("retro_set_environment", [&] {
+		build_option_keys();
+		environ_cb = cb;
+		if (!cb)
+			return;
+
+		retro_vfs_interface_info vfs = { 3, nullptr };
+		if (cb(RETRO_ENVIRONMENT_GET_VFS_INTERFACE, &vfs) && vfs.iface)
+		{
+			filestream_vfs_init(&vfs);
+			path_vfs_init(&vfs);
+			dirent_vfs_init(&vfs);
+		}
+
+		register_host_options();
+	});
+}
+
+RETRO_API void RETRO_CALLCONV retro_set_video_refresh(retro_video_refresh_t cb) { video_cb = cb; }
+RETRO_API void RETRO_CALLCONV retro_set_audio_sample(retro_audio_sample_t) {}
+RETRO_API void RETRO_CALLCONV retro_set_audio_sample_batch(retro_audio_sample_batch_t cb) { audio_batch_cb = cb; }
+RETRO_API void RETRO_CALLCONV retro_set_input_poll(retro_input_poll_t cb) { input_poll_cb = cb; }
+RETRO_API void RETRO_CALLCONV retro_set_input_state(retro_input_state_t cb) { input_state_cb = cb; }
+
+RETRO_API void RETRO_CALLCONV retro_init(void)
+{
+	host_guard("retro_init", [] {
+		disk_control::clear();
+		retro_pause = 0;
+		if (!environ_cb)
+		{
+			log_cb = nullptr;
+			return;
+		}
+		disk_control::register_interface();
+
+		retro_log_callback logging = { nullptr };
+		log_cb = environ_cb(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log : nullptr;
+
+		const char *dir = nullptr;
+		if (environ_cb(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &dir) && dir)
+			retro_system_directory = dir;
+		host_log(RETRO_LOG_INFO, "SYSTEM_DIRECTORY: %s\n", or_empty(retro_system_directory));
+
+		dir = nullptr;
+		if (environ_cb(RETRO_ENVIRONMENT_GET_CONTENT_DIRECTORY, &dir) && dir)
+			retro_content_directory = dir;
+		host_log(RETRO_LOG_INFO, "CONTENT_DIRECTORY: %s\n", or_empty(retro_content_directory));
+
+		dir = nullptr;
+		if (environ_cb(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &dir) && dir && *dir)
+			retro_save_directory = dir;
+		else
+			retro_save_directory = retro_system_directory;
+		host_log(RETRO_LOG_INFO, "SAVE_DIRECTORY: %s\n", or_empty(retro_save_directory));
+
+		bool dupe = false;
+		host_can_dupe = environ_cb(RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe) && dupe;
+
+		// A refusal must not end the host's process: remember it and
+		// refuse content instead.
+		retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+		host_pixel_format_refused = !environ_cb(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format);
+		if (host_pixel_format_refused)
+			host_log(RETRO_LOG_ERROR, "pixel format not supported\n");
+	});
+}
+
+RETRO_API void RETRO_CALLCONV retro_deinit(void)
+{
+	host_guard("retro_deinit", [] {
+		std::printf("RETRO DEINIT\n");
+		std::fflush(stdout);
+		// The machine is torn down here once a machine manager exists.
+		disk_control::clear();
+		retro_load_ok = false;
+		vfirst = false;
+	});
+}
+
+RETRO_API unsigned RETRO_CALLCONV retro_api_version(void)
+{
+	return RETRO_API_VERSION;
+}
+
+RETRO_API void RETRO_CALLCONV retro_get_system_info(struct retro_system_info *info)
+{
+	host_guard("retro_get_system_info", [&] {
+		if (!info)
+			return;
+		*info = {};
+		info->library_name = "KIRO_CDI";
+		info->library_version = bare_build_version;
+		info->valid_extensions = "chd|iso|cue|nrg|m3u";
+		info->need_fullpath = true;
+		info->block_extract = true;
+	});
+}
+
+RETRO_API void RETRO_CALLCONV retro_get_system_av_info(struct retro_system_av_info *info)
+{
+	host_guard("retro_get_system_av_info", [&] {
+		if (!info)
+			return;
+		check_variables();
+		*info = {};
+		info->geometry.base_width = unsigned(fb_width);
+		info->geometry.base_height = unsigned(fb_height);
+		info->geometry.max_width = unsigned(fb_width);
+		info->geometry.max_height = unsigned(fb_height);
+		max_width = fb_width;
+		max_height = fb_height;
+		info->geometry.aspect_ratio = retro_aspect;
+		info->timing.fps = double(retro_fps);
+		info->timing.sample_rate = 48000.0;
+		host_log(RETRO_LOG_INFO, "AV_INFO: width=%d height=%d\n", fb_width, fb_height);
+		host_log(RETRO_LOG_INFO, "AV_INFO: max_width=%d max_height=%d\n", max_width, max_height);
+		host_log(RETRO_LOG_INFO, "AV_INFO: aspect_ratio = %f\n", double(retro_aspect));
+		host_log(RETRO_LOG_INFO, "AV_INFO: fps = %f sample_rate = %f\n", info->timing.fps, info->timing.sample_rate);
+	});
+}
+
+RETRO_API void RETRO_CALLCONV retro_set_controller_port_device(unsigned, unsigned) {}
+
+RETRO_API void RETRO_CALLCONV retro_reset(void)
+{
+	vorn_reset = 1;
+}
+
+RETRO_API void RETRO_CALLCONV retro_run(void)
+{
+	host_guard("retro_run", [] {
+		if (input_poll_cb)
+			input_poll_cb();
+		bool drawn = false;
+		if (retro_pause == 0)
+		{
+			draw_this_frame = false;
+			drawn = run_frame_body() && draw_this_frame;
+		}
+		hand_over_picture(drawn);
+	});
+}
+
+RETRO_API size_t RETRO_CALLCONV retro_serialize_size(void)
+{
+	return 0;
+}
+
+RETRO_API bool RETRO_CALLCONV retro_serialize(void *, size_t)
+{
+	return false;
+}
+
+RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *, size_t)
+{
+	return false;
+}
+
+RETRO_API void RETRO_CALLCONV retro_cheat_reset(void) {}
+RETRO_API void RETRO_CALLCONV retro_cheat_set(unsigned, bool, const char *) {}
+
+RETRO_API bool RETRO_CALLCONV retro_load_game(const struct retro_game_info *)
+{
+	return host_guard("retro_load_game", false, [] {
+		// Never report success while nothing runs.
+		if (host_pixel_format_refused)
+			host_log(RETRO_LOG_ERROR, "cannot load content: pixel format not supported\n");
+		else
+			host_log(RETRO_LOG_ERROR, "cannot load content: this build has no content loader yet\n");
+		return false;
+	});
+}
+
+RETRO_API bool RETRO_CALLCONV retro_load_game_special(unsigned, const struct retro_game_info *, size_t)
+{
+	return false;
+}
+
+RETRO_API void RETRO_CALLCONV retro_unload_game(void) {}
+
+RETRO_API unsigned RETRO_CALLCONV retro_get_region(void)
+{
+	return retro_fps < 55.0f ? RETRO_REGION_PAL : RETRO_REGION_NTSC;
+}
+
+RETRO_API void *RETRO_CALLCONV retro_get_memory_data(unsigned)
+{
+	return nullptr;
+}
+
+RETRO_API size_t RETRO_CALLCONV retro_get_memory_size(unsigned)
+{
+	return 0;
+}
+
+} // extern "C"

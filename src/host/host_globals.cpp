@@ -1,0 +1,120 @@
+#include "host/host_globals.h"
+
+retro_environment_t environ_cb = nullptr;
+retro_video_refresh_t video_cb = nullptr;
+retro_audio_sample_batch_t audio_batch_cb = nullptr;
+retro_input_poll_t input_poll_cb = nullptr;
+retro_input_state_t input_state_cb = nullptr;
+retro_log_printf_t log_cb = nullptr;
+
+uint32_t videoBuffer[FB_MAX_WIDTH * FB_MAX_HEIGHT];
+
+int fb_width = 640;
+int fb_height = 480;
+int fb_pitch = 640;
+int max_width = 640;
+int max_height = 480;
+float retro_aspect = 4.0f / 3.0f;
+float retro_fps = 60.0f;
+float view_aspect = 1.0f;
+int NEWGAME_FROM_OSD = 0;
+bool draw_this_frame = false;
+
+int RLOOP = 1;
+int ENDEXEC = 0;
+int retro_pause = 0;
+bool retro_load_ok = false;
+bool vfirst = false;
+int vorn_reset = -1;
+char RPATH[512] = "";
+const char *retro_system_directory = nullptr;
+const char *retro_content_directory = nullptr;
+const char *retro_save_directory = nullptr;
+
+bool host_can_dupe = false;
+bool host_pixel_format_refused = false;
+
+const char bare_build_version[] = "0.1.0";
+const char build_version[] = "0.1.0 (vazaziza)";
+const char bare_vcs_revision[] = "vazaziza";
+
+frame_body_fn retro_frame_body = nullptr;
+
+const char *emulator_info::get_appname() { return "TULK"; }
+const char *emulator_info::get_appname_lower() { return "tulk"; }
+const char *emulator_info::get_configname() { return "tulk"; }
+
+const char *emulator_info::get_copyright()
+{
+	return "Copyright the kiro_cdi developers\n"
+	       "Released under the terms of its licence.\n"
+	       "\n"
+	       "CD-i is a trademark of its owner; this program is not endorsed by it.";
+}
+
+const char *emulator_info::get_copyright_info()
+{
+	return "Copyright the kiro_cdi developers; released under the terms of its licence.";
+}
+
+uint32_t *retro_get_fb_ptr()
+{
+	return videoBuffer;
+}
+
+void retro_frame_draw_enable(bool enable)
+{
+	draw_this_frame = enable;
+}
+
+void retro_switch_to_main_thread()
+{
+	// The plug-in runs on the host's thread only.
+}
+
+void update_geometry()
+{
+	if (!environ_cb)
+		return;
+	retro_system_av_info info{};
+	info.geometry.base_width = unsigned(fb_width);
+	info.geometry.base_height = unsigned(fb_height);
+	info.geometry.aspect_ratio = retro_aspect;
+	environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
+}
+
+bool set_frame_size(long width, long height)
+{
+	if (width < 1 || width > FB_MAX_WIDTH || height < 1 || height > FB_MAX_HEIGHT)
+	{
+		host_log(RETRO_LOG_WARN, "frame size %ld x %ld refused, keeping %d x %d\n", width, height, fb_width, fb_height);
+		return false;
+	}
+	fb_width = int(width);
+	fb_height = int(height);
+	fb_pitch = int(width);
+	return true;
+}
+
+void hand_over_picture(bool drawn)
+{
+	if (!video_cb)
+		return;
+	if (!drawn && host_can_dupe)
+		video_cb(nullptr, unsigned(fb_width), unsigned(fb_height), size_t(fb_pitch) * 4);
+	else
+		video_cb(videoBuffer, unsigned(fb_width), unsigned(fb_height), size_t(fb_pitch) * 4);
+}
+
+void report_boundary_exception(const char *where, const std::exception *e) noexcept
+{
+	try
+	{
+		const char *what = e ? e->what() : "unknown exception";
+		host_log(RETRO_LOG_ERROR, "%s: %s\n", where, what ? what : "");
+	}
+	catch (...)
+	{
+		// what() itself failed; nothing more can be said.
+	}
+}

@@ -1,0 +1,133 @@
+// State of the host port: the host's callbacks, the frame buffer and the
+// geometry and timing reported to the host, the run flags and the folders.
+// Plain globals with fixed capacities; everything runs on the host's thread.
+#ifndef KIRO_HOST_HOST_GLOBALS_H
+#define KIRO_HOST_HOST_GLOBALS_H
+
+#include "host/vazaziza_api.h"
+
+#include <cstdint>
+#include <exception>
+
+// Host callbacks; null until the host sets them.
+extern retro_environment_t environ_cb;
+extern retro_video_refresh_t video_cb;
+extern retro_audio_sample_batch_t audio_batch_cb;
+extern retro_input_poll_t input_poll_cb;
+extern retro_input_state_t input_state_cb;
+extern retro_log_printf_t log_cb;
+
+// The host frame buffer: one fixed array whose address never changes.
+constexpr int FB_MAX_WIDTH = 4096;
+constexpr int FB_MAX_HEIGHT = 3072;
+extern uint32_t videoBuffer[FB_MAX_WIDTH * FB_MAX_HEIGHT];
+
+extern int fb_width;            // picture size handed to the host
+extern int fb_height;
+extern int fb_pitch;            // row distance in pixels
+extern int max_width;           // maximum last announced to the host
+extern int max_height;
+extern float retro_aspect;
+extern float retro_fps;
+extern float view_aspect;
+extern int NEWGAME_FROM_OSD;    // 0 none, 1 new audio/video info due, 2 new geometry due
+extern bool draw_this_frame;
+
+// Run state.
+extern int RLOOP;
+extern int ENDEXEC;
+extern int retro_pause;         // 0 may run, -1 nothing runs
+extern bool retro_load_ok;
+extern bool vfirst;
+extern int vorn_reset;          // 1: soft reset requested
+extern char RPATH[512];
+extern const char *retro_system_directory;
+extern const char *retro_content_directory;
+extern const char *retro_save_directory;
+
+// Host answers kept from retro_init.
+extern bool host_can_dupe;              // GET_CAN_DUPE said true
+extern bool host_pixel_format_refused;  // XRGB8888 was refused
+
+// Version texts.
+extern const char bare_build_version[];
+extern const char build_version[];
+extern const char bare_vcs_revision[];
+
+struct emulator_info
+{
+	static const char *get_appname();
+	static const char *get_appname_lower();
+	static const char *get_configname();
+	static const char *get_copyright();
+	static const char *get_copyright_info();
+};
+
+// For the host layer.
+uint32_t *retro_get_fb_ptr();
+void retro_frame_draw_enable(bool enable);
+void retro_switch_to_main_thread();
+void update_geometry();
+
+// The only way to change fb_width, fb_height and fb_pitch: accepts
+// 1..FB_MAX_WIDTH x 1..FB_MAX_HEIGHT, otherwise keeps the previous size,
+// logs a warning and returns false.
+bool set_frame_size(long width, long height);
+
+// The body of one emulated frame, called by retro_run while retro_pause is
+// 0. Empty until the frame loop lands; tests replace it.
+using frame_body_fn = void (*)();
+extern frame_body_fn retro_frame_body;
+
+// Hands the picture to the host: the buffer when a new picture was drawn or
+// the host cannot repeat frames, otherwise null.
+void hand_over_picture(bool drawn);
+
+// Logs through the host's log interface, only when the host gave one.
+template <typename... Args>
+inline void host_log(retro_log_level level, const char *fmt, Args... args)
+{
+	if (log_cb)
+		log_cb(level, fmt, args...);
+}
+
+// Boundary guard: no exception may reach the host. Logs the exception at
+// error level and returns the failure value.
+void report_boundary_exception(const char *where, const std::exception *e) noexcept;
+
+template <typename R, typename F>
+inline R host_guard(const char *where, R failure, F &&body) noexcept
+{
+	try
+	{
+		return body();
+	}
+	catch (const std::exception &e)
+	{
+		report_boundary_exception(where, &e);
+	}
+	catch (...)
+	{
+		report_boundary_exception(where, nullptr);
+	}
+	return failure;
+}
+
+template <typename F>
+inline void host_guard(const char *where, F &&body) noexcept
+{
+	try
+	{
+		body();
+	}
+	catch (const std::exception &e)
+	{
+		report_boundary_exception(where, &e);
+	}
+	catch (...)
+	{
+		report_boundary_exception(where, nullptr);
+	}
+}
+
+#endif // KIRO_HOST_HOST_GLOBALS_H

@@ -1,0 +1,868 @@
+// Headless test host: loads a plug-in, answers its requests from a script,
+// drives set-up, information, an optional load, N run calls, unload and
+// tear-down, and writes a plain-text report of everything the plug-in sent.
+//
+//   testhost [--strict] [--report FILE] [--png-dir DIR] [--wav FILE]
+//            [--frames N] [--no-report] PLUGIN [SCRIPT]
+//
+// Script lines (# starts a comment):
+//   options_version refuse|N        disk_version refuse|N
+//   disk_ext accept|refuse          pixel_format accept|refuse
+//   can_dupe refuse|true|false      log on|off
+//   system_dir|content_dir|save_dir absent|null|empty|PATH
+//   vfs refuse|null|N               vfs_fail SLOT [NTH]
+//   var KEY VALUE...                var@FRAME KEY VALUE...
+//   av_enable BITS                  bitmask on|off
+//   input FRAME|* PORT DEVICE INDEX ID VALUE
+//   content none|null|PATH          frames N
+//   png FRAME                       strict on|off
+#include "host/vazaziza_api.h"
+#include "media.h"
+#include "vfs_instrumented.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// ---- script -------------------------------------------------------------------
+struct script_t
+{
+	int options_version = 2;      // -1: refused
+	int disk_version = 1;
+	bool disk_ext = true;
+	bool pixel_format = true;
+	int can_dupe = 1;             // -1 refused, 0 false, 1 true
+	bool log = true;
+	std::string dirs[3] = { "absent", "absent", "absent" };   // system, content, save
+	int vfs = -1;                 // -1 refused, 0 null interface, else version
+	std::vector<std::pair<int, unsigned>> vfs_failures;
+	std::map<std::string, std::vector<std::pair<int, std::string>>> vars;   // key -> (from frame, value)
+	int av_enable = RETRO_AV_ENABLE_VIDEO | RETRO_AV_ENABLE_AUDIO;
+	bool bitmask = false;
+	std::map<std::tuple<int, unsigned, unsigned, unsigned, unsigned>, int> inputs;   // frame -1: every frame
+	std::string content = "none";
+	int frames = 1;
+	std::set<int> png_frames;
+	bool strict = false;
+};
+
+bool parse_script(const std::string &path, script_t &s, std::string &error)
+{
+	std::ifstream in(path);
+	if (!in)
+	{
+		error = "cannot open script " + path;
+		return false;
+	}
+	std::string line;
+	int number = 0;
+	while (std::getline(in, line))
+	{
+		++number;
+		auto hash = line.find('#');
+		if (hash != std::string::npos)
+			line.erase(hash);
+		std::istringstream words(line);
+		std::string cmd;
+		if (!(words >> cmd))
+			continue;
+		std::string arg;
+		auto rest = [&] {
+			std::string r;
+			std::getline(words >> std::ws, r);
+			while (!r.empty() && (r.back() == ' ' || r.back() == '\t' || r.back() == '\r'))
+				r.pop_back();
+			return r;
+		};
+		auto number_or_refuse = [&](int &out) {
+			words >> arg;
+			out = arg == "refuse" ? -1 : std::atoi(arg.c_str());
+		};
+		if (cmd == "options_version")
+			number_or_refuse(s.options_version);
+		else if (cmd == "disk_version")
+			number_or_refuse(s.disk_version);
+		else if (cmd == "disk_ext")
+			s.disk_ext = (words >> arg, arg == "accept");
+		else if (cmd == "pixel_format")
+			s.pixel_format = (words >> arg, arg == "accept");
+		else if (cmd == "can_dupe")
+		{
+			words >> arg;
+			s.can_dupe = arg == "refuse" ? -1 : arg == "true" ? 1 : 0;
+		}
+		else if (cmd == "log")
+			s.log = (words >> arg, arg == "on");
+		else if (cmd == "system_dir")
+			s.dirs[0] = rest();
+		else if (cmd == "content_dir")
+			s.dirs[1] = rest();
+		else if (cmd == "save_dir")
+			s.dirs[2] = rest();
+		else if (cmd == "vfs")
+		{
+			words >> arg;
+			s.vfs = arg == "refuse" ? -1 : arg == "null" ? 0 : std::atoi(arg.c_str());
+		}
+		else if (cmd == "vfs_fail")
+		{
+			unsigned nth = 0;
+			words >> arg >> nth;
+			int slot = testhost_vfs::slot_by_name(arg);
+			if (slot < 0)
+			{
+				error = "line " + std::to_string(number) + ": unknown vfs slot " + arg;
+				return false;
+			}
+			s.vfs_failures.emplace_back(slot, nth);
+		}
+		else if (cmd == "var" || cmd.rfind("var@", 0) == 0)
+		{
+			int frame = cmd == "var" ? -1 : std::atoi(cmd.c_str() + 4);
+			std::string key;
+			words >> key;
+			s.vars[key].emplace_back(frame, rest());
+		}
+		else if (cmd == "av_enable")
+			words >> s.av_enable;
+		else if (cmd == "bitmask")
+			s.bitmask = (words >> arg, arg == "on");
+		else if (cmd == "input")
+		{
+			unsigned port, device, index, id;
+			int value;
+			words >> arg >> port >> device >> index >> id >> value;
+			int frame = arg == "*" ? -1 : std::atoi(arg.c_str());
+			s.inputs[{ frame, port, device, index, id }] = value;
+		}
+		else if (cmd == "content")
+			s.content = rest();
+		else if (cmd == "frames")
+			words >> s.frames;
+		else if (cmd == "png")
+		{
+			int frame;
+			words >> frame;
+			s.png_frames.insert(frame);
+		}
+		else if (cmd == "strict")
+			s.strict = (words >> arg, arg == "on");
+		else
+		{
+			error = "line " + std::to_string(number) + ": unknown command " + cmd;
+			return false;
+		}
+	}
+	return true;
+}
+
+// ---- host state ---------------------------------------------------------------
+enum class phase { loading, set_environment, setup, run, teardown };
+
+script_t script;
+std::vector<std::string> report;
+std::vector<std::string> breaches;
+phase current_phase = phase::loading;
+int current_frame = -1;
+bool update_reported = false;
+unsigned polls = 0;
+size_t audio_frames = 0;
+std::vector<int16_t> audio;
+bool keep_audio = false;
+std::string png_dir;
+std::string video_note;
+long option_count = -1;
+retro_keyboard_event_t keyboard_cb = nullptr;
+
+void line(const std::string &text) { report.push_back(text); }
+
+void breach(const std::string &text)
+{
+	breaches.push_back(text);
+	line("breach " + text);
+}
+
+std::string show(const char *text)
+{
+	return text ? std::string("\"") + text + "\"" : "(null)";
+}
+
+const char *variable_value(const std::string &key, int frame)
+{
+	auto it = script.vars.find(key);
+	if (it == script.vars.end())
+		return nullptr;
+	const char *value = nullptr;
+	for (auto const &[from, v] : it->second)
+		if (from <= frame)
+			value = v.c_str();
+	return value;
+}
+
+bool variable_changes_at(int frame)
+{
+	for (auto const &[key, entries] : script.vars)
+		for (auto const &[from, v] : entries)
+			if (from == frame && frame >= 0)
+				return true;
+	return false;
+}
+
+const char *dir_answer(const std::string &how, bool &served)
+{
+	served = how != "absent";
+	if (how == "null" || how == "absent")
+		return nullptr;
+	if (how == "empty")
+		return "";
+	return how.c_str();
+}
+
+// ---- log: the host formats the plug-in's printf-style lines itself ----------------
+std::string format_log(const char *fmt, va_list ap, bool &null_text)
+{
+	std::string out;
+	for (const char *p = fmt; *p;)
+	{
+		if (*p != '%')
+		{
+			out += *p++;
+			continue;
+		}
+		const char *start = p++;
+		if (*p == '%')
+		{
+			out += '%';
+			++p;
+			continue;
+		}
+		std::string spec(start, p);
+		auto take_number = [&] {
+			if (*p == '*')
+			{
+				spec += std::to_string(va_arg(ap, int));
+				++p;
+				return;
+			}
+			while (*p >= '0' && *p <= '9')
+				spec += *p++;
+		};
+		while (*p && std::strchr("-+ #0'", *p))
+			spec += *p++;
+		take_number();
+		if (*p == '.')
+		{
+			spec += *p++;
+			take_number();
+		}
+		std::string length;
+		while (*p && std::strchr("hljztLq", *p))
+			length += *p++;
+		char conv = *p ? *p++ : '\0';
+		char buf[512];
+		buf[0] = '\0';
+		std::string full = spec + length + conv;
+		switch (conv)
+		{
+		case 'd': case 'i':
+			if (length == "l") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, long));
+			else if (length == "ll" || length == "j" || length == "q") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, long long));
+			else if (length == "z" || length == "t") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, ptrdiff_t));
+			else std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, int));
+			break;
+		case 'u': case 'o': case 'x': case 'X':
+			if (length == "l") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, unsigned long));
+			else if (length == "ll" || length == "j" || length == "q") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, unsigned long long));
+			else if (length == "z" || length == "t") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, size_t));
+			else std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, unsigned));
+			break;
+		case 'c':
+			std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, int));
+			break;
+		case 's':
+		{
+			const char *s = va_arg(ap, const char *);
+			if (!s)
+			{
+				null_text = true;
+				out += "(null)";
+				continue;
+			}
+			std::vector<char> big(std::strlen(s) + 512);
+			std::snprintf(big.data(), big.size(), (spec + conv).c_str(), s);
+			out += big.data();
+			continue;
+		}
+		case 'p':
+			std::snprintf(buf, sizeof(buf), (spec + conv).c_str(), va_arg(ap, void *));
+			break;
+		case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+			if (length == "L") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, long double));
+			else std::snprintf(buf, sizeof(buf), (spec + conv).c_str(), va_arg(ap, double));
+			break;
+		case 'n':
+			(void)va_arg(ap, void *);   // never written to
+			continue;
+		default:
+			out += full;
+			continue;
+		}
+		out += buf;
+	}
+	return out;
+}
+
+void RETRO_CALLCONV host_log(enum retro_log_level level, const char *fmt, ...)
+{
+	if (!fmt)
+	{
+		breach("log call without a format");
+		return;
+	}
+	va_list ap;
+	va_start(ap, fmt);
+	bool null_text = false;
+	std::string text = format_log(fmt, ap, null_text);
+	va_end(ap);
+	while (!text.empty() && text.back() == '\n')
+		text.pop_back();
+	line("log " + std::to_string(int(level)) + " " + text);
+	if (null_text)
+		breach("null text in a log line");
+}
+
+// ---- request reporting -----------------------------------------------------------
+std::string option_values(const retro_core_option_value *values, int &count)
+{
+	std::string out;
+	count = 0;
+	for (int i = 0; i < RETRO_NUM_CORE_OPTION_VALUES_MAX && values[i].value; ++i, ++count)
+	{
+		if (i)
+			out += "|";
+		out += values[i].value;
+		if (values[i].label)
+			out += std::string("=") + values[i].label;
+	}
+	return out;
+}
+
+template <typename T>
+bool all_zero(const T &record)
+{
+	static const T zero{};
+	return std::memcmp(&record, &zero, sizeof(T)) == 0;
+}
+
+void registered_options(long count)
+{
+	if (option_count >= 0 && count != option_count)
+		breach("number of options changed from " + std::to_string(option_count) + " to " + std::to_string(count));
+	if (option_count < 0)
+		option_count = count;
+	line("options " + std::to_string(count));
+}
+
+void report_v1(const retro_core_option_definition *defs)
+{
+	long n = 0;
+	for (; defs[n].key; ++n)
+	{
+		int count;
+		std::string values = option_values(defs[n].values, count);
+		line("option " + std::string(defs[n].key) + " | " + show(defs[n].desc) + " | - | " + values + " | " +
+		     show(defs[n].default_value) + " | info " + show(defs[n].info) + " | " + std::to_string(count) + " values");
+	}
+	line(std::string("options_end ") + (all_zero(defs[n]) ? "zero" : "nonzero"));
+	registered_options(n);
+}
+
+void report_v2(const retro_core_options_v2 *opts)
+{
+	long c = 0;
+	if (opts->categories)
+	{
+		for (; opts->categories[c].key; ++c)
+			line("category " + show(opts->categories[c].key) + " " + show(opts->categories[c].desc) + " info " + show(opts->categories[c].info));
+		line(std::string("categories_end ") + (all_zero(opts->categories[c]) ? "zero" : "nonzero"));
+	}
+	const retro_core_option_v2_definition *defs = opts->definitions;
+	long n = 0;
+	for (; defs && defs[n].key; ++n)
+	{
+		int count;
+		std::string values = option_values(defs[n].values, count);
+		line("option " + std::string(defs[n].key) + " | " + show(defs[n].desc) + " | " + show(defs[n].category_key) + " | " + values +
+		     " | " + show(defs[n].default_value) + " | info " + show(defs[n].info) + " | categorized " + show(defs[n].desc_categorized) +
+		     " " + show(defs[n].info_categorized) + " | " + std::to_string(count) + " values");
+	}
+	if (defs)
+		line(std::string("options_end ") + (all_zero(defs[n]) ? "zero" : "nonzero"));
+	registered_options(n);
+}
+
+void report_variables(const retro_variable *vars)
+{
+	long n = 0;
+	for (; vars[n].key; ++n)
+		line("variable " + std::string(vars[n].key) + " = " + show(vars[n].value));
+	line(std::string("variables_end ") + (vars[n].value ? "nonzero" : "zero"));
+	registered_options(n);
+}
+
+template <typename T>
+int non_null_slots(const T &table)
+{
+	void *const *slots = reinterpret_cast<void *const *>(&table);
+	int n = 0;
+	for (size_t i = 0; i < sizeof(T) / sizeof(void *); ++i)
+		n += slots[i] != nullptr;
+	return n;
+}
+
+bool RETRO_CALLCONV environment(unsigned cmd, void *data)
+{
+	const bool in_run = current_phase == phase::run;
+	switch (cmd)
+	{
+	case 4: case 5: case 20:
+		breach("reserved request " + std::to_string(cmd));
+		return false;
+	case RETRO_ENVIRONMENT_GET_CAN_DUPE:
+		line("request 3 GET_CAN_DUPE -> " + std::string(script.can_dupe < 0 ? "refused" : script.can_dupe ? "true" : "false"));
+		if (script.can_dupe < 0)
+			return false;
+		*static_cast<bool *>(data) = script.can_dupe == 1;
+		return true;
+	case RETRO_ENVIRONMENT_SET_MESSAGE:
+	{
+		auto msg = static_cast<const retro_message *>(data);
+		line("message " + std::to_string(msg ? msg->frames : 0) + " " + (msg && msg->msg ? msg->msg : "(null)"));
+		return true;
+	}
+	case RETRO_ENVIRONMENT_SHUTDOWN:
+		line("request 7 SHUTDOWN");
+		return true;
+	case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
+	case RETRO_ENVIRONMENT_GET_CONTENT_DIRECTORY:
+	case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
+	{
+		int which = cmd == RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY ? 0 : cmd == RETRO_ENVIRONMENT_GET_CONTENT_DIRECTORY ? 1 : 2;
+		static const char *const names[] = { "GET_SYSTEM_DIRECTORY", "GET_CONTENT_DIRECTORY", "GET_SAVE_DIRECTORY" };
+		bool served;
+		const char *dir = dir_answer(script.dirs[which], served);
+		line("request " + std::to_string(cmd) + " " + names[which] + " -> " + (served ? show(dir) : "refused"));
+		if (!served)
+			return false;
+		*static_cast<const char **>(data) = dir;
+		return true;
+	}
+	case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+		line("request 10 SET_PIXEL_FORMAT " + std::to_string(*static_cast<const int *>(data)) + " -> " + (script.pixel_format ? "true" : "false"));
+		return script.pixel_format;
+	case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+	{
+		auto d = static_cast<const retro_input_descriptor *>(data);
+		int n = 0;
+		for (; d[n].description; ++n)
+			line("descriptor " + std::to_string(d[n].port) + " " + std::to_string(d[n].device) + " " + std::to_string(d[n].index) + " " +
+			     std::to_string(d[n].id) + " " + d[n].description);
+		line("descriptors " + std::to_string(n + 1) + (all_zero(d[n]) ? " end zero" : " end nonzero"));
+		return true;
+	}
+	case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
+		keyboard_cb = static_cast<const retro_keyboard_callback *>(data)->callback;
+		line("request 12 SET_KEYBOARD_CALLBACK");
+		return true;
+	case RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE:
+		line("disk_control basic " + std::to_string(non_null_slots(*static_cast<const retro_disk_control_callback *>(data))) + " slots");
+		return true;
+	case RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE:
+		if (!script.disk_ext)
+		{
+			line("disk_control ext refused");
+			return false;
+		}
+		line("disk_control ext " + std::to_string(non_null_slots(*static_cast<const retro_disk_control_ext_callback *>(data))) + " slots");
+		return true;
+	case RETRO_ENVIRONMENT_GET_VARIABLE:
+	{
+		auto var = static_cast<retro_variable *>(data);
+		const char *value = var->key ? variable_value(var->key, current_frame) : nullptr;
+		var->value = value;
+		return value != nullptr;
+	}
+	case RETRO_ENVIRONMENT_SET_VARIABLES:
+		line("request 16 SET_VARIABLES");
+		report_variables(static_cast<const retro_variable *>(data));
+		return true;
+	case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
+	{
+		bool changed = in_run && !update_reported && variable_changes_at(current_frame);
+		if (changed)
+			update_reported = true;
+		*static_cast<bool *>(data) = changed;
+		return true;
+	}
+	case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
+		if (current_phase != phase::set_environment)
+			breach("SET_SUPPORT_NO_GAME outside retro_set_environment");
+		line("request 18 SET_SUPPORT_NO_GAME " + std::to_string(*static_cast<const bool *>(data)));
+		return true;
+	case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+		line(std::string("request 27 GET_LOG_INTERFACE -> ") + (script.log ? "true" : "refused"));
+		if (!script.log)
+			return false;
+		static_cast<retro_log_callback *>(data)->log = host_log;
+		return true;
+	case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO:
+	{
+		if (!in_run)
+			breach("SET_SYSTEM_AV_INFO outside retro_run");
+		auto av = static_cast<const retro_system_av_info *>(data);
+		char buf[200];
+		std::snprintf(buf, sizeof(buf), "request 32 SET_SYSTEM_AV_INFO %ux%u max %ux%u aspect %.8g fps %f rate %f",
+			av->geometry.base_width, av->geometry.base_height, av->geometry.max_width, av->geometry.max_height,
+			double(av->geometry.aspect_ratio), av->timing.fps, av->timing.sample_rate);
+		line(buf);
+		return true;
+	}
+	case RETRO_ENVIRONMENT_SET_GEOMETRY:
+	{
+		if (!in_run)
+			breach("SET_GEOMETRY outside retro_run");
+		auto g = static_cast<const retro_game_geometry *>(data);
+		char buf[120];
+		std::snprintf(buf, sizeof(buf), "request 37 SET_GEOMETRY %ux%u aspect %.8g", g->base_width, g->base_height, double(g->aspect_ratio));
+		line(buf);
+		return true;
+	}
+	case RETRO_ENVIRONMENT_GET_VFS_INTERFACE:
+	{
+		auto info = static_cast<retro_vfs_interface_info *>(data);
+		line("request 65581 GET_VFS_INTERFACE v" + std::to_string(info->required_interface_version) + " -> " +
+		     (script.vfs < 0 ? "refused" : script.vfs == 0 ? "null" : "v" + std::to_string(script.vfs)));
+		if (script.vfs < 0)
+			return false;
+		if (script.vfs == 0)
+		{
+			info->iface = nullptr;
+			return true;
+		}
+		if (info->required_interface_version > unsigned(script.vfs))
+			return false;
+		info->required_interface_version = unsigned(script.vfs);
+		info->iface = testhost_vfs::table();
+		return true;
+	}
+	case RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE:
+		*static_cast<int *>(data) = script.av_enable;
+		return true;
+	case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
+		return script.bitmask;
+	case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
+		line("request 52 GET_CORE_OPTIONS_VERSION -> " + (script.options_version < 0 ? std::string("refused") : std::to_string(script.options_version)));
+		if (script.options_version < 0)
+			return false;
+		*static_cast<unsigned *>(data) = unsigned(script.options_version);
+		return true;
+	case RETRO_ENVIRONMENT_SET_CORE_OPTIONS:
+		line("request 53 SET_CORE_OPTIONS");
+		report_v1(static_cast<const retro_core_option_definition *>(data));
+		return true;
+	case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2:
+		line("request 67 SET_CORE_OPTIONS_V2");
+		report_v2(static_cast<const retro_core_options_v2 *>(data));
+		return true;
+	case RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION:
+		line("request 57 GET_DISK_CONTROL_INTERFACE_VERSION -> " + (script.disk_version < 0 ? std::string("refused") : std::to_string(script.disk_version)));
+		if (script.disk_version < 0)
+			return false;
+		*static_cast<unsigned *>(data) = unsigned(script.disk_version);
+		return true;
+	default:
+		line("request " + std::to_string(cmd) + " -> false");
+		return false;
+	}
+}
+
+// ---- frame callbacks ----------------------------------------------------------------
+void RETRO_CALLCONV video_refresh(const void *data, unsigned width, unsigned height, size_t pitch)
+{
+	if (!data)
+	{
+		video_note += " video dupe";
+		if (script.can_dupe != 1)
+			breach("null frame without GET_CAN_DUPE true at run " + std::to_string(current_frame));
+		return;
+	}
+	video_note += " video " + std::to_string(width) + "x" + std::to_string(height) + " pitch " + std::to_string(pitch);
+	if (pitch < size_t(width) * 4)
+		breach("pitch smaller than the width");
+	if (script.png_frames.count(current_frame) && !png_dir.empty())
+	{
+		std::string path = png_dir + "/frame_" + std::to_string(current_frame) + ".png";
+		if (!testhost_media::write_png(path, data, width, height, pitch))
+			line("png failed " + path);
+	}
+}
+
+void RETRO_CALLCONV audio_sample(int16_t left, int16_t right)
+{
+	++audio_frames;
+	if (keep_audio)
+	{
+		audio.push_back(left);
+		audio.push_back(right);
+	}
+}
+
+size_t RETRO_CALLCONV audio_batch(const int16_t *data, size_t frames)
+{
+	audio_frames += frames;
+	if (keep_audio && data)
+		audio.insert(audio.end(), data, data + frames * 2);
+	return frames;
+}
+
+void RETRO_CALLCONV input_poll()
+{
+	++polls;
+}
+
+int16_t input_value(int frame, unsigned port, unsigned device, unsigned index, unsigned id)
+{
+	auto it = script.inputs.find({ frame, port, device, index, id });
+	if (it != script.inputs.end())
+		return int16_t(it->second);
+	it = script.inputs.find({ -1, port, device, index, id });
+	return it != script.inputs.end() ? int16_t(it->second) : 0;
+}
+
+int16_t RETRO_CALLCONV input_state(unsigned port, unsigned device, unsigned index, unsigned id)
+{
+	device &= RETRO_DEVICE_MASK;
+	if (device == RETRO_DEVICE_JOYPAD && id == RETRO_DEVICE_ID_JOYPAD_MASK)
+	{
+		if (!script.bitmask)
+			return 0;
+		int bits = 0;
+		for (unsigned b = 0; b < 16; ++b)
+			if (input_value(current_frame, port, device, index, b))
+				bits |= 1 << b;
+		return int16_t(bits);
+	}
+	return input_value(current_frame, port, device, index, id);
+}
+
+// ---- the plug-in ----------------------------------------------------------------------
+struct plugin_t
+{
+	void (*set_environment)(retro_environment_t);
+	void (*set_video_refresh)(retro_video_refresh_t);
+	void (*set_audio_sample)(retro_audio_sample_t);
+	void (*set_audio_sample_batch)(retro_audio_sample_batch_t);
+	void (*set_input_poll)(retro_input_poll_t);
+	void (*set_input_state)(retro_input_state_t);
+	void (*init)();
+	void (*deinit)();
+	unsigned (*api_version)();
+	void (*get_system_info)(retro_system_info *);
+	void (*get_system_av_info)(retro_system_av_info *);
+	void (*set_controller_port_device)(unsigned, unsigned);
+	void (*reset)();
+	void (*run)();
+	size_t (*serialize_size)();
+	bool (*serialize)(void *, size_t);
+	bool (*unserialize)(const void *, size_t);
+	void (*cheat_reset)();
+	void (*cheat_set)(unsigned, bool, const char *);
+	bool (*load_game)(const retro_game_info *);
+	bool (*load_game_special)(unsigned, const retro_game_info *, size_t);
+	void (*unload_game)();
+	unsigned (*get_region)();
+	void *(*get_memory_data)(unsigned);
+	size_t (*get_memory_size)(unsigned);
+};
+
+const char *const entry_names[] = {
+	"retro_set_environment", "retro_set_video_refresh", "retro_set_audio_sample", "retro_set_audio_sample_batch",
+	"retro_set_input_poll", "retro_set_input_state", "retro_init", "retro_deinit", "retro_api_version",
+	"retro_get_system_info", "retro_get_system_av_info", "retro_set_controller_port_device", "retro_reset", "retro_run",
+	"retro_serialize_size", "retro_serialize", "retro_unserialize", "retro_cheat_reset", "retro_cheat_set",
+	"retro_load_game", "retro_load_game_special", "retro_unload_game", "retro_get_region", "retro_get_memory_data",
+	"retro_get_memory_size",
+};
+static_assert(sizeof(entry_names) / sizeof(entry_names[0]) * sizeof(void *) == sizeof(plugin_t));
+
+int usage()
+{
+	std::fprintf(stderr, "usage: testhost [--strict] [--report FILE] [--png-dir DIR] [--wav FILE] [--frames N] [--no-report] PLUGIN [SCRIPT]\n");
+	return 64;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	std::string plugin_path, script_path, report_path, wav_path;
+	bool strict = false, print_report = true;
+	int frames_override = -1;
+	for (int i = 1; i < argc; ++i)
+	{
+		std::string a = argv[i];
+		auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+		if (a == "--strict") strict = true;
+		else if (a == "--report") report_path = value();
+		else if (a == "--png-dir") png_dir = value();
+		else if (a == "--wav") wav_path = value();
+		else if (a == "--frames") frames_override = std::atoi(value().c_str());
+		else if (a == "--no-report") print_report = false;
+		else if (a.rfind("--", 0) == 0) return usage();
+		else if (plugin_path.empty()) plugin_path = a;
+		else if (script_path.empty()) script_path = a;
+		else return usage();
+	}
+	if (plugin_path.empty())
+		return usage();
+	if (!script_path.empty())
+	{
+		std::string error;
+		if (!parse_script(script_path, script, error))
+		{
+			std::fprintf(stderr, "testhost: %s\n", error.c_str());
+			return 64;
+		}
+	}
+	if (frames_override >= 0)
+		script.frames = frames_override;
+	strict = strict || script.strict;
+	keep_audio = !wav_path.empty();
+	testhost_vfs::reset();
+	for (auto const &[slot, nth] : script.vfs_failures)
+		testhost_vfs::fail(testhost_vfs::slot(slot), nth);
+
+	void *handle = dlopen(plugin_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	if (!handle)
+	{
+		std::fprintf(stderr, "testhost: %s\n", dlerror());
+		return 3;
+	}
+	plugin_t p;
+	void **slots = reinterpret_cast<void **>(&p);
+	int missing = 0;
+	for (size_t i = 0; i < sizeof(entry_names) / sizeof(entry_names[0]); ++i)
+	{
+		slots[i] = dlsym(handle, entry_names[i]);
+		if (!slots[i])
+		{
+			line(std::string("missing symbol ") + entry_names[i]);
+			++missing;
+		}
+	}
+	if (missing)
+	{
+		for (auto const &l : report)
+			std::fprintf(stderr, "%s\n", l.c_str());
+		return 3;
+	}
+	line("symbols 25 resolved");
+	line("api_version " + std::to_string(p.api_version()));
+
+	current_phase = phase::set_environment;
+	p.set_environment(environment);
+	current_phase = phase::setup;
+	p.set_video_refresh(video_refresh);
+	p.set_audio_sample(audio_sample);
+	p.set_audio_sample_batch(audio_batch);
+	p.set_input_poll(input_poll);
+	p.set_input_state(input_state);
+
+	retro_system_info sys{};
+	p.get_system_info(&sys);
+	line("system_info " + show(sys.library_name) + " " + show(sys.library_version) + " " + show(sys.valid_extensions) +
+	     " need_fullpath " + std::to_string(sys.need_fullpath) + " block_extract " + std::to_string(sys.block_extract));
+
+	p.init();
+
+	bool loaded = false;
+	if (script.content != "none")
+	{
+		retro_game_info game{};
+		game.path = script.content.c_str();
+		loaded = p.load_game(script.content == "null" ? nullptr : &game);
+		line(std::string("load ") + (loaded ? "true" : "false"));
+	}
+	size_t state_size = p.serialize_size();
+	line("serialize_size " + std::to_string(state_size));
+
+	retro_system_av_info av{};
+	p.get_system_av_info(&av);
+	char buf[256];
+	std::snprintf(buf, sizeof(buf), "av_info %ux%u max %ux%u aspect %.8g fps %f rate %f", av.geometry.base_width, av.geometry.base_height,
+		av.geometry.max_width, av.geometry.max_height, double(av.geometry.aspect_ratio), av.timing.fps, av.timing.sample_rate);
+	line(buf);
+	line("region " + std::to_string(p.get_region()));
+
+	auto started = std::chrono::steady_clock::now();
+	for (int f = 0; f < script.frames; ++f)
+	{
+		current_frame = f;
+		update_reported = false;
+		polls = 0;
+		size_t audio_before = audio_frames;
+		video_note.clear();
+		current_phase = phase::run;
+		p.run();
+		current_phase = phase::setup;
+		if (!polls)
+			breach("run " + std::to_string(f) + " without an input poll");
+		line("run " + std::to_string(f) + " polls " + std::to_string(polls) + video_note + " audio " + std::to_string(audio_frames - audio_before));
+		if (loaded)
+		{
+			size_t now = p.serialize_size();
+			if (now > state_size)
+				breach("serialize size grew from " + std::to_string(state_size) + " to " + std::to_string(now));
+		}
+	}
+	auto elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+
+	current_phase = phase::teardown;
+	p.unload_game();
+	p.deinit();
+	dlclose(handle);
+
+	line("audio_total " + std::to_string(audio_frames));
+	std::string vfs = testhost_vfs::report();
+	std::istringstream vfs_lines(vfs);
+	for (std::string l; std::getline(vfs_lines, l);)
+		line(l);
+	if (!wav_path.empty() && !testhost_media::write_wav(wav_path, audio))
+		line("wav failed " + wav_path);
+	line("breaches " + std::to_string(breaches.size()));
+
+	std::string text;
+	for (auto const &l : report)
+		text += l + "\n";
+	if (!report_path.empty())
+	{
+		std::ofstream out(report_path);
+		out << text;
+	}
+	else if (print_report)
+		std::fputs(text.c_str(), stdout);
+	std::fprintf(stderr, "testhost: %d run calls, %.2f us per run call\n", script.frames, script.frames ? elapsed / script.frames : 0.0);
+	return strict && !breaches.empty() ? 2 : 0;
+}

@@ -1,0 +1,336 @@
+#include "vfs_instrumented.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct retro_vfs_file_handle
+{
+	FILE *fp;
+	std::string path;
+};
+
+struct retro_vfs_dir_handle
+{
+	DIR *dir;
+	bool include_hidden;
+	std::string path;
+	std::string name;
+	bool is_dir;
+};
+
+namespace testhost_vfs {
+namespace {
+
+const char *const names[SLOT_COUNT] = {
+	"get_path", "open", "close", "size", "tell", "seek", "read", "write", "flush", "remove", "rename",
+	"truncate", "stat", "mkdir", "opendir", "readdir", "dirent_get_name", "dirent_is_dir", "closedir",
+};
+
+unsigned counts[SLOT_COUNT];
+unsigned fail_nth[SLOT_COUNT];
+bool fail_always[SLOT_COUNT];
+std::vector<std::string> path_log;
+bool bad_path = false;
+
+// Counts the call; true when this call is to fail.
+bool enter(slot s)
+{
+	++counts[s];
+	return fail_always[s] || (fail_nth[s] && fail_nth[s] == counts[s]);
+}
+
+void note_path(slot s, const char *path)
+{
+	std::string p = path ? path : "(null)";
+	path_log.push_back(std::string(names[s]) + " " + p);
+	if (!path || !std::strchr(path, '/'))
+		bad_path = true;
+}
+
+const char *RETRO_CALLCONV v_get_path(retro_vfs_file_handle *h)
+{
+	if (enter(GET_PATH) || !h)
+		return nullptr;
+	return h->path.c_str();
+}
+
+retro_vfs_file_handle *RETRO_CALLCONV v_open(const char *path, unsigned mode, unsigned)
+{
+	bool failing = enter(OPEN);
+	note_path(OPEN, path);
+	if (failing || !path)
+		return nullptr;
+	struct stat st;
+	if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+		return nullptr;
+
+	bool update = mode & RETRO_VFS_FILE_ACCESS_UPDATE_EXISTING;
+	const char *how = nullptr;
+	switch (mode & RETRO_VFS_FILE_ACCESS_READ_WRITE)
+	{
+	case RETRO_VFS_FILE_ACCESS_READ: how = "rb"; break;
+	case RETRO_VFS_FILE_ACCESS_WRITE: how = update ? "r+b" : "wb"; break;
+	case RETRO_VFS_FILE_ACCESS_READ_WRITE: how = update ? "r+b" : "w+b"; break;
+	default: return nullptr;
+	}
+	FILE *fp = std::fopen(path, how);
+	if (!fp)
+		return nullptr;
+	return new retro_vfs_file_handle{ fp, path };
+}
+
+int RETRO_CALLCONV v_close(retro_vfs_file_handle *h)
+{
+	bool failing = enter(CLOSE);
+	if (!h)
+		return -1;
+	int rc = std::fclose(h->fp);
+	delete h;
+	return failing || rc ? -1 : 0;
+}
+
+int64_t RETRO_CALLCONV v_size(retro_vfs_file_handle *h)
+{
+	if (enter(SIZE) || !h)
+		return -1;
+	std::fflush(h->fp);
+	struct stat st;
+	if (fstat(fileno(h->fp), &st))
+		return -1;
+	return st.st_size;
+}
+
+int64_t RETRO_CALLCONV v_tell(retro_vfs_file_handle *h)
+{
+	if (enter(TELL) || !h)
+		return -1;
+	return ftello(h->fp);
+}
+
+int64_t RETRO_CALLCONV v_seek(retro_vfs_file_handle *h, int64_t offset, int whence)
+{
+	if (enter(SEEK) || !h)
+		return -1;
+	int w = whence == RETRO_VFS_SEEK_POSITION_START ? SEEK_SET
+	      : whence == RETRO_VFS_SEEK_POSITION_CURRENT ? SEEK_CUR
+	      : whence == RETRO_VFS_SEEK_POSITION_END ? SEEK_END : -1;
+	if (w < 0 || fseeko(h->fp, off_t(offset), w))
+		return -1;
+	return ftello(h->fp);
+}
+
+int64_t RETRO_CALLCONV v_read(retro_vfs_file_handle *h, void *s, uint64_t len)
+{
+	if (enter(READ) || !h)
+		return -1;
+	size_t n = std::fread(s, 1, size_t(len), h->fp);
+	if (n < len && std::ferror(h->fp))
+		return -1;
+	return int64_t(n);
+}
+
+int64_t RETRO_CALLCONV v_write(retro_vfs_file_handle *h, const void *s, uint64_t len)
+{
+	if (enter(WRITE) || !h)
+		return -1;
+	size_t n = std::fwrite(s, 1, size_t(len), h->fp);
+	if (n < len)
+		return -1;
+	return int64_t(n);
+}
+
+int RETRO_CALLCONV v_flush(retro_vfs_file_handle *h)
+{
+	if (enter(FLUSH) || !h)
+		return -1;
+	return std::fflush(h->fp) ? -1 : 0;
+}
+
+int RETRO_CALLCONV v_remove(const char *path)
+{
+	bool failing = enter(REMOVE);
+	note_path(REMOVE, path);
+	if (failing || !path)
+		return -1;
+	return std::remove(path) ? -1 : 0;
+}
+
+int RETRO_CALLCONV v_rename(const char *from, const char *to)
+{
+	bool failing = enter(RENAME);
+	note_path(RENAME, from);
+	note_path(RENAME, to);
+	if (failing || !from || !to)
+		return -1;
+	return std::rename(from, to) ? -1 : 0;
+}
+
+int64_t RETRO_CALLCONV v_truncate(retro_vfs_file_handle *h, int64_t length)
+{
+	if (enter(TRUNCATE) || !h || length < 0)
+		return -1;
+	std::fflush(h->fp);
+	return ftruncate(fileno(h->fp), off_t(length)) ? -1 : 0;
+}
+
+int RETRO_CALLCONV v_stat(const char *path, int32_t *size)
+{
+	bool failing = enter(STAT);
+	note_path(STAT, path);
+	struct stat st;
+	if (failing || !path || stat(path, &st))
+		return 0;
+	int flags = RETRO_VFS_STAT_IS_VALID;
+	if (S_ISDIR(st.st_mode))
+		flags |= RETRO_VFS_STAT_IS_DIRECTORY;
+	if (S_ISCHR(st.st_mode))
+		flags |= RETRO_VFS_STAT_IS_CHARACTER_SPECIAL;
+	if (size)
+		*size = int32_t(st.st_size);
+	return flags;
+}
+
+int RETRO_CALLCONV v_mkdir(const char *dir)
+{
+	bool failing = enter(MKDIR);
+	note_path(MKDIR, dir);
+	if (failing || !dir)
+		return -1;
+	if (mkdir(dir, 0755) == 0)
+		return 0;
+	return errno == EEXIST ? -2 : -1;
+}
+
+retro_vfs_dir_handle *RETRO_CALLCONV v_opendir(const char *dir, bool include_hidden)
+{
+	bool failing = enter(OPENDIR);
+	note_path(OPENDIR, dir);
+	if (failing || !dir)
+		return nullptr;
+	DIR *d = opendir(dir);
+	if (!d)
+		return nullptr;
+	return new retro_vfs_dir_handle{ d, include_hidden, dir, {}, false };
+}
+
+bool RETRO_CALLCONV v_readdir(retro_vfs_dir_handle *h)
+{
+	if (enter(READDIR) || !h)
+		return false;
+	while (dirent *e = readdir(h->dir))
+	{
+		if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+			continue;
+		if (!h->include_hidden && e->d_name[0] == '.')
+			continue;
+		h->name = e->d_name;
+		struct stat st;
+		std::string full = h->path + "/" + h->name;
+		h->is_dir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+		return true;
+	}
+	return false;
+}
+
+const char *RETRO_CALLCONV v_dirent_get_name(retro_vfs_dir_handle *h)
+{
+	if (enter(DIRENT_GET_NAME) || !h)
+		return nullptr;
+	return h->name.c_str();
+}
+
+bool RETRO_CALLCONV v_dirent_is_dir(retro_vfs_dir_handle *h)
+{
+	if (enter(DIRENT_IS_DIR) || !h)
+		return false;
+	return h->is_dir;
+}
+
+int RETRO_CALLCONV v_closedir(retro_vfs_dir_handle *h)
+{
+	bool failing = enter(CLOSEDIR);
+	if (!h)
+		return -1;
+	int rc = closedir(h->dir);
+	delete h;
+	return failing || rc ? -1 : 0;
+}
+
+retro_vfs_interface the_table = {
+	v_get_path, v_open, v_close, v_size, v_tell, v_seek, v_read, v_write, v_flush, v_remove, v_rename,
+	v_truncate, v_stat, v_mkdir, v_opendir, v_readdir, v_dirent_get_name, v_dirent_is_dir, v_closedir,
+};
+
+} // namespace
+
+const char *slot_name(int s)
+{
+	return s >= 0 && s < SLOT_COUNT ? names[s] : "?";
+}
+
+int slot_by_name(const std::string &name)
+{
+	for (int i = 0; i < SLOT_COUNT; ++i)
+		if (name == names[i])
+			return i;
+	return -1;
+}
+
+retro_vfs_interface *table()
+{
+	return &the_table;
+}
+
+void reset()
+{
+	for (int i = 0; i < SLOT_COUNT; ++i)
+	{
+		counts[i] = 0;
+		fail_nth[i] = 0;
+		fail_always[i] = false;
+	}
+	path_log.clear();
+	bad_path = false;
+}
+
+unsigned count(slot s)
+{
+	return counts[s];
+}
+
+const std::vector<std::string> &paths()
+{
+	return path_log;
+}
+
+bool saw_path_without_slash()
+{
+	return bad_path;
+}
+
+void fail(slot s, unsigned nth)
+{
+	if (nth)
+		fail_nth[s] = nth;
+	else
+		fail_always[s] = true;
+}
+
+std::string report()
+{
+	std::string out;
+	for (int i = 0; i < SLOT_COUNT; ++i)
+		if (counts[i])
+			out += std::string("vfs ") + names[i] + " " + std::to_string(counts[i]) + "\n";
+	for (auto const &p : path_log)
+		out += "vfs_path " + p + "\n";
+	if (bad_path)
+		out += "vfs_path_without_slash\n";
+	return out;
+}
+
+} // namespace testhost_vfs

@@ -1,0 +1,43 @@
+// A version 3 file-system table for the host's side of the interface, over
+// the C library, that counts its calls, logs the paths it is given and fails
+// on request. The test host hands it to plug-ins; tests link it directly.
+#ifndef KIRO_TOOLS_TESTHOST_VFS_INSTRUMENTED_H
+#define KIRO_TOOLS_TESTHOST_VFS_INSTRUMENTED_H
+
+#include "host/vazaziza_api.h"
+
+#include <string>
+#include <vector>
+
+namespace testhost_vfs {
+
+enum slot
+{
+	GET_PATH, OPEN, CLOSE, SIZE, TELL, SEEK, READ, WRITE, FLUSH, REMOVE, RENAME,
+	TRUNCATE, STAT, MKDIR, OPENDIR, READDIR, DIRENT_GET_NAME, DIRENT_IS_DIR, CLOSEDIR,
+	SLOT_COUNT
+};
+
+const char *slot_name(int s);
+int slot_by_name(const std::string &name);   // -1 when unknown
+
+// The table; its address stays the same.
+retro_vfs_interface *table();
+
+// Forgets counts, paths and injected failures.
+void reset();
+
+unsigned count(slot s);
+const std::vector<std::string> &paths();
+bool saw_path_without_slash();
+
+// Makes a slot fail: every call when nth is 0, otherwise only its nth call
+// (counting from 1).
+void fail(slot s, unsigned nth = 0);
+
+// One line per slot that was called, then the path log.
+std::string report();
+
+} // namespace testhost_vfs
+
+#endif
