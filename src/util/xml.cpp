@@ -555,17 +555,34 @@ bool file::write(core_file &file) const
 	{
 		return false;
 	}
-	// the text output adds the byte-order mark at the start of the file
+	// the text output adds the byte-order mark at the start of the file, and
+	// counts it among the bytes it reports
+	std::uint64_t start = 0;
+	if (file.tell(start))
+		return false;
+	std::uint64_t total = 0;
 	std::string_view rest(text);
 	while (!rest.empty())
 	{
 		std::string_view const piece = rest.substr(0, 65536);
 		int const written = file.puts(piece);
-		if (written < 0 || std::size_t(written) != piece.size())
+		if (written < 0)
 			return false;
+		total += std::uint64_t(written);
 		rest.remove_prefix(piece.size());
 	}
-	return true;
+	if (total == text.size())
+	{
+		// complete unless a mark was written and part of the text was not
+		if (start || total < 3)
+			return true;
+		char head[3];
+		std::size_t actual = 0;
+		if (file.read_at(0, head, 3, actual) || actual != 3)
+			return true; // can't look (a write-only file): trust the count
+		return std::memcmp(head, "\xef\xbb\xbf", 3) != 0;
+	}
+	return !start && total == text.size() + 3;
 }
 
 } // namespace util::xml
