@@ -24,8 +24,12 @@ foreach(sym IN LISTS KIRO_PLUGIN_ENTRY_POINTS)
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:--undefined=${sym}")
 endforeach()
 target_link_options(kiro_cdi_plugin PRIVATE
-  "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map"
-  "LINKER:-z,defs")
+  "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map")
+# Every symbol must resolve inside the plug-in; clang's sanitizer runtime
+# leaves its own symbols to the host program, so only g++ builds check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(kiro_cdi_plugin PRIVATE "LINKER:-z,defs")
+endif()
 target_link_libraries(kiro_cdi_plugin PRIVATE
   host host_kit util emu emu_drivers
   devices_cpu_m68k devices_cpu_m6805 devices_machine devices_sound devices_imagedev

@@ -4,12 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-stage_start=$(date +%s)
+run_start=$(date +%s)
+stage_start=$run_start
 stage() {
 	local now; now=$(date +%s)
 	echo "== stage '$1' took $((now - stage_start)) s"
 	stage_start=$now
 }
+trap 'echo "== failed after $(( $(date +%s) - run_start )) s" >&2' ERR
 
 missing=()
 while read -r pkg; do
@@ -25,9 +27,11 @@ fi
 stage install
 
 jobs=$(nproc)
+echo "== $jobs cores"
 cmake --preset sanitizer
 stage configure
 cmake --build --preset sanitizer -j "$jobs"
 stage build
 ctest --preset sanitizer -j "$jobs"
 stage test
+echo "== all stages took $(( $(date +%s) - run_start )) s"

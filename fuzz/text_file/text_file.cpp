@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::size_t lines = 0;
 	while (file->gets(line.data(), n))
 	{
-		if (++lines > text.size() + 1)
-			__builtin_trap(); // every line must consume input
+		// every piece consumes input: at most 3 UTF-8 bytes per UTF-16 unit
+		if (++lines > 2 * text.size() + 2)
+			__builtin_trap();
 	}
 	file->seek(0, SEEK_SET);
 	while (file->getc() >= 0)

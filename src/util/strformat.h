@@ -451,6 +451,15 @@ using format_stream_t = typename format_stream<Stream>::type;
 template <typename Stream>
 using format_argument_pack = detail::format_argument_pack<Stream>;
 
+// A pack over the arguments in place, for interfaces that pass an argument
+// list on (fatal errors, message channels); the arguments must outlive it.
+template <typename Stream = std::ostream, typename Format, typename... Params>
+	requires detail::format_text<Format>
+inline auto make_format_argument_pack(Format const &fmt, Params const &... args)
+{
+	return detail::make_format_argument_pack<Stream>(fmt, args...);
+}
+
 //**************************************************************************
 //  public entry points
 //**************************************************************************

@@ -262,6 +262,26 @@ TEST(CoreFileLoad, WholeFiles)
 	EXPECT_TRUE(core_file::load((dir.path / "missing.bin").string(), &data, length));
 }
 
+TEST(CoreFileLoad, HostFilesWrittenAndReadBack)
+{
+	temp_dir dir;
+	std::string const name = (dir.path / "sub" / "x.ini").string();
+	core_file::ptr f;
+	ASSERT_FALSE(core_file::open(name, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, f));
+	EXPECT_EQ(3 + 13, f->printf("rompath %s\n", "roms"));
+	EXPECT_FALSE(f->flush());
+	f.reset();
+	ASSERT_FALSE(core_file::open(name, OPEN_FLAG_READ, f));
+	std::uint64_t size = 0;
+	EXPECT_FALSE(f->length(size));
+	EXPECT_EQ(16u, size);
+	char line[32];
+	ASSERT_NE(nullptr, f->gets(line, sizeof(line)));
+	EXPECT_STREQ("rompath roms\r", line) << "the mark is read and dropped";
+	EXPECT_EQ(nullptr, f->gets(line, sizeof(line)));
+	EXPECT_TRUE(f->eof());
+}
+
 TEST(CoreFileLoad, FourGigabytesIsTooBig)
 {
 	// a sparse file costs no disk space

@@ -77,6 +77,7 @@ TEST(FormatLoop, StarWidthAndPrecision)
 	check({
 		{ string_format("%*d|", -6, 3), "3     |" },
 		{ string_format("%*d|", "x", 3), "3|" },
+		{ string_format("%*d|", static_cast<char const *>("5"), 3), "3|" }, // a char* gives no width
 		{ string_format("%*d|", 7.9, 3), "      3|" },
 		{ string_format("%0.*d|", 2, 3), "3|" },
 		{ string_format("%05.*d|", 2, 3), "    3|" },      // zero flag cleared by the precision
@@ -119,6 +120,10 @@ TEST(FormatLoop, NegativeStarPrecisionCountsAsNone)
 	std::ostringstream s;
 	util::stream_format(s, "%.*s", -2, p);
 	EXPECT_EQ(6, p.precision);
+	// the record keeps -2, so a text is not cut to six characters
+	char const *const text = "abcdefgh";
+	EXPECT_EQ("abcdefgh", string_format("%.*s", -2, text));
+	EXPECT_EQ("abc", string_format("%.*s", 3, text));
 }
 
 TEST(FormatLoop, WrittenCount)
@@ -222,6 +227,8 @@ TEST(FormatLoop, EveryStreamType)
 	util::stream_format(target, pack);
 	EXPECT_EQ("7-x", target.str());
 	EXPECT_EQ("7-x", string_format(pack));
+	auto const pub = util::make_format_argument_pack("%s/%d", x, seven);
+	EXPECT_EQ("x/7", string_format(pub));
 	EXPECT_EQ("1,5", string_format(std::locale::classic(), "%d,%d", 1, 5));
 }
 

@@ -16,6 +16,8 @@
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
 //   content none|null|PATH          frames N
 //   png FRAME                       strict on|off
+#include "testhost.h"
+
 #include "host/vazaziza_api.h"
 #include "media.h"
 #include "vfs_instrumented.h"
@@ -715,7 +717,149 @@ int usage()
 
 } // namespace
 
-int main(int argc, char **argv)
+namespace {
+void *plugin_handle = nullptr;
+plugin_t plugin;
+bool content_loaded = false;
+size_t state_size = 0;
+} // namespace
+
+namespace testhost {
+
+bool open(const std::string &plugin_path, const std::string &script_path, std::string &error)
+{
+	if (!script_path.empty() && !parse_script(script_path, script, error))
+		return false;
+	testhost_vfs::reset();
+	for (auto const &[slot, nth] : script.vfs_failures)
+		testhost_vfs::fail(testhost_vfs::slot(slot), nth);
+
+	plugin_handle = dlopen(plugin_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	if (!plugin_handle)
+	{
+		error = dlerror();
+		return false;
+	}
+	plugin_t &p = plugin;
+	void **slots = reinterpret_cast<void **>(&p);
+	for (size_t i = 0; i < sizeof(entry_names) / sizeof(entry_names[0]); ++i)
+	{
+		slots[i] = dlsym(plugin_handle, entry_names[i]);
+		if (!slots[i])
+			error += std::string(error.empty() ? "" : ", ") + "missing symbol " + entry_names[i];
+	}
+	if (!error.empty())
+	{
+		dlclose(plugin_handle);
+		plugin_handle = nullptr;
+		return false;
+	}
+	line("symbols 25 resolved");
+	line("api_version " + std::to_string(p.api_version()));
+
+	current_phase = phase::set_environment;
+	p.set_environment(environment);
+	current_phase = phase::setup;
+	p.set_video_refresh(video_refresh);
+	p.set_audio_sample(audio_sample);
+	p.set_audio_sample_batch(audio_batch);
+	p.set_input_poll(input_poll);
+	p.set_input_state(input_state);
+
+	retro_system_info sys{};
+	p.get_system_info(&sys);
+	line("system_info " + show(sys.library_name) + " " + show(sys.library_version) + " " + show(sys.valid_extensions) +
+	     " need_fullpath " + std::to_string(sys.need_fullpath) + " block_extract " + std::to_string(sys.block_extract));
+
+	p.init();
+
+	if (script.content != "none")
+	{
+		retro_game_info game{};
+		game.path = script.content.c_str();
+		content_loaded = p.load_game(script.content == "null" ? nullptr : &game);
+		line(std::string("load ") + (content_loaded ? "true" : "false"));
+	}
+	state_size = p.serialize_size();
+	line("serialize_size " + std::to_string(state_size));
+
+	retro_system_av_info av{};
+	p.get_system_av_info(&av);
+	char buf[256];
+	std::snprintf(buf, sizeof(buf), "av_info %ux%u max %ux%u aspect %.8g fps %f rate %f", av.geometry.base_width, av.geometry.base_height,
+		av.geometry.max_width, av.geometry.max_height, double(av.geometry.aspect_ratio), av.timing.fps, av.timing.sample_rate);
+	line(buf);
+	line("region " + std::to_string(p.get_region()));
+	return true;
+}
+
+void run_frame(int f, bool record)
+{
+	current_frame = f;
+	update_reported = false;
+	polls = 0;
+	size_t audio_before = audio_frames;
+	video_note.clear();
+	current_phase = phase::run;
+	plugin.run();
+	current_phase = phase::setup;
+	if (!polls)
+		breach("run " + std::to_string(f) + " without an input poll");
+	if (record)
+		line("run " + std::to_string(f) + " polls " + std::to_string(polls) + video_note + " audio " + std::to_string(audio_frames - audio_before));
+	if (content_loaded)
+	{
+		size_t now = plugin.serialize_size();
+		if (now > state_size)
+			breach("serialize size grew from " + std::to_string(state_size) + " to " + std::to_string(now));
+	}
+}
+
+int frames()
+{
+	return script.frames;
+}
+
+void close(const std::string &wav_path)
+{
+	if (!plugin_handle)
+		return;
+	current_phase = phase::teardown;
+	plugin.unload_game();
+	plugin.deinit();
+	dlclose(plugin_handle);
+	plugin_handle = nullptr;
+
+	line("audio_total " + std::to_string(audio_frames));
+	std::istringstream vfs_lines(testhost_vfs::report());
+	for (std::string l; std::getline(vfs_lines, l);)
+		line(l);
+	if (!wav_path.empty() && !testhost_media::write_wav(wav_path, audio))
+		line("wav failed " + wav_path);
+	line("breaches " + std::to_string(breaches.size()));
+}
+
+std::string report_text()
+{
+	std::string text;
+	for (auto const &l : report)
+		text += l + "\n";
+	return text;
+}
+
+size_t breach_count()
+{
+	return breaches.size();
+}
+
+void discard_report()
+{
+	report.clear();
+}
+
+} // namespace testhost
+
+int testhost_main(int argc, char **argv)
 {
 	std::string plugin_path, script_path, report_path, wav_path;
 	bool strict = false, print_report = true;
@@ -737,125 +881,24 @@ int main(int argc, char **argv)
 	}
 	if (plugin_path.empty())
 		return usage();
-	if (!script_path.empty())
+	keep_audio = !wav_path.empty();
+	std::string error;
+	if (!testhost::open(plugin_path, script_path, error))
 	{
-		std::string error;
-		if (!parse_script(script_path, script, error))
-		{
-			std::fprintf(stderr, "testhost: %s\n", error.c_str());
-			return 64;
-		}
+		std::fprintf(stderr, "testhost: %s\n", error.c_str());
+		return error.rfind("missing symbol", 0) == 0 ? 3 : 64;
 	}
 	if (frames_override >= 0)
 		script.frames = frames_override;
 	strict = strict || script.strict;
-	keep_audio = !wav_path.empty();
-	testhost_vfs::reset();
-	for (auto const &[slot, nth] : script.vfs_failures)
-		testhost_vfs::fail(testhost_vfs::slot(slot), nth);
-
-	void *handle = dlopen(plugin_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-	if (!handle)
-	{
-		std::fprintf(stderr, "testhost: %s\n", dlerror());
-		return 3;
-	}
-	plugin_t p;
-	void **slots = reinterpret_cast<void **>(&p);
-	int missing = 0;
-	for (size_t i = 0; i < sizeof(entry_names) / sizeof(entry_names[0]); ++i)
-	{
-		slots[i] = dlsym(handle, entry_names[i]);
-		if (!slots[i])
-		{
-			line(std::string("missing symbol ") + entry_names[i]);
-			++missing;
-		}
-	}
-	if (missing)
-	{
-		for (auto const &l : report)
-			std::fprintf(stderr, "%s\n", l.c_str());
-		return 3;
-	}
-	line("symbols 25 resolved");
-	line("api_version " + std::to_string(p.api_version()));
-
-	current_phase = phase::set_environment;
-	p.set_environment(environment);
-	current_phase = phase::setup;
-	p.set_video_refresh(video_refresh);
-	p.set_audio_sample(audio_sample);
-	p.set_audio_sample_batch(audio_batch);
-	p.set_input_poll(input_poll);
-	p.set_input_state(input_state);
-
-	retro_system_info sys{};
-	p.get_system_info(&sys);
-	line("system_info " + show(sys.library_name) + " " + show(sys.library_version) + " " + show(sys.valid_extensions) +
-	     " need_fullpath " + std::to_string(sys.need_fullpath) + " block_extract " + std::to_string(sys.block_extract));
-
-	p.init();
-
-	bool loaded = false;
-	if (script.content != "none")
-	{
-		retro_game_info game{};
-		game.path = script.content.c_str();
-		loaded = p.load_game(script.content == "null" ? nullptr : &game);
-		line(std::string("load ") + (loaded ? "true" : "false"));
-	}
-	size_t state_size = p.serialize_size();
-	line("serialize_size " + std::to_string(state_size));
-
-	retro_system_av_info av{};
-	p.get_system_av_info(&av);
-	char buf[256];
-	std::snprintf(buf, sizeof(buf), "av_info %ux%u max %ux%u aspect %.8g fps %f rate %f", av.geometry.base_width, av.geometry.base_height,
-		av.geometry.max_width, av.geometry.max_height, double(av.geometry.aspect_ratio), av.timing.fps, av.timing.sample_rate);
-	line(buf);
-	line("region " + std::to_string(p.get_region()));
 
 	auto started = std::chrono::steady_clock::now();
 	for (int f = 0; f < script.frames; ++f)
-	{
-		current_frame = f;
-		update_reported = false;
-		polls = 0;
-		size_t audio_before = audio_frames;
-		video_note.clear();
-		current_phase = phase::run;
-		p.run();
-		current_phase = phase::setup;
-		if (!polls)
-			breach("run " + std::to_string(f) + " without an input poll");
-		line("run " + std::to_string(f) + " polls " + std::to_string(polls) + video_note + " audio " + std::to_string(audio_frames - audio_before));
-		if (loaded)
-		{
-			size_t now = p.serialize_size();
-			if (now > state_size)
-				breach("serialize size grew from " + std::to_string(state_size) + " to " + std::to_string(now));
-		}
-	}
+		testhost::run_frame(f, true);
 	auto elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+	testhost::close(wav_path);
 
-	current_phase = phase::teardown;
-	p.unload_game();
-	p.deinit();
-	dlclose(handle);
-
-	line("audio_total " + std::to_string(audio_frames));
-	std::string vfs = testhost_vfs::report();
-	std::istringstream vfs_lines(vfs);
-	for (std::string l; std::getline(vfs_lines, l);)
-		line(l);
-	if (!wav_path.empty() && !testhost_media::write_wav(wav_path, audio))
-		line("wav failed " + wav_path);
-	line("breaches " + std::to_string(breaches.size()));
-
-	std::string text;
-	for (auto const &l : report)
-		text += l + "\n";
+	std::string text = testhost::report_text();
 	if (!report_path.empty())
 	{
 		std::ofstream out(report_path);

@@ -1,5 +1,9 @@
-// 68000-family core: expansion of the opcode table and exception timing.
+// 68000-family core: the device, the run loop, exceptions, the memory path
+// and the expansion of the opcode table.
 #include "devices/cpu/m68k/m68kcpu.h"
+
+#include <cstdio>
+#include <stdexcept>
 
 std::uint16_t m68000_base_device::m68ki_instruction_state_table[0x10000];
 std::uint8_t m68000_base_device::m68ki_cycles[0x10000];
@@ -57,6 +61,7 @@ void m68000_base_device::m68ki_build_opcode_table()
 	}
 }
 
+
 void m68000_base_device::init_cpu_common()
 {
 	// One core per process builds the tables; they never change afterwards.
@@ -66,4 +71,574 @@ void m68000_base_device::init_cpu_common()
 		m68ki_build_opcode_table();
 		emulation_initialized = true;
 	}
+
+	// The saved items, in the order a state stores them.
+	m_save_items = {
+		{ "REG_D()", m_regs, sizeof(m_regs) },
+		{ "m_ppc", &m_ppc, 4 },
+		{ "m_pc", &m_pc, 4 },
+		{ "REG_USP()", &m_sp_slots[0], 4 },
+		{ "REG_ISP()", &m_sp_slots[4], 4 },
+		{ "REG_MSP()", &m_sp_slots[6], 4 },
+		{ "m_vbr", &m_vbr, 4 },
+		{ "m_sfc", &m_sfc, 4 },
+		{ "m_dfc", &m_dfc, 4 },
+		{ "m_cacr", &m_cacr, 4 },
+		{ "m_caar", &m_caar, 4 },
+		{ "m_save_sr", &m_save_sr, 2 },
+		{ "m_int_level", &m_int_level, 4 },
+		{ "m_save_stopped", &m_save_stopped, 1 },
+		{ "m_save_halted", &m_save_halted, 1 },
+		{ "m_pref_addr", &m_pref_addr, 4 },
+		{ "m_pref_data", &m_pref_data, 4 },
+		{ "m_reset_cycles", &m_reset_cycles, 4 },
+		{ "m_virq_state", &m_virq_state, 4 },
+		{ "m_nmi_pending", &m_nmi_pending, 4 },
+	};
+	m_icount = 0;
+}
+
+void m68000_base_device::device_start()
+{
+	// The optional hooks (reset, RTE, CMPI.L, TAS write) are bound here once
+	// device delegates exist; the CD-i system binds none.
+}
+
+void scc68070_base_device::device_start()
+{
+	m68000_base_device::device_start();
+	init_cpu_common();
+	m_cpu_type = 0x400;
+	init16(m_config_program, m_config_opcodes);
+	m_sr_mask = 0xa71f;
+	m_cyc_exception = m68ki_exception_cycle_table;
+	m_cyc_instruction = m68ki_cycles;
+	m_state_table = m68ki_instruction_state_table;
+	m_cyc_bcc_b_untaken = 0;
+	m_cyc_bcc_w_untaken = 0;
+	m_cyc_dbcc_loop = 3;
+	m_cyc_dbcc_expired = 3;
+	m_cyc_scc_true = 0;
+	m_cyc_movem_w = 7;
+	m_cyc_movem_l = 11;
+	m_cyc_shift = 3;
+	m_cyc_reset = 154;
+	define_state();
+}
+
+void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opcodes)
+{
+	m_opcodes = opcodes;
+	m_opcodes_window = m68k_fetch_window();
+	m_program = program;
+}
+
+std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
+{
+	if (m_opcodes.window && m_opcodes.window(m_opcodes.object, a, m_opcodes_window) && !(m_opcodes_window.start & 1))
+	{
+		// Whole words only, so the fast path never reads past the window.
+		m_opcodes_window.size &= ~1u;
+		const std::uint32_t offset = a - m_opcodes_window.start;
+		if (offset < m_opcodes_window.size)
+			return std::uint16_t((m_opcodes_window.base[offset] << 8) | m_opcodes_window.base[offset + 1]);
+	}
+	m_opcodes_window = m68k_fetch_window();
+	return m_opcodes.read(m_opcodes.object, a, 0xffff);
+}
+
+void m68000_base_device::raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc)
+{
+	m_addr_error_address = address;
+	m_addr_error_access = access;
+	m_addr_error_fc = fc;
+	throw m68k_address_error_signal();
+}
+
+std::uint8_t m68000_base_device::autovectors_map(std::uint32_t offset) noexcept
+{
+	// Bytes 3, 5, ..., 15: the acknowledge of level n reads the word at
+	// 2n and finds the autovector 24 + n in its low byte.
+	offset &= 15;
+	return (offset & 1) && offset >= 3 ? std::uint8_t(0x18 + (offset >> 1)) : 0;
+}
+
+std::uint16_t m68000_base_device::read_cpu_space_word(std::uint32_t address)
+{
+	if (m_has_cpu_space)
+		return m_cpu_space.read(m_cpu_space.object, address & m_cpu_space.addrmask & ~1u, 0xffff);
+	if ((address & 0xfffffff0) != 0xfffffff0)
+		return 0;
+	return std::uint16_t((autovectors_map(address & 14) << 8) | autovectors_map((address & 14) + 1));
+}
+
+void m68000_base_device::set_buserror_details(std::uint32_t address, std::uint8_t rw, std::uint8_t fc)
+{
+	m_addr_error_address = address;
+	m_addr_error_access = std::uint32_t(rw) << 4;
+	m_addr_error_fc = fc;
+}
+
+void m68000_base_device::device_reset()
+{
+	m_stopped = 0;
+	if (m_icount >= 1)
+		m_icount = 0;
+	m_int_mask = 0x700;
+	m_tracing = 0;
+	m_t1_flag = m_t0_flag = 0;
+	m_vbr = 0;
+	set_s_flag(4, 0);
+	m_pref_addr = 0x1000;
+	m_fault_state = 0;
+	m_pc = 0;
+	m_reset_cycles = m68ki_exception_cycle_table[EXCEPTION_RESET];
+	// Faults signalled before the reset belong to the old run.
+	m_addr_error_pending = 0;
+	m_bus_error_pending = 0;
+}
+
+void m68000_base_device::device_pre_save()
+{
+	m_save_sr = std::uint16_t(sr_value());
+	m_save_stopped = m_stopped & 1;
+	m_save_halted = (m_stopped & 2) ? 1 : 0;
+}
+
+void m68000_base_device::device_post_load()
+{
+	const std::uint32_t v = m_save_sr & m_sr_mask;
+	m_t1_flag = v & 0x8000;
+	m_t0_flag = v & 0x4000;
+	m_s_flag = (v >> 11) & 4;
+	m_m_flag = (v >> 11) & 2;
+	m_int_mask = v & 0x700;
+	set_ccr(v);
+	m_stopped = (m_save_stopped ? 1 : 0) | (m_save_halted ? 2 : 0);
+
+	// A state's contents are outside data: the level indexes the input
+	// lines, and the reset charge must stay a reset's.
+	m_int_level &= 0x700;
+	m_virq_state &= 0xff;
+	m_nmi_pending = m_nmi_pending ? 1 : 0;
+	if (m_reset_cycles < 0)
+		m_reset_cycles = 0;
+	else if (m_reset_cycles > m68ki_exception_cycle_table[EXCEPTION_RESET])
+		m_reset_cycles = m68ki_exception_cycle_table[EXCEPTION_RESET];
+	m_addr_error_pending = 0;
+	m_bus_error_pending = 0;
+	m_tracing = 0;
+}
+
+void m68000_base_device::execute_set_input(int inputnum, int state)
+{
+	if (inputnum >= 0 && inputnum <= 7)
+	{
+		if (state == 1)
+			m_virq_state |= 1u << inputnum;
+		else
+			m_virq_state &= ~(1u << inputnum);
+
+		unsigned level = 0;
+		if (m_virq_state & 0x80)
+			level = 7;
+		else
+			for (unsigned l = 6; l >= 1; l--)
+				if (m_virq_state & (1u << l))
+				{
+					level = l;
+					break;
+				}
+		if (level < 7)
+			m_int_level = level << 8;
+		else
+		{
+			const std::uint32_t old = m_int_level;
+			m_int_level = 0x700;
+			if (old != 0x700)
+				m_nmi_pending = 1;
+		}
+	}
+	else if (inputnum == M68K_LINE_BUSERROR)
+	{
+		if (state != 1)
+			return;
+		if (!m_run_active)
+			bus_error_outside_run();
+		else if (m_fault_state == 1)
+			m_stopped = 2;
+		else
+		{
+			// Inside an instruction a frame would switch stacks under the
+			// handler: wait for the boundary.
+			m_bus_error_pending = 1;
+			m_tracing |= m68k_tracing_bus_error;
+		}
+	}
+}
+
+void m68000_base_device::bus_error_outside_run()
+{
+	try
+	{
+		m68k_cause_bus_error();
+	}
+	catch (const m68k_address_error_signal &)
+	{
+		m_ppc = m_pc;
+		m_addr_error_pending = 1;
+	}
+}
+
+bool m68000_base_device::take_pending_bus_error()
+{
+	if (!m_bus_error_pending)
+		return false;
+	m_bus_error_pending = 0;
+	m_tracing &= ~m68k_tracing_bus_error;
+	m_ppc = m_pc;
+	m68k_cause_bus_error();
+	return m_stopped != 0;
+}
+
+bool m68000_base_device::after_instruction()
+{
+	if (m_tracing & ~m68k_tracing_bus_error)
+		m68ki_exception_trace();
+	return take_pending_bus_error();
+}
+
+void m68000_base_device::execute_run()
+{
+	struct active_guard
+	{
+		bool &flag;
+		~active_guard() { flag = false; }
+	} guard{ m_run_active };
+	m_run_active = true;
+
+	// A fault in the reset fetch or the interrupt becomes the pending
+	// address error, taken at the loop top.
+	try
+	{
+		if (m_reset_cycles)
+		{
+			m_regs[15] = m68ki_read_imm_32();
+			m_pc = m68ki_read_imm_32();
+			m_icount -= m_reset_cycles;
+			m_reset_cycles = 0;
+			if (m_icount < 1)
+			{
+				take_pending_bus_error();
+				m_ppc = m_pc;
+				return;
+			}
+		}
+		check_interrupts();
+		take_pending_bus_error();
+	}
+	catch (const m68k_address_error_signal &)
+	{
+		m_ppc = m_pc;
+		m_addr_error_pending = 1;
+	}
+
+	if (m_stopped)
+	{
+		if (m_icount >= 1)
+			m_icount = 0;
+		return;
+	}
+
+	bool in_fault = false;
+	for (;;)
+	{
+		try
+		{
+			for (;;)
+			{
+				if (m_addr_error_pending)
+				{
+					m_addr_error_pending = 0;
+					in_fault = true;
+					m68ki_exception_address_error();
+					in_fault = false;
+					if (m_stopped)
+						goto slice_consumed;
+				}
+				if (m_bus_error_pending && take_pending_bus_error())
+					goto slice_consumed;
+				if (m_icount < 1)
+					goto slice_done;
+
+				do
+				{
+					m_ppc = m_pc;
+					m_fault_state = 0;
+					m_tracing = m_t1_flag;
+					m_ir = m68ki_read_imm_16();
+					m68k_handler_table[m68ki_instruction_state_table[m_ir]](*this);
+					m_icount -= m68ki_cycles[m_ir];
+					if (m_tracing) [[unlikely]]
+						if (after_instruction())
+							goto slice_consumed;
+				} while (m_icount > 0);
+				goto slice_done;
+			}
+		}
+		catch (const m68k_address_error_signal &)
+		{
+			if (in_fault)
+			{
+				m_ppc = m_pc;
+				in_fault = false;
+			}
+			m_addr_error_pending = 1;
+		}
+	}
+
+slice_consumed:
+	if (m_icount >= 1)
+		m_icount = 0;
+slice_done:
+	m_ppc = m_pc;
+}
+
+std::uint32_t m68000_base_device::init_exception()
+{
+	const std::uint32_t sr = sr_value();
+	m_tracing &= m68k_tracing_bus_error;
+	m_t1_flag = m_t0_flag = 0;
+	m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))] = m_regs[15];
+	m_s_flag = 4;
+	m_regs[15] = m_sp_slots[4 + (m_m_flag & 2)];
+	return sr;
+}
+
+void m68000_base_device::jump_vector(std::uint32_t vector)
+{
+	m_pc = mem_read32(m_vbr + (vector << 2));
+}
+
+void m68000_base_device::m68ki_stack_frame_0000(std::uint32_t pc, std::uint32_t sr, std::uint32_t vector)
+{
+	push16(vector << 2);
+	push32(pc);
+	push16(sr);
+}
+
+void m68000_base_device::m68ki_stack_frame_1111(std::uint32_t pc, std::uint32_t sr, std::uint32_t vector)
+{
+	std::uint32_t &sp = m_regs[15];
+	sp -= 4;
+	mem_write16(sp, 0);
+	sp -= 2;
+	mem_write16(sp, m_ir);
+	for (int i = 0; i < 3; i++)
+	{
+		sp -= 4;
+		mem_write32(sp, 0);
+	}
+	sp -= 6;
+	mem_write16(sp, 0);
+	sp -= 2;
+	mem_write16(sp, 0);
+	sp -= 2;
+	mem_write16(sp, 0xf000 | (vector << 2));
+	sp -= 4;
+	mem_write32(sp, pc);
+	sp -= 2;
+	mem_write16(sp, sr);
+}
+
+void m68000_base_device::m68ki_exception_interrupt(std::uint32_t level)
+{
+	m_stopped &= ~1u;
+	if (m_stopped)
+		return;
+	level &= 7;
+	standard_irq_callback(int(level));
+	const std::uint32_t vector = read_cpu_space_word(0xfffffff0 | (level << 1)) & 0xff;
+	const std::uint32_t sr = init_exception();
+	m_int_mask = level << 8;
+	std::uint32_t new_pc = mem_read32(m_vbr + (vector << 2));
+	if (new_pc == 0)
+		new_pc = mem_read32(m_vbr + (EXCEPTION_UNINITIALIZED_INTERRUPT << 2));
+	m68ki_stack_frame_0000(m_pc, sr, vector);
+	m_pc = new_pc;
+	m_icount -= m68ki_exception_cycle_table[vector];
+}
+
+void m68000_base_device::m68k_cause_bus_error()
+{
+	if (m_fault_state == 1)
+	{
+		m_stopped = 2;
+		return;
+	}
+	const std::uint32_t sr = init_exception();
+	m_fault_state = 1;
+	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_BUS_ERROR);
+	jump_vector(EXCEPTION_BUS_ERROR);
+	m_fault_state = 2;
+}
+
+void m68000_base_device::m68ki_exception_address_error()
+{
+	const std::uint32_t sr = init_exception();
+	if (m_fault_state == 1)
+	{
+		// Double fault: the 68070 makes one dummy byte read and halts.
+		(void)m_read_byte(0xffff01);
+		m_stopped = 2;
+		return;
+	}
+	m_fault_state = 1;
+	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_ADDRESS_ERROR);
+	jump_vector(EXCEPTION_ADDRESS_ERROR);
+	m_fault_state = 2;
+	m_icount -= m68ki_exception_cycle_table[EXCEPTION_ADDRESS_ERROR];
+}
+
+void m68000_base_device::m68ki_exception_trace()
+{
+	const std::uint32_t sr = init_exception();
+	m68ki_stack_frame_0000(m_pc, sr, EXCEPTION_TRACE);
+	jump_vector(EXCEPTION_TRACE);
+	m_stopped &= ~1u;
+	m_icount -= m68ki_exception_cycle_table[EXCEPTION_TRACE];
+}
+
+void m68000_base_device::m68ki_exception_trap(std::uint32_t vector)
+{
+	const std::uint32_t sr = init_exception();
+	m68ki_stack_frame_0000(m_pc, sr, vector);
+	jump_vector(vector);
+	m_icount -= m68ki_exception_cycle_table[vector & 0xff];
+}
+
+void m68000_base_device::m68ki_exception_trapN(std::uint32_t vector)
+{
+	m68ki_exception_trap(vector);
+}
+
+// These replace the instruction: its row count, charged after the handler
+// returns, is given back so the exception's entry is the whole cost.
+#define M68K_INSTRUCTION_EXCEPTION(name, vector, frame_pc) \
+	void m68000_base_device::name() \
+	{ \
+		const std::uint32_t sr = init_exception(); \
+		m68ki_stack_frame_0000(frame_pc, sr, vector); \
+		jump_vector(vector); \
+		m_icount += m68ki_cycles[m_ir & 0xffff] - m68ki_exception_cycle_table[vector]; \
+	}
+M68K_INSTRUCTION_EXCEPTION(m68ki_exception_illegal, EXCEPTION_ILLEGAL_INSTRUCTION, m_ppc)
+M68K_INSTRUCTION_EXCEPTION(m68ki_exception_1010, EXCEPTION_1010, m_ppc)
+M68K_INSTRUCTION_EXCEPTION(m68ki_exception_1111, EXCEPTION_1111, m_ppc)
+M68K_INSTRUCTION_EXCEPTION(m68ki_exception_privilege_violation, EXCEPTION_PRIVILEGE_VIOLATION, m_ppc)
+M68K_INSTRUCTION_EXCEPTION(m68ki_exception_format_error, EXCEPTION_FORMAT_ERROR, m_pc)
+#undef M68K_INSTRUCTION_EXCEPTION
+
+void m68000_base_device::define_state()
+{
+	m_state_entries.clear();
+	auto add = [this](int index, std::string symbol, std::uint32_t *data, std::uint32_t mask, unsigned flags,
+				   const char *format = nullptr) {
+		m_state_entries.push_back({ index, std::move(symbol), data, mask, flags, format });
+	};
+	add(STATE_GENPC, "PC", &m_pc, 0xffffffff, DSF_IMPORT);
+	add(STATE_GENPCBASE, "CURPC", &m_ppc, 0xffffffff, DSF_NOSHOW | DSF_IMPORT);
+	add(M68K_SR, "SR", &m_state_temp, m_sr_mask, DSF_IMPORT | DSF_EXPORT);
+	add(STATE_GENFLAGS, "GENFLAGS", &m_state_temp, 0xffffffff, DSF_NOSHOW | DSF_IMPORT | DSF_EXPORT, "%16s");
+	add(M68K_SP, "SP", &m_regs[15], 0xffffffff, 0);
+	add(M68K_USP, "USP", &m_state_temp, 0xffffffff, DSF_IMPORT | DSF_EXPORT);
+	add(M68K_ISP, "SSP", &m_state_temp, 0xffffffff, DSF_IMPORT | DSF_EXPORT);
+	for (int r = 0; r < 8; r++)
+	{
+		char name[16];
+		std::snprintf(name, sizeof(name), "D%d", r);
+		add(M68K_D0 + r, name, &m_regs[r], 0xffffffff, 0);
+	}
+	for (int r = 0; r < 8; r++)
+	{
+		char name[16];
+		std::snprintf(name, sizeof(name), "A%d", r);
+		add(M68K_A0 + r, name, &m_regs[8 + r], 0xffffffff, 0);
+	}
+	add(M68K_IR, "IR", &m_ir, 0xffffffff, 0);
+	add(M68K_PREF_ADDR, "PREF_ADDR", &m_pref_addr, 0xffffffff, 0);
+	add(M68K_PREF_DATA, "PREF_DATA", &m_pref_data, 0xffffffff, 0);
+}
+
+void m68000_base_device::state_export(int index)
+{
+	switch (index)
+	{
+	case M68K_ISP:
+		m_state_temp = (m_s_flag && !m_m_flag) ? m_regs[15] : m_sp_slots[4];
+		break;
+	case M68K_USP:
+		m_state_temp = m_s_flag ? m_sp_slots[0] : m_regs[15];
+		break;
+	case M68K_SR:
+	case STATE_GENFLAGS:
+		m_state_temp = sr_value();
+		break;
+	default:
+		throw std::logic_error("CPU_EXPORT_STATE(this) called for unexpected value\n");
+	}
+}
+
+void m68000_base_device::state_import(int index)
+{
+	switch (index)
+	{
+	case STATE_GENPCBASE:
+		m_pc = m_ppc;
+		break;
+	case STATE_GENPC:
+		m_ppc = m_pc;
+		break;
+	case M68K_ISP:
+		if (m_s_flag && !m_m_flag)
+			m_regs[15] = m_state_temp;
+		else
+			m_sp_slots[4] = m_state_temp;
+		break;
+	case M68K_USP:
+		if (m_s_flag)
+			m_sp_slots[0] = m_state_temp;
+		else
+			m_regs[15] = m_state_temp;
+		break;
+	case M68K_SR:
+	case STATE_GENFLAGS:
+		set_sr_no_int(m_state_temp);
+		// The interrupt this may take must not throw out of the caller.
+		try
+		{
+			check_interrupts();
+		}
+		catch (const m68k_address_error_signal &)
+		{
+			m_ppc = m_pc;
+			m_addr_error_pending = 1;
+		}
+		break;
+	default:
+		throw std::logic_error("CPU_IMPORT_STATE(this) called for unexpected value\n");
+	}
+}
+
+void m68000_base_device::state_string_export(int index, std::string &str) const
+{
+	if (index != STATE_GENFLAGS)
+		return;
+	const std::uint32_t sr = sr_value();
+	static const char letters[] = "TtSM?III???XNZVC";
+	char text[17];
+	for (int bit = 15; bit >= 0; bit--)
+		text[15 - bit] = (sr >> bit) & 1 ? letters[15 - bit] : '.';
+	text[16] = 0;
+	str.assign(text, 16);
 }

@@ -2,9 +2,41 @@
 #ifndef KIRO_DEVICES_CPU_M68K_M68KCPU_H
 #define KIRO_DEVICES_CPU_M68K_M68KCPU_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "devices/cpu/m68k/m68kops.h"
+
+// Direct-read window of a bus: `size` bytes from `start` are readable at
+// `base` (big-endian). An empty window has size 0, so the check is one
+// unsigned compare.
+struct m68k_fetch_window
+{
+	std::uint32_t start = 0;
+	std::uint32_t size = 0;
+	const std::uint8_t *base = nullptr;
+};
+
+// One 16-bit big-endian bus as the core sees it: whole bus words with lane
+// masks (0xffff, 0xff00 for the even byte, 0x00ff for the odd byte). The
+// address handed on is masked and even. `window`, when set, may fill a
+// direct-read window for instruction fetches around an address.
+struct m68k_bus16
+{
+	void *object = nullptr;
+	std::uint16_t (*read)(void *object, std::uint32_t address, std::uint16_t mem_mask) = nullptr;
+	void (*write)(void *object, std::uint32_t address, std::uint16_t data, std::uint16_t mem_mask) = nullptr;
+	bool (*window)(void *object, std::uint32_t address, m68k_fetch_window &w) = nullptr;
+	std::uint32_t addrmask = 0xffffffff;
+};
+
+// The signal that abandons an instruction at an odd word or long address;
+// only the run loop catches it.
+struct m68k_address_error_signal
+{
+};
 
 class m68000_base_device
 {
@@ -27,8 +59,78 @@ public:
 	// Cycles of exception processing on the 68070, by vector number.
 	static const std::uint8_t m68ki_exception_cycle_table[256];
 
-	// Builds the expanded tables on the first call in the process; later
-	// calls leave them alone.
+	// Exception vectors the core raises itself.
+	enum : std::uint32_t
+	{
+		EXCEPTION_RESET = 0,
+		EXCEPTION_BUS_ERROR = 2,
+		EXCEPTION_ADDRESS_ERROR = 3,
+		EXCEPTION_ILLEGAL_INSTRUCTION = 4,
+		EXCEPTION_ZERO_DIVIDE = 5,
+		EXCEPTION_CHK = 6,
+		EXCEPTION_TRAPV = 7,
+		EXCEPTION_PRIVILEGE_VIOLATION = 8,
+		EXCEPTION_TRACE = 9,
+		EXCEPTION_1010 = 10,
+		EXCEPTION_1111 = 11,
+		EXCEPTION_FORMAT_ERROR = 14,
+		EXCEPTION_UNINITIALIZED_INTERRUPT = 15,
+		EXCEPTION_SPURIOUS_INTERRUPT = 24,
+		EXCEPTION_INTERRUPT_AUTOVECTOR = 24,
+		EXCEPTION_TRAP_BASE = 32,
+	};
+
+	// Input lines: 0-7 interrupt requests, 16 the bus-error input.
+	static constexpr int M68K_IRQ_NONE = 0;
+	static constexpr int M68K_IRQ_7 = 7;
+	static constexpr int M68K_LINE_BUSERROR = 16;
+
+	// State entry indices.
+	enum : int
+	{
+		STATE_GENPC = -1,
+		STATE_GENPCBASE = -2,
+		STATE_GENFLAGS = -3,
+		M68K_SP = 1,
+		M68K_ISP = 2,
+		M68K_USP = 3,
+		M68K_SR = 5,
+		M68K_IR = 11,
+		M68K_PREF_ADDR = 12,
+		M68K_PREF_DATA = 13,
+		M68K_D0 = 14,
+		M68K_A0 = 22,
+	};
+	// State entry flags.
+	static constexpr unsigned DSF_NOSHOW = 0x01;
+	static constexpr unsigned DSF_IMPORT = 0x02;
+	static constexpr unsigned DSF_EXPORT = 0x08;
+
+	// One saved item: a member's bytes under a name, in registration order.
+	struct save_item_entry
+	{
+		const char *name;
+		void *data;
+		std::size_t size;
+	};
+	// One inspectable register.
+	struct state_entry
+	{
+		int index;
+		std::string symbol;
+		std::uint32_t *data;
+		std::uint32_t mask;
+		unsigned flags;
+		const char *format; // nullptr: derived from the mask
+	};
+
+	m68000_base_device() = default;
+	virtual ~m68000_base_device() = default;
+	m68000_base_device(const m68000_base_device &) = delete;
+	m68000_base_device &operator=(const m68000_base_device &) = delete;
+
+	// Builds the expanded tables on the first call in the process (later
+	// calls leave them alone), lists the saved items and zeroes m_icount.
 	void init_cpu_common();
 
 	// Fills the expanded tables from the pattern table.
@@ -39,9 +141,340 @@ public:
 	// exist yet: raises std::logic_error naming the opcode and its row.
 	static void m68k_op_pending(m68000_base_device &cpu);
 
+	// Device lifecycle.
+	virtual void device_start();
+	virtual void device_reset();
+	virtual void device_stop() {}
+	virtual void device_pre_save();
+	virtual void device_post_load();
+
+	// Execute interface.
+	virtual std::uint32_t execute_min_cycles() const noexcept { return 4; }
+	virtual std::uint32_t execute_max_cycles() const noexcept { return 158; }
+	virtual std::uint32_t execute_input_lines() const noexcept { return 8; }
+	virtual bool execute_input_edge_triggered(int inputnum) const noexcept { return inputnum == M68K_IRQ_7; }
+	virtual void execute_run();
+	virtual void execute_set_input(int inputnum, int state);
+	// Interrupt-acknowledge step of the execute interface; the result is
+	// not used (the vector comes from the CPU space).
+	virtual int standard_irq_callback(int line) { (void)line; return 0; }
+
+	// Bus-error protocol for the board's memory handlers.
+	std::uint16_t get_fc() const noexcept { return m_bus_fc; }
+	void set_buserror_details(std::uint32_t address, std::uint8_t rw, std::uint8_t fc);
+	virtual void m68k_reset_peripherals() {}
+
+	// Memory binding: the data and instruction accessors over two buses.
+	void init16(const m68k_bus16 &program, const m68k_bus16 &opcodes);
+	// The space of interrupt acknowledge; unset, the default autovectors
+	// answer.
+	void set_cpu_space(const m68k_bus16 &space) { m_cpu_space = space; m_has_cpu_space = true; }
+	// Empties the fetch window, as when the opcode space's handlers change.
+	void invalidate_fetch_window() noexcept { m_opcodes_window = m68k_fetch_window(); }
+	// The default autovector map of the CPU space: byte n of its top 16
+	// bytes, 0 where nothing is mapped.
+	static std::uint8_t autovectors_map(std::uint32_t offset) noexcept;
+
+	// Saved items and state entries, in registration order.
+	const std::vector<save_item_entry> &save_items() const noexcept { return m_save_items; }
+	const std::vector<state_entry> &state_entries() const noexcept { return m_state_entries; }
+	void define_state();
+	void state_import(int index);
+	void state_export(int index);
+	void state_string_export(int index, std::string &str) const;
+
+	// Status register.
+	std::uint32_t sr_value() const noexcept
+	{
+		return m_t1_flag | m_t0_flag | ((m_s_flag | m_m_flag) << 11) | m_int_mask
+			| ((m_not_z_flag == 0) << 2) | (((m_n_flag & 0x80) | (m_x_flag & 0x100)) >> 4)
+			| ((m_v_flag >> 6) & 2) | ((m_c_flag >> 8) & 1);
+	}
+	void set_ccr(std::uint32_t v) noexcept
+	{
+		m_x_flag = (v << 4) & 0x100;
+		m_n_flag = (v << 4) & 0x80;
+		m_not_z_flag = 1 & ~(v >> 2);
+		m_v_flag = (v << 6) & 0x80;
+		m_c_flag = (v << 8) & 0x100;
+	}
+	void set_s_flag(std::uint32_t s, std::uint32_t m) noexcept
+	{
+		m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))] = m_regs[15];
+		m_s_flag = s;
+		m_m_flag = m;
+		m_regs[15] = m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))];
+	}
+	void set_sr_no_int(std::uint32_t v) noexcept
+	{
+		v &= m_sr_mask;
+		m_t1_flag = v & 0x8000;
+		m_t0_flag = v & 0x4000;
+		m_int_mask = v & 0x700;
+		set_ccr(v);
+		set_s_flag((v >> 11) & 4, (v >> 11) & 2);
+	}
+	void set_sr(std::uint32_t v)
+	{
+		set_sr_no_int(v);
+		check_interrupts();
+	}
+	void check_interrupts()
+	{
+		if (m_nmi_pending)
+		{
+			m_nmi_pending = 0;
+			m68ki_exception_interrupt(7);
+		}
+		else if (m_int_level > m_int_mask)
+			m68ki_exception_interrupt(m_int_level >> 8);
+	}
+
+	// Exceptions.
+	void m68ki_exception_interrupt(std::uint32_t level);
+	void m68k_cause_bus_error();
+	void m68ki_exception_address_error();
+	void m68ki_exception_trace();
+	void m68ki_stack_frame_0000(std::uint32_t pc, std::uint32_t sr, std::uint32_t vector);
+	void m68ki_stack_frame_1111(std::uint32_t pc, std::uint32_t sr, std::uint32_t vector);
+	std::uint32_t init_exception();
+	void jump_vector(std::uint32_t vector);
+	void m68ki_exception_trap(std::uint32_t vector);
+	void m68ki_exception_trapN(std::uint32_t vector);
+	void m68ki_exception_illegal();
+	void m68ki_exception_1010();
+	void m68ki_exception_1111();
+	void m68ki_exception_privilege_violation();
+	void m68ki_exception_format_error();
+
+	// Memory path. Word and long addresses are checked before the access.
+	void check_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc)
+	{
+		if (address & 1) [[unlikely]]
+			raise_address_error(address, access, fc);
+	}
+	std::uint32_t mem_read8(std::uint32_t a)
+	{
+		record(m_s_flag | 1, 1, 1);
+		return m_read_byte(a);
+	}
+	std::uint32_t mem_read16(std::uint32_t a)
+	{
+		check_address_error(a, 0x10, m_s_flag | 1);
+		record(m_s_flag | 1, 1, 2);
+		return m_read_word(a);
+	}
+	std::uint32_t mem_read32(std::uint32_t a)
+	{
+		check_address_error(a, 0x10, m_s_flag | 1);
+		record(m_s_flag | 1, 1, 0);
+		return m_read_long(a);
+	}
+	void mem_write8(std::uint32_t a, std::uint32_t v)
+	{
+		record(m_s_flag | 1, 0, 1);
+		m_write_byte(a, std::uint8_t(v));
+	}
+	void mem_write16(std::uint32_t a, std::uint32_t v)
+	{
+		check_address_error(a, 0, m_s_flag | 1);
+		record(m_s_flag | 1, 0, 2);
+		m_write_word(a, std::uint16_t(v));
+	}
+	void mem_write32(std::uint32_t a, std::uint32_t v)
+	{
+		check_address_error(a, 0, m_s_flag | 1);
+		record(m_s_flag | 1, 0, 0);
+		m_write_long(a, v);
+	}
+	void push16(std::uint32_t v)
+	{
+		m_regs[15] -= 2;
+		mem_write16(m_regs[15], v);
+	}
+	void push32(std::uint32_t v)
+	{
+		m_regs[15] -= 4;
+		mem_write32(m_regs[15], v);
+	}
+	std::uint32_t pop16()
+	{
+		const std::uint32_t a = m_regs[15];
+		m_regs[15] += 2;
+		return mem_read16(a);
+	}
+	std::uint32_t pop32()
+	{
+		const std::uint32_t a = m_regs[15];
+		m_regs[15] += 4;
+		return mem_read32(a);
+	}
+	std::uint32_t m68ki_read_imm_16()
+	{
+		record(m_s_flag | 2, 1, 2);
+		check_address_error(m_pc, 0x10, m_s_flag | 2);
+		std::uint32_t result;
+		if (m_pc == m_pref_addr) [[likely]]
+			result = m_pref_data & 0xffff;
+		else
+		{
+			result = m_read_imm16(m_pc);
+			m_pref_addr = m_pc;
+			m_pref_data = result;
+		}
+		m_pc += 2;
+		m_pref_data = m_read_imm16(m_pc);
+		m_pref_addr = m_pc;
+		return result;
+	}
+	std::uint32_t m68ki_read_imm_32()
+	{
+		record(m_s_flag | 2, 1, 0);
+		check_address_error(m_pc, 0x10, m_s_flag | 2);
+		std::uint32_t high;
+		if (m_pc == m_pref_addr)
+			high = m_pref_data & 0xffff;
+		else
+		{
+			m_pref_addr = m_pc;
+			high = m_read_imm16(m_pc);
+			m_pref_data = high;
+		}
+		m_pc += 2;
+		m_pref_addr = m_pc;
+		const std::uint32_t low = m_read_imm16(m_pc);
+		m_pref_data = low;
+		m_pc += 2;
+		m_pref_data = m_read_imm16(m_pc);
+		m_pref_addr = m_pc;
+		return (high << 16) | low;
+	}
+
+	// The seven accessors over the bound buses.
+	std::uint16_t m_read_imm16(std::uint32_t a)
+	{
+		a &= m_opcodes.addrmask & ~1u;
+		const std::uint32_t offset = a - m_opcodes_window.start;
+		if (offset < m_opcodes_window.size) [[likely]]
+			return std::uint16_t((m_opcodes_window.base[offset] << 8) | m_opcodes_window.base[offset + 1]);
+		return fetch_miss(a);
+	}
+	std::uint8_t m_read_byte(std::uint32_t a)
+	{
+		const std::uint16_t w = m_program.read(m_program.object, a & m_program.addrmask & ~1u, (a & 1) ? 0x00ff : 0xff00);
+		return std::uint8_t((a & 1) ? w : w >> 8);
+	}
+	std::uint16_t m_read_word(std::uint32_t a)
+	{
+		return m_program.read(m_program.object, a & m_program.addrmask & ~1u, 0xffff);
+	}
+	std::uint32_t m_read_long(std::uint32_t a)
+	{
+		const std::uint32_t high = m_read_word(a);
+		return (high << 16) | m_read_word(a + 2);
+	}
+	void m_write_byte(std::uint32_t a, std::uint8_t v)
+	{
+		m_program.write(m_program.object, a & m_program.addrmask & ~1u, std::uint16_t(v * 0x0101), (a & 1) ? 0x00ff : 0xff00);
+	}
+	void m_write_word(std::uint32_t a, std::uint16_t v)
+	{
+		m_program.write(m_program.object, a & m_program.addrmask & ~1u, v, 0xffff);
+	}
+	void m_write_long(std::uint32_t a, std::uint32_t v)
+	{
+		m_write_word(a, std::uint16_t(v >> 16));
+		m_write_word(a + 2, std::uint16_t(v));
+	}
+
+	// Register file and control registers.
+	std::uint32_t m_cpu_type = 0;
+	std::uint32_t m_regs[16] = {};
+	std::uint32_t m_ppc = 0;
+	std::uint32_t m_pc = 0;
+	std::uint32_t m_sp_slots[7] = {};
+	std::uint32_t m_vbr = 0;
+	std::uint32_t m_sfc = 0, m_dfc = 0, m_cacr = 0, m_caar = 0;
 	std::uint32_t m_ir = 0; // the opcode word being executed
+	std::uint32_t m_cpu_space_id = 4;
+
+	// Status register, split.
+	std::uint32_t m_t1_flag = 0, m_t0_flag = 0, m_s_flag = 0, m_m_flag = 0, m_int_mask = 0;
+	std::uint32_t m_x_flag = 0, m_n_flag = 0, m_not_z_flag = 0, m_v_flag = 0, m_c_flag = 0;
+	std::uint32_t m_sr_mask = 0;
+
+	// Interrupts, stop and halt.
+	std::uint32_t m_virq_state = 0;
+	std::uint32_t m_int_level = 0;
+	std::uint32_t m_nmi_pending = 0;
+	std::uint32_t m_stopped = 0;
+
+	// Execution and faults.
+	std::int32_t m_icount = 0;
+	std::int32_t m_reset_cycles = 0;
+	// The T1 bit the instruction started with; bit 16 is also set while a
+	// bus error waits for the instruction boundary, so the loop's one test
+	// covers both.
+	std::uint32_t m_tracing = 0;
+	std::uint32_t m_fault_state = 0;
+	const std::uint16_t *m_state_table = nullptr;
+	const std::uint8_t *m_cyc_instruction = nullptr;
+	const std::uint8_t *m_cyc_exception = nullptr;
+	std::uint32_t m_state_temp = 0;
+	std::uint16_t m_save_sr = 0;
+	std::uint8_t m_save_stopped = 0;
+	std::uint8_t m_save_halted = 0;
+
+	// Extra cycles, set by the 68070 start.
+	std::int32_t m_cyc_bcc_b_untaken = 0;
+	std::int32_t m_cyc_bcc_w_untaken = 0;
+	std::int32_t m_cyc_dbcc_loop = 0;
+	std::int32_t m_cyc_dbcc_expired = 0;
+	std::int32_t m_cyc_scc_true = 0;
+	std::int32_t m_cyc_movem_w = 1;
+	std::int32_t m_cyc_movem_l = 1;
+	std::int32_t m_cyc_shift = 1;
+	std::int32_t m_cyc_reset = 0;
+
+	// Memory path.
+	std::uint16_t m_bus_fc = 0;
+	std::uint16_t m_bus_read = 0;
+	std::uint8_t m_bus_size = 0;
+	std::uint32_t m_addr_error_pending = 0;
+	std::uint32_t m_addr_error_address = 0;
+	std::uint32_t m_addr_error_access = 0;
+	std::uint32_t m_addr_error_fc = 0;
+	std::uint32_t m_pref_addr = 0;
+	std::uint32_t m_pref_data = 0;
+
+	// A bus error signalled inside execute_run, taken at the next boundary.
+	std::uint32_t m_bus_error_pending = 0;
+	static constexpr std::uint32_t m68k_tracing_bus_error = 0x10000;
+
+protected:
+	m68k_bus16 m_program;
+	m68k_bus16 m_opcodes;
+	m68k_bus16 m_cpu_space;
+	bool m_has_cpu_space = false;
+	m68k_fetch_window m_opcodes_window;
+	bool m_run_active = false;
+	std::vector<save_item_entry> m_save_items;
+	std::vector<state_entry> m_state_entries;
 
 private:
+	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
+	{
+		m_bus_fc = std::uint16_t(fc);
+		m_bus_read = std::uint16_t(read);
+		m_bus_size = std::uint8_t(size);
+	}
+	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
+	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
+	std::uint16_t read_cpu_space_word(std::uint32_t address);
+	[[gnu::noinline]] bool after_instruction();
+	bool take_pending_bus_error();
+	void bus_error_outside_run();
+
 #define M68K_DECLARE_built(name) void name();
 #define M68K_DECLARE_pending(name)
 #define M68K_OP(match, mask, cycles, name, state) M68K_DECLARE_##state(name)
@@ -49,6 +482,27 @@ private:
 #undef M68K_OP
 #undef M68K_DECLARE_pending
 #undef M68K_DECLARE_built
+};
+
+// The core as the SCC68070: 16-bit data bus, 32 address bits, the 68070
+// timing and extra-cycle constants.
+class scc68070_base_device : public m68000_base_device
+{
+public:
+	// Binds the buses that the address spaces will provide; call before
+	// device_start.
+	void configure_buses(const m68k_bus16 &program, const m68k_bus16 &opcodes)
+	{
+		m_config_program = program;
+		m_config_opcodes = opcodes;
+	}
+	void device_start() override;
+	std::uint32_t execute_min_cycles() const noexcept override { return 4; }
+	std::uint32_t execute_max_cycles() const noexcept override { return 158; }
+
+private:
+	m68k_bus16 m_config_program;
+	m68k_bus16 m_config_opcodes;
 };
 
 #endif

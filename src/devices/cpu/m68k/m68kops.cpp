@@ -50,3 +50,20 @@ void m68000_base_device::m68k_op_pending(m68000_base_device &cpu)
 		opcode, row, row < m68k_row_count ? m68k_handler_names[row] : "?");
 	throw std::logic_error(text);
 }
+
+// Line 1010, line 1111 and ILLEGAL (which also serves every unclaimed
+// opcode): the frame holds the instruction's own address.
+void m68000_base_device::xa000_1010_7()
+{
+	m68ki_exception_1010();
+}
+
+void m68000_base_device::xf000_1111_7()
+{
+	m68ki_exception_1111();
+}
+
+void m68000_base_device::x4afc_illegal_7()
+{
+	m68ki_exception_illegal();
+}

@@ -9,8 +9,8 @@
 // cycles: the row's 68070 base count, charged after the handler returns.
 // state: `built` when the handler exists as a member of m68000_base_device;
 // `pending` rows run a placeholder that reports the opcode as unimplemented.
-M68K_OP(0xa000, 0xf000,   4, xa000_1010_7, pending)
-M68K_OP(0xf000, 0xf000,   4, xf000_1111_7, pending)
+M68K_OP(0xa000, 0xf000,   4, xa000_1010_7, built)
+M68K_OP(0xf000, 0xf000,   4, xf000_1111_7, built)
 M68K_OP(0x7000, 0xf100,   7, x7000_moveq_l_7, pending)
 M68K_OP(0x6000, 0xff00,  13, x6000_bra_b_7, pending)
 M68K_OP(0x6100, 0xff00,  17, x6100_bsr_b_7, pending)
@@ -1567,7 +1567,7 @@ M68K_OP(0x4adf, 0xffff,  19, x4adf_tas_b_pi7_7, pending)
 M68K_OP(0x4ae7, 0xffff,  21, x4ae7_tas_b_pd7_7, pending)
 M68K_OP(0x4af8, 0xffff,  23, x4af8_tas_b_aw_7, pending)
 M68K_OP(0x4af9, 0xffff,  27, x4af9_tas_b_al_7, pending)
-M68K_OP(0x4afc, 0xffff,   4, x4afc_illegal_7, pending)
+M68K_OP(0x4afc, 0xffff,   4, x4afc_illegal_7, built)
 M68K_OP(0x4cb8, 0xffff,  30, x4cb8_movem_w_aw_7, pending)
 M68K_OP(0x4cb9, 0xffff,  34, x4cb9_movem_w_al_7, pending)
 M68K_OP(0x4cba, 0xffff,  30, x4cba_movem_w_7, pending)

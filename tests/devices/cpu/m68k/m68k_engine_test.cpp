@@ -1,0 +1,931 @@
+// The core's engine on the test machine: reset and prefetch, the memory
+// path, interrupts, group-0 faults, the deferred bus error, state entries
+// and saved items.
+#include "m68k_test_machine.h"
+
+#include "m68kasm/engine.h"
+#include "m68kasm/harness_check.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using m68ktest::machine;
+using cpu_t = m68000_base_device;
+namespace prog = m68kasm::engine;
+
+// A machine with the exception-chain program loaded and its reset fetch
+// done (A7 0x1000, PC 0x400).
+struct started
+{
+	machine m;
+	started()
+	{
+		m.load(prog::image, prog::image_size);
+		m.slice(40);
+		m.cpu.set_ccr(0); // registers start at 0, which reads as Z set
+	}
+};
+
+void watch(machine &m, bool on = true)
+{
+	m.logging = on;
+	m.log.clear();
+	m.cpu.invalidate_fetch_window();
+}
+
+// The state interface as the debugger and the front-end use it.
+const cpu_t::state_entry &entry(const cpu_t &cpu, const std::string &symbol)
+{
+	for (const auto &e : cpu.state_entries())
+		if (e.symbol == symbol)
+			return e;
+	throw std::runtime_error("no state entry " + symbol);
+}
+
+std::uint32_t read_state(cpu_t &cpu, const std::string &symbol)
+{
+	const auto &e = entry(cpu, symbol);
+	if (e.flags & cpu_t::DSF_EXPORT)
+		cpu.state_export(e.index);
+	return *e.data & e.mask;
+}
+
+void write_state(cpu_t &cpu, const std::string &symbol, std::uint32_t value)
+{
+	const auto &e = entry(cpu, symbol);
+	*e.data = value & e.mask;
+	if (e.flags & cpu_t::DSF_IMPORT)
+		cpu.state_import(e.index);
+}
+
+// The save registry as a state file sees it: every item's bytes in order.
+std::vector<std::uint8_t> save(cpu_t &cpu)
+{
+	cpu.device_pre_save();
+	std::vector<std::uint8_t> blob;
+	for (const auto &i : cpu.save_items())
+		blob.insert(blob.end(), static_cast<const std::uint8_t *>(i.data), static_cast<const std::uint8_t *>(i.data) + i.size);
+	return blob;
+}
+
+void load(cpu_t &cpu, const std::vector<std::uint8_t> &blob)
+{
+	std::size_t at = 0;
+	for (const auto &i : cpu.save_items())
+	{
+		std::memcpy(i.data, blob.data() + at, i.size);
+		at += i.size;
+	}
+	cpu.device_post_load();
+}
+
+void set_item(cpu_t &cpu, std::vector<std::uint8_t> &blob, const char *name, const void *value)
+{
+	std::size_t at = 0;
+	for (const auto &i : cpu.save_items())
+	{
+		if (std::strcmp(i.name, name) == 0)
+		{
+			std::memcpy(blob.data() + at, value, i.size);
+			return;
+		}
+		at += i.size;
+	}
+	FAIL() << "no saved item " << name;
+}
+
+unsigned count_writes(const machine &m)
+{
+	unsigned n = 0;
+	for (const auto &a : m.log)
+		n += a.write;
+	return n;
+}
+
+TEST(M68kEngine, StartConfiguresThe68070)
+{
+	machine m;
+	const auto &c = m.cpu;
+	EXPECT_EQ(c.m_sr_mask, 0xa71fu);
+	EXPECT_EQ(c.m_cpu_type, 0x400u);
+	EXPECT_EQ(c.m_cpu_space_id, 4u);
+	const std::int32_t extra[] = { c.m_cyc_bcc_b_untaken, c.m_cyc_bcc_w_untaken, c.m_cyc_dbcc_loop,
+		c.m_cyc_dbcc_expired, c.m_cyc_scc_true, c.m_cyc_movem_w, c.m_cyc_movem_l, c.m_cyc_shift, c.m_cyc_reset };
+	const std::int32_t want[] = { 0, 0, 3, 3, 0, 7, 11, 3, 154 };
+	EXPECT_TRUE(std::equal(std::begin(extra), std::end(extra), std::begin(want)));
+	EXPECT_EQ(c.m_state_table, cpu_t::m68ki_instruction_state_table);
+	EXPECT_EQ(c.m_cyc_instruction, cpu_t::m68ki_cycles);
+	EXPECT_EQ(c.m_cyc_exception, cpu_t::m68ki_exception_cycle_table);
+	EXPECT_EQ(c.execute_min_cycles(), 4u);
+	EXPECT_EQ(c.execute_max_cycles(), 158u);
+	EXPECT_EQ(c.execute_input_lines(), 8u);
+	for (int line = 0; line < 20; line++)
+		EXPECT_EQ(c.execute_input_edge_triggered(line), line == 7) << line;
+
+	// A fresh core keeps the constructor's counts until the 68070 start.
+	cpu_t plain;
+	EXPECT_EQ(plain.m_cyc_movem_w, 1);
+	EXPECT_EQ(plain.m_cyc_movem_l, 1);
+	EXPECT_EQ(plain.m_cyc_shift, 1);
+	EXPECT_EQ(plain.m_cyc_reset, 0);
+}
+
+TEST(M68kEngine, SavedItemsAndStateEntriesInOrder)
+{
+	machine m;
+	std::vector<std::string> names;
+	std::size_t bytes = 0;
+	for (const auto &i : m.cpu.save_items())
+	{
+		names.push_back(i.name);
+		bytes += i.size;
+	}
+	const std::vector<std::string> want{ "REG_D()", "m_ppc", "m_pc", "REG_USP()", "REG_ISP()", "REG_MSP()", "m_vbr",
+		"m_sfc", "m_dfc", "m_cacr", "m_caar", "m_save_sr", "m_int_level", "m_save_stopped", "m_save_halted",
+		"m_pref_addr", "m_pref_data", "m_reset_cycles", "m_virq_state", "m_nmi_pending" };
+	EXPECT_EQ(names, want);
+	EXPECT_EQ(bytes, 64u + 16 * 4 + 2 + 2);
+
+	std::vector<std::string> symbols;
+	for (const auto &e : m.cpu.state_entries())
+		symbols.push_back(e.symbol);
+	std::vector<std::string> want_symbols{ "PC", "CURPC", "SR", "GENFLAGS", "SP", "USP", "SSP" };
+	for (int r = 0; r < 8; r++)
+		want_symbols.push_back("D" + std::to_string(r));
+	for (int r = 0; r < 8; r++)
+		want_symbols.push_back("A" + std::to_string(r));
+	for (const char *s : { "IR", "PREF_ADDR", "PREF_DATA" })
+		want_symbols.push_back(s);
+	EXPECT_EQ(symbols, want_symbols);
+	EXPECT_EQ(entry(m.cpu, "SR").mask, 0xa71fu);
+	EXPECT_EQ(entry(m.cpu, "CURPC").flags, cpu_t::DSF_NOSHOW | cpu_t::DSF_IMPORT);
+	EXPECT_STREQ(entry(m.cpu, "GENFLAGS").format, "%16s");
+	EXPECT_THROW(m.cpu.state_export(cpu_t::M68K_D0), std::logic_error);
+	EXPECT_THROW(m.cpu.state_import(cpu_t::M68K_IR), std::logic_error);
+}
+
+TEST(M68kEngine, InstructionExceptionCosts)
+{
+	struct test_case
+	{
+		std::uint16_t opcode;
+		std::uint32_t vector;
+		std::int32_t cost;
+	};
+	const test_case cases[] = {
+		{ 0x4afc, 4, 38 }, // ILLEGAL
+		{ 0x4e74, 4, 38 }, // unclaimed
+		{ 0xc180, 4, 38 }, // unclaimed
+		{ 0xa000, 10, 4 },
+		{ 0xafff, 10, 4 },
+		{ 0xf000, 11, 4 },
+		{ 0xf123, 11, 4 },
+	};
+	for (const auto &c : cases)
+	{
+		started s;
+		s.m.poke16(0x400, c.opcode);
+		s.m.poke32(c.vector * 4, 0x600);
+		// A 1-cycle slice runs exactly one instruction.
+		s.m.slice(1);
+		EXPECT_EQ(s.m.cpu.m_icount, 1 - c.cost) << std::hex << c.opcode;
+		EXPECT_EQ(s.m.cpu.m_pc, 0x600u) << std::hex << c.opcode;
+		// Short frame: SR, the instruction's own address, vector offset.
+		EXPECT_EQ(s.m.cpu.m_regs[15], 0x0ff8u);
+		EXPECT_EQ(s.m.word(0xff8), 0x2700);
+		EXPECT_EQ(s.m.lng(0xffa), 0x400u);
+		EXPECT_EQ(s.m.word(0xffe), c.vector * 4);
+	}
+}
+
+TEST(M68kEngine, ExceptionChainFromTheProgram)
+{
+	started s;
+	// ILLEGAL, then 1010 in its handler, then 1111 in that one's.
+	const std::uint32_t pcs[] = { prog::illegal_handler, prog::line_a_handler, prog::line_f_handler, prog::illegal_handler };
+	const std::uint32_t frame_pcs[] = { prog::start, prog::illegal_handler, prog::line_a_handler, prog::line_f_handler };
+	const std::uint16_t offsets[] = { 0x10, 0x28, 0x2c, 0x10 };
+	std::uint32_t sp = 0x1000;
+	for (int i = 0; i < 4; i++)
+	{
+		s.m.slice(1);
+		sp -= 8;
+		EXPECT_EQ(s.m.cpu.m_pc, pcs[i]) << i;
+		EXPECT_EQ(s.m.cpu.m_regs[15], sp) << i;
+		EXPECT_EQ(s.m.word(sp), 0x2700) << i;
+		EXPECT_EQ(s.m.lng(sp + 2), frame_pcs[i]) << i;
+		EXPECT_EQ(s.m.word(sp + 6), offsets[i]) << i;
+	}
+}
+
+TEST(M68kEngine, ResetFetchesStackAndPcOnce)
+{
+	machine m;
+	m.load(prog::image, prog::image_size);
+	m.cpu.set_sr_no_int(0x0015);
+	m.cpu.execute_set_input(3, 1);
+	m.cpu.m_nmi_pending = 1;
+	m.reset();
+	EXPECT_EQ(m.cpu.sr_value(), 0x2715u); // S and mask 7, condition codes kept
+	EXPECT_EQ(m.cpu.m_int_level, 0x300u);
+	EXPECT_EQ(m.cpu.m_virq_state, 0x08u);
+	EXPECT_EQ(m.cpu.m_nmi_pending, 1u);
+	EXPECT_EQ(m.cpu.m_reset_cycles, 40);
+	m.cpu.m_nmi_pending = 0;
+	m.cpu.execute_set_input(3, 0);
+
+	watch(m);
+	EXPECT_EQ(m.slice(40), 40);
+	EXPECT_EQ(m.cpu.m_regs[15], 0x1000u);
+	EXPECT_EQ(m.cpu.m_pc, 0x400u);
+	EXPECT_EQ(m.cpu.m_pref_addr, 8u);
+	ASSERT_EQ(m.log.size(), 5u);
+	for (unsigned i = 0; i < 5; i++)
+	{
+		EXPECT_EQ(m.log[i].address, 2 * i);
+		EXPECT_FALSE(m.log[i].write);
+		EXPECT_EQ(m.log[i].mem_mask, 0xffff);
+	}
+
+	// With more cycles the first instruction follows the reset's 40.
+	machine n;
+	n.load(prog::image, prog::image_size);
+	n.slice(41);
+	EXPECT_EQ(n.cpu.m_icount, 41 - 40 - 38);
+}
+
+TEST(M68kEngine, PrefetchReadsOneWordPerFetch)
+{
+	started s;
+	auto &c = s.m.cpu;
+	for (std::uint32_t a = 0x500; a < 0x510; a += 2)
+		s.m.poke16(a, std::uint16_t(0x1000 + a));
+	c.m_pc = 0x500;
+	c.m_pref_addr = 0x500;
+	c.m_pref_data = 0x1500;
+	watch(s.m);
+	EXPECT_EQ(c.m68ki_read_imm_16(), 0x1500u);
+	EXPECT_EQ(c.m68ki_read_imm_16(), 0x1502u);
+	ASSERT_EQ(s.m.log.size(), 2u);
+	EXPECT_EQ(s.m.log[0].address, 0x502u);
+	EXPECT_EQ(s.m.log[1].address, 0x504u);
+	EXPECT_EQ(c.m_pref_addr, 0x504u);
+	EXPECT_EQ(c.m_pref_data, 0x1504u);
+	// A miss reads the word and the look-ahead.
+	s.m.log.clear();
+	c.m_pc = 0x508;
+	EXPECT_EQ(c.m68ki_read_imm_32(), 0x1508150au);
+	EXPECT_EQ(s.m.log.size(), 3u);
+	watch(s.m, false);
+
+	// The harness writes the word at the look-ahead address: the next
+	// fetch still takes the old one.
+	s.m.poke16(0x600, 0x4afc);
+	s.m.poke32(4 * 4, 0x700);
+	c.m_pc = 0x5fe;
+	c.m68ki_read_imm_16();
+	s.m.poke16(0x600, 0xa000);
+	s.m.slice(1);
+	EXPECT_EQ(c.m_ir, 0x4afcu);
+	EXPECT_EQ(c.m_pc, 0x700u);
+}
+
+TEST(M68kEngine, LanesFunctionCodesAndRecording)
+{
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke32(0x200, 0x11223344);
+	struct test_case
+	{
+		const char *what;
+		bool supervisor;
+		std::function<std::uint32_t(cpu_t &)> access;
+		std::uint32_t result;
+		std::vector<m68ktest::bus_access> bus; // fc checked separately
+		std::uint16_t fc;
+		std::uint8_t size;
+		std::uint16_t read;
+	};
+	const test_case cases[] = {
+		{ "byte read odd", true, [](cpu_t &p) { return p.mem_read8(0x201); }, 0x22, { { 0x200, 0x00ff, false, 0x1122, 5 } }, 5, 1, 1 },
+		{ "byte read even", false, [](cpu_t &p) { return p.mem_read8(0x202); }, 0x33, { { 0x202, 0xff00, false, 0x3344, 1 } }, 1, 1, 1 },
+		{ "byte write odd", true, [](cpu_t &p) { p.mem_write8(0x301, 0x5a); return 0u; }, 0, { { 0x300, 0x00ff, true, 0x5a5a, 5 } }, 5, 1, 0 },
+		{ "byte write even", false, [](cpu_t &p) { p.mem_write8(0x300, 0xa5); return 0u; }, 0, { { 0x300, 0xff00, true, 0xa5a5, 1 } }, 1, 1, 0 },
+		{ "word read", true, [](cpu_t &p) { return p.mem_read16(0x202); }, 0x3344, { { 0x202, 0xffff, false, 0x3344, 5 } }, 5, 2, 1 },
+		{ "long read", false, [](cpu_t &p) { return p.mem_read32(0x200); }, 0x11223344,
+			{ { 0x200, 0xffff, false, 0x1122, 1 }, { 0x202, 0xffff, false, 0x3344, 1 } }, 1, 0, 1 },
+		{ "long write", true, [](cpu_t &p) { p.mem_write32(0x310, 0xdeadbeef); return 0u; }, 0,
+			{ { 0x310, 0xffff, true, 0xdead, 5 }, { 0x312, 0xffff, true, 0xbeef, 5 } }, 5, 0, 0 },
+		{ "program word, user", false, [](cpu_t &p) { p.m_pc = 0x200; return p.m68ki_read_imm_16(); }, 0x1122,
+			{ { 0x200, 0xffff, false, 0x1122, 2 }, { 0x202, 0xffff, false, 0x3344, 2 } }, 2, 2, 1 },
+		{ "program long, supervisor", true, [](cpu_t &p) { p.m_pc = 0x200; return p.m68ki_read_imm_32(); }, 0x11223344,
+			{ { 0x200, 0xffff, false, 0x1122, 6 }, { 0x202, 0xffff, false, 0x3344, 6 }, { 0x204, 0xffff, false, 0, 6 } }, 6, 0, 1 },
+	};
+	for (const auto &t : cases)
+	{
+		c.set_sr_no_int(t.supervisor ? 0x2700 : 0x0700);
+		c.m_pref_addr = 1; // no prefetch hit
+		watch(s.m);
+		EXPECT_EQ(t.access(c), t.result) << t.what;
+		ASSERT_EQ(s.m.log.size(), t.bus.size()) << t.what;
+		for (std::size_t i = 0; i < t.bus.size(); i++)
+		{
+			EXPECT_EQ(s.m.log[i].address, t.bus[i].address) << t.what;
+			EXPECT_EQ(s.m.log[i].mem_mask, t.bus[i].mem_mask) << t.what;
+			EXPECT_EQ(s.m.log[i].write, t.bus[i].write) << t.what;
+			EXPECT_EQ(s.m.log[i].data, t.bus[i].data) << t.what;
+			EXPECT_EQ(s.m.log[i].fc, t.bus[i].fc) << t.what;
+		}
+		EXPECT_EQ(c.m_bus_fc, t.fc) << t.what;
+		EXPECT_EQ(c.m_bus_size, t.size) << t.what;
+		EXPECT_EQ(c.m_bus_read, t.read) << t.what;
+	}
+	c.set_sr_no_int(0x2700);
+
+	// Faulting data accesses: recorded as address errors, the bus record
+	// and the bus untouched.
+	struct fault_case
+	{
+		const char *what;
+		std::function<void(cpu_t &)> access;
+		std::uint32_t address, access_value, fc;
+	};
+	const fault_case faults[] = {
+		{ "word read", [](cpu_t &p) { p.mem_read16(0x301); }, 0x301, 0x10, 5 },
+		{ "long read", [](cpu_t &p) { p.mem_read32(0x303); }, 0x303, 0x10, 5 },
+		{ "word write", [](cpu_t &p) { p.mem_write16(0x305, 1); }, 0x305, 0, 5 },
+		{ "long write", [](cpu_t &p) { p.mem_write32(0x307, 1); }, 0x307, 0, 5 },
+	};
+	for (const auto &f : faults)
+	{
+		c.mem_read8(0x200); // the record to keep: fc 5, read, byte
+		watch(s.m);
+		EXPECT_THROW(f.access(c), m68k_address_error_signal) << f.what;
+		EXPECT_TRUE(s.m.log.empty()) << f.what;
+		EXPECT_EQ(c.m_addr_error_address, f.address) << f.what;
+		EXPECT_EQ(c.m_addr_error_access, f.access_value) << f.what;
+		EXPECT_EQ(c.m_addr_error_fc, f.fc) << f.what;
+		EXPECT_EQ(c.m_bus_fc, 5) << f.what;
+		EXPECT_EQ(c.m_bus_read, 1) << f.what;
+		EXPECT_EQ(c.m_bus_size, 1) << f.what;
+	}
+
+	// The instruction stream records before it checks.
+	c.mem_write8(0x300, 0);
+	c.m_pc = 0x401;
+	EXPECT_THROW(c.m68ki_read_imm_16(), m68k_address_error_signal);
+	EXPECT_EQ(c.m_bus_fc, 6);
+	EXPECT_EQ(c.m_bus_read, 1);
+	EXPECT_EQ(c.m_bus_size, 2);
+	EXPECT_EQ(c.m_addr_error_address, 0x401u);
+	EXPECT_EQ(c.m_addr_error_fc, 6u);
+	c.set_sr_no_int(0x0700);
+	c.m_pc = 0x403;
+	EXPECT_THROW(c.m68ki_read_imm_32(), m68k_address_error_signal);
+	EXPECT_EQ(c.m_bus_size, 0);
+	EXPECT_EQ(c.m_addr_error_fc, 2u);
+	c.set_sr_no_int(0x2700);
+
+	// A push faults at the new A7, a pop at the old; A7 stays moved.
+	c.m_regs[15] = 0x1001;
+	EXPECT_THROW(c.push16(1), m68k_address_error_signal);
+	EXPECT_EQ(c.m_regs[15], 0x0fffu);
+	EXPECT_EQ(c.m_addr_error_address, 0x0fffu);
+	EXPECT_EQ(c.m_addr_error_access, 0u);
+	c.m_regs[15] = 0x1001;
+	EXPECT_THROW(c.push32(1), m68k_address_error_signal);
+	EXPECT_EQ(c.m_regs[15], 0x0ffdu);
+	c.m_regs[15] = 0x1001;
+	EXPECT_THROW(c.pop16(), m68k_address_error_signal);
+	EXPECT_EQ(c.m_regs[15], 0x1003u);
+	EXPECT_EQ(c.m_addr_error_address, 0x1001u);
+	EXPECT_EQ(c.m_addr_error_access, 0x10u);
+	c.m_regs[15] = 0x1001;
+	EXPECT_THROW(c.pop32(), m68k_address_error_signal);
+	EXPECT_EQ(c.m_regs[15], 0x1005u);
+}
+
+TEST(M68kEngine, InterruptLevels)
+{
+	machine m;
+	auto &c = m.cpu;
+	struct step
+	{
+		int line, state;
+		std::uint32_t level;
+	};
+	const step steps[] = { { 5, 1, 0x500 }, { 3, 1, 0x500 }, { 5, 0, 0x300 }, { 3, 0, 0 }, { 0, 1, 0 }, { 6, 1, 0x600 },
+		{ 1, 2, 0x600 }, { 6, 0, 0 }, { 8, 1, 0 }, { -1, 1, 0 } };
+	for (const auto &s : steps)
+	{
+		c.execute_set_input(s.line, s.state);
+		EXPECT_EQ(c.m_int_level, s.level) << s.line << "," << s.state;
+	}
+	EXPECT_EQ(c.m_nmi_pending, 0u);
+	c.execute_set_input(0, 0);
+
+	// Line 7: once per rising edge.
+	c.execute_set_input(7, 1);
+	EXPECT_EQ(c.m_int_level, 0x700u);
+	EXPECT_EQ(c.m_nmi_pending, 1u);
+	c.m_nmi_pending = 0;
+	c.execute_set_input(4, 1);
+	c.execute_set_input(7, 1);
+	EXPECT_EQ(c.m_nmi_pending, 0u);
+	c.execute_set_input(7, 0);
+	EXPECT_EQ(c.m_int_level, 0x400u);
+	c.execute_set_input(7, 1);
+	EXPECT_EQ(c.m_nmi_pending, 1u);
+}
+
+TEST(M68kEngine, InterruptAtSliceStart)
+{
+	started s;
+	auto &c = s.m.cpu;
+	c.set_sr_no_int(0x2200);
+	s.m.poke32(27 * 4, 0x700);
+	s.m.poke16(0x700, 0x4afc);
+	s.m.lines.push_back({ s.m.slices, 3, 1 });
+	EXPECT_EQ(s.m.slice(46), 46);
+	EXPECT_EQ(c.m_pc, 0x700u); // taken before the first instruction
+	EXPECT_EQ(c.m_regs[15], 0xff8u);
+	EXPECT_EQ(s.m.word(0xff8), 0x2200);
+	EXPECT_EQ(s.m.lng(0xffa), 0x400u);
+	EXPECT_EQ(s.m.word(0xffe), 0x006c);
+	EXPECT_EQ(c.sr_value() & 0x700, 0x300u);
+	EXPECT_EQ(c.acks[3], 1u);
+	// The level stays requested but the mask holds it now.
+	s.m.slice(1);
+	EXPECT_EQ(c.acks[3], 1u);
+	EXPECT_EQ(c.m_ir, 0x4afcu);
+
+	// A vector holding 0 continues at vector 15's address, with the
+	// acknowledged vector in the frame and its charge.
+	started z;
+	z.m.poke32(29 * 4, 0);
+	z.m.poke32(15 * 4, 0x780);
+	z.m.cpu.set_sr_no_int(0x2000);
+	z.m.cpu.execute_set_input(5, 1);
+	EXPECT_EQ(z.m.slice(1), 46);
+	EXPECT_EQ(z.m.cpu.m_pc, 0x780u);
+	EXPECT_EQ(z.m.word(0xffe), 29 * 4);
+
+	// Level 7 is taken at mask 7, once per edge.
+	started n;
+	n.m.poke32(31 * 4, 0x700);
+	n.m.poke16(0x700, 0xa000);
+	n.m.poke32(10 * 4, 0x700);
+	n.m.cpu.execute_set_input(7, 1);
+	n.m.slice(46);
+	EXPECT_EQ(n.m.cpu.acks[7], 1u);
+	EXPECT_EQ(n.m.word(0xffe), 31 * 4);
+	n.m.slice(46);
+	n.m.cpu.execute_set_input(7, 1); // still asserted: no edge
+	n.m.slice(46);
+	EXPECT_EQ(n.m.cpu.acks[7], 1u);
+	n.m.cpu.execute_set_input(7, 0);
+	n.m.cpu.execute_set_input(7, 1);
+	n.m.slice(46);
+	EXPECT_EQ(n.m.cpu.acks[7], 2u);
+}
+
+TEST(M68kEngine, AddressErrorOnTheFetchAfterIllegal)
+{
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke32(4 * 4, 0x701);      // odd handler address
+	s.m.poke32(3 * 4, 0x800);
+	for (std::uint32_t a = 0xf00; a < 0x1000; a += 2)
+		s.m.poke16(a, 0xeeee);
+	s.m.slice(1); // ILLEGAL
+	ASSERT_EQ(c.m_pc, 0x701u);
+	EXPECT_EQ(s.m.slice(1), 126);
+	const std::uint32_t f = 0xff8 - 34;
+	EXPECT_EQ(c.m_regs[15], f);
+	EXPECT_EQ(c.m_pc, 0x800u);
+	const std::uint16_t want[17] = { 0x2700, 0x0000, 0x0701, 0xf00c, 0, 0, 0xeeee, 0xeeee, 0, 0, 0, 0, 0, 0, 0x4afc, 0, 0xeeee };
+	for (unsigned w = 0; w < 17; w++)
+		EXPECT_EQ(s.m.word(f + 2 * w), want[w]) << "word " << w;
+	EXPECT_EQ(c.m_addr_error_fc, 6u);
+	EXPECT_EQ(c.m_addr_error_address, 0x701u);
+	EXPECT_EQ(c.m_addr_error_access, 0x10u);
+	EXPECT_EQ(c.m_fault_state, 2u);
+}
+
+TEST(M68kEngine, BusErrorBetweenSlices)
+{
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke32(4 * 4, 0x500);
+	s.m.poke32(2 * 4, 0x900);
+	s.m.slice(1);
+	const std::int32_t icount = c.m_icount;
+	c.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	c.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 0);
+	const std::uint32_t f = 0xff8 - 34;
+	EXPECT_EQ(c.m_regs[15], f);
+	EXPECT_EQ(s.m.word(f + 6), 0xf008);
+	EXPECT_EQ(s.m.lng(f + 2), 0x500u); // where execution goes on
+	EXPECT_EQ(c.m_pc, 0x900u);
+	EXPECT_EQ(c.m_icount, icount);
+
+	// The board's handler signals through the bus-error region.
+	started r;
+	r.m.poke16(0x400, 0x4afc);
+	// The handler's first fetch reads the region; the word it gets runs,
+	// then the bus error is taken at the boundary.
+	r.m.poke32(4 * 4, m68ktest::buserror_base);
+	r.m.poke32(2 * 4, 0x900);
+	r.m.slice(1);
+	r.m.slice(1);
+	EXPECT_EQ(r.m.cpu.m_pc, 0x900u);
+	// The opcode and the look-ahead word both fault; one bus error is
+	// taken and the record holds the later access.
+	EXPECT_EQ(r.m.cpu.m_addr_error_address, m68ktest::buserror_base + 2);
+	EXPECT_EQ(r.m.cpu.m_regs[15], 0xff8u - 8 - 34);
+	EXPECT_EQ(r.m.cpu.m_addr_error_fc, 6u);
+}
+
+TEST(M68kEngine, OddStackDuringExceptionHalts)
+{
+	machine m;
+	m.load(prog::image, prog::image_size);
+	m.poke32(0, 0x1001);
+	m.reset();
+	m.slice(40);
+	watch(m);
+	EXPECT_EQ(m.slice(1), 1); // halted: the slice is consumed
+	EXPECT_EQ(m.cpu.m_stopped, 2u);
+	std::vector<m68ktest::bus_access> narrow;
+	for (const auto &a : m.log)
+		if (a.mem_mask != 0xffff || a.write)
+			narrow.push_back(a);
+	ASSERT_EQ(narrow.size(), 1u);
+	EXPECT_EQ(narrow[0].address, 0xffff00u);
+	EXPECT_EQ(narrow[0].mem_mask, 0x00ff);
+	EXPECT_FALSE(narrow[0].write);
+
+	// Halted: interrupts are dropped, a level-7 request is cleared when
+	// tried, slices are consumed whole.
+	m.cpu.execute_set_input(7, 1);
+	m.cpu.execute_set_input(4, 1);
+	m.log.clear();
+	EXPECT_EQ(m.slice(100), 100);
+	EXPECT_EQ(m.cpu.m_nmi_pending, 0u);
+	EXPECT_EQ(m.cpu.acks[7], 0u);
+	EXPECT_EQ(m.slice(100), 100);
+	EXPECT_EQ(m.cpu.acks[4], 0u);
+	EXPECT_TRUE(m.log.empty());
+
+	// A bus error while one is being processed halts with nothing pushed.
+	started s;
+	s.m.cpu.m_fault_state = 1;
+	watch(s.m);
+	s.m.cpu.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	EXPECT_EQ(s.m.cpu.m_stopped, 2u);
+	EXPECT_EQ(s.m.cpu.m_regs[15], 0x1000u);
+	EXPECT_EQ(count_writes(s.m), 0u);
+}
+
+TEST(M68kEngine, BusErrorInsideAnInstructionWaitsForTheBoundary)
+{
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke16(0x400, 0xf123);
+	s.m.poke32(11 * 4, 0x600);
+	s.m.poke32(2 * 4, 0x900);
+	unsigned signals = 0;
+	s.m.on_access = [&](const m68ktest::bus_access &a) {
+		if (!a.write && a.address >= 0x2c && a.address < 0x30)
+		{
+			signals++;
+			c.set_buserror_details(a.address, 1, std::uint8_t(c.get_fc()));
+			c.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+			c.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 0);
+		}
+	};
+	c.invalidate_fetch_window();
+	EXPECT_EQ(s.m.slice(1), 4); // the 1111 exception; the bus error costs none
+	EXPECT_EQ(signals, 2u);
+	// Short frame of the 1111 exception, then one group-0 frame below it.
+	EXPECT_EQ(s.m.word(0xffe), 0x002c);
+	EXPECT_EQ(s.m.lng(0xffa), 0x400u);
+	const std::uint32_t f = 0xff8 - 34;
+	EXPECT_EQ(c.m_regs[15], f);
+	EXPECT_EQ(s.m.word(f + 6), 0xf008);
+	EXPECT_EQ(s.m.lng(f + 2), 0x600u);
+	EXPECT_EQ(c.m_pc, 0x900u);
+	EXPECT_EQ(c.m_bus_error_pending, 0u);
+
+	// Signalled during the interrupt at the slice start, it is taken before
+	// the first instruction, its frame holding the interrupt handler.
+	started i;
+	auto &ic = i.m.cpu;
+	i.m.poke32(26 * 4, 0x700);
+	i.m.poke32(2 * 4, 0x900);
+	i.m.on_access = [&](const m68ktest::bus_access &a) {
+		if (!a.write && a.address == 26 * 4)
+			ic.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	};
+	ic.invalidate_fetch_window();
+	ic.set_sr_no_int(0x2000);
+	ic.execute_set_input(2, 1);
+	EXPECT_EQ(i.m.slice(1), 46);
+	EXPECT_EQ(ic.m_regs[15], 0xff8u - 34);
+	EXPECT_EQ(i.m.lng(0xff8 - 34 + 2), 0x700u);
+	EXPECT_EQ(i.m.word(0xffe), 26 * 4);
+	EXPECT_EQ(ic.m_pc, 0x900u);
+
+	// Anything else a handler throws passes out unchanged.
+	started t;
+	t.m.on_access = [](const m68ktest::bus_access &a) {
+		if (a.address == 0x400)
+			throw 10;
+	};
+	t.m.cpu.invalidate_fetch_window();
+	t.m.cpu.m_pref_addr = 1;
+	try
+	{
+		t.m.slice(10);
+		FAIL() << "nothing thrown";
+	}
+	catch (int v)
+	{
+		EXPECT_EQ(v, 10);
+	}
+	// The core is usable afterwards: line 16 is taken at once again.
+	t.m.on_access = nullptr;
+	t.m.cpu.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	EXPECT_EQ(t.m.cpu.m_bus_error_pending, 0u);
+}
+
+TEST(M68kEngine, AbortOutsideTheLoop)
+{
+	// A bus error between slices with an odd stack.
+	started s;
+	s.m.cpu.m_regs[15] = 0x1001;
+	EXPECT_NO_THROW(s.m.cpu.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1));
+	watch(s.m);
+	EXPECT_EQ(s.m.slice(50), 50);
+	EXPECT_EQ(s.m.cpu.m_stopped, 2u);
+	ASSERT_EQ(s.m.log.size(), 1u);
+	EXPECT_EQ(s.m.log[0].address, 0xffff00u);
+	EXPECT_EQ(s.m.log[0].mem_mask, 0x00ff);
+
+	// SR written through the state interface takes an interrupt whose
+	// frame faults.
+	started t;
+	t.m.cpu.execute_set_input(5, 1);
+	t.m.cpu.m_regs[15] = 0x1001;
+	EXPECT_NO_THROW(write_state(t.m.cpu, "SR", 0x2000));
+	EXPECT_EQ(t.m.cpu.acks[5], 1u);
+	watch(t.m);
+	EXPECT_EQ(t.m.slice(50), 50);
+	EXPECT_EQ(t.m.cpu.m_stopped, 2u);
+	ASSERT_EQ(t.m.log.size(), 1u);
+	EXPECT_EQ(t.m.log[0].address, 0xffff00u);
+	EXPECT_EQ(t.m.log[0].mem_mask, 0x00ff);
+}
+
+TEST(M68kEngine, StateEntries)
+{
+	started s;
+	auto &c = s.m.cpu;
+	c.m_sp_slots[0] = 0x2000;
+	write_state(c, "SR", 0xffff);
+	EXPECT_EQ(read_state(c, "SR"), 0xa71fu);
+	EXPECT_EQ(c.sr_value(), 0xa71fu);
+	EXPECT_EQ(c.m_regs[15], 0x1000u);
+
+	write_state(c, "SR", 0x0000);
+	EXPECT_EQ(c.m_regs[15], 0x2000u);
+	EXPECT_EQ(c.m_sp_slots[4], 0x1000u);
+	write_state(c, "SR", 0x2700);
+	EXPECT_EQ(c.m_regs[15], 0x1000u);
+	EXPECT_EQ(c.m_sp_slots[0], 0x2000u);
+
+	EXPECT_EQ(read_state(c, "SSP"), 0x1000u);
+	EXPECT_EQ(read_state(c, "USP"), 0x2000u);
+	write_state(c, "USP", 0x2100);
+	EXPECT_EQ(c.m_sp_slots[0], 0x2100u);
+	write_state(c, "SR", 0x0700);
+	write_state(c, "USP", 0x2200);
+	EXPECT_EQ(c.m_regs[15], 0x2200u);
+	EXPECT_EQ(read_state(c, "SSP"), 0x1000u);
+	write_state(c, "SSP", 0x1100);
+	EXPECT_EQ(c.m_sp_slots[4], 0x1100u);
+	EXPECT_EQ(read_state(c, "SP"), 0x2200u);
+
+	write_state(c, "GENFLAGS", 0x2700);
+	std::string text;
+	c.state_string_export(cpu_t::STATE_GENFLAGS, text);
+	EXPECT_EQ(text, "..S..III........");
+	write_state(c, "SR", 0x801f);
+	c.state_string_export(cpu_t::STATE_GENFLAGS, text);
+	EXPECT_EQ(text, "T..........XNZVC");
+	std::string other = "kept";
+	c.state_string_export(cpu_t::M68K_SR, other);
+	EXPECT_EQ(other, "kept");
+
+	write_state(c, "PC", 0x1234);
+	EXPECT_EQ(c.m_ppc, 0x1234u);
+	write_state(c, "CURPC", 0x2468);
+	EXPECT_EQ(c.m_pc, 0x2468u);
+}
+
+TEST(M68kEngine, SaveStatesRoundTripAndClamp)
+{
+	started s;
+	auto &c = s.m.cpu;
+	for (unsigned r = 0; r < 16; r++)
+		c.m_regs[r] = 0x100 * r + 2;
+	c.set_sr_no_int(0x2315);
+	c.m_sp_slots[0] = 0x3000;
+	c.execute_set_input(2, 1);
+	const auto blob = save(c);
+
+	machine other;
+	load(other.cpu, blob);
+	EXPECT_EQ(save(other.cpu), blob);
+	EXPECT_EQ(other.cpu.sr_value(), 0x2315u);
+	EXPECT_EQ(other.cpu.m_regs[15], c.m_regs[15]);
+	EXPECT_EQ(other.cpu.m_sp_slots[0], 0x3000u);
+	EXPECT_EQ(other.cpu.m_int_level, 0x200u);
+	EXPECT_EQ(other.cpu.m_pref_addr, c.m_pref_addr);
+
+	// Stopped and halted survive a load.
+	c.m_stopped = 2;
+	load(other.cpu, save(c));
+	EXPECT_EQ(other.cpu.m_stopped, 2u);
+	c.m_stopped = 1;
+	load(other.cpu, save(c));
+	EXPECT_EQ(other.cpu.m_stopped, 1u);
+	c.m_stopped = 0;
+
+	// Hostile values are clamped after the load.
+	for (std::int32_t reset_cycles : { -1, 100000 })
+	{
+		auto bad = save(c);
+		const std::uint32_t level = 0xffffff00, virq = 0xffffffff, nmi = 7;
+		set_item(c, bad, "m_int_level", &level);
+		set_item(c, bad, "m_virq_state", &virq);
+		set_item(c, bad, "m_nmi_pending", &nmi);
+		set_item(c, bad, "m_reset_cycles", &reset_cycles);
+		started t;
+		load(t.m.cpu, bad);
+		EXPECT_EQ(t.m.cpu.m_int_level, 0x700u);
+		EXPECT_EQ(t.m.cpu.m_virq_state, 0xffu);
+		EXPECT_EQ(t.m.cpu.m_nmi_pending, 1u);
+		EXPECT_EQ(t.m.cpu.m_reset_cycles, reset_cycles < 0 ? 0 : 40);
+		t.m.poke32(31 * 4, 0x700);
+		t.m.poke16(0x700, 0x4afc);
+		t.m.slice(200);
+		EXPECT_EQ(t.m.cpu.acks[7], 1u);
+		EXPECT_EQ(t.m.cpu.bad_acks, 0u);
+		for (unsigned l = 0; l < 7; l++)
+			EXPECT_EQ(t.m.cpu.acks[l], 0u);
+	}
+}
+
+TEST(M68kEngine, TraceAndStop)
+{
+	// An instruction that raises an exception is not traced.
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke32(4 * 4, 0x500);
+	c.set_sr_no_int(0xa700);
+	s.m.slice(1);
+	EXPECT_EQ(c.m_pc, 0x500u);
+	EXPECT_EQ(c.m_regs[15], 0xff8u);
+	EXPECT_EQ(s.m.word(0xff8), 0xa700);
+	EXPECT_EQ(c.sr_value() & 0x8000, 0u);
+
+	// The trace exception: the next instruction's address, vector 9, the
+	// STOP state ends.
+	s.m.poke32(9 * 4, 0x680);
+	c.m_stopped = 1;
+	c.m_icount = 100;
+	c.m68ki_exception_trace();
+	EXPECT_EQ(c.m_icount, 100 - 38);
+	EXPECT_EQ(c.m_pc, 0x680u);
+	EXPECT_EQ(c.m_stopped, 0u);
+	EXPECT_EQ(s.m.lng(0xff2), 0x500u);
+	EXPECT_EQ(s.m.word(0xff6), 0x0024);
+
+	// Stopped: slices pass whole until an interrupt ends the state.
+	started t;
+	t.m.poke32(26 * 4, 0x700);
+	t.m.poke16(0x700, 0x4afc);
+	t.m.poke32(4 * 4, 0x780);
+	t.m.cpu.m_stopped = 1;
+	t.m.cpu.set_sr_no_int(0x2000);
+	EXPECT_EQ(t.m.slice(100), 100);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x400u);
+	// A bus error while stopped is processed; the STOP bit stays.
+	t.m.poke32(2 * 4, 0x900);
+	t.m.cpu.execute_set_input(cpu_t::M68K_LINE_BUSERROR, 1);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x900u);
+	EXPECT_EQ(t.m.cpu.m_stopped, 1u);
+	EXPECT_EQ(t.m.slice(100), 100);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x900u);
+	t.m.cpu.m_fault_state = 0;
+	t.m.cpu.execute_set_input(2, 1);
+	EXPECT_EQ(t.m.slice(46 + 38), 46 + 38); // the interrupt, then ILLEGAL at its handler
+	EXPECT_EQ(t.m.cpu.m_stopped, 0u);
+	EXPECT_EQ(t.m.cpu.m_pc, 0x780u);
+}
+
+TEST(M68kEngine, CpuSpaceAcknowledge)
+{
+	const std::uint8_t want[16] = { 0, 0, 0, 0x19, 0, 0x1a, 0, 0x1b, 0, 0x1c, 0, 0x1d, 0, 0x1e, 0, 0x1f };
+	for (unsigned o = 0; o < 16; o++)
+		EXPECT_EQ(cpu_t::autovectors_map(o), want[o]) << o;
+
+	// A board's own CPU space supplies any vector, with that vector's count.
+	started s;
+	std::uint32_t acked = 0;
+	struct ctx
+	{
+		std::uint32_t *acked;
+	} cx{ &acked };
+	m68k_bus16 space{ &cx,
+		[](void *o, std::uint32_t a, std::uint16_t) -> std::uint16_t {
+			*static_cast<ctx *>(o)->acked = a;
+			return 0x0040;
+		},
+		nullptr, nullptr, 0xffffffff };
+	s.m.cpu.set_cpu_space(space);
+	s.m.poke32(0x40 * 4, 0x700);
+	s.m.cpu.set_sr_no_int(0x2000);
+	s.m.cpu.execute_set_input(4, 1);
+	EXPECT_EQ(s.m.slice(1), 4);
+	EXPECT_EQ(acked, 0xfffffff8u);
+	EXPECT_EQ(s.m.cpu.m_pc, 0x700u);
+	EXPECT_EQ(s.m.word(0xffe), 0x0100);
+}
+
+TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
+{
+	started s;
+	s.m.poke16(0x400, 0x4e71);
+	try
+	{
+		s.m.slice(10);
+		FAIL() << "nothing thrown";
+	}
+	catch (const std::logic_error &e)
+	{
+		EXPECT_NE(std::string(e.what()).find("0x4e71"), std::string::npos) << e.what();
+	}
+}
+
+TEST(M68kTestMachine, RunnerStopsAtTheExitWriteOrTheCap)
+{
+	// The exit, checkpoint and failure words are written by a frame push
+	// into the mailbox: SR, then the PC's halves.
+	machine m;
+	m.load(prog::image, prog::image_size);
+	m.poke32(0, m68ktest::mailbox + 8);
+	m.reset();
+	m.cpu.set_ccr(0);
+	EXPECT_TRUE(m.run(1000));
+	EXPECT_EQ(m.exit_code, 0x2700);
+	EXPECT_EQ(m.checkpoints, std::vector<std::uint16_t>{ 0x0000 });
+	EXPECT_EQ(m.failures, std::vector<std::uint16_t>{ prog::start });
+
+	// Without an exit write the cap fails the test, naming PC and SR.
+	machine n;
+	n.load(prog::image, prog::image_size);
+	n.poke32(4 * 4, prog::start);
+	n.cpu.set_ccr(0);
+	EXPECT_NONFATAL_FAILURE(n.run(500), "PC 00000400 SR 2700");
+	EXPECT_GE(n.cycles_run, 500u);
+}
+
+TEST(M68kTestMachine, StubProgramPointsTheVectorsAtItsStubs)
+{
+	namespace h = m68kasm::harness_check;
+	auto vec = [](unsigned v) {
+		const std::uint8_t *p = h::image + 4 * v;
+		return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+	};
+	EXPECT_EQ(vec(0), 0x1000u);
+	EXPECT_EQ(vec(1), h::start);
+	EXPECT_EQ(vec(2), h::stub_2);
+	EXPECT_EQ(vec(3), h::stub_3);
+	EXPECT_EQ(vec(11), h::stub_11);
+	EXPECT_EQ(vec(12), 0u);
+	EXPECT_EQ(vec(27), h::stub_27);
+	EXPECT_EQ(vec(47), h::stub_47);
+	// Every stub begins by saving A0 (move.l %a0,-(%a7)).
+	for (std::uint32_t stub : { h::stub_2, h::stub_4, h::stub_47 })
+		EXPECT_EQ((h::image[stub] << 8) | h::image[stub + 1], 0x2f08) << std::hex << stub;
+}
+
+} // namespace

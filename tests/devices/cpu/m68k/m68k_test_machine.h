@@ -1,0 +1,91 @@
+// A small machine around the 68070 core for its tests: RAM at 0 (vectors
+// at 0, code at 0x400), a mailbox for exit, checkpoint and failure writes,
+// a region that signals bus errors, and the default autovector CPU space.
+#pragma once
+
+#include "devices/cpu/m68k/m68kcpu.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace m68ktest {
+
+inline constexpr std::uint32_t ram_size = 0x10000;
+inline constexpr std::uint32_t mailbox = 0x00f00000; // +0 exit, +2 checkpoint, +4 failure
+inline constexpr std::uint32_t buserror_base = 0x00e00000;
+inline constexpr std::uint32_t buserror_size = 0x10000;
+
+// The core with its interrupt acknowledges counted by line.
+class test_cpu : public scc68070_base_device
+{
+public:
+	int standard_irq_callback(int line) override;
+	std::array<unsigned, 8> acks{};
+	unsigned bad_acks = 0;
+};
+
+struct bus_access
+{
+	std::uint32_t address; // even
+	std::uint16_t mem_mask;
+	bool write;
+	std::uint16_t data; // written, or read back
+	std::uint16_t fc;   // the core's function code at the time
+};
+
+// An interrupt line change applied before a given slice.
+struct line_change
+{
+	unsigned before_slice;
+	int line;
+	int state;
+};
+
+class machine
+{
+public:
+	machine();
+
+	// Copies an image to RAM at 0 and resets the core.
+	void load(const std::uint8_t *image, std::size_t size);
+	void reset() { cpu.device_reset(); }
+
+	// RAM, big-endian.
+	std::uint16_t word(std::uint32_t a) const { return std::uint16_t((ram[a] << 8) | ram[a + 1]); }
+	std::uint32_t lng(std::uint32_t a) const { return (std::uint32_t(word(a)) << 16) | word(a + 2); }
+	void poke16(std::uint32_t a, std::uint16_t v) { ram[a] = std::uint8_t(v >> 8); ram[a + 1] = std::uint8_t(v); }
+	void poke32(std::uint32_t a, std::uint32_t v) { poke16(a, std::uint16_t(v >> 16)); poke16(a + 2, std::uint16_t(v)); }
+
+	// One slice; returns the cycles the core used.
+	std::int32_t slice(std::int32_t cycles);
+	// Slices of `cycles` until the exit write or the cap; at the cap it adds
+	// a test failure naming PC and SR and returns false.
+	bool run(std::uint64_t cap, std::int32_t cycles = 100);
+
+	test_cpu cpu;
+	std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(ram_size);
+	std::vector<bus_access> log; // filled while `logging` is set
+	bool logging = false;
+	// Called for every bus word before it is served; may signal lines.
+	std::function<void(const bus_access &)> on_access;
+	std::vector<line_change> lines;
+
+	bool exited = false;
+	std::uint16_t exit_code = 0;
+	std::vector<std::uint16_t> checkpoints;
+	std::vector<std::uint16_t> failures;
+	unsigned slices = 0;
+	std::uint64_t cycles_run = 0;
+
+private:
+	static std::uint16_t read(void *object, std::uint32_t address, std::uint16_t mem_mask);
+	static void write(void *object, std::uint32_t address, std::uint16_t data, std::uint16_t mem_mask);
+	static bool window(void *object, std::uint32_t address, m68k_fetch_window &w);
+	void signal_bus_error(std::uint32_t address, bool write);
+};
+
+} // namespace m68ktest
