@@ -305,6 +305,13 @@ TEST(PngRead, PaletteTransparency)
 	bool alpha;
 	EXPECT_EQ(UNSUPPORTED, info.copy_to_bitmap(bitmap, alpha));
 	EXPECT_EQ(UNSUPPORTED, read_bitmap(file_of({ ihdr(1, 1, 16, 3), chunk("PLTE", plte), idat({ 0, 0, 1 }) }), bitmap));
+
+	// the PLTE size rule never shifts by a depth above 8
+	bytes const big_palette(3 * 300, 1);
+	test::memory_stream odd(file_of({ ihdr(1, 1, 200, 3), chunk("PLTE", big_palette), idat(bytes(26, 0)) }));
+	ASSERT_FALSE(info.read_file(odd));
+	EXPECT_EQ(300u, info.num_palette);
+	EXPECT_EQ(UNSUPPORTED, info.copy_to_bitmap(bitmap, alpha));
 }
 
 TEST(PngRead, GreyAndRgbTransparency)
