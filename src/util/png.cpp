@@ -720,6 +720,9 @@ std::error_condition convert_bitmap(png_info &info, bitmap_t const &bitmap, int 
 	else
 	{
 		info.color_type = (format == BITMAP_FORMAT_ARGB32) ? 6 : 2;
+		// an object used for an earlier palette frame keeps no PLTE
+		info.palette.reset();
+		info.num_palette = 0;
 		if (height && format != BITMAP_FORMAT_RGB32 && format != BITMAP_FORMAT_ARGB32 && format != BITMAP_FORMAT_IND16)
 			return png_error::UNSUPPORTED_FORMAT;
 	}

@@ -70,6 +70,20 @@ TEST(MngCapture, FramesFollowEachOtherDirectly)
 	EXPECT_EQ(0xff000000u, back.pix(2, 2));
 }
 
+TEST(MngCapture, OneInfoForPaletteAndRgbFrames)
+{
+	bitmap_ind16 indexed(4, 4);
+	rgb_t palette[300];
+	test::memory_stream out;
+	util::png_info info;
+	ASSERT_FALSE(util::mng_capture_frame(out, info, indexed, 16, palette));
+	ASSERT_FALSE(util::mng_capture_frame(out, info, indexed, 300, palette));
+	std::string types;
+	for (auto const &c : test::split_chunks(out.data, 0))
+		types += c.type + " ";
+	EXPECT_EQ("IHDR PLTE IDAT IEND IHDR IDAT IEND ", types) << "the RGB frame has no palette";
+}
+
 TEST(MngCapture, ShortSignatureWriteIsAnIoError)
 {
 	bitmap_rgb32 bitmap(4, 4);
