@@ -27,15 +27,15 @@ private:
 	std::size_t m_size, m_pos = 0;
 };
 
-// Reads until the end or an error, in pieces of varying size.
-std::size_t drain(util::read_stream &z, std::size_t piece)
+// Reads until the end or an error, in reads of varying size.
+std::size_t drain(util::read_stream &z, std::size_t step)
 {
 	std::vector<std::uint8_t> buffer(4096);
 	std::size_t total = 0;
 	for (int i = 0; i < 4096; ++i)
 	{
 		std::size_t actual = 0;
-		std::error_condition const err = z.read(buffer.data(), 1 + (piece + i) % buffer.size(), actual);
+		std::error_condition const err = z.read(buffer.data(), 1 + (step + i) % buffer.size(), actual);
 		total += actual;
 		if (err || !actual)
 			break;

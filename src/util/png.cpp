@@ -22,9 +22,9 @@ constexpr std::uint8_t PNG_SIGNATURE[8] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 
 // DEFLATE cannot expand data by more than this factor
 constexpr std::uint64_t MAX_INFLATE_RATIO = 1032;
 constexpr std::uint32_t MAX_CHUNK_LENGTH = 0x7fffffff;
-// chunk data is read in pieces of this size, so a length the stream can't
+// chunk data is read in blocks of this size, so a length the stream can't
 // back costs no more memory than the bytes that really arrive
-constexpr std::size_t CHUNK_READ_PIECE = 1 << 20;
+constexpr std::size_t CHUNK_READ_BLOCK = 1 << 20;
 
 class png_category_impl : public std::error_category
 {
@@ -85,16 +85,16 @@ std::error_condition read_chunk_data(read_stream &fp, std::uint32_t length, std:
 	try
 	{
 		data.clear();
-		data.reserve(std::min<std::size_t>(length, CHUNK_READ_PIECE));
+		data.reserve(std::min<std::size_t>(length, CHUNK_READ_BLOCK));
 		while (data.size() < length)
 		{
 			std::size_t const have = data.size();
-			std::size_t const piece = std::min<std::size_t>(length - have, CHUNK_READ_PIECE);
-			data.resize(have + piece);
+			std::size_t const block = std::min<std::size_t>(length - have, CHUNK_READ_BLOCK);
+			data.resize(have + block);
 			std::size_t actual = 0;
-			if (std::error_condition const err = fp.read(data.data() + have, piece, actual))
+			if (std::error_condition const err = fp.read(data.data() + have, block, actual))
 				return err;
-			if (actual != piece)
+			if (actual != block)
 				return png_error::FILE_TRUNCATED;
 		}
 	}

@@ -564,12 +564,12 @@ bool file::write(core_file &file) const
 	std::string_view rest(text);
 	while (!rest.empty())
 	{
-		std::string_view const piece = rest.substr(0, 65536);
-		int const written = file.puts(piece);
+		std::string_view const part = rest.substr(0, 65536);
+		int const written = file.puts(part);
 		if (written < 0)
 			return false;
 		total += std::uint64_t(written);
-		rest.remove_prefix(piece.size());
+		rest.remove_prefix(part.size());
 	}
 	if (total == text.size())
 	{
