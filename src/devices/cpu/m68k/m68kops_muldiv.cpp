@@ -2,6 +2,7 @@
 // decimal instructions ABCD, SBCD and NBCD. The decimal steps are defined
 // for every byte, packed decimal or not; N and V get fixed values.
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "devices/cpu/m68k/m68kops_ea.h"
 
 namespace {
 
@@ -11,14 +12,9 @@ using cpu_t = m68000_base_device;
 template <std::uint32_t M>
 std::uint32_t word_source(cpu_t &c)
 {
-	constexpr unsigned mode6 = M & 0x3f;
-	if constexpr (mode6 < 8)
-		return c.m_regs[c.m_ir & 7] & 0xffff;
-	else
-	{
-		static_assert(mode6 == 0x3c);
-		return c.m68ki_read_imm_16();
-	}
+	constexpr m68k_ea::mode mode = m68k_ea::mode_of(M >> 3, M, (M & 7) == 7);
+	static_assert(mode != m68k_ea::AREG && mode != m68k_ea::NONE);
+	return m68k_ea::read_ea<mode, m68k_ea::W>(c, c.m_ir & 7);
 }
 
 template <std::uint32_t M>
@@ -188,12 +184,24 @@ void nbcd_flags(cpu_t &c, std::uint32_t result)
 template <std::uint32_t M>
 void nbcd(cpu_t &c)
 {
-	static_assert((M & 0x38) == 0);
-	std::uint32_t &dn = c.m_regs[c.m_ir & 7];
+	constexpr m68k_ea::mode mode = m68k_ea::mode_of(M >> 3, M, (M & 7) == 7);
 	std::uint32_t result;
-	if (!nbcd_value(c, dn & 0xff, result))
-		return;
-	dn = (dn & ~0xffu) | result;
+	if constexpr (mode == m68k_ea::DREG)
+	{
+		std::uint32_t &dn = c.m_regs[c.m_ir & 7];
+		if (!nbcd_value(c, dn & 0xff, result))
+			return;
+		dn = (dn & ~0xffu) | result;
+	}
+	else
+	{
+		static_assert(m68k_ea::is_memory(mode));
+		const std::uint32_t address = m68k_ea::ea_address<mode, m68k_ea::B>(c, c.m_ir & 7);
+		if (!nbcd_value(c, c.mem_read8(address), result))
+			return;
+		// V is already set; X, C, N and Z follow the write.
+		c.mem_write8(address, result);
+	}
 	nbcd_flags(c, result);
 }
 
@@ -207,53 +215,50 @@ void nbcd(cpu_t &c)
 	void m68000_base_device::name() { bcd<match>(*this); }
 #define M68K_NBCD(match, name) \
 	void m68000_base_device::name() { nbcd<match>(*this); }
-#define M68K_MUL_MEM(match, name)
-#define M68K_DIV_MEM(match, name)
-#define M68K_NBCD_MEM(match, name)
 
 M68K_MUL(0xc0c0, xc0c0_mulu_w_7)
-M68K_MUL_MEM(0xc0d0, xc0d0_mulu_w_ai_7)
-M68K_MUL_MEM(0xc0d8, xc0d8_mulu_w_pi_7)
-M68K_MUL_MEM(0xc0e0, xc0e0_mulu_w_pd_7)
-M68K_MUL_MEM(0xc0e8, xc0e8_mulu_w_di_7)
-M68K_MUL_MEM(0xc0f0, xc0f0_mulu_w_ix_7)
-M68K_MUL_MEM(0xc0f8, xc0f8_mulu_w_aw_7)
-M68K_MUL_MEM(0xc0f9, xc0f9_mulu_w_al_7)
-M68K_MUL_MEM(0xc0fa, xc0fa_mulu_w_pcdi_7)
-M68K_MUL_MEM(0xc0fb, xc0fb_mulu_w_pcix_7)
+M68K_MUL(0xc0d0, xc0d0_mulu_w_ai_7)
+M68K_MUL(0xc0d8, xc0d8_mulu_w_pi_7)
+M68K_MUL(0xc0e0, xc0e0_mulu_w_pd_7)
+M68K_MUL(0xc0e8, xc0e8_mulu_w_di_7)
+M68K_MUL(0xc0f0, xc0f0_mulu_w_ix_7)
+M68K_MUL(0xc0f8, xc0f8_mulu_w_aw_7)
+M68K_MUL(0xc0f9, xc0f9_mulu_w_al_7)
+M68K_MUL(0xc0fa, xc0fa_mulu_w_pcdi_7)
+M68K_MUL(0xc0fb, xc0fb_mulu_w_pcix_7)
 M68K_MUL(0xc0fc, xc0fc_mulu_w_i_7)
 M68K_MUL(0xc1c0, xc1c0_muls_w_7)
-M68K_MUL_MEM(0xc1d0, xc1d0_muls_w_ai_7)
-M68K_MUL_MEM(0xc1d8, xc1d8_muls_w_pi_7)
-M68K_MUL_MEM(0xc1e0, xc1e0_muls_w_pd_7)
-M68K_MUL_MEM(0xc1e8, xc1e8_muls_w_di_7)
-M68K_MUL_MEM(0xc1f0, xc1f0_muls_w_ix_7)
-M68K_MUL_MEM(0xc1f8, xc1f8_muls_w_aw_7)
-M68K_MUL_MEM(0xc1f9, xc1f9_muls_w_al_7)
-M68K_MUL_MEM(0xc1fa, xc1fa_muls_w_pcdi_7)
-M68K_MUL_MEM(0xc1fb, xc1fb_muls_w_pcix_7)
+M68K_MUL(0xc1d0, xc1d0_muls_w_ai_7)
+M68K_MUL(0xc1d8, xc1d8_muls_w_pi_7)
+M68K_MUL(0xc1e0, xc1e0_muls_w_pd_7)
+M68K_MUL(0xc1e8, xc1e8_muls_w_di_7)
+M68K_MUL(0xc1f0, xc1f0_muls_w_ix_7)
+M68K_MUL(0xc1f8, xc1f8_muls_w_aw_7)
+M68K_MUL(0xc1f9, xc1f9_muls_w_al_7)
+M68K_MUL(0xc1fa, xc1fa_muls_w_pcdi_7)
+M68K_MUL(0xc1fb, xc1fb_muls_w_pcix_7)
 M68K_MUL(0xc1fc, xc1fc_muls_w_i_7)
 M68K_DIV(0x80c0, x80c0_divu_w_7)
-M68K_DIV_MEM(0x80d0, x80d0_divu_w_ai_7)
-M68K_DIV_MEM(0x80d8, x80d8_divu_w_pi_7)
-M68K_DIV_MEM(0x80e0, x80e0_divu_w_pd_7)
-M68K_DIV_MEM(0x80e8, x80e8_divu_w_di_7)
-M68K_DIV_MEM(0x80f0, x80f0_divu_w_ix_7)
-M68K_DIV_MEM(0x80f8, x80f8_divu_w_aw_7)
-M68K_DIV_MEM(0x80f9, x80f9_divu_w_al_7)
-M68K_DIV_MEM(0x80fa, x80fa_divu_w_pcdi_7)
-M68K_DIV_MEM(0x80fb, x80fb_divu_w_pcix_7)
+M68K_DIV(0x80d0, x80d0_divu_w_ai_7)
+M68K_DIV(0x80d8, x80d8_divu_w_pi_7)
+M68K_DIV(0x80e0, x80e0_divu_w_pd_7)
+M68K_DIV(0x80e8, x80e8_divu_w_di_7)
+M68K_DIV(0x80f0, x80f0_divu_w_ix_7)
+M68K_DIV(0x80f8, x80f8_divu_w_aw_7)
+M68K_DIV(0x80f9, x80f9_divu_w_al_7)
+M68K_DIV(0x80fa, x80fa_divu_w_pcdi_7)
+M68K_DIV(0x80fb, x80fb_divu_w_pcix_7)
 M68K_DIV(0x80fc, x80fc_divu_w_i_7)
 M68K_DIV(0x81c0, x81c0_divs_w_7)
-M68K_DIV_MEM(0x81d0, x81d0_divs_w_ai_7)
-M68K_DIV_MEM(0x81d8, x81d8_divs_w_pi_7)
-M68K_DIV_MEM(0x81e0, x81e0_divs_w_pd_7)
-M68K_DIV_MEM(0x81e8, x81e8_divs_w_di_7)
-M68K_DIV_MEM(0x81f0, x81f0_divs_w_ix_7)
-M68K_DIV_MEM(0x81f8, x81f8_divs_w_aw_7)
-M68K_DIV_MEM(0x81f9, x81f9_divs_w_al_7)
-M68K_DIV_MEM(0x81fa, x81fa_divs_w_pcdi_7)
-M68K_DIV_MEM(0x81fb, x81fb_divs_w_pcix_7)
+M68K_DIV(0x81d0, x81d0_divs_w_ai_7)
+M68K_DIV(0x81d8, x81d8_divs_w_pi_7)
+M68K_DIV(0x81e0, x81e0_divs_w_pd_7)
+M68K_DIV(0x81e8, x81e8_divs_w_di_7)
+M68K_DIV(0x81f0, x81f0_divs_w_ix_7)
+M68K_DIV(0x81f8, x81f8_divs_w_aw_7)
+M68K_DIV(0x81f9, x81f9_divs_w_al_7)
+M68K_DIV(0x81fa, x81fa_divs_w_pcdi_7)
+M68K_DIV(0x81fb, x81fb_divs_w_pcix_7)
 M68K_DIV(0x81fc, x81fc_divs_w_i_7)
 M68K_BCD(0x8100, x8100_sbcd_b_7)
 M68K_BCD(0x8108, x8108_sbcd_b_7)
@@ -266,12 +271,12 @@ M68K_BCD(0xc10f, xc10f_abcd_b_7)
 M68K_BCD(0xcf08, xcf08_abcd_b_7)
 M68K_BCD(0xcf0f, xcf0f_abcd_b_7)
 M68K_NBCD(0x4800, x4800_nbcd_b_7)
-M68K_NBCD_MEM(0x4810, x4810_nbcd_b_ai_7)
-M68K_NBCD_MEM(0x4818, x4818_nbcd_b_pi_7)
-M68K_NBCD_MEM(0x481f, x481f_nbcd_b_pi7_7)
-M68K_NBCD_MEM(0x4820, x4820_nbcd_b_pd_7)
-M68K_NBCD_MEM(0x4827, x4827_nbcd_b_pd7_7)
-M68K_NBCD_MEM(0x4828, x4828_nbcd_b_di_7)
-M68K_NBCD_MEM(0x4830, x4830_nbcd_b_ix_7)
-M68K_NBCD_MEM(0x4838, x4838_nbcd_b_aw_7)
-M68K_NBCD_MEM(0x4839, x4839_nbcd_b_al_7)
+M68K_NBCD(0x4810, x4810_nbcd_b_ai_7)
+M68K_NBCD(0x4818, x4818_nbcd_b_pi_7)
+M68K_NBCD(0x481f, x481f_nbcd_b_pi7_7)
+M68K_NBCD(0x4820, x4820_nbcd_b_pd_7)
+M68K_NBCD(0x4827, x4827_nbcd_b_pd7_7)
+M68K_NBCD(0x4828, x4828_nbcd_b_di_7)
+M68K_NBCD(0x4830, x4830_nbcd_b_ix_7)
+M68K_NBCD(0x4838, x4838_nbcd_b_aw_7)
+M68K_NBCD(0x4839, x4839_nbcd_b_al_7)

@@ -3,6 +3,7 @@
 // one-bit memory forms on words. Every count from 0 to 63 is defined and
 // worked out in constant time; no host shift reaches the operand width.
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "devices/cpu/m68k/m68kops_ea.h"
 
 // Entry n has the top min(n, W) bits of a W-bit operand set.
 const std::uint8_t m68000_base_device::m68ki_shift_8_table[65] = {
@@ -194,11 +195,45 @@ void shift_reg(cpu_t &c)
 	store_flags<W, kind>(c, o);
 }
 
+// Memory forms: one bit of a word; bits 9-10 give the kind, bit 8 the
+// direction.
+template <std::uint32_t M>
+void shift_mem(cpu_t &c)
+{
+	constexpr unsigned kind = (M >> 9) & 3;
+	constexpr bool left = M & 0x100;
+	constexpr m68k_ea::mode mode = m68k_ea::mode_of(M >> 3, M, (M & 7) == 7);
+	static_assert(m68k_ea::is_memory(mode));
+	const std::uint32_t address = m68k_ea::ea_address<mode, m68k_ea::W>(c, c.m_ir & 7);
+	const std::uint32_t s = c.mem_read16(address);
+	const std::uint32_t x = (c.m_x_flag >> 8) & 1;
+	shift_out o{ 0, 0, 0 };
+	if constexpr (left)
+	{
+		const std::uint32_t in = kind == k_ro ? s >> 15 : kind == k_rox ? x : 0;
+		o.result = ((s << 1) | in) & 0xffff;
+		o.carry = s >> 15;
+		if constexpr (kind == k_as)
+			o.overflow = ((s >> 15) ^ (s >> 14)) & 1;
+	}
+	else
+	{
+		const std::uint32_t in = kind == k_as ? s & 0x8000 : kind == k_ro ? (s & 1) << 15 : kind == k_rox ? x << 15 : 0;
+		o.result = (s >> 1) | in;
+		o.carry = s & 1;
+	}
+	if constexpr (kind == k_rox)
+		c.m_x_flag = c.m_c_flag = o.carry << 8;
+	c.mem_write16(address, o.result);
+	store_flags<16, kind>(c, o);
+}
+
 } // namespace
 
 #define M68K_SHIFT(match, name) \
 	void m68000_base_device::name() { shift_reg<match>(*this); }
-#define M68K_SHIFT_MEM(match, name)
+#define M68K_SHIFT_MEM(match, name) \
+	void m68000_base_device::name() { shift_mem<match>(*this); }
 
 M68K_SHIFT(0xe000, xe000_asr_b_7)
 M68K_SHIFT(0xe008, xe008_lsr_b_7)
