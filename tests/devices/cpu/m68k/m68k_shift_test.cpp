@@ -194,3 +194,122 @@ TEST(M68kShift, LslLongByThreeCosts22)
 }
 
 } // namespace
+
+namespace {
+
+std::uint16_t memory_opcode(unsigned kind, bool left, unsigned mode_reg)
+{
+	return std::uint16_t(0xe0c0 | (kind << 9) | (left ? 0x100 : 0) | mode_reg);
+}
+
+TEST(M68kShiftMemory, OneBitOnAWordMatchesTheReference)
+{
+	const std::uint16_t words[] = { 0x0000, 0x0001, 0x4000, 0x8000, 0xc000, 0x7fff, 0xffff, 0x8001, 0x5555, 0xaaaa };
+	for (unsigned kind = 0; kind < 4; kind++)
+		for (bool left : { false, true })
+			for (std::uint16_t w : words)
+				for (std::uint32_t ccr_in : { 0u, 0x1fu, unsigned(ccr_x) })
+				{
+					alu_fixture f;
+					f.a(0) = 0x2000;
+					f.m.poke16(0x2000, w);
+					f.cpu.set_ccr(ccr_in);
+					EXPECT_EQ(f.run({ memory_opcode(kind, left, 0x10) }), f.cpu.m68ki_cycles[memory_opcode(kind, left, 0x10)]);
+					const expect_t e = reference(kind, left, 16, w, 1, ccr_in);
+					EXPECT_EQ(f.m.word(0x2000), e.value) << kind_names[left][kind] << " " << std::hex << w;
+					EXPECT_EQ(f.ccr(), e.ccr) << kind_names[left][kind] << " " << std::hex << w << " ccr " << ccr_in;
+				}
+}
+
+TEST(M68kShiftMemory, AddressingModesReachTheirWord)
+{
+	struct mode_case
+	{
+		std::uint16_t opcode;
+		std::vector<std::uint16_t> ext;
+		std::uint32_t address;
+		std::uint32_t a0_after;
+	};
+	const mode_case cases[] = {
+		{ 0xe3d0, {}, 0x2000, 0x2000 },               // lsl.w (a0)
+		{ 0xe3d8, {}, 0x2000, 0x2002 },               // lsl.w (a0)+
+		{ 0xe3e0, {}, 0x1ffe, 0x1ffe },               // lsl.w -(a0)
+		{ 0xe3e8, { 0xfffe }, 0x1ffe, 0x2000 },       // lsl.w -2(a0)
+		{ 0xe3f0, { 0x1004 }, 0x2006, 0x2000 },       // lsl.w 4(a0,d1.w), d1 = 2
+		{ 0xe3f8, { 0x3000 }, 0x3000, 0x2000 },       // lsl.w $3000.w
+		{ 0xe3f9, { 0x0000, 0x3002 }, 0x3002, 0x2000 }, // lsl.w $3002.l
+	};
+	for (const mode_case &c : cases)
+	{
+		alu_fixture f;
+		f.a(0) = 0x2000;
+		f.d(1) = 0xffff0002;
+		f.m.poke16(c.address, 0x0101);
+		std::vector<std::uint16_t> words{ c.opcode };
+		words.insert(words.end(), c.ext.begin(), c.ext.end());
+		std::uint32_t a = alu_fixture::code;
+		for (std::uint16_t w : words)
+		{
+			f.m.poke16(a, w);
+			a += 2;
+		}
+		f.run({ c.opcode });
+		EXPECT_EQ(f.m.word(c.address), 0x0202) << std::hex << c.opcode;
+		EXPECT_EQ(f.a(0), c.a0_after) << std::hex << c.opcode;
+		EXPECT_EQ(f.pc(), a) << std::hex << c.opcode;
+	}
+}
+
+TEST(M68kShiftMemory, RotatesThroughXStoreXAndCBeforeTheWrite)
+{
+	struct order_case
+	{
+		std::uint16_t opcode;
+		std::uint16_t word;
+		std::uint32_t ccr_at_write;
+	};
+	// Old flags N and Z set, X and C clear; the shifted-out bit is 1.
+	const order_case cases[] = {
+		{ 0xe5d0, 0x8001, ccr_n | ccr_z | ccr_x | ccr_c }, // roxl.w (a0): X, C new; N, Z old
+		{ 0xe4d0, 0x0003, ccr_n | ccr_z | ccr_x | ccr_c }, // roxr.w (a0)
+		{ 0xe1d0, 0x8001, ccr_n | ccr_z },                 // asl.w (a0): all old
+		{ 0xe6d0, 0x0001, ccr_n | ccr_z },                 // ror.w (a0)
+	};
+	for (const order_case &c : cases)
+	{
+		alu_fixture f;
+		f.a(0) = 0x2000;
+		f.m.poke16(0x2000, c.word);
+		f.cpu.set_ccr(ccr_n | ccr_z);
+		std::vector<std::uint32_t> seen;
+		f.m.on_access = [&](const m68ktest::bus_access &b) {
+			if (b.write && b.address == 0x2000)
+				seen.push_back(f.cpu.sr_value() & 0x1f);
+		};
+		f.run({ c.opcode });
+		ASSERT_EQ(seen.size(), 1u) << std::hex << c.opcode;
+		EXPECT_EQ(seen[0], c.ccr_at_write) << std::hex << c.opcode;
+	}
+}
+
+TEST(M68kShiftMemory, OddAddressFaultsBeforeAnyAccess)
+{
+	alu_fixture f;
+	f.a(0) = 0x2001;
+	f.m.poke16(0x2000, 0x1234);
+	f.m.poke16(0x2002, 0x5678);
+	f.cpu.set_ccr(ccr_x | ccr_v);
+	f.m.logging = true;
+	f.run({ 0xe0d8 }); // asr.w (a0)+
+	EXPECT_EQ(f.pc(), alu_fixture::handler_address_error);
+	EXPECT_EQ(f.a(0), 0x2003u);
+	EXPECT_EQ(f.m.word(0x2000), 0x1234);
+	EXPECT_EQ(f.m.word(0x2002), 0x5678);
+	EXPECT_EQ(f.ccr(), ccr_x | ccr_v);
+	EXPECT_EQ(f.cpu.m_addr_error_address, 0x2001u);
+	EXPECT_EQ(f.cpu.m_addr_error_access, 0x10u); // a read
+	for (const auto &b : f.m.log)
+		EXPECT_FALSE(b.address == 0x2000 || b.address == 0x2002) << std::hex << b.address;
+}
+
+} // namespace
