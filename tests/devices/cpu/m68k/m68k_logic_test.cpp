@@ -339,8 +339,8 @@ TEST(M68kLogic, OpcodesWithoutARowRunIllegal)
 	};
 	for (std::uint16_t op : opcodes)
 	{
+		alu_fixture f; // its start builds the opcode table
 		EXPECT_EQ(m68000_base_device::m68ki_instruction_state_table[op], m68000_base_device::m68k_state_illegal) << std::hex << op;
-		alu_fixture f;
 		f.run({ op });
 		EXPECT_EQ(f.pc(), alu_fixture::handler_illegal) << std::hex << op;
 	}
