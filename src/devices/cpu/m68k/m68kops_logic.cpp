@@ -10,17 +10,6 @@ using cpu_t = m68000_base_device;
 
 enum class lop { and_, or_, eor, not_ };
 
-constexpr std::uint32_t size_mask(unsigned size) { return size == 0 ? 0xffu : size == 1 ? 0xffffu : 0xffffffffu; }
-
-// The sized result's top byte, whose bit 7 is N.
-constexpr std::uint32_t n_of(std::uint32_t r, unsigned size) { return size == 0 ? r : size == 1 ? r >> 8 : r >> 24; }
-
-inline void set_sized(std::uint32_t &reg, std::uint32_t v, unsigned size)
-{
-	const std::uint32_t m = size_mask(size);
-	reg = (reg & ~m) | (v & m);
-}
-
 template <lop Op>
 constexpr std::uint32_t apply(std::uint32_t a, std::uint32_t b)
 {
@@ -32,25 +21,6 @@ constexpr std::uint32_t apply(std::uint32_t a, std::uint32_t b)
 		return a ^ b;
 	else
 		return ~b;
-}
-
-template <unsigned Size>
-std::uint32_t read_immediate(cpu_t &c)
-{
-	if constexpr (Size == 2)
-		return c.m68ki_read_imm_32();
-	else
-		return c.m68ki_read_imm_16() & size_mask(Size);
-}
-
-template <unsigned Size>
-void set_flags(cpu_t &c, std::uint32_t r)
-{
-	r &= size_mask(Size);
-	c.m_n_flag = n_of(r, Size);
-	c.m_not_z_flag = r;
-	c.m_v_flag = 0;
-	c.m_c_flag = 0;
 }
 
 template <std::uint32_t M>
@@ -72,9 +42,9 @@ constexpr lop op_of()
 template <std::uint32_t M>
 void logic(cpu_t &c)
 {
-	constexpr unsigned size = (M >> 6) & 3;
-	constexpr int sz = size == 0 ? m68k_ea::B : size == 1 ? m68k_ea::W : m68k_ea::L;
-	constexpr m68k_ea::mode mode = m68k_ea::mode_of(M >> 3, M, (M & 7) == 7);
+	using namespace m68k_ea;
+	constexpr int sz = ((M >> 6) & 3) == 0 ? B : ((M >> 6) & 3) == 1 ? W : L;
+	constexpr m68k_ea::mode mode = mode_of(M >> 3, M, (M & 7) == 7);
 	constexpr lop op = op_of<M>();
 	constexpr bool immediate_form = (M >> 12) == 0;
 	// AND and OR with bit 8 clear combine an operand into Dn.
@@ -82,35 +52,34 @@ void logic(cpu_t &c)
 	// AND and ANDI set the flags before their memory write, the others after.
 	constexpr bool flags_first = op == lop::and_;
 	const unsigned ea_reg = c.m_ir & 7;
+	const unsigned dn = (c.m_ir >> 9) & 7;
 
 	if constexpr (to_dn)
 	{
-		const std::uint32_t src = m68k_ea::read_ea<mode, sz>(c, ea_reg);
-		std::uint32_t &dn = c.m_regs[(c.m_ir >> 9) & 7];
-		const std::uint32_t r = apply<op>(dn, src) & size_mask(size);
-		set_sized(dn, r, size);
-		set_flags<size>(c, r);
+		const std::uint32_t r = apply<op>(c.m_regs[dn], read_ea<mode, sz>(c, ea_reg));
+		write_dreg<sz>(c, dn, r);
+		set_nz_clear_vc<sz>(c, r);
 	}
 	else
 	{
-		const std::uint32_t src = immediate_form ? read_immediate<size>(c) : c.m_regs[(c.m_ir >> 9) & 7];
-		if constexpr (mode == m68k_ea::DREG)
+		// The immediate comes before any extension word of the destination.
+		const std::uint32_t src = immediate_form ? read_ea<IMM, sz>(c, 0) : c.m_regs[dn];
+		if constexpr (mode == DREG)
 		{
-			std::uint32_t &dst = c.m_regs[ea_reg];
-			const std::uint32_t r = apply<op>(src, dst) & size_mask(size);
-			set_sized(dst, r, size);
-			set_flags<size>(c, r);
+			const std::uint32_t r = apply<op>(src, c.m_regs[ea_reg]);
+			write_dreg<sz>(c, ea_reg, r);
+			set_nz_clear_vc<sz>(c, r);
 		}
 		else
 		{
-			static_assert(m68k_ea::is_memory(mode));
-			const std::uint32_t address = m68k_ea::ea_address<mode, sz>(c, ea_reg);
-			const std::uint32_t r = apply<op>(src, m68k_ea::read_at<sz>(c, address)) & size_mask(size);
+			static_assert(is_memory(mode));
+			const std::uint32_t address = ea_address<mode, sz>(c, ea_reg);
+			const std::uint32_t r = apply<op>(src, read_at<sz>(c, address)) & size_mask(sz);
 			if constexpr (flags_first)
-				set_flags<size>(c, r);
-			m68k_ea::write_at<sz>(c, address, r);
+				set_nz_clear_vc<sz>(c, r);
+			write_at<sz>(c, address, r);
 			if constexpr (!flags_first)
-				set_flags<size>(c, r);
+				set_nz_clear_vc<sz>(c, r);
 		}
 	}
 }
