@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -750,6 +751,36 @@ TEST(M68kBusError, UserMovemCompletesBeforeTheFrame)
 	EXPECT_EQ(k.frame_pc(), 0x404u);
 	for (std::uint32_t a = ssp_top - 0x100; a < ssp_top - 34; a += 2)
 		EXPECT_EQ(k.m.word(a), 0) << std::hex << a;
+}
+
+} // namespace
+
+namespace {
+
+// Every row of the move, flow, register-move and system families has its
+// own handler; the arithmetic and logic rows are the only ones left.
+TEST(M68kRows, MoveFlowRegisterAndSystemRowsAreBuilt)
+{
+	const std::set<std::string> families = { "move", "movea", "movem", "movep", "moveq", "lea", "pea", "link",
+		"unlk", "exg", "swap", "ext", "chk", "trap", "trapv", "rte", "stop", "reset", "rts", "rtr", "nop", "jmp",
+		"jsr", "bra", "bsr" };
+	unsigned built = 0;
+	for (unsigned r = 0; r < cpu_t::m68k_row_count; r++)
+	{
+		const std::string name = cpu_t::m68k_handler_names[r];
+		const std::string mnemonic = name.substr(6, name.find('_', 6) - 6);
+		const unsigned match = cpu_t::m68k_opcode_table[r].match;
+		const unsigned mask = cpu_t::m68k_opcode_table[r].mask;
+		const bool sr_immediate = mask == 0xffff && (match & 0xf1bf) == 0x003c && match < 0x0c00;
+		const bool branch = (match >> 12) == 6;
+		const bool db_or_s = (match >> 12) == 5 && (match & 0xc0) == 0xc0;
+		if (families.count(mnemonic) || sr_immediate || branch || db_or_s)
+		{
+			EXPECT_NE(cpu_t::m68k_handler_table[r], &cpu_t::m68k_op_pending) << name;
+			built++;
+		}
+	}
+	EXPECT_EQ(built, 322u + 239u + 81u + 54u);
 }
 
 } // namespace
