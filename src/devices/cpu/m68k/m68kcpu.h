@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ public:
 
 	// Cycles of exception processing on the 68070, by vector number.
 	static const std::uint8_t m68ki_exception_cycle_table[256];
+
+	// Sign-fill masks of the register shifts: entry n (0-64) has the top
+	// min(n, W) bits of a W-bit operand set.
+	static const std::uint8_t m68ki_shift_8_table[65];
+	static const std::uint16_t m68ki_shift_16_table[65];
+	static const std::uint32_t m68ki_shift_32_table[65];
+
+	// Optional hook for the write of TAS: when bound it receives the address
+	// and the byte with bit 7 set, and the bus sees no write. Empty by default.
+	std::function<void(std::uint32_t address, std::uint8_t data)> m_tas_write_hook;
 
 	// Exception vectors the core raises itself.
 	enum : std::uint32_t
