@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,10 @@ public:
 	std::uint32_t m_addr_error_fc = 0;
 	std::uint32_t m_pref_addr = 0;
 	std::uint32_t m_pref_data = 0;
+
+	// Optional CMPI.L #imm,Dn callback (register number, immediate); a
+	// system may bind it, the CD-i system does not.
+	std::function<void(std::uint32_t, std::uint32_t)> m_cmpi_l_hook;
 
 	// A bus error signalled inside execute_run, taken at the next boundary.
 	std::uint32_t m_bus_error_pending = 0;
