@@ -6,6 +6,7 @@
 #define KIRO_DEVICES_CPU_M68K_M68KOPS_ARITH_H
 
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "devices/cpu/m68k/m68kops_ea.h"
 
 #include <cstdint>
 
@@ -20,34 +21,7 @@ inline constexpr std::uint32_t size_mask = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0
 template <int S>
 inline std::uint32_t read_imm(cpu_t &cpu)
 {
-	if constexpr (S == 1)
-		return cpu.m68ki_read_imm_16() & 0xff;
-	else if constexpr (S == 2)
-		return cpu.m68ki_read_imm_16();
-	else
-		return cpu.m68ki_read_imm_32();
-}
-
-template <int S>
-inline std::uint32_t mem_read(cpu_t &cpu, std::uint32_t a)
-{
-	if constexpr (S == 1)
-		return cpu.mem_read8(a);
-	else if constexpr (S == 2)
-		return cpu.mem_read16(a);
-	else
-		return cpu.mem_read32(a);
-}
-
-template <int S>
-inline void mem_write(cpu_t &cpu, std::uint32_t a, std::uint32_t v)
-{
-	if constexpr (S == 1)
-		cpu.mem_write8(a, v);
-	else if constexpr (S == 2)
-		cpu.mem_write16(a, v);
-	else
-		cpu.mem_write32(a, v);
+	return m68k_ea::read_ea<m68k_ea::IMM, S>(cpu, 0);
 }
 
 // Register fields of the opcode.
@@ -140,25 +114,7 @@ inline void subx_flags(cpu_t &cpu, std::uint32_t s, std::uint32_t d, std::uint32
 	cpu.m_not_z_flag = not_z | (r & size_mask<S>);
 }
 
-// N and Z of a value; V and C cleared (TST, CLR).
-template <int S>
-inline void logic_flags(cpu_t &cpu, std::uint32_t v)
-{
-	if constexpr (S == 1)
-		cpu.m_n_flag = v;
-	else if constexpr (S == 2)
-		cpu.m_n_flag = v >> 8;
-	else
-		cpu.m_n_flag = v >> 24;
-	cpu.m_not_z_flag = v & size_mask<S>;
-	cpu.m_v_flag = 0;
-	cpu.m_c_flag = 0;
-}
-
 inline std::uint32_t x_bit(const cpu_t &cpu) { return (cpu.m_x_flag >> 8) & 1; }
-
-// Sign extension of a word source for ADDA, SUBA and CMPA.
-inline std::uint32_t sext16(std::uint32_t v) { return std::uint32_t(std::int32_t(std::int16_t(std::uint16_t(v)))); }
 
 // The two operations; Sub selects subtraction.
 template <bool Sub>
@@ -182,25 +138,20 @@ inline void alux_flags(cpu_t &cpu, std::uint32_t s, std::uint32_t d, std::uint32
 		addx_flags<S>(cpu, s, d, r);
 }
 
-// Operand sources. A source is a type with `read(cpu)` giving the operand
+// Operands. A source is a type with `read(cpu)` giving the operand
 // zero-extended at size S; a memory destination is a type with
-// `address(cpu)` doing the extension words and the An step.
-template <int S>
-struct src_dy
+// `address(cpu)` doing the extension words and the An step. Both take the
+// register from bits 0-2.
+template <int S, m68k_ea::mode M>
+struct ea_src
 {
-	static std::uint32_t read(cpu_t &cpu) { return reg_y(cpu) & size_mask<S>; }
+	static std::uint32_t read(cpu_t &cpu) { return m68k_ea::read_ea<M, S>(cpu, cpu.m_ir & 7); }
 };
 
-template <int S>
-struct src_ay
+template <int S, m68k_ea::mode M>
+struct ea_dst
 {
-	static std::uint32_t read(cpu_t &cpu) { return areg_y(cpu) & size_mask<S>; }
-};
-
-template <int S>
-struct src_imm
-{
-	static std::uint32_t read(cpu_t &cpu) { return read_imm<S>(cpu); }
+	static std::uint32_t address(cpu_t &cpu) { return m68k_ea::ea_address<M, S>(cpu, cpu.m_ir & 7); }
 };
 
 // ---- Instruction bodies ----
@@ -222,10 +173,10 @@ template <int S, bool Sub, class Dst>
 inline void rmw_with(cpu_t &cpu, std::uint32_t s)
 {
 	const std::uint32_t a = Dst::address(cpu);
-	const std::uint32_t d = mem_read<S>(cpu, a);
+	const std::uint32_t d = m68k_ea::read_at<S>(cpu, a);
 	const std::uint32_t r = alu<Sub>(d, s);
 	alu_flags<S, Sub>(cpu, s, d, r);
-	mem_write<S>(cpu, a, r);
+	m68k_ea::write_at<S>(cpu, a, r);
 }
 
 // ADD/SUB Dn,<ea>
@@ -233,11 +184,11 @@ template <int S, bool Sub, class Dst>
 inline void op_dn_to_ea(cpu_t &cpu)
 {
 	const std::uint32_t a = Dst::address(cpu);
-	const std::uint32_t d = mem_read<S>(cpu, a);
+	const std::uint32_t d = m68k_ea::read_at<S>(cpu, a);
 	const std::uint32_t s = reg_x(cpu) & size_mask<S>;
 	const std::uint32_t r = alu<Sub>(d, s);
 	alu_flags<S, Sub>(cpu, s, d, r);
-	mem_write<S>(cpu, a, r);
+	m68k_ea::write_at<S>(cpu, a, r);
 }
 
 // ADDA/SUBA <src>,An: An is read after the source, which may step it.
@@ -246,7 +197,7 @@ inline void op_adda(cpu_t &cpu)
 {
 	std::uint32_t s = Src::read(cpu);
 	if constexpr (S == 2)
-		s = sext16(s);
+		s = m68k_ea::sext16(s);
 	std::uint32_t &an = areg_x(cpu);
 	an = alu<Sub>(an, s);
 }
@@ -321,14 +272,14 @@ inline void op_x_mem(cpu_t &cpu)
 {
 	std::uint32_t &ay = areg_y(cpu);
 	ay -= an_step<S, AyIs7>;
-	const std::uint32_t s = mem_read<S>(cpu, ay);
+	const std::uint32_t s = m68k_ea::read_at<S>(cpu, ay);
 	std::uint32_t &ax = areg_x(cpu);
 	ax -= an_step<S, AxIs7>;
 	const std::uint32_t a = ax;
-	const std::uint32_t d = mem_read<S>(cpu, a);
+	const std::uint32_t d = m68k_ea::read_at<S>(cpu, a);
 	const std::uint32_t r = alu<Sub>(alu<Sub>(d, s), x_bit(cpu));
 	alux_flags<S, Sub>(cpu, s, d, r);
-	mem_write<S>(cpu, a, r);
+	m68k_ea::write_at<S>(cpu, a, r);
 }
 
 // CMP <src>,Dn
@@ -346,7 +297,7 @@ inline void op_cmpa(cpu_t &cpu)
 {
 	std::uint32_t s = Src::read(cpu);
 	if constexpr (S == 2)
-		s = sext16(s);
+		s = m68k_ea::sext16(s);
 	const std::uint32_t d = areg_x(cpu);
 	sub_flags_nzvc<4>(cpu, s, d, d - s);
 }
@@ -367,7 +318,7 @@ template <int S, class Dst>
 inline void op_cmpi_ea(cpu_t &cpu)
 {
 	const std::uint32_t s = read_imm<S>(cpu);
-	const std::uint32_t d = mem_read<S>(cpu, Dst::address(cpu));
+	const std::uint32_t d = m68k_ea::read_at<S>(cpu, Dst::address(cpu));
 	sub_flags_nzvc<S>(cpu, s, d, d - s);
 }
 
@@ -378,11 +329,11 @@ inline void op_cmpm(cpu_t &cpu)
 	std::uint32_t &ay = areg_y(cpu);
 	const std::uint32_t as = ay;
 	ay += an_step<S, AyIs7>;
-	const std::uint32_t s = mem_read<S>(cpu, as);
+	const std::uint32_t s = m68k_ea::read_at<S>(cpu, as);
 	std::uint32_t &ax = areg_x(cpu);
 	const std::uint32_t ad = ax;
 	ax += an_step<S, AxIs7>;
-	const std::uint32_t d = mem_read<S>(cpu, ad);
+	const std::uint32_t d = m68k_ea::read_at<S>(cpu, ad);
 	sub_flags_nzvc<S>(cpu, s, d, d - s);
 }
 
@@ -415,8 +366,8 @@ template <int S, bool X, class Dst>
 inline void op_neg_ea(cpu_t &cpu)
 {
 	const std::uint32_t a = Dst::address(cpu);
-	const std::uint32_t r = negate<S, X>(cpu, mem_read<S>(cpu, a));
-	mem_write<S>(cpu, a, r);
+	const std::uint32_t r = negate<S, X>(cpu, m68k_ea::read_at<S>(cpu, a));
+	m68k_ea::write_at<S>(cpu, a, r);
 }
 
 // CLR: no read; flags after the write.
@@ -424,26 +375,26 @@ template <int S>
 inline void op_clr_dn(cpu_t &cpu)
 {
 	set_sized<S>(reg_y(cpu), 0);
-	logic_flags<S>(cpu, 0);
+	m68k_ea::set_nz_clear_vc<S>(cpu, 0);
 }
 
 template <int S, class Dst>
 inline void op_clr_ea(cpu_t &cpu)
 {
-	mem_write<S>(cpu, Dst::address(cpu), 0);
-	logic_flags<S>(cpu, 0);
+	m68k_ea::write_at<S>(cpu, Dst::address(cpu), 0);
+	m68k_ea::set_nz_clear_vc<S>(cpu, 0);
 }
 
 template <int S>
 inline void op_tst_dn(cpu_t &cpu)
 {
-	logic_flags<S>(cpu, reg_y(cpu) & size_mask<S>);
+	m68k_ea::set_nz_clear_vc<S>(cpu, reg_y(cpu) & size_mask<S>);
 }
 
 template <int S, class Dst>
 inline void op_tst_ea(cpu_t &cpu)
 {
-	logic_flags<S>(cpu, mem_read<S>(cpu, Dst::address(cpu)));
+	m68k_ea::set_nz_clear_vc<S>(cpu, m68k_ea::read_at<S>(cpu, Dst::address(cpu)));
 }
 
 } // namespace m68k_arith
