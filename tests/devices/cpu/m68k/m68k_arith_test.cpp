@@ -432,4 +432,388 @@ TEST(M68kArith, RegisterFormCycles)
 	}
 }
 
+// ---- Memory forms ----
+
+constexpr std::uint32_t data_fc = 5; // supervisor data
+
+// Data accesses of the last run (instruction fetches left out).
+std::vector<m68ktest::bus_access> data_accesses(const machine &m)
+{
+	std::vector<m68ktest::bus_access> out;
+	for (const auto &a : m.log)
+		if (a.fc == data_fc)
+			out.push_back(a);
+	return out;
+}
+
+void watch(single &s)
+{
+	s.m.log.clear();
+	s.m.logging = true;
+}
+
+TEST(M68kArithMemory, AddaLongPostincrementUsesTheSteppedRegister)
+{
+	single s;
+	s.a(0) = 0x2000;
+	s.m.poke32(0x2000, 0x100);
+	s.run({ 0xd1d8 }); // ADDA.l (A0)+,A0
+	EXPECT_EQ(s.a(0), 0x2104u);
+}
+
+TEST(M68kArithMemory, AddxBytePredecrementOnA7)
+{
+	single s;
+	s.a(7) = 0x1000;
+	s.m.ram[0xffe] = 0x12;
+	s.m.ram[0xffc] = 0x34;
+	s.m.cpu.set_ccr(X | Z);
+	watch(s);
+	s.run({ 0xdf0f }); // ADDX.b -(A7),-(A7)
+	EXPECT_EQ(s.a(7), 0xffcu);
+	EXPECT_EQ(s.m.ram[0xffc], 0x47);
+	EXPECT_EQ(ccr(s.m.cpu), 0u);
+	const auto acc = data_accesses(s.m);
+	ASSERT_EQ(acc.size(), 3u);
+	EXPECT_EQ(acc[0].address, 0xffeu);
+	EXPECT_FALSE(acc[0].write);
+	EXPECT_EQ(acc[1].address, 0xffcu);
+	EXPECT_FALSE(acc[1].write);
+	EXPECT_EQ(acc[2].address, 0xffcu);
+	EXPECT_TRUE(acc[2].write);
+	EXPECT_EQ(acc[2].mem_mask, 0xff00);
+}
+
+TEST(M68kArithMemory, AddxWordWithOddDestinationFaultsAfterTheSourceRead)
+{
+	single s;
+	s.a(0) = 0x2002;
+	s.a(1) = 0x3003;
+	s.m.cpu.set_ccr(X | N);
+	watch(s);
+	s.run({ 0xd348 }); // ADDX.w -(A0),-(A1)
+	EXPECT_EQ(s.a(0), 0x2000u);
+	EXPECT_EQ(s.a(1), 0x3001u);
+	EXPECT_EQ(s.m.cpu.m_addr_error_address, 0x3001u);
+	EXPECT_EQ(s.m.cpu.m_addr_error_access, 0x10u);
+	EXPECT_EQ(ccr(s.m.cpu), X | N);
+	const auto acc = data_accesses(s.m);
+	ASSERT_GE(acc.size(), 1u);
+	EXPECT_EQ(acc[0].address, 0x2000u);
+	EXPECT_FALSE(acc[0].write);
+	for (const auto &a : acc)
+		EXPECT_FALSE(a.write && a.address >= 0x2000 && a.address < 0x4000) << std::hex << a.address;
+	EXPECT_EQ(s.m.cpu.m_pc, 0u); // the address error was taken (vector 0 here)
+}
+
+TEST(M68kArithMemory, SubxLongChainsThroughMemory)
+{
+	// 0x00000001_00000000 - 0x00000000_00000001 with SUBX.l -(A0),-(A1) twice.
+	single s;
+	s.m.poke32(0x2000, 0x00000000);
+	s.m.poke32(0x2004, 0x00000001);
+	s.m.poke32(0x3000, 0x00000001);
+	s.m.poke32(0x3004, 0x00000000);
+	s.a(0) = 0x2008;
+	s.a(1) = 0x3008;
+	s.m.cpu.set_ccr(Z);
+	EXPECT_EQ(s.run({ 0x9388 }), 40);
+	EXPECT_EQ(s.run({ 0x9388 }), 40);
+	EXPECT_EQ(s.m.lng(0x3000), 0u);
+	EXPECT_EQ(s.m.lng(0x3004), 0xffffffffu);
+	EXPECT_EQ(ccr(s.m.cpu), 0u); // no borrow out; the low half cleared Z
+	EXPECT_EQ(s.a(0), 0x2000u);
+	EXPECT_EQ(s.a(1), 0x3000u);
+}
+
+TEST(M68kArithMemory, CmpmStepsAndReadOrder)
+{
+	{
+		single s;
+		s.a(7) = 0x1000;
+		s.m.ram[0x1000] = 5;
+		s.m.ram[0x1002] = 5;
+		watch(s);
+		s.run({ 0xbf0f }); // CMPM.b (A7)+,(A7)+
+		EXPECT_EQ(s.a(7), 0x1004u);
+		const auto acc = data_accesses(s.m);
+		ASSERT_EQ(acc.size(), 2u);
+		EXPECT_EQ(acc[0].address, 0x1000u);
+		EXPECT_EQ(acc[1].address, 0x1002u);
+		EXPECT_EQ(ccr(s.m.cpu) & Z, Z);
+	}
+	{
+		single s;
+		s.a(0) = 0x2000;
+		s.m.ram[0x2000] = 1; // source
+		s.m.ram[0x2001] = 0; // destination
+		s.m.cpu.set_ccr(X);
+		watch(s);
+		s.run({ 0xb108 }); // CMPM.b (A0)+,(A0)+
+		EXPECT_EQ(s.a(0), 0x2002u);
+		const auto acc = data_accesses(s.m);
+		ASSERT_EQ(acc.size(), 2u);
+		EXPECT_EQ(acc[0].mem_mask, 0xff00); // 0x2000
+		EXPECT_EQ(acc[1].mem_mask, 0x00ff); // 0x2001
+		EXPECT_EQ(ccr(s.m.cpu), X | N | C); // 0 - 1
+	}
+	{
+		single s;
+		s.a(0) = 0x2001;
+		s.a(1) = 0x3000;
+		s.m.cpu.set_ccr(V);
+		s.run({ 0xb348 }); // CMPM.w (A0)+,(A1)+ with A0 odd
+		EXPECT_EQ(s.m.cpu.m_addr_error_address, 0x2001u);
+		EXPECT_EQ(s.m.cpu.m_addr_error_access, 0x10u);
+		EXPECT_EQ(s.a(0), 0x2003u);
+		EXPECT_EQ(s.a(1), 0x3000u);
+		EXPECT_EQ(ccr(s.m.cpu), V);
+	}
+	{
+		single s;
+		s.a(0) = 0x2000;
+		s.a(1) = 0x3000;
+		s.m.poke32(0x2000, 0x12345678);
+		s.m.poke32(0x3000, 0x12345679);
+		EXPECT_EQ(s.run({ 0xb388 }), 26); // CMPM.l
+		EXPECT_EQ(ccr(s.m.cpu), 0u);
+		EXPECT_EQ(s.a(0), 0x2004u);
+		EXPECT_EQ(s.a(1), 0x3004u);
+	}
+}
+
+TEST(M68kArithMemory, ReadModifyWriteAtAnOddAddressFaultsAsARead)
+{
+	const std::uint16_t ops[] = { 0xd150 /* ADD.w D0,(A0) */, 0x4450 /* NEG.w (A0) */, 0x4050 /* NEGX.w (A0) */,
+		0x5250 /* ADDQ.w #1,(A0) */, 0x9190 /* SUB.l D0,(A0) */ };
+	for (std::uint16_t opc : ops)
+	{
+		single s;
+		s.a(0) = 0x2001;
+		s.d(0) = 0x1111;
+		s.m.poke32(0x2000, 0xa1b2c3d4);
+		s.m.cpu.set_ccr(X | Z);
+		s.run({ opc });
+		EXPECT_EQ(s.m.cpu.m_addr_error_address, 0x2001u) << std::hex << opc;
+		EXPECT_EQ(s.m.cpu.m_addr_error_access, 0x10u) << std::hex << opc;
+		EXPECT_EQ(s.m.lng(0x2000), 0xa1b2c3d4u) << std::hex << opc;
+		EXPECT_EQ(ccr(s.m.cpu), X | Z) << std::hex << opc;
+	}
+}
+
+TEST(M68kArithMemory, ClearWritesWithoutReading)
+{
+	struct
+	{
+		std::uint16_t opcode;
+		std::uint8_t size_code;
+		std::uint32_t after; // long at 0x2000
+	} cases[] = {
+		{ 0x4210, 1, 0x00ffffff }, // CLR.b (A0)
+		{ 0x4250, 2, 0x0000ffff }, // CLR.w (A0)
+		{ 0x4290, 0, 0x00000000 }, // CLR.l (A0)
+	};
+	for (const auto &c : cases)
+	{
+		single s;
+		s.a(0) = 0x2000;
+		s.m.poke32(0x2000, 0xffffffff);
+		s.m.cpu.set_ccr(X | N | V | C);
+		watch(s);
+		s.run({ c.opcode });
+		EXPECT_EQ(s.m.lng(0x2000), c.after) << std::hex << c.opcode;
+		for (const auto &a : data_accesses(s.m))
+			EXPECT_TRUE(a.write) << std::hex << c.opcode;
+		EXPECT_EQ(s.m.cpu.m_bus_read, 0u);
+		EXPECT_EQ(s.m.cpu.m_bus_size, c.size_code) << std::hex << c.opcode;
+		EXPECT_EQ(ccr(s.m.cpu), X | Z);
+	}
+	// At an odd address the word form faults as a write and writes nothing.
+	single s;
+	s.a(0) = 0x2001;
+	s.m.poke32(0x2000, 0xffffffff);
+	s.m.cpu.set_ccr(N);
+	s.run({ 0x4250 });
+	EXPECT_EQ(s.m.cpu.m_addr_error_address, 0x2001u);
+	EXPECT_EQ(s.m.cpu.m_addr_error_access, 0u);
+	EXPECT_EQ(s.m.lng(0x2000), 0xffffffffu);
+	EXPECT_EQ(ccr(s.m.cpu), N);
+	// CLR.b (A7)+ steps A7 by 2.
+	single t;
+	t.a(7) = 0x1000;
+	t.run({ 0x421f });
+	EXPECT_EQ(t.a(7), 0x1002u);
+}
+
+// SR as the debugger reads it, through the state interface.
+std::uint32_t state_sr(cpu_t &cpu)
+{
+	for (const auto &e : cpu.state_entries())
+		if (e.symbol == "SR")
+		{
+			if (e.flags & cpu_t::DSF_EXPORT)
+				cpu.state_export(e.index);
+			return *e.data & e.mask;
+		}
+	ADD_FAILURE() << "no SR state entry";
+	return 0;
+}
+
+TEST(M68kArithMemory, FlagsAreStoredBeforeTheWriteExceptForClear)
+{
+	struct
+	{
+		const char *what;
+		std::vector<std::uint16_t> words;
+		std::uint16_t mem; // word at 0x2000 (and 0x2002)
+		bool flags_before_write;
+	} cases[] = {
+		{ "ADD.w D1,(A0)", { 0xd350 }, 0xffff, true },
+		{ "SUB.w D1,(A0)", { 0x9350 }, 0x0000, true },
+		{ "ADDI.w #1,(A0)", { 0x0650, 0x0001 }, 0xffff, true },
+		{ "SUBI.w #1,(A0)", { 0x0450, 0x0001 }, 0x0000, true },
+		{ "ADDQ.w #1,(A0)", { 0x5250 }, 0xffff, true },
+		{ "SUBQ.w #1,(A0)", { 0x5350 }, 0x0000, true },
+		{ "ADDX.w -(A2),-(A3)", { 0xd74a }, 0xffff, true },
+		{ "SUBX.w -(A2),-(A3)", { 0x974a }, 0x0000, true },
+		{ "NEG.w (A0)", { 0x4450 }, 0x0001, true },
+		{ "NEGX.w (A0)", { 0x4050 }, 0x0001, true },
+		{ "CLR.w (A0)", { 0x4250 }, 0x1234, false },
+	};
+	for (const auto &c : cases)
+	{
+		single s;
+		s.a(0) = 0x2000;
+		s.a(2) = 0x2002; // ADDX source at 0x2000
+		s.a(3) = 0x2004; // ADDX destination at 0x2002
+		s.d(1) = 1;
+		s.m.poke16(0x2000, std::uint16_t(c.words[0] >> 12 == 0xd || c.words[0] >> 12 == 0x9 ? (c.words[0] & 8 ? 1 : c.mem) : c.mem));
+		s.m.poke16(0x2002, c.mem);
+		s.m.cpu.set_ccr(N | V);
+		std::vector<std::uint32_t> at_write;
+		s.m.on_access = [&](const m68ktest::bus_access &a) {
+			if (a.write && a.fc == data_fc)
+				at_write.push_back(state_sr(s.m.cpu) & 0x1f);
+		};
+		if (c.words.size() == 1)
+			s.run({ c.words[0] });
+		else
+			s.run({ c.words[0], c.words[1] });
+		s.m.on_access = nullptr;
+		ASSERT_EQ(at_write.size(), 1u) << c.what;
+		const std::uint32_t after = ccr(s.m.cpu);
+		EXPECT_NE(after, std::uint32_t(N | V)) << c.what;
+		EXPECT_EQ(at_write[0], c.flags_before_write ? after : std::uint32_t(N | V)) << c.what;
+	}
+}
+
+TEST(M68kArithMemory, InstructionStreamOperands)
+{
+	{
+		// ADD.w d16(PC),D0 at an odd operand address: the two bytes there.
+		single s;
+		s.d(0) = 0xabcd0001;
+		s.m.ram[0x502] = 0x5a;
+		s.m.ram[0x503] = 0xff;
+		s.m.ram[0x504] = 0xff;
+		s.m.ram[0x505] = 0x5a;
+		s.run({ 0xd07a, 0x0101 }); // operand at 0x402 + 0x101
+		EXPECT_EQ(s.d(0), 0xabcd0000u);
+		EXPECT_EQ(ccr(s.m.cpu), X | Z | C);
+	}
+	{
+		// ADDI.l #imm,abs.L: immediate words first, then the address.
+		single s;
+		s.m.poke32(0x2000, 0x10000000);
+		s.run({ 0x06b9, 0x0001, 0x0002, 0x0000, 0x2000 });
+		EXPECT_EQ(s.m.lng(0x2000), 0x10010002u);
+		EXPECT_EQ(s.m.cpu.m_pc, code + 10);
+	}
+	{
+		// CMPI.b #imm,(A0): bits 0-7 of the immediate word.
+		single s;
+		s.a(0) = 0x2000;
+		s.m.ram[0x2000] = 0xab;
+		s.run({ 0x0c10, 0x12ab });
+		EXPECT_EQ(ccr(s.m.cpu), Z);
+	}
+	{
+		// Byte (An)+ steps: 2 for A7, 1 otherwise.
+		single s;
+		s.a(7) = 0x1000;
+		s.a(6) = 0x2000;
+		s.run({ 0xd01f }); // ADD.b (A7)+,D0
+		s.run({ 0xd01e }); // ADD.b (A6)+,D0
+		EXPECT_EQ(s.a(7), 0x1002u);
+		EXPECT_EQ(s.a(6), 0x2001u);
+	}
+	{
+		// CMP.l d8(PC,Xn) and TST.w abs.W read the right operands.
+		single s;
+		s.m.poke32(0x410, 0x11223344);
+		s.d(1) = 0x11223344;
+		s.d(2) = 0xe; // index
+		s.run({ 0xb2bb, 0x2800 }); // CMP.l (0x402 + D2.l),D1
+		EXPECT_EQ(ccr(s.m.cpu) & Z, Z);
+		s.m.poke16(0x2000, 0x8000);
+		s.run({ 0x4a78, 0x2000 }); // TST.w 0x2000.w
+		EXPECT_EQ(ccr(s.m.cpu), N);
+	}
+}
+
+TEST(M68kArithMemory, Cycles)
+{
+	struct
+	{
+		const char *what;
+		std::vector<std::uint16_t> words;
+		std::int32_t cycles;
+	} cases[] = {
+		{ "ADD.w (A0)+,D0", { 0xd058 }, 11 },
+		{ "ADD.w D0,(A0)", { 0xd150 }, 15 },
+		{ "SUB.w D0,(A0)", { 0x9150 }, 19 },
+		{ "ADD.l D0,(A0)", { 0xd190 }, 23 },
+		{ "ADDA.l (A0),A0", { 0xd1d0 }, 15 },
+		{ "ADDX.b -(A0),-(A1)", { 0xd308 }, 28 },
+		{ "ADDX.w -(A0),-(A1)", { 0xd348 }, 28 },
+		{ "ADDX.l -(A0),-(A1)", { 0xd388 }, 40 },
+		{ "SUBX.b -(A0),-(A1)", { 0x9308 }, 28 },
+		{ "SUBX.w -(A0),-(A1)", { 0x9348 }, 28 },
+		{ "CMPI.l #imm,(A0)", { 0x0c90, 0, 0 }, 26 },
+		{ "ADDI.l #imm,(A0)", { 0x0690, 0, 0 }, 34 },
+		{ "NEG.l (A0)", { 0x4490 }, 23 },
+		{ "TST.b (A0)", { 0x4a10 }, 11 },
+	};
+	for (const auto &c : cases)
+	{
+		single s;
+		s.a(0) = 0x2010;
+		s.a(1) = 0x3010;
+		const std::int32_t used = c.words.size() == 1 ? s.run({ c.words[0] }) : s.run({ c.words[0], c.words[1], c.words[2] });
+		EXPECT_EQ(used, c.cycles) << c.what;
+	}
+	// SUB.w Dn,<ea> costs 4 more than ADD.w Dn,<ea> in every memory mode.
+	for (unsigned ea = 0x10; ea <= 0x39; ea++)
+		EXPECT_EQ(int(cpu_t::m68ki_cycles[0x9140 | ea]), int(cpu_t::m68ki_cycles[0xd140 | ea]) + 4) << std::hex << ea;
+}
+
+TEST(M68kArithMemory, EveryRowOfTheFamiliesHasItsHandler)
+{
+	const std::string families[] = { "add", "adda", "addi", "addq", "addx", "sub", "suba", "subi", "subq", "subx",
+		"cmp", "cmpa", "cmpi", "cmpm", "neg", "negx", "clr", "tst" };
+	unsigned rows = 0;
+	for (unsigned i = 0; i < cpu_t::m68k_row_count; i++)
+	{
+		const std::string name = cpu_t::m68k_handler_names[i];
+		const std::string mnemonic = name.substr(6, name.find('_', 6) - 6);
+		for (const auto &f : families)
+			if (mnemonic == f)
+			{
+				rows++;
+				EXPECT_NE(cpu_t::m68k_handler_table[i], &cpu_t::m68k_op_pending) << name;
+			}
+	}
+	EXPECT_EQ(rows, 491u);
+}
+
 } // namespace
