@@ -274,6 +274,37 @@ inline void set_nz_clear_vc(m68000_base_device &cpu, std::uint32_t v)
 	cpu.m_c_flag = 0;
 }
 
+// The 16 conditions of the 68000 over the split flag words: C is bit 8 of
+// m_c_flag, N and V bit 7 of theirs, Z set when m_not_z_flag is 0. With a
+// constant cc the switch folds to at most two tests.
+inline bool condition_true(const m68000_base_device &cpu, unsigned cc)
+{
+	const std::uint32_t c = cpu.m_c_flag & 0x100;
+	const bool z = cpu.m_not_z_flag == 0;
+	const std::uint32_t n = cpu.m_n_flag & 0x80;
+	const std::uint32_t v = cpu.m_v_flag & 0x80;
+	const bool lt = ((cpu.m_n_flag ^ cpu.m_v_flag) & 0x80) != 0;
+	switch (cc & 15)
+	{
+	case 0: return true;
+	case 1: return false;
+	case 2: return !c && !z;
+	case 3: return c || z;
+	case 4: return !c;
+	case 5: return c != 0;
+	case 6: return !z;
+	case 7: return z;
+	case 8: return !v;
+	case 9: return v != 0;
+	case 10: return !n;
+	case 11: return n != 0;
+	case 12: return !lt;
+	case 13: return lt;
+	case 14: return !lt && !z;
+	default: return lt || z;
+	}
+}
+
 } // namespace m68k_ea
 
 #endif
