@@ -1,0 +1,22 @@
+// The kit's path queries, over the host's file system when it gave one.
+#ifndef KIRO_HOST_KIT_FILE_PATH_H
+#define KIRO_HOST_KIT_FILE_PATH_H
+
+#include <cstdint>
+
+// Starts with "/", or holds "://" after its first character.
+bool path_is_absolute(const char *path);
+
+// Bit 0: the path exists; bit 1: it is a folder; bit 2: a character device.
+int path_stat(const char *path);
+bool path_is_directory(const char *path);
+
+// Size in bytes, negative on failure. Through the host this is the host's
+// 32-bit stat size, so files of 2 GiB and more report at most 2^31 - 1.
+std::int64_t path_get_size(const char *path);
+
+// Creates the folder and every missing parent; true when the folder exists
+// afterwards.
+bool path_mkdir(const char *dir);
+
+#endif // KIRO_HOST_KIT_FILE_PATH_H

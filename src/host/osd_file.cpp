@@ -1,0 +1,418 @@
+#include "host/osd_file.h"
+
+#include "host/kit/file_path.h"
+#include "host/kit/file_stream.h"
+#include "host/kit/retro_dirent.h"
+#include "host/vazaziza_api.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <unistd.h>
+
+namespace {
+
+std::error_condition make_error(std::errc e) { return std::make_error_condition(e); }
+
+// The one file implementation: an open kit stream, nothing cached.
+class vfs_osd_file final : public osd_file
+{
+public:
+	explicit vfs_osd_file(RFILE *stream) noexcept : m_stream(stream) {}
+	~vfs_osd_file() override { filestream_close(m_stream); }
+
+	std::error_condition read(void *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
+	{
+		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
+			return make_error(std::errc::invalid_argument);
+		std::int64_t const count = filestream_read(m_stream, buffer, length);
+		if (count < 0)
+			return make_error(std::errc::io_error);
+		actual = std::uint32_t(count);
+		return std::error_condition();
+	}
+
+	std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
+	{
+		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
+			return make_error(std::errc::invalid_argument);
+		std::int64_t const count = filestream_write(m_stream, buffer, length);
+		if (count < 0)
+			return make_error(std::errc::io_error);
+		actual = std::uint32_t(count);
+		return std::error_condition();
+	}
+
+	std::error_condition truncate(std::uint64_t length) noexcept override
+	{
+		if (length > std::uint64_t(INT64_MAX) || filestream_truncate(m_stream, std::int64_t(length)) < 0)
+			return make_error(std::errc::io_error);
+		return std::error_condition();
+	}
+
+	std::error_condition flush() noexcept override
+	{
+		if (filestream_flush(m_stream) < 0)
+			return make_error(std::errc::io_error);
+		return std::error_condition();
+	}
+
+private:
+	RFILE *const m_stream;
+};
+
+class vfs_directory final : public osd::directory
+{
+public:
+	vfs_directory(RDIR *handle, std::string &&path) noexcept : m_handle(handle), m_path(std::move(path)) {}
+	~vfs_directory() override { retro_closedir(m_handle); }
+
+	const entry *read() override
+	{
+		try
+		{
+			if (!retro_readdir(m_handle))
+				return nullptr;
+			const char *const name = retro_dirent_get_name(m_handle);
+			if (!name)
+				return nullptr;
+			m_name = name;
+			m_entry.name = m_name.c_str();
+			if (retro_dirent_is_dir(m_handle, nullptr))
+			{
+				m_entry.type = entry::entry_type::DIR;
+				m_entry.size = 0;
+			}
+			else
+			{
+				std::string full = m_path;
+				if (!full.empty() && full.back() != '/')
+					full += '/';
+				full += m_name;
+				std::int64_t const size = path_get_size(full.c_str());
+				m_entry.type = entry::entry_type::FILE;
+				m_entry.size = (size < 0) ? 0 : std::uint64_t(size);
+			}
+			m_entry.last_modified = std::chrono::system_clock::time_point();
+			return &m_entry;
+		}
+		catch (...)
+		{
+			return nullptr;
+		}
+	}
+
+private:
+	RDIR *const m_handle;
+	std::string const m_path;
+	std::string m_name;
+	entry m_entry;
+};
+
+bool starts_with(std::string const &text, const char *prefix)
+{
+	return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+unsigned access_mode(std::uint32_t openflags)
+{
+	if (openflags & OPEN_FLAG_WRITE)
+	{
+		if (!(openflags & OPEN_FLAG_CREATE))
+			return RETRO_VFS_FILE_ACCESS_READ_WRITE | RETRO_VFS_FILE_ACCESS_UPDATE_EXISTING;
+		if (openflags & OPEN_FLAG_READ)
+			return RETRO_VFS_FILE_ACCESS_READ_WRITE;
+		return RETRO_VFS_FILE_ACCESS_WRITE;
+	}
+	return RETRO_VFS_FILE_ACCESS_READ;
+}
+
+bool is_name_char(char c)
+{
+	return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+void append_variable(std::string &result, std::string const &name)
+{
+	const char *const value = std::getenv(name.c_str());
+	if (value)
+		result += value;
+	else
+		std::fprintf(stderr, "Warning: osd_subst_env variable %s not found.\n", name.c_str());
+}
+
+bool code_point_is_valid(char32_t uchar)
+{
+	// below the end of Unicode and not a surrogate
+	return uchar < 0x110000 && !(uchar >= 0xd800 && uchar <= 0xdfff);
+}
+
+} // anonymous namespace
+
+std::error_condition osd_file::open(std::string const &path, std::uint32_t openflags, ptr &file, std::uint64_t &filesize) noexcept
+{
+	// sockets and pseudo-terminal masters come before every other check
+	if (starts_with(path, "socket.") || starts_with(path, "domain.") || starts_with(path, "/dev/ptmx"))
+		return make_error(std::errc::operation_not_supported);
+	if (!(openflags & (OPEN_FLAG_READ | OPEN_FLAG_WRITE)))
+		return make_error(std::errc::invalid_argument);
+
+	try
+	{
+		std::string const expanded = osd_subst_env(std::string_view(path));
+		unsigned const mode = access_mode(openflags);
+		RFILE *stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
+		if (!stream)
+		{
+			std::uint32_t const all = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+			if ((openflags & all) != all)
+				return make_error(std::errc::no_such_file_or_directory);
+			std::size_t const slash = expanded.rfind('/');
+			if (slash == std::string::npos || slash == 0)
+				return make_error(std::errc::no_such_file_or_directory);
+			if (!path_mkdir(expanded.substr(0, slash).c_str()))
+				return make_error(std::errc::no_such_file_or_directory);
+			stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
+			if (!stream)
+				return make_error(std::errc::no_such_file_or_directory);
+		}
+
+		std::int64_t const size = filestream_get_size(stream);
+		auto *const result = new (std::nothrow) vfs_osd_file(stream);
+		if (!result)
+		{
+			filestream_close(stream);
+			return make_error(std::errc::not_enough_memory);
+		}
+		file.reset(result);
+		filesize = (size < 0) ? 0 : std::uint64_t(size);
+		return std::error_condition();
+	}
+	catch (...)
+	{
+		return make_error(std::errc::not_enough_memory);
+	}
+}
+
+std::error_condition osd_file::openpty(ptr &file, std::string &name) noexcept
+{
+	(void)file;
+	(void)name;
+	return make_error(std::errc::operation_not_supported);
+}
+
+std::error_condition osd_file::remove(std::string const &filename) noexcept
+{
+	if (filestream_delete(filename.c_str()) == 0)
+		return std::error_condition();
+	return make_error(std::errc::no_such_file_or_directory);
+}
+
+std::error_condition osd_file::rename(std::string const &oldname, std::string const &newname) noexcept
+{
+	if (filestream_rename(oldname.c_str(), newname.c_str()) == 0)
+		return std::error_condition();
+	if (!(path_stat(oldname.c_str()) & RETRO_VFS_STAT_IS_VALID))
+		return make_error(std::errc::no_such_file_or_directory);
+	return make_error(std::errc::io_error);
+}
+
+osd::directory::ptr osd::directory::open(std::string const &dirname)
+{
+	RDIR *const handle = retro_opendir(dirname.c_str());
+	if (!handle)
+		return nullptr;
+	try
+	{
+		std::string path(dirname);
+		auto *const result = new (std::nothrow) vfs_directory(handle, std::move(path));
+		if (result)
+			return ptr(result);
+	}
+	catch (...)
+	{
+	}
+	retro_closedir(handle);
+	return nullptr;
+}
+
+std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
+{
+	int const flags = path_stat(path.c_str());
+	if (!(flags & RETRO_VFS_STAT_IS_VALID))
+		return nullptr;
+	try
+	{
+		auto result = std::make_unique<osd::directory::entry>();
+		result->owned_name = std::make_unique<char[]>(path.size() + 1);
+		std::memcpy(result->owned_name.get(), path.c_str(), path.size() + 1);
+		result->name = result->owned_name.get();
+		result->type = (flags & RETRO_VFS_STAT_IS_DIRECTORY) ? osd::directory::entry::entry_type::DIR : osd::directory::entry::entry_type::FILE;
+		std::int64_t const size = path_get_size(path.c_str());
+		result->size = (size < 0) ? 0 : std::uint64_t(size);
+		result->last_modified = std::chrono::system_clock::time_point();
+		return result;
+	}
+	catch (...)
+	{
+		return nullptr;
+	}
+}
+
+std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept
+{
+	try
+	{
+		std::string start;
+		if (osd_is_absolute_path(path))
+		{
+			start = path;
+		}
+		else
+		{
+			char cwd[4096];
+			if (!::getcwd(cwd, sizeof(cwd)))
+				return std::error_condition(errno, std::generic_category());
+			start = cwd;
+			start += '/';
+			start += path;
+		}
+
+		std::vector<std::string_view> parts;
+		std::string_view rest(start);
+		while (!rest.empty())
+		{
+			std::size_t const slash = rest.find('/');
+			std::string_view const part = rest.substr(0, slash);
+			rest = (slash == std::string_view::npos) ? std::string_view() : rest.substr(slash + 1);
+			if (part.empty() || part == ".")
+				continue;
+			if (part == "..")
+			{
+				if (!parts.empty())
+					parts.pop_back();
+				continue;
+			}
+			parts.push_back(part);
+		}
+
+		std::string result;
+		for (std::string_view const part : parts)
+		{
+			result += '/';
+			result += part;
+		}
+		if (result.empty())
+			result = "/";
+		dst = std::move(result);
+		return std::error_condition();
+	}
+	catch (...)
+	{
+		return make_error(std::errc::not_enough_memory);
+	}
+}
+
+bool osd_is_absolute_path(std::string const &path) noexcept
+{
+	return path_is_absolute(path.c_str());
+}
+
+std::string osd_subst_env(std::string_view src)
+{
+	std::string result;
+	std::size_t pos = 0;
+	std::size_t const n = src.size();
+
+	if (n && src[0] == '~')
+	{
+		const char *const home = std::getenv("HOME");
+		if (home)
+		{
+			pos = 1;
+			if (n == 1 || src[1] == '/')
+				result += home;
+			else
+				result += '~';
+		}
+	}
+
+	while (pos < n)
+	{
+		std::size_t const dollar = src.find('$', pos);
+		if (dollar == std::string_view::npos)
+		{
+			result.append(src.substr(pos));
+			break;
+		}
+		result.append(src.substr(pos, dollar - pos));
+		pos = dollar;
+
+		if (pos + 1 >= n)
+		{
+			result += '$';
+			++pos;
+		}
+		else if (is_name_char(src[pos + 1]))
+		{
+			std::size_t end = pos + 1;
+			while (end < n && is_name_char(src[end]))
+				++end;
+			append_variable(result, std::string(src.substr(pos + 1, end - pos - 1)));
+			pos = end;
+		}
+		else if (src[pos + 1] == '{')
+		{
+			// the name is never empty: the "}" is looked for after its first character
+			std::size_t const close = (pos + 3 <= n) ? src.find('}', pos + 3) : std::string_view::npos;
+			if (close == std::string_view::npos)
+			{
+				result.append(src.substr(pos));
+				break;
+			}
+			append_variable(result, std::string(src.substr(pos + 2, close - pos - 2)));
+			pos = close + 1;
+		}
+		else
+		{
+			result += '$';
+			++pos;
+		}
+	}
+	return result;
+}
+
+void osd_subst_env(std::string &dst, std::string const &src)
+{
+	std::string result = osd_subst_env(std::string_view(src));
+	dst = std::move(result);
+}
+
+std::vector<std::string> osd_get_volume_names()
+{
+	return std::vector<std::string>{ "/" };
+}
+
+bool osd_is_valid_filepath_char(char32_t uchar) noexcept
+{
+	return uchar >= 0x20 && !(uchar >= 0x7f && uchar <= 0x9f) && code_point_is_valid(uchar);
+}
+
+bool osd_is_valid_filename_char(char32_t uchar) noexcept
+{
+	return osd_is_valid_filepath_char(uchar) && uchar != '/' && uchar != ':' && uchar != '\\';
+}
+
+bool osd_get_physical_drive_geometry(const char *filename, std::uint32_t *cylinders, std::uint32_t *heads,
+		std::uint32_t *sectors, std::uint32_t *bps) noexcept
+{
+	(void)filename;
+	(void)cylinders;
+	(void)heads;
+	(void)sectors;
+	(void)bps;
+	return false;
+}

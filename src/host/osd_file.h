@@ -1,0 +1,97 @@
+// Host files and folders: every file and folder the framework touches goes
+// through the utility kit, and so through the host's file system when the
+// host offers one. Results are errno-category conditions.
+#ifndef KIRO_HOST_OSD_FILE_H
+#define KIRO_HOST_OSD_FILE_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+constexpr std::uint32_t OPEN_FLAG_READ = 0x0001;
+constexpr std::uint32_t OPEN_FLAG_WRITE = 0x0002;
+constexpr std::uint32_t OPEN_FLAG_CREATE = 0x0004;         // create, or truncate an existing file
+constexpr std::uint32_t OPEN_FLAG_CREATE_PATHS = 0x0008;   // create missing parent folders
+
+class osd_file
+{
+public:
+	using ptr = std::unique_ptr<osd_file>;
+
+	// Opens a path (environment variables expanded); on failure the file and
+	// the size are left as they were.
+	static std::error_condition open(std::string const &path, std::uint32_t openflags, ptr &file, std::uint64_t &filesize) noexcept;
+
+	// Pseudo-terminals are not offered by this host layer.
+	static std::error_condition openpty(ptr &file, std::string &name) noexcept;
+
+	static std::error_condition remove(std::string const &filename) noexcept;
+
+	// Replaces the target when it exists; a failure leaves both files.
+	static std::error_condition rename(std::string const &oldname, std::string const &newname) noexcept;
+
+	virtual ~osd_file() = default;
+
+	// Positioned transfers: one seek and one transfer each; the count is set
+	// only on success (0 at the end of the file).
+	virtual std::error_condition read(void *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept = 0;
+	virtual std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept = 0;
+	virtual std::error_condition truncate(std::uint64_t length) noexcept = 0;
+	virtual std::error_condition flush() noexcept = 0;
+};
+
+namespace osd {
+
+class directory
+{
+public:
+	struct entry
+	{
+		enum class entry_type { NONE, FILE, DIR, OTHER };   // listings yield FILE and DIR
+
+		const char *name = nullptr;
+		entry_type type = entry_type::NONE;
+		std::uint64_t size = 0;
+		std::chrono::system_clock::time_point last_modified;
+
+		// storage of the name for entries that own it (osd_stat)
+		std::unique_ptr<char[]> owned_name;
+	};
+
+	using ptr = std::unique_ptr<directory>;
+
+	// Null when the folder cannot be listed.
+	static ptr open(std::string const &dirname);
+
+	virtual ~directory() = default;
+
+	// The next item, valid until the next read; null at the end.
+	virtual const entry *read() = 0;
+};
+
+} // namespace osd
+
+// One record for a path (its name is the whole path), null when it does not exist.
+std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path);
+
+std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept;
+bool osd_is_absolute_path(std::string const &path) noexcept;
+
+// Environment expansion ("~", "$NAME", "${NAME}"); dst may be src itself.
+void osd_subst_env(std::string &dst, std::string const &src);
+std::string osd_subst_env(std::string_view src);
+
+std::vector<std::string> osd_get_volume_names();
+
+bool osd_is_valid_filename_char(char32_t uchar) noexcept;
+bool osd_is_valid_filepath_char(char32_t uchar) noexcept;
+
+// Physical drives are not accessible: false, nothing written.
+bool osd_get_physical_drive_geometry(const char *filename, std::uint32_t *cylinders, std::uint32_t *heads,
+		std::uint32_t *sectors, std::uint32_t *bps) noexcept;
+
+#endif // KIRO_HOST_OSD_FILE_H

@@ -1,0 +1,133 @@
+#include "util/file_replace.h"
+
+#include <new>
+
+namespace util {
+
+// What the host file saw: the first failure of any write, flush or truncate.
+struct file_replacer::tracker
+{
+	std::error_condition failure;
+
+	void note(std::error_condition const &err)
+	{
+		if (err && !failure)
+			failure = err;
+	}
+};
+
+namespace {
+
+class tracking_file : public osd_file
+{
+public:
+	tracking_file(osd_file::ptr &&inner, std::shared_ptr<file_replacer::tracker> track) noexcept
+		: m_inner(std::move(inner)), m_track(std::move(track))
+	{
+	}
+
+	std::error_condition read(void *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
+	{
+		return m_inner->read(buffer, offset, length, actual);
+	}
+
+	std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
+	{
+		std::error_condition const err = m_inner->write(buffer, offset, length, actual);
+		m_track->note(err);
+		if (!err && length && !actual)
+			m_track->note(std::errc::io_error);
+		return err;
+	}
+
+	std::error_condition truncate(std::uint64_t offset) noexcept override
+	{
+		std::error_condition const err = m_inner->truncate(offset);
+		m_track->note(err);
+		return err;
+	}
+
+	std::error_condition flush() noexcept override
+	{
+		std::error_condition const err = m_inner->flush();
+		m_track->note(err);
+		return err;
+	}
+
+private:
+	osd_file::ptr m_inner;
+	std::shared_ptr<file_replacer::tracker> m_track;
+};
+
+} // anonymous namespace
+
+std::error_condition file_replacer::open(std::string_view path, std::uint32_t openflags, std::unique_ptr<file_replacer> &result) noexcept
+{
+	try
+	{
+		std::unique_ptr<file_replacer> r(new file_replacer);
+		r->m_path.assign(path);
+		r->m_temp = r->m_path + ".tmp";
+		r->m_tracker = std::make_shared<tracker>();
+
+		std::uint32_t const flags = (openflags & (OPEN_FLAG_CREATE_PATHS | OPEN_FLAG_NO_BOM | OPEN_FLAG_READ)) | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE;
+		osd_file::ptr host;
+		std::uint64_t size = 0;
+		std::error_condition err = osd_file::open(r->m_temp, flags, host, size);
+		if (err)
+			return err;
+		osd_file::ptr tracked(new tracking_file(std::move(host), r->m_tracker));
+		err = core_file::open_osd(std::move(tracked), size, flags, r->m_file);
+		if (err)
+		{
+			osd_file::remove(r->m_temp);
+			return err;
+		}
+		result = std::move(r);
+		return std::error_condition();
+	}
+	catch (std::bad_alloc const &)
+	{
+		return std::errc::not_enough_memory;
+	}
+}
+
+file_replacer::~file_replacer()
+{
+	if (!m_done)
+	{
+		m_file.reset();
+		osd_file::remove(m_temp);
+	}
+}
+
+std::error_condition file_replacer::commit() noexcept
+{
+	if (m_done)
+		return std::errc::invalid_argument;
+	m_done = true;
+	std::error_condition err = m_file->flush();
+	m_file.reset(); // closes the host file
+	if (!err)
+		err = m_tracker->failure;
+	if (!err)
+		err = osd_file::rename(m_temp, m_path);
+	if (err)
+		osd_file::remove(m_temp);
+	return err;
+}
+
+std::error_condition replace_file(std::string_view path, std::uint32_t openflags,
+		std::function<std::error_condition (core_file &)> const &writer)
+{
+	std::unique_ptr<file_replacer> replacer;
+	std::error_condition err = file_replacer::open(path, openflags, replacer);
+	if (err)
+		return err;
+	err = writer(replacer->file());
+	if (err)
+		return err; // the replacer removes the temporary file
+	return replacer->commit();
+}
+
+} // namespace util

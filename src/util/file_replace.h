@@ -1,0 +1,56 @@
+// Replacing a file safely: the new content goes to a temporary file in the
+// same folder, which is renamed over the old one only when every write and
+// the flush succeeded. Every writer of ini, configuration, NVRAM, state,
+// favourites and cheat files goes through this.
+#ifndef KIRO_UTIL_FILE_REPLACE_H
+#define KIRO_UTIL_FILE_REPLACE_H
+
+#include "util/core_file.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace util {
+
+class file_replacer
+{
+public:
+	// Opens path + ".tmp" for writing (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE
+	// are added; OPEN_FLAG_CREATE_PATHS and OPEN_FLAG_NO_BOM pass through).
+	static std::error_condition open(std::string_view path, std::uint32_t openflags, std::unique_ptr<file_replacer> &result) noexcept;
+
+	// Dropping an uncommitted replacer removes the temporary file.
+	~file_replacer();
+
+	core_file &file() noexcept { return *m_file; }
+	const std::string &temporary_path() const noexcept { return m_temp; }
+
+	// Flushes and closes the temporary file, then renames it over the
+	// target when nothing failed; otherwise removes it, keeping the old
+	// file, and returns the first failure (EIO for a write that failed
+	// quietly, as text writes do).
+	std::error_condition commit() noexcept;
+
+	struct tracker; // what the temporary host file met, kept in the .cpp
+
+private:
+	file_replacer() = default;
+
+	std::string m_path;
+	std::string m_temp;
+	std::shared_ptr<tracker> m_tracker;
+	core_file::ptr m_file;
+	bool m_done = false;
+};
+
+// One call: open, let writer fill the file, and commit when the writer
+// returns success; otherwise nothing is replaced.
+std::error_condition replace_file(std::string_view path, std::uint32_t openflags,
+		std::function<std::error_condition (core_file &)> const &writer);
+
+} // namespace util
+
+#endif

@@ -1,0 +1,519 @@
+// Host files through the kit: once through the test host's file system, once
+// through the kit's fallback on the C library.
+#include "host/kit/file_path.h"
+#include "host/kit/file_stream.h"
+#include "host/kit/retro_dirent.h"
+#include "host/kit/vfs_fallback.h"
+#include "host/kit/vfs_init.h"
+#include "host/osd_file.h"
+
+#include "vfs_instrumented.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned> g_modes;   // modes the host saw, in order
+retro_vfs_interface g_wrapped;   // the test host's table with recording slots
+
+// A folder the wrapped host lists in a fixed, unsorted order.
+struct fake_listing { int index = -1; };
+const char *const fake_names[] = { "zeta", ".", "..", "alpha" };
+
+retro_vfs_file_handle *RETRO_CALLCONV recording_open(const char *path, unsigned mode, unsigned hints)
+{
+	g_modes.push_back(mode);
+	return testhost_vfs::table()->open(path, mode, hints);
+}
+
+retro_vfs_dir_handle *RETRO_CALLCONV fake_opendir(const char *dir, bool hidden)
+{
+	if (std::strcmp(dir, "./fake_listing") == 0)
+		return reinterpret_cast<retro_vfs_dir_handle *>(new fake_listing);
+	return testhost_vfs::table()->opendir(dir, hidden);
+}
+
+bool is_fake(retro_vfs_dir_handle *h);
+std::vector<void *> g_fakes;
+bool is_fake(retro_vfs_dir_handle *h)
+{
+	for (void *p : g_fakes)
+		if (p == h)
+			return true;
+	return false;
+}
+
+bool RETRO_CALLCONV fake_readdir(retro_vfs_dir_handle *h)
+{
+	if (!is_fake(h))
+		return testhost_vfs::table()->readdir(h);
+	auto *const f = reinterpret_cast<fake_listing *>(h);
+	return ++f->index < 4;
+}
+
+const char *RETRO_CALLCONV fake_get_name(retro_vfs_dir_handle *h)
+{
+	if (!is_fake(h))
+		return testhost_vfs::table()->dirent_get_name(h);
+	return fake_names[reinterpret_cast<fake_listing *>(h)->index];
+}
+
+bool RETRO_CALLCONV fake_is_dir(retro_vfs_dir_handle *h)
+{
+	if (!is_fake(h))
+		return testhost_vfs::table()->dirent_is_dir(h);
+	int const i = reinterpret_cast<fake_listing *>(h)->index;
+	return i == 1 || i == 2;
+}
+
+int RETRO_CALLCONV fake_closedir(retro_vfs_dir_handle *h)
+{
+	if (!is_fake(h))
+		return testhost_vfs::table()->closedir(h);
+	delete reinterpret_cast<fake_listing *>(h);
+	return 0;
+}
+
+retro_vfs_dir_handle *RETRO_CALLCONV tracking_opendir(const char *dir, bool hidden)
+{
+	retro_vfs_dir_handle *const h = fake_opendir(dir, hidden);
+	if (h && std::strcmp(dir, "./fake_listing") == 0)
+		g_fakes.push_back(h);
+	return h;
+}
+
+void write_file(const std::string &path, const std::string &data)
+{
+	std::ofstream out(path, std::ios::binary);
+	out << data;
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string &path)
+{
+	struct stat st;
+	return ::stat(path.c_str(), &st) == 0;
+}
+
+std::errc errc_of(std::error_condition const &e)
+{
+	return std::errc(e.value());
+}
+
+// A fresh folder as the current folder, and the kit bound to one of the two
+// file systems.
+class KitFiles : public ::testing::TestWithParam<bool>
+{
+protected:
+	void SetUp() override
+	{
+		char pattern[] = "/tmp/kiro_kit_XXXXXX";
+		ASSERT_NE(::mkdtemp(pattern), nullptr);
+		m_root = pattern;
+		char cwd[4096];
+		ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+		m_saved_cwd = cwd;
+		ASSERT_EQ(::chdir(m_root.c_str()), 0);
+
+		testhost_vfs::reset();
+		g_modes.clear();
+		g_wrapped = *testhost_vfs::table();
+		g_wrapped.open = recording_open;
+		g_wrapped.opendir = tracking_opendir;
+		g_wrapped.readdir = fake_readdir;
+		g_wrapped.dirent_get_name = fake_get_name;
+		g_wrapped.dirent_is_dir = fake_is_dir;
+		g_wrapped.closedir = fake_closedir;
+		m_info = { 3, &g_wrapped };
+		const retro_vfs_interface_info *const info = through_host() ? &m_info : nullptr;
+		filestream_vfs_init(info);
+		path_vfs_init(info);
+		dirent_vfs_init(info);
+	}
+
+	void TearDown() override
+	{
+		filestream_vfs_init(nullptr);
+		path_vfs_init(nullptr);
+		dirent_vfs_init(nullptr);
+		EXPECT_EQ(::chdir(m_saved_cwd.c_str()), 0);
+		std::string const command = "rm -rf '" + m_root + "'";
+		EXPECT_EQ(std::system(command.c_str()), 0);
+	}
+
+	bool through_host() const { return GetParam(); }
+
+	std::string m_root;
+	std::string m_saved_cwd;
+	retro_vfs_interface_info m_info{};
+};
+
+} // anonymous namespace
+
+TEST_P(KitFiles, ReservedPrefixesAndMissingAccess)
+{
+	osd_file::ptr file;
+	std::uint64_t size = 77;
+	EXPECT_EQ(errc_of(osd_file::open("socket.1234", 0, file, size)), std::errc::operation_not_supported);
+	EXPECT_EQ(errc_of(osd_file::open("domain.x", OPEN_FLAG_READ, file, size)), std::errc::operation_not_supported);
+	EXPECT_EQ(errc_of(osd_file::open("/dev/ptmx", OPEN_FLAG_READ, file, size)), std::errc::operation_not_supported);
+	EXPECT_EQ(errc_of(osd_file::open("other", 0, file, size)), std::errc::invalid_argument);
+	std::string ptyname;
+	EXPECT_EQ(errc_of(osd_file::openpty(file, ptyname)), std::errc::operation_not_supported);
+	EXPECT_FALSE(file);
+	EXPECT_EQ(size, 77U);
+	if (through_host())
+	{
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::OPEN), 0U);
+	}
+}
+
+TEST_P(KitFiles, AccessModesAndCreation)
+{
+	write_file("existing.bin", "0123456789");
+	struct { std::uint32_t flags; unsigned mode; std::uint64_t size_after; } const cases[] = {
+		{ OPEN_FLAG_WRITE, 7, 10 },
+		{ OPEN_FLAG_READ | OPEN_FLAG_WRITE, 7, 10 },
+		{ OPEN_FLAG_READ, 1, 10 },
+		{ OPEN_FLAG_READ | OPEN_FLAG_CREATE, 1, 10 },
+		{ OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, 3, 0 },
+		{ OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, 2, 0 },
+	};
+	for (auto const &c : cases)
+	{
+		write_file("existing.bin", "0123456789");
+		g_modes.clear();
+		osd_file::ptr file;
+		std::uint64_t size = 0;
+		ASSERT_FALSE(osd_file::open("existing.bin", c.flags, file, size)) << c.flags;
+		ASSERT_TRUE(file);
+		EXPECT_EQ(size, c.size_after) << c.flags;
+		file.reset();
+		EXPECT_EQ(read_file("existing.bin").size(), c.size_after) << c.flags;
+		if (through_host())
+		{
+			EXPECT_EQ(g_modes, std::vector<unsigned>{ c.mode }) << c.flags;
+		}
+	}
+
+	// mode 7 never creates
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	EXPECT_EQ(errc_of(osd_file::open("missing.bin", OPEN_FLAG_WRITE, file, size)), std::errc::no_such_file_or_directory);
+	EXPECT_EQ(errc_of(osd_file::open("missing.bin", OPEN_FLAG_READ, file, size)), std::errc::no_such_file_or_directory);
+	EXPECT_FALSE(exists("missing.bin"));
+	EXPECT_FALSE(osd_file::open("made.bin", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, file, size));
+	EXPECT_TRUE(exists("made.bin"));
+	if (through_host())
+	{
+		EXPECT_FALSE(testhost_vfs::saw_path_without_slash());
+	}
+}
+
+TEST_P(KitFiles, CreatePathsMakesParents)
+{
+	std::uint32_t const flags = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	ASSERT_FALSE(osd_file::open("a/b/c.bin", flags, file, size));
+	EXPECT_TRUE(exists("a/b/c.bin"));
+	if (through_host())
+	{
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::MKDIR), 2U);
+		EXPECT_FALSE(testhost_vfs::saw_path_without_slash());
+	}
+	file.reset();
+
+	// without create, no folder is made
+	EXPECT_EQ(errc_of(osd_file::open("d/e.bin", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE_PATHS, file, size)), std::errc::no_such_file_or_directory);
+	EXPECT_FALSE(exists("d"));
+
+	if (through_host())
+	{
+		// no "/" or "/" first: no folder attempt after a failed open
+		for (const char *path : { "c.bin", "/c.bin" })
+		{
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN, 1);
+			EXPECT_EQ(errc_of(osd_file::open(path, flags, file, size)), std::errc::no_such_file_or_directory) << path;
+			EXPECT_EQ(testhost_vfs::count(testhost_vfs::MKDIR), 0U) << path;
+			EXPECT_EQ(testhost_vfs::count(testhost_vfs::OPEN), 1U) << path;
+		}
+		// a nested path whose first open fails is opened again after the mkdir
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::OPEN, 1);
+		EXPECT_FALSE(osd_file::open("a/b/again.bin", flags, file, size));
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::OPEN), 2U);
+	}
+}
+
+TEST_P(KitFiles, PositionedTransfers)
+{
+	write_file("data.bin", "abcdefghij");
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	ASSERT_FALSE(osd_file::open("data.bin", OPEN_FLAG_READ | OPEN_FLAG_WRITE, file, size));
+	EXPECT_EQ(size, 10U);
+
+	char buffer[8] = {};
+	std::uint32_t actual = 99;
+	unsigned const seeks = testhost_vfs::count(testhost_vfs::SEEK);
+	unsigned const reads = testhost_vfs::count(testhost_vfs::READ);
+	ASSERT_FALSE(file->read(buffer, 6, 8, actual));
+	EXPECT_EQ(actual, 4U);
+	EXPECT_EQ(std::string(buffer, 4), "ghij");
+	if (through_host())
+	{
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::SEEK), seeks + 1);
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads + 1);
+	}
+
+	// at and past the end: success with nothing read
+	for (std::uint64_t offset : { 10ULL, 1000ULL })
+	{
+		actual = 99;
+		EXPECT_FALSE(file->read(buffer, offset, 8, actual));
+		EXPECT_EQ(actual, 0U);
+	}
+
+	unsigned const writes = testhost_vfs::count(testhost_vfs::WRITE);
+	ASSERT_FALSE(file->write("XY", 2, 2, actual));
+	EXPECT_EQ(actual, 2U);
+	if (through_host())
+	{
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::WRITE), writes + 1);
+	}
+	ASSERT_FALSE(file->read(buffer, 0, 5, actual));
+	EXPECT_EQ(std::string(buffer, 5), "abXYe");
+	EXPECT_FALSE(file->flush());
+	EXPECT_FALSE(file->truncate(3));
+	file.reset();
+	EXPECT_EQ(read_file("data.bin"), "abX");
+
+	if (through_host())
+	{
+		// a failed seek is EINVAL, a failed transfer EIO; the count stays
+		ASSERT_FALSE(osd_file::open("data.bin", OPEN_FLAG_READ, file, size));
+		testhost_vfs::fail(testhost_vfs::SEEK);
+		actual = 55;
+		EXPECT_EQ(errc_of(file->read(buffer, 0, 1, actual)), std::errc::invalid_argument);
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::READ);
+		EXPECT_EQ(errc_of(file->read(buffer, 0, 1, actual)), std::errc::io_error);
+		EXPECT_EQ(actual, 55U);
+		testhost_vfs::reset();
+	}
+}
+
+TEST_P(KitFiles, EnvironmentInPaths)
+{
+	::mkdir("home", 0755);
+	write_file("home/x", "home file");
+	write_file("y", "short");
+	std::string const saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+	::setenv("HOME", (m_root + "/home").c_str(), 1);
+	::unsetenv("KIRO_NO_SUCH_VARIABLE");
+
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	EXPECT_FALSE(osd_file::open("$HOME/x", OPEN_FLAG_READ, file, size));
+	EXPECT_EQ(size, 9U);
+
+	testing::internal::CaptureStderr();
+	EXPECT_FALSE(osd_file::open("y$KIRO_NO_SUCH_VARIABLE", OPEN_FLAG_READ, file, size));
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: osd_subst_env variable KIRO_NO_SUCH_VARIABLE not found.\n");
+	EXPECT_EQ(size, 5U);
+	::setenv("HOME", saved.c_str(), 1);
+}
+
+TEST_P(KitFiles, ListingsAndStat)
+{
+	::mkdir("dir", 0755);
+	::mkdir("dir/sub", 0755);
+	write_file("dir/one.bin", "12345");
+	write_file("dir/.hidden", "1");
+
+	// every item in the order the file system yields it
+	std::vector<std::string> expected;
+	if (through_host())
+	{
+		RDIR *const raw = retro_opendir("dir");
+		ASSERT_NE(raw, nullptr);
+		while (retro_readdir(raw))
+			expected.emplace_back(retro_dirent_get_name(raw));
+		retro_closedir(raw);
+	}
+	else
+	{
+		DIR *const raw = ::opendir("dir");
+		while (dirent *e = ::readdir(raw))
+			expected.emplace_back(e->d_name);
+		::closedir(raw);
+	}
+
+	osd::directory::ptr const dir = osd::directory::open("dir");
+	ASSERT_TRUE(dir);
+	std::vector<std::string> names;
+	while (const osd::directory::entry *e = dir->read())
+	{
+		names.emplace_back(e->name);
+		std::string const name(e->name);
+		if (name == "sub" || name == "." || name == "..")
+		{
+			EXPECT_EQ(e->type, osd::directory::entry::entry_type::DIR) << name;
+			EXPECT_EQ(e->size, 0U) << name;
+		}
+		else
+		{
+			EXPECT_EQ(e->type, osd::directory::entry::entry_type::FILE) << name;
+			EXPECT_EQ(e->size, (name == "one.bin") ? 5U : 1U) << name;
+		}
+		EXPECT_EQ(e->last_modified, std::chrono::system_clock::time_point());
+	}
+	EXPECT_EQ(names, expected);
+	EXPECT_NE(std::find(names.begin(), names.end(), ".hidden"), names.end());
+	if (!through_host())
+	{
+		EXPECT_NE(std::find(names.begin(), names.end(), ".."), names.end());
+	}
+
+	EXPECT_FALSE(osd::directory::open("no_such_dir"));
+
+	auto const st = osd_stat(m_root + "/dir");
+	ASSERT_TRUE(st);
+	EXPECT_EQ(st->type, osd::directory::entry::entry_type::DIR);
+	EXPECT_EQ(std::string(st->name), m_root + "/dir");
+	struct stat real;
+	::stat("dir", &real);
+	EXPECT_EQ(st->size, std::uint64_t(real.st_size));
+	auto const file_st = osd_stat("dir/one.bin");
+	ASSERT_TRUE(file_st);
+	EXPECT_EQ(file_st->type, osd::directory::entry::entry_type::FILE);
+	EXPECT_EQ(file_st->size, 5U);
+	EXPECT_STREQ(file_st->name, "dir/one.bin");
+	EXPECT_FALSE(osd_stat("dir/none"));
+}
+
+TEST_P(KitFiles, HostOrderIsKept)
+{
+	if (!through_host())
+		GTEST_SKIP() << "the order a host yields needs the scripted host";
+	osd::directory::ptr const dir = osd::directory::open("fake_listing");
+	ASSERT_TRUE(dir);
+	std::vector<std::string> names;
+	std::vector<osd::directory::entry::entry_type> types;
+	while (const osd::directory::entry *e = dir->read())
+	{
+		names.emplace_back(e->name);
+		types.push_back(e->type);
+	}
+	EXPECT_EQ(names, (std::vector<std::string>{ "zeta", ".", "..", "alpha" }));
+	EXPECT_EQ(types[1], osd::directory::entry::entry_type::DIR);
+	EXPECT_EQ(types[0], osd::directory::entry::entry_type::FILE);
+}
+
+TEST_P(KitFiles, RemoveAndRename)
+{
+	write_file("old.bin", "old");
+	write_file("target.bin", "target");
+	EXPECT_FALSE(osd_file::rename("old.bin", "target.bin"));
+	EXPECT_FALSE(exists("old.bin"));
+	EXPECT_EQ(read_file("target.bin"), "old");
+
+	EXPECT_EQ(errc_of(osd_file::rename("none.bin", "target.bin")), std::errc::no_such_file_or_directory);
+	EXPECT_EQ(read_file("target.bin"), "old");
+
+	if (through_host())
+	{
+		write_file("other.bin", "other");
+		testhost_vfs::fail(testhost_vfs::RENAME);
+		EXPECT_TRUE(osd_file::rename("other.bin", "target.bin"));
+		EXPECT_EQ(read_file("other.bin"), "other");
+		EXPECT_EQ(read_file("target.bin"), "old");
+		testhost_vfs::reset();
+	}
+
+	EXPECT_FALSE(osd_file::remove("target.bin"));
+	EXPECT_FALSE(exists("target.bin"));
+	EXPECT_EQ(errc_of(osd_file::remove("target.bin")), std::errc::no_such_file_or_directory);
+}
+
+TEST_P(KitFiles, KitPathQueries)
+{
+	write_file("f.bin", "1234");
+	EXPECT_EQ(path_stat("f.bin"), RETRO_VFS_STAT_IS_VALID);
+	EXPECT_EQ(path_stat("."), RETRO_VFS_STAT_IS_VALID | RETRO_VFS_STAT_IS_DIRECTORY);
+	EXPECT_EQ(path_stat("none"), 0);
+	EXPECT_EQ(path_get_size("f.bin"), 4);
+	EXPECT_LT(path_get_size("none"), 0);
+	EXPECT_TRUE(path_mkdir("p/q/r/"));
+	EXPECT_TRUE(path_is_directory("p/q/r"));
+	EXPECT_TRUE(path_mkdir("p/q"));          // already there
+	EXPECT_FALSE(path_mkdir("f.bin/sub"));   // a file is in the way
+	EXPECT_FALSE(path_mkdir("f.bin"));
+
+	RFILE *const stream = filestream_open("f.bin", RETRO_VFS_FILE_ACCESS_READ, 0);
+	ASSERT_NE(stream, nullptr);
+	EXPECT_EQ(filestream_get_size(stream), 4);
+	EXPECT_EQ(filestream_seek(stream, 1, RETRO_VFS_SEEK_POSITION_START), 1);
+	EXPECT_EQ(filestream_tell(stream), 1);
+	EXPECT_EQ(filestream_close(stream), 0);
+
+	write_file("lines.txt", "first\r\nsecond line\nx");
+	RFILE *const lines = filestream_open("lines.txt", RETRO_VFS_FILE_ACCESS_READ, 0);
+	char buffer[8];
+	ASSERT_NE(filestream_gets(lines, buffer, sizeof(buffer)), nullptr);
+	EXPECT_STREQ(buffer, "first\r\n");
+	ASSERT_NE(filestream_gets(lines, buffer, sizeof(buffer)), nullptr);
+	EXPECT_STREQ(buffer, "second ");           // cut at the buffer, nothing past it
+	ASSERT_NE(filestream_gets(lines, buffer, sizeof(buffer)), nullptr);
+	EXPECT_STREQ(buffer, "line\n");
+	ASSERT_NE(filestream_gets(lines, buffer, sizeof(buffer)), nullptr);
+	EXPECT_STREQ(buffer, "x");
+	EXPECT_EQ(filestream_gets(lines, buffer, sizeof(buffer)), nullptr);
+	filestream_close(lines);
+	EXPECT_EQ(filestream_open(".", RETRO_VFS_FILE_ACCESS_READ, 0), nullptr);   // a folder is no file
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, KitFiles, ::testing::Values(true, false),
+		[] (const ::testing::TestParamInfo<bool> &info) { return info.param ? "HostVfs" : "Fallback"; });
+
+TEST(KitFallback, TableSlotsAreTheExportedFunctions)
+{
+	const retro_vfs_interface &t = kit_vfs_fallback_table();
+	EXPECT_EQ(t.open, &retro_vfs_file_open_impl);
+	EXPECT_EQ(t.closedir, &retro_vfs_closedir_impl);
+	EXPECT_EQ(t.truncate, &retro_vfs_file_truncate_impl);
+	// null handles and paths give the slots' error values
+	EXPECT_EQ(retro_vfs_file_open_impl(nullptr, 1, 0), nullptr);
+	EXPECT_EQ(retro_vfs_file_read_impl(nullptr, nullptr, 1), -1);
+	EXPECT_EQ(retro_vfs_file_seek_impl(nullptr, 0, 0), -1);
+	EXPECT_EQ(retro_vfs_stat_impl(nullptr, nullptr), 0);
+	EXPECT_EQ(retro_vfs_mkdir_impl(""), -1);
+	EXPECT_EQ(retro_vfs_opendir_impl(nullptr, true), nullptr);
+	EXPECT_FALSE(retro_vfs_readdir_impl(nullptr));
+	EXPECT_EQ(retro_vfs_file_open_impl("/tmp", 1, 0), nullptr);
+	EXPECT_EQ(retro_vfs_file_open_impl("/tmp/x", 0, 0), nullptr);
+	EXPECT_EQ(kit_vfs_host_path("name"), "./name");
+	EXPECT_EQ(kit_vfs_host_path("a/b"), "a/b");
+	EXPECT_EQ(kit_vfs_host_path(""), "");
+}
