@@ -4,6 +4,8 @@
 // the single-instruction cases run one instruction on the test machine.
 #include "m68k_test_machine.h"
 
+#include "m68kasm/arith.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -397,8 +399,8 @@ TEST(M68kArith, MissingRowsRunIllegal)
 	};
 	for (std::uint16_t opc : illegal)
 	{
+		single s; // its start fills the opcode table
 		EXPECT_EQ(cpu_t::m68ki_instruction_state_table[opc], cpu_t::m68k_state_illegal) << std::hex << opc;
-		single s;
 		s.m.poke32(4 * cpu_t::EXCEPTION_ILLEGAL_INSTRUCTION, 0x800);
 		s.run({ opc });
 		EXPECT_EQ(s.m.cpu.m_pc, 0x800u) << std::hex << opc;
@@ -814,6 +816,18 @@ TEST(M68kArithMemory, EveryRowOfTheFamiliesHasItsHandler)
 			}
 	}
 	EXPECT_EQ(rows, 491u);
+}
+
+// ---- Assembled program ----
+
+TEST(M68kArithProgram, MultiPrecisionNegationAndBranchesSelfCheck)
+{
+	machine m;
+	m.load(m68kasm::arith::image, m68kasm::arith::image_size);
+	ASSERT_TRUE(m.run(200000));
+	EXPECT_EQ(m.exit_code, 0u);
+	EXPECT_EQ(m.failures, std::vector<std::uint16_t>{});
+	EXPECT_EQ(m.checkpoints, (std::vector<std::uint16_t>{ 1, 2, 3, 4 }));
 }
 
 } // namespace
