@@ -372,6 +372,10 @@ TEST(M68kArith, CmpiLongHookSeesRegisterAndImmediate)
 
 	s.run({ 0x0c43, 0x0006 }); // CMPI.w and .b never call it
 	s.run({ 0x0c03, 0x0006 });
+	s.a(0) = 0x2000;
+	s.m.poke32(0x2000, 6);
+	s.run({ 0x0c90, 0x0000, 0x0006 }); // nor does CMPI.L to memory
+	EXPECT_EQ(ccr(s.m.cpu), Z);
 	EXPECT_EQ(calls.size(), 1u);
 
 	single unbound;
