@@ -14,9 +14,8 @@ namespace m68k_arith {
 
 using cpu_t = m68000_base_device;
 
-// Operand sizes in bytes.
-template <int S>
-inline constexpr std::uint32_t size_mask = S == 1 ? 0xffu : S == 2 ? 0xffffu : 0xffffffffu;
+// Operand sizes are in bytes (1, 2, 4), as the address helpers take them.
+using m68k_ea::size_mask;
 
 template <int S>
 inline std::uint32_t read_imm(cpu_t &cpu)
@@ -34,7 +33,7 @@ inline std::uint32_t &areg_x(cpu_t &cpu) { return cpu.m_regs[8 + ((cpu.m_ir >> 9
 template <int S>
 inline void set_sized(std::uint32_t &reg, std::uint32_t r)
 {
-	reg = (reg & ~size_mask<S>) | (r & size_mask<S>);
+	reg = (reg & ~size_mask(S)) | (r & size_mask(S));
 }
 
 // Flag words from zero-extended operands and the 32-bit result, laid out
@@ -103,7 +102,7 @@ inline void addx_flags(cpu_t &cpu, std::uint32_t s, std::uint32_t d, std::uint32
 {
 	const std::uint32_t not_z = cpu.m_not_z_flag;
 	add_flags<S>(cpu, s, d, r);
-	cpu.m_not_z_flag = not_z | (r & size_mask<S>);
+	cpu.m_not_z_flag = not_z | (r & size_mask(S));
 }
 
 template <int S>
@@ -111,7 +110,7 @@ inline void subx_flags(cpu_t &cpu, std::uint32_t s, std::uint32_t d, std::uint32
 {
 	const std::uint32_t not_z = cpu.m_not_z_flag;
 	sub_flags<S>(cpu, s, d, r);
-	cpu.m_not_z_flag = not_z | (r & size_mask<S>);
+	cpu.m_not_z_flag = not_z | (r & size_mask(S));
 }
 
 inline std::uint32_t x_bit(const cpu_t &cpu) { return (cpu.m_x_flag >> 8) & 1; }
@@ -162,7 +161,7 @@ inline void op_to_dn(cpu_t &cpu)
 {
 	const std::uint32_t s = Src::read(cpu);
 	std::uint32_t &dn = reg_x(cpu);
-	const std::uint32_t d = dn & size_mask<S>;
+	const std::uint32_t d = dn & size_mask(S);
 	const std::uint32_t r = alu<Sub>(d, s);
 	set_sized<S>(dn, r);
 	alu_flags<S, Sub>(cpu, s, d, r);
@@ -185,7 +184,7 @@ inline void op_dn_to_ea(cpu_t &cpu)
 {
 	const std::uint32_t a = Dst::address(cpu);
 	const std::uint32_t d = m68k_ea::read_at<S>(cpu, a);
-	const std::uint32_t s = reg_x(cpu) & size_mask<S>;
+	const std::uint32_t s = reg_x(cpu) & size_mask(S);
 	const std::uint32_t r = alu<Sub>(d, s);
 	alu_flags<S, Sub>(cpu, s, d, r);
 	m68k_ea::write_at<S>(cpu, a, r);
@@ -208,7 +207,7 @@ inline void op_imm_dn(cpu_t &cpu)
 {
 	const std::uint32_t s = read_imm<S>(cpu);
 	std::uint32_t &dn = reg_y(cpu);
-	const std::uint32_t d = dn & size_mask<S>;
+	const std::uint32_t d = dn & size_mask(S);
 	const std::uint32_t r = alu<Sub>(d, s);
 	set_sized<S>(dn, r);
 	alu_flags<S, Sub>(cpu, s, d, r);
@@ -230,7 +229,7 @@ inline void op_quick_dn(cpu_t &cpu)
 {
 	const std::uint32_t s = quick(cpu);
 	std::uint32_t &dn = reg_y(cpu);
-	const std::uint32_t d = dn & size_mask<S>;
+	const std::uint32_t d = dn & size_mask(S);
 	const std::uint32_t r = alu<Sub>(d, s);
 	set_sized<S>(dn, r);
 	alu_flags<S, Sub>(cpu, s, d, r);
@@ -254,9 +253,9 @@ inline void op_quick_ea(cpu_t &cpu)
 template <int S, bool Sub>
 inline void op_x_reg(cpu_t &cpu)
 {
-	const std::uint32_t s = reg_y(cpu) & size_mask<S>;
+	const std::uint32_t s = reg_y(cpu) & size_mask(S);
 	std::uint32_t &dx = reg_x(cpu);
-	const std::uint32_t d = dx & size_mask<S>;
+	const std::uint32_t d = dx & size_mask(S);
 	const std::uint32_t r = alu<Sub>(alu<Sub>(d, s), x_bit(cpu));
 	set_sized<S>(dx, r);
 	alux_flags<S, Sub>(cpu, s, d, r);
@@ -287,7 +286,7 @@ template <int S, class Src>
 inline void op_cmp(cpu_t &cpu)
 {
 	const std::uint32_t s = Src::read(cpu);
-	const std::uint32_t d = reg_x(cpu) & size_mask<S>;
+	const std::uint32_t d = reg_x(cpu) & size_mask(S);
 	sub_flags_nzvc<S>(cpu, s, d, d - s);
 }
 
@@ -307,7 +306,7 @@ template <int S>
 inline void op_cmpi_dn(cpu_t &cpu)
 {
 	const std::uint32_t s = read_imm<S>(cpu);
-	const std::uint32_t d = reg_y(cpu) & size_mask<S>;
+	const std::uint32_t d = reg_y(cpu) & size_mask(S);
 	if constexpr (S == 4)
 		if (cpu.m_cmpi_l_hook) [[unlikely]]
 			cpu.m_cmpi_l_hook(cpu.m_ir & 7, s);
@@ -359,7 +358,7 @@ template <int S, bool X>
 inline void op_neg_dn(cpu_t &cpu)
 {
 	std::uint32_t &dn = reg_y(cpu);
-	set_sized<S>(dn, negate<S, X>(cpu, dn & size_mask<S>));
+	set_sized<S>(dn, negate<S, X>(cpu, dn & size_mask(S)));
 }
 
 template <int S, bool X, class Dst>
@@ -388,7 +387,7 @@ inline void op_clr_ea(cpu_t &cpu)
 template <int S>
 inline void op_tst_dn(cpu_t &cpu)
 {
-	m68k_ea::set_nz_clear_vc<S>(cpu, reg_y(cpu) & size_mask<S>);
+	m68k_ea::set_nz_clear_vc<S>(cpu, reg_y(cpu) & size_mask(S));
 }
 
 template <int S, class Dst>
