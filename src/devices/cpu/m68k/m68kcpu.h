@@ -464,6 +464,10 @@ public:
 	std::uint32_t m_pref_addr = 0;
 	std::uint32_t m_pref_data = 0;
 
+	// Optional CMPI.L #imm,Dn callback (register number, immediate); a
+	// system may bind it, the CD-i system does not.
+	std::function<void(std::uint32_t, std::uint32_t)> m_cmpi_l_hook;
+
 	// A bus error signalled inside execute_run, taken at the next boundary.
 	std::uint32_t m_bus_error_pending = 0;
 	static constexpr std::uint32_t m68k_tracing_bus_error = 0x10000;
