@@ -66,10 +66,11 @@ osd::directory::entry::entry_type find_in_archive(archive_file &zip, std::string
 	{
 		std::string const &name = zip.current_name();
 		std::size_t zpos = 0, spos = 0;
-		char zc, sc;
+		char zc = 0, sc = 0, prev = 0;
 		std::size_t delivered = 0;
 		do
 		{
+			prev = zc;
 			zc = next_path_char(name, zpos);
 			sc = next_path_char(subpath, spos);
 			if (zc)
@@ -87,7 +88,8 @@ osd::directory::entry::entry_type find_in_archive(archive_file &zip, std::string
 				result = h;
 				return zip.current_is_directory() ? osd::directory::entry::entry_type::DIR : osd::directory::entry::entry_type::FILE;
 			}
-			if ((zc == '/') || (delivered <= 1))
+			// a subpath with a trailing separator has already matched the name's
+			if ((zc == '/') || (prev == '/') || (delivered <= 1))
 			{
 				result = h;
 				return osd::directory::entry::entry_type::DIR;
