@@ -265,7 +265,8 @@ std::error_condition m7z_file_impl::decompress(void *buffer, std::uint32_t lengt
 		osd_printf_error("un7z: error decompressing %s from %s (%d)\n", m_curr_name, m_filename, err);
 		return map_r7z_error(err);
 	}
-	std::memcpy(buffer, data, std::min<std::size_t>(size, length));
+	if (std::size_t const n = std::min<std::size_t>(size, length))
+		std::memcpy(buffer, data, n);
 	std::free(data);
 	return std::error_condition();
 }
