@@ -130,9 +130,9 @@ void BM_SevenzSolidFolder100Members(benchmark::State &state)
 	for (auto _ : state)
 	{
 		util::archive_file::ptr a;
-		if (util::archive_file::open_7z(util::ram_read(archive.data(), archive.size()), a))
+		if (std::error_condition const err = util::archive_file::open_7z(util::ram_read(archive.data(), archive.size()), a))
 		{
-			state.SkipWithError("open failed");
+			state.SkipWithError(("open failed: " + err.message()).c_str());
 			break;
 		}
 		for (int h = a->first_file(); h >= 0; h = a->next_file())

@@ -53,7 +53,7 @@ inline bytes deflate_raw(bytes const &data)
 // Raw LZMA1 stream and its 5 property bytes.
 inline bytes lzma_raw(bytes const &data, bool end_marker, std::uint8_t props[5])
 {
-	lzma_options_lzma opts;
+	lzma_options_lzma opts{};
 	lzma_lzma_preset(&opts, 1);
 	opts.dict_size = 1 << 16;
 	opts.ext_flags = end_marker ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;

@@ -1,5 +1,12 @@
 #include "host/kit/sevenz.h"
 
+// g++ 12 at -O2 drops the pack-stream branch of read_folder when it threads
+// jumps through the reader's error checks (clang and -O1 are fine); keep that
+// pass off for this file until the compiler is replaced.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-thread-jumps")
+#endif
+
 #include <lzma.h>
 #include <zlib.h>
 
@@ -158,9 +165,10 @@ struct file_record
 	std::uint64_t offset = 0;   // within the folder's output
 };
 
-bool is_id(coder const &c, std::initializer_list<std::uint8_t> id)
+template <std::size_t N>
+bool is_id(coder const &c, std::uint8_t const (&id)[N])
 {
-	return std::equal(c.id.begin(), c.id.end(), id.begin(), id.end());
+	return (c.id.size() == N) && std::equal(c.id.begin(), c.id.end(), id);
 }
 
 } // anonymous namespace
@@ -284,23 +292,12 @@ void read_folder(reader &r, folder &f)
 			r.fail();
 	}
 	std::uint64_t const npacked = ins - (outs - 1);
-	if (npacked == 1)
+	if (!r.ok() || !npacked || (npacked > 32))
 	{
-		for (std::uint64_t i = 0; i < ins; ++i)
-		{
-			bool bound = false;
-			for (auto const &b : f.bind_pairs)
-				bound = bound || (b.first == i);
-			if (!bound)
-			{
-				f.packed.push_back(i);
-				break;
-			}
-		}
-		if (f.packed.empty())
-			r.fail();
+		r.fail();
+		return;
 	}
-	else
+	if (npacked > 1)
 	{
 		for (std::uint64_t i = 0; i < npacked && r.ok(); ++i)
 		{
@@ -308,7 +305,19 @@ void read_folder(reader &r, folder &f)
 			if (f.packed.back() >= ins)
 				r.fail();
 		}
+		return;
 	}
+	// one pack stream: the input that no bind pair feeds
+	std::vector<bool> bound(std::size_t(ins), false);
+	for (auto const &b : f.bind_pairs)
+		bound[std::size_t(b.first)] = true;
+	std::size_t i = 0;
+	while ((i < bound.size()) && bound[i])
+		++i;
+	if (i == bound.size())
+		r.fail();
+	else
+		f.packed.push_back(i);
 }
 
 void read_unpack_info(reader &r, streams_info &s)
