@@ -428,3 +428,27 @@ TEST_F(ZipArchive, EveryTruncationFailsCleanly)
 }
 
 } // anonymous namespace
+
+namespace {
+
+// Incompressible members stream through several 16 KiB input chunks.
+TEST_F(ZipArchive, LargeMembersSpanManyChunks)
+{
+	bytes data(100000);
+	std::mt19937 rng(5);
+	for (auto &b : data)
+		b = std::uint8_t(rng());
+	for (std::uint16_t method : { 0, 8, 14 })
+	{
+		test::zip_writer w;
+		w.members.push_back(member("r.bin", data, method));
+		archive_file::ptr zip;
+		ASSERT_FALSE(open_mem(w.build(), zip)) << method;
+		ASSERT_EQ(0, zip->first_file());
+		bytes out(data.size());
+		EXPECT_FALSE(zip->decompress(out.data(), std::uint32_t(out.size()))) << method << log.all();
+		EXPECT_EQ(data, out) << method;
+	}
+}
+
+} // anonymous namespace

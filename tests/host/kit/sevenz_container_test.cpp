@@ -187,3 +187,61 @@ TEST(Sevenz, HugeCountsAndSizesAreRefusedBeforeAllocating)
 }
 
 } // anonymous namespace
+
+namespace {
+
+// A folder of two coders, the x86 branch filter bound to LZMA's output.
+TEST(Sevenz, BranchFilterChain)
+{
+	bytes data = test::sample_data(20000, 9);
+	for (std::size_t i = 0; i + 5 < data.size(); i += 97)
+		data[i] = 0xe8;   // calls for the filter to rewrite
+
+	lzma_options_lzma opts{};
+	lzma_lzma_preset(&opts, 1);
+	opts.dict_size = 1 << 16;
+	std::uint8_t props[5];
+	lzma_filter pf = { LZMA_FILTER_LZMA1, &opts };
+	ASSERT_EQ(LZMA_OK, lzma_properties_encode(&pf, props));
+	lzma_filter filters[3] = { { LZMA_FILTER_X86, nullptr }, { LZMA_FILTER_LZMA1, &opts }, { LZMA_VLI_UNKNOWN, nullptr } };
+	lzma_stream s = LZMA_STREAM_INIT;
+	ASSERT_EQ(LZMA_OK, lzma_raw_encoder(&s, filters));
+	bytes packed(data.size() * 2 + 1024);
+	s.next_in = data.data();
+	s.avail_in = data.size();
+	s.next_out = packed.data();
+	s.avail_out = packed.size();
+	while (lzma_code(&s, LZMA_FINISH) == LZMA_OK) { }
+	packed.resize(s.total_out);
+	lzma_end(&s);
+
+	bytes h = { 0x01, 0x04, 0x06, 0x00, 0x01, 0x09 };
+	test::put_number(h, packed.size());
+	test::append(h, bytes{ 0x00, 0x07, 0x0b, 0x01, 0x00, 0x02, 0x04, 0x03, 0x03, 0x01, 0x03, 0x23, 0x03, 0x01, 0x01, 0x05 });
+	h.insert(h.end(), props, props + 5);
+	test::append(h, bytes{ 0x00, 0x01, 0x0c });
+	test::put_number(h, data.size());
+	test::put_number(h, data.size());
+	test::append(h, bytes{ 0x00, 0x08, 0x0a, 0x01 });
+	test::put32(h, test::crc_of(data));
+	test::append(h, bytes{ 0x00, 0x00, 0x05, 0x01, 0x11, 0x05, 0x00, 'x', 0, 0, 0, 0x00, 0x00 });
+
+	bytes out = { '7', 'z', 0xbc, 0xaf, 0x27, 0x1c, 0, 4 };
+	bytes start;
+	test::put64(start, packed.size());
+	test::put64(start, h.size());
+	test::put32(start, test::crc_of(h));
+	test::put32(out, test::crc_of(start));
+	test::append(out, start);
+	test::append(out, packed);
+	test::append(out, h);
+
+	archive_ptr a;
+	ASSERT_EQ(R7Z_OK, open(out, a));
+	ASSERT_EQ(1u, r7z_archive_num_entries(a.get()));
+	bytes got;
+	ASSERT_EQ(R7Z_OK, extract(a.get(), 0, got));
+	EXPECT_EQ(data, got);
+}
+
+} // anonymous namespace
