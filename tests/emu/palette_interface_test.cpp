@@ -121,9 +121,7 @@ TEST_F(palette_interface_test, groups_and_their_contrasts)
 	EXPECT_EQ(pal.hilight_group(), 2);
 	ASSERT_EQ(pal.palette()->num_groups(), 3U);
 	// shadow entries take group 1's contrast
-	const rgb_t shadowed = pal.palette()->entry_list_adjusted()[16 + 7];
-	for (int channel : { shadowed.r(), shadowed.g(), shadowed.b() })
-		EXPECT_NEAR(channel, 153, 1); // 255 * 0.6
+	EXPECT_EQ(pal.palette()->entry_list_adjusted()[16 + 7], rgb_t(153, 153, 153)); // 255 * 0.6 in floating point
 	EXPECT_EQ(pal.palette()->entry_list_adjusted()[32 + 1], rgb_t(255, 0, 0));
 	EXPECT_EQ(pal.palette()->entry_list_adjusted()[32 + 8], rgb_t(0, 0, 0)); // highlighted black stays black
 }
