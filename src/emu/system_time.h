@@ -1,0 +1,28 @@
+// Calendar time of the host: seconds since 1970 and their broken-down forms.
+#ifndef KIRO_EMU_SYSTEM_TIME_H
+#define KIRO_EMU_SYSTEM_TIME_H
+
+#include <cstdint>
+
+class system_time
+{
+public:
+	struct full_time
+	{
+		std::uint8_t second = 0;
+		std::uint8_t minute = 0;
+		std::uint8_t hour = 0;
+		std::uint8_t mday = 0;
+		std::uint8_t month = 0; // 0-11
+		std::int32_t year = 0; // full year
+		std::uint8_t weekday = 0; // 0 = Sunday
+		std::uint16_t day = 0;
+		std::uint8_t is_dst = 0;
+	};
+
+	std::int64_t time = 0;
+	full_time local_time;
+	full_time utc_time;
+};
+
+#endif // KIRO_EMU_SYSTEM_TIME_H
