@@ -13,10 +13,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class emu_options;
 struct internal_layout;
+
+namespace emu::detail {
+
+// true when the first argument of a typed device_add is a crystal value
+template <typename... Params> inline constexpr bool starts_with_xtal = false;
+template <typename First, typename... Rest>
+inline constexpr bool starts_with_xtal<First, Rest...> = std::is_same_v<std::remove_cvref_t<First>, XTAL>;
+
+} // namespace emu::detail
 
 class machine_config
 {
@@ -74,6 +84,7 @@ public:
 	}
 	template <class DeviceClass, typename... Params>
 	DeviceClass *device_add(const char *tag, const emu::detail::device_type_impl<DeviceClass> &type, Params &&... args)
+		requires (!emu::detail::starts_with_xtal<Params...>)
 	{
 		const std::pair<const char *, device_t *> owner = resolve_owner(tag);
 		return &static_cast<DeviceClass &>(add_device(type.create(*this, owner.first, owner.second, std::forward<Params>(args)...), owner.second));
