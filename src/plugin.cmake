@@ -1,5 +1,5 @@
 # The plug-in: one shared library over the folder libraries, exporting the
-# host entry points and nothing else.
+# host entry points and the kit's fallback file functions, nothing else.
 set(KIRO_PLUGIN_ENTRY_POINTS
   retro_set_environment retro_set_video_refresh retro_set_audio_sample
   retro_set_audio_sample_batch retro_set_input_poll retro_set_input_state
@@ -8,6 +8,27 @@ set(KIRO_PLUGIN_ENTRY_POINTS
   retro_run retro_serialize_size retro_serialize retro_unserialize
   retro_cheat_reset retro_cheat_set retro_load_game retro_load_game_special
   retro_unload_game retro_get_region retro_get_memory_data retro_get_memory_size)
+# The kit's fallback file functions, exported for hosts that look them up.
+set(KIRO_PLUGIN_VFS_FALLBACK
+  retro_vfs_closedir_impl
+  retro_vfs_dirent_get_name_impl
+  retro_vfs_dirent_is_dir_impl
+  retro_vfs_file_close_impl
+  retro_vfs_file_flush_impl
+  retro_vfs_file_get_path_impl
+  retro_vfs_file_open_impl
+  retro_vfs_file_read_impl
+  retro_vfs_file_remove_impl
+  retro_vfs_file_rename_impl
+  retro_vfs_file_seek_impl
+  retro_vfs_file_size_impl
+  retro_vfs_file_tell_impl
+  retro_vfs_file_truncate_impl
+  retro_vfs_file_write_impl
+  retro_vfs_mkdir_impl
+  retro_vfs_opendir_impl
+  retro_vfs_readdir_impl
+  retro_vfs_stat_impl)
 
 # A shared library needs a source of its own; the code comes from the
 # static libraries, pulled in through the entry points.
@@ -20,7 +41,7 @@ add_library(kiro_cdi_plugin SHARED ${kiro_plugin_stub})
 set_target_properties(kiro_cdi_plugin PROPERTIES
   PREFIX "" OUTPUT_NAME kiro_cdi
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map)
-foreach(sym IN LISTS KIRO_PLUGIN_ENTRY_POINTS)
+foreach(sym IN LISTS KIRO_PLUGIN_ENTRY_POINTS KIRO_PLUGIN_VFS_FALLBACK)
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:--undefined=${sym}")
 endforeach()
 target_link_options(kiro_cdi_plugin PRIVATE

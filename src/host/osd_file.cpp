@@ -4,6 +4,7 @@
 #include "host/kit/file_stream.h"
 #include "host/kit/retro_dirent.h"
 #include "host/vazaziza_api.h"
+#include "util/unicode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -142,12 +143,6 @@ void append_variable(std::string &result, std::string const &name)
 		result += value;
 	else
 		std::fprintf(stderr, "Warning: osd_subst_env variable %s not found.\n", name.c_str());
-}
-
-bool code_point_is_valid(char32_t uchar)
-{
-	// below the end of Unicode and not a surrogate
-	return uchar < 0x110000 && !(uchar >= 0xd800 && uchar <= 0xdfff);
 }
 
 } // anonymous namespace
@@ -398,7 +393,7 @@ std::vector<std::string> osd_get_volume_names()
 
 bool osd_is_valid_filepath_char(char32_t uchar) noexcept
 {
-	return uchar >= 0x20 && !(uchar >= 0x7f && uchar <= 0x9f) && code_point_is_valid(uchar);
+	return uchar >= 0x20 && !(uchar >= 0x7f && uchar <= 0x9f) && uchar_isvalid(uchar);
 }
 
 bool osd_is_valid_filename_char(char32_t uchar) noexcept

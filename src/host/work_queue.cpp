@@ -1,10 +1,10 @@
 #include "host/work_queue.h"
 
 #include "host/osd_event.h"
+#include "host/osdcore.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,14 +25,12 @@ unsigned (*hardware_concurrency)() = [] { return std::thread::hardware_concurren
 
 namespace {
 
-constexpr std::uint64_t ticks_per_second = 1'000'000'000;   // host ticks are nanoseconds
 constexpr std::uint64_t spin_loops = 10'000;
 constexpr std::uint32_t max_threads = 16;
 
 std::uint64_t ticks_now()
 {
-	return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-			std::chrono::steady_clock::now().time_since_epoch()).count());
+	return osd_ticks();
 }
 
 // a decimal integer from the environment, read like "%d"
@@ -173,7 +171,7 @@ void worker_thread_entry(work_thread_info *thread)
 			// spin briefly before going to sleep again
 			if ((queue.flags & WORK_QUEUE_FLAG_SPIN_WAIT) && !queue.list.load())
 			{
-				std::uint64_t const stopspin = ticks_now() + ticks_per_second / 10'000;
+				std::uint64_t const stopspin = ticks_now() + osd_ticks_per_second() / 10'000;
 				do
 				{
 					for (std::uint64_t n = 0; n < spin_loops && !queue.list.load(); ++n) { }
@@ -440,7 +438,7 @@ void *osd_work_item_result(osd_work_item *item)
 
 void osd_work_item_release(osd_work_item *item)
 {
-	osd_work_item_wait(item, 100 * ticks_per_second);
+	osd_work_item_wait(item, 100 * osd_ticks_per_second());
 	return_to_free_list(item);
 }
 

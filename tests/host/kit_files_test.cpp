@@ -40,6 +40,18 @@ retro_vfs_file_handle *RETRO_CALLCONV recording_open(const char *path, unsigned 
 	return testhost_vfs::table()->open(path, mode, hints);
 }
 
+// A folder whose size the host reports as negative.
+int RETRO_CALLCONV negative_stat(const char *path, int32_t *size)
+{
+	if (std::strcmp(path, "./negative") == 0)
+	{
+		if (size)
+			*size = -5;
+		return RETRO_VFS_STAT_IS_VALID | RETRO_VFS_STAT_IS_DIRECTORY;
+	}
+	return testhost_vfs::table()->stat(path, size);
+}
+
 retro_vfs_dir_handle *RETRO_CALLCONV fake_opendir(const char *dir, bool hidden)
 {
 	if (std::strcmp(dir, "./fake_listing") == 0)
@@ -138,6 +150,7 @@ protected:
 		g_modes.clear();
 		g_wrapped = *testhost_vfs::table();
 		g_wrapped.open = recording_open;
+		g_wrapped.stat = negative_stat;
 		g_wrapped.opendir = tracking_opendir;
 		g_wrapped.readdir = fake_readdir;
 		g_wrapped.dirent_get_name = fake_get_name;
@@ -411,12 +424,23 @@ TEST_P(KitFiles, ListingsAndStat)
 	EXPECT_EQ(file_st->size, 5U);
 	EXPECT_STREQ(file_st->name, "dir/one.bin");
 	EXPECT_FALSE(osd_stat("dir/none"));
+	if (through_host())
+	{
+		auto const negative = osd_stat("negative");
+		ASSERT_TRUE(negative);
+		EXPECT_EQ(negative->type, osd::directory::entry::entry_type::DIR);
+		EXPECT_EQ(negative->size, 0U);
+	}
 }
 
 TEST_P(KitFiles, HostOrderIsKept)
 {
 	if (!through_host())
-		GTEST_SKIP() << "the order a host yields needs the scripted host";
+	{
+		// the fallback has no such folder: no listing, no crash
+		EXPECT_FALSE(osd::directory::open("fake_listing"));
+		return;
+	}
 	osd::directory::ptr const dir = osd::directory::open("fake_listing");
 	ASSERT_TRUE(dir);
 	std::vector<std::string> names;
