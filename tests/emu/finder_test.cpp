@@ -1,4 +1,5 @@
 // Object finders: results and messages of every kind of search.
+#include "emu/device_delegate.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/object_finder.h"
@@ -240,4 +241,27 @@ TEST(FinderValidity, RegionRowsOfOtherDevices)
 	required_region_ptr<std::uint8_t> region(*r.dev, "gfx");
 	EXPECT_TRUE(region.findit(&valid));
 	EXPECT_TRUE(out.messages.empty());
+}
+
+namespace {
+
+class delegate_target : public devtest::test_device
+{
+public:
+	using devtest::test_device::test_device;
+	int value() { return int(clock()); }
+};
+
+} // anonymous namespace
+
+TEST(FinderDelegates, BindToTheFindersTarget)
+{
+	finder_rig r;
+	delegate_target &target = r.t.add<delegate_target>(r.t.root(), "target", 42);
+	target.set_machine(r.machine);
+	required_device<delegate_target> finder(*r.dev, "^target");
+	emu::device_delegate<int ()> cb(*r.dev);
+	cb.set(finder, &delegate_target::value, "value");
+	cb.resolve();
+	EXPECT_EQ(cb(), 42);
 }
