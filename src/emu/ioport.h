@@ -1,0 +1,54 @@
+// Input ports as the device model looks them up.
+#ifndef KIRO_EMU_IOPORT_H
+#define KIRO_EMU_IOPORT_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class device_t;
+
+// Input-port default overrides a slot option attaches to a card device.
+struct input_defaults_table;
+
+class ioport_port
+{
+public:
+	explicit ioport_port(std::string tag) : m_tag(std::move(tag)) {}
+	const std::string &tag() const noexcept { return m_tag; }
+
+private:
+	std::string m_tag;
+};
+
+class ioport_list : public std::map<std::string, std::unique_ptr<ioport_port>, std::less<>>
+{
+};
+
+class ioport_manager
+{
+public:
+	ioport_manager() = default;
+
+	ioport_port *port_add(std::string tag)
+	{
+		auto port = std::make_unique<ioport_port>(tag);
+		ioport_port *const result = port.get();
+		m_portlist[std::move(tag)] = std::move(port);
+		return result;
+	}
+
+	ioport_port *port(std::string_view tag) const
+	{
+		const auto found = m_portlist.find(tag);
+		return (found != m_portlist.end()) ? found->second.get() : nullptr;
+	}
+
+	const ioport_list &ports() const noexcept { return m_portlist; }
+
+private:
+	ioport_list m_portlist;
+};
+
+#endif // KIRO_EMU_IOPORT_H
