@@ -53,6 +53,8 @@ protected:
 	void device_clock_changed() override { note("device_clock_changed"); }
 	void device_stop() override { note("device_stop"); }
 	void device_resolve_objects() override { note("device_resolve_objects"); }
+	void device_pre_save() override { note("device_pre_save"); }
+	void device_post_load() override { note("device_post_load"); }
 };
 
 // Records its hooks under its own name.
@@ -66,6 +68,8 @@ public:
 	void interface_pre_reset() override { note("pre_reset"); }
 	void interface_post_reset() override { note("post_reset"); }
 	void interface_clock_changed() override { note("clock_changed"); }
+	void interface_pre_save() override { note("pre_save"); }
+	void interface_post_load() override { note("post_load"); }
 
 private:
 	void note(const char *what) { calls.push_back(std::string(what) + " " + m_name + " " + device().basetag()); }

@@ -2,6 +2,8 @@
 // items and log lines.
 #include "device_fixture.h"
 
+#include "emu/devcb.h"
+#include "emu/emumem.h"
 #include "emu/object_finder.h"
 #include "emu/validity.h"
 
@@ -422,14 +424,68 @@ TEST(DeviceLifecycle, DebugSetupOnlyWithDebuggerFlag)
 	EXPECT_EQ(calls, (std::vector<std::string>{ "interface_debug_setup" }));
 }
 
+TEST(DeviceLifecycle, StartRegistersViewsAfterTheClocks)
+{
+	tree t;
+	auto &dev = t.add(t.root(), "maincpu");
+	memory_view first(dev, "first");
+	memory_view second(dev, "second");
+	dev.view_register(&first);
+	dev.view_register(&second);
+	running_machine machine(t.config);
+	dev.set_machine(machine);
+	capture_output out;
+	dev.start();
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_VERBOSE), (std::vector<std::string>{ ":maincpu: Registering 2 views\n" }));
+	EXPECT_TRUE(first.state_registered());
+	EXPECT_TRUE(second.state_registered());
+}
+
+class recording_callback : public devcb_base
+{
+public:
+	explicit recording_callback(const char *name) : m_name(name) {}
+	void validity_check(validity_checker &) const override { calls.push_back(std::string("callback ") + m_name); }
+
+private:
+	const char *m_name;
+};
+
+class validity_device : public test_device, public recording_interface
+{
+public:
+	validity_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+		test_device(mconfig, tag, owner, clock), recording_interface(static_cast<device_t &>(*this), "A")
+	{
+	}
+
+	void interface_validity_check(validity_checker &) const override { calls.push_back("interface_validity_check"); }
+
+protected:
+	void device_validity_check(validity_checker &) const override { calls.push_back("device_validity_check"); }
+};
+
+TEST(DeviceLifecycle, ValidityCheckOrder)
+{
+	tree t;
+	auto &dev = t.add<validity_device>(t.root(), "dev");
+	recording_callback one("one"), two("two");
+	dev.register_callback(one);
+	dev.register_callback(two);
+	validity_checker checker(t.options);
+	dev.validity_check(checker);
+	EXPECT_EQ(calls, (std::vector<std::string>{ "callback one", "callback two", "interface_validity_check", "device_validity_check" }));
+}
+
 TEST(DeviceLifecycle, SaveAndLoadHooks)
 {
 	tree t;
 	auto &dev = t.add<two_interface_device>(t.root(), "dev");
 	dev.pre_save();
 	dev.post_load();
-	dev.validity_check(*std::make_unique<validity_checker>(t.options));
-	SUCCEED();
+	EXPECT_EQ(calls, (std::vector<std::string>{
+			"pre_save A dev", "pre_save B dev", "device_pre_save dev",
+			"post_load A dev", "post_load B dev", "device_post_load dev" }));
 }
 
 } // anonymous namespace

@@ -11,6 +11,23 @@ using namespace devtest;
 
 namespace {
 
+class clone_device : public test_device
+{
+public:
+	clone_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+} // anonymous namespace
+
+DEFINE_DEVICE_TYPE_PARENT_ROM(TEST_CLONE, clone_device, TEST_DEVICE, "test_clone", "Test Clone")
+
+namespace {
+
+clone_device::clone_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, TEST_CLONE, tag, owner, clock)
+{
+}
+
 std::vector<std::string> tags_of_children(device_t &owner)
 {
 	std::vector<std::string> result;
@@ -201,6 +218,8 @@ TEST(DeviceTree, SearchPath)
 	device_t &cpu = t.add(t.root(), "maincpu");
 	EXPECT_EQ(cpu.searchpath(), (std::vector<std::string>{ "test_device", "testroot" }));
 	EXPECT_EQ(t.root().searchpath(), (std::vector<std::string>{ "testroot" }));
+	device_t &clone = t.add<clone_device>(cpu, "clone");
+	EXPECT_EQ(clone.searchpath(), (std::vector<std::string>{ "test_clone", "test_device", "testroot" }));
 }
 
 //**************************************************************************
