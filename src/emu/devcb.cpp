@@ -10,15 +10,15 @@
 
 #include <string_view>
 
-devcb_base::devcb_base(device_t &owner) : m_owner(owner)
+devcb_base::devcb_base(device_t &owner) : m_owner(&owner)
 {
 	owner.register_callback(*this);
 }
 
 device_t &devcb_base::configuring_device() const noexcept
 {
-	device_t *const current = m_owner.mconfig().current_device();
-	return current ? *current : m_owner;
+	device_t *const current = m_owner->mconfig().current_device();
+	return current ? *current : *m_owner;
 }
 
 namespace {

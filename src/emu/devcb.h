@@ -27,18 +27,21 @@ public:
 	devcb_base(const devcb_base &) = delete;
 	devcb_base &operator=(const devcb_base &) = delete;
 
-	device_t &owner() const noexcept { return m_owner; }
+	device_t &owner() const noexcept { return *m_owner; }
 	virtual void validity_check(validity_checker &valid) const = 0;
 
 protected:
 	explicit devcb_base(device_t &owner);
+	// Without an owner nothing registers; whoever keeps such a callback
+	// registers it by hand.
+	devcb_base() noexcept = default;
 	~devcb_base() = default;
 
 	// The device whose configuration is running, the base of bound tags.
 	device_t &configuring_device() const noexcept;
 
 private:
-	device_t &m_owner;
+	device_t *m_owner = nullptr;
 };
 
 class devcb_read_base : public devcb_base

@@ -165,6 +165,23 @@ TYPED_TEST(ReadWidths, ReplaceAppendAndCombine)
 	}
 }
 
+TYPED_TEST(ReadWidths, BindingAfterResolutionAppendsOnNextResolve)
+{
+	read_fixture<TypeParam> f;
+	f.configure([] (TypeParam &cb) { cb.bind().set("^source", &source_device::first, "source_device::first"); });
+	f.owner.cb.resolve();
+	// a replacing binding now drops only pending creators, never built functions
+	f.configure([] (TypeParam &cb) {
+		cb.bind().set_constant(0);
+		cb.bind().set("^source", &source_device::second, "source_device::second");
+	});
+	EXPECT_EQ(f.owner.cb.creator_count(), 1U);
+	f.owner.cb.resolve();
+	EXPECT_EQ(f.owner.cb.function_count(), 2U);
+	f.owner.cb();
+	EXPECT_EQ(log_calls, (std::vector<std::string>{ "first", "second" }));
+}
+
 TYPED_TEST(ReadWidths, MovedBinderAndBuilder)
 {
 	read_fixture<TypeParam> f;

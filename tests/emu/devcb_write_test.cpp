@@ -126,6 +126,15 @@ TYPED_TEST(WriteWidths, StateTable)
 		EXPECT_TRUE(f.owner.cb.isnull());
 	}
 	{
+		// reset after resolution leaves the functions alone
+		write_fixture<TypeParam> f;
+		f.configure([] (TypeParam &cb) { cb.bind().set("^sink", &sink_device::line_w, "sink_device::line_w"); });
+		f.owner.cb.resolve();
+		f.owner.cb.reset();
+		f.owner.cb(input_type(1));
+		EXPECT_EQ(calls_seen.size(), 1U);
+	}
+	{
 		// set_nop drops earlier bindings even in append mode
 		write_fixture<TypeParam> f;
 		f.configure([] (TypeParam &cb) {
