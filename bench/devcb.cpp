@@ -3,6 +3,8 @@
 #include "emu/devcb.h"
 #include "emu/device.h"
 #include "emu/emuopts.h"
+#include "emu/execute_interface.h"
+#include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/system_list.h"
 
@@ -38,8 +40,21 @@ protected:
 	}
 };
 
+class bench_cpu : public device_t, public device_execute_interface
+{
+public:
+	bench_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	int m_icount = 0;
+
+protected:
+	void device_start() override { set_icountptr(m_icount); save_item(NAME(m_icount)); }
+	void execute_run() override {}
+};
+
 } // anonymous namespace
 
+DEFINE_DEVICE_TYPE(BENCH_DEVCB_CPU, bench_cpu, "bench_devcb_cpu", "Benchmark Callback CPU")
 DEFINE_DEVICE_TYPE(BENCH_DEVCB_DEVICE, bench_device, "bench_devcb_device", "Benchmark Callback Device")
 
 namespace {
@@ -49,8 +64,15 @@ bench_device::bench_device(const machine_config &mconfig, const char *tag, devic
 {
 }
 
+bench_cpu::bench_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, BENCH_DEVCB_CPU, tag, owner, clock),
+	device_execute_interface(mconfig, *this)
+{
+}
+
 void add_children(machine_config &config, device_t &)
 {
+	config.device_add("cpu", BENCH_DEVCB_CPU, 1'000'000);
 	config.device_add("maincpu", BENCH_DEVCB_DEVICE, 0);
 	config.device_add("cdic", BENCH_DEVCB_DEVICE, 0);
 	config.device_add("slave", BENCH_DEVCB_DEVICE, 0);
@@ -121,6 +143,26 @@ void BM_read_or_of_two(benchmark::State &state)
 		benchmark::DoNotOptimize(dev.read());
 }
 BENCHMARK(BM_read_or_of_two);
+
+// The queue of the line is applied every 32 changes, as a burst would be.
+void BM_inputline_write(benchmark::State &state)
+{
+	bench_tree t;
+	running_machine machine(t.config);
+	device_t &cpu = *t.config.root_device().subdevice("cpu");
+	cpu.set_machine(machine);
+	cpu.start();
+	devcb_write_line irq(t.owner());
+	{
+		machine_config::token tok(t.config.begin_configuration(t.config.root_device()));
+		irq.bind().set_inputline("cpu", 1);
+	}
+	irq.resolve();
+	int v = 0;
+	for (auto _ : state)
+		irq(v ^= 1);
+}
+BENCHMARK(BM_inputline_write);
 
 } // anonymous namespace
 

@@ -5,6 +5,7 @@
 
 #include "emu/device.h"
 #include "emu/emu_exception.h"
+#include "emu/execute_interface.h"
 #include "emu/machine_config.h"
 #include "host/osdcore.h"
 
@@ -564,6 +565,253 @@ typename devcb_write<Input, DefaultMask>::template delegate_builder<Sig>::delega
 	this->built();
 	m_delegate.resolve();
 	return m_delegate;
+}
+
+
+// input lines
+
+namespace {
+
+bool line_in_range(int line) noexcept
+{
+	return line >= 0 && line < MAX_INPUT_LINES;
+}
+
+// Reports what stops a binding to an input line; false when there is such a problem.
+bool check_inputline(device_t &base, const char *tag, device_execute_interface *execute, int line)
+{
+	if (!execute)
+	{
+		device_t *const found = find_device(base, tag);
+		if (!found)
+		{
+			osd_printf_error("Write callback bound to non-existent object tag %s\n", tag ? tag : "");
+			return false;
+		}
+		execute = dynamic_cast<device_execute_interface *>(found);
+		if (!execute)
+		{
+			osd_printf_error("Write callback bound to device %s (%s) that does not implement device_execute_interface\n", found->tag(), found->name());
+			return false;
+		}
+	}
+	if (!line_in_range(line))
+	{
+		osd_printf_error("Write callback bound to invalid input line %d of device %s\n", line, execute->device().tag());
+		return false;
+	}
+	return true;
+}
+
+// Finds the target once, caching its interface; fatal when it is missing.
+device_execute_interface::device_input &find_inputline(device_t &base, const char *tag, device_execute_interface *&execute, int line)
+{
+	if (!execute)
+	{
+		device_t *const found = find_device(base, tag);
+		if (!found)
+			throw emu_fatalerror("Write callback bound to non-existent object tag %s\n", tag ? tag : "");
+		execute = dynamic_cast<device_execute_interface *>(found);
+		if (!execute)
+			throw emu_fatalerror("Write callback bound to device %s (%s) that does not implement device_execute_interface\n", found->tag(), found->name());
+	}
+	if (!line_in_range(line))
+		throw emu_fatalerror("Write callback bound to invalid input line %d of device %s\n", line, execute->device().tag());
+	return *execute->input_line(line);
+}
+
+} // anonymous namespace
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::inputline_builder(devcb_write &target, bool append, device_t &base, const char *tag, int line) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<wide_t, inputline_builder>(1),
+	m_base(base),
+	m_tag(tag),
+	m_execute(nullptr),
+	m_line(line)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::inputline_builder(devcb_write &target, bool append, device_execute_interface &execute, int line) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<wide_t, inputline_builder>(1),
+	m_base(execute.device()),
+	m_tag(execute.device().tag()),
+	m_execute(&execute),
+	m_line(line)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::inputline_builder(inputline_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<wide_t, inputline_builder>(that),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::~inputline_builder()
+{
+	this->template register_creator<inputline_builder>();
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::inputline_builder::validity_check(validity_checker &) const
+{
+	check_inputline(m_base, m_tag, m_execute, m_line);
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+typename devcb_write<Input, DefaultMask>::func_t devcb_write<Input, DefaultMask>::inputline_builder::build()
+{
+	this->built();
+	device_execute_interface::device_input *const input = &find_inputline(m_base, m_tag, m_execute, m_line);
+	const wide_t k = this->m_mask;
+	const wide_t x = this->m_exor & k;
+	return [input, x, k] (std::uint32_t, Input data, mask_t)
+	{
+		const wide_t state = (wide_t(mask_t(data)) ^ x) & k;
+		input->set_state_synced(int(std::uint32_t(state)), device_execute_interface::USE_STORED_VECTOR);
+	};
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::wrapped_builder::wrapped_builder(inputline_builder &&that) :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::inputline_builder::wrapped_builder::wrapped_builder(wrapped_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::inputline_builder::wrapped_builder::validity_check(validity_checker &) const
+{
+	check_inputline(m_base, m_tag, m_execute, m_line);
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+std::pair<device_execute_interface &, int> devcb_write<Input, DefaultMask>::inputline_builder::wrapped_builder::build()
+{
+	this->built();
+	find_inputline(m_base, m_tag, m_execute, m_line);
+	return std::pair<device_execute_interface &, int>(*m_execute, m_line);
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::latched_inputline_builder(devcb_write &target, bool append, device_t &base, const char *tag, int line, int value) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<mask_t, latched_inputline_builder>(DefaultMask),
+	m_base(base),
+	m_tag(tag),
+	m_execute(nullptr),
+	m_line(line),
+	m_value(value)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::latched_inputline_builder(devcb_write &target, bool append, device_execute_interface &execute, int line, int value) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<mask_t, latched_inputline_builder>(DefaultMask),
+	m_base(execute.device()),
+	m_tag(execute.device().tag()),
+	m_execute(&execute),
+	m_line(line),
+	m_value(value)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::latched_inputline_builder(latched_inputline_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<mask_t, latched_inputline_builder>(that),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line),
+	m_value(that.m_value)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::~latched_inputline_builder()
+{
+	this->template register_creator<latched_inputline_builder>();
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::latched_inputline_builder::validity_check(validity_checker &) const
+{
+	check_inputline(m_base, m_tag, m_execute, m_line);
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+typename devcb_write<Input, DefaultMask>::func_t devcb_write<Input, DefaultMask>::latched_inputline_builder::build()
+{
+	this->built();
+	device_execute_interface::device_input *const input = &find_inputline(m_base, m_tag, m_execute, m_line);
+	const mask_t k = this->m_mask;
+	const mask_t x = this->m_exor & k;
+	const int value = m_value;
+	return [input, value, x, k] (std::uint32_t, Input data, mask_t)
+	{
+		if ((mask_t(data) ^ x) & k)
+			input->set_state_synced(value, device_execute_interface::USE_STORED_VECTOR);
+	};
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::wrapped_builder::wrapped_builder(latched_inputline_builder &&that) :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line),
+	m_value(that.m_value)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::latched_inputline_builder::wrapped_builder::wrapped_builder(wrapped_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(that.m_tag),
+	m_execute(that.m_execute),
+	m_line(that.m_line),
+	m_value(that.m_value)
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::latched_inputline_builder::wrapped_builder::validity_check(validity_checker &) const
+{
+	check_inputline(m_base, m_tag, m_execute, m_line);
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+std::tuple<device_execute_interface &, int, int> devcb_write<Input, DefaultMask>::latched_inputline_builder::wrapped_builder::build()
+{
+	this->built();
+	find_inputline(m_base, m_tag, m_execute, m_line);
+	return std::tuple<device_execute_interface &, int, int>(*m_execute, m_line, m_value);
 }
 
 

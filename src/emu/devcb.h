@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 class device_t;
+class device_execute_interface;
 class validity_checker;
 
 // Root of every callback; registers itself with its owner so the owner's
@@ -437,6 +439,80 @@ public:
 		std::string m_text;
 	};
 
+	// An input line of an executing device, set to every written value.
+	class inputline_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<wide_t, inputline_builder>
+	{
+	public:
+		class wrapped_builder : public builder_base
+		{
+		public:
+			wrapped_builder(inputline_builder &&that);
+			wrapped_builder(wrapped_builder &&that) noexcept;
+			void validity_check(validity_checker &valid) const;
+			std::pair<device_execute_interface &, int> build();
+
+		private:
+			device_t &m_base;
+			const char *m_tag;
+			device_execute_interface *m_execute;
+			int m_line;
+		};
+
+		inputline_builder(devcb_write &target, bool append, device_t &base, const char *tag, int line);
+		inputline_builder(devcb_write &target, bool append, device_execute_interface &execute, int line);
+		inputline_builder(inputline_builder &&that) noexcept;
+		~inputline_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		const char *m_tag;
+		device_execute_interface *m_execute;
+		int m_line;
+	};
+
+	// An input line set to a fixed state by every nonzero write.
+	class latched_inputline_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<mask_t, latched_inputline_builder>
+	{
+	public:
+		class wrapped_builder : public builder_base
+		{
+		public:
+			wrapped_builder(latched_inputline_builder &&that);
+			wrapped_builder(wrapped_builder &&that) noexcept;
+			void validity_check(validity_checker &valid) const;
+			std::tuple<device_execute_interface &, int, int> build();
+
+		private:
+			device_t &m_base;
+			const char *m_tag;
+			device_execute_interface *m_execute;
+			int m_line;
+			int m_value;
+		};
+
+		latched_inputline_builder(devcb_write &target, bool append, device_t &base, const char *tag, int line, int value);
+		latched_inputline_builder(devcb_write &target, bool append, device_execute_interface &execute, int line, int value);
+		latched_inputline_builder(latched_inputline_builder &&that) noexcept;
+		~latched_inputline_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		const char *m_tag;
+		device_execute_interface *m_execute;
+		int m_line;
+		int m_value;
+	};
+
 	class binder
 	{
 	public:
@@ -466,6 +542,12 @@ public:
 		auto set(const char *tag, F &&func, const char *name) { return set_delegate(make_delegate(tag, std::forward<F>(func), name)); }
 		template <typename F>
 		auto append(const char *tag, F &&func, const char *name) { return append_delegate(make_delegate(tag, std::forward<F>(func), name)); }
+
+		// Tags are relative to the device being configured.
+		inputline_builder set_inputline(const char *tag, int line) { set_used(); return inputline_builder(m_target, m_append, m_target.configuring_device(), tag, line); }
+		latched_inputline_builder set_inputline(const char *tag, int line, int value) { set_used(); return latched_inputline_builder(m_target, m_append, m_target.configuring_device(), tag, line, value); }
+		inputline_builder set_inputline(device_execute_interface &execute, int line) { set_used(); return inputline_builder(m_target, m_append, execute, line); }
+		latched_inputline_builder set_inputline(device_execute_interface &execute, int line, int value) { set_used(); return latched_inputline_builder(m_target, m_append, execute, line, value); }
 
 		log_builder set_log(std::string text) { set_used(); return log_builder(m_target, m_append, m_target.configuring_device(), std::move(text)); }
 

@@ -4,6 +4,7 @@
 #include "device_fixture.h"
 
 #include "emu/devcb.h"
+#include "emu/execute_interface.h"
 #include "emu/validity.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,195 @@ TEST(WriteCallback, PlayerBindings)
 	drive.media_change(1);
 	slave.atten(0x80007f7fU);
 	EXPECT_EQ(calls_seen, (std::vector<write_call>{ { "cdic", 0, 1, 0 }, { "slave", 0, 1, 0 }, { "atten", 0, 0x80007f7fU, 0 } }));
+}
+
+
+// Input lines, on a processor that keeps the queued changes.
+class line_cpu : public device_t, public device_execute_interface
+{
+public:
+	line_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	int m_icount = 0;
+
+protected:
+	void device_start() override { set_icountptr(m_icount); save_item(NAME(m_icount)); }
+	void execute_run() override {}
+};
+
+} // anonymous namespace
+
+const emu::detail::device_type_impl<line_cpu> DEVCB_LINE_CPU(
+		&emu::detail::create_device<line_cpu>, typeid(line_cpu), "devcb_line_cpu", "Callback Test CPU", __FILE__,
+		device_feature::NONE, device_feature::NONE);
+
+namespace {
+
+line_cpu::line_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, DEVCB_LINE_CPU, tag, owner, clock),
+	device_execute_interface(mconfig, *this)
+{
+}
+
+template <class Callback>
+struct line_rig
+{
+	line_rig() : machine(t.config)
+	{
+		{
+			auto tok = t.config.begin_configuration(t.root());
+			cpu = static_cast<line_cpu *>(t.config.device_add("maincpu", DEVCB_LINE_CPU, 1'000'000));
+		}
+		owner = &t.add<owner_device<Callback>>(t.root(), "owner");
+		t.add<sink_device>(t.root(), "sink");
+		cpu->set_machine(machine);
+		cpu->start();
+		cpu->set_input_line_vector(3, 0x40);
+	}
+
+	template <typename F>
+	void configure(F &&f)
+	{
+		machine_config::token tok(t.config.begin_configuration(t.root()));
+		f(owner->cb);
+	}
+
+	// The states queued on a line, oldest first; every one must carry the
+	// stored vector.
+	std::vector<int> queued(int line = 3)
+	{
+		std::vector<int> states;
+		auto *const input = cpu->input_line(line);
+		for (int i = 0; i < input->queue_count(); i++)
+		{
+			EXPECT_EQ(input->m_queue[i] >> 8, line == 3 ? 0x40 : 0);
+			states.push_back(input->m_queue[i] & 0xff);
+		}
+		return states;
+	}
+
+	std::vector<std::string> check()
+	{
+		capture_output out;
+		validity_checker valid(t.options);
+		owner->validity_check(valid);
+		return out.on(OSD_OUTPUT_CHANNEL_ERROR);
+	}
+
+	tree t;
+	running_machine machine;
+	line_cpu *cpu = nullptr;
+	owner_device<Callback> *owner = nullptr;
+};
+
+TEST(WriteCallback, PlainInputLine)
+{
+	{
+		line_rig<devcb_write_line> r;
+		r.configure([] (devcb_write_line &cb) { cb.bind().set_inputline("maincpu", 3); });
+		EXPECT_TRUE(r.check().empty());
+		r.owner->cb.resolve();
+		r.owner->cb(1);
+		r.owner->cb(0);
+		r.owner->cb(2);
+		r.owner->cb(0, 1, 0);   // the memory mask is ignored
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1, 0, 0, 1 }));
+	}
+	{
+		line_rig<devcb_write8> r;
+		r.configure([] (devcb_write8 &cb) { cb.bind().set_inputline(":maincpu", 3); });
+		r.owner->cb.resolve();
+		r.owner->cb(0x81);
+		r.owner->cb(0x80);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1, 0 }));
+	}
+	{
+		// only the low 32 bits of the state pass at 64 bits
+		line_rig<devcb_write64> r;
+		r.configure([] (devcb_write64 &cb) { cb.bind().set_inputline("maincpu", 3).set_mask(~std::uint64_t(0)); });
+		r.owner->cb.resolve();
+		r.owner->cb(0x100000000ULL);
+		r.owner->cb(0x100000003ULL);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 0, 3 }));
+	}
+	{
+		line_rig<devcb_write_line> r;
+		r.configure([&r] (devcb_write_line &cb) { cb.bind().set_inputline(*r.cpu, 3); });
+		r.owner->cb.resolve();
+		r.owner->cb(1);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1 }));
+	}
+	{
+		// the empty tag names the device being configured
+		line_rig<devcb_write_line> r;
+		{
+			machine_config::token tok(r.t.config.begin_configuration(*r.cpu));
+			r.owner->cb.bind().set_inputline(DEVICE_SELF, 3);
+		}
+		EXPECT_TRUE(r.check().empty());
+		r.owner->cb.resolve();
+		r.owner->cb(1);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1 }));
+	}
+}
+
+TEST(WriteCallback, LatchedInputLine)
+{
+	{
+		line_rig<devcb_write8> r;
+		r.configure([] (devcb_write8 &cb) { cb.bind().set_inputline("maincpu", 3, 2); });
+		r.owner->cb.resolve();
+		r.owner->cb(1);
+		r.owner->cb(0);
+		r.owner->cb(0x80);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 2, 2 }));
+	}
+	{
+		line_rig<devcb_write_line> r;
+		r.configure([] (devcb_write_line &cb) { cb.bind().set_inputline("maincpu", 3, 1); });
+		r.owner->cb.resolve();
+		for (int v : { 1, 2, 3, 4 })
+			r.owner->cb(v);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1, 1 }));
+	}
+	{
+		line_rig<devcb_write64> r;
+		r.configure([] (devcb_write64 &cb) { cb.bind().set_inputline("maincpu", 3, 1); });
+		r.owner->cb.resolve();
+		r.owner->cb(1ULL << 40);
+		EXPECT_EQ(r.queued(), (std::vector<int>{ 1 }));
+	}
+}
+
+TEST(WriteCallback, InputLineErrors)
+{
+	struct error_case { const char *tag; int line; const char *message; };
+	const error_case cases[] = {
+		{ "nothere", 3, "Write callback bound to non-existent object tag nothere\n" },
+		{ "sink", 3, "Write callback bound to device :sink (Test Device) that does not implement device_execute_interface\n" },
+		{ "maincpu", 67, "Write callback bound to invalid input line 67 of device :maincpu\n" },
+		{ "maincpu", -1, "Write callback bound to invalid input line -1 of device :maincpu\n" },
+	};
+	for (const error_case &c : cases)
+	{
+		line_rig<devcb_write_line> r;
+		r.configure([&c] (devcb_write_line &cb) {
+			cb.bind().set_inputline("maincpu", 3);
+			cb.bind().append().set_inputline(c.tag, c.line);
+		});
+		EXPECT_EQ(r.check(), (std::vector<std::string>{ c.message }));
+		try
+		{
+			r.owner->cb.resolve();
+			ADD_FAILURE() << "resolved " << c.tag << " line " << c.line;
+		}
+		catch (const emu_fatalerror &err)
+		{
+			EXPECT_STREQ(err.what(), c.message);
+		}
+		// the function built first stays; the owner does not call the callback
+		EXPECT_EQ(r.owner->cb.function_count(), 1U);
+	}
 }
 
 } // anonymous namespace
