@@ -287,7 +287,8 @@ TEST_F(import_test, address_shifts)
 		std::vector<ranges> expected;
 	} const cases[] = {
 		// word-addressed sub-entries on a byte bus: every address doubles
-		// (0x10-0x2f becomes 0x20-0x5f, clipped to an empty range past the entry: dropped)
+		// (the device map is written by the owner, so handlers name their device by tag)
+	// (0x10-0x2f becomes 0x20-0x5f, clipped to an empty range past the entry: dropped)
 		{ 1, 0, { { 0x20, 0x27, 0 }, { 0x38, 0x3f, 0 } } },
 		// a bus counting 16-bit units below the sub-map's addresses
 		{ -1, 0, { { 0x20, 0x21, 0 }, { 0x28, 0x37, 0 }, { 0x26, 0x2f, 0 } } },
