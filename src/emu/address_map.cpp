@@ -163,7 +163,9 @@ address_map::address_map(device_t &device, int spacenum) : m_spacenum(spacenum),
 	}
 	catch (...)
 	{
+		// no destructor runs for a map that failed to construct
 		m_device = &device;
+		clear();
 		throw;
 	}
 }
@@ -171,7 +173,15 @@ address_map::address_map(device_t &device, int spacenum) : m_spacenum(spacenum),
 address_map::address_map(device_t &device, address_map_entry *entry) :
 	m_spacenum(0), m_device(&device), m_config(entry->m_map.m_config)
 {
-	address_map_constructor(entry->m_submap_delegate, device)(*this);
+	try
+	{
+		address_map_constructor(entry->m_submap_delegate, device)(*this);
+	}
+	catch (...)
+	{
+		clear();
+		throw;
+	}
 }
 
 address_map::address_map(memory_view &view) :
@@ -181,12 +191,19 @@ address_map::address_map(memory_view &view) :
 
 address_map::~address_map()
 {
+	clear();
+}
+
+void address_map::clear() noexcept
+{
 	while (m_head)
 	{
 		address_map_entry *const entry = m_head;
 		m_head = entry->m_next;
 		delete entry;
 	}
+	m_tail = nullptr;
+	m_count = 0;
 }
 
 void address_map::append(address_map_entry *entry) noexcept

@@ -349,6 +349,7 @@ public:
 
 private:
 	void append(address_map_entry *entry) noexcept;
+	void clear() noexcept;
 
 	address_map_entry *m_head = nullptr;
 	address_map_entry *m_tail = nullptr;
