@@ -3,11 +3,13 @@
 #define KIRO_EMU_MACHINE_H
 
 #include "emu/emumem.h"
+#include "emu/image.h"
 #include "emu/ioport.h"
 #include "emu/machine_config.h"
 #include "emu/parameters.h"
 #include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/tilemap.h"
 #include "util/delegate.h"
 
 #include <cstdint>
@@ -44,6 +46,8 @@ public:
 	memory_manager &memory() noexcept { return m_memory; }
 	ioport_manager &ioport() noexcept { return m_ioport; }
 	parameters_manager &parameters() noexcept { return m_parameters; }
+	image_manager &image() noexcept { return m_image; }
+	tilemap_manager &tilemap() noexcept { return m_tilemap; }
 
 	std::uint32_t debug_flags = 0;
 
@@ -63,6 +67,8 @@ private:
 	memory_manager m_memory;
 	ioport_manager m_ioport;
 	parameters_manager m_parameters;
+	image_manager m_image;
+	tilemap_manager m_tilemap;
 	std::vector<logerror_callback> m_logerror_list;
 };
 

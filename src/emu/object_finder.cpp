@@ -1,7 +1,11 @@
 // Object finders.
 #include "emu/object_finder.h"
 
+#include "emu/emumem.h"
+#include "emu/machine.h"
 #include "emu/machine_config.h"
+#include "emu/romentry.h"
+#include "host/osdcore.h"
 
 void finder_base::set_tag(const char *tag)
 {
@@ -10,4 +14,93 @@ void finder_base::set_tag(const char *tag)
 	if (current)
 		m_base = *current;
 	m_tag = tag;
+}
+
+bool finder_base::report_missing(bool found, const char *objname, bool required) const
+{
+	// the dummy tag is recognised by address
+	if (required && m_tag == DUMMY_TAG)
+	{
+		osd_printf_error("Tag not defined for required %s\n", objname);
+		return false;
+	}
+	if (found)
+		return true;
+
+	const std::string region_fulltag(m_base.get().subtag(m_tag));
+	if (required)
+		osd_printf_error("Required %s '%s' not found\n", objname, region_fulltag);
+	else if (m_tag != DUMMY_TAG)
+		osd_printf_verbose("Optional %s '%s' not found\n", objname, region_fulltag);
+	return !required;
+}
+
+void *finder_base::find_memregion(std::uint8_t width, std::size_t &length, bool required) const
+{
+	memory_region *const region = m_base.get().memregion(m_tag);
+	if (!region)
+	{
+		length = 0;
+		return nullptr;
+	}
+	if (region->bytewidth() != width)
+	{
+		if (required)
+			osd_printf_warning("Region '%s' found but is width %d, not %d as requested\n", m_tag, region->bitwidth(), width * 8);
+		length = 0;
+		return nullptr;
+	}
+	length = region->bytes() / width;
+	return region->bytes() ? region->base() : nullptr;
+}
+
+bool finder_base::validate_memregion(bool required) const
+{
+	// no regions exist yet: look through the ROM definitions
+	const std::string region_fulltag(m_base.get().subtag(m_tag));
+	bool found = false;
+	for (device_t &dev : device_enumerator(m_base.get().mconfig().root_device()))
+	{
+		const tiny_rom_entry *rom = dev.rom_region();
+		for ( ; rom && (rom->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++rom)
+		{
+			if ((rom->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_REGION)
+				continue;
+			if (dev.subtag(rom->name ? rom->name : "") == region_fulltag)
+			{
+				// a zero-length row does not count; later devices may have one
+				found = rom->length != 0;
+				break;
+			}
+		}
+		if (found)
+			break;
+	}
+	return report_missing(found, "memory region", required);
+}
+
+void *finder_base::find_memshare(std::uint8_t width, std::size_t &bytes, bool) const
+{
+	memory_share *const share = m_base.get().memshare(m_tag);
+	if (!share)
+		return nullptr;
+	if (width != 0 && share->bitwidth() != width)
+	{
+		osd_printf_warning("Shared ptr '%s' found but is width %d, not %d as requested\n", m_tag, share->bitwidth(), width);
+		return nullptr;
+	}
+	bytes = share->bytes();
+	return share->ptr();
+}
+
+bool memory_bank_creator::findit(const validity_checker *valid)
+{
+	if (valid)
+		return true;
+	device_t &dev = m_base.get();
+	memory_manager &manager = dev.machine().memory();
+	const std::string tag = dev.subtag(m_tag);
+	memory_bank *const bank = manager.bank_find(tag);
+	m_target = bank ? bank : manager.bank_add(tag);
+	return true;
 }

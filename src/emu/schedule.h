@@ -9,6 +9,11 @@
 #include <vector>
 
 class device_t;
+class device_execute_interface;
+
+// A timer callback named for save states and logs: a function taking the
+// timer's pointer and parameter.
+using timer_expired_func = void (*)(void *ptr, std::int32_t param);
 
 class emu_timer
 {
@@ -22,6 +27,13 @@ public:
 	std::uint32_t id() const noexcept { return m_id; }
 	void *ptr() const noexcept { return m_ptr; }
 	int param() const noexcept { return m_param; }
+	timer_expired_func callback() const noexcept { return m_callback; }
+	const char *callback_name() const noexcept { return m_callback_name; }
+	void set_callback(timer_expired_func callback, const char *name) noexcept
+	{
+		m_callback = callback;
+		m_callback_name = name;
+	}
 	bool enabled() const noexcept { return m_enabled; }
 	bool temporary() const noexcept { return m_temporary; }
 	const attotime &start_delay() const noexcept { return m_start; }
@@ -41,6 +53,8 @@ private:
 	void *m_ptr;
 	bool m_temporary;
 	bool m_enabled = false;
+	timer_expired_func m_callback = nullptr;
+	const char *m_callback_name = nullptr;
 	int m_param = 0;
 	attotime m_start = attotime::never;
 	attotime m_period = attotime::never;
@@ -61,10 +75,60 @@ public:
 		m_timers.emplace_back(std::make_unique<emu_timer>(&device, id, ptr, true))->adjust(duration, param);
 	}
 
+	emu_timer *timer_alloc(timer_expired_func callback, const char *name, void *ptr = nullptr)
+	{
+		emu_timer *const timer = m_timers.emplace_back(std::make_unique<emu_timer>(nullptr, 0, ptr, false)).get();
+		timer->set_callback(callback, name);
+		return timer;
+	}
+
+	void timer_set(const attotime &duration, timer_expired_func callback, const char *name, int param = 0, void *ptr = nullptr)
+	{
+		emu_timer &timer = *m_timers.emplace_back(std::make_unique<emu_timer>(nullptr, 0, ptr, true));
+		timer.set_callback(callback, name);
+		timer.adjust(duration, param);
+	}
+
+	void synchronize(timer_expired_func callback, const char *name, int param = 0, void *ptr = nullptr)
+	{
+		timer_set(attotime::zero, callback, name, param, ptr);
+	}
+
 	const std::vector<std::unique_ptr<emu_timer>> &timers() const noexcept { return m_timers; }
+
+	// the scheduler's current time and the device inside its timeslice
+	attotime time() const noexcept { return m_basetime; }
+	device_execute_interface *currently_executing() const noexcept { return m_executing; }
+	void compute_perfect_interleave() noexcept { ++m_interleave_requests; }
+	int interleave_requests() const noexcept { return m_interleave_requests; }
+
+	// Runs and drops the one-shot callback timers set so far, oldest first,
+	// as a synchronisation point does; timers they set wait for the next one.
+	void process_temporary_timers()
+	{
+		std::vector<std::unique_ptr<emu_timer>> pending;
+		for (auto it = m_timers.begin(); it != m_timers.end(); )
+		{
+			if ((*it)->temporary() && (*it)->callback())
+			{
+				pending.push_back(std::move(*it));
+				it = m_timers.erase(it);
+			}
+			else
+			{
+				++it;
+			}
+		}
+		for (const std::unique_ptr<emu_timer> &timer : pending)
+			timer->callback()(timer->ptr(), timer->param());
+	}
+
+	attotime m_basetime = attotime::zero;
+	device_execute_interface *m_executing = nullptr;
 
 private:
 	std::vector<std::unique_ptr<emu_timer>> m_timers;
+	int m_interleave_requests = 0;
 };
 
 #endif // KIRO_EMU_SCHEDULE_H

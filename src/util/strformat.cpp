@@ -1,4 +1,4 @@
-// The formatting loop, the specification parser and the writers of the
+// The formatting loop, the conversion parser and the writers of the
 // common argument types, compiled once here for all twelve stream types so
 // that calling files only instantiate their thin entry points.
 #define KIRO_STRFORMAT_DEFINE
@@ -612,7 +612,7 @@ typename Stream::off_type stream_format(Stream &str, format_argument_pack<Base> 
 			if (args.format_at_end(cursor))
 				break;
 
-			// a rejected or unsatisfied specification is written by the next run
+			// a rejected or unsatisfied conversion is written by the next run
 			run = cursor;
 			format_flags flags;
 			int argument_position, width_position, precision_position;

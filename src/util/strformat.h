@@ -8,7 +8,7 @@
 // thin entry points below.
 //
 // Rules worth knowing:
-// - a malformed specification, or one naming an argument that was not
+// - a malformed conversion, or one naming an argument that was not
 //   passed, is written out unchanged;
 // - the argument's own type decides how its memory is read: a string under
 //   "%d" is written as text, a number under "%s" as a number;
@@ -37,7 +37,7 @@ namespace detail {
 constexpr int format_max_field = 65535;
 
 //**************************************************************************
-//  one parsed conversion specification
+//  one parsed conversion
 //**************************************************************************
 
 class format_flags
@@ -400,7 +400,7 @@ public:
 	using char_type = typename Pack::char_type;
 
 	// On entry fmt points at the "%"; it is left on the first character not
-	// accepted.  Returns false for a malformed specification, leaving
+	// accepted.  Returns false for a malformed conversion, leaving
 	// next_position unchanged.
 	static bool parse_format(
 			Pack const &args,

@@ -1,4 +1,4 @@
-// Parsing one conversion specification into its flags record.
+// Parsing one conversion into its flags record.
 #include "util/strformat.h"
 
 #include <gtest/gtest.h>

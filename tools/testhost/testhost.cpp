@@ -250,23 +250,23 @@ std::string format_log(const char *fmt, va_list ap, bool &null_text)
 			++p;
 			continue;
 		}
-		std::string spec(start, p);
+		std::string conv_text(start, p);
 		auto take_number = [&] {
 			if (*p == '*')
 			{
-				spec += std::to_string(va_arg(ap, int));
+				conv_text += std::to_string(va_arg(ap, int));
 				++p;
 				return;
 			}
 			while (*p >= '0' && *p <= '9')
-				spec += *p++;
+				conv_text += *p++;
 		};
 		while (*p && std::strchr("-+ #0'", *p))
-			spec += *p++;
+			conv_text += *p++;
 		take_number();
 		if (*p == '.')
 		{
-			spec += *p++;
+			conv_text += *p++;
 			take_number();
 		}
 		std::string length;
@@ -275,7 +275,7 @@ std::string format_log(const char *fmt, va_list ap, bool &null_text)
 		char conv = *p ? *p++ : '\0';
 		char buf[512];
 		buf[0] = '\0';
-		std::string full = spec + length + conv;
+		std::string full = conv_text + length + conv;
 		switch (conv)
 		{
 		case 'd': case 'i':
@@ -303,16 +303,16 @@ std::string format_log(const char *fmt, va_list ap, bool &null_text)
 				continue;
 			}
 			std::vector<char> big(std::strlen(s) + 512);
-			std::snprintf(big.data(), big.size(), (spec + conv).c_str(), s);
+			std::snprintf(big.data(), big.size(), (conv_text + conv).c_str(), s);
 			out += big.data();
 			continue;
 		}
 		case 'p':
-			std::snprintf(buf, sizeof(buf), (spec + conv).c_str(), va_arg(ap, void *));
+			std::snprintf(buf, sizeof(buf), (conv_text + conv).c_str(), va_arg(ap, void *));
 			break;
 		case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
 			if (length == "L") std::snprintf(buf, sizeof(buf), full.c_str(), va_arg(ap, long double));
-			else std::snprintf(buf, sizeof(buf), (spec + conv).c_str(), va_arg(ap, double));
+			else std::snprintf(buf, sizeof(buf), (conv_text + conv).c_str(), va_arg(ap, double));
 			break;
 		case 'n':
 			(void)va_arg(ap, void *);   // never written to

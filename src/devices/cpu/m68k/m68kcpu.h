@@ -350,6 +350,12 @@ public:
 		return (high << 16) | low;
 	}
 
+	// Out-of-line operand reads of the effective-address helpers
+	// (m68kops_ea.h): the word at d8(PC,Xn), its index word fetched here, and
+	// a long in the instruction stream at any address.
+	std::uint32_t OPER_PCIX_16();
+	std::uint32_t m68k_read_pcrelative_32(std::uint32_t address);
+
 	// The seven accessors over the bound buses.
 	std::uint16_t m_read_imm16(std::uint32_t a)
 	{

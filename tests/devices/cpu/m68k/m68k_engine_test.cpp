@@ -9,6 +9,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -873,7 +874,16 @@ TEST(M68kEngine, CpuSpaceAcknowledge)
 TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
 {
 	started s;
-	s.m.poke16(0x400, 0x4e71);
+	// Any opcode whose family is still missing will do.
+	unsigned opcode = 0x10000;
+	for (unsigned op = 0; op < 0x10000 && opcode == 0x10000; op++)
+		if (cpu_t::m68k_handler_table[cpu_t::m68ki_instruction_state_table[op]] == &cpu_t::m68k_op_pending)
+			opcode = op;
+	if (opcode == 0x10000)
+		GTEST_SKIP() << "every row is built";
+	s.m.poke16(0x400, std::uint16_t(opcode));
+	char text[8];
+	std::snprintf(text, sizeof(text), "0x%04x", opcode);
 	try
 	{
 		s.m.slice(10);
@@ -881,7 +891,7 @@ TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
 	}
 	catch (const std::logic_error &e)
 	{
-		EXPECT_NE(std::string(e.what()).find("0x4e71"), std::string::npos) << e.what();
+		EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
 	}
 }
 

@@ -24,7 +24,9 @@ class test_cpu : public scc68070_base_device
 {
 public:
 	int standard_irq_callback(int line) override;
+	void m68k_reset_peripherals() override { peripheral_resets++; }
 	std::array<unsigned, 8> acks{};
+	unsigned peripheral_resets = 0;
 	unsigned bad_acks = 0;
 };
 

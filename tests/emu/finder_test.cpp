@@ -1,0 +1,243 @@
+// Object finders: results and messages of every kind of search.
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/object_finder.h"
+#include "emu/romentry.h"
+#include "emu/validity.h"
+
+#include "device_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using devtest::capture_output;
+using devtest::tree;
+
+namespace {
+
+// A started tree with regions, shares and banks to find.
+struct finder_rig
+{
+	finder_rig() : machine(t.config)
+	{
+		auto tok = t.config.begin_configuration(t.root());
+		dev = &t.add(t.root(), "dev");
+		other = &t.add(t.root(), "other");
+		dev->set_machine(machine);
+		other->set_machine(machine);
+		t.root().set_machine(machine);
+		machine.memory().region_alloc(":dev:bytes", 16, 1);
+		machine.memory().region_alloc(":dev:empty", 0, 1);
+		machine.memory().region_alloc(":dev:words", 16, 2);
+		machine.memory().share_add(":dev:share8", 8, 32, share8);
+	}
+
+	tree t;
+	running_machine machine;
+	devtest::test_device *dev = nullptr;
+	devtest::test_device *other = nullptr;
+	std::uint8_t share8[32] = {};
+};
+
+} // anonymous namespace
+
+TEST(FinderReports, DummyTagAndMissingTargets)
+{
+	finder_rig r;
+	struct row { bool required; const char *tag; bool result; osd_output_channel channel; const char *message; };
+	const row rows[] = {
+		{ true, finder_base::DUMMY_TAG, false, OSD_OUTPUT_CHANNEL_ERROR, "Tag not defined for required device\n" },
+		{ false, finder_base::DUMMY_TAG, true, OSD_OUTPUT_CHANNEL_ERROR, nullptr },
+		{ true, "nothere", false, OSD_OUTPUT_CHANNEL_ERROR, "Required device ':dev:nothere' not found\n" },
+		{ false, "nothere", true, OSD_OUTPUT_CHANNEL_VERBOSE, "Optional device ':dev:nothere' not found\n" },
+		{ true, "^other", true, OSD_OUTPUT_CHANNEL_ERROR, nullptr },
+	};
+	for (const row &rw : rows)
+	{
+		capture_output out;
+		bool result;
+		if (rw.required)
+		{
+			required_device<devtest::test_device> finder(*r.dev, rw.tag);
+			result = finder.findit(nullptr);
+			EXPECT_TRUE(finder.resolved());
+		}
+		else
+		{
+			optional_device<devtest::test_device> finder(*r.dev, rw.tag);
+			result = finder.findit(nullptr);
+		}
+		EXPECT_EQ(result, rw.result) << rw.tag;
+		if (rw.message)
+			EXPECT_EQ(out.on(rw.channel), std::vector<std::string>{ rw.message }) << rw.tag;
+		else
+			EXPECT_TRUE(out.messages.empty()) << rw.tag;
+	}
+
+	// a required dummy tag fails even when something was found
+	capture_output out;
+	required_device<devtest::test_device> finder(*r.dev, finder_base::DUMMY_TAG);
+	finder.set_tag(*r.other);
+	EXPECT_TRUE(finder.findit(nullptr));
+	EXPECT_EQ(finder.target(), r.other);
+}
+
+TEST(FinderDevices, WrongClassAndSetTag)
+{
+	finder_rig r;
+	capture_output out;
+	required_device<devtest::two_interface_device> wrong(*r.dev, "^other");
+	EXPECT_FALSE(wrong.findit(nullptr));
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_WARNING),
+			std::vector<std::string>{ "Device '^other' found but is of incorrect type (actual type is Test Device)\n" });
+
+	optional_device<devtest::test_device> copy(*r.dev, finder_base::DUMMY_TAG);
+	required_device<devtest::test_device> named(*r.dev, "^other");
+	copy.set_tag(named);
+	EXPECT_TRUE(copy.findit(nullptr));
+	EXPECT_EQ(copy.target(), r.other);
+	copy.end_configuration();
+	EXPECT_FALSE(copy.found());
+}
+
+TEST(FinderRegions, SizesAndWidths)
+{
+	finder_rig r;
+	{
+		capture_output out;
+		required_region_ptr<std::uint8_t> bytes(*r.dev, "bytes");
+		EXPECT_TRUE(bytes.findit(nullptr));
+		EXPECT_EQ(bytes.length(), 16u);
+		EXPECT_EQ(bytes.bytes(), 16u);
+		required_region_ptr<std::uint16_t> words(*r.dev, "words");
+		EXPECT_TRUE(words.findit(nullptr));
+		EXPECT_EQ(words.length(), 8u);
+		EXPECT_EQ(words.bytes(), 16u);
+		EXPECT_TRUE(out.messages.empty());
+	}
+	{
+		capture_output out;
+		required_region_ptr<std::uint8_t> empty(*r.dev, "empty");
+		EXPECT_FALSE(empty.findit(nullptr));
+		EXPECT_FALSE(empty.found());
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Required memory region ':dev:empty' not found\n" });
+	}
+	{
+		capture_output out;
+		required_region_ptr<std::uint16_t> narrow(*r.dev, "bytes");
+		EXPECT_FALSE(narrow.findit(nullptr));
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_WARNING),
+				std::vector<std::string>{ "Region 'bytes' found but is width 8, not 16 as requested\n" });
+	}
+	{
+		capture_output out;
+		optional_region_ptr<std::uint16_t> narrow(*r.dev, "bytes");
+		EXPECT_TRUE(narrow.findit(nullptr));
+		EXPECT_FALSE(narrow.found());
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_WARNING).empty());
+	}
+	{
+		required_memory_region region(*r.dev, "words");
+		EXPECT_TRUE(region.findit(nullptr));
+		EXPECT_EQ(region->bytes(), 16u);
+	}
+}
+
+TEST(FinderShares, WidthWarnsInBothForms)
+{
+	finder_rig r;
+	{
+		capture_output out;
+		required_shared_ptr<std::uint8_t> share(*r.dev, "share8");
+		EXPECT_TRUE(share.findit(nullptr));
+		EXPECT_EQ(share.bytes(), 32u);
+		EXPECT_EQ(&share[0], r.share8);
+		EXPECT_TRUE(out.messages.empty());
+	}
+	for (bool required : { true, false })
+	{
+		capture_output out;
+		bool result;
+		if (required)
+		{
+			required_shared_ptr<std::uint16_t> share(*r.dev, "share8");
+			result = share.findit(nullptr);
+			EXPECT_FALSE(share.found());
+		}
+		else
+		{
+			optional_shared_ptr<std::uint16_t> share(*r.dev, "share8");
+			result = share.findit(nullptr);
+			EXPECT_FALSE(share.found());
+		}
+		EXPECT_EQ(result, !required);
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_WARNING),
+				std::vector<std::string>{ "Shared ptr 'share8' found but is width 8, not 16 as requested\n" }) << required;
+	}
+}
+
+TEST(FinderBanks, CreatorCreatesOnce)
+{
+	finder_rig r;
+	memory_bank_creator first(*r.dev, "bank");
+	memory_bank_creator second(*r.dev, "bank");
+	EXPECT_EQ(r.machine.memory().bank_find(":dev:bank"), nullptr);
+	EXPECT_TRUE(first.findit(nullptr));
+	ASSERT_NE(first.target(), nullptr);
+	EXPECT_TRUE(second.findit(nullptr));
+	EXPECT_EQ(second.target(), first.target());
+	EXPECT_EQ(r.machine.memory().bank_find(":dev:bank"), first.target());
+
+	required_memory_bank finder(*r.dev, "bank");
+	EXPECT_TRUE(finder.findit(nullptr));
+	EXPECT_EQ(finder.target(), first.target());
+}
+
+TEST(FinderArrays, TagsFromFormat)
+{
+	finder_rig r;
+	object_array_finder<optional_region_ptr<std::uint8_t>, 2> planes(*r.dev, "plane%u", 0);
+	EXPECT_STREQ(planes.tag(0), "plane0");
+	EXPECT_STREQ(planes.tag(1), "plane1");
+	EXPECT_STREQ(planes[0].finder_tag(), "plane0");
+	EXPECT_EQ(planes[1].next(), &planes[0]);
+	object_array_finder<optional_region_ptr<std::uint8_t>, 2> dacs(*r.dev, "dac%u", 1);
+	EXPECT_STREQ(dacs.tag(0), "dac1");
+	EXPECT_STREQ(dacs.tag(1), "dac2");
+}
+
+namespace {
+
+const tiny_rom_entry zero_rows[] = {
+	{ "gfx", nullptr, 0, 0, ROMENTRYTYPE_REGION },
+	{ nullptr, nullptr, 0, 0, ROMENTRYTYPE_END },
+};
+const tiny_rom_entry rows_of_other[] = {
+	{ "^dev:gfx", nullptr, 0, 0x100, ROMENTRYTYPE_REGION },
+	{ nullptr, nullptr, 0, 0, ROMENTRYTYPE_END },
+};
+
+} // anonymous namespace
+
+TEST(FinderValidity, RegionRowsOfOtherDevices)
+{
+	finder_rig r;
+	emu_options options;
+	validity_checker valid(options);
+	r.dev->rom = zero_rows;
+	{
+		capture_output out;
+		required_memory_region region(*r.dev, "gfx");
+		EXPECT_FALSE(region.findit(&valid));
+		EXPECT_FALSE(region.resolved());
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Required memory region ':dev:gfx' not found\n" });
+	}
+	// a row of another device naming the same region, after the zero-length one
+	r.other->rom = rows_of_other;
+	capture_output out;
+	required_region_ptr<std::uint8_t> region(*r.dev, "gfx");
+	EXPECT_TRUE(region.findit(&valid));
+	EXPECT_TRUE(out.messages.empty());
+}
