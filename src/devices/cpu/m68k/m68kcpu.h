@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ public:
 
 	// Cycles of exception processing on the 68070, by vector number.
 	static const std::uint8_t m68ki_exception_cycle_table[256];
+
+	// Sign-fill masks of the register shifts: entry n (0-64) has the top
+	// min(n, W) bits of a W-bit operand set.
+	static const std::uint8_t m68ki_shift_8_table[65];
+	static const std::uint16_t m68ki_shift_16_table[65];
+	static const std::uint32_t m68ki_shift_32_table[65];
+
+	// Optional hook for the write of TAS: when bound it receives the address
+	// and the byte with bit 7 set, and the bus sees no write. Empty by default.
+	std::function<void(std::uint32_t address, std::uint8_t data)> m_tas_write_hook;
 
 	// Exception vectors the core raises itself.
 	enum : std::uint32_t
@@ -452,6 +463,10 @@ public:
 	std::uint32_t m_addr_error_fc = 0;
 	std::uint32_t m_pref_addr = 0;
 	std::uint32_t m_pref_data = 0;
+
+	// Optional CMPI.L #imm,Dn callback (register number, immediate); a
+	// system may bind it, the CD-i system does not.
+	std::function<void(std::uint32_t, std::uint32_t)> m_cmpi_l_hook;
 
 	// A bus error signalled inside execute_run, taken at the next boundary.
 	std::uint32_t m_bus_error_pending = 0;
