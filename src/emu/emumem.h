@@ -2,6 +2,9 @@
 #ifndef KIRO_EMU_EMUMEM_H
 #define KIRO_EMU_EMUMEM_H
 
+#include "emu/emu_exception.h"
+#include "util/delegate.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,7 +12,38 @@
 #include <string_view>
 #include <vector>
 
+class address_map;
 class device_t;
+
+using offs_t = std::uint32_t;
+using address_map_constructor = emu::named_delegate<void (address_map &)>;
+
+enum endianness_t : std::uint8_t { ENDIANNESS_LITTLE = 0, ENDIANNESS_BIG = 1 };
+
+// The shape of one address space as its device declares it.
+class address_space_config
+{
+public:
+	address_space_config() = default;
+	address_space_config(const char *name, endianness_t endian, std::uint8_t datawidth, std::uint8_t addrwidth, std::int8_t addrshift = 0,
+			address_map_constructor internal = address_map_constructor()) :
+		m_name(name), m_endianness(endian), m_data_width(datawidth), m_addr_width(addrwidth), m_addr_shift(addrshift), m_internal_map(std::move(internal))
+	{
+	}
+
+	const char *name() const noexcept { return m_name; }
+	endianness_t endianness() const noexcept { return m_endianness; }
+	int data_width() const noexcept { return m_data_width; }
+	int addr_width() const noexcept { return m_addr_width; }
+	int addr_shift() const noexcept { return m_addr_shift; }
+
+	const char *m_name = nullptr;
+	endianness_t m_endianness = ENDIANNESS_LITTLE;
+	std::uint8_t m_data_width = 0;
+	std::uint8_t m_addr_width = 0;
+	std::int8_t m_addr_shift = 0;
+	address_map_constructor m_internal_map;
+};
 
 class memory_region
 {
@@ -74,12 +108,28 @@ public:
 	device_t &device() const noexcept { return m_device; }
 	const std::string &name() const noexcept { return m_name; }
 	void register_state() { m_state_registered = true; }
+
+	// Where the view sits; a view belongs to one map only.
+	void initialize_from_address_map(offs_t addrstart, offs_t addrend, const address_space_config &config)
+	{
+		if (m_config)
+			throw emu_fatalerror("A memory_view can be present in only one address map.");
+		m_config = &config;
+		m_addrstart = addrstart;
+		m_addrend = addrend;
+	}
+	const address_space_config *space_config() const noexcept { return m_config; }
+	offs_t addrstart() const noexcept { return m_addrstart; }
+	offs_t addrend() const noexcept { return m_addrend; }
 	bool state_registered() const noexcept { return m_state_registered; }
 
 private:
 	device_t &m_device;
 	std::string m_name;
 	bool m_state_registered = false;
+	const address_space_config *m_config = nullptr;
+	offs_t m_addrstart = 0;
+	offs_t m_addrend = 0;
 };
 
 class memory_manager

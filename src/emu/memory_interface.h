@@ -1,0 +1,50 @@
+// Mix-in of devices that own address spaces.
+#ifndef KIRO_EMU_MEMORY_INTERFACE_H
+#define KIRO_EMU_MEMORY_INTERFACE_H
+
+#include "emu/device.h"
+#include "emu/emumem.h"
+
+#include <utility>
+#include <vector>
+
+class device_memory_interface : public device_interface
+{
+public:
+	using space_config_vector = std::vector<std::pair<int, const address_space_config *>>;
+
+	explicit device_memory_interface(device_t &device);
+	~device_memory_interface() override;
+
+	// the device map attached by the configuration
+	void set_addrmap(int spacenum, address_map_constructor map);
+	const address_map_constructor *get_addrmap(int spacenum) const noexcept
+	{
+		return (spacenum >= 0 && std::size_t(spacenum) < m_address_map.size()) ? &m_address_map[spacenum] : nullptr;
+	}
+
+	const address_space_config *space_config(int spacenum = 0) const noexcept
+	{
+		return (spacenum >= 0 && std::size_t(spacenum) < m_address_config.size()) ? m_address_config[spacenum] : nullptr;
+	}
+	int max_space_count() const noexcept { return int(m_address_config.size()); }
+	bool has_configured_map(int spacenum = 0) const noexcept
+	{
+		const address_map_constructor *const map = get_addrmap(spacenum);
+		return map && !map->isnull();
+	}
+
+	virtual bool memory_translate(int spacenum, int intention, offs_t &address) { (void)spacenum; (void)intention; (void)address; return true; }
+
+protected:
+	virtual space_config_vector memory_space_config() const = 0;
+
+	void interface_config_complete() override;
+	void interface_validity_check(validity_checker &valid) const override;
+
+private:
+	std::vector<address_map_constructor> m_address_map;
+	std::vector<const address_space_config *> m_address_config;
+};
+
+#endif // KIRO_EMU_MEMORY_INTERFACE_H
