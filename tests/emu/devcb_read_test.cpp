@@ -1,9 +1,6 @@
 // Read callbacks: binding, combination, resolution, the conversions of
 // member-function targets and the errors of missing or wrong targets.
-#include "device_fixture.h"
-
-#include "emu/devcb.h"
-#include "emu/validity.h"
+#include "devcb_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,48 +33,10 @@ public:
 	std::uint8_t u8_result = 0;
 };
 
-class other_device : public test_device
-{
-public:
-	using test_device::test_device;
-};
-
 template <class Callback>
-class owner_device : public test_device
+struct read_fixture : callback_fixture<Callback, source_device>
 {
-public:
-	using test_device::test_device;
-	Callback cb{ *this };
-};
-
-template <class Callback>
-struct read_fixture
-{
-	read_fixture() :
-		owner(t.add<owner_device<Callback>>(t.root(), "owner")),
-		source(t.add<source_device>(t.root(), "source"))
-	{
-		log_calls.clear();
-	}
-
-	// Runs a binding as the configuration of the root would.
-	template <typename F>
-	void configure(F &&f)
-	{
-		machine_config::token tok(t.config.begin_configuration(t.root()));
-		f(owner.cb);
-	}
-
-	std::vector<std::string> check()
-	{
-		capture_output out;
-		validity_checker valid(t.options);
-		owner.validity_check(valid);
-		return out.on(OSD_OUTPUT_CHANNEL_ERROR);
-	}
-
-	tree t;
-	owner_device<Callback> &owner;
+	read_fixture() : callback_fixture<Callback, source_device>("source"), source(this->target) { log_calls.clear(); }
 	source_device &source;
 };
 

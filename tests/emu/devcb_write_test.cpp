@@ -1,11 +1,9 @@
 // Write callbacks: the state of a callback through binding and resolution,
 // the builders' registration, the conversions of member-function targets,
 // the errors of missing targets and the member-pointer layouts they call.
-#include "device_fixture.h"
+#include "devcb_fixture.h"
 
-#include "emu/devcb.h"
 #include "emu/execute_interface.h"
-#include "emu/validity.h"
 
 #include <gtest/gtest.h>
 
@@ -46,47 +44,10 @@ public:
 	void u16_offs_w(std::uint32_t offset, std::uint16_t data) { calls_seen.push_back({ "u16o", offset, data, 0 }); }
 };
 
-class other_device : public test_device
-{
-public:
-	using test_device::test_device;
-};
-
 template <class Callback>
-class owner_device : public test_device
+struct write_fixture : callback_fixture<Callback, sink_device>
 {
-public:
-	using test_device::test_device;
-	Callback cb{ *this };
-};
-
-template <class Callback>
-struct write_fixture
-{
-	write_fixture() :
-		owner(t.add<owner_device<Callback>>(t.root(), "owner")),
-		sink(t.add<sink_device>(t.root(), "sink"))
-	{
-		calls_seen.clear();
-	}
-
-	template <typename F>
-	void configure(F &&f)
-	{
-		machine_config::token tok(t.config.begin_configuration(t.root()));
-		f(owner.cb);
-	}
-
-	std::vector<std::string> check()
-	{
-		capture_output out;
-		validity_checker valid(t.options);
-		owner.validity_check(valid);
-		return out.on(OSD_OUTPUT_CHANNEL_ERROR);
-	}
-
-	tree t;
-	owner_device<Callback> &owner;
+	write_fixture() : callback_fixture<Callback, sink_device>("sink"), sink(this->target) { calls_seen.clear(); }
 	sink_device &sink;
 };
 
