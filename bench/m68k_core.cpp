@@ -1,0 +1,118 @@
+// The 68070 core's speed on the flat test bus (the upper bound): six
+// workloads assembled at build time, each run from reset to its exit
+// write per iteration. Items are emulated instructions, counted once at
+// set-up with 1-cycle slices (one instruction per slice), never while
+// timing. The real-time factor is emulated cycles/s over the 68070's
+// 15,000,000 cycles/s (PAL input clock of 30 MHz, two clocks a cycle).
+#include "devices/cpu/m68k/m68k_test_machine.h" // from tests/
+
+#include "m68kasm/bench_addressing.h"
+#include "m68kasm/bench_alu.h"
+#include "m68kasm/bench_calls.h"
+#include "m68kasm/bench_memory.h"
+#include "m68kasm/bench_mixed.h"
+#include "m68kasm/bench_muldiv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr double cycles_per_second = 15'000'000.0;
+// One PAL frame of the 68070.
+constexpr std::int32_t long_slice = 300'000;
+// Far above every workload; a run that reaches it is a broken workload.
+constexpr std::uint64_t cycle_cap = 200'000'000;
+
+struct workload_result
+{
+	bool ok = false;
+	std::uint64_t cycles = 0;
+	std::uint64_t slices = 0;
+	std::string error;
+};
+
+// Resets the core (the RAM keeps the program) and slices until the exit
+// write; the reset slice runs no instruction.
+workload_result run_once(m68ktest::machine &m, std::int32_t slice)
+{
+	workload_result r;
+	m.exited = false;
+	m.exit_code = 0;
+	m.reset();
+	const std::uint64_t start_cycles = m.cycles_run;
+	const unsigned start_slices = m.slices;
+	while (!m.exited)
+	{
+		if (m.cycles_run - start_cycles >= cycle_cap)
+		{
+			r.error = "no exit write: PC " + std::to_string(m.cpu.m_pc);
+			return r;
+		}
+		if (m.slice(slice) <= 0)
+		{
+			r.error = "core stopped or halted at PC " + std::to_string(m.cpu.m_pc);
+			return r;
+		}
+	}
+	r.cycles = m.cycles_run - start_cycles;
+	r.slices = m.slices - start_slices;
+	if (m.exit_code != 0)
+	{
+		r.error = "workload failed its own check, exit code " + std::to_string(m.exit_code);
+		return r;
+	}
+	r.ok = true;
+	return r;
+}
+
+void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_t size)
+{
+	m68ktest::machine m;
+	m.load(image, size);
+	const workload_result counted = run_once(m, 1);
+	if (!counted.ok)
+	{
+		state.SkipWithError(counted.error.c_str());
+		return;
+	}
+	// Every slice but the reset one retired exactly one instruction.
+	const std::uint64_t instructions = counted.slices - 1;
+
+	std::uint64_t cycles = 0;
+	for (auto _ : state)
+	{
+		const workload_result r = run_once(m, long_slice);
+		if (!r.ok)
+		{
+			state.SkipWithError(r.error.c_str());
+			return;
+		}
+		cycles += r.cycles;
+	}
+	state.SetItemsProcessed(std::int64_t(instructions * state.iterations()));
+	state.counters["instructions"] = double(instructions);
+	state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
+	state.counters["realtime_factor"] =
+		benchmark::Counter(double(cycles) / cycles_per_second, benchmark::Counter::kIsRate);
+}
+
+#define M68K_WORKLOAD(name)                                                                        \
+	void BM_Flat_##name(benchmark::State &state)                                                    \
+	{                                                                                              \
+		run_workload(state, m68kasm::bench_##name::image, m68kasm::bench_##name::image_size);      \
+	}                                                                                              \
+	BENCHMARK(BM_Flat_##name)->Unit(benchmark::kMillisecond)
+
+M68K_WORKLOAD(alu);
+M68K_WORKLOAD(memory);
+M68K_WORKLOAD(calls);
+M68K_WORKLOAD(mixed);
+M68K_WORKLOAD(muldiv);
+M68K_WORKLOAD(addressing);
+
+} // namespace
+
+BENCHMARK_MAIN();
