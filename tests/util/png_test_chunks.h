@@ -29,6 +29,7 @@ inline std::uint32_t get32(std::uint8_t const *p)
 inline bytes chunk(std::string const &type, bytes const &data, bool good_crc = true)
 {
 	bytes out;
+	out.reserve(12 + data.size());
 	put32(out, std::uint32_t(data.size()));
 	out.insert(out.end(), type.begin(), type.end());
 	out.insert(out.end(), data.begin(), data.end());
