@@ -874,24 +874,18 @@ TEST(M68kEngine, CpuSpaceAcknowledge)
 TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
 {
 	started s;
-	// Any opcode whose family is still missing will do.
-	unsigned opcode = 0x10000;
-	for (unsigned op = 0; op < 0x10000 && opcode == 0x10000; op++)
-		if (cpu_t::m68k_handler_table[cpu_t::m68ki_instruction_state_table[op]] == &cpu_t::m68k_op_pending)
-			opcode = op;
-	if (opcode == 0x10000)
-		GTEST_SKIP() << "every row is built";
-	s.m.poke16(0x400, std::uint16_t(opcode));
-	char text[8];
-	std::snprintf(text, sizeof(text), "0x%04x", opcode);
+	// Every family is built now, so the placeholder a row would run before
+	// its handler exists is driven directly: it must name the opcode.
+	const unsigned opcode = 0x4e71;
+	s.m.cpu.m_ir = opcode;
 	try
 	{
-		s.m.slice(10);
+		cpu_t::m68k_op_pending(s.m.cpu);
 		FAIL() << "nothing thrown";
 	}
 	catch (const std::logic_error &e)
 	{
-		EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+		EXPECT_NE(std::string(e.what()).find("0x4e71"), std::string::npos) << e.what();
 	}
 }
 
