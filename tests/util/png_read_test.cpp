@@ -52,7 +52,7 @@ bytes idat(bytes const &raw)
 //  the five filters, Adam7 by start and step
 //-------------------------------------------------
 
-struct spec
+struct image_shape
 {
 	std::uint32_t width, height;
 	std::uint8_t depth, type, interlace;
@@ -88,7 +88,7 @@ bytes filter_row(int type, bytes const &raw, bytes const &prev, std::size_t bpp)
 
 // The filtered, uncompressed image data; filter -1 cycles through all five
 // by row and pass.
-bytes encode(spec const &s, sample_fn const &pixel, int filter = -1)
+bytes encode(image_shape const &s, sample_fn const &pixel, int filter = -1)
 {
 	static unsigned const sx[7] = { 0, 4, 0, 2, 0, 1, 0 }, sy[7] = { 0, 0, 4, 0, 2, 0, 1 };
 	static unsigned const dx[7] = { 8, 8, 4, 4, 2, 2, 1 }, dy[7] = { 8, 8, 8, 4, 4, 2, 2 };
@@ -366,7 +366,7 @@ TEST(PngRead, AncillaryData)
 TEST(PngRead, DataEndingEarlyLeavesZeroes)
 {
 	// the compressed stream stops after the first row: the rest is zero
-	spec const s{ 4, 4, 8, 0, 0 };
+	image_shape const s{ 4, 4, 8, 0, 0 };
 	bytes const raw = encode(s, [] (std::uint32_t, std::uint32_t) { return std::vector<unsigned>{ 0x77 }; }, 0);
 	bytes const compressed = test::zlib_compress(raw);
 	z_stream z{};
@@ -415,7 +415,7 @@ TEST(PngRead, EveryColourTypeDepthAndInterlacing)
 		for (std::uint8_t interlace : { 0, 1 })
 			for (std::uint32_t size : { 1u, 3u, 13u })
 			{
-				spec const s{ size + 2, size, f.depth, f.type, interlace };
+				image_shape const s{ size + 2, size, f.depth, f.type, interlace };
 				unsigned const max = (1u << f.depth) - 1;
 				auto const pixel = [&] (std::uint32_t x, std::uint32_t y)
 				{
@@ -452,7 +452,7 @@ TEST(PngRead, EveryColourTypeDepthAndInterlacing)
 TEST(PngRead, EachFilterInEveryAdam7Pass)
 {
 	// one filter type for the whole image, so every pass meets each one
-	spec const s{ 17, 15, 8, 2, 1 };
+	image_shape const s{ 17, 15, 8, 2, 1 };
 	std::mt19937 rng(11);
 	std::vector<std::vector<unsigned>> pixels(s.width * s.height);
 	for (auto &p : pixels)
@@ -481,7 +481,7 @@ TEST(PngRead, PaethTiesFollowTheStandardOrder)
 	};
 	for (row const &r : rows)
 	{
-		spec const s{ 2, 2, 8, 0, 0 };
+		image_shape const s{ 2, 2, 8, 0, 0 };
 		auto const pixel = [&] (std::uint32_t x, std::uint32_t y) -> std::vector<unsigned>
 		{
 			if (!y)
@@ -497,7 +497,7 @@ TEST(PngRead, PaethTiesFollowTheStandardOrder)
 
 TEST(PngRead, ImageDataSplitAcrossChunks)
 {
-	spec const s{ 40, 30, 8, 6, 0 };
+	image_shape const s{ 40, 30, 8, 6, 0 };
 	auto const pixel = [] (std::uint32_t x, std::uint32_t y) { return std::vector<unsigned>{ x * 5 & 0xff, y * 7 & 0xff, (x ^ y) & 0xff, (x + y) & 0xff }; };
 	bytes const compressed = test::zlib_compress(encode(s, pixel));
 	bytes file = file_of({ ihdr(s.width, s.height, 8, 6) }, false);
