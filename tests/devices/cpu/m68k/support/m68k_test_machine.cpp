@@ -1,5 +1,5 @@
 // The test machine of the 68070 core.
-#include "m68k_test_machine.h"
+#include "devices/cpu/m68k/m68k_test_machine.h"
 
 #include <gtest/gtest.h>
 
