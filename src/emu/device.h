@@ -614,9 +614,47 @@ private:
 };
 
 
+// Counting and positional lookups shared by the enumerators, over the
+// walk the enumerator itself provides.
+template <class Derived, class ItemClass>
+class enumerator_queries
+{
+public:
+	int count() const noexcept
+	{
+		int result = 0;
+		for ([[maybe_unused]] ItemClass &item : self())
+			result++;
+		return result;
+	}
+
+	ItemClass *byindex(int index) const noexcept
+	{
+		for (ItemClass &item : self())
+			if (index-- == 0)
+				return &item;
+		return nullptr;
+	}
+
+	int indexof(ItemClass &object) const noexcept
+	{
+		int index = 0;
+		for (ItemClass &item : self())
+		{
+			if (&item == &object)
+				return index;
+			index++;
+		}
+		return -1;
+	}
+
+private:
+	const Derived &self() const noexcept { return static_cast<const Derived &>(*this); }
+};
+
 // Pre-order walk of a subtree in child-list order, at most 255 levels below
 // its root; the filtered enumerators are built on it.
-class device_enumerator
+class device_enumerator : public enumerator_queries<device_enumerator, device_t>
 {
 public:
 	class iterator
@@ -685,34 +723,6 @@ public:
 	iterator begin() const noexcept { return iterator(&m_root, m_maxdepth); }
 	iterator end() const noexcept { return iterator(nullptr); }
 
-	int count() const noexcept
-	{
-		int result = 0;
-		for (auto it = begin(); it != end(); ++it)
-			result++;
-		return result;
-	}
-
-	device_t *byindex(int index) const noexcept
-	{
-		for (device_t &item : *this)
-			if (index-- == 0)
-				return &item;
-		return nullptr;
-	}
-
-	int indexof(device_t &device) const noexcept
-	{
-		int index = 0;
-		for (device_t &item : *this)
-		{
-			if (&item == &device)
-				return index;
-			index++;
-		}
-		return -1;
-	}
-
 private:
 	device_t &m_root;
 	int m_maxdepth;
@@ -720,7 +730,7 @@ private:
 
 // The walk filtered by a predicate on each device.
 template <class ItemClass, class Filter>
-class device_filter_enumerator
+class device_filter_enumerator : public enumerator_queries<device_filter_enumerator<ItemClass, Filter>, ItemClass>
 {
 public:
 	class iterator
@@ -772,34 +782,6 @@ public:
 	{
 		const iterator it = begin();
 		return (it != end()) ? &*it : nullptr;
-	}
-
-	int count() const noexcept
-	{
-		int result = 0;
-		for (auto it = begin(); it != end(); ++it)
-			result++;
-		return result;
-	}
-
-	ItemClass *byindex(int index) const noexcept
-	{
-		for (ItemClass &item : *this)
-			if (index-- == 0)
-				return &item;
-		return nullptr;
-	}
-
-	int indexof(ItemClass &object) const noexcept
-	{
-		int index = 0;
-		for (ItemClass &item : *this)
-		{
-			if (&item == &object)
-				return index;
-			index++;
-		}
-		return -1;
 	}
 
 private:
