@@ -1,8 +1,6 @@
 #include "emu/memory_interface.h"
 
 #include "emu/address_map.h"
-#include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
 #include "host/osdcore.h"
 
 #include <cstring>
@@ -15,15 +13,6 @@ device_memory_interface::device_memory_interface(device_t &device) : device_inte
 }
 
 device_memory_interface::~device_memory_interface() = default;
-
-void device_memory_interface::set_space(int spacenum, std::unique_ptr<address_space> &&space)
-{
-	if (spacenum < 0)
-		throw emu_fatalerror("Address space number %d is negative\n", spacenum);
-	if (std::size_t(spacenum) >= m_addrspace.size())
-		m_addrspace.resize(spacenum + 1);
-	m_addrspace[spacenum] = std::move(space);
-}
 
 void device_memory_interface::set_addrmap(int spacenum, address_map_constructor map)
 {

@@ -5,11 +5,8 @@
 #include "emu/device.h"
 #include "emu/emumem.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
-
-class address_space;
 
 class device_memory_interface : public device_interface
 {
@@ -37,15 +34,6 @@ public:
 		return map && !map->isnull();
 	}
 
-	// the spaces the memory manager creates, owned here by space number
-	bool has_space(int spacenum = 0) const noexcept
-	{
-		return spacenum >= 0 && std::size_t(spacenum) < m_addrspace.size() && m_addrspace[spacenum];
-	}
-	address_space &space(int spacenum = 0) const noexcept { return *m_addrspace[spacenum]; }
-	int max_space_index() const noexcept { return int(m_addrspace.size()); }
-	void set_space(int spacenum, std::unique_ptr<address_space> &&space);
-
 	virtual bool memory_translate(int spacenum, int intention, offs_t &address) { (void)spacenum; (void)intention; (void)address; return true; }
 
 protected:
@@ -57,7 +45,6 @@ protected:
 private:
 	std::vector<address_map_constructor> m_address_map;
 	std::vector<const address_space_config *> m_address_config;
-	std::vector<std::unique_ptr<address_space>> m_addrspace;
 };
 
 #endif // KIRO_EMU_MEMORY_INTERFACE_H

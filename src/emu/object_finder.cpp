@@ -151,7 +151,7 @@ address_space *finder_base::find_addrspace(int spacenum, std::uint8_t width, boo
 		return nullptr;
 	}
 
-	if (spacenum >= 0 && spacenum < memory->max_space_index() && memory->has_space(spacenum))
+	if (memory->has_space(spacenum))
 	{
 		address_space &space = memory->space(spacenum);
 		if (width == 0 || width == space.data_width())

@@ -323,8 +323,8 @@ TEST(FinderSpaces, WidthsNumbersAndInterfaces)
 	cpu.space(1, address_space_config("io", ENDIANNESS_BIG, 8, 16));
 	cpu.finish();
 	cpu.set_machine(r.machine);
-	cpu.set_space(0, std::make_unique<kiro_test::memory_test_space<1>>(r.machine.memory(), cpu, 0));
-	cpu.set_space(1, std::make_unique<kiro_test::memory_test_space<0>>(r.machine.memory(), cpu, 1));
+	cpu.allocate<kiro_test::memory_test_space<1>>(r.machine.memory(), 0);
+	cpu.allocate<kiro_test::memory_test_space<0>>(r.machine.memory(), 1);
 	const device_memory_interface &memory = cpu;
 
 	struct row
