@@ -1,0 +1,39 @@
+// A machine with one bus device and its test spaces, for the memory tests.
+#ifndef KIRO_TESTS_EMU_MEMORY_SPACE_FIXTURE_H
+#define KIRO_TESTS_EMU_MEMORY_SPACE_FIXTURE_H
+
+#include "address_map_fixture.h"
+#include "memory_test_space.h"
+
+#include "emu/machine.h"
+
+#include <memory>
+
+namespace kiro_test {
+
+struct memory_rig
+{
+	// Space 0 of "maincpu": big-endian, the given widths, no map.
+	explicit memory_rig(int datawidth = 16, int addrwidth = 24, address_map_constructor internal = address_map_constructor()) :
+		cpu(t.add<devtest::bus_device>(t.root(), "maincpu"))
+	{
+		cpu.space(0, address_space_config("program", ENDIANNESS_BIG, std::uint8_t(datawidth), std::uint8_t(addrwidth), 0, std::move(internal)));
+		cpu.finish();
+		for (device_t &dev : device_enumerator(t.root()))
+			dev.set_machine(machine);
+	}
+
+	template <int Width>
+	std::unique_ptr<memory_test_space<Width>> space(int spacenum = 0)
+	{
+		return std::make_unique<memory_test_space<Width>>(machine.memory(), cpu, spacenum);
+	}
+
+	devtest::tree t;
+	running_machine machine{ t.config };
+	devtest::bus_device &cpu;
+};
+
+} // namespace kiro_test
+
+#endif // KIRO_TESTS_EMU_MEMORY_SPACE_FIXTURE_H
