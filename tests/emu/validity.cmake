@@ -6,11 +6,9 @@ if(PL_TESTS)
   get_target_property(emu_test_sources ${PL_TESTS} SOURCES)
   list(REMOVE_ITEM emu_test_sources ${validity_test_sources})
   set_property(TARGET ${PL_TESTS} PROPERTY SOURCES ${emu_test_sources})
-  # the checker walks the system table, which names the systems' records
-  target_link_libraries(${PL_TESTS} PRIVATE emu systems_drivers emu_drivers emu)
 
   add_executable(emu_validity_tests ${validity_test_sources})
-  target_link_libraries(emu_validity_tests PRIVATE emu systems_drivers emu_drivers emu
+  target_link_libraries(emu_validity_tests PRIVATE emu
     GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(emu_validity_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(emu_validity_tests DISCOVERY_MODE PRE_TEST

@@ -131,12 +131,21 @@ TEST(ValidityReport, VerboseRunNamesEverySystemAndNoHeader)
 
 TEST(ValidityReport, OtherChannelsPassThroughUnchanged)
 {
-	const game_driver &sys = make_system({ .name = "vtinfo", .configure = device_saying({
-			{ OSD_OUTPUT_CHANNEL_INFO, "info text\n" },
-			{ OSD_OUTPUT_CHANNEL_DEBUG, "debug text\n" } }) });
+	const game_driver &sys = make_system({ .name = "vtinfo", .configure = [] (machine_config &config, device_t &)
+	{
+		vt_device &dev = *config.device_add("dev", VT_DEVICE, 0);
+		dev.messages = { { OSD_OUTPUT_CHANNEL_INFO, "info text\n" }, { OSD_OUTPUT_CHANNEL_DEBUG, "debug text\n" } };
+		// no printf form writes the log channel; hand the checker a log
+		// message as the handler stack would
+		dev.hook = [] (validity_checker &valid, const vt_device &)
+		{
+			valid.output_callback(OSD_OUTPUT_CHANNEL_LOG, util::detail::make_format_argument_pack<std::ostream>("log %d\n", 5));
+		};
+	} });
 	single_run run(sys);
 	EXPECT_EQ(run.out.text, "");
 	const std::vector<std::pair<osd_output_channel, std::string>> expected = {
+		{ OSD_OUTPUT_CHANNEL_LOG, "log 5\n" },
 		{ OSD_OUTPUT_CHANNEL_INFO, "info text\n" },
 		{ OSD_OUTPUT_CHANNEL_DEBUG, "debug text\n" },
 	};
