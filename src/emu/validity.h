@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+class device_slot_interface;
 class device_t;
 class machine_config;
 class rgbaint_t;
@@ -85,6 +86,7 @@ private:
 	void validate_driver(device_t &root);
 	void validate_roms(device_t &root);
 	void validate_devices(machine_config &config);
+	void validate_card(machine_config &config, device_slot_interface &slot, const char *option_name);
 	void validate_device_types();
 	void check_device(device_t &device);
 
