@@ -177,7 +177,7 @@ bool validity_checker::check_all_matching(const char *string)
 	if (m_errors > 0 || m_warnings > 0 || !m_verbose_text.empty())
 	{
 		output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "Core: %d errors, %d warnings\n", m_errors, m_warnings);
-		output_report(nullptr);
+		output_core_blocks();
 	}
 
 	bool matched = false;
@@ -358,10 +358,9 @@ void validity_checker::output_indented_errors(std::string &text, const char *hea
 	output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "%s:\n   %s\n", header, text);
 }
 
-// the blocks of a report without its header, then the empty line; the
-// counts are those of the whole run (the core report and the device types'
-// report are written from their own starting counts by their callers)
-void validity_checker::output_report(const char *)
+// the blocks of the core report, then the empty line; the core's counts are
+// the run's counts so far
+void validity_checker::output_core_blocks()
 {
 	if (m_errors > 0)
 		output_indented_errors(m_error_text, "Errors");

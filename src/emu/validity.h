@@ -91,7 +91,7 @@ private:
 	void check_device(device_t &device);
 
 	void build_output_prefix(std::string &str) const;
-	void output_report(const char *header);
+	void output_core_blocks();
 	void output_indented_errors(std::string &text, const char *header);
 	template <typename Format, typename... Params>
 	void output_via_delegate(osd_output_channel channel, const Format &fmt, const Params &... args);
