@@ -7,6 +7,7 @@
 #include "emu/emu_exception.h"
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
+#include "emu/slot_interface.h"
 #include "emu/system_list.h"
 #include "util/arith.h"
 #include "util/core_file.h"
@@ -176,7 +177,7 @@ bool validity_checker::check_all_matching(const char *string)
 	if (m_errors > 0 || m_warnings > 0 || !m_verbose_text.empty())
 	{
 		output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "Core: %d errors, %d warnings\n", m_errors, m_warnings);
-		output_report(nullptr);
+		output_core_blocks();
 	}
 
 	bool matched = false;
@@ -357,10 +358,9 @@ void validity_checker::output_indented_errors(std::string &text, const char *hea
 	output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "%s:\n   %s\n", header, text);
 }
 
-// the blocks of a report without its header, then the empty line; the
-// counts are those of the whole run (the core report and the device types'
-// report are written from their own starting counts by their callers)
-void validity_checker::output_report(const char *)
+// the blocks of the core report, then the empty line; the core's counts are
+// the run's counts so far
+void validity_checker::output_core_blocks()
 {
 	if (m_errors > 0)
 		output_indented_errors(m_error_text, "Errors");
@@ -666,11 +666,84 @@ void validity_checker::validate_devices(machine_config &config)
 	{
 		m_current_device = &device;
 		check_device(device);
-		if (!device_map.insert(device.tag()).second)
+		const bool isnew = device_map.insert(device.tag()).second;
+		if (!isnew)
 			osd_printf_error("Multiple devices with the same tag defined\n");
 		device.validity_check(*this);
 		m_current_device = nullptr;
+
+		// every selectable card other than the default, which the
+		// configuration holds already
+		device_slot_interface *slot = nullptr;
+		if (isnew && device.interface(slot) && !slot->fixed())
+		{
+			// the slot keeps its options hashed; check them by name
+			std::vector<const device_slot_interface::slot_option *> options;
+			for (const auto &entry : slot->option_list())
+				options.push_back(entry.second.get());
+			std::sort(options.begin(), options.end(),
+					[] (const device_slot_interface::slot_option *a, const device_slot_interface::slot_option *b) { return std::strcmp(a->name(), b->name()) < 0; });
+
+			for (const device_slot_interface::slot_option *option : options)
+			{
+				if (slot->default_option() && !std::strcmp(option->name(), slot->default_option()))
+					continue;
+				validate_card(config, *slot, option->name());
+			}
+		}
 	}
+}
+
+namespace {
+
+// adds a slot option's card under the current device as configuration does
+device_t &add_card(machine_config &config, const device_slot_interface::slot_option &option)
+{
+	device_t &card = *config.device_add(option.name(), option.devtype(), option.clock());
+	if (option.default_bios())
+		card.set_default_bios_tag(option.default_bios());
+	if (option.machine_config())
+		option.machine_config()(card);
+	return card;
+}
+
+} // anonymous namespace
+
+void validity_checker::validate_card(machine_config &config, device_slot_interface &slot, const char *option_name)
+{
+	const device_slot_interface::slot_option &option = *slot.option(option_name);
+	m_checking_card = true;
+	machine_config::token tok(config.begin_configuration(slot.device()));
+	device_t &card = add_card(config, option);
+
+	// fixed slots inside the card hold their default cards
+	for (device_slot_interface &subslot : slot_interface_enumerator(card))
+	{
+		if (subslot.fixed() && subslot.default_option())
+		{
+			const device_slot_interface::slot_option *const suboption = subslot.option(subslot.default_option());
+			if (suboption)
+			{
+				machine_config::token subtok(config.begin_configuration(subslot.device()));
+				add_card(config, *suboption);
+			}
+		}
+	}
+	for (device_t &dev : device_enumerator(card))
+		if (!dev.configured())
+			dev.config_complete();
+
+	validate_roms(card);
+	for (device_t &dev : device_enumerator(card))
+	{
+		m_current_device = &dev;
+		check_device(dev);
+		dev.validity_check(*this);
+		m_current_device = nullptr;
+	}
+
+	config.device_remove(option.name());
+	m_checking_card = false;
 }
 
 void validity_checker::validate_device_types()

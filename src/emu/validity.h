@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+class device_slot_interface;
 class device_t;
 class machine_config;
 class rgbaint_t;
@@ -85,11 +86,12 @@ private:
 	void validate_driver(device_t &root);
 	void validate_roms(device_t &root);
 	void validate_devices(machine_config &config);
+	void validate_card(machine_config &config, device_slot_interface &slot, const char *option_name);
 	void validate_device_types();
 	void check_device(device_t &device);
 
 	void build_output_prefix(std::string &str) const;
-	void output_report(const char *header);
+	void output_core_blocks();
 	void output_indented_errors(std::string &text, const char *header);
 	template <typename Format, typename... Params>
 	void output_via_delegate(osd_output_channel channel, const Format &fmt, const Params &... args);

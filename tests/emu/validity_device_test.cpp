@@ -91,6 +91,78 @@ TEST(ValidityDevices, CallbackChecksRunInsideTheDeviceCheck)
 	EXPECT_EQ(block(out.text, "Errors"), (lines{ "Validity Callback Device device 'cbdev': Read callback masks FF and FF overlap\n" }));
 }
 
+TEST(ValidityDevices, SlotCardsOtherThanTheDefaultAreChecked)
+{
+	struct seen
+	{
+		std::string tag;
+		bool card;
+		bool port_missing;
+		bool operator==(const seen &) const = default;
+	};
+	static std::vector<seen> checked;
+	checked.clear();
+	static const auto record = [] (device_t &card)
+	{
+		static_cast<vt_device &>(card).hook = [] (validity_checker &valid, const vt_device &dev)
+		{
+			checked.push_back({ dev.tag(), valid.checking_card(), valid.ioport_missing(":IN0") });
+		};
+	};
+	vt_board_device::subcard_config = record;
+
+	const game_driver &sys = make_system({ .name = "vtslots", .configure = [] (machine_config &config, device_t &)
+	{
+		vt_slot_device &slot = *config.device_add("slot", VT_SLOT, 0);
+		slot.option_add("carda", VT_DEVICE).machine_config(record);
+		slot.option_add("cardb", VT_DEVICE).machine_config(record);
+		slot.option_add("cardc", VT_BOARD).machine_config(record);
+		slot.set_default_option("cardb");
+
+		vt_slot_device &fixed = *config.device_add("fixed", VT_SLOT, 0);
+		fixed.option_add("carda", VT_DEVICE).machine_config(record);
+		fixed.option_add("cardd", VT_DEVICE).machine_config(record);
+		fixed.set_default_option("carda");
+		fixed.set_fixed(true);
+	} });
+	single_run run(sys);
+	vt_board_device::subcard_config = nullptr;
+	EXPECT_EQ(run.out.text, "");
+
+	// the two other cards right after their slot, the board with the card
+	// of its own fixed slot; then the default cards in the tree; the fixed
+	// slot's other option never
+	const std::vector<seen> expected = {
+		{ ":slot:carda", true, false },
+		{ ":slot:cardc", true, false },
+		{ ":slot:cardc:sub:subcard", true, false },
+		{ ":slot:cardb", false, true },
+		{ ":fixed:carda", false, true },
+	};
+	EXPECT_EQ(checked, expected);
+}
+
+TEST(ValidityDevices, CardChecksReportWithTheCardsPrefix)
+{
+	static const tiny_rom_entry card_rom[] = {
+		{ "rom", nullptr, 0, 0x100, ROMENTRYTYPE_REGION },
+		{ nullptr, nullptr, 0, 0, ROMENTRYTYPE_END },
+	};
+	const game_driver &sys = make_system({ .name = "vtslotrom", .configure = [] (machine_config &config, device_t &)
+	{
+		vt_slot_device &slot = *config.device_add("slot", VT_SLOT, 0);
+		slot.option_add("card", VT_DEVICE).default_bios("nobios").machine_config([] (device_t &card) { static_cast<vt_device &>(card).rom = card_rom; });
+		slot.option_add("Other", VT_DEVICE);
+	} });
+	single_run run(sys);
+	// options in byte order of their names
+	EXPECT_EQ(run.errors(), (lines{
+		"Validity Test Device device 'slot:Other': Tag 'Other' contains upper-case characters\n",
+		"Validity Test Device device 'slot:card': Configured BIOS 'nobios' not found\n",
+	}));
+	EXPECT_EQ(run.warnings(), (lines{ "Validity Test Device device 'slot:card': Empty ROM region 'rom' (warning)\n" }));
+}
+
 TEST(ValidityDeviceTypes, EveryRegisteredTypeIsChecked)
 {
 	const game_driver &sys = make_system({ .name = "vtsysname" });

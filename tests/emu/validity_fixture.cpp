@@ -10,6 +10,8 @@
 DEFINE_DEVICE_TYPE(VT_DEVICE, vtest::vt_device, "vt_device", "Validity Test Device")
 DEFINE_DEVICE_TYPE(VT_SOUND, vtest::vt_sound_device, "vt_sound", "Validity Sound Device")
 DEFINE_DEVICE_TYPE(VT_CALLBACK, vtest::vt_callback_device, "vt_callback", "Validity Callback Device")
+DEFINE_DEVICE_TYPE(VT_SLOT, vtest::vt_slot_device, "vt_slot", "Validity Slot")
+DEFINE_DEVICE_TYPE(VT_BOARD, vtest::vt_board_device, "vt_board", "Validity Board")
 
 namespace vtest {
 
@@ -44,6 +46,27 @@ vt_sound_device::vt_sound_device(const machine_config &mconfig, const char *tag,
 vt_callback_device::vt_callback_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	vt_device(mconfig, VT_CALLBACK, tag, owner, clock)
 {
+}
+
+vt_slot_device::vt_slot_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	vt_device(mconfig, VT_SLOT, tag, owner, clock),
+	device_slot_interface(static_cast<device_t &>(*this))
+{
+}
+
+vt_board_device::vt_board_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	vt_device(mconfig, VT_BOARD, tag, owner, clock)
+{
+}
+
+void vt_board_device::device_add_mconfig(machine_config &config)
+{
+	vt_slot_device &sub = *config.device_add("sub", VT_SLOT, 0);
+	auto &option = sub.option_add("subcard", VT_DEVICE);
+	if (subcard_config)
+		option.machine_config(subcard_config);
+	sub.set_default_option("subcard");
+	sub.set_fixed(true);
 }
 
 namespace {

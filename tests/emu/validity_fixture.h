@@ -10,6 +10,7 @@
 #include "emu/emuopts.h"
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
+#include "emu/slot_interface.h"
 #include "emu/system_list.h"
 #include "emu/validity.h"
 #include "host/osdcore.h"
@@ -66,6 +67,25 @@ class vt_callback_device : public vt_device
 public:
 	vt_callback_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 	devcb_read8 cb{ *this };
+};
+
+// A slot; its options are set by the configuration that adds it.
+class vt_slot_device : public vt_device, public device_slot_interface
+{
+public:
+	vt_slot_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+// A card holding a fixed slot "sub" whose default card is "subcard"; the
+// function set here is given to that option.
+class vt_board_device : public vt_device
+{
+public:
+	vt_board_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+	static inline std::function<void (device_t &)> subcard_config;
+
+protected:
+	void device_add_mconfig(machine_config &config) override;
 };
 
 // The root of every test system: the record's ROMs and configuration.
@@ -150,5 +170,7 @@ struct single_run
 extern const emu::detail::device_type_impl<vtest::vt_device> VT_DEVICE;
 extern const emu::detail::device_type_impl<vtest::vt_sound_device> VT_SOUND;
 extern const emu::detail::device_type_impl<vtest::vt_callback_device> VT_CALLBACK;
+extern const emu::detail::device_type_impl<vtest::vt_slot_device> VT_SLOT;
+extern const emu::detail::device_type_impl<vtest::vt_board_device> VT_BOARD;
 
 #endif // KIRO_TESTS_EMU_VALIDITY_FIXTURE_H
