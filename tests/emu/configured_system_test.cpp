@@ -46,6 +46,18 @@ protected:
 	void device_start() override {}
 };
 
+// A device, or a card, that needs a port nobody defines.
+class it_port_user : public device_t
+{
+public:
+	it_port_user(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	required_ioport keys{ *this, "keys" };
+
+protected:
+	void device_start() override {}
+};
+
 // Creators are declared after the finders that name what they create: a
 // device resolves its newest finder first.
 class it_holder : public device_t
@@ -77,6 +89,14 @@ const emu::detail::device_type_impl<it_slot> IT_SLOT(&emu::detail::create_device
 		"it_slot", "Integration Test Slot", __FILE__, device_feature::NONE, device_feature::NONE);
 const emu::detail::device_type_impl<it_holder> IT_HOLDER(&emu::detail::create_device<it_holder>, typeid(it_holder),
 		"it_holder", "Integration Test Finder Holder", __FILE__, device_feature::NONE, device_feature::NONE);
+
+const emu::detail::device_type_impl<it_port_user> IT_PORT_USER(&emu::detail::create_device<it_port_user>, typeid(it_port_user),
+		"it_port_user", "Integration Test Port User", __FILE__, device_feature::NONE, device_feature::NONE);
+
+it_port_user::it_port_user(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, IT_PORT_USER, tag, owner, clock)
+{
+}
 
 it_cpu::it_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, IT_CPU, tag, owner, clock),
@@ -123,7 +143,13 @@ public:
 
 protected:
 	const tiny_rom_entry *device_rom_region() const override { return system_rom; }
-	void device_add_mconfig(machine_config &config) override { configure(config, *this); }
+	void device_add_mconfig(machine_config &config) override
+	{
+		if (mconfig().gamedrv().machine_creator)
+			mconfig().gamedrv().machine_creator(config, *this);
+		else
+			configure(config, *this);
+	}
 };
 
 } // anonymous namespace
@@ -197,4 +223,34 @@ TEST(ConfiguredSystem, ConfiguresValidatesAndResolves)
 	EXPECT_EQ(holder->planes[0].target(), root.subdevice("plane0"));
 	EXPECT_EQ(holder->planes[1].target(), root.subdevice("plane1"));
 	EXPECT_TRUE(holder->cpu.resolved());
+}
+
+namespace {
+
+void configure_ports(machine_config &config, device_t &)
+{
+	it_slot *const slot = static_cast<it_slot *>(config.device_add("exp", IT_SLOT, 0));
+	slot->option_add("card", TEST_DEVICE);
+	slot->option_add("portcard", IT_PORT_USER);
+	slot->set_default_option("card");
+	config.device_add("reader", IT_PORT_USER, 0);
+}
+
+} // anonymous namespace
+
+TEST(ConfiguredSystem, PortsCountAsPresentWhileACardIsChecked)
+{
+	static const game_driver sys{ IT_ROOT, "0", "1991", "Test", &configure_ports, nullptr, nullptr, system_rom, nullptr, nullptr,
+			machine_flags::NO_SOUND_HW, "itports" };
+	devtest::capture_output out;
+	emu_options options;
+	validity_checker checker(options, false, { &sys });
+	checker.check_driver(sys);
+	// the card checked in the slot counts its port as present, the plain device not
+	EXPECT_EQ(checker.errors(), 1);
+	std::string report;
+	for (const auto &msg : out.on(OSD_OUTPUT_CHANNEL_ERROR))
+		report += msg;
+	EXPECT_NE(report.find("'reader': Required I/O port ':reader:keys' not found\n"), std::string::npos) << report;
+	EXPECT_EQ(report.find("portcard"), std::string::npos) << report;
 }
