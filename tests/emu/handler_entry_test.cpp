@@ -8,6 +8,7 @@
 #include "emu/emumem_hedp.h"
 #include "emu/emumem_hem.h"
 #include "emu/emumem_heun.h"
+#include "emu/ioport.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,33 @@ TEST_F(handler_fixture, leaf_names)
 	write16o_delegate d(rig.cpu, &devtest::bus_device::write16, "bus_device::write16");
 	d.resolve();
 	EXPECT_EQ((handler_entry_write_delegate<1, 0, write16o_delegate>(space16.get(), 0, d).name()), "bus_device::write16");
+}
+
+TEST_F(handler_fixture, port_leaves_truncate_reads_and_widen_writes)
+{
+	ioport_port port(":maincpu:IN0");
+	port.live().digital = 0x12345678;
+	port.write(0xffffffff);
+
+	handler_entry_read_ioport<0, 0> r8(space8.get(), 0x0010, &port);
+	handler_entry_read_ioport<1, 0> r16(space16.get(), 0, &port);
+	EXPECT_EQ(r8.read(0x1234, 0x0f), 0x78);
+	EXPECT_EQ(r8.read_flags(0, 0xff), std::make_pair(std::uint8_t(0x78), std::uint16_t(0x0010)));
+	EXPECT_EQ(r16.read(0xffffff, 0xff00), 0x5678);
+
+	// data and mask reach the port zero-extended: the upper half stays
+	handler_entry_write_ioport<1, 0> w16(space16.get(), 0x0020, &port);
+	w16.write(0x400000, 0xabcd, 0xff00);
+	EXPECT_EQ(port.output_value(), 0xffffabffu);
+	EXPECT_EQ(w16.write_flags(0, 0x1234, 0xffff), 0x0020);
+	EXPECT_EQ(port.output_value(), 0xffff1234u);
+	handler_entry_write_ioport<0, 0> w8(space8.get(), 0, &port);
+	w8.write(7, 0x9a, 0xff);
+	EXPECT_EQ(port.output_value(), 0xffff129au);
+
+	EXPECT_EQ(r8.name(), ":maincpu:IN0");
+	EXPECT_EQ(w16.name(), ":maincpu:IN0");
+	EXPECT_EQ(r8.get_ptr(0), nullptr);
 }
 
 // ---------------------------------------------------------------------------
