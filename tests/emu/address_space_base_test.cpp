@@ -78,6 +78,26 @@ TEST(address_space_base, masks_and_digits_follow_the_widths)
 	}
 }
 
+TEST(address_space_base, a_space_needs_its_configuration_and_releases_its_shared_handlers)
+{
+	memory_rig rig;
+	EXPECT_EQ(fatal_text([&] { rig.space<1>(2); }), "No memory address space configuration found for device ':maincpu', space 2\n");
+
+	auto space = rig.space<1>();
+	handler_entry *const shared[] = { space->unmapped_read(), space->unmapped_write(), space->nop_read(), space->nop_write() };
+	for (handler_entry *h : shared)
+	{
+		EXPECT_EQ(h->get_refcount(), 1u);
+		h->add_references();
+	}
+	space.reset();
+	for (handler_entry *h : shared)
+	{
+		EXPECT_EQ(h->get_refcount(), 1u);
+		h->release_reference();
+	}
+}
+
 // ---------------------------------------------------------------------------
 // map preparation
 
