@@ -55,10 +55,23 @@ public:
 		return (found != m_ints.end()) ? found->second : 0;
 	}
 	void set_int_value(std::string_view name, int value) { m_ints[std::string(name)] = value; }
+	bool bool_value(std::string_view name) const { return int_value(name) != 0; }
+
+	// text options by name; an option never set reads as empty
+	const char *value(std::string_view name) const
+	{
+		const auto found = m_texts.find(name);
+		return (found != m_texts.end()) ? found->second.c_str() : "";
+	}
+	void set_value(std::string_view name, std::string value) { m_texts[std::string(name)] = std::move(value); }
 
 private:
 	std::map<std::string, int, std::less<>> m_ints;
+<<<<<<< HEAD
+	std::map<std::string, std::string, std::less<>> m_texts;
+=======
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
+>>>>>>> main
 };
 
 #endif // KIRO_EMU_EMUOPTS_H
