@@ -1,21 +1,57 @@
-// Save-state registration: the device model registers every saved item here.
+// Save states: the registry of saved items and callbacks, the one state
+// layout written to files, streams and buffers, and in-memory snapshots.
 #ifndef KIRO_EMU_SAVE_H
 #define KIRO_EMU_SAVE_H
 
+#include "emu/attotime.h"
+#include "util/delegate.h"
+#include "util/vecstream.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class device_t;
+class running_machine;
+class emu_file;
+class rewinder;
+namespace util { class core_file; }
 
 // Passes a member as itself and its name: save_item(NAME(m_clock)).
 #ifndef NAME
 #define NAME(x) x, #x
 #endif
 
+// Result of every state read and write.
+enum save_error : int
+{
+	STATERR_NONE = 0,
+	STATERR_NOT_FOUND = 1,
+	STATERR_ILLEGAL_REGISTRATIONS = 2,
+	STATERR_INVALID_HEADER = 3,
+	STATERR_READ_ERROR = 4,
+	STATERR_WRITE_ERROR = 5
+};
+
 class save_manager
 {
 public:
+	using save_prepost_delegate = emu::named_delegate<void ()>;
+
+	// Header layout shared by files, streams and buffers.
+	static constexpr std::size_t HEADER_SIZE = 32;
+	static constexpr std::uint8_t SAVE_VERSION = 2;
+	static constexpr std::uint8_t SS_MSB_FIRST = 0x02;
+	static constexpr char STATE_MAGIC[8] = { 'V', 'O', 'R', 'N', 'S', 'A', 'V', 'E' };
+
+	// Message function of the static header checks (printf form).
+	using message_func = void (*)(const char *fmt, ...);
+
 	// One registered item: where it lives and how it is laid out.
 	struct state_entry
 	{
@@ -23,28 +59,216 @@ public:
 		std::string module;
 		std::string tag;
 		std::uint32_t index;
-		std::string name;
+		std::string name;       // item name as registered
+		std::string fullname;   // module/tag/index/name: the sort key and the signature's text
 		void *address;
 		std::uint32_t valsize;
 		std::uint32_t valcount;
 		std::uint32_t blockcount;
 		std::uint32_t stride;
+
+		// bytes this item occupies in a state
+		std::uint64_t state_size() const noexcept { return std::uint64_t(valsize) * valcount * blockcount; }
+		// reverses every element of every block (loading a state of the other byte order)
+		void flip_data() noexcept;
 	};
 
-	save_manager() = default;
+	// A machine-less manager: no system name, no save support, no rewinder
+	// options; what the device model's small tests use.
+	save_manager();
+	explicit save_manager(running_machine &machine);
+	~save_manager();
+	save_manager(const save_manager &) = delete;
+	save_manager &operator=(const save_manager &) = delete;
+
+	running_machine *machine() const noexcept { return m_machine; }
+	rewinder *rewind() noexcept { return m_rewind.get(); }
+
+	// registration
+	void allow_registration(bool allowed = true);
+	bool registration_allowed() const noexcept { return m_reg_allowed; }
+	int illegal_registrations() const noexcept { return m_illegal_regs; }
+	const char *indexed_item(int item, void *&base, std::uint32_t &valsize, std::uint32_t &valcount,
+			std::uint32_t &blockcount, std::uint32_t &stride) const;
+
+	void register_presave(save_prepost_delegate func);
+	void register_postload(save_prepost_delegate func);
+	void dispatch_presave();
+	void dispatch_postload();
 
 	void save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
-			void *val, std::uint32_t valsize, std::uint32_t valcount = 1, std::uint32_t blockcount = 1, std::uint32_t stride = 0)
+			void *val, std::uint32_t valsize, std::uint32_t valcount = 1, std::uint32_t blockcount = 1, std::uint32_t stride = 0);
+
+	// typed forms for managers: scalars, arrays of any rank, attotimes
+	template <typename ItemType>
+	void save_item(device_t *device, const char *module, const char *tag, int index, ItemType &value, const char *valname)
 	{
-		m_entry_list.push_back(state_entry{ device, module ? module : "", tag ? tag : "", index, name ? name : "",
-				val, valsize, valcount, blockcount, stride });
+		using element = std::remove_all_extents_t<ItemType>;
+		constexpr std::uint32_t count = std::uint32_t(sizeof(ItemType) / sizeof(element));
+		if constexpr (std::is_same_v<element, attotime>)
+			save_attotime(device, module, tag, index, reinterpret_cast<attotime *>(&value), count, 1, valname);
+		else
+		{
+			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
+			save_memory(device, module, tag, std::uint32_t(index), valname, &value, std::uint32_t(sizeof(element)), count);
+		}
 	}
 
+	// a growable array: its current elements
+	template <typename T, typename A>
+	void save_item(device_t *device, const char *module, const char *tag, int index, std::vector<T, A> &value, const char *valname)
+	{
+		save_pointer(device, module, tag, index, value.data(), valname, std::uint32_t(value.size()));
+	}
+
+	// one member of every element of an array of structures
+	template <typename ItemType, typename StructType, std::size_t N>
+	void save_item(device_t *device, const char *module, const char *tag, int index, StructType (&value)[N],
+			ItemType StructType::*member, const char *valname)
+	{
+		using element = std::remove_all_extents_t<ItemType>;
+		constexpr std::uint32_t count = std::uint32_t(sizeof(ItemType) / sizeof(element));
+		ItemType &first = value[0].*member;
+		if constexpr (std::is_same_v<element, attotime>)
+			save_attotime(device, module, tag, index, reinterpret_cast<attotime *>(&first), 1, std::uint32_t(N), valname,
+					std::uint32_t(sizeof(StructType)));
+		else
+		{
+			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
+			save_memory(device, module, tag, std::uint32_t(index), valname, &first, std::uint32_t(sizeof(element)), count,
+					std::uint32_t(N), std::uint32_t(sizeof(StructType)));
+		}
+	}
+
+	template <typename ItemType>
+	void save_pointer(device_t *device, const char *module, const char *tag, int index, ItemType *value, const char *valname,
+			std::uint32_t count)
+	{
+		using element = std::remove_all_extents_t<ItemType>;
+		constexpr std::uint32_t per_item = std::uint32_t(sizeof(ItemType) / sizeof(element));
+		if constexpr (std::is_same_v<element, attotime>)
+			save_attotime(device, module, tag, index, reinterpret_cast<attotime *>(value), per_item * count, 1, valname);
+		else
+		{
+			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
+			save_memory(device, module, tag, std::uint32_t(index), valname, value, std::uint32_t(sizeof(element)), per_item * count);
+		}
+	}
+
+	template <typename ItemType>
+	void save_pointer(device_t *device, const char *module, const char *tag, int index, const std::unique_ptr<ItemType[]> &value,
+			const char *valname, std::uint32_t count)
+	{
+		save_pointer(device, module, tag, index, value.get(), valname, count);
+	}
+
+	// the entries as registered (sorted by full name once registration closed)
 	int registration_count() const noexcept { return int(m_entry_list.size()); }
 	const std::vector<state_entry> &entries() const noexcept { return m_entry_list; }
 
+	// state size: header plus every item's bytes
+	std::uint64_t state_size() const noexcept;
+	std::uint32_t signature() const;
+
+	// the state carriers
+	save_error write_file(emu_file &file);
+	save_error read_file(emu_file &file);
+	save_error write_file(util::core_file &file);
+	save_error read_file(util::core_file &file);
+	save_error write_stream(std::ostream &str);
+	save_error read_stream(std::istream &str);
+	save_error write_buffer(void *buf, std::size_t size);
+	save_error read_buffer(const void *buf, std::size_t size);
+
+	// header checks that load nothing
+	static save_error validate_header(const std::uint8_t *header, const char *gamename, std::uint32_t signature,
+			message_func errormsg, const char *error_prefix);
+	static save_error check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg);
+
 private:
+	struct state_callback
+	{
+		explicit state_callback(save_prepost_delegate callback) : m_func(std::move(callback)) {}
+		save_prepost_delegate m_func;
+	};
+
+	void save_attotime(device_t *device, const char *module, const char *tag, int index, attotime *base,
+			std::uint32_t count, std::uint32_t blocks, const char *valname, std::uint32_t stride = sizeof(attotime));
+	void register_callback(std::vector<std::unique_ptr<state_callback> > &list, save_prepost_delegate &&func);
+
+	const char *system_name() const noexcept;
+	std::uint32_t system_flags() const noexcept;
+	void make_header(std::uint8_t *header) const;
+	save_error check_header(const std::uint8_t *header) const;
+	void load_data(const std::uint8_t *data, bool flip);
+
+	running_machine *m_machine;
+	std::unique_ptr<rewinder> m_rewind;
+	bool m_reg_allowed;
+	int m_illegal_regs;
 	std::vector<state_entry> m_entry_list;
+	std::vector<std::unique_ptr<state_callback> > m_presave_list;
+	std::vector<std::unique_ptr<state_callback> > m_postload_list;
+};
+
+// One complete state held uncompressed in memory, in the stream form.
+class ram_state
+{
+public:
+	explicit ram_state(save_manager &save);
+
+	// size of a whole state (the block the host layer reserves for it)
+	static std::size_t get_size(const save_manager &save);
+
+	save_error save();
+	save_error load();
+
+	// the bytes of the last save
+	const std::vector<char> &data() const noexcept { return m_data.vec(); }
+
+private:
+	save_manager &m_save;
+	util::vectorstream m_data;
+};
+
+// Snapshots to step the emulation back through, within a memory budget.
+class rewinder
+{
+public:
+	explicit rewinder(save_manager &save);
+
+	bool enabled() const noexcept { return m_enabled; }
+	int capacity() const noexcept { return m_capacity; }
+	int current_index() const noexcept { return m_current_index; }
+	int first_invalid_index() const noexcept { return m_first_invalid_index; }
+	std::size_t snapshot_count() const noexcept { return m_state_list.size(); }
+	const ram_state *snapshot(std::size_t index) const noexcept { return (index < m_state_list.size()) ? m_state_list[index].get() : nullptr; }
+
+	void clamp_capacity();
+	void invalidate();
+	bool capture();
+	bool step();
+
+private:
+	enum class rewind_operation
+	{
+		CAPTURE = 0,
+		LOAD = 1
+	};
+
+	bool check_size();
+	void report_error(save_error error, rewind_operation operation);
+	void popup(const std::string &text) const;
+	bool at_last() const noexcept { return m_current_index == int(m_state_list.size()) - 1; }
+
+	save_manager &m_save;
+	bool m_enabled;
+	int m_capacity;
+	int m_current_index;
+	int m_first_invalid_index;
+	bool m_first_time_warning;
+	std::vector<std::unique_ptr<ram_state> > m_state_list;
+	std::unique_ptr<ram_state> m_spare;
 };
 
 #endif // KIRO_EMU_SAVE_H

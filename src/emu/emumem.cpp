@@ -1,0 +1,481 @@
+// The memory manager, its memory objects and the handler bases.
+#include "emu/emumem.h"
+
+#include "emu/device.h"
+#include "emu/emumem_aspace.h"
+#include "emu/machine.h"
+#include "emu/save.h"
+#include "host/osdcore.h"
+#include "util/strformat.h"
+
+#include <cstdio>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// address_space_config
+// ---------------------------------------------------------------------------
+
+address_space_config::address_space_config() :
+	m_name("unknown"), m_endianness(ENDIANNESS_LITTLE), m_data_width(0), m_addr_width(0), m_addr_shift(0),
+	m_logaddr_width(0), m_page_shift(0), m_is_octal(false)
+{
+}
+
+address_space_config::address_space_config(const char *name, endianness_t endian, std::uint8_t datawidth, std::uint8_t addrwidth,
+		std::int8_t addrshift, address_map_constructor internal) :
+	m_name(name), m_endianness(endian), m_data_width(datawidth), m_addr_width(addrwidth), m_addr_shift(addrshift),
+	m_logaddr_width(addrwidth), m_page_shift(0), m_is_octal(false), m_internal_map(std::move(internal))
+{
+}
+
+address_space_config::address_space_config(const char *name, endianness_t endian, std::uint8_t datawidth, std::uint8_t addrwidth,
+		std::int8_t addrshift, std::uint8_t logwidth, std::uint8_t pageshift, address_map_constructor internal) :
+	m_name(name), m_endianness(endian), m_data_width(datawidth), m_addr_width(addrwidth), m_addr_shift(addrshift),
+	m_logaddr_width(logwidth), m_page_shift(pageshift), m_is_octal(false), m_internal_map(std::move(internal))
+{
+}
+
+// ---------------------------------------------------------------------------
+// memory objects
+// ---------------------------------------------------------------------------
+
+memory_region::memory_region(running_machine *machine, std::string name, std::uint32_t length, std::uint8_t width, endianness_t endian) :
+	m_machine(machine), m_name(std::move(name)), m_buffer(length), m_endianness(endian), m_bitwidth(std::uint8_t(width * 8)), m_bytewidth(width)
+{
+}
+
+memory_share::memory_share(std::string name, std::uint8_t width, std::uint32_t bytes, endianness_t endian, void *ptr) :
+	m_name(std::move(name)), m_ptr(ptr), m_bytes(bytes), m_endianness(endian), m_bitwidth(width),
+	m_bytewidth(width <= 8 ? 1 : width <= 16 ? 2 : width <= 32 ? 4 : 8)
+{
+}
+
+std::string memory_share::compare(std::uint8_t width, std::uint32_t bytes, endianness_t endian) const
+{
+	if (width != m_bitwidth)
+		return util::string_format("share %s found with unexpected width (expected %d, found %d)", m_name, int(width), int(m_bitwidth));
+	if (bytes != m_bytes)
+		return util::string_format("share %s found with unexpected size (expected %x, found %x)", m_name, bytes, m_bytes);
+	if (width != 8 && endian != m_endianness)
+		return util::string_format("share %s found with unexpected endianness (expected %s, found %s)", m_name,
+				endian == ENDIANNESS_LITTLE ? "little" : "big", m_endianness == ENDIANNESS_LITTLE ? "little" : "big");
+	return std::string();
+}
+
+memory_bank::memory_bank(device_t &device, std::string tag) :
+	m_machine(&device.machine()), m_name(util::string_format("Bank '%s'", tag)), m_tag(std::move(tag))
+{
+}
+
+memory_bank::memory_bank(std::string tag) :
+	m_machine(nullptr), m_name(util::string_format("Bank '%s'", tag)), m_tag(std::move(tag))
+{
+}
+
+void memory_bank::update_base() noexcept
+{
+	m_curbase = (m_curentry >= 0 && std::size_t(m_curentry) < m_entries.size()) ? m_entries[m_curentry] : nullptr;
+}
+
+void memory_bank::set_base(void *base)
+{
+	if (!base)
+		throw emu_fatalerror("memory_bank::set_base called nullptr base");
+	if (m_entries.empty())
+	{
+		m_entries.resize(1);
+		m_curentry = 0;
+	}
+	m_entries[m_curentry] = static_cast<std::uint8_t *>(base);
+	update_base();
+}
+
+void memory_bank::set_entry(int entry)
+{
+	if (entry == -1 && m_entries.empty())
+		return;
+	if (entry < 0 || std::size_t(entry) >= m_entries.size())
+		throw emu_fatalerror("memory_bank::set_entry called with out-of-range entry %d", entry);
+	if (!m_entries[entry])
+		throw emu_fatalerror("memory_bank::set_entry called for bank '%s' with invalid bank entry %d", m_tag, entry);
+	m_curentry = entry;
+	m_curbase = m_entries[entry];
+}
+
+void memory_bank::configure_entry(int entry, void *base)
+{
+	if (entry < 0)
+		throw emu_fatalerror("memory_bank::configure_entry called with out-of-range entry %d", entry);
+	if (std::size_t(entry) >= m_entries.size())
+		m_entries.resize(std::size_t(entry) + 1);
+	m_entries[entry] = static_cast<std::uint8_t *>(base);
+	update_base();
+}
+
+void memory_bank::configure_entries(int startentry, int numentries, void *base, bus_addr_t stride)
+{
+	if (startentry < 0)
+		throw emu_fatalerror("memory_bank::configure_entry called with out-of-range entry %d", startentry);
+	// one more than the last entry set, as the entry list has always grown
+	const std::int64_t last = std::int64_t(startentry) + numentries;
+	if (last >= std::int64_t(m_entries.size()))
+		m_entries.resize(std::size_t(last) + 1);
+	for (int i = 0; i < numentries; i++)
+		m_entries[std::size_t(startentry) + i] = static_cast<std::uint8_t *>(base) + std::size_t(i) * stride;
+	update_base();
+}
+
+void memory_bank::postload()
+{
+	const bool empty_ok = m_entries.empty() && m_curentry == 0;
+	if (!empty_ok && (m_curentry < 0 || std::size_t(m_curentry) >= m_entries.size() || !m_entries[m_curentry]))
+	{
+		osd_printf_warning("Bank '%s': restored entry %d is not usable, entry 0 selected\n", m_tag, m_curentry);
+		m_curentry = 0;
+	}
+	update_base();
+}
+
+// ---------------------------------------------------------------------------
+// memory_manager
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A restored bank index is checked before anything reads through it.
+void register_bank_postload(device_t &dev, memory_bank &bank)
+{
+	dev.machine().save().register_postload(save_manager::save_prepost_delegate(&memory_bank::postload, "memory_bank::postload", &bank));
+}
+
+} // anonymous namespace
+
+memory_manager::~memory_manager()
+{
+	m_regionlist.clear();
+	m_sharelist.clear();
+	m_banklist.clear();
+	while (!m_blocklist.empty())
+		m_blocklist.pop_back();
+}
+
+void *memory_manager::allocate_memory(device_t &dev, int spacenum, std::string name, std::uint8_t width, std::uint32_t bytes)
+{
+	if (width != 8 && width != 16 && width != 32 && width != 64)
+		throw emu_fatalerror("allocate_memory called with invalid width %d for block \"%s\"\n", int(width), name);
+
+	// malloc(0) may answer null; a zero-byte block still needs an address
+	void *const block = std::malloc(bytes ? bytes : 1);
+	if (!block)
+		throw emu_fatalerror("Out of memory allocating %u bytes for block \"%s\"\n", bytes, name);
+	m_blocklist.emplace_back(block);
+	std::memset(block, 0, bytes ? bytes : 1);
+
+	const std::uint32_t unit = width / 8;
+	dev.machine().save().save_memory(&dev, "memory", dev.tag(), std::uint32_t(spacenum), name.c_str(), block, unit, bytes / unit, 1, 0);
+	return block;
+}
+
+void *memory_manager::anonymous_alloc(address_space &space, std::uint32_t bytes, std::uint8_t width, bus_addr_t start, bus_addr_t end, const std::string &key)
+{
+	std::string name = util::string_format("%s%x-%x", key, start, end);
+	return allocate_memory(space.device(), space.spacenum(), std::move(name), width, bytes);
+}
+
+memory_share *memory_manager::share_alloc(device_t &dev, std::string name, std::uint8_t width, std::uint32_t bytes, endianness_t endianness)
+{
+	if (m_sharelist.find(std::string_view(name)) != m_sharelist.end())
+		throw emu_fatalerror("share_alloc called with duplicate share name \"%s\"\n", name);
+
+	void *const block = allocate_memory(dev, 0, name, width, bytes);
+	auto share = std::make_unique<memory_share>(name, width, bytes, endianness, block);
+	memory_share *const result = share.get();
+	m_sharelist.emplace(std::move(name), std::move(share));
+	return result;
+}
+
+memory_region *memory_manager::region_alloc(std::string name, std::uint32_t length, std::uint8_t width, endianness_t endian)
+{
+	if (m_regionlist.find(std::string_view(name)) != m_regionlist.end())
+		throw emu_fatalerror("region_alloc called with duplicate region name \"%s\"\n", name);
+
+	auto region = std::make_unique<memory_region>(m_machine, name, length, width, endian);
+	memory_region *const result = region.get();
+	m_regionlist.emplace(std::move(name), std::move(region));
+	return result;
+}
+
+void memory_manager::region_free(std::string_view name)
+{
+	const auto found = m_regionlist.find(name);
+	if (found != m_regionlist.end())
+		m_regionlist.erase(found);
+}
+
+memory_bank *memory_manager::bank_alloc(device_t &dev, std::string tag)
+{
+	if (m_banklist.find(std::string_view(tag)) != m_banklist.end())
+		throw emu_fatalerror("bank_alloc called with duplicate bank name \"%s\"\n", tag);
+
+	auto bank = std::make_unique<memory_bank>(dev, tag);
+	memory_bank *const result = bank.get();
+	dev.machine().save().save_memory(&dev, "memory", result->tag().c_str(), 0, "m_curentry", &result->curentry_item(), 4, 1, 1, 0);
+	register_bank_postload(dev, *result);
+	m_banklist.emplace(std::move(tag), std::move(bank));
+	return result;
+}
+
+memory_share *memory_manager::share_add(std::string name, std::uint8_t width, std::size_t bytes, void *ptr)
+{
+	auto share = std::make_unique<memory_share>(name, width, std::uint32_t(bytes), ENDIANNESS_LITTLE, ptr);
+	memory_share *const result = share.get();
+	m_sharelist[std::move(name)] = std::move(share);
+	return result;
+}
+
+memory_bank *memory_manager::bank_add(std::string tag)
+{
+	auto bank = std::make_unique<memory_bank>(tag);
+	memory_bank *const result = bank.get();
+	m_banklist[std::move(tag)] = std::move(bank);
+	return result;
+}
+
+// ---------------------------------------------------------------------------
+// handler entries
+// ---------------------------------------------------------------------------
+
+void handler_entry::dump_map(std::vector<memory_entry> &) const
+{
+	throw emu_fatalerror("dump_map called on non-dispatching class\n");
+}
+
+void handler_entry::enumerate_references(handler_entry::reflist &) const
+{
+}
+
+void handler_entry::select_a(int)
+{
+	throw emu_fatalerror("select_a called on non-view\n");
+}
+
+void handler_entry::select_u(int)
+{
+	throw emu_fatalerror("select_u called on non-view\n");
+}
+
+std::uint32_t handler_entry::dispatch_entry(bus_addr_t) const
+{
+	throw emu_fatalerror("dispatch_entry called on non-dispatching class\n");
+}
+
+void handler_entry::reflist::add(const handler_entry *entry)
+{
+	m_refcounts[entry]++;
+	if (m_seen.insert(entry).second)
+		m_todo.insert(entry);
+}
+
+void handler_entry::reflist::propagate()
+{
+	while (!m_todo.empty())
+	{
+		const handler_entry *const entry = *m_todo.begin();
+		m_todo.erase(m_todo.begin());
+		entry->enumerate_references(*this);
+	}
+}
+
+std::uint32_t handler_entry::reflist::counted(const handler_entry *entry) const
+{
+	const auto found = m_refcounts.find(entry);
+	return (found != m_refcounts.end()) ? found->second : 0;
+}
+
+std::size_t handler_entry::reflist::mismatches() const
+{
+	std::size_t count = 0;
+	for (const auto &[entry, refs] : m_refcounts)
+		if (entry->get_refcount() != refs)
+			count++;
+	return count;
+}
+
+void handler_entry::reflist::check()
+{
+	bool bad = false;
+	for (const auto &[entry, refs] : m_refcounts)
+	{
+		if (entry->get_refcount() != refs)
+		{
+			std::fprintf(stderr, "Reference count error on handler \"%s\" stored %u real %u.\n", entry->name().c_str(), entry->get_refcount(), refs);
+			bad = true;
+		}
+	}
+	if (bad)
+	{
+		std::fflush(stderr);
+		std::abort();
+	}
+}
+
+template <int Width, int AddrShift>
+void *handler_entry_read<Width, AddrShift>::get_ptr(bus_addr_t) const
+{
+	return nullptr;
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::lookup(bus_addr_t, bus_addr_t &, bus_addr_t &, handler_entry_read<Width, AddrShift> *&) const
+{
+	throw emu_fatalerror("lookup called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, handler_entry_read<Width, AddrShift> *)
+{
+	throw emu_fatalerror("populate called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, handler_entry_read<Width, AddrShift> *)
+{
+	throw emu_fatalerror("populate called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::uint8_t, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_mismatched called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_mismatched called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_read_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_passthrough called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_read_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_passthrough called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+{
+	throw emu_fatalerror("detach called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+const handler_entry_read<Width, AddrShift> *const *handler_entry_read<Width, AddrShift>::get_dispatch() const
+{
+	throw emu_fatalerror("get_dispatch called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_read<Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t,
+		handler_entry_read<Width, AddrShift> **, handler_entry::range *)
+{
+	throw emu_fatalerror("init_handlers called on non-view class\n");
+}
+
+template <int Width, int AddrShift>
+handler_entry_read<Width, AddrShift> *handler_entry_read<Width, AddrShift>::dup()
+{
+	this->add_references();
+	return this;
+}
+
+template <int Width, int AddrShift>
+void *handler_entry_write<Width, AddrShift>::get_ptr(bus_addr_t) const
+{
+	return nullptr;
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::lookup(bus_addr_t, bus_addr_t &, bus_addr_t &, handler_entry_write<Width, AddrShift> *&) const
+{
+	throw emu_fatalerror("lookup called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, handler_entry_write<Width, AddrShift> *)
+{
+	throw emu_fatalerror("populate called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, handler_entry_write<Width, AddrShift> *)
+{
+	throw emu_fatalerror("populate called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::uint8_t, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_mismatched called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_mismatched called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_write_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_passthrough called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_write_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	throw emu_fatalerror("populate_passthrough called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+{
+	throw emu_fatalerror("detach called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+const handler_entry_write<Width, AddrShift> *const *handler_entry_write<Width, AddrShift>::get_dispatch() const
+{
+	throw emu_fatalerror("get_dispatch called on non-dispatching class\n");
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write<Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t,
+		handler_entry_write<Width, AddrShift> **, handler_entry::range *)
+{
+	throw emu_fatalerror("init_handlers called on non-view class\n");
+}
+
+template <int Width, int AddrShift>
+handler_entry_write<Width, AddrShift> *handler_entry_write<Width, AddrShift>::dup()
+{
+	this->add_references();
+	return this;
+}
+
+template class handler_entry_read<0, 0>;
+template class handler_entry_read<1, 0>;
+template class handler_entry_write<0, 0>;
+template class handler_entry_write<1, 0>;

@@ -1,0 +1,721 @@
+// Save-state registry and the state layout in its three carriers.
+#include "emu/save.h"
+
+#include "emu/emu_exception.h"
+#include "emu/machine.h"
+#include "emu/emuopts.h"
+#include "host/host_globals.h"
+#include "host/osdcore.h"
+#include "util/core_file.h"
+#include "util/corestr.h"
+#include "util/stream_filters.h"
+#include "util/strformat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr bool NATIVE_MSB_FIRST = (std::endian::native == std::endian::big);
+constexpr int FILE_COMPRESSION_LEVEL = 6;
+constexpr std::size_t FILE_BUFFER_SIZE = 16384;
+
+void put_u32le(std::uint8_t *dest, std::uint32_t value) noexcept
+{
+	dest[0] = std::uint8_t(value);
+	dest[1] = std::uint8_t(value >> 8);
+	dest[2] = std::uint8_t(value >> 16);
+	dest[3] = std::uint8_t(value >> 24);
+}
+
+std::uint32_t get_u32le(const std::uint8_t *src) noexcept
+{
+	return std::uint32_t(src[0]) | (std::uint32_t(src[1]) << 8) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[3]) << 24);
+}
+
+// loading a state written in the other byte order?
+bool needs_flip(const std::uint8_t *header) noexcept
+{
+	return bool(header[9] & save_manager::SS_MSB_FIRST) != NATIVE_MSB_FIRST;
+}
+
+} // anonymous namespace
+
+
+//**************************************************************************
+//  entries
+//**************************************************************************
+
+void save_manager::state_entry::flip_data() noexcept
+{
+	auto *block = static_cast<std::uint8_t *>(address);
+	for (std::uint32_t b = 0; b < blockcount; b++, block += stride)
+	{
+		std::uint8_t *elem = block;
+		switch (valsize)
+		{
+		case 2:
+			for (std::uint32_t i = 0; i < valcount; i++, elem += 2)
+				std::swap(elem[0], elem[1]);
+			break;
+		case 4:
+		case 8:
+			for (std::uint32_t i = 0; i < valcount; i++, elem += valsize)
+				std::reverse(elem, elem + valsize);
+			break;
+		default:
+			return;
+		}
+	}
+}
+
+
+//**************************************************************************
+//  registration
+//**************************************************************************
+
+save_manager::save_manager() :
+	m_machine(nullptr),
+	m_reg_allowed(true),
+	m_illegal_regs(0)
+{
+	m_rewind = std::make_unique<rewinder>(*this);
+}
+
+save_manager::save_manager(running_machine &machine) :
+	m_machine(&machine),
+	m_reg_allowed(true),
+	m_illegal_regs(0)
+{
+	m_rewind = std::make_unique<rewinder>(*this);
+}
+
+save_manager::~save_manager() = default;
+
+const char *save_manager::system_name() const noexcept
+{
+	return m_machine ? m_machine->system().name : "";
+}
+
+std::uint32_t save_manager::system_flags() const noexcept
+{
+	return m_machine ? m_machine->system().flags : 0;
+}
+
+void save_manager::allow_registration(bool allowed)
+{
+	m_reg_allowed = allowed;
+	if (allowed)
+		return;
+
+	// byte-wise order; std::string compares as unsigned char, shorter prefix first
+	std::sort(m_entry_list.begin(), m_entry_list.end(),
+			[] (const state_entry &a, const state_entry &b) { return a.fullname < b.fullname; });
+
+	int dupes = 0;
+	for (std::size_t i = 1; i < m_entry_list.size(); i++)
+	{
+		if (m_entry_list[i].fullname == m_entry_list[i - 1].fullname)
+		{
+			osd_printf_error("Duplicate save state registration entry (%s)\n", m_entry_list[i].fullname);
+			dupes++;
+		}
+	}
+	if (dupes > 0)
+		throw emu_fatalerror("%d duplicate save state entries found.\n", dupes);
+
+	m_rewind->clamp_capacity();
+}
+
+const char *save_manager::indexed_item(int item, void *&base, std::uint32_t &valsize, std::uint32_t &valcount,
+		std::uint32_t &blockcount, std::uint32_t &stride) const
+{
+	if (item < 0 || std::size_t(item) >= m_entry_list.size())
+		return nullptr;
+	const state_entry &entry = m_entry_list[std::size_t(item)];
+	base = entry.address;
+	valsize = entry.valsize;
+	valcount = entry.valcount;
+	blockcount = entry.blockcount;
+	stride = entry.stride;
+	return entry.fullname.c_str();
+}
+
+void save_manager::register_callback(std::vector<std::unique_ptr<state_callback> > &list, save_prepost_delegate &&func)
+{
+	if (!m_reg_allowed)
+		throw emu_fatalerror("Attempt to register callback function after state registration is closed!\n");
+
+	for (const auto &cb : list)
+	{
+		if (cb->m_func == func)
+		{
+			const char *oldname = cb->m_func.name();
+			const char *newname = func.name();
+			throw emu_fatalerror("Duplicate save state function (%s/%s)\n", oldname ? oldname : "", newname ? newname : "");
+		}
+	}
+	list.push_back(std::make_unique<state_callback>(std::move(func)));
+}
+
+void save_manager::register_presave(save_prepost_delegate func)
+{
+	register_callback(m_presave_list, std::move(func));
+}
+
+void save_manager::register_postload(save_prepost_delegate func)
+{
+	register_callback(m_postload_list, std::move(func));
+}
+
+void save_manager::dispatch_presave()
+{
+	for (const auto &cb : m_presave_list)
+		cb->m_func();
+}
+
+void save_manager::dispatch_postload()
+{
+	for (const auto &cb : m_postload_list)
+		cb->m_func();
+}
+
+void save_manager::save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
+		void *val, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride)
+{
+	if (!module)
+		module = "";
+	if (!name)
+		name = "";
+
+	if (!m_reg_allowed)
+	{
+		if (system_flags() & machine_flags::SUPPORTS_SAVE)
+			throw emu_fatalerror("Attempt to register save state entry after state registration is closed!\nModule %s tag %s name %s\n",
+					module, tag ? tag : "", name);
+		m_illegal_regs++;
+		return;
+	}
+
+	std::string fullname = (tag && *tag) ?
+			util::string_format("%s/%s/%X/%s", module, tag, index, name) :
+			util::string_format("%s/%X/%s", module, index, name);
+	m_entry_list.push_back(state_entry{ device, module, tag ? tag : "", index, name, std::move(fullname),
+			val, valsize, valcount, blockcount, stride });
+}
+
+void save_manager::save_attotime(device_t *device, const char *module, const char *tag, int index, attotime *base,
+		std::uint32_t count, std::uint32_t blocks, const char *valname, std::uint32_t stride)
+{
+	// one element per block: the halves are 16 bytes apart in every attotime
+	if (count > 1)
+	{
+		blocks = count;
+		stride = std::uint32_t(sizeof(attotime));
+	}
+	const std::string attos = std::string(valname) + ".attoseconds";
+	const std::string secs = std::string(valname) + ".seconds";
+	save_memory(device, module, tag, std::uint32_t(index), attos.c_str(), &base->m_attoseconds,
+			std::uint32_t(sizeof(base->m_attoseconds)), 1, blocks, stride);
+	save_memory(device, module, tag, std::uint32_t(index), secs.c_str(), &base->m_seconds,
+			std::uint32_t(sizeof(base->m_seconds)), 1, blocks, stride);
+}
+
+
+//**************************************************************************
+//  layout
+//**************************************************************************
+
+std::uint64_t save_manager::state_size() const noexcept
+{
+	std::uint64_t total = HEADER_SIZE;
+	for (const state_entry &entry : m_entry_list)
+		total += entry.state_size();
+	return total;
+}
+
+std::uint32_t save_manager::signature() const
+{
+	std::uint32_t crc = 0;
+	for (const state_entry &entry : m_entry_list)
+	{
+		crc = core_crc32(crc, reinterpret_cast<const std::uint8_t *>(entry.fullname.data()), std::uint32_t(entry.fullname.size()));
+		std::uint8_t record[16];
+		put_u32le(&record[0], entry.valsize);
+		put_u32le(&record[4], entry.valcount);
+		put_u32le(&record[8], entry.blockcount);
+		put_u32le(&record[12], entry.stride);
+		crc = core_crc32(crc, record, sizeof(record));
+	}
+	return crc;
+}
+
+void save_manager::make_header(std::uint8_t *header) const
+{
+	std::memset(header, 0, HEADER_SIZE);
+	std::memcpy(&header[0], STATE_MAGIC, sizeof(STATE_MAGIC));
+	header[8] = SAVE_VERSION;
+	header[9] = NATIVE_MSB_FIRST ? SS_MSB_FIRST : 0;
+	std::strncpy(reinterpret_cast<char *>(&header[10]), system_name(), 18);
+	put_u32le(&header[28], signature());
+}
+
+save_error save_manager::check_header(const std::uint8_t *header) const
+{
+	return validate_header(header, system_name(), signature(), nullptr, "");
+}
+
+save_error save_manager::validate_header(const std::uint8_t *header, const char *gamename, std::uint32_t signature,
+		message_func errormsg, const char *error_prefix)
+{
+	if (!error_prefix)
+		error_prefix = "";
+	if (std::memcmp(header, STATE_MAGIC, sizeof(STATE_MAGIC)))
+	{
+		if (errormsg)
+			errormsg("%sThis is not a %s save file", error_prefix, emulator_info::get_appname());
+		return STATERR_INVALID_HEADER;
+	}
+	if (header[8] != SAVE_VERSION)
+	{
+		if (errormsg)
+			errormsg("%sWrong version in save file (version %d, expected %d)", error_prefix, int(header[8]), int(SAVE_VERSION));
+		return STATERR_INVALID_HEADER;
+	}
+	if (gamename && std::strncmp(gamename, reinterpret_cast<const char *>(&header[10]), 18))
+	{
+		if (errormsg)
+			errormsg("%s'File is not a valid savestate file for game '%s'.", error_prefix, gamename);
+		return STATERR_INVALID_HEADER;
+	}
+	const std::uint32_t stored = get_u32le(&header[28]);
+	if (signature && stored != signature)
+	{
+		if (errormsg)
+			errormsg("%sIncompatible save file (signature %08x, expected %08x)", error_prefix, stored, signature);
+		return STATERR_INVALID_HEADER;
+	}
+	return STATERR_NONE;
+}
+
+// copies a complete data part into the items; the caller has checked its length
+void save_manager::load_data(const std::uint8_t *data, bool flip)
+{
+	for (state_entry &entry : m_entry_list)
+	{
+		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		auto *dest = static_cast<std::uint8_t *>(entry.address);
+		for (std::uint32_t b = 0; b < entry.blockcount; b++, dest += entry.stride, data += blocksize)
+			std::memcpy(dest, data, blocksize);
+		if (flip)
+			entry.flip_data();
+	}
+}
+
+
+//**************************************************************************
+//  buffers
+//**************************************************************************
+
+save_error save_manager::write_buffer(void *buf, std::size_t size)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+	if (std::uint64_t(size) != state_size())
+		return STATERR_WRITE_ERROR;
+
+	auto *dest = static_cast<std::uint8_t *>(buf);
+	make_header(dest);
+	dest += HEADER_SIZE;
+
+	dispatch_presave();
+	for (const state_entry &entry : m_entry_list)
+	{
+		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		const auto *src = static_cast<const std::uint8_t *>(entry.address);
+		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride, dest += blocksize)
+			std::memcpy(dest, src, blocksize);
+	}
+	return STATERR_NONE;
+}
+
+save_error save_manager::read_buffer(const void *buf, std::size_t size)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+	if (std::uint64_t(size) != state_size())
+		return STATERR_READ_ERROR;
+
+	const auto *src = static_cast<const std::uint8_t *>(buf);
+	const save_error err = check_header(src);
+	if (err != STATERR_NONE)
+		return err;
+
+	load_data(src + HEADER_SIZE, needs_flip(src));
+	dispatch_postload();
+	return STATERR_NONE;
+}
+
+
+//**************************************************************************
+//  streams
+//**************************************************************************
+
+save_error save_manager::write_stream(std::ostream &str)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+
+	std::uint8_t header[HEADER_SIZE];
+	make_header(header);
+	str.write(reinterpret_cast<const char *>(header), HEADER_SIZE);
+	if (!str)
+		return STATERR_WRITE_ERROR;
+
+	dispatch_presave();
+	for (const state_entry &entry : m_entry_list)
+	{
+		const std::streamsize blocksize = std::streamsize(entry.valsize) * entry.valcount;
+		const auto *src = static_cast<const char *>(entry.address);
+		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride)
+		{
+			str.write(src, blocksize);
+			if (!str)
+				return STATERR_WRITE_ERROR;
+		}
+	}
+	return STATERR_NONE;
+}
+
+save_error save_manager::read_stream(std::istream &str)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+
+	std::uint8_t header[HEADER_SIZE];
+	str.read(reinterpret_cast<char *>(header), HEADER_SIZE);
+	if (!str)
+		return STATERR_READ_ERROR;
+	const save_error err = check_header(header);
+	if (err != STATERR_NONE)
+		return err;
+
+	const std::uint64_t datasize = state_size() - HEADER_SIZE;
+	const bool flip = needs_flip(header);
+
+	// a seekable stream must hold the whole data part before any item is written
+	const std::istream::pos_type here = str.tellg();
+	bool direct = false;
+	if (here != std::istream::pos_type(-1))
+	{
+		str.seekg(0, std::ios_base::end);
+		const std::istream::pos_type end = str.tellg();
+		str.clear();
+		str.seekg(here);
+		if (end == std::istream::pos_type(-1) || !str)
+			return STATERR_READ_ERROR;
+		if (std::uint64_t(end - here) < datasize)
+			return STATERR_READ_ERROR;
+		direct = true;
+	}
+
+	if (direct)
+	{
+		for (state_entry &entry : m_entry_list)
+		{
+			const std::streamsize blocksize = std::streamsize(entry.valsize) * entry.valcount;
+			auto *dest = static_cast<char *>(entry.address);
+			for (std::uint32_t b = 0; b < entry.blockcount; b++, dest += entry.stride)
+			{
+				str.read(dest, blocksize);
+				if (!str)
+					return STATERR_READ_ERROR;
+			}
+			if (flip)
+				entry.flip_data();
+		}
+	}
+	else
+	{
+		std::vector<std::uint8_t> scratch(datasize);
+		str.read(reinterpret_cast<char *>(scratch.data()), std::streamsize(datasize));
+		if (!str)
+			return STATERR_READ_ERROR;
+		load_data(scratch.data(), flip);
+	}
+
+	dispatch_postload();
+	return STATERR_NONE;
+}
+
+
+//**************************************************************************
+//  files: header, then the data as one zlib stream
+//**************************************************************************
+
+save_error save_manager::write_file(util::core_file &file)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+
+	std::uint8_t header[HEADER_SIZE];
+	make_header(header);
+	if (file.seek(0, SEEK_SET))
+		return STATERR_WRITE_ERROR;
+
+	util::write_stream::ptr zlib;
+	{
+		util::core_file::ptr proxy;
+		if (util::core_file::open_proxy(file, proxy) || !proxy)
+			return STATERR_WRITE_ERROR;
+		std::size_t written = 0;
+		if (proxy->write(header, HEADER_SIZE, written) || written != HEADER_SIZE)
+			return STATERR_WRITE_ERROR;
+		zlib = util::zlib_write(std::unique_ptr<util::write_stream>(std::move(proxy)), FILE_COMPRESSION_LEVEL, FILE_BUFFER_SIZE);
+	}
+	if (!zlib)
+		return STATERR_WRITE_ERROR;
+
+	// an empty write starts the stream, so that a state without items still
+	// carries a complete (empty) zlib stream
+	std::size_t written = 0;
+	const std::uint8_t none = 0;
+	if (zlib->write(&none, 0, written))
+		return STATERR_WRITE_ERROR;
+
+	dispatch_presave();
+	for (const state_entry &entry : m_entry_list)
+	{
+		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		const auto *src = static_cast<const std::uint8_t *>(entry.address);
+		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride)
+		{
+			if (zlib->write(src, blocksize, written) || written != blocksize)
+				return STATERR_WRITE_ERROR;
+		}
+	}
+	if (zlib->finalize())
+		return STATERR_WRITE_ERROR;
+	return STATERR_NONE;
+}
+
+save_error save_manager::read_file(util::core_file &file)
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+
+	std::uint8_t header[HEADER_SIZE];
+	if (file.seek(0, SEEK_SET))
+		return STATERR_READ_ERROR;
+
+	util::read_stream::ptr zlib;
+	{
+		util::core_file::ptr proxy;
+		if (util::core_file::open_proxy(file, proxy) || !proxy)
+			return STATERR_READ_ERROR;
+		std::size_t got = 0;
+		if (proxy->read(header, HEADER_SIZE, got) || got != HEADER_SIZE)
+			return STATERR_READ_ERROR;
+		const save_error err = check_header(header);
+		if (err != STATERR_NONE)
+			return err;
+		zlib = util::zlib_read(std::unique_ptr<util::random_read>(std::move(proxy)), FILE_BUFFER_SIZE);
+	}
+	if (!zlib)
+		return STATERR_READ_ERROR;
+
+	// inflate everything first: a short or corrupt stream must change nothing
+	const std::uint64_t datasize = state_size() - HEADER_SIZE;
+	std::vector<std::uint8_t> scratch(datasize);
+	std::size_t filled = 0;
+	while (filled < scratch.size())
+	{
+		std::size_t got = 0;
+		if (zlib->read(scratch.data() + filled, scratch.size() - filled, got) || !got)
+			return STATERR_READ_ERROR;
+		filled += got;
+	}
+
+	load_data(scratch.data(), needs_flip(header));
+	dispatch_postload();
+	return STATERR_NONE;
+}
+
+
+//**************************************************************************
+//  in-memory states
+//**************************************************************************
+
+ram_state::ram_state(save_manager &save) :
+	m_save(save),
+	m_data(std::ios_base::in | std::ios_base::out | std::ios_base::binary)
+{
+	m_data.reserve(get_size(save));
+	m_data.clear();
+	m_data.rdbuf()->clear();
+	m_data.seekp(0);
+	m_data.seekg(0);
+}
+
+std::size_t ram_state::get_size(const save_manager &save)
+{
+	return std::size_t(save.state_size());
+}
+
+save_error ram_state::save()
+{
+	m_data.clear();
+	m_data.seekp(0);
+	return m_save.write_stream(m_data);
+}
+
+save_error ram_state::load()
+{
+	m_data.clear();
+	m_data.seekg(0);
+	if (m_save.illegal_registrations() > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+	return m_save.read_stream(m_data);
+}
+
+
+//**************************************************************************
+//  rewinding
+//**************************************************************************
+
+rewinder::rewinder(save_manager &save) :
+	m_save(save),
+	m_enabled(false),
+	m_capacity(0),
+	m_current_index(-1),
+	m_first_invalid_index(-1),
+	m_first_time_warning(true)
+{
+	if (running_machine *machine = save.machine())
+	{
+		m_enabled = machine->options().int_value("rewind") != 0;
+		m_capacity = machine->options().int_value("rewind_capacity");
+	}
+}
+
+void rewinder::popup(const std::string &text) const
+{
+	(void)text; // shown once the machine has its pop-up messages
+}
+
+void rewinder::clamp_capacity()
+{
+	if (!m_enabled)
+		return;
+	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
+	if (m_save.state_size() > budget)
+	{
+		m_enabled = false;
+		popup("Rewind has been disabled. See error.log for details");
+	}
+}
+
+void rewinder::invalidate()
+{
+	if (!m_enabled || at_last())
+		return;
+	m_first_invalid_index = m_current_index;
+}
+
+bool rewinder::capture()
+{
+	if (!m_enabled)
+		return false;
+
+	if (at_last())
+	{
+		std::unique_ptr<ram_state> state = m_spare ? std::move(m_spare) : std::make_unique<ram_state>(m_save);
+		const save_error err = state->save();
+		if (err != STATERR_NONE)
+		{
+			report_error(err, rewind_operation::CAPTURE);
+			return false;
+		}
+		m_state_list.push_back(std::move(state));
+	}
+	else
+	{
+		m_first_invalid_index = m_current_index;
+		const save_error err = m_state_list[std::size_t(m_current_index)]->save();
+		if (err != STATERR_NONE)
+		{
+			report_error(err, rewind_operation::CAPTURE);
+			return false;
+		}
+	}
+
+	if (!check_size())
+		m_current_index++;
+	m_first_invalid_index = at_last() ? -1 : (m_current_index + 1);
+	report_error(STATERR_NONE, rewind_operation::CAPTURE);
+	return true;
+}
+
+// Drops the oldest snapshots once the list is over the budget by a whole
+// state or more; both indexes move down with the list so each still names
+// the snapshot it named. The newest snapshot is never dropped, and nothing is
+// reordered, so returns false: the caller always moves on to the capture.
+bool rewinder::check_size()
+{
+	if (!m_enabled)
+		return false;
+
+	const std::uint64_t single = m_save.state_size();
+	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
+	const std::uint64_t total = std::uint64_t(m_state_list.size()) * single;
+	if (single && total >= budget + single)
+	{
+		const std::size_t drop = std::min<std::size_t>(std::size_t((total - budget) / single), m_state_list.size() - 1);
+		if (drop)
+		{
+			// one dropped snapshot keeps its storage for the next capture
+			m_spare = std::move(m_state_list.front());
+			m_state_list.erase(m_state_list.begin(), m_state_list.begin() + std::ptrdiff_t(drop));
+			m_current_index -= int(drop);
+			if (m_first_invalid_index >= 0)
+				m_first_invalid_index = std::max(m_first_invalid_index - int(drop), 0);
+		}
+	}
+	return false;
+}
+
+bool rewinder::step()
+{
+	if (!m_enabled || m_current_index < 1 || m_first_invalid_index == 0)
+	{
+		report_error(STATERR_INVALID_HEADER, rewind_operation::LOAD);
+		return false;
+	}
+
+	if (std::uint32_t(m_first_invalid_index) < std::uint32_t(m_current_index))
+		m_current_index = m_first_invalid_index;
+	m_current_index--;
+
+	const save_error err = m_state_list[std::size_t(m_current_index)]->load();
+	report_error(err, rewind_operation::LOAD);
+	return err == STATERR_NONE;
+}
+
+void rewinder::report_error(save_error error, rewind_operation operation)
+{
+	if (error != STATERR_NONE)
+	{
+		popup("Rewind error occured. See error.log for details.");
+		return;
+	}
+
+	running_machine *machine = m_save.machine();
+	const bool supported = machine && (machine->system().flags & machine_flags::SUPPORTS_SAVE);
+	const char *warning = (m_first_time_warning && !supported) ?
+			"Rewind warning: Save states are not officially supported for this machine.\n" : "";
+	popup(util::string_format("Rewind state %i %s.\n%s", m_current_index + 1,
+			(operation == rewind_operation::LOAD) ? "loaded" : "captured", warning));
+	if (operation == rewind_operation::LOAD && !supported)
+		m_first_time_warning = false;
+}
