@@ -1,6 +1,7 @@
 // The image device interface over a temporary folder tree: names, hashes,
 // battery files, and loading through folders and ZIP archives.
 #include "device_fixture.h"
+#include "machine_fixture.h"
 
 #include "emu/emu_exception.h"
 #include "emu/image_interface.h"
@@ -62,6 +63,7 @@ public:
 		return load_result;
 	}
 	void call_unload() override { unloads++; }
+	std::function<void (test_image_device &)> on_reset;
 	std::uint32_t unhashed_header_length() const noexcept override { return header; }
 	iodevice_t image_type() const noexcept override { return type; }
 	bool is_readable() const noexcept override { return readable; }
@@ -71,6 +73,13 @@ public:
 	bool is_reset_on_load() const noexcept override { return reset_on_load; }
 	const char *file_extensions() const noexcept override { return extensions; }
 	const char *custom_instance_name() const noexcept override { return custom_name; }
+
+protected:
+	void device_reset() override
+	{
+		if (on_reset)
+			on_reset(*this);
+	}
 };
 
 } // namespace
@@ -535,6 +544,126 @@ TEST_F(image_files, reopen_for_write_creates_and_marks_writable)
 	EXPECT_TRUE(cart.is_created());
 	EXPECT_STREQ(cart.basename(), "copy.bin");
 	EXPECT_TRUE(fs::exists(root + "/copy.bin"));
+}
+
+// The same devices on a started machine with a front end that records pop-ups.
+struct running_images : image_files
+{
+	mtest::test_osd osd;
+	std::unique_ptr<mtest::test_manager> manager;
+	std::optional<running_machine> machine;
+	std::vector<std::string> errors;
+
+	void run_machine()
+	{
+		manager = std::make_unique<mtest::test_manager>(tree.options, osd);
+		machine.emplace(tree.config, *manager);
+		devtest::capture_output out;
+		ASSERT_EQ(machine->run(true), 0);
+		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(machine->phase(), machine_phase::RUNNING);
+	}
+	std::vector<std::string> popups() const
+	{
+		std::vector<std::string> texts;
+		for (const auto &popup : manager->ui->popups)
+			texts.push_back(popup.second);
+		return texts;
+	}
+};
+
+TEST_F(running_images, load_while_running_finishes_at_once)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	run_machine();
+	EXPECT_FALSE(cart.init_phase());
+	EXPECT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_FALSE(cart.is_loading());
+	EXPECT_FALSE(cart.error_code());
+	EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(running_images, failures_while_running_pop_up)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	run_machine();
+	devtest::capture_output out;
+
+	EXPECT_EQ(cart.load("missing.bin"), image_load_result::FAILED);
+	EXPECT_EQ(cart.create("new.bin"), image_load_result::FAILED); // not creatable
+
+	// finishing failures become internal errors; a message the device gave stays
+	cart.load_result = image_load_result::FAILED;
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_FALSE(cart.exists());
+	cart.load_message = "bad header";
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+
+	cart.load_result = image_load_result::OK;
+	cart.load_message = nullptr;
+	testhost_vfs::fail(testhost_vfs::READ);
+	const int loads = cart.loads;
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+	EXPECT_EQ(cart.loads, loads);
+	testhost_vfs::reset();
+
+	const std::string enoent = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	EXPECT_EQ(popups(), (std::vector<std::string>{
+			"Error: Unable to load image 'missing.bin': " + enoent,
+			"Error: Unable to create image 'new.bin': " + enoent,
+			"Error: Unable to load image '" + path + "': Internal error",
+			"Error: Unable to load image '" + path + "': bad header",
+			"Error: Unable to load image '" + path + "': Internal error" }));
+	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+}
+
+TEST_F(running_images, failure_during_reset_is_printed)
+{
+	auto &cart = image();
+	cart.on_reset = [] (test_image_device &dev) { dev.load("missing.bin"); };
+	run_machine();
+	const std::string enoent = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	EXPECT_EQ(errors, (std::vector<std::string>{ "Error: Unable to load image 'missing.bin': " + enoent + "\n" }));
+	EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(running_images, reset_on_load_schedules_a_hard_reset)
+{
+	const std::string first = write("first.bin", test::sample_data(64));
+	const std::string second = write("second.bin", test::sample_data(64, 2));
+	auto &cart = image();
+	cart.config_complete();
+	run_machine();
+	ASSERT_EQ(cart.load(first), image_load_result::OK);
+
+	cart.reset_on_load = true;
+	EXPECT_EQ(cart.load(second), image_load_result::OK);
+	EXPECT_EQ(cart.filename(), first); // the current image stays until the reset
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_TRUE(cart.is_reset_and_loading());
+	EXPECT_TRUE(machine->hard_reset_pending());
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), second);
+}
+
+TEST_F(running_images, message_names_the_image)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	cart.config_complete();
+	run_machine();
+	cart.message("%d lives left", 3);
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	cart.message("%s", std::string(300, 'x').c_str()); // cut at 255 characters
+	ASSERT_EQ(manager->ui->popups.size(), 2U);
+	EXPECT_EQ(manager->ui->popups[0], std::make_pair(5, std::string("cartridge: 3 lives left")));
+	EXPECT_EQ(manager->ui->popups[1], std::make_pair(5, "game.bin: " + std::string(255, 'x')));
 }
 
 } // namespace
