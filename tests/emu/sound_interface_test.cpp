@@ -173,6 +173,15 @@ TEST(sound_interface, routes_number_the_targets_inputs)
 	EXPECT_EQ(spk.inputnum_from_device(mono), 2);
 	EXPECT_EQ(spk.inputnum_from_device(stereo, 1), 1);
 	EXPECT_EQ(spk.inputnum_from_device(stereo, 2), -1);
+
+	EXPECT_FLOAT_EQ(spk.input_gain(2), 0.5F);
+	spk.set_input_gain(2, 0.125F);
+	EXPECT_FLOAT_EQ(mix.input(2).gain(), 0.125F);
+	spk.set_input_gain(3, 2.0F); // out of range: nothing changes
+	EXPECT_FLOAT_EQ(spk.input_gain(3), 0.0F);
+	int stream_inputnum = -1;
+	EXPECT_EQ(spk.input_to_stream_input(1, stream_inputnum), &mix);
+	EXPECT_EQ(stream_inputnum, 1);
 }
 
 TEST(sound_interface, explicit_input_is_marked_and_kept)
