@@ -34,7 +34,7 @@ template <int Width>
 class read_leaf final : public handler_entry_read<Width, 0>
 {
 public:
-	read_leaf(address_space *space, std::string name, uX<Width> value, u16 flags = 0, bus_addr_t base = 0, bus_addr_t mask = ~bus_addr_t(0)) :
+	read_leaf(address_space *space, std::string name, uX<Width> value, u32 flags = 0, bus_addr_t base = 0, bus_addr_t mask = ~bus_addr_t(0)) :
 		handler_entry_read<Width, 0>(space, flags), m_name(std::move(name)), m_value(value), m_base(base), m_mask(mask)
 	{
 	}
@@ -86,7 +86,7 @@ template <int Width>
 class write_leaf final : public handler_entry_write<Width, 0>
 {
 public:
-	write_leaf(address_space *space, std::string name, u16 flags = 0, bus_addr_t base = 0, bus_addr_t mask = ~bus_addr_t(0)) :
+	write_leaf(address_space *space, std::string name, u32 flags = 0, bus_addr_t base = 0, bus_addr_t mask = ~bus_addr_t(0)) :
 		handler_entry_write<Width, 0>(space, flags), m_name(std::move(name)), m_base(base), m_mask(mask)
 	{
 	}
