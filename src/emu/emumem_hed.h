@@ -113,6 +113,8 @@ public:
 
 private:
 	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
 
 	memory_view *m_view = nullptr;
@@ -203,6 +205,8 @@ public:
 
 private:
 	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
 
 	memory_view *m_view = nullptr;

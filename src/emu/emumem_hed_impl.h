@@ -375,8 +375,7 @@ void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatch
 				else
 				{
 					mismatched_patch(descriptor, rkey, mappings, m_update_handlers[start_entry]);
-					m_update_ranges[start_entry].start = range_start;
-					m_update_ranges[start_entry].end = range_end;
+					mismatched_range(start_entry, start, range_start, range_end, descriptor);
 				}
 			}
 			else
@@ -419,8 +418,26 @@ void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatch
 			}
 		}
 		mismatched_patch(descriptor, key, mappings, m_update_handlers[ent]);
-		m_update_ranges[ent].start = range_start;
-		m_update_ranges[ent].end = range_end;
+		mismatched_range(ent, start, range_start, range_end, descriptor);
+	}
+}
+
+// The range a patched slot records must be served wholly by its new units
+// handler, since lookup hands it to the cached accessors. Slots that held
+// different handlers get different replacements, so the install range is
+// narrowed to what the slot's old handler served; where the unit keys differ
+// by position, each slot records only itself.
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor)
+{
+	handler_entry::range &r = m_update_ranges[slot];
+	r.intersect(range_start, range_end);
+	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
+	if (descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_START) != middle || descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_END) != middle)
+	{
+		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
+		r.intersect(slot_start, slot_start | LOWMASK);
 	}
 }
 
@@ -853,8 +870,7 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatc
 				else
 				{
 					mismatched_patch(descriptor, rkey, mappings, m_update_handlers[start_entry]);
-					m_update_ranges[start_entry].start = range_start;
-					m_update_ranges[start_entry].end = range_end;
+					mismatched_range(start_entry, start, range_start, range_end, descriptor);
 				}
 			}
 			else
@@ -897,8 +913,26 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatc
 			}
 		}
 		mismatched_patch(descriptor, key, mappings, m_update_handlers[ent]);
-		m_update_ranges[ent].start = range_start;
-		m_update_ranges[ent].end = range_end;
+		mismatched_range(ent, start, range_start, range_end, descriptor);
+	}
+}
+
+// The range a patched slot records must be served wholly by its new units
+// handler, since lookup hands it to the cached accessors. Slots that held
+// different handlers get different replacements, so the install range is
+// narrowed to what the slot's old handler served; where the unit keys differ
+// by position, each slot records only itself.
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor)
+{
+	handler_entry::range &r = m_update_ranges[slot];
+	r.intersect(range_start, range_end);
+	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
+	if (descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_START) != middle || descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_END) != middle)
+	{
+		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
+		r.intersect(slot_start, slot_start | LOWMASK);
 	}
 }
 
@@ -979,13 +1013,13 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::detach(const std
 
 // The access path: one shift-and-mask, one slot load, the call as last act.
 template <int TableBits, int Width, int AddrShift>
-void handler_entry_write_dispatch<TableBits, Width, AddrShift>::write(bus_addr_t offset, uX data, uX mem_mask) const
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::write(offs_t offset, uX data, uX mem_mask) const
 {
 	return m_active_handlers[(offset >> LowBits) & BITMASK]->write(offset, data, mem_mask);
 }
 
 template <int TableBits, int Width, int AddrShift>
-std::uint16_t handler_entry_write_dispatch<TableBits, Width, AddrShift>::write_flags(bus_addr_t offset, uX data, uX mem_mask) const
+std::uint16_t handler_entry_write_dispatch<TableBits, Width, AddrShift>::write_flags(offs_t offset, uX data, uX mem_mask) const
 {
 	return m_active_handlers[(offset >> LowBits) & BITMASK]->write_flags(offset, data, mem_mask);
 }

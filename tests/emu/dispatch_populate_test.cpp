@@ -275,10 +275,11 @@ TEST(DispatchNarrow, RangeKeysBySlotPosition)
 		{
 			const bool split = std::find(c.split.begin(), c.split.end(), s) != c.split.end();
 			EXPECT_EQ(rig.root->update_handlers()[s]->is_dispatch(), split) << s;
+			// Unit keys differ by position here, so each slot records itself.
 			if (!split && rig.root->update_handlers()[s]->is_units())
 			{
-				EXPECT_EQ(rig.root->update_ranges()[s].start, c.start);
-				EXPECT_EQ(rig.root->update_ranges()[s].end, c.end);
+				EXPECT_EQ(rig.root->update_ranges()[s].start, std::max(c.start, s << 14));
+				EXPECT_EQ(rig.root->update_ranges()[s].end, std::min(c.end, (s << 14) | 0x3fff));
 			}
 		}
 		// The installer still holds its reference here.
@@ -332,6 +333,32 @@ TEST(DispatchNarrow, UnitsHandlerIsExtendedOnceAndDiesWithItsLastSlot)
 	EXPECT_TRUE(reference_mismatches({ rig.root, rig.space.unmap_r() }, { merged, high, low }).empty());
 }
 
+// Slots that held different units handlers get different replacements; the
+// range a lookup returns must not reach from one into the other.
+TEST(DispatchNarrow, LookupRangeStaysWithinOneReplacement)
+{
+	narrow_rig rig;
+	auto *const a = new read_leaf<0>(rig.space.get(), "a", 0xa0);
+	auto *const b = new read_leaf<0>(rig.space.get(), "b", 0xb0);
+	auto *const c = new read_leaf<0>(rig.space.get(), "c", 0x0c);
+	rig.install(0x4000, 0x7fff, a, 0xff00, false);
+	rig.install(0x8000, 0xbfff, b, 0xff00, false);
+	rig.install(0x4000, 0xbfff, c, 0x00ff, false);
+	struct case_t { bus_addr_t address, start, end; u16 value; };
+	for (const case_t &k : { case_t{ 0x4000, 0x4000, 0x7fff, 0xa00c }, { 0xbffe, 0x8000, 0xbfff, 0xb00c } })
+	{
+		bus_addr_t start, end;
+		handler_entry_read<1, 0> *h;
+		rig.root->lookup(k.address, start, end, h);
+		EXPECT_EQ(start, k.start);
+		EXPECT_EQ(end, k.end);
+		EXPECT_EQ(h->read(start, 0xffff), k.value);
+		EXPECT_EQ(h->read(end & ~1, 0xffff), k.value);
+	}
+	for (auto *h : { a, b, c })
+		h->release_reference();
+}
+
 TEST(DispatchNarrow, WordHandlerUnderANarrowInstallLosesItsOtherLane)
 {
 	narrow_rig rig;
@@ -356,7 +383,7 @@ TEST(DispatchNarrow, WholeSpacePatchesEverySlotWithoutCuts)
 	for (u32 s = 0; s != root32r::COUNT; s++)
 	{
 		split += rig.root->update_handlers()[s]->is_dispatch();
-		wrong_range += rig.root->update_ranges()[s].start != 0 || rig.root->update_ranges()[s].end != 0xffffffff;
+		wrong_range += rig.root->update_ranges()[s].start != s << 14 || rig.root->update_ranges()[s].end != ((s << 14) | 0x3fff);
 	}
 	EXPECT_EQ(split, 0u);
 	EXPECT_EQ(wrong_range, 0u);
