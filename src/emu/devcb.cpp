@@ -6,20 +6,21 @@
 #include "emu/device.h"
 #include "emu/emu_exception.h"
 #include "emu/execute_interface.h"
+#include "emu/ioport.h"
 #include "emu/machine_config.h"
 #include "host/osdcore.h"
 
 #include <string_view>
 
-devcb_base::devcb_base(device_t &owner) : m_owner(&owner)
+devcb_base::devcb_base(device_t &owner) : m_owner(owner)
 {
 	owner.register_callback(*this);
 }
 
 device_t &devcb_base::configuring_device() const noexcept
 {
-	device_t *const current = m_owner->mconfig().current_device();
-	return current ? *current : *m_owner;
+	device_t *const current = m_owner.mconfig().current_device();
+	return current ? *current : m_owner;
 }
 
 namespace {
@@ -215,6 +216,53 @@ typename devcb_read<Result, DefaultMask>::func_t devcb_read<Result, DefaultMask>
 	this->built();
 	const Result value = Result((mask_t(m_value) ^ this->m_exor) & this->m_mask);
 	return [value] (std::uint32_t, mask_t) { return value; };
+}
+
+// ioport_builder
+
+template <typename Result, std::make_unsigned_t<Result> DefaultMask>
+devcb_read<Result, DefaultMask>::ioport_builder::ioport_builder(devcb_read &target, bool append, device_t &base, std::string &&tag) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<T, ioport_builder>(T(DefaultMask)),
+	m_base(base),
+	m_tag(std::move(tag))
+{
+}
+
+template <typename Result, std::make_unsigned_t<Result> DefaultMask>
+devcb_read<Result, DefaultMask>::ioport_builder::ioport_builder(ioport_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<T, ioport_builder>(that),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Result, std::make_unsigned_t<Result> DefaultMask>
+devcb_read<Result, DefaultMask>::ioport_builder::~ioport_builder()
+{
+	this->template register_creator<ioport_builder>();
+}
+
+template <typename Result, std::make_unsigned_t<Result> DefaultMask>
+void devcb_read<Result, DefaultMask>::ioport_builder::validity_check(validity_checker &) const
+{
+	// ports exist only in the running machine; a missing one is found at resolution
+}
+
+template <typename Result, std::make_unsigned_t<Result> DefaultMask>
+typename devcb_read<Result, DefaultMask>::func_t devcb_read<Result, DefaultMask>::ioport_builder::build()
+{
+	this->built();
+	ioport_port *const port = m_base.ioport(m_tag);
+	if (!port)
+		throw emu_fatalerror("Read callback bound to non-existent I/O port %s of device %s (%s)\n", m_tag, m_base.tag(), m_base.name());
+	const T k = this->m_mask;
+	const T x = this->m_exor & k;
+	return [port, x, k] (std::uint32_t, mask_t) -> Result
+	{
+		return Result(mask_t((T(port->read()) ^ x) & k));
+	};
 }
 
 // delegate_builder
@@ -565,6 +613,93 @@ typename devcb_write<Input, DefaultMask>::template delegate_builder<Sig>::delega
 	this->built();
 	m_delegate.resolve();
 	return m_delegate;
+}
+
+
+// I/O ports
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::ioport_builder::ioport_builder(devcb_write &target, bool append, device_t &base, std::string &&tag) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<wide_t, ioport_builder>(DefaultMask),
+	m_base(base),
+	m_tag(std::move(tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::ioport_builder::ioport_builder(ioport_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<wide_t, ioport_builder>(that),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::ioport_builder::~ioport_builder()
+{
+	this->template register_creator<ioport_builder>();
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::ioport_builder::validity_check(validity_checker &) const
+{
+	// ports exist only in the running machine; a missing one is found at resolution
+}
+
+namespace {
+
+ioport_port &find_write_port(device_t &base, const std::string &tag)
+{
+	ioport_port *const port = base.ioport(tag);
+	if (!port)
+		throw emu_fatalerror("Write callback bound to non-existent I/O port %s of device %s (%s)\n", tag, base.tag(), base.name());
+	return *port;
+}
+
+} // anonymous namespace
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+typename devcb_write<Input, DefaultMask>::func_t devcb_write<Input, DefaultMask>::ioport_builder::build()
+{
+	this->built();
+	ioport_port *const port = &find_write_port(m_base, m_tag);
+	const wide_t k = this->m_mask;
+	const wide_t x = this->m_exor & k;
+	return [port, x, k] (std::uint32_t, Input data, mask_t)
+	{
+		// the whole output value is replaced; a 64-bit value gives its low half
+		port->write(std::uint32_t((wide_t(mask_t(data)) ^ x) & k), 0xffffffffU);
+	};
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::ioport_builder::wrapped_builder::wrapped_builder(ioport_builder &&that) :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::ioport_builder::wrapped_builder::wrapped_builder(wrapped_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::ioport_builder::wrapped_builder::validity_check(validity_checker &) const
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+ioport_port &devcb_write<Input, DefaultMask>::ioport_builder::wrapped_builder::build()
+{
+	this->built();
+	return find_write_port(m_base, m_tag);
 }
 
 

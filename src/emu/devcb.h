@@ -19,6 +19,7 @@
 
 class device_t;
 class device_execute_interface;
+class ioport_port;
 class validity_checker;
 
 // Root of every callback; registers itself with its owner so the owner's
@@ -29,21 +30,18 @@ public:
 	devcb_base(const devcb_base &) = delete;
 	devcb_base &operator=(const devcb_base &) = delete;
 
-	device_t &owner() const noexcept { return *m_owner; }
+	device_t &owner() const noexcept { return m_owner; }
 	virtual void validity_check(validity_checker &valid) const = 0;
 
 protected:
 	explicit devcb_base(device_t &owner);
-	// Without an owner nothing registers; whoever keeps such a callback
-	// registers it by hand.
-	devcb_base() noexcept = default;
 	~devcb_base() = default;
 
 	// The device whose configuration is running, the base of bound tags.
 	device_t &configuring_device() const noexcept;
 
 private:
-	device_t *m_owner = nullptr;
+	device_t &m_owner;
 };
 
 class devcb_read_base : public devcb_base
@@ -233,6 +231,26 @@ public:
 		Result m_value;
 	};
 
+	// The current value of an input port.
+	class ioport_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<emu::detail::devcb::wider_unsigned_t<mask_t, std::uint32_t>, ioport_builder>
+	{
+	public:
+		using T = emu::detail::devcb::wider_unsigned_t<mask_t, std::uint32_t>;
+
+		ioport_builder(devcb_read &target, bool append, device_t &base, std::string &&tag);
+		ioport_builder(ioport_builder &&that) noexcept;
+		~ioport_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		std::string m_tag;
+	};
+
 	class binder
 	{
 	public:
@@ -259,6 +277,10 @@ public:
 		auto set(const char *tag, F &&func, const char *name) { return set_delegate(make_delegate(tag, std::forward<F>(func), name)); }
 		template <typename F>
 		auto append(const char *tag, F &&func, const char *name) { return append_delegate(make_delegate(tag, std::forward<F>(func), name)); }
+
+		// An input port named relative to the device being configured.
+		ioport_builder set_port(std::string tag) { set_used(); return ioport_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
+		ioport_builder append_port(std::string tag) { m_append = true; set_used(); return ioport_builder(m_target, true, m_target.configuring_device(), std::move(tag)); }
 
 		// A placeholder that yields 0.
 		void set_log(std::string message);
@@ -439,6 +461,37 @@ public:
 		std::string m_text;
 	};
 
+	// The output bits of an input port, replaced whole by every write.
+	class ioport_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<wide_t, ioport_builder>
+	{
+	public:
+		class wrapped_builder : public builder_base
+		{
+		public:
+			wrapped_builder(ioport_builder &&that);
+			wrapped_builder(wrapped_builder &&that) noexcept;
+			void validity_check(validity_checker &valid) const;
+			ioport_port &build();
+
+		private:
+			device_t &m_base;
+			std::string m_tag;
+		};
+
+		ioport_builder(devcb_write &target, bool append, device_t &base, std::string &&tag);
+		ioport_builder(ioport_builder &&that) noexcept;
+		~ioport_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		std::string m_tag;
+	};
+
 	// An input line of an executing device, set to every written value.
 	class inputline_builder :
 		public builder_base,
@@ -548,6 +601,9 @@ public:
 		latched_inputline_builder set_inputline(const char *tag, int line, int value) { set_used(); return latched_inputline_builder(m_target, m_append, m_target.configuring_device(), tag, line, value); }
 		inputline_builder set_inputline(device_execute_interface &execute, int line) { set_used(); return inputline_builder(m_target, m_append, execute, line); }
 		latched_inputline_builder set_inputline(device_execute_interface &execute, int line, int value) { set_used(); return latched_inputline_builder(m_target, m_append, execute, line, value); }
+
+		// Ports and banks are named relative to the device being configured.
+		ioport_builder set_ioport(std::string tag) { set_used(); return ioport_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
 
 		log_builder set_log(std::string text) { set_used(); return log_builder(m_target, m_append, m_target.configuring_device(), std::move(text)); }
 

@@ -143,8 +143,9 @@ void memory_bank::postload()
 namespace {
 
 // A restored bank index is checked before anything reads through it.
-void register_bank_postload(device_t &, memory_bank &)
+void register_bank_postload(device_t &dev, memory_bank &bank)
 {
+	dev.machine().save().register_postload(save_manager::save_prepost_delegate(&memory_bank::postload, "memory_bank::postload", &bank));
 }
 
 } // anonymous namespace

@@ -68,11 +68,23 @@ KIRO_FOREIGN_RWTAP(64, "Trying to install a 64-bits wide bus read/write tap in a
 // address_space
 // ---------------------------------------------------------------------------
 
+namespace {
+
+const address_space_config &config_of(device_memory_interface &memory, int spacenum)
+{
+	const address_space_config *const config = memory.space_config(spacenum);
+	if (!config)
+		throw emu_fatalerror("No memory address space configuration found for device '%s', space %d\n", memory.device().tag(), spacenum);
+	return *config;
+}
+
+} // anonymous namespace
+
 address_space::address_space(memory_manager &manager, device_memory_interface &memory, int spacenum) :
-	address_space_installer(*memory.space_config(spacenum), manager),
+	address_space_installer(config_of(memory, spacenum), manager),
 	m_device(memory.device()),
 	m_spacenum(spacenum),
-	m_name(memory.space_config(spacenum)->name())
+	m_name(m_config.name())
 {
 }
 

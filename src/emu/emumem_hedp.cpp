@@ -107,6 +107,43 @@ std::string handler_entry_write_delegate<Width, AddrShift, WRITE>::name() const
 	return n ? n : "";
 }
 
+template <int Width, int AddrShift>
+typename handler_entry_read_ioport<Width, AddrShift>::uX handler_entry_read_ioport<Width, AddrShift>::read(bus_addr_t, uX) const
+{
+	return uX(m_port->read());
+}
+
+template <int Width, int AddrShift>
+std::pair<typename handler_entry_read_ioport<Width, AddrShift>::uX, std::uint16_t> handler_entry_read_ioport<Width, AddrShift>::read_flags(bus_addr_t, uX) const
+{
+	return { uX(m_port->read()), std::uint16_t(this->m_flags) };
+}
+
+template <int Width, int AddrShift>
+std::string handler_entry_read_ioport<Width, AddrShift>::name() const
+{
+	return m_port->tag();
+}
+
+template <int Width, int AddrShift>
+void handler_entry_write_ioport<Width, AddrShift>::write(bus_addr_t, uX data, uX mem_mask) const
+{
+	m_port->write(std::uint32_t(data), std::uint32_t(mem_mask));
+}
+
+template <int Width, int AddrShift>
+std::uint16_t handler_entry_write_ioport<Width, AddrShift>::write_flags(bus_addr_t, uX data, uX mem_mask) const
+{
+	m_port->write(std::uint32_t(data), std::uint32_t(mem_mask));
+	return std::uint16_t(this->m_flags);
+}
+
+template <int Width, int AddrShift>
+std::string handler_entry_write_ioport<Width, AddrShift>::name() const
+{
+	return m_port->tag();
+}
+
 #define KIRO_HEDP_INSTANCE(SHAPE) \
 	template class handler_entry_read_delegate<0, 0, read8##SHAPE##_delegate>; \
 	template class handler_entry_read_delegate<1, 0, read16##SHAPE##_delegate>; \
@@ -120,3 +157,7 @@ KIRO_HEDP_INSTANCE(s)
 KIRO_HEDP_INSTANCE(n)
 #undef KIRO_HEDP_INSTANCE
 
+template class handler_entry_read_ioport<0, 0>;
+template class handler_entry_read_ioport<1, 0>;
+template class handler_entry_write_ioport<0, 0>;
+template class handler_entry_write_ioport<1, 0>;

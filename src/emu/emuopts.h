@@ -5,11 +5,48 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// The card chosen for one slot, and whether the user chose it.
+class slot_option
+{
+public:
+	explicit slot_option(std::string default_value = std::string()) : m_default_value(std::move(default_value)) {}
+
+	const std::string &value() const noexcept { return m_specified ? m_specified_value : m_default_value; }
+	bool specified() const noexcept { return m_specified; }
+	void specify(std::string value)
+	{
+		m_specified_value = std::move(value);
+		m_specified = true;
+	}
+
+private:
+	std::string m_default_value;
+	std::string m_specified_value;
+	bool m_specified = false;
+};
 
 class emu_options
 {
 public:
 	emu_options() = default;
+
+	// slot options by slot name (the slot's full tag without its colon)
+	slot_option *find_slot_option(std::string_view name)
+	{
+		const auto found = m_slot_options.find(name);
+		return (found != m_slot_options.end()) ? &found->second : nullptr;
+	}
+	const slot_option *find_slot_option(std::string_view name) const
+	{
+		const auto found = m_slot_options.find(name);
+		return (found != m_slot_options.end()) ? &found->second : nullptr;
+	}
+	slot_option &add_slot_option(std::string name, std::string default_value = std::string())
+	{
+		return m_slot_options.insert_or_assign(std::move(name), slot_option(std::move(default_value))).first->second;
+	}
 
 	// integer options by name; an option never set reads as 0
 	int int_value(std::string_view name) const
@@ -21,6 +58,7 @@ public:
 
 private:
 	std::map<std::string, int, std::less<>> m_ints;
+	std::map<std::string, slot_option, std::less<>> m_slot_options;
 };
 
 #endif // KIRO_EMU_EMUOPTS_H

@@ -2,6 +2,7 @@
 #ifndef KIRO_EMU_IOPORT_H
 #define KIRO_EMU_IOPORT_H
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,14 +13,38 @@ class device_t;
 // Input-port default overrides a slot option attaches to a card device.
 struct input_defaults_table;
 
+using ioport_value = std::uint32_t;
+
+// What a port holds while the machine runs: the digital state its fields
+// report and the output bits written to it.
+struct ioport_port_live
+{
+	ioport_value defvalue = 0;
+	ioport_value digital = 0;
+	ioport_value outputvalue = 0;
+};
+
 class ioport_port
 {
 public:
 	explicit ioport_port(std::string tag) : m_tag(std::move(tag)) {}
 	const std::string &tag() const noexcept { return m_tag; }
 
+	ioport_port_live &live() noexcept { return m_live; }
+	const ioport_port_live &live() const noexcept { return m_live; }
+
+	// The current value: the digital state against the default value.
+	ioport_value read() const noexcept { return m_live.digital ^ m_live.defvalue; }
+	// Replaces the output bits that mem_mask selects.
+	void write(ioport_value data, ioport_value mem_mask = ~ioport_value(0)) noexcept
+	{
+		m_live.outputvalue = (m_live.outputvalue & ~mem_mask) | (data & mem_mask);
+	}
+	ioport_value output_value() const noexcept { return m_live.outputvalue; }
+
 private:
 	std::string m_tag;
+	ioport_port_live m_live;
 };
 
 class ioport_list : public std::map<std::string, std::unique_ptr<ioport_port>, std::less<>>

@@ -1,9 +1,13 @@
 // Building a system's device tree.
 #include "emu/machine_config.h"
 
+#include "emu/emuopts.h"
 #include "emu/execute_interface.h"
+#include "emu/slot_interface.h"
 #include "host/osdcore.h"
 
+#include <string>
+#include <string_view>
 #include <tuple>
 
 machine_config::machine_config(const game_driver &gamedrv, emu_options &options) :
@@ -16,12 +20,51 @@ machine_config::machine_config(const game_driver &gamedrv, emu_options &options)
 	// the root driver device adds every device of the system
 	device_add("root", gamedrv.type, 0);
 
+	// the walk reaches cards added on the way, so their own slots are filled too
+	for (device_slot_interface &slot : slot_interface_enumerator(*m_root_device))
+		fill_slot(slot);
+
 	for (device_t &device : device_enumerator(*m_root_device))
 		if (!device.configured())
 			device.config_complete();
 }
 
 machine_config::~machine_config() = default;
+
+void machine_config::fill_slot(device_slot_interface &slot)
+{
+	device_t &owner = slot.device();
+	const std::string slot_name(std::string_view(owner.tag()).substr(1));
+
+	// the user's choice must be selectable; a default one need not be
+	std::string selection;
+	bool isdefault = true;
+	if (const slot_option *const opt = m_options.find_slot_option(slot_name))
+	{
+		selection = opt->value();
+		isdefault = !opt->specified();
+	}
+	else if (slot.default_option())
+	{
+		selection = slot.default_option();
+	}
+	if (selection.empty())
+		return;
+
+	const device_slot_interface::slot_option *const option = slot.option(selection.c_str());
+	if (!option || (!isdefault && !option->selectable()))
+		throw emu_fatalerror("Unknown slot option '%s' in slot '%s'", selection, slot_name);
+
+	token tok(*this, &owner);
+	device_t *const card = device_add(option->name(), option->devtype(), option->clock());
+	slot.set_card_device(card);
+	if (option->default_bios())
+		card->set_default_bios_tag(option->default_bios());
+	if (option->machine_config())
+		option->machine_config()(*card);
+	if (option->input_device_defaults())
+		card->set_input_default(option->input_device_defaults());
+}
 
 void machine_config::set_default_layout(const internal_layout &layout)
 {

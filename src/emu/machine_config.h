@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+class device_slot_interface;
 class emu_options;
 struct internal_layout;
 
@@ -107,6 +108,7 @@ private:
 	static bool tag_less(const char *a, const char *b) noexcept { return std::strcmp(a, b) < 0; }
 
 	std::tuple<const char *, device_t *, device_t *> prepare_replace(const char *tag);
+	void fill_slot(device_slot_interface &slot);
 	void remove_references(device_t &device);
 
 	const game_driver &m_gamedrv;

@@ -444,7 +444,7 @@ TEST(DeviceLifecycle, StartRegistersViewsAfterTheClocks)
 class recording_callback : public devcb_base
 {
 public:
-	explicit recording_callback(const char *name) : m_name(name) {}
+	recording_callback(device_t &owner, const char *name) : devcb_base(owner), m_name(name) {}
 	void validity_check(validity_checker &) const override { calls.push_back(std::string("callback ") + m_name); }
 
 private:
@@ -469,9 +469,8 @@ TEST(DeviceLifecycle, ValidityCheckOrder)
 {
 	tree t;
 	auto &dev = t.add<validity_device>(t.root(), "dev");
-	recording_callback one("one"), two("two");
-	dev.register_callback(one);
-	dev.register_callback(two);
+	// callbacks register with their owner as they are constructed
+	recording_callback one(dev, "one"), two(dev, "two");
 	validity_checker checker(t.options);
 	dev.validity_check(checker);
 	EXPECT_EQ(calls, (std::vector<std::string>{ "callback one", "callback two", "interface_validity_check", "device_validity_check" }));

@@ -8,6 +8,7 @@
 #include "emu/machine.h"
 
 #include <memory>
+#include <vector>
 
 namespace kiro_test {
 
@@ -15,9 +16,16 @@ struct memory_rig
 {
 	// Space 0 of "maincpu": big-endian, the given widths, no map.
 	explicit memory_rig(int datawidth = 16, int addrwidth = 24, address_map_constructor internal = address_map_constructor()) :
+		memory_rig({ address_space_config("program", ENDIANNESS_BIG, std::uint8_t(datawidth), std::uint8_t(addrwidth), 0, std::move(internal)) })
+	{
+	}
+
+	// Spaces 0, 1, ... of "maincpu" as given.
+	explicit memory_rig(std::vector<address_space_config> configs) :
 		cpu(t.add<devtest::bus_device>(t.root(), "maincpu"))
 	{
-		cpu.space(0, address_space_config("program", ENDIANNESS_BIG, std::uint8_t(datawidth), std::uint8_t(addrwidth), 0, std::move(internal)));
+		for (std::size_t i = 0; i < configs.size(); i++)
+			cpu.space(int(i), std::move(configs[i]));
 		cpu.finish();
 		for (device_t &dev : device_enumerator(t.root()))
 			dev.set_machine(machine);

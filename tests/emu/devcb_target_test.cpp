@@ -1,0 +1,144 @@
+// Callback targets that live in the running machine: input ports (read and
+// write), memory banks and named outputs.
+#include "devcb_fixture.h"
+
+#include "emu/ioport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace devtest;
+
+namespace {
+
+// An owner and the machine whose ports, banks and outputs it binds to.
+template <class Callback>
+struct machine_rig : callback_fixture<Callback, other_device>
+{
+	machine_rig() : callback_fixture<Callback, other_device>("other"), machine(this->t.config)
+	{
+		this->t.root().set_machine(machine);
+		this->owner.set_machine(machine);
+		this->target.set_machine(machine);
+	}
+
+	running_machine machine;
+};
+
+template <class Callback>
+std::string fatal_text(Callback &cb)
+{
+	try
+	{
+		cb.resolve();
+	}
+	catch (const emu_fatalerror &err)
+	{
+		return err.what();
+	}
+	return "(resolved)";
+}
+
+} // anonymous namespace
+
+TEST(ReadCallbackPort, AppendedPortsOverlapAndOr)
+{
+	machine_rig<devcb_read8> r;
+	ioport_port *const a = r.machine.ioport().port_add(":in0");
+	ioport_port *const b = r.machine.ioport().port_add(":other:in1");
+	a->live().digital = 0x1201;
+	b->live().digital = 0x3480;
+	b->live().defvalue = 0x0002;
+	r.configure([] (devcb_read8 &cb) {
+		cb.bind().set_port(":in0");
+		cb.bind().append_port("other:in1");
+	});
+	EXPECT_EQ(r.check(), std::vector<std::string>{ "Read callback masks FF and FF overlap\n" });
+	r.owner.cb.resolve();
+	EXPECT_EQ(r.owner.cb(), 0x83);
+	a->live().digital = 0x10;
+	EXPECT_EQ(r.owner.cb(5, 0), 0x92);   // offset and mask are not used
+}
+
+TEST(ReadCallbackPort, TransformAtPortWidth)
+{
+	machine_rig<devcb_read_line> line;
+	line.machine.ioport().port_add(":in0")->live().digital = 0x80000002;
+	line.configure([] (devcb_read_line &cb) { cb.bind().set_port("in0").exor(0x80000000U).set_mask(0x80000003U); });
+	line.owner.cb.resolve();
+	EXPECT_EQ(line.owner.cb(), 2);
+
+	machine_rig<devcb_read64> wide;
+	wide.machine.ioport().port_add(":in0")->live().digital = 0xffffffff;
+	wide.configure([] (devcb_read64 &cb) { cb.bind().set_port("in0").exor(0xff00000000ULL); });
+	wide.owner.cb.resolve();
+	EXPECT_EQ(wide.owner.cb(), 0xffffffffffULL);
+}
+
+TEST(ReadCallbackPort, MissingPortIsFatalOnlyAtResolution)
+{
+	machine_rig<devcb_read8> r;
+	r.configure([] (devcb_read8 &cb) {
+		cb.bind().set_constant(1).set_mask(0x0f);
+		cb.bind().append_port("nothere").set_mask(0xf0);
+	});
+	EXPECT_TRUE(r.check().empty());
+	EXPECT_EQ(fatal_text(r.owner.cb), "Read callback bound to non-existent I/O port nothere of device : (Test Root)\n");
+	EXPECT_EQ(r.owner.cb.function_count(), 1U);
+}
+
+namespace {
+
+template <class Callback>
+class WritePortWidths : public testing::Test
+{
+};
+
+using write_widths = testing::Types<devcb_write8, devcb_write16, devcb_write32, devcb_write64, devcb_write_line>;
+TYPED_TEST_SUITE(WritePortWidths, write_widths);
+
+} // anonymous namespace
+
+TYPED_TEST(WritePortWidths, PortOutputIsReplacedWhole)
+{
+	using input_type = typename TypeParam::input_type;
+	using mask_t = typename TypeParam::mask_t;
+	machine_rig<TypeParam> r;
+	ioport_port *const port = r.machine.ioport().port_add(":other:out");
+	port->write(0xa5a5a5a5);
+	r.configure([] (TypeParam &cb) { cb.bind().set_ioport("other:out"); });
+	EXPECT_TRUE(r.check().empty());
+	r.owner.cb.resolve();
+	r.owner.cb(3, input_type(~mask_t(0)), mask_t(0));
+	// the default mask keeps the width; bits above it are cleared, 64 bits give the low half
+	const std::uint32_t expected = std::uint32_t(std::uint64_t(mask_t(TypeParam::default_mask)));
+	EXPECT_EQ(port->output_value(), expected);
+	r.owner.cb(input_type(0));
+	EXPECT_EQ(port->output_value(), 0U);
+}
+
+TEST(WriteCallbackPort, TransformAndHighHalf)
+{
+	machine_rig<devcb_write64> r;
+	ioport_port *const port = r.machine.ioport().port_add(":out");
+	r.configure([] (devcb_write64 &cb) { cb.bind().set_ioport(":out").exor(0x00000001'0000000fULL); });
+	r.owner.cb.resolve();
+	r.owner.cb(0x12345678'000000f0ULL);
+	EXPECT_EQ(port->output_value(), 0x000000ffU);
+}
+
+TEST(WriteCallbackPort, MissingPortIsFatalOnlyAtResolution)
+{
+	machine_rig<devcb_write_line> r;
+	r.machine.ioport().port_add(":out");
+	{
+		machine_config::token tok(r.t.config.begin_configuration(r.target));
+		r.owner.cb.bind().set_ioport("^out");
+		r.owner.cb.bind().append().set_ioport("nothere");
+	}
+	EXPECT_TRUE(r.check().empty());
+	EXPECT_EQ(fatal_text(r.owner.cb), "Write callback bound to non-existent I/O port nothere of device :other (Test Device)\n");
+	EXPECT_EQ(r.owner.cb.function_count(), 1U);
+}
