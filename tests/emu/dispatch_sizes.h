@@ -14,23 +14,52 @@
 
 namespace dispatch_test {
 
-template <int TableBits>
-constexpr bus_addr_t span_end()
+// The shape of a table of the given bits, worked out at run time so that one
+// scenario serves every size through the factories and virtual calls.
+struct shape
 {
-	return bus_addr_t((u64(1) << TableBits) - 1);
-}
+	explicit shape(int bits, int width) :
+		bits(bits), level(bits > 14), lowbits(level ? 14 : width), count(u32(1) << (bits - lowbits)), lowmask((u32(1) << lowbits) - 1),
+		top(bus_addr_t((u64(1) << bits) - 1))
+	{
+	}
+	bus_addr_t slot_of(bus_addr_t a) const { return (a >> lowbits) & (count - 1); }
 
-// The range a scenario installs over: from a quarter to the middle of the
-// table, starting and ending inside a slot where slots are 16 KB.
-template <typename Table>
-constexpr std::pair<bus_addr_t, bus_addr_t> scenario_range()
-{
-	constexpr bus_addr_t slot_span = bus_addr_t(1) << Table::LowBits;
-	constexpr bus_addr_t s0 = Table::COUNT / 4, s1 = Table::COUNT / 2;
-	if constexpr (Table::Level == 0)
-		return { s0 * slot_span, (s1 + 1) * slot_span - 1 };
-	else
+	int bits;
+	bool level;
+	u32 lowbits, count, lowmask;
+	bus_addr_t top;
+
+	// From a quarter to the middle of the table, starting and ending inside
+	// a slot where slots are 16 KB.
+	std::pair<bus_addr_t, bus_addr_t> scenario_range() const
+	{
+		const bus_addr_t slot_span = bus_addr_t(1) << lowbits;
+		const bus_addr_t s0 = count / 4, s1 = count / 2;
+		if (!level)
+			return { s0 * slot_span, (s1 + 1) * slot_span - 1 };
 		return { s0 * slot_span + 0x1000, s1 * slot_span + 0x2fff };
+	}
+};
+
+template <bool Write, int Width>
+auto *make_table(address_space *space, int bits)
+{
+	const handler_entry::range all{ 0, bus_addr_t((u64(1) << bits) - 1) };
+	if constexpr (Write)
+	{
+		if constexpr (Width == 0)
+			return make_write_dispatch_8(space, bits, all);
+		else
+			return make_write_dispatch_16(space, bits, all);
+	}
+	else
+	{
+		if constexpr (Width == 0)
+			return make_read_dispatch_8(space, bits, all);
+		else
+			return make_read_dispatch_16(space, bits, all);
+	}
 }
 
 // The addresses worth asking about: both ends of the range and of the
@@ -58,28 +87,33 @@ void access(const handler_entry *h, bus_addr_t address)
 		static_cast<const handler_entry_read<Width, 0> *>(h)->read(address, uX<Width>(~uX<Width>(0)));
 }
 
-template <bool Write, int TableBits, int Width>
-void exercise_plain()
+template <bool Write, int Width>
+void exercise_plain(int bits)
 {
-	SCOPED_TRACE("table bits " + std::to_string(TableBits) + ", width " + std::to_string(Width) + (Write ? ", write" : ", read"));
-	using S = side<Write, TableBits, Width>;
-	using table_t = typename S::table;
-	constexpr bus_addr_t top = span_end<TableBits>();
+	SCOPED_TRACE("table bits " + std::to_string(bits) + ", width " + std::to_string(Width) + (Write ? ", write" : ", read"));
+	using S = side<Write, 0, Width>;
+	const shape t(bits, Width);
+	const bus_addr_t top = t.top;
 
 	space_fixture<Width> space;
 	auto *const unmap = space.template unmap<Write>();
 	const u32 before = refcount(unmap);
 
-	auto *const table = new table_t(space.get(), { 0, top }, nullptr);
-	EXPECT_EQ(refcount(unmap), before + table_t::COUNT);
+	auto *const table = make_table<Write, Width>(space.get(), bits);
+	EXPECT_EQ(refcount(unmap), before + t.count);
 	EXPECT_EQ(table->name(), "dispatch");
 	EXPECT_EQ(table->flags(), handler_entry::KIND_DISPATCH);
 
 	const auto *const *const array = table->get_dispatch();
 	u32 bad_slots = 0;
-	for (u32 s = 0; s != table_t::COUNT; s++)
-		if (array[s] != unmap || table->update_ranges()[s].start != 0 || table->update_ranges()[s].end != top)
+	for (u32 s = 0; s != t.count; s++)
+	{
+		bus_addr_t rs, re;
+		typename S::base *h;
+		table->lookup(bus_addr_t(s) << t.lowbits, rs, re, h);
+		if (array[s] != unmap || h != unmap || rs != 0 || re != top)
 			bad_slots++;
+	}
 	EXPECT_EQ(bad_slots, 0u);
 
 	std::vector<memory_entry> fresh;
@@ -89,9 +123,9 @@ void exercise_plain()
 	EXPECT_EQ(fresh[0].end, top);
 	EXPECT_EQ(fresh[0].entry, unmap);
 
-	const auto [start, end] = scenario_range<table_t>();
-	EXPECT_EQ(table->dispatch_entry(start), table_t::COUNT / 4);
-	EXPECT_EQ(table->dispatch_entry(end), table_t::COUNT / 2);
+	const auto [start, end] = t.scenario_range();
+	EXPECT_EQ(table->dispatch_entry(start), t.count / 4);
+	EXPECT_EQ(table->dispatch_entry(end), t.count / 2);
 
 	int deaths = 0;
 	auto *const leaf = S::make_leaf(space.get(), "leaf");
@@ -99,7 +133,7 @@ void exercise_plain()
 	table->populate_nomirror(start, end, start, end, leaf);
 	EXPECT_EQ(table->get_dispatch(), array);
 
-	for (const bus_addr_t a : scenario_samples(start, end, top, table_t::LOWMASK))
+	for (const bus_addr_t a : scenario_samples(start, end, top, t.lowmask))
 	{
 		SCOPED_TRACE("address " + std::to_string(a));
 		const bool inside = a >= start && a <= end;
@@ -117,7 +151,7 @@ void exercise_plain()
 			EXPECT_TRUE(re < start || rs > end);
 
 		const int calls = leaf->calls;
-		access<Write, Width>(array[(a >> table_t::LowBits) & table_t::BITMASK], a);
+		access<Write, Width>(array[t.slot_of(a)], a);
 		EXPECT_EQ(leaf->calls, calls + (inside ? 1 : 0));
 		if (inside)
 		{
@@ -150,14 +184,14 @@ void exercise_plain()
 
 	// A copy shares the leaves and owns new sub-tables.
 	const u32 leaf_refs = refcount(leaf);
-	auto *const copy = static_cast<table_t *>(table->dup());
+	auto *const copy = table->dup();
 	EXPECT_NE(copy, table);
 	EXPECT_EQ(refcount(copy), 1u);
 	EXPECT_EQ(copy->flags(), handler_entry::KIND_DISPATCH);
 	EXPECT_EQ(refcount(leaf), 2 * leaf_refs);
 	u32 shared_subtables = 0;
-	for (u32 s = 0; s != table_t::COUNT; s++)
-		if ((table->update_handlers()[s]->flags() & handler_entry::KIND_DISPATCH) && copy->update_handlers()[s] == table->update_handlers()[s])
+	for (u32 s = 0; s != t.count; s++)
+		if (array[s]->is_dispatch() && copy->get_dispatch()[s] == array[s])
 			shared_subtables++;
 	EXPECT_EQ(shared_subtables, 0u);
 	EXPECT_TRUE(reference_mismatches({ table, copy, unmap }).empty());
@@ -171,20 +205,19 @@ void exercise_plain()
 
 // A narrow handler over an odd start and an even end: the first unit
 // serves only its second byte, the last only its first.
-template <bool Write, int TableBits>
-void exercise_narrow()
+template <bool Write>
+void exercise_narrow(int bits)
 {
-	SCOPED_TRACE("narrow, table bits " + std::to_string(TableBits) + (Write ? ", write" : ", read"));
-	using S = side<Write, TableBits, 1>;
-	using table_t = typename S::table;
-	constexpr bus_addr_t top = span_end<TableBits>();
+	SCOPED_TRACE("narrow, table bits " + std::to_string(bits) + (Write ? ", write" : ", read"));
+	using S = side<Write, 0, 1>;
+	const shape t(bits, 1);
 
 	space_fixture<1> space;
 	auto *const unmap = space.template unmap<Write>();
 	const u32 before = refcount(unmap);
-	auto *const table = new table_t(space.get(), { 0, top }, nullptr);
+	auto *const table = make_table<Write, 1>(space.get(), bits);
 
-	const auto [start, end] = scenario_range<table_t>();
+	const auto [start, end] = t.scenario_range();
 	const bus_addr_t nstart = start + 1;
 	const bus_addr_t nend = (end - start >= 3) ? end - 1 : end;
 
@@ -198,14 +231,14 @@ void exercise_narrow()
 	narrow->deaths = &deaths;
 	const memory_units_descriptor<1, 0> descriptor(0, ENDIANNESS_BIG, narrow, nstart, nend, 0xffffffff, 0xffff, 0);
 
-	std::vector<typename S::table::mapping> mappings;
+	std::vector<typename S::base::mapping> mappings;
 	table->populate_mismatched_nomirror(start, end, start, end, descriptor, 3, mappings);
 	narrow->release_reference();
 	EXPECT_TRUE(reference_mismatches({ table, unmap }).empty());
 
 	const auto *const *const array = table->get_dispatch();
 	auto access_word = [&](bus_addr_t a, u16 mask) -> u16 {
-		const handler_entry *h = array[(a >> table_t::LowBits) & table_t::BITMASK];
+		const handler_entry *h = array[t.slot_of(a)];
 		if constexpr (Write)
 		{
 			static_cast<const handler_entry_write<1, 0> *>(h)->write(a, 0x1234, mask);
@@ -263,20 +296,19 @@ void exercise_narrow()
 	EXPECT_EQ(deaths, 1);
 }
 
-template <bool Write, int First8, int First16, int... B8, int... B16>
-void exercise_sizes(std::integer_sequence<int, B8...>, std::integer_sequence<int, B16...>)
+// Table bits lo to hi: 8-bit tables from lo, 16-bit ones from at least 1.
+template <bool Write>
+void exercise_band(int lo, int hi)
 {
-	(exercise_plain<Write, First8 + B8, 0>(), ...);
-	(exercise_plain<Write, First16 + B16, 1>(), ...);
-	(exercise_narrow<Write, First16 + B16>(), ...);
-}
-
-// Table bits Lo to Hi: 8-bit tables from Lo, 16-bit ones from at least 1.
-template <bool Write, int Lo, int Hi>
-void exercise_band()
-{
-	constexpr int lo16 = Lo ? Lo : 1;
-	exercise_sizes<Write, Lo, lo16>(std::make_integer_sequence<int, Hi - Lo + 1>(), std::make_integer_sequence<int, Hi - lo16 + 1>());
+	for (int bits = lo; bits <= hi; bits++)
+	{
+		exercise_plain<Write, 0>(bits);
+		if (bits)
+		{
+			exercise_plain<Write, 1>(bits);
+			exercise_narrow<Write>(bits);
+		}
+	}
 }
 
 } // namespace dispatch_test

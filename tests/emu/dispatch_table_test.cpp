@@ -68,6 +68,32 @@ TEST(DispatchTable, ThirtyTwoBitReadRootHoldsTheUnmappedHandlerEverywhere)
 	EXPECT_EQ(refcount(space.unmap_r()), 1u);
 }
 
+TEST(DispatchTable, FactoriesBuildEveryWidthAndRefuseOthers)
+{
+	space_fixture<1> space;
+	auto *const t = make_read_dispatch_16(space.get(), 32, { 0, 0xffffffff });
+	EXPECT_EQ(t->dispatch_entry(0x12345678), 18641u);
+	EXPECT_EQ(refcount(space.unmap_r()), 1u + 262144);
+	t->release_reference();
+	for (const int bits : { 0, 33, -1 })
+	{
+		try
+		{
+			make_write_dispatch_16(space.get(), bits, { 0, 0 });
+			ADD_FAILURE() << bits;
+		}
+		catch (const emu_fatalerror &e)
+		{
+			EXPECT_EQ(e.text(), "Unhandled address bus width " + std::to_string(bits) + "\n");
+		}
+	}
+	space_fixture<0> space8;
+	auto *const one = make_write_dispatch_8(space8.get(), 0, { 5, 5 });
+	EXPECT_EQ(refcount(space8.unmap_w()), 2u);
+	one->release_reference();
+	EXPECT_THROW(make_read_dispatch_8(space8.get(), 33, { 0, 0 }), emu_fatalerror);
+}
+
 TEST(DispatchTable, ExplicitHandlerGainsOneReferencePerSlot)
 {
 	space_fixture<1> space;
