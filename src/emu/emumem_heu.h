@@ -26,6 +26,8 @@ struct units_subunit_info
 	std::uint8_t m_width;
 };
 
+template <typename uX> std::string units_mask_to_range(uX mask);
+
 } // namespace emu::detail
 
 template <int Width, int AddrShift>
@@ -52,6 +54,9 @@ public:
 	std::uint8_t subunit_count() const noexcept { return m_subunits; }
 	const subunit_info &subunit(unsigned i) const noexcept { return m_subunit_infos[i]; }
 	uX fill_value() const noexcept { return m_default; }
+
+	// "15-8" for the lanes a mask spans, "???" for none.
+	static std::string m2r(uX mask) { return emu::detail::units_mask_to_range(mask); }
 
 private:
 	void fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries);
@@ -86,6 +91,8 @@ public:
 	std::uint8_t subunit_count() const noexcept { return m_subunits; }
 	const subunit_info &subunit(unsigned i) const noexcept { return m_subunit_infos[i]; }
 
+	static std::string m2r(uX mask) { return emu::detail::units_mask_to_range(mask); }
+
 private:
 	void fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries);
 	void sort_subunits();
@@ -93,11 +100,6 @@ private:
 	subunit_info m_subunit_infos[SUBUNIT_COUNT];
 	std::uint8_t m_subunits;
 };
-
-namespace emu::detail {
-// "15-8" for the lanes a mask spans, "???" for none.
-template <typename uX> std::string units_mask_to_range(uX mask);
-}
 
 extern template class handler_entry_read_units<0, 0>;
 extern template class handler_entry_read_units<1, 0>;

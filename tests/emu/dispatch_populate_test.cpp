@@ -430,6 +430,28 @@ TEST(DispatchNarrow, TimekeeperOnTheHighLane)
 	EXPECT_EQ(units->name(), "15-8:15-8:1:0:8:mk48t08");
 }
 
+// The units handler the tables build for a whole-word 8-bit device: both
+// lanes, high lane first, each naming its narrow handler.
+TEST(DispatchNarrow, UnitsHandlerForBothLanes)
+{
+	space_fixture<1> space;
+	auto *const x = new read_leaf<0>(space.get(), "X", 0x12);
+	const memory_units_descriptor<1, 0> descriptor(0, ENDIANNESS_BIG, x, 0x1000, 0x1fff, 0xfff, 0xffff, 0);
+	EXPECT_EQ(descriptor.get_handler_start(), 0x1000u);
+	EXPECT_EQ(descriptor.get_handler_mask(), 0xfffu);
+	auto *const units = new units16r(descriptor, descriptor.rkey_to_ukey(3), space.get());
+	EXPECT_EQ(units->name(), "15-8:15-8:0:0:8:X 7-0:7-0:0:1:0:X");
+	EXPECT_EQ(refcount(x), 3u);
+	EXPECT_EQ(units->read(0x1002, 0xffff), 0x1212);
+	EXPECT_EQ(x->last_address, 0x1003u); // the high lane first, then the low
+	EXPECT_EQ(units16r::m2r(0), "???");
+	EXPECT_EQ(units16r::m2r(0xffff), "15-0");
+	EXPECT_EQ(units16r::m2r(0x00ff), "7-0");
+	units->release_reference();
+	EXPECT_EQ(refcount(x), 1u);
+	x->release_reference();
+}
+
 TEST(DispatchNarrow, WriteTwinPatchesTheWriteSide)
 {
 	space_fixture<1> space;

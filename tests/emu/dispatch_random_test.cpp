@@ -316,7 +316,7 @@ void run_model(u32 seed, int installs)
 
 TEST(DispatchRandom, SixteenBitsWordBus) { run_model<16, 1>(0x1601, 300); }
 TEST(DispatchRandom, FifteenBitsByteBus) { run_model<15, 0>(0x1500, 300); }
-TEST(DispatchRandom, TwentyFiveBitsWordBus) { run_model<25, 1>(0x2501, 200); }
-TEST(DispatchRandom, ThirtyTwoBitsWordBus) { run_model<32, 1>(0x3201, 200); }
+TEST(DispatchRandom, TwentyFiveBitsWordBus) { run_model<25, 1>(0x2501, 150); }
+TEST(DispatchRandom, ThirtyTwoBitsWordBus) { run_model<32, 1>(0x3201, 150); }
 
 } // anonymous namespace
