@@ -50,6 +50,10 @@ public:
 	static constexpr bus_addr_t HIGHMASK = constants::HIGHMASK;
 	static constexpr bus_addr_t UPMASK = constants::UPMASK;
 
+	// Where a slot stands in the range of a narrow install.
+	static constexpr std::uint8_t RKEY_START = 1;
+	static constexpr std::uint8_t RKEY_END = 2;
+
 	// The table one level down, whose TableBits are this table's LowBits.
 	using subdispatch = handler_entry_read_dispatch<LowBits, Width, AddrShift>;
 
@@ -144,6 +148,10 @@ public:
 	static constexpr bus_addr_t LOWMASK = constants::LOWMASK;
 	static constexpr bus_addr_t HIGHMASK = constants::HIGHMASK;
 	static constexpr bus_addr_t UPMASK = constants::UPMASK;
+
+	// Where a slot stands in the range of a narrow install.
+	static constexpr std::uint8_t RKEY_START = 1;
+	static constexpr std::uint8_t RKEY_END = 2;
 
 	using subdispatch = handler_entry_write_dispatch<LowBits, Width, AddrShift>;
 

@@ -30,9 +30,6 @@ inline handler_entry_write<Width, AddrShift> *dispatch_unmapped(address_space *s
 	return static_cast<handler_entry_write<Width, AddrShift> *>(space->unmapped_write());
 }
 
-constexpr std::uint8_t DISPATCH_RKEY_START = 1;
-constexpr std::uint8_t DISPATCH_RKEY_END = 2;
-
 } // namespace emu::detail
 
 //**************************************************************************
@@ -353,9 +350,6 @@ template <int TableBits, int Width, int AddrShift>
 void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
 		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
 {
-	using emu::detail::DISPATCH_RKEY_END;
-	using emu::detail::DISPATCH_RKEY_START;
-
 	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
 	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
 	if (start_entry > 0)
@@ -385,15 +379,15 @@ void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatch
 
 		if (start & LOWMASK)
 		{
-			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~DISPATCH_RKEY_END, mappings);
+			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
 			start_entry++;
-			rkey &= ~DISPATCH_RKEY_START;
+			rkey &= ~RKEY_START;
 		}
 		if ((end & LOWMASK) != LOWMASK)
 		{
-			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~DISPATCH_RKEY_START, mappings);
+			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
 			end_entry--;
-			rkey &= ~DISPATCH_RKEY_END;
+			rkey &= ~RKEY_END;
 		}
 	}
 
@@ -403,9 +397,9 @@ void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatch
 	{
 		std::uint8_t key = rkey;
 		if (ent != start_entry)
-			key &= ~DISPATCH_RKEY_START;
+			key &= ~RKEY_START;
 		if (ent != end_entry)
-			key &= ~DISPATCH_RKEY_END;
+			key &= ~RKEY_END;
 
 		if constexpr (Level == 1)
 		{
@@ -434,7 +428,7 @@ void handler_entry_read_dispatch<TableBits, Width, AddrShift>::mismatched_range(
 	handler_entry::range &r = m_update_ranges[slot];
 	r.intersect(range_start, range_end);
 	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
-	if (descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_START) != middle || descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_END) != middle)
+	if (descriptor.rkey_to_ukey(RKEY_START) != middle || descriptor.rkey_to_ukey(RKEY_END) != middle)
 	{
 		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
 		r.intersect(slot_start, slot_start | LOWMASK);
@@ -848,9 +842,6 @@ template <int TableBits, int Width, int AddrShift>
 void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
 		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
 {
-	using emu::detail::DISPATCH_RKEY_END;
-	using emu::detail::DISPATCH_RKEY_START;
-
 	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
 	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
 	if (start_entry > 0)
@@ -880,15 +871,15 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatc
 
 		if (start & LOWMASK)
 		{
-			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~DISPATCH_RKEY_END, mappings);
+			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
 			start_entry++;
-			rkey &= ~DISPATCH_RKEY_START;
+			rkey &= ~RKEY_START;
 		}
 		if ((end & LOWMASK) != LOWMASK)
 		{
-			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~DISPATCH_RKEY_START, mappings);
+			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
 			end_entry--;
-			rkey &= ~DISPATCH_RKEY_END;
+			rkey &= ~RKEY_END;
 		}
 	}
 
@@ -898,9 +889,9 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatc
 	{
 		std::uint8_t key = rkey;
 		if (ent != start_entry)
-			key &= ~DISPATCH_RKEY_START;
+			key &= ~RKEY_START;
 		if (ent != end_entry)
-			key &= ~DISPATCH_RKEY_END;
+			key &= ~RKEY_END;
 
 		if constexpr (Level == 1)
 		{
@@ -929,7 +920,7 @@ void handler_entry_write_dispatch<TableBits, Width, AddrShift>::mismatched_range
 	handler_entry::range &r = m_update_ranges[slot];
 	r.intersect(range_start, range_end);
 	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
-	if (descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_START) != middle || descriptor.rkey_to_ukey(emu::detail::DISPATCH_RKEY_END) != middle)
+	if (descriptor.rkey_to_ukey(RKEY_START) != middle || descriptor.rkey_to_ukey(RKEY_END) != middle)
 	{
 		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
 		r.intersect(slot_start, slot_start | LOWMASK);
