@@ -162,32 +162,26 @@ TEST(Bookkeeping, RegistersItsSectionAndFourSavedItems)
 	ASSERT_EQ(0, sm.result);
 	bookkeeping_manager &bk = sm.machine->bookkeeping();
 
-	struct item { const char *name; const void *address; std::uint32_t count; };
-	int found = 0;
-	for (const auto &entry : sm.machine->save().entries())
+	// by the naming rule, with no tag: module/index/name
+	const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+		{ "global/0/m_coin_count", 8 }, { "global/0/m_coinlockedout", 8 }, { "global/0/m_lastcoin", 8 }, { "global/0/m_dispensed_tickets", 1 } };
+	for (const auto &[fullname, count] : expected)
 	{
-		if (entry.module != "global" || !entry.tag.empty() || entry.device)
-			continue;
-		if (entry.name == "m_coin_count" || entry.name == "m_coinlockedout" || entry.name == "m_lastcoin")
+		SCOPED_TRACE(fullname);
+		int found = 0;
+		for (const auto &entry : sm.machine->save().entries())
 		{
-			EXPECT_EQ(4u, entry.valsize);
-			EXPECT_EQ(8u, entry.valcount);
+			if (entry.fullname != fullname)
+				continue;
 			found++;
-		}
-		else if (entry.name == "m_dispensed_tickets")
-		{
+			EXPECT_EQ(nullptr, entry.device);
 			EXPECT_EQ(4u, entry.valsize);
-			EXPECT_EQ(1u, entry.valcount);
-			found++;
+			EXPECT_EQ(count, entry.valcount);
+			EXPECT_EQ(1u, entry.blockcount);
+			EXPECT_EQ(0u, entry.stride);
 		}
-		else
-		{
-			continue;
-		}
-		EXPECT_EQ(0u, entry.index);
-		EXPECT_EQ(1u, entry.blockcount);
+		EXPECT_EQ(1, found);
 	}
-	EXPECT_EQ(4, found);
 
 	// the saved bytes are the live counts
 	bk.coin_counter_w(2, 1);
