@@ -117,6 +117,7 @@ public:
 	bookkeeping_manager &bookkeeping() const { return *m_bookkeeping; }
 	configuration_manager &configuration() const { return *m_configuration; }
 	crosshair_manager &crosshair() const { return *m_crosshair; }
+	output_manager &output() const { return *m_output; }
 	rom_load_manager &rom_load() const { return *m_romload; }
 	natural_keyboard &natkeyboard() const { return *m_natkeyboard; }
 	debugger_manager &debugger() const { return *m_debugger; }
@@ -242,9 +243,7 @@ private:
 	std::unique_ptr<network_manager> m_network;
 	std::unique_ptr<bookkeeping_manager> m_bookkeeping;
 	std::unique_ptr<configuration_manager> m_configuration;
-#if __has_include("emu/output.h")
 	std::unique_ptr<output_manager> m_output;
-#endif
 	std::unique_ptr<crosshair_manager> m_crosshair;
 	std::unique_ptr<rom_load_manager> m_romload;
 	std::unique_ptr<debugger_manager> m_debugger;

@@ -98,40 +98,12 @@ void running_machine::set_rtc_datetime(const system_time &systime)
 			rtc.set_current_time(systime);
 }
 
-namespace {
-
-void fill_full_time(system_time::full_time &out, const std::tm &t)
-{
-	out.second = std::uint8_t(t.tm_sec);
-	out.minute = std::uint8_t(t.tm_min);
-	out.hour = std::uint8_t(t.tm_hour);
-	out.mday = std::uint8_t(t.tm_mday);
-	out.month = std::uint8_t(t.tm_mon);
-	out.year = t.tm_year + 1900;
-	out.weekday = std::uint8_t(t.tm_wday);
-	out.day = std::uint16_t(t.tm_yday);
-	out.is_dst = std::uint8_t(t.tm_isdst > 0);
-}
-
-void set_system_time(system_time &systime, std::time_t value)
-{
-	systime.time = std::int64_t(value);
-	std::tm local{};
-	std::tm utc{};
-	localtime_r(&value, &local);
-	gmtime_r(&value, &utc);
-	fill_full_time(systime.local_time, local);
-	fill_full_time(systime.utc_time, utc);
-}
-
-} // anonymous namespace
-
 void running_machine::base_datetime(system_time &systime)
 {
-	set_system_time(systime, m_base_time);
+	systime.set(std::int64_t(m_base_time));
 }
 
 void running_machine::current_datetime(system_time &systime)
 {
-	set_system_time(systime, m_base_time + std::time_t(m_scheduler.time().seconds()));
+	systime.set(std::int64_t(m_base_time) + m_scheduler.time().seconds());
 }

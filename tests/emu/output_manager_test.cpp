@@ -125,7 +125,11 @@ TEST(OutputManager, SavedInNameOrderAndRestoredWithNotifications)
 	r.outputs.set_value("late", 11); // not in the state
 	r.machine.machine.save().allow_registration(false);
 
-	const auto &entries = r.machine.machine.save().entries();
+	// the scheduler's own items are there too; only the output module counts
+	std::vector<save_manager::state_entry> entries;
+	for (const auto &entry : r.machine.machine.save().entries())
+		if (entry.module == "output")
+			entries.push_back(entry);
 	ASSERT_EQ(entries.size(), 1u);
 	EXPECT_EQ(entries[0].fullname, "output/0/m_save_data");
 	EXPECT_EQ(entries[0].valsize, 4u);
@@ -150,7 +154,10 @@ TEST(OutputManager, NoOutputsRegisterAnEmptyArray)
 {
 	output_rig r;
 	r.outputs.register_save();
-	const auto &entries = r.machine.machine.save().entries();
+	std::vector<save_manager::state_entry> entries;
+	for (const auto &entry : r.machine.machine.save().entries())
+		if (entry.module == "output")
+			entries.push_back(entry);
 	ASSERT_EQ(entries.size(), 1u);
 	EXPECT_EQ(entries[0].valcount, 0u);
 	r.machine.machine.save().dispatch_presave();
