@@ -195,6 +195,10 @@ TEST(Crosshair, AutoModeHidesAStillSightAndShowsItOnMovement)
 		EXPECT_TRUE(crosshair.is_visible());
 		gun.frame();
 		EXPECT_FALSE(crosshair.is_visible());
+		// the 16-bit stillness count wraps, and the sight still waits for a move
+		for (int still = 0; still < 65600; still++)
+			gun.frame();
+		EXPECT_FALSE(crosshair.is_visible());
 
 		gun.fields[0]->set_crosshair_value(0.6f);
 		gun.frame();
