@@ -404,7 +404,7 @@ void running_machine::retro_machineexit()
 
 void running_machine::retro_loop()
 {
-	m_manager->osd().input_update();
+	osd().input_update();
 	call_notifiers(MACHINE_NOTIFY_FRAME);
 
 	while (RLOOP == 1)

@@ -411,6 +411,19 @@ TEST(MachineFrames, ExitAndHardResetEndTheMachine)
 	}
 }
 
+TEST(MachineFrames, ExitAtTimeZeroSchedulesNoAutosave)
+{
+	machine_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	ASSERT_EQ(r.run(), 0);
+	ENDEXEC = 0;
+	r.machine->schedule_exit();
+	EXPECT_FALSE(r.machine->saveload_pending());
+	r.frame_loop();
+	EXPECT_EQ(ENDEXEC, 1);
+	ENDEXEC = 0;
+}
+
 TEST(MachineNotifiers, OrderAndPhase)
 {
 	machine_rig r;
