@@ -123,15 +123,14 @@ struct builder
 		}
 	}
 
-	// A register whose value this case sets: unused so far.
-	int constrained_reg(int first, int last, bool allow_a7 = true)
+	// A register whose value this case sets: not constrained yet. It may be
+	// a plain operand already (MOVE.L A0,-(A0)), which then reads that value.
+	int constrained_reg(int first, int last)
 	{
 		for (unsigned tries = 0; tries < 200; tries++)
 		{
 			const int r = first + int(g.below(unsigned(last - first + 1)));
-			if (r == 15 && !allow_a7)
-				continue;
-			if (!used[std::size_t(r)])
+			if (!fixed[std::size_t(r)] && (!used[std::size_t(r)] || g.chance(30)))
 			{
 				used[std::size_t(r)] = fixed[std::size_t(r)] = true;
 				return r;
@@ -574,7 +573,7 @@ std::uint32_t f_addsub(builder &b, std::uint32_t)
 		{
 			// qemu-m68k 7.2 steps A7 by 1 in the byte form; the 68000 by 2.
 			if (size == 1)
-				b.used[15] = true;
+				b.fixed[15] = true;
 			const operand y = b.ea(m_pre, size), x = b.ea(m_pre, size);
 			b.w[0] = std::uint16_t(base | (x.field & 7) << 9 | 0x08 | (y.field & 7));
 			b.text = std::string(name) + "X" + size_name(size) + " " + y.text + "," + x.text;
@@ -796,7 +795,7 @@ std::uint32_t f_tas_scc(builder &b, std::uint32_t)
 {
 	const bool tas = b.g.chance(30);
 	if (tas) // qemu-m68k 7.2 steps A7 by 1 in TAS (A7)+ and -(A7)
-		b.used[15] = true;
+		b.fixed[15] = true;
 	const operand o = b.ea(data_alt, 1);
 	if (tas)
 	{

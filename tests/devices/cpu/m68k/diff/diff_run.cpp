@@ -36,7 +36,8 @@ constexpr unsigned vectors = 64;
 class flat_bus
 {
 public:
-	flat_bus(const std::vector<std::uint8_t> &image, std::uint32_t entry) : ram(image)
+	flat_bus(const std::vector<std::uint8_t> &image, std::uint32_t entry, const std::vector<test_case> &cases)
+		: ram(image), m_cases(cases)
 	{
 		ram.resize(image_limit);
 		put32(0, ssp_top);
@@ -84,15 +85,42 @@ public:
 	std::string error;
 
 private:
+	// Records the first fault and ends the slice after this instruction.
 	void fail(const std::string &e)
 	{
 		if (error.empty())
 			error = e;
+		cpu.m_icount = 0;
 	}
+
+	// The generator's promise, checked on the core's side: while a case's
+	// instruction runs, every access lies in the data area, in the
+	// instruction and its prefetch, or at the start of its taken report.
+	void check(std::uint32_t address)
+	{
+		const std::uint32_t pc = cpu.m_ppc;
+		if (pc < cases_start || pc >= cases_limit)
+			return;
+		const auto it = std::lower_bound(m_cases.begin(), m_cases.end(), pc,
+			[](const test_case &c, std::uint32_t a) { return c.insn < a; });
+		if (it == m_cases.end() || it->insn != pc)
+			return;
+		const std::uint32_t len = 2 * std::uint32_t(it->words.size());
+		if ((address >= area && address < area + area_size) || (address >= pc && address < pc + len + 4) ||
+			(it->taken && address >= it->taken && address < it->taken + 4))
+			return;
+		char b[160];
+		std::snprintf(b, sizeof(b), "case %u (%s) accessed %08x, outside the data area and its own code", it->number,
+			it->text.c_str(), address);
+		fail(b);
+	}
+
+	const std::vector<test_case> &m_cases;
 
 	static std::uint16_t read(void *object, std::uint32_t address, std::uint16_t)
 	{
 		auto &m = *static_cast<flat_bus *>(object);
+		m.check(address);
 		if (address < image_limit)
 			return std::uint16_t(m.ram[address] << 8 | m.ram[address + 1]);
 		if (address - mailbox >= 8)
@@ -107,6 +135,7 @@ private:
 	static void write(void *object, std::uint32_t address, std::uint16_t data, std::uint16_t mem_mask)
 	{
 		auto &m = *static_cast<flat_bus *>(object);
+		m.check(address);
 		if (address < image_limit)
 		{
 			if (mem_mask & 0xff00)
@@ -158,6 +187,8 @@ private:
 	static bool window(void *object, std::uint32_t address, m68k_fetch_window &w)
 	{
 		auto &m = *static_cast<flat_bus *>(object);
+		// Fetches through the window are never checked; the instruction's
+		// own words are where the generator put them.
 		if (address >= image_limit)
 			return false;
 		w.start = 0;
@@ -337,11 +368,12 @@ bool load_elf(const std::vector<std::uint8_t> &f, std::vector<std::uint8_t> &ima
 	return true;
 }
 
-std::vector<std::uint8_t> run_core(const std::vector<std::uint8_t> &image, std::uint32_t entry, std::size_t cases, std::string &error)
+std::vector<std::uint8_t> run_core(const std::vector<std::uint8_t> &image, std::uint32_t entry,
+	const std::vector<test_case> &cases, std::string &error)
 {
-	flat_bus m(image, entry);
+	flat_bus m(image, entry, cases);
 	// A case takes a few thousand cycles; the cap only stops a runaway.
-	const std::uint64_t cap = 20000 * std::uint64_t(cases + 1);
+	const std::uint64_t cap = 20000 * std::uint64_t(cases.size() + 1);
 	std::uint64_t used = 0;
 	while (!m.exited && m.error.empty() && used < cap)
 	{
@@ -411,7 +443,7 @@ batch_report run_batch(const tools &t, const std::string &dir, const std::vector
 		return r;
 	}
 
-	const std::vector<std::uint8_t> ours = run_core(image, entry, cases.size(), error);
+	const std::vector<std::uint8_t> ours = run_core(image, entry, cases, error);
 	const std::string core_error = error;
 
 	st = spawn({ t.qemu, "-cpu", "m68000", elf }, out, err);

@@ -36,10 +36,11 @@ batch_report run_batch(const tools &t, const std::string &workdir, const std::ve
 bool load_elf(const std::vector<std::uint8_t> &file, std::vector<std::uint8_t> &image, std::uint32_t &entry,
 	std::string &error);
 
-// Report blocks of the image run on the core; `error` names a fault (an
-// exception, a stray access, no exit within the cycle cap).
-std::vector<std::uint8_t> run_core(const std::vector<std::uint8_t> &image, std::uint32_t entry, std::size_t cases,
-	std::string &error);
+// Report blocks of the image of `cases` run on the core; `error` names a
+// fault (an exception, a stray access, an instruction's data access
+// outside the data area, no exit within the cycle cap).
+std::vector<std::uint8_t> run_core(const std::vector<std::uint8_t> &image, std::uint32_t entry,
+	const std::vector<test_case> &cases, std::string &error);
 
 // A fresh directory under TMPDIR (or /tmp); removed with remove_dir.
 std::string make_work_dir();

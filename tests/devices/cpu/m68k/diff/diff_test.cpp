@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -114,6 +117,64 @@ TEST_F(M68kDiff, DifferingBlockIsReported)
 	ASSERT_EQ(r.messages.size(), 1u);
 	EXPECT_EQ(r.messages[0].rfind("case 1: " + cases[1].text, 0), 0u) << r.messages[0];
 	EXPECT_NE(r.messages[0].find(" D3(ours"), std::string::npos) << r.messages[0];
+}
+
+// The core's side checks the generator: an operand moved out of the data
+// area is named with its case, before any comparison.
+TEST_F(M68kDiff, OperandOutsideTheDataAreaIsCaught)
+{
+	generator g(7);
+	std::vector<test_case> cases = g.batch(0, 60);
+	std::size_t i = 0;
+	while (i < cases.size() && (cases[i].text.find("(A") == std::string::npos || cases[i].text.rfind("LEA", 0) == 0 ||
+				cases[i].text.rfind("PEA", 0) == 0 || cases[i].text.find("PC") != std::string::npos))
+		i++;
+	ASSERT_LT(i, cases.size());
+	for (unsigned r = 8; r < 16; r++)
+		cases[i].init.r[r] += 0x100;
+	const std::string src = dir + "/moved.s";
+	std::ofstream(src) << batch_source(cases);
+	// Assembled and linked the way the batch runner does it.
+	const std::string obj = dir + "/moved.o", elf = dir + "/moved.elf", lds = dir + "/moved.ld";
+	std::ofstream(lds) << linker_script();
+	ASSERT_EQ(std::system((std::string(M68K_AS) + " -m68000 -o " + obj + " " + src).c_str()), 0);
+	ASSERT_EQ(std::system((std::string(M68K_LD) + " -T " + lds + " --no-warn-rwx-segments -o " + elf + " " + obj).c_str()), 0);
+	std::ifstream f(elf, std::ios::binary);
+	const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+	std::vector<std::uint8_t> image;
+	std::uint32_t entry = 0;
+	std::string error;
+	ASSERT_TRUE(load_elf(file, image, entry, error)) << error;
+	const std::vector<std::uint8_t> blocks = run_core(image, entry, cases, error);
+	EXPECT_NE(error.find("case " + std::to_string(i) + " (" + cases[i].text + ") accessed"), std::string::npos) << error;
+	EXPECT_NE(error.find("outside the data area"), std::string::npos) << error;
+	EXPECT_LE(blocks.size(), (i + 1) * block_size);
+}
+
+// Malformed linker output is an error, not a crash.
+TEST(M68kDiffElf, MalformedFilesAreRefused)
+{
+	std::vector<std::uint8_t> image;
+	std::uint32_t entry = 0;
+	std::string error;
+	EXPECT_FALSE(load_elf({}, image, entry, error));
+	std::vector<std::uint8_t> f(52, 0);
+	std::memcpy(f.data(), "\x7f" "ELF\x01\x02", 6);
+	f[19] = 4;                       // m68k
+	f[28] = 0x7f;                    // program headers far outside
+	f[43] = 32;
+	f[45] = 1;
+	EXPECT_FALSE(load_elf(f, image, entry, error));
+	EXPECT_EQ(error, "program headers outside the file");
+	f[28] = 0;
+	f[31] = 52;
+	f.resize(52 + 32, 0);
+	f[52 + 3] = 1;                   // PT_LOAD
+	f[52 + 9] = 0x01;                // at 0x10000
+	f[52 + 16] = 0x10;               // file size far beyond the file
+	f[52 + 20] = 0x10;
+	EXPECT_FALSE(load_elf(f, image, entry, error));
+	EXPECT_EQ(error, "a segment lies outside the file or the test memory");
 }
 
 // The generator's own promises: memory operands in the data area and code
