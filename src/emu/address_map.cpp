@@ -1,6 +1,7 @@
 #include "emu/address_map.h"
 
 #include "emu/emu_exception.h"
+#include "emu/emumem_aspace.h"
 #include "emu/machine_config.h"
 #include "emu/memory_interface.h"
 #include "emu/romentry.h"
@@ -182,6 +183,14 @@ address_map::address_map(device_t &device, address_map_entry *entry) :
 		clear();
 		throw;
 	}
+}
+
+address_map::address_map(address_space &space, offs_t start, offs_t end, std::uint64_t unitmask, int cswidth, std::uint16_t flags,
+		device_t &device, address_map_constructor submap_delegate) :
+	m_spacenum(space.spacenum()), m_device(&device), m_config(&space.space_config()),
+	m_unmapval(std::uint8_t(space.unmap())), m_globalmask(space.addrmask())
+{
+	(*this)(start, end).m(DEVICE_SELF, submap_delegate).umask64(unitmask).chip_select_width(cswidth).user_flags(flags);
 }
 
 address_map::address_map(memory_view &view) :

@@ -5,6 +5,7 @@
 
 #include "emu/device.h"
 #include "emu/emu_exception.h"
+#include "emu/emumem.h"
 #include "emu/execute_interface.h"
 #include "emu/ioport.h"
 #include "emu/machine_config.h"
@@ -700,6 +701,93 @@ ioport_port &devcb_write<Input, DefaultMask>::ioport_builder::wrapped_builder::b
 {
 	this->built();
 	return find_write_port(m_base, m_tag);
+}
+
+
+// memory banks
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::membank_builder::membank_builder(devcb_write &target, bool append, device_t &base, std::string &&tag) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<wide_t, membank_builder>(DefaultMask),
+	m_base(base),
+	m_tag(std::move(tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::membank_builder::membank_builder(membank_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<wide_t, membank_builder>(that),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::membank_builder::~membank_builder()
+{
+	this->template register_creator<membank_builder>();
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::membank_builder::validity_check(validity_checker &) const
+{
+	// banks exist only in the running machine; a missing one is found at resolution
+}
+
+namespace {
+
+memory_bank &find_write_bank(device_t &base, const std::string &tag)
+{
+	memory_bank *const bank = base.membank(tag);
+	if (!bank)
+		throw emu_fatalerror("Write callback bound to non-existent memory bank %s of device %s (%s)\n", tag, base.tag(), base.name());
+	return *bank;
+}
+
+} // anonymous namespace
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+typename devcb_write<Input, DefaultMask>::func_t devcb_write<Input, DefaultMask>::membank_builder::build()
+{
+	this->built();
+	memory_bank *const bank = &find_write_bank(m_base, m_tag);
+	const wide_t k = this->m_mask;
+	const wide_t x = this->m_exor & k;
+	return [bank, x, k] (std::uint32_t, Input data, mask_t)
+	{
+		// the bank itself rejects entries it does not hold; 64 bits give the low half
+		bank->set_entry(int(std::uint32_t((wide_t(mask_t(data)) ^ x) & k)));
+	};
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::membank_builder::wrapped_builder::wrapped_builder(membank_builder &&that) :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::membank_builder::wrapped_builder::wrapped_builder(wrapped_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::membank_builder::wrapped_builder::validity_check(validity_checker &) const
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+memory_bank &devcb_write<Input, DefaultMask>::membank_builder::wrapped_builder::build()
+{
+	this->built();
+	return find_write_bank(m_base, m_tag);
 }
 
 

@@ -20,6 +20,7 @@
 class device_t;
 class device_execute_interface;
 class ioport_port;
+class memory_bank;
 class validity_checker;
 
 // Root of every callback; registers itself with its owner so the owner's
@@ -492,6 +493,37 @@ public:
 		std::string m_tag;
 	};
 
+	// The entry a memory bank shows, selected by every written value.
+	class membank_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<wide_t, membank_builder>
+	{
+	public:
+		class wrapped_builder : public builder_base
+		{
+		public:
+			wrapped_builder(membank_builder &&that);
+			wrapped_builder(wrapped_builder &&that) noexcept;
+			void validity_check(validity_checker &valid) const;
+			memory_bank &build();
+
+		private:
+			device_t &m_base;
+			std::string m_tag;
+		};
+
+		membank_builder(devcb_write &target, bool append, device_t &base, std::string &&tag);
+		membank_builder(membank_builder &&that) noexcept;
+		~membank_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		std::string m_tag;
+	};
+
 	// An input line of an executing device, set to every written value.
 	class inputline_builder :
 		public builder_base,
@@ -604,6 +636,7 @@ public:
 
 		// Ports and banks are named relative to the device being configured.
 		ioport_builder set_ioport(std::string tag) { set_used(); return ioport_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
+		membank_builder set_membank(std::string tag) { set_used(); return membank_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
 
 		log_builder set_log(std::string text) { set_used(); return log_builder(m_target, m_append, m_target.configuring_device(), std::move(text)); }
 

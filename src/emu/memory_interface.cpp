@@ -1,6 +1,8 @@
 #include "emu/memory_interface.h"
 
 #include "emu/address_map.h"
+#include "emu/emu_exception.h"
+#include "emu/emumem_aspace.h"
 #include "host/osdcore.h"
 
 #include <cstring>
@@ -13,6 +15,29 @@ device_memory_interface::device_memory_interface(device_t &device) : device_inte
 }
 
 device_memory_interface::~device_memory_interface() = default;
+
+void device_memory_interface::check_allocation(int spacenum) const
+{
+	if (!space_config(spacenum))
+		throw emu_fatalerror("No memory address space configuration found for device '%s', space %d\n", device().tag(), spacenum);
+	if (has_space(spacenum))
+		throw emu_fatalerror("Address space %d of device '%s' already allocated\n", spacenum, device().tag());
+}
+
+void device_memory_interface::set_address_space(int spacenum, std::unique_ptr<address_space> &&space)
+{
+	check_allocation(spacenum);
+	if (std::size_t(spacenum) >= m_addrspace.size())
+		m_addrspace.resize(std::size_t(spacenum) + 1);
+	m_addrspace[spacenum] = std::move(space);
+}
+
+address_space &device_memory_interface::space(int spacenum) const
+{
+	if (!has_space(spacenum))
+		throw emu_fatalerror("Device '%s' has no address space %d\n", device().tag(), spacenum);
+	return *m_addrspace[spacenum];
+}
 
 void device_memory_interface::set_addrmap(int spacenum, address_map_constructor map)
 {

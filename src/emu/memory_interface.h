@@ -5,8 +5,12 @@
 #include "emu/device.h"
 #include "emu/emumem.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class address_space;
+class memory_manager;
 
 class device_memory_interface : public device_interface
 {
@@ -34,6 +38,23 @@ public:
 		return map && !map->isnull();
 	}
 
+	// the spaces the memory manager creates, one per configured number; owned here
+	template <typename Space, typename... Params>
+	Space &allocate(memory_manager &manager, int spacenum, Params &&... args)
+	{
+		check_allocation(spacenum);
+		auto space = std::make_unique<Space>(manager, *this, spacenum, std::forward<Params>(args)...);
+		Space &result = *space;
+		set_address_space(spacenum, std::move(space));
+		return result;
+	}
+	void set_address_space(int spacenum, std::unique_ptr<address_space> &&space);
+	bool has_space(int spacenum = 0) const noexcept
+	{
+		return spacenum >= 0 && std::size_t(spacenum) < m_addrspace.size() && m_addrspace[spacenum];
+	}
+	address_space &space(int spacenum = 0) const;
+
 	virtual bool memory_translate(int spacenum, int intention, offs_t &address) { (void)spacenum; (void)intention; (void)address; return true; }
 
 protected:
@@ -45,6 +66,9 @@ protected:
 private:
 	std::vector<address_map_constructor> m_address_map;
 	std::vector<const address_space_config *> m_address_config;
+	std::vector<std::unique_ptr<address_space>> m_addrspace;
+
+	void check_allocation(int spacenum) const;
 };
 
 #endif // KIRO_EMU_MEMORY_INTERFACE_H

@@ -2,9 +2,13 @@
 #include "emu/object_finder.h"
 
 #include "emu/emumem.h"
+#include "emu/emumem_aspace.h"
+#include "emu/ioport.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
+#include "emu/memory_interface.h"
 #include "emu/romentry.h"
+#include "emu/validity.h"
 #include "host/osdcore.h"
 
 void finder_base::set_tag(const char *tag)
@@ -101,6 +105,116 @@ bool memory_bank_creator::findit(const validity_checker *valid)
 	memory_manager &manager = dev.machine().memory();
 	const std::string tag = dev.subtag(m_tag);
 	memory_bank *const bank = manager.bank_find(tag);
-	m_target = bank ? bank : manager.bank_add(tag);
+	m_target = bank ? bank : manager.bank_alloc(dev, tag);
 	return true;
 }
+
+bool memory_share_creator_base::findit(const validity_checker *valid)
+{
+	if (valid)
+		return true;
+	device_t &dev = m_base.get();
+	memory_manager &manager = dev.machine().memory();
+	const std::string tag = dev.subtag(m_tag);
+	memory_share *const share = manager.share_find(tag);
+	if (share)
+	{
+		const std::string mismatch = share->compare(m_width, m_bytes, m_endianness);
+		if (!mismatch.empty())
+		{
+			osd_printf_error("%s\n", mismatch);
+			return false;
+		}
+		m_target = share;
+		return true;
+	}
+	m_target = manager.share_alloc(dev, tag, m_width, m_bytes, m_endianness);
+	return true;
+}
+
+void *memory_share_creator_base::data() const noexcept { return m_target ? m_target->ptr() : nullptr; }
+std::size_t memory_share_creator_base::bytes() const noexcept { return m_target->bytes(); }
+endianness_t memory_share_creator_base::endianness() const noexcept { return m_target->endianness(); }
+std::uint8_t memory_share_creator_base::bitwidth() const noexcept { return m_target->bitwidth(); }
+std::uint8_t memory_share_creator_base::bytewidth() const noexcept { return m_target->bytewidth(); }
+
+address_space *finder_base::find_addrspace(int spacenum, std::uint8_t width, bool required) const
+{
+	device_t *const dev = m_base.get().subdevice(m_tag);
+	if (!dev)
+		return nullptr;
+
+	device_memory_interface *memory;
+	if (!dev->interface(memory))
+	{
+		if (required)
+			osd_printf_warning("Device '%s' found but lacks memory interface\n", m_tag);
+		return nullptr;
+	}
+
+	if (memory->has_space(spacenum))
+	{
+		address_space &space = memory->space(spacenum);
+		if (width == 0 || width == space.data_width())
+			return &space;
+		osd_printf_warning("Device '%s' found but address space #%d has the wrong data width (expected %d, found %d)\n",
+				m_tag, spacenum, width, space.data_width());
+		return nullptr;
+	}
+	if (required)
+		osd_printf_warning("Device '%s' found but lacks address space #%d\n", m_tag, spacenum);
+	return nullptr;
+}
+
+bool finder_base::validate_addrspace(int spacenum, std::uint8_t width, bool required) const
+{
+	device_t *const dev = m_base.get().subdevice(m_tag);
+	if (!dev)
+		return report_missing(false, "address space", required);
+
+	const device_memory_interface *memory;
+	if (!static_cast<const device_t *>(dev)->interface(memory))
+	{
+		if (required)
+			osd_printf_warning("Device '%s' found but lacks memory interface\n", m_tag);
+		return report_missing(false, "address space", required);
+	}
+
+	// a negative number is a missing space
+	const address_space_config *const config = memory->space_config(spacenum);
+	bool found;
+	if (required)
+	{
+		if (!config)
+		{
+			osd_printf_warning("Device '%s' found but lacks address space #%d\n", m_tag, spacenum);
+			return report_missing(false, "address space", required);
+		}
+		found = true;
+		if (width != 0 && width != config->data_width())
+		{
+			osd_printf_warning("Device '%s' found but space #%d has the wrong data width (expected %d, found %d)\n",
+					m_tag, spacenum, width, config->data_width());
+			found = false;
+		}
+	}
+	else
+	{
+		found = config && (width == 0 || width == config->data_width());
+	}
+	return report_missing(found, "address space", required);
+}
+
+bool finder_base::validate_ioport(const validity_checker &valid, bool required) const
+{
+	return report_missing(!valid.ioport_missing(m_base.get().subtag(m_tag)), "I/O port", required);
+}
+
+template <bool Required>
+std::uint32_t ioport_finder<Required>::read_safe(std::uint32_t defval) const
+{
+	return this->m_target ? this->m_target->read() : defval;
+}
+
+template class ioport_finder<false>;
+template class ioport_finder<true>;

@@ -13,8 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "emu/emumem.h"
+
+class address_space;
+class ioport_port;
 class memory_bank;
 class memory_region;
+class memory_share;
 
 class validity_checker;
 
@@ -61,6 +66,11 @@ protected:
 	void *find_memregion(std::uint8_t width, std::size_t &length, bool required) const;
 	bool validate_memregion(bool required) const;
 	void *find_memshare(std::uint8_t width, std::size_t &bytes, bool required) const;
+	// Address spaces: the spaces at run time, their configurations before.
+	address_space *find_addrspace(int spacenum, std::uint8_t width, bool required) const;
+	bool validate_addrspace(int spacenum, std::uint8_t width, bool required) const;
+	// Under a checker a port counts as present unless the checker says otherwise.
+	bool validate_ioport(const validity_checker &valid, bool required) const;
 
 	finder_base(device_t &base, const char *tag) :
 		m_next(base.register_auto_finder(*this)),
@@ -162,6 +172,126 @@ public:
 
 using optional_memory_bank = memory_bank_finder<false>;
 using required_memory_bank = memory_bank_finder<true>;
+
+template <bool Required>
+class ioport_finder : public object_finder_base<ioport_port, Required>
+{
+public:
+	ioport_finder(device_t &owner, const char *tag) : object_finder_base<ioport_port, Required>(owner, tag) {}
+
+	// The port's value, or the default when the port was not found.
+	std::uint32_t read_safe(std::uint32_t defval) const;
+
+	bool findit(const validity_checker *valid) override
+	{
+		if (valid)
+			return this->validate_ioport(*valid, Required);
+		this->m_resolved = true;
+		this->m_target = this->m_base.get().ioport(this->m_tag);
+		return this->report_missing(this->m_target != nullptr, "I/O port", Required);
+	}
+};
+
+extern template class ioport_finder<false>;
+extern template class ioport_finder<true>;
+
+using optional_ioport = ioport_finder<false>;
+using required_ioport = ioport_finder<true>;
+
+// One address space of a device; a width of 0 takes any data width.
+template <bool Required>
+class address_space_finder : public object_finder_base<address_space, Required>
+{
+public:
+	address_space_finder(device_t &owner, const char *tag, int spacenum, std::uint8_t width = 0) :
+		object_finder_base<address_space, Required>(owner, tag),
+		m_spacenum(spacenum),
+		m_data_width(width)
+	{
+	}
+
+	using finder_base::set_tag;
+	void set_tag(device_t &base, const char *tag, int spacenum) noexcept
+	{
+		finder_base::set_tag(base, tag);
+		m_spacenum = spacenum;
+	}
+	void set_tag(const char *tag, int spacenum)
+	{
+		finder_base::set_tag(tag);
+		m_spacenum = spacenum;
+	}
+	void set_tag(const finder_base &finder, int spacenum) noexcept
+	{
+		finder_base::set_tag(finder);
+		m_spacenum = spacenum;
+	}
+	void set_data_width(std::uint8_t width) noexcept { m_data_width = width; }
+	int spacenum() const noexcept { return m_spacenum; }
+	std::uint8_t data_width() const noexcept { return m_data_width; }
+
+	bool findit(const validity_checker *valid) override
+	{
+		if (valid)
+			return this->validate_addrspace(m_spacenum, m_data_width, Required);
+		this->m_resolved = true;
+		this->m_target = this->find_addrspace(m_spacenum, m_data_width, Required);
+		return this->report_missing(this->m_target != nullptr, "address space", Required);
+	}
+
+private:
+	std::int32_t m_spacenum;
+	std::uint8_t m_data_width;
+};
+
+using optional_address_space = address_space_finder<false>;
+using required_address_space = address_space_finder<true>;
+
+// The parts of a share creator that do not depend on the element type.
+class memory_share_creator_base : public finder_base
+{
+public:
+	memory_share *share() const noexcept { return m_target; }
+	std::size_t bytes() const noexcept;
+	endianness_t endianness() const noexcept;
+	std::uint8_t bitwidth() const noexcept;
+	std::uint8_t bytewidth() const noexcept;
+
+	bool findit(const validity_checker *valid) override;
+	void end_configuration() override { m_target = nullptr; }
+
+protected:
+	memory_share_creator_base(device_t &owner, const char *tag, std::uint8_t width, std::size_t bytes, endianness_t endianness) :
+		finder_base(owner, tag),
+		m_width(width),
+		m_bytes(std::uint32_t(bytes)),
+		m_endianness(endianness)
+	{
+	}
+
+	void *data() const noexcept;
+
+	const std::uint8_t m_width;
+	const std::uint32_t m_bytes;
+	const endianness_t m_endianness;
+	memory_share *m_target = nullptr;
+};
+
+// Finds a share of the right shape, or creates it when there is none.
+template <typename PointerType>
+class memory_share_creator : public memory_share_creator_base
+{
+public:
+	memory_share_creator(device_t &owner, const char *tag, std::size_t bytes, endianness_t endianness) :
+		memory_share_creator_base(owner, tag, 8 * sizeof(PointerType), bytes, endianness)
+	{
+	}
+
+	PointerType *target() const noexcept { return static_cast<PointerType *>(data()); }
+	operator PointerType *() const noexcept { return target(); }
+	PointerType &operator[](int index) const noexcept { return target()[index]; }
+	std::size_t length() const noexcept { return bytes() / sizeof(PointerType); }
+};
 
 // Creates the bank when it does not exist yet.
 class memory_bank_creator : public finder_base

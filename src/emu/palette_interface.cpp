@@ -1,5 +1,6 @@
 #include "emu/palette_interface.h"
 
+#include "emu/drawgfx.h"
 #include "emu/emu_exception.h"
 #include "host/osdcore.h"
 
@@ -305,4 +306,23 @@ void device_palette_interface::fill_shadow_table(int table, int dr, int dg, int 
 				? pen_t(rgb_t(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)))
 				: pen_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 	}
+}
+
+std::uint32_t device_palette_interface::transpen_mask(gfx_element &gfx, std::uint32_t color, std::uint16_t transcolor) const
+{
+	// a set without colours, or one that starts past the pens, has no transparent pens
+	if (!gfx.colors())
+		return 0;
+	const std::uint64_t entry = std::uint64_t(gfx.colorbase()) + std::uint64_t(color % gfx.colors()) * gfx.granularity();
+	const std::uint64_t numpens = m_indirect_pens.size();
+	if (entry >= numpens)
+		return 0;
+	// the mask holds 32 pens
+	const std::uint64_t count = std::min<std::uint64_t>({ gfx.depth(), numpens - entry, 32 });
+
+	std::uint32_t mask = 0;
+	for (std::uint64_t i = 0; i < count; i++)
+		if (m_indirect_pens[std::size_t(entry + i)] == transcolor)
+			mask |= std::uint32_t(1) << i;
+	return mask;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class gfx_element;
+
 // A bitmap pixel value as drawing code writes it, and the number that selects one.
 using pen_t = std::uint32_t;
 using pen_index_t = std::uint32_t;
@@ -45,6 +47,8 @@ public:
 	std::uint16_t pen_indirect(int index) const { return m_indirect_pens[index]; }
 	void set_indirect_color(int index, rgb_t rgb);
 	void set_pen_indirect(pen_index_t pen, std::uint16_t index);
+	// bit i set when pen i of the set's colour code shows indirect colour transcolor
+	std::uint32_t transpen_mask(gfx_element &gfx, std::uint32_t color, std::uint16_t transcolor) const;
 
 	void configure_rgb_shadows(int table, float factor);
 	void set_shadow_dRGB32(int table, int dr, int dg, int db, bool noclip);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class device_palette_interface;
 class screen_device;
 
 enum screen_type_enum
@@ -49,6 +50,7 @@ public:
 		return *this;
 	}
 	screen_device &set_refresh(attoseconds_t rate) noexcept { m_refresh = rate; return *this; }
+	screen_device &set_palette(device_palette_interface &palette) noexcept { m_palette = &palette; return *this; }
 
 	screen_type_enum screen_type() const noexcept { return m_type; }
 	int width() const noexcept { return m_width; }
@@ -56,6 +58,7 @@ public:
 	const rectangle &visible_area() const noexcept { return m_visarea; }
 	attoseconds_t refresh_attoseconds() const noexcept { return m_refresh; }
 	screen_update_rgb32_delegate &screen_update_rgb32() noexcept { return m_screen_update_rgb32; }
+	device_palette_interface *palette() const noexcept { return m_palette; }
 
 	void register_vblank_callback(vblank_state_delegate vblank_callback)
 	{
@@ -79,6 +82,7 @@ private:
 	std::uint16_t m_height = 0;
 	rectangle m_visarea{ 0, -1, 0, -1 };
 	attoseconds_t m_refresh = 0;
+	device_palette_interface *m_palette = nullptr;
 	std::vector<vblank_state_delegate> m_callback_list;
 };
 

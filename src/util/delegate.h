@@ -286,7 +286,11 @@ void make_functoid_setter(delegate_state<LateBindBase> &state)
 		{
 			static ReturnType call(delegate_generic_class *object, Params... args)
 			{
-				return (*reinterpret_cast<FunctionClass *>(object))(std::forward<Params>(args)...);
+				// a delegate returning nothing drops the function object's result
+				if constexpr (std::is_void_v<ReturnType>)
+					(void)(*reinterpret_cast<FunctionClass *>(object))(std::forward<Params>(args)...);
+				else
+					return (*reinterpret_cast<FunctionClass *>(object))(std::forward<Params>(args)...);
 			}
 		};
 		state.m_raw_mfp = delegate_mfp_itanium();

@@ -150,7 +150,11 @@ TEST_F(validity_fixture, region_rows_in_two_devices_are_all_checked)
 TEST_F(validity_fixture, bank_and_share_tags_go_to_the_checker)
 {
 	EXPECT_EQ(check([] (address_map &m) { m(0, 0xff).bankr("bank1").bankw("bank2").share("plane0"); }), lines{});
-	EXPECT_EQ(valid.tags_checked(), (std::vector<std::string>{ "bank1", "bank2", "plane0" }));
+	EXPECT_EQ(check([] (address_map &m) { m(0, 0xff).bankr("Bank1").bankw("bank 2").share("main"); }), (lines{
+		"Tag 'Bank1' contains upper-case characters\n",
+		"Tag 'bank 2' contains spaces\n",
+		"Invalid generic tag 'main' used\n",
+	}));
 }
 
 TEST_F(validity_fixture, space_numbers)

@@ -142,3 +142,75 @@ TEST(WriteCallbackPort, MissingPortIsFatalOnlyAtResolution)
 	EXPECT_EQ(fatal_text(r.owner.cb), "Write callback bound to non-existent I/O port nothere of device :other (Test Device)\n");
 	EXPECT_EQ(r.owner.cb.function_count(), 1U);
 }
+
+TYPED_TEST(WritePortWidths, BankEntrySelection)
+{
+	using input_type = typename TypeParam::input_type;
+	machine_rig<TypeParam> r;
+	std::uint8_t blocks[3][4] = {};
+	memory_bank *const bank = r.machine.memory().bank_add(":other:bank");
+	for (int i = 0; i < 3; i++)
+		bank->configure_entry(i, blocks[i]);
+	r.configure([] (TypeParam &cb) { cb.bind().set_membank("other:bank"); });
+	EXPECT_TRUE(r.check().empty());
+	r.owner.cb.resolve();
+	r.owner.cb(input_type(1));
+	EXPECT_EQ(bank->entry(), 1);
+	EXPECT_EQ(bank->base(), blocks[1]);
+	r.owner.cb(7, input_type(0), 0);
+	EXPECT_EQ(bank->entry(), 0);
+}
+
+TEST(WriteCallbackBank, EntriesOutOfRangeAreTheBanksToReject)
+{
+	machine_rig<devcb_write32> r;
+	std::uint8_t block[4] = {};
+	memory_bank *const full = r.machine.memory().bank_add(":full");
+	full->configure_entry(0, block);
+	r.configure([] (devcb_write32 &cb) { cb.bind().set_membank(":full"); });
+	r.owner.cb.resolve();
+	const auto fatal_of_write = [&r] (std::uint32_t value) -> std::string {
+		try
+		{
+			r.owner.cb(value);
+		}
+		catch (const emu_fatalerror &err)
+		{
+			return err.what();
+		}
+		return "(written)";
+	};
+	EXPECT_EQ(fatal_of_write(0x80000000U), "memory_bank::set_entry called with out-of-range entry -2147483648");
+	EXPECT_EQ(fatal_of_write(0xffffffffU), "memory_bank::set_entry called with out-of-range entry -1");
+
+	// all ones is entry -1, which an empty bank ignores
+	machine_rig<devcb_write32> e;
+	memory_bank *const alone = e.machine.memory().bank_add(":alone");
+	e.configure([] (devcb_write32 &cb) { cb.bind().set_membank(":alone"); });
+	e.owner.cb.resolve();
+	e.owner.cb(0xffffffffU);
+	EXPECT_EQ(alone->entry(), 0);
+	EXPECT_EQ(alone->base(), nullptr);
+}
+
+TEST(WriteCallbackBank, HighHalfAndMissingBank)
+{
+	machine_rig<devcb_write64> r;
+	std::uint8_t blocks[2][4] = {};
+	memory_bank *const bank = r.machine.memory().bank_add(":bank");
+	bank->configure_entry(0, blocks[0]);
+	bank->configure_entry(1, blocks[1]);
+	r.configure([] (devcb_write64 &cb) { cb.bind().set_membank("bank"); });
+	r.owner.cb.resolve();
+	r.owner.cb(0xffffffff'00000001ULL);
+	EXPECT_EQ(bank->entry(), 1);
+
+	machine_rig<devcb_write_line> m;
+	{
+		machine_config::token tok(m.t.config.begin_configuration(m.target));
+		m.owner.cb.bind().set_membank("^nothere");
+	}
+	EXPECT_TRUE(m.check().empty());
+	EXPECT_EQ(fatal_text(m.owner.cb), "Write callback bound to non-existent memory bank ^nothere of device :other (Test Device)\n");
+	EXPECT_EQ(m.owner.cb.function_count(), 0U);
+}

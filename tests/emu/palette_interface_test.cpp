@@ -1,6 +1,7 @@
 // Start-up, shadow tables, indirect colours and saving of the palette interface.
 #include "device_fixture.h"
 
+#include "emu/drawgfx.h"
 #include "emu/emu_exception.h"
 #include "emu/palette_interface.h"
 #include "emu/validity.h"
@@ -62,7 +63,8 @@ struct palette_interface_test : ::testing::Test
 	{
 		std::vector<std::string> names;
 		for (const auto &entry : machine->save().entries())
-			names.push_back(entry.name);
+			if (entry.device)
+				names.push_back(entry.name);
 		return names;
 	}
 };
@@ -284,6 +286,36 @@ TEST_F(palette_interface_test, indirect_colours)
 
 	EXPECT_EQ(saved_names(), (std::vector<std::string>{ "m_save_pen", "m_save_contrast", "m_indirect_colors",
 			"m_indirect_pens", "m_clock", "m_unscaled_clock", "m_clock_scale" }));
+}
+
+TEST_F(palette_interface_test, transpen_mask_marks_pens_showing_the_transparent_colour)
+{
+	pal.num_entries = 40;
+	pal.num_indirect = 4; // pen p shows indirect colour p mod 4
+	start();
+	pal.set_pen_indirect(13, 2);
+
+	struct
+	{
+		std::uint32_t base, colors;
+		std::uint16_t granularity, depth;
+		std::uint32_t color;
+		std::uint16_t trans;
+		std::uint32_t mask;
+	} const cases[] = {
+		{ 0, 4, 8, 8, 1, 0, 0x11 },        // pens 8-15: 8 and 12 show colour 0
+		{ 0, 4, 8, 8, 1, 2, 0x64 },        // 10, 13 (re-pointed) and 14
+		{ 0, 4, 8, 8, 5, 0, 0x11 },        // the colour code wraps at the set's count
+		{ 36, 2, 4, 8, 0, 0, 0x01 },       // only 4 pens remain after 36
+		{ 0, 0, 8, 8, 1, 0, 0 },           // no colours: no pens
+		{ 40, 1, 8, 8, 0, 0, 0 },          // starts past the last pen
+		{ 0, 1, 64, 64, 0, 3, 0x88888888 } // at most 32 pens fit the mask
+	};
+	for (const auto &c : cases)
+	{
+		gfx_element gfx(c.base, c.colors, c.granularity, c.depth);
+		EXPECT_EQ(pal.transpen_mask(gfx, c.color, c.trans), c.mask) << c.base << " " << c.color << " " << c.trans;
+	}
 }
 
 TEST_F(palette_interface_test, pens_and_contrasts_survive_a_save_and_load)
