@@ -127,6 +127,7 @@ public:
 		M68K_D0 = 14,
 		M68K_A0 = 22,
 	};
+
 	~m68000_base_device() override;
 
 	// Builds the expanded tables on the first call in the process (later
