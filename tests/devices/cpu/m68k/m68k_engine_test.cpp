@@ -144,6 +144,15 @@ TEST(M68kEngine, StartConfiguresThe68070)
 	EXPECT_EQ(c.execute_input_lines(), 8u);
 	for (int line = 0; line < 20; line++)
 		EXPECT_EQ(c.execute_input_edge_triggered(line), line == 7) << line;
+	// The execute interface's own view: the budget is the core's m_icount,
+	// one cycle per clock.
+	EXPECT_EQ(c.m_icountptr, &c.m_icount);
+	EXPECT_EQ(c.min_cycles(), 4u);
+	EXPECT_EQ(c.max_cycles(), 158u);
+	EXPECT_EQ(c.input_lines(), 8u);
+	EXPECT_TRUE(c.input_edge_triggered(7));
+	EXPECT_EQ(c.clocks_to_cycles(1000), 1000u);
+	EXPECT_EQ(c.m_cycles_per_second, 15'000'000u);
 
 	// A fresh core keeps the constructor's counts until the 68070 start.
 	m68ktest::host plain;
