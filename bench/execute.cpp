@@ -78,7 +78,7 @@ void BM_set_state_synced_and_flush(benchmark::State &state)
 		device_execute_interface::device_input::empty_event_queue(&line, 0);
 		// the stand-in scheduler keeps its timers; drop them now and then
 		if ((++n & 1023) == 0)
-			m.machine.scheduler().process_temporary_timers();
+			m.machine.scheduler().execute_timers();
 	}
 	benchmark::DoNotOptimize(m.cpu->m_last);
 }
@@ -102,7 +102,7 @@ void BM_standard_irq_callback(benchmark::State &state)
 {
 	bench_machine m;
 	m.cpu->set_input_line_and_vector(3, ASSERT_LINE, 0x40);
-	m.machine.scheduler().process_temporary_timers();
+	m.machine.scheduler().execute_timers();
 	for (auto _ : state)
 		benchmark::DoNotOptimize(m.cpu->standard_irq_callback(3));
 }

@@ -371,6 +371,9 @@ class device_t : public delegate_late_bind
 		device_memory_interface *m_memory = nullptr;
 	};
 
+	// a device timer calls the device's handler when it fires
+	friend class emu_timer;
+
 protected:
 	device_t(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock);
 

@@ -27,6 +27,23 @@ private:
 	bool m_specified = false;
 };
 
+// The image file an image device loads at the next machine start.
+class image_option
+{
+public:
+	const std::string &value() const noexcept { return m_value; }
+	bool specified() const noexcept { return m_specified; }
+	void specify(std::string_view value, bool peg_priority = true)
+	{
+		m_value = value;
+		m_specified = peg_priority;
+	}
+
+private:
+	std::string m_value;
+	bool m_specified = false;
+};
+
 class emu_options
 {
 public:
@@ -55,10 +72,28 @@ public:
 		return (found != m_ints.end()) ? found->second : 0;
 	}
 	void set_int_value(std::string_view name, int value) { m_ints[std::string(name)] = value; }
+	bool bool_value(std::string_view name) const { return int_value(name) != 0; }
+
+	// text options by name; an option never set reads as empty
+	const char *value(std::string_view name) const
+	{
+		const auto found = m_texts.find(name);
+		return (found != m_texts.end()) ? found->second.c_str() : "";
+	}
+	void set_value(std::string_view name, std::string value) { m_texts[std::string(name)] = std::move(value); }
+
+	// the image option of a device by its instance name
+	::image_option &image_option(std::string_view device_name)
+	{
+		const auto found = m_image_options.find(device_name);
+		return (found != m_image_options.end()) ? found->second : m_image_options[std::string(device_name)];
+	}
 
 private:
 	std::map<std::string, int, std::less<>> m_ints;
+	std::map<std::string, std::string, std::less<>> m_texts;
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
+	std::map<std::string, ::image_option, std::less<>> m_image_options;
 };
 
 #endif // KIRO_EMU_EMUOPTS_H

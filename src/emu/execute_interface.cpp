@@ -70,8 +70,9 @@ void device_execute_interface::abort_timeslice() noexcept
 
 void device_execute_interface::suspend_resume_changed()
 {
-	// the scheduler's pending flag lives with the scheduler; nothing is ever
-	// suspended here, so only the timeslice ends
+	// the scheduler applies the change at the start of the next pass
+	if (m_scheduler)
+		m_scheduler->suspend_resume_changed();
 	abort_timeslice();
 }
 

@@ -33,6 +33,9 @@ enum
 
 class device_execute_interface : public device_interface
 {
+	// the scheduler runs the device and applies its suspend changes
+	friend class device_scheduler;
+
 public:
 	using interrupt_delegate = emu::device_delegate<void (device_t &)>;
 	using irq_acknowledge_delegate = emu::device_delegate<int (device_t &, int)>;

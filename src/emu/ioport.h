@@ -3,6 +3,7 @@
 #define KIRO_EMU_IOPORT_H
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,8 +73,17 @@ public:
 
 	const ioport_list &ports() const noexcept { return m_portlist; }
 
+	// builds the ports and opens playback and recording; returns the start
+	// time stored in a playback file, or 0
+	std::time_t initialize() { ++m_initialize_calls; return m_playback_basetime; }
+	int initialize_calls() const noexcept { return m_initialize_calls; }
+	// stands for a playback file until input playback exists
+	void set_playback_basetime(std::time_t basetime) noexcept { m_playback_basetime = basetime; }
+
 private:
 	ioport_list m_portlist;
+	int m_initialize_calls = 0;
+	std::time_t m_playback_basetime = 0;
 };
 
 #endif // KIRO_EMU_IOPORT_H

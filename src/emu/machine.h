@@ -1,7 +1,10 @@
-// The running machine as the device model sees it.
+// The running machine: built from one configuration, it creates and starts
+// every manager and device in a fixed order, then runs one emulated frame
+// per host frame until it is told to end.
 #ifndef KIRO_EMU_MACHINE_H
 #define KIRO_EMU_MACHINE_H
 
+#include "emu/attotime.h"
 #include "emu/emumem.h"
 #include "emu/image.h"
 #include "emu/ioport.h"
@@ -9,11 +12,37 @@
 #include "emu/parameters.h"
 #include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/system_time.h"
 #include "emu/tilemap.h"
 #include "util/delegate.h"
+#include "util/strformat.h"
+#include "util/vecstream.h"
 
 #include <cstdint>
+#include <ctime>
+#include <list>
+#include <memory>
+#include <string>
 #include <vector>
+
+class bookkeeping_manager;
+class configuration_manager;
+class crosshair_manager;
+class debugger_manager;
+class device_t;
+class emu_file;
+class input_manager;
+class machine_manager;
+class natural_keyboard;
+class network_manager;
+class osd_interface;
+class output_manager;
+class render_manager;
+class rom_load_manager;
+class sound_manager;
+class ui_input_manager;
+class ui_manager;
+class video_manager;
 
 enum class machine_phase
 {
@@ -24,52 +53,232 @@ enum class machine_phase
 	EXIT
 };
 
+enum machine_notification
+{
+	MACHINE_NOTIFY_FRAME,
+	MACHINE_NOTIFY_RESET,
+	MACHINE_NOTIFY_PAUSE,
+	MACHINE_NOTIFY_RESUME,
+	MACHINE_NOTIFY_EXIT,
+	MACHINE_NOTIFY_COUNT
+};
+
+enum class saveload_schedule
+{
+	NONE,
+	SAVE,
+	LOAD
+};
+
+using machine_notify_delegate = delegate<void ()>;
+
 class running_machine
 {
 public:
 	using logerror_callback = delegate<void (const char *)>;
 
 	static constexpr std::uint32_t DEBUG_FLAG_ENABLED = 0x00000001;
+	static constexpr std::uint32_t DEBUG_FLAG_CALL_HOOK = 0x00000002;
+	static constexpr std::uint32_t DEBUG_FLAG_OSD_ENABLED = 0x00001000;
 
-	explicit running_machine(const machine_config &config) : m_config(config) {}
+	running_machine(const machine_config &config, machine_manager &manager);
+	// a machine without front end, for driving devices directly
+	explicit running_machine(const machine_config &config);
 	running_machine(const running_machine &) = delete;
 	running_machine &operator=(const running_machine &) = delete;
+	~running_machine();
 
+	// accessors
 	const machine_config &config() const noexcept { return m_config; }
-	const game_driver &system() const noexcept { return m_config.gamedrv(); }
+	const game_driver &system() const noexcept { return m_system; }
 	device_t &root_device() const noexcept { return m_config.root_device(); }
 	emu_options &options() const noexcept { return m_config.options(); }
+	machine_manager *manager() const noexcept { return m_manager; }
+	osd_interface &osd() const;
 	machine_phase phase() const noexcept { return m_current_phase; }
+	bool paused() const noexcept { return m_paused || (m_current_phase != machine_phase::RUNNING); }
+	bool exit_pending() const noexcept { return m_exit_pending; }
+	bool hard_reset_pending() const noexcept { return m_hard_reset_pending; }
+	bool ui_active() const noexcept { return m_ui_active; }
+	const std::string &basename() const noexcept { return m_basename; }
+	int sample_rate() const noexcept { return m_sample_rate; }
+	std::uint32_t debug_flags_value() const noexcept { return debug_flags; }
+	std::time_t base_time() const noexcept { return m_base_time; }
+	emu_timer *soft_reset_timer() const noexcept { return m_soft_reset_timer; }
 
+	// managers created by the start
+	render_manager &render() const { return *m_render; }
+	input_manager &input() const { return *m_input; }
+	sound_manager &sound() const { return *m_sound; }
+	video_manager &video() const { return *m_video; }
+	ui_manager &ui() const { return *m_ui; }
+	ui_input_manager &ui_input() const { return *m_ui_input; }
+	network_manager &network() const { return *m_network; }
+	bookkeeping_manager &bookkeeping() const { return *m_bookkeeping; }
+	configuration_manager &configuration() const { return *m_configuration; }
+	crosshair_manager &crosshair() const { return *m_crosshair; }
+	output_manager &output() const { return *m_output; }
+	rom_load_manager &rom_load() const { return *m_romload; }
+	natural_keyboard &natkeyboard() const { return *m_natkeyboard; }
+	debugger_manager &debugger() const { return *m_debugger; }
+	bool has_debugger() const noexcept { return bool(m_debugger); }
+	bool has_ui() const noexcept { return m_ui != nullptr; }
+	bool started_managers() const noexcept { return bool(m_render); }
+
+	// managers constructed with the machine
 	save_manager &save() noexcept { return m_save; }
-	device_scheduler &scheduler() noexcept { return m_scheduler; }
 	memory_manager &memory() noexcept { return m_memory; }
 	ioport_manager &ioport() noexcept { return m_ioport; }
 	parameters_manager &parameters() noexcept { return m_parameters; }
+	device_scheduler &scheduler() noexcept { return m_scheduler; }
+	// image and tilemap managers stay in place until they grow: device tests
+	// reach them without a started machine
 	image_manager &image() noexcept { return m_image; }
 	tilemap_manager &tilemap() noexcept { return m_tilemap; }
 
 	std::uint32_t debug_flags = 0;
 
+	// lifecycle
+	int run(bool quiet);
+	void retro_loop();
+	void retro_machineexit();
+	void soft_reset(void *ptr = nullptr, std::int32_t param = 0);
+	void reset_all_devices();
+	void stop_all_devices();
+	void presave_all_devices();
+	void postload_all_devices();
+	std::string describe_context() const;
+
+	// notifications
+	void add_notifier(machine_notification event, machine_notify_delegate callback, bool first = false);
+	void call_notifiers(machine_notification which);
+	void add_logerror_callback(logerror_callback callback);
 	bool allow_logging() const noexcept { return !m_logerror_list.empty(); }
-	void add_logerror_callback(logerror_callback callback) { m_logerror_list.push_back(std::move(callback)); }
-	void strlog(const char *str) const
+	void strlog(const char *str) const;
+
+	// requests
+	void pause();
+	void resume();
+	void toggle_pause();
+	void schedule_exit();
+	void schedule_hard_reset();
+	void schedule_soft_reset();
+	void debug_break();
+
+	// pop-ups
+	template <typename Format, typename... Params>
+	void popup_message(Format &&fmt, Params &&... args)
 	{
-		for (const logerror_callback &cb : m_logerror_list)
-			cb(str);
+		popup_show(util::string_format(std::forward<Format>(fmt), std::forward<Params>(args)...));
+	}
+	void popup_clear();
+	void popmessage() { popup_clear(); }
+	void popmessage(std::nullptr_t) { popup_clear(); }
+	template <typename Format, typename... Params>
+	void popmessage(Format &&fmt, Params &&... args)
+	{
+		popup_message(std::forward<Format>(fmt), std::forward<Params>(args)...);
 	}
 
+	std::uint32_t rand() noexcept;
+
+	// state requests and files (machine_state.cpp)
+	void schedule_save(std::string &&filename);
+	void schedule_load(std::string &&filename);
+	void immediate_save(const char *filename);
+	void immediate_load(const char *filename);
+	void set_saveload_filename(std::string &&filename);
+	std::string compose_saveload_filename(std::string &&base_filename, const char **searchpath = nullptr);
+	std::string get_statename(const char *statename_opt) const;
+	void handle_saveload();
+	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
+	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
+	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }
+	void rewind_capture();
+	void rewind_step();
+	void rewind_invalidate();
+
+	// NVRAM and emulated time (machine_state.cpp)
+	std::string nvram_filename(device_t &device) const;
+	void nvram_load();
+	void nvram_save();
+	void set_rtc_datetime(const system_time &systime);
+	void base_datetime(system_time &systime);
+	void current_datetime(system_time &systime);
+
 private:
+	class notifier_callback_item
+	{
+	public:
+		explicit notifier_callback_item(machine_notify_delegate func) : m_func(std::move(func)) {}
+		machine_notify_delegate m_func;
+	};
+
+	class logerror_callback_item
+	{
+	public:
+		explicit logerror_callback_item(logerror_callback func) : m_func(std::move(func)) {}
+		logerror_callback m_func;
+	};
+
+	running_machine(const machine_config &config, machine_manager *manager);
+	void start();
+	void start_all_devices();
+	void popup_show(std::string &&text);
+	void logfile_callback(const char *buffer);
+	static void soft_reset_callback(void *ptr, std::int32_t param);
+
+	// configuration and front end
 	const machine_config &m_config;
-	machine_phase m_current_phase = machine_phase::INIT;
+	const game_driver &m_system;
+	machine_manager *m_manager;
+
+	// managers created by the start
+	std::unique_ptr<render_manager> m_render;
+	std::unique_ptr<input_manager> m_input;
+	std::unique_ptr<sound_manager> m_sound;
+	std::unique_ptr<video_manager> m_video;
+	ui_manager *m_ui = nullptr;
+	std::unique_ptr<ui_input_manager> m_ui_input;
+	std::unique_ptr<network_manager> m_network;
+	std::unique_ptr<bookkeeping_manager> m_bookkeeping;
+	std::unique_ptr<configuration_manager> m_configuration;
+	std::unique_ptr<output_manager> m_output;
+	std::unique_ptr<crosshair_manager> m_crosshair;
+	std::unique_ptr<rom_load_manager> m_romload;
+	std::unique_ptr<debugger_manager> m_debugger;
+	std::unique_ptr<natural_keyboard> m_natkeyboard;
+
+	machine_phase m_current_phase = machine_phase::PREINIT;
+	bool m_paused = false;
+	bool m_hard_reset_pending = false;
+	bool m_exit_pending = false;
+	emu_timer *m_soft_reset_timer = nullptr;
+	std::uint32_t m_rand_seed = 0x9d14abd7;
+	bool m_ui_active = false;
+	std::time_t m_base_time = 0;
+	std::string m_basename;
+	int m_sample_rate = 0;
+	std::unique_ptr<emu_file> m_logfile;
+	std::unique_ptr<emu_file> m_debuglogfile;
+
+	saveload_schedule m_saveload_schedule = saveload_schedule::NONE;
+	attotime m_saveload_schedule_time;
+	std::string m_saveload_pending_file;
+	const char *m_saveload_searchpath = nullptr;
+
+	std::list<std::unique_ptr<notifier_callback_item>> m_notifier_list[MACHINE_NOTIFY_COUNT];
+	std::list<std::unique_ptr<logerror_callback_item>> m_logerror_list;
+
 	save_manager m_save;
-	device_scheduler m_scheduler;
 	memory_manager m_memory;
 	ioport_manager m_ioport;
 	parameters_manager m_parameters;
+	device_scheduler m_scheduler;
 	image_manager m_image;
 	tilemap_manager m_tilemap;
-	std::vector<logerror_callback> m_logerror_list;
+
+	util::ovectorstream m_string_buffer;
 };
 
 #endif // KIRO_EMU_MACHINE_H

@@ -1,8 +1,46 @@
-// Hooks the framework offers the front end.
+// The machine manager base: the application that creates machines and is
+// called back at fixed points of their start-up; and the hooks the framework
+// offers the front end.
 #ifndef KIRO_EMU_MAIN_H
 #define KIRO_EMU_MAIN_H
 
+// Frame flags of the host entry points: RLOOP is 1 while the current host
+// frame runs (the end-of-frame update clears it); the frame loop sets ENDEXEC
+// when it has ended the machine.
+extern int RLOOP;
+extern int ENDEXEC;
+
+class emu_options;
+class osd_interface;
 class running_machine;
+class ui_manager;
+
+class machine_manager
+{
+public:
+	machine_manager(emu_options &options, osd_interface &osd) : m_osd(osd), m_options(options) {}
+	machine_manager(const machine_manager &) = delete;
+	machine_manager &operator=(const machine_manager &) = delete;
+	virtual ~machine_manager();
+
+	// the result becomes the machine's user interface; the manager keeps it
+	virtual ui_manager *create_ui(running_machine &machine);
+	virtual void create_custom(running_machine &machine);
+	virtual void load_cheatfiles(running_machine &machine);
+	virtual void ui_initialize(running_machine &machine);
+	virtual void before_load_settings(running_machine &machine);
+	virtual void update_machine();
+
+	osd_interface &osd() const noexcept { return m_osd; }
+	emu_options &options() const noexcept { return m_options; }
+	running_machine *machine() const noexcept { return m_machine; }
+	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
+
+private:
+	osd_interface &m_osd;
+	emu_options &m_options;
+	running_machine *m_machine = nullptr;
+};
 
 class emulator_info
 {

@@ -1,27 +1,35 @@
-// Named machine parameters.
+// Named machine parameters: text values that ROM tables declare and devices
+// read by their full tag joined with a name.
 #ifndef KIRO_EMU_PARAMETERS_H
 #define KIRO_EMU_PARAMETERS_H
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+class running_machine;
 
 class parameters_manager
 {
 public:
-	parameters_manager() = default;
+	explicit parameters_manager(running_machine &machine) : m_machine(machine) {}
 
-	// The value of a parameter, or an empty string when there is none.
-	std::string lookup(std::string_view tag) const
-	{
-		const auto found = m_parameters.find(tag);
-		return (found != m_parameters.end()) ? found->second : std::string();
-	}
+	running_machine &machine() const noexcept { return m_machine; }
 
-	void add(std::string tag, std::string value) { m_parameters[std::move(tag)] = std::move(value); }
+	// a copy of the value, or an empty text when there is none
+	std::string lookup(std::string_view tag) const;
+	// the first value given for a key stays
+	void add(std::string tag, std::string value);
 
 private:
-	std::map<std::string, std::string, std::less<>> m_parameters;
+	struct hash
+	{
+		using is_transparent = void;
+		std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+	};
+
+	running_machine &m_machine;
+	std::unordered_map<std::string, std::string, hash, std::equal_to<>> m_parameters;
 };
 
 #endif // KIRO_EMU_PARAMETERS_H

@@ -477,6 +477,13 @@ save_error save_manager::write_file(util::core_file &file)
 	if (!zlib)
 		return STATERR_WRITE_ERROR;
 
+	// an empty write starts the stream, so that a state without items still
+	// carries a complete (empty) zlib stream
+	std::size_t written = 0;
+	const std::uint8_t none = 0;
+	if (zlib->write(&none, 0, written))
+		return STATERR_WRITE_ERROR;
+
 	dispatch_presave();
 	for (const state_entry &entry : m_entry_list)
 	{
@@ -484,7 +491,6 @@ save_error save_manager::write_file(util::core_file &file)
 		const auto *src = static_cast<const std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride)
 		{
-			std::size_t written = 0;
 			if (zlib->write(src, blocksize, written) || written != blocksize)
 				return STATERR_WRITE_ERROR;
 		}

@@ -1,134 +1,294 @@
-// The scheduler's timers as the device model uses them.
+// The device scheduler and its timers: emulated time in attoseconds, the
+// executing devices run in slices that end at timer expiries.
 #ifndef KIRO_EMU_SCHEDULE_H
 #define KIRO_EMU_SCHEDULE_H
 
 #include "emu/attotime.h"
+#include "util/delegate.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class device_t;
 class device_execute_interface;
+class running_machine;
+class device_scheduler;
 
-// A timer callback named for save states and logs: a function taking the
-// timer's pointer and parameter.
+// A timer callback: the timer's pointer and parameter. The plain function
+// form never allocates when copied, so the hot paths use it.
 using timer_expired_func = void (*)(void *ptr, std::int32_t param);
+using timer_expired_delegate = emu::named_delegate<void (void *, std::int32_t)>;
 
-class emu_timer
+// An intrusive singly linked list with a tail, for free lists and the
+// quantum slots; items carry their own next link.
+template <class ItemType>
+class simple_list
 {
 public:
-	emu_timer(device_t *device, std::uint32_t id, void *ptr, bool temporary) noexcept :
-		m_device(device), m_id(id), m_ptr(ptr), m_temporary(temporary)
+	ItemType *first() const noexcept { return m_head; }
+	ItemType *last() const noexcept { return m_tail; }
+	int count() const noexcept { return m_count; }
+	bool empty() const noexcept { return m_count == 0; }
+
+	void append(ItemType &item) noexcept
 	{
+		item.m_next = nullptr;
+		if (m_tail)
+			m_tail->m_next = &item;
+		else
+			m_head = &item;
+		m_tail = &item;
+		m_count++;
 	}
 
-	device_t *device() const noexcept { return m_device; }
-	std::uint32_t id() const noexcept { return m_id; }
-	void *ptr() const noexcept { return m_ptr; }
-	int param() const noexcept { return m_param; }
-	timer_expired_func callback() const noexcept { return m_callback; }
-	const char *callback_name() const noexcept { return m_callback_name; }
-	void set_callback(timer_expired_func callback, const char *name) noexcept
+	// Inserts after the given item, or at the head when it is null.
+	void insert_after(ItemType &item, ItemType *after) noexcept
 	{
-		m_callback = callback;
-		m_callback_name = name;
+		if (!after)
+		{
+			item.m_next = m_head;
+			m_head = &item;
+		}
+		else
+		{
+			item.m_next = after->m_next;
+			after->m_next = &item;
+		}
+		if (m_tail == after)
+			m_tail = &item;
+		m_count++;
 	}
-	bool enabled() const noexcept { return m_enabled; }
-	bool temporary() const noexcept { return m_temporary; }
-	const attotime &start_delay() const noexcept { return m_start; }
-	const attotime &period() const noexcept { return m_period; }
 
-	void adjust(attotime start_delay, int param = 0, const attotime &period = attotime::never) noexcept
+	ItemType *detach_head() noexcept
 	{
-		m_start = start_delay;
-		m_param = param;
-		m_period = period;
-		m_enabled = true;
+		ItemType *const item = m_head;
+		if (item)
+		{
+			m_head = item->m_next;
+			if (!m_head)
+				m_tail = nullptr;
+			item->m_next = nullptr;
+			m_count--;
+		}
+		return item;
+	}
+
+	// Unlinks an item given its predecessor (null for the head).
+	void detach(ItemType &item, ItemType *prev) noexcept
+	{
+		if (prev)
+			prev->m_next = item.m_next;
+		else
+			m_head = item.m_next;
+		if (m_tail == &item)
+			m_tail = prev;
+		item.m_next = nullptr;
+		m_count--;
+	}
+
+	void delete_all() noexcept
+	{
+		while (ItemType *item = detach_head())
+			delete item;
 	}
 
 private:
-	device_t *m_device;
-	std::uint32_t m_id;
-	void *m_ptr;
-	bool m_temporary;
+	ItemType *m_head = nullptr;
+	ItemType *m_tail = nullptr;
+	int m_count = 0;
+};
+
+// Objects released here are reused before any new one is made.
+template <class ItemType>
+class fixed_allocator
+{
+public:
+	fixed_allocator() = default;
+	fixed_allocator(const fixed_allocator &) = delete;
+	fixed_allocator &operator=(const fixed_allocator &) = delete;
+	~fixed_allocator() { m_freelist.delete_all(); }
+
+	ItemType &alloc()
+	{
+		ItemType *const item = m_freelist.detach_head();
+		return item ? *item : *new ItemType;
+	}
+	void reclaim(ItemType &item) noexcept { m_freelist.append(item); }
+	const simple_list<ItemType> &freelist() const noexcept { return m_freelist; }
+
+private:
+	simple_list<ItemType> m_freelist;
+};
+
+class emu_timer
+{
+	friend class device_scheduler;
+	friend class simple_list<emu_timer>;
+
+public:
+	emu_timer() noexcept = default;
+	emu_timer(const emu_timer &) = delete;
+	emu_timer &operator=(const emu_timer &) = delete;
+
+	emu_timer &init(running_machine &machine, const timer_expired_delegate &callback, void *ptr, bool temporary);
+	emu_timer &init(running_machine &machine, timer_expired_func callback, const char *name, void *ptr, bool temporary);
+	emu_timer &init(device_t &device, std::uint32_t id, void *ptr, bool temporary);
+
+	// accessors
+	running_machine &machine() const noexcept { return *m_machine; }
+	emu_timer *next() const noexcept { return m_next; }
+	emu_timer *prev() const noexcept { return m_prev; }
+	bool enabled() const noexcept { return m_enabled; }
+	bool temporary() const noexcept { return m_temporary; }
+	std::int32_t param() const noexcept { return m_param; }
+	void *ptr() const noexcept { return m_ptr; }
+	const attotime &period() const noexcept { return m_period; }
+	const attotime &start() const noexcept { return m_start; }
+	const attotime &expire() const noexcept { return m_expire; }
+	device_t *device() const noexcept { return m_device; }
+	std::uint32_t id() const noexcept { return m_id; }
+	const char *callback_name() const noexcept { return m_name; }
+	bool bound() const noexcept { return m_func || m_device || !m_callback.isnull(); }
+
+	void set_param(std::int32_t param) noexcept { m_param = param; }
+	void set_ptr(void *ptr) noexcept { m_ptr = ptr; }
+
+	// Returns the previous value; a change re-sorts the timer.
+	bool enable(bool enable = true) noexcept;
+	void adjust(attotime start_delay, std::int32_t param = 0, const attotime &period = attotime::never) noexcept;
+	void reset(const attotime &duration = attotime::never) noexcept { adjust(duration, m_param, m_period); }
+
+	attotime elapsed() const noexcept;
+	attotime remaining() const noexcept;
+	void schedule_next_period() noexcept;
+	void register_save();
+
+	static void device_timer_expired(emu_timer &timer, void *ptr, std::int32_t param);
+
+private:
+	void clear(running_machine &machine, void *ptr, bool temporary) noexcept;
+	void finish_init();
+	void call()
+	{
+		if (m_func)
+			m_func(m_ptr, m_param);
+		else if (m_device)
+			device_timer_expired(*this, m_ptr, m_param);
+		else
+			m_callback(m_ptr, m_param);
+	}
+
+	running_machine *m_machine = nullptr;
+	emu_timer *m_next = nullptr;
+	emu_timer *m_prev = nullptr;
+	timer_expired_delegate m_callback;
+	timer_expired_func m_func = nullptr;
+	const char *m_name = nullptr;
+	std::int32_t m_param = 0;
+	void *m_ptr = nullptr;
 	bool m_enabled = false;
-	timer_expired_func m_callback = nullptr;
-	const char *m_callback_name = nullptr;
-	int m_param = 0;
-	attotime m_start = attotime::never;
-	attotime m_period = attotime::never;
+	bool m_temporary = false;
+	attotime m_period;
+	attotime m_start;
+	attotime m_expire;
+	device_t *m_device = nullptr;
+	std::uint32_t m_id = 0;
 };
 
 class device_scheduler
 {
+	friend class emu_timer;
+
 public:
-	device_scheduler() = default;
-
-	emu_timer *timer_alloc(device_t &device, std::uint32_t id = 0, void *ptr = nullptr)
+	// A finer interleave asked for a while: the actual quantum is never
+	// below the perfect-interleave minimum.
+	class quantum_slot
 	{
-		return m_timers.emplace_back(std::make_unique<emu_timer>(&device, id, ptr, false)).get();
-	}
+	public:
+		quantum_slot *next() const noexcept { return m_next; }
 
-	void timer_set(const attotime &duration, device_t &device, std::uint32_t id = 0, int param = 0, void *ptr = nullptr)
+		quantum_slot *m_next = nullptr;
+		attoseconds_t m_actual = 0;
+		attoseconds_t m_requested = 0;
+		attotime m_expire;
+	};
+
+	explicit device_scheduler(running_machine &machine);
+	device_scheduler(const device_scheduler &) = delete;
+	device_scheduler &operator=(const device_scheduler &) = delete;
+	~device_scheduler();
+
+	running_machine &machine() const noexcept { return m_machine; }
+
+	// the current emulated time: the firing timer's expiry, the running
+	// device's local time, else the base time
+	attotime time() const noexcept;
+
+	void timeslice();
+	void abort_timeslice() noexcept;
+	void trigger(int trigid, const attotime &after = attotime::zero);
+	void boost_interleave(const attotime &timeslice_time, const attotime &boost_duration);
+	void add_scheduling_quantum(const attotime &quantum, const attotime &duration);
+	void compute_perfect_interleave();
+	void eat_all_cycles() noexcept;
+	void execute_timers();
+	void rebuild_execute_list();
+	void suspend_resume_changed() noexcept { m_suspend_changes_pending = true; }
+
+	// permanent timers
+	emu_timer *timer_alloc(const timer_expired_delegate &callback, void *ptr = nullptr);
+	emu_timer *timer_alloc(timer_expired_func callback, const char *name, void *ptr = nullptr);
+	emu_timer *timer_alloc(device_t &device, std::uint32_t id = 0, void *ptr = nullptr);
+
+	// temporary timers, armed once and released after they fire
+	void timer_set(const attotime &duration, const timer_expired_delegate &callback, std::int32_t param = 0, void *ptr = nullptr);
+	void timer_set(const attotime &duration, timer_expired_func callback, const char *name, std::int32_t param = 0, void *ptr = nullptr);
+	void timer_set(const attotime &duration, device_t &device, std::uint32_t id = 0, std::int32_t param = 0, void *ptr = nullptr);
+	void synchronize(const timer_expired_delegate &callback, std::int32_t param = 0, void *ptr = nullptr)
 	{
-		m_timers.emplace_back(std::make_unique<emu_timer>(&device, id, ptr, true))->adjust(duration, param);
+		timer_set(attotime::zero, callback, param, ptr);
 	}
-
-	emu_timer *timer_alloc(timer_expired_func callback, const char *name, void *ptr = nullptr)
-	{
-		emu_timer *const timer = m_timers.emplace_back(std::make_unique<emu_timer>(nullptr, 0, ptr, false)).get();
-		timer->set_callback(callback, name);
-		return timer;
-	}
-
-	void timer_set(const attotime &duration, timer_expired_func callback, const char *name, int param = 0, void *ptr = nullptr)
-	{
-		emu_timer &timer = *m_timers.emplace_back(std::make_unique<emu_timer>(nullptr, 0, ptr, true));
-		timer.set_callback(callback, name);
-		timer.adjust(duration, param);
-	}
-
-	void synchronize(timer_expired_func callback, const char *name, int param = 0, void *ptr = nullptr)
+	void synchronize(timer_expired_func callback, const char *name, std::int32_t param = 0, void *ptr = nullptr)
 	{
 		timer_set(attotime::zero, callback, name, param, ptr);
 	}
 
-	const std::vector<std::unique_ptr<emu_timer>> &timers() const noexcept { return m_timers; }
+	bool can_save() const noexcept;
+	void presave();
+	void postload();
 
-	// the scheduler's current time and the device inside its timeslice
-	attotime time() const noexcept { return m_basetime; }
+	// accessors
 	device_execute_interface *currently_executing() const noexcept { return m_executing; }
-	void compute_perfect_interleave() noexcept { ++m_interleave_requests; }
-	int interleave_requests() const noexcept { return m_interleave_requests; }
+	emu_timer *first_timer() const noexcept { return m_timer_list; }
+	device_execute_interface *execute_list() const noexcept { return m_execute_list; }
+	const simple_list<quantum_slot> &quantum_list() const noexcept { return m_quantum_list; }
+	attoseconds_t quantum_minimum() const noexcept { return m_quantum_minimum; }
+	bool suspend_changes_pending() const noexcept { return m_suspend_changes_pending; }
+	const simple_list<emu_timer> &timer_freelist() const noexcept { return m_timer_allocator.freelist(); }
 
-	// Runs and drops the one-shot callback timers set so far, oldest first,
-	// as a synchronisation point does; timers they set wait for the next one.
-	void process_temporary_timers()
-	{
-		std::vector<std::unique_ptr<emu_timer>> pending;
-		for (auto it = m_timers.begin(); it != m_timers.end(); )
-		{
-			if ((*it)->temporary() && (*it)->callback())
-			{
-				pending.push_back(std::move(*it));
-				it = m_timers.erase(it);
-			}
-			else
-			{
-				++it;
-			}
-		}
-		for (const std::unique_ptr<emu_timer> &timer : pending)
-			timer->callback()(timer->ptr(), timer->param());
-	}
-
-	attotime m_basetime = attotime::zero;
+	// The base time and the running device, read and written directly by
+	// the execute interface (and set by tests that drive it without slices).
+	attotime m_basetime;
 	device_execute_interface *m_executing = nullptr;
 
 private:
-	std::vector<std::unique_ptr<emu_timer>> m_timers;
-	int m_interleave_requests = 0;
+	static void timed_trigger(void *ptr, std::int32_t param);
+
+	emu_timer &timer_list_insert(emu_timer &timer) noexcept;
+	emu_timer &timer_list_remove(emu_timer &timer) noexcept;
+	void apply_suspend_changes();
+
+	running_machine &m_machine;
+	device_execute_interface *m_execute_list = nullptr;
+	emu_timer *m_timer_list = nullptr;
+	fixed_allocator<emu_timer> m_timer_allocator;
+	emu_timer *m_callback_timer = nullptr;
+	bool m_callback_timer_modified = false;
+	attotime m_callback_timer_expire_time;
+	bool m_suspend_changes_pending = true;
+	simple_list<quantum_slot> m_quantum_list;
+	fixed_allocator<quantum_slot> m_quantum_allocator;
+	attoseconds_t m_quantum_minimum = 1'000'000; // one picosecond
+	bool m_base_quantum_made = false;
 };
 
 #endif // KIRO_EMU_SCHEDULE_H

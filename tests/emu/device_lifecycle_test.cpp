@@ -62,7 +62,11 @@ TEST(DeviceLifecycle, StartOrderAndSavedClocks)
 			"clock_changed A maincpu", "clock_changed B maincpu", "device_clock_changed maincpu" }));
 	EXPECT_TRUE(dev.started());
 
-	const auto &entries = machine.save().entries();
+	// the machine's own items (the scheduler's base time) have no device
+	std::vector<save_manager::state_entry> entries;
+	for (const auto &entry : machine.save().entries())
+		if (entry.device)
+			entries.push_back(entry);
 	ASSERT_EQ(entries.size(), 3u);
 	const struct { const char *name; std::uint32_t size; } expected[] = { { "m_clock", 4 }, { "m_unscaled_clock", 4 }, { "m_clock_scale", 8 } };
 	for (int i = 0; i < 3; i++)
@@ -99,14 +103,17 @@ TEST(DeviceLifecycle, MissingDependenciesLeaveDeviceUnstartedAndRetryable)
 	EXPECT_THROW(dev.start(), device_missing_dependencies);
 	EXPECT_EQ(calls, (std::vector<std::string>{ "pre_start A dev", "pre_start B dev" }));
 	EXPECT_FALSE(dev.started());
-	EXPECT_EQ(machine.save().registration_count(), 0);
+	// only the machine's own items so far
+	const int machine_items = machine.save().registration_count();
+	for (const auto &entry : machine.save().entries())
+		EXPECT_EQ(entry.device, nullptr);
 
 	calls.clear();
 	dev.missing_dependencies = false;
 	dev.start();
 	EXPECT_TRUE(dev.started());
 	EXPECT_EQ(calls.size(), 8u);
-	EXPECT_EQ(machine.save().registration_count(), 3);
+	EXPECT_EQ(machine.save().registration_count(), machine_items + 3);
 }
 
 TEST(DeviceLifecycle, StopDetachesMachine)
@@ -275,7 +282,10 @@ TEST(DeviceLifecycle, SavedItemLayouts)
 	dev.save_item(NAME(dev.scalar));
 	dev.save_pointer(&dev.big[0][0], "dev.big_ptr", 16);
 
-	const auto &e = machine.save().entries();
+	std::vector<save_manager::state_entry> e;
+	for (const auto &entry : machine.save().entries())
+		if (entry.device)
+			e.push_back(entry);
 	ASSERT_EQ(e.size(), 5u);
 	EXPECT_EQ(e[0].valsize, 1u);
 	EXPECT_EQ(e[0].valcount, 331'776u);
@@ -313,9 +323,14 @@ TEST(DeviceLifecycle, TimersGoThroughTheScheduler)
 	EXPECT_EQ(timer->id(), 5u);
 	EXPECT_FALSE(timer->enabled());
 	dev.timer_set(attotime(0, 10), 6, 7);
-	ASSERT_EQ(machine.scheduler().timers().size(), 2u);
-	EXPECT_TRUE(machine.scheduler().timers()[1]->enabled());
-	EXPECT_EQ(machine.scheduler().timers()[1]->param(), 7);
+	// the armed one-shot is due first
+	const emu_timer *const first = machine.scheduler().first_timer();
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(first->device(), &dev);
+	EXPECT_EQ(first->id(), 6u);
+	EXPECT_TRUE(first->temporary());
+	EXPECT_TRUE(first->enabled());
+	EXPECT_EQ(first->param(), 7);
 }
 
 // Stands in for the sound interface: the check knows it by its type name.

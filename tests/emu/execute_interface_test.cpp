@@ -82,7 +82,7 @@ struct rig
 	std::size_t sync_count()
 	{
 		std::size_t count = 0;
-		for (const auto &timer : machine.scheduler().timers())
+		for (const emu_timer *timer = machine.scheduler().first_timer(); timer; timer = timer->next())
 			if (timer->temporary() && timer->callback_name() &&
 					std::string(timer->callback_name()) == "device_execute_interface::device_input::empty_event_queue")
 				++count;
@@ -127,7 +127,8 @@ TEST(ExecuteRates, ClockConversion)
 		EXPECT_EQ(g.cpu->m_divisor, r.divisor) << r.clock;
 		EXPECT_LT(g.cpu->m_divisor, 1u << 31);
 		EXPECT_EQ(g.cpu->minimum_quantum(), r.per_cycle * 4);
-		EXPECT_GE(g.sched().interleave_requests(), 1);
+		// the clock change asked for the interleave, which built the list
+		EXPECT_EQ(g.sched().execute_list(), g.cpu);
 	}
 
 	rig zero(0);
@@ -159,7 +160,8 @@ TEST(ExecuteStart, CycleCounterAndSavedState)
 	g.start();
 	std::vector<std::string> names;
 	for (const auto &entry : g.machine.save().entries())
-		names.push_back(entry.name);
+		if (entry.device)
+			names.push_back(entry.name);
 	const std::vector<std::string> expected{ "m_saved", "m_suspend", "m_nextsuspend", "m_eatcycles", "m_nexteatcycles",
 			"m_trigger", "m_totalcycles", "m_localtime.attoseconds", "m_localtime.seconds",
 			"m_input.m_stored_vector", "m_input.m_curvector", "m_input.m_curstate" };
@@ -224,7 +226,7 @@ TEST(ExecuteAcknowledge, HoldClearsBeforeCallback)
 	}, "ack");
 	g.start();
 	g.cpu->set_input_line_and_vector(3, HOLD_LINE, 0x40);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	g.cpu->inputs.clear();
 	EXPECT_EQ(g.cpu->standard_irq_callback(3), 0x99);
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 3, 0 } }));
@@ -235,7 +237,7 @@ TEST(ExecuteAcknowledge, HoldClearsBeforeCallback)
 	rig plain;
 	plain.start();
 	plain.cpu->set_input_line_and_vector(2, ASSERT_LINE, 0x41);
-	plain.sched().process_temporary_timers();
+	plain.sched().execute_timers();
 	plain.cpu->inputs.clear();
 	EXPECT_EQ(plain.cpu->standard_irq_callback(2), 0x41);
 	EXPECT_TRUE(plain.cpu->inputs.empty());
@@ -286,19 +288,23 @@ TEST(ExecutePeriodic, PeriodWithoutDelegate)
 	EXPECT_STREQ(g.cpu->m_timedint_timer->callback_name(), "device_execute_interface::trigger_periodic_interrupt");
 	g.cpu->reset();
 	EXPECT_TRUE(g.cpu->m_timedint_timer->enabled());
-	EXPECT_EQ(g.cpu->m_timedint_timer->start_delay(), attotime::from_msec(5));
+	EXPECT_EQ(g.cpu->m_timedint_timer->expire() - g.cpu->m_timedint_timer->start(), attotime::from_msec(5));
 	EXPECT_EQ(g.cpu->m_timedint_timer->period(), attotime::from_msec(5));
 	// expiries call nothing
-	g.cpu->m_timedint_timer->callback()(g.cpu->m_timedint_timer->ptr(), 0);
+	g.sched().m_basetime = g.cpu->m_timedint_timer->expire();
+	g.sched().execute_timers();
 
 	int calls = 0;
 	rig h;
 	h.cpu->set_periodic_int(attotime::from_msec(5), [&] (device_t &) { ++calls; }, "tick");
 	h.start();
-	h.cpu->m_timedint_timer->callback()(h.cpu->m_timedint_timer->ptr(), 0);
+	h.cpu->reset();
+	h.sched().m_basetime = h.cpu->m_timedint_timer->expire();
+	h.sched().execute_timers();
 	EXPECT_EQ(calls, 1);
 	h.cpu->m_nextsuspend = device_execute_interface::SUSPEND_REASON_DISABLE;
-	h.cpu->m_timedint_timer->callback()(h.cpu->m_timedint_timer->ptr(), 0);
+	h.sched().m_basetime = h.cpu->m_timedint_timer->expire();
+	h.sched().execute_timers();
 	EXPECT_EQ(calls, 1);
 }
 
@@ -312,7 +318,7 @@ TEST(InputLines, AssertThenClearInOneSlice)
 	g.cpu->set_input_line(5, CLEAR_LINE);
 	EXPECT_TRUE(g.cpu->inputs.empty());
 	EXPECT_EQ(g.sync_count(), 1u);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 5, 1 }, { 5, 0 } }));
 	EXPECT_EQ(g.cpu->m_trigger, 0);
 	EXPECT_EQ(g.cpu->input_line(5)->queue_count(), 0);
@@ -331,7 +337,7 @@ TEST(InputLines, QueueOverflowAppliesAtOnce)
 	EXPECT_EQ(g.log, (std::vector<std::string>{ "[:maincpu] Exceeded pending input line event queue on device ':maincpu'!\n" }));
 	EXPECT_EQ(g.cpu->input_line(1)->queue_count(), 1);
 	EXPECT_EQ(g.sync_count(), 2u);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	ASSERT_EQ(g.cpu->inputs.size(), 33u);
 	EXPECT_EQ(g.cpu->inputs.back(), std::make_pair(1, 1));
 }
@@ -341,7 +347,7 @@ TEST(InputLines, HoldVectorsHaltAndUnknown)
 	rig g;
 	g.start();
 	g.cpu->set_input_line(4, HOLD_LINE);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 4, 1 } }));
 	EXPECT_EQ(g.cpu->input_state(4), HOLD_LINE);
 	g.cpu->standard_irq_callback(4);
@@ -350,15 +356,15 @@ TEST(InputLines, HoldVectorsHaltAndUnknown)
 
 	g.cpu->set_input_line_vector(6, 0x40);
 	g.cpu->set_input_line(6, ASSERT_LINE);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->input_line(6)->m_curvector, 0x40);
 	g.cpu->set_input_line_and_vector(6, ASSERT_LINE, -1);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->input_line(6)->m_curvector, -1);
 
 	g.cpu->inputs.clear();
 	g.cpu->set_input_line_and_vector(INPUT_LINE_HALT, ASSERT_LINE, 0x12);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_TRUE(g.cpu->inputs.empty());
 	EXPECT_EQ(g.cpu->input_state(INPUT_LINE_HALT), ASSERT_LINE);
 	EXPECT_EQ(g.cpu->input_line(INPUT_LINE_HALT)->m_curvector, 0x12);
@@ -367,7 +373,7 @@ TEST(InputLines, HoldVectorsHaltAndUnknown)
 	g.cpu->m_nextsuspend = device_execute_interface::SUSPEND_REASON_TRIGGER;
 	g.cpu->m_trigger = g.cpu->m_inttrigger;
 	g.cpu->set_input_line(7, 9);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_TRUE(g.cpu->inputs.empty());
 	EXPECT_EQ(g.log.back(), "[:maincpu] empty_event_queue device ':maincpu', line 7, unknown state 9\n");
 	EXPECT_EQ(g.cpu->m_trigger, 0);
@@ -382,7 +388,7 @@ TEST(InputLines, Pulses)
 	g.cpu->edge_line1 = true;
 	g.cpu->pulse_input_line(1, attotime::zero);
 	g.cpu->pulse_input_line(INPUT_LINE_RESET, attotime::zero);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 1, 1 }, { 1, 0 } }));
 
 	// the clear is queued 1 ms after the device's local time
@@ -391,15 +397,16 @@ TEST(InputLines, Pulses)
 	g.sched().m_basetime = attotime::from_usec(100);
 	g.cpu->pulse_input_line(3, attotime::from_msec(1));
 	const emu_timer *clear = nullptr;
-	for (const auto &timer : g.sched().timers())
+	for (const emu_timer *timer = g.sched().first_timer(); timer; timer = timer->next())
 		if (timer->callback_name() && std::string(timer->callback_name()) == "device_execute_interface::irq_pulse_clear")
-			clear = timer.get();
+			clear = timer;
 	ASSERT_NE(clear, nullptr);
-	EXPECT_EQ(clear->start_delay(), attotime::from_usec(1200));
+	EXPECT_EQ(clear->expire() - clear->start(), attotime::from_usec(1200));
 	EXPECT_EQ(clear->param(), 3);
-	g.sched().process_temporary_timers();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 3, 1 } }));
-	g.sched().process_temporary_timers();
+	g.sched().m_basetime = clear->expire();
+	g.sched().execute_timers();
 	EXPECT_EQ(g.cpu->inputs, (std::vector<std::pair<int, int>>{ { 3, 1 }, { 3, 0 } }));
 }
 

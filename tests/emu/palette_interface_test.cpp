@@ -63,7 +63,8 @@ struct palette_interface_test : ::testing::Test
 	{
 		std::vector<std::string> names;
 		for (const auto &entry : machine->save().entries())
-			names.push_back(entry.name);
+			if (entry.device)
+				names.push_back(entry.name);
 		return names;
 	}
 };

@@ -217,7 +217,7 @@ TEST(DriverDevice, InterruptHelpers)
 	driver_device::irq7_line_assert(*cpu);
 	EXPECT_EQ(cpu->input_line(3)->m_queue[0] & 0xff, HOLD_LINE);
 	EXPECT_EQ(cpu->input_line(INPUT_LINE_NMI)->queue_count(), 2);
-	sys.machine.scheduler().process_temporary_timers();
+	sys.machine.scheduler().execute_timers();
 	EXPECT_EQ(cpu->input_state(3), HOLD_LINE);
 	EXPECT_EQ(cpu->input_state(INPUT_LINE_NMI), CLEAR_LINE);
 	EXPECT_EQ(cpu->input_state(7), ASSERT_LINE);

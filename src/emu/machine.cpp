@@ -1,0 +1,546 @@
+// The running machine: construction, start-up, the frame loop, notifiers,
+// requests and teardown.
+#include "emu/machine.h"
+
+#include "emu/bookkeeping.h"
+#include "emu/config.h"
+#include "emu/cpu_device.h"
+#include "emu/crsshair.h"
+#include "emu/debugger.h"
+#include "emu/device.h"
+#include "emu/emu_exception.h"
+#include "emu/emuopts.h"
+#include "emu/execute_interface.h"
+#include "emu/fileio.h"
+#include "emu/input.h"
+#include "emu/main.h"
+#include "emu/natkeyboard.h"
+#include "emu/network.h"
+#include "emu/output.h"
+#include "emu/render.h"
+#include "emu/romload.h"
+#include "emu/sound.h"
+#include "emu/state_interface.h"
+#include "emu/uiinput.h"
+#include "emu/video.h"
+#include "frontend/ui/uimain.h"
+#include "host/osdcore.h"
+#include "host/osdepend.h"
+#include "util/archive.h"
+#include "util/delegate.h"
+
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+// the generic program-counter entry of a processor's state
+constexpr int GENERIC_PC_INDEX = -1;
+
+// Until the memory manager builds the address spaces.
+template <typename Memory>
+void initialize_memory(Memory &memory)
+{
+	if constexpr (requires { memory.initialize(); })
+		memory.initialize();
+}
+
+} // anonymous namespace
+
+running_machine::running_machine(const machine_config &config, machine_manager &manager) :
+	running_machine(config, &manager)
+{
+}
+
+running_machine::running_machine(const machine_config &config) :
+	running_machine(config, nullptr)
+{
+}
+
+running_machine::running_machine(const machine_config &config, machine_manager *manager) :
+	m_config(config),
+	m_system(config.gamedrv()),
+	m_manager(manager),
+	m_ui_active(config.options().bool_value("ui_active")),
+	m_basename(config.gamedrv().name),
+	m_sample_rate(config.options().int_value("samplerate")),
+	m_save(*this),
+	m_memory(),
+	m_ioport(),
+	m_parameters(*this),
+	m_scheduler(*this)
+{
+	// every device refers to this machine from now on
+	for (device_t &device : device_enumerator(root_device()))
+		device.set_machine(*this);
+
+	if (options().bool_value("debug"))
+		debug_flags = DEBUG_FLAG_ENABLED | DEBUG_FLAG_CALL_HOOK | DEBUG_FLAG_OSD_ENABLED;
+}
+
+running_machine::~running_machine() = default;
+
+osd_interface &running_machine::osd() const
+{
+	if (!m_manager)
+		throw emu_fatalerror("running_machine::osd: no host layer");
+	return m_manager->osd();
+}
+
+
+//**************************************************************************
+//  start-up
+//**************************************************************************
+
+int running_machine::run(bool quiet)
+{
+	int error = 0;
+
+	try
+	{
+		m_current_phase = machine_phase::INIT;
+
+		if (options().bool_value("log") && !quiet)
+		{
+			m_logfile = std::make_unique<emu_file>(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+			if (m_logfile->open("error.log"))
+				throw emu_fatalerror("running_machine::run: unable to open error.log file");
+			add_logerror_callback(logerror_callback(&running_machine::logfile_callback, this));
+		}
+
+		if (options().bool_value("debug") && options().bool_value("debuglog"))
+		{
+			m_debuglogfile = std::make_unique<emu_file>(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+			if (m_debuglogfile->open("debug.log"))
+				throw emu_fatalerror("running_machine::run: unable to open debug.log file");
+		}
+
+		start();
+
+		if (m_manager)
+			m_manager->before_load_settings(*this);
+		m_configuration->load_settings();
+		m_save.allow_registration(false);
+
+		nvram_load();
+		system_time systime;
+		base_datetime(systime);
+		set_rtc_datetime(systime);
+
+		m_sound->mute(false, sound_manager::MUTE_REASON_UI);
+		if (!quiet)
+			m_sound->start_recording();
+
+		m_hard_reset_pending = false;
+		if (m_manager)
+			m_manager->ui_initialize(*this);
+
+		// the first soft reset, in place
+		m_current_phase = machine_phase::RESET;
+		call_notifiers(MACHINE_NOTIFY_RESET);
+		m_current_phase = machine_phase::RUNNING;
+
+		if (m_saveload_schedule != saveload_schedule::NONE)
+			handle_saveload();
+
+		// the host's frame loop takes over from here
+		if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)
+			return 0;
+
+		m_current_phase = machine_phase::EXIT;
+		m_sound->mute(true, sound_manager::MUTE_REASON_UI);
+		if (options().bool_value("nvram_save"))
+			nvram_save();
+		m_configuration->save_settings();
+	}
+	catch (emu_fatalerror &fatal)
+	{
+		osd_printf_error("Fatal error: %s\n", fatal.what());
+		error = fatal.exitcode() ? fatal.exitcode() : 3;
+	}
+	catch (binding_type_exception &btex)
+	{
+		osd_printf_error("Error performing a late bind of function expecting type %s to instance of type %s\n",
+				btex.target_type().name(), btex.actual_type().name());
+		error = 3;
+	}
+	catch (tag_add_exception &aex)
+	{
+		osd_printf_error("Tag '%s' already exists in tagged map\n", aex.tag());
+		error = 3;
+	}
+	catch (emu_exception &)
+	{
+		osd_printf_error("Caught unhandled emulator exception\n");
+		error = 3;
+	}
+	catch (std::exception &ex)
+	{
+		osd_printf_error("Caught unhandled %s exception: %s\n", typeid(ex).name(), ex.what());
+		error = 3;
+	}
+	catch (...)
+	{
+		osd_printf_error("Caught unhandled exception\n");
+		error = 3;
+	}
+
+	m_current_phase = machine_phase::EXIT;
+	call_notifiers(MACHINE_NOTIFY_EXIT);
+	util::archive_file::cache_clear();
+	m_logfile.reset();
+	return error;
+}
+
+void running_machine::start()
+{
+	// C1
+	m_configuration = std::make_unique<configuration_manager>(*this);
+	m_input = std::make_unique<input_manager>(*this);
+	m_output = std::make_unique<output_manager>(*this);
+	m_render = std::make_unique<render_manager>(*this);
+	m_bookkeeping = std::make_unique<bookkeeping_manager>(*this);
+
+	// C2: its saved items are named after the callback
+	m_soft_reset_timer = m_scheduler.timer_alloc(&running_machine::soft_reset_callback, "running_machine::soft_reset", this);
+
+	// C3-C6
+	m_ui_input = std::make_unique<ui_input_manager>(*this);
+	if (m_manager)
+		m_manager->osd().init(*this);
+	m_video = std::make_unique<video_manager>(*this);
+	if (m_manager)
+		m_ui = m_manager->create_ui(*this);
+
+	// C7: an input recording being played back brings its own start time
+	m_base_time = std::time(nullptr);
+	const std::time_t playback_time = m_ioport.initialize();
+	if (playback_time != 0)
+		m_base_time = playback_time;
+
+	// C8-C11
+	m_natkeyboard = std::make_unique<natural_keyboard>(*this);
+	m_sound = std::make_unique<sound_manager>(*this);
+	for (device_t &device : device_enumerator(root_device()))
+		device.resolve_pre_map();
+	m_romload = std::make_unique<rom_load_manager>(*this);
+	initialize_memory(m_memory);
+
+	// C12
+	m_save.save_item(nullptr, "global", nullptr, 0, NAME(m_rand_seed));
+
+	// C13-C16
+	m_crosshair = std::make_unique<crosshair_manager>(*this);
+	m_network = std::make_unique<network_manager>(*this);
+	if (debug_flags & DEBUG_FLAG_ENABLED)
+		m_debugger = std::make_unique<debugger_manager>(*this);
+	if (m_manager)
+		m_manager->create_custom(*this);
+	for (device_t &device : device_enumerator(root_device()))
+		device.resolve_post_map();
+
+	// C17-C20: the device-wide presave runs before any a device registers,
+	// the device-wide postload after all of theirs
+	add_notifier(MACHINE_NOTIFY_RESET, machine_notify_delegate(&running_machine::reset_all_devices, this));
+	add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&running_machine::stop_all_devices, this));
+	m_save.register_presave(save_manager::save_prepost_delegate(&running_machine::presave_all_devices, "running_machine::presave_all_devices", this));
+	start_all_devices();
+	m_save.register_postload(save_manager::save_prepost_delegate(&running_machine::postload_all_devices, "running_machine::postload_all_devices", this));
+
+	// C21-C22
+	m_output->register_save();
+	m_render->resolve_tags();
+	if (m_manager)
+		m_manager->load_cheatfiles(*this);
+
+	// C23: one movie at a time, MNG first
+	const std::string mngwrite = options().value("mngwrite");
+	if (!mngwrite.empty())
+		m_video->begin_recording(mngwrite.c_str(), video_manager::format::MNG);
+	const std::string aviwrite = options().value("aviwrite");
+	if (!aviwrite.empty() && !m_video->is_recording())
+		m_video->begin_recording(aviwrite.c_str(), video_manager::format::AVI);
+
+	// C24
+	std::string savegame = options().value("state");
+	if (!savegame.empty())
+		schedule_load(std::move(savegame));
+	else if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE))
+		schedule_load("auto");
+
+	// C25
+	if (m_manager)
+		m_manager->update_machine();
+}
+
+void running_machine::start_all_devices()
+{
+	int last_failed_starts = -1;
+	while (true)
+	{
+		int failed_starts = 0;
+		for (device_t &device : device_enumerator(root_device()))
+		{
+			if (device.started())
+				continue;
+			if (!device.has_running_machine())
+				device.set_machine(*this);
+			osd_printf_verbose("Starting %s '%s'\n", device.name(), device.tag());
+			try
+			{
+				device.start();
+			}
+			catch (device_missing_dependencies &)
+			{
+				osd_printf_verbose("  (missing dependencies; rescheduling)\n");
+				failed_starts++;
+			}
+		}
+
+		if (failed_starts == last_failed_starts)
+			throw emu_fatalerror("Circular dependency in device startup!");
+		last_failed_starts = failed_starts;
+		if (failed_starts == 0)
+			break;
+	}
+}
+
+void running_machine::soft_reset_callback(void *ptr, std::int32_t param)
+{
+	static_cast<running_machine *>(ptr)->soft_reset(ptr, param);
+}
+
+void running_machine::soft_reset(void *, std::int32_t)
+{
+	m_current_phase = machine_phase::RESET;
+	call_notifiers(MACHINE_NOTIFY_RESET);
+	m_current_phase = machine_phase::RUNNING;
+}
+
+void running_machine::reset_all_devices()
+{
+	root_device().reset();
+}
+
+void running_machine::stop_all_devices()
+{
+	for (device_t &device : device_enumerator(root_device()))
+		device.stop();
+}
+
+void running_machine::presave_all_devices()
+{
+	for (device_t &device : device_enumerator(root_device()))
+		device.pre_save();
+}
+
+void running_machine::postload_all_devices()
+{
+	for (device_t &device : device_enumerator(root_device()))
+		device.post_load();
+}
+
+std::string running_machine::describe_context() const
+{
+	device_execute_interface *const executing = m_scheduler.currently_executing();
+	if (executing)
+	{
+		cpu_device *const cpu = dynamic_cast<cpu_device *>(&executing->device());
+		if (cpu)
+		{
+			const address_space_config *const config = cpu->space_config(0);
+			const int addrchars = config ? (config->addr_width() + 3) / 4 : 8;
+			const device_state_entry *const pc = cpu->state_find_entry(GENERIC_PC_INDEX);
+			return util::string_format("'%s' (%0*X)", cpu->tag(), addrchars, pc ? pc->value() : 0);
+		}
+	}
+	return std::string("(no context)");
+}
+
+
+//**************************************************************************
+//  teardown
+//**************************************************************************
+
+void running_machine::retro_machineexit()
+{
+	m_current_phase = machine_phase::EXIT;
+	if (m_sound)
+		m_sound->mute(true, sound_manager::MUTE_REASON_UI);
+	nvram_save();
+	if (m_configuration)
+		m_configuration->save_settings();
+	call_notifiers(MACHINE_NOTIFY_EXIT);
+	std::printf("retro exit machine\n");
+	util::archive_file::cache_clear();
+	m_logfile.reset();
+}
+
+
+//**************************************************************************
+//  frame loop
+//**************************************************************************
+
+void running_machine::retro_loop()
+{
+	m_manager->osd().input_update();
+	call_notifiers(MACHINE_NOTIFY_FRAME);
+
+	while (RLOOP == 1)
+	{
+		if (m_paused)
+			m_video->frame_update(false);
+		else
+			m_scheduler.timeslice();
+
+		if (m_saveload_schedule != saveload_schedule::NONE)
+			handle_saveload();
+	}
+
+	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)
+		return;
+
+	m_current_phase = machine_phase::EXIT;
+	m_sound->mute(true, sound_manager::MUTE_REASON_UI);
+	nvram_save();
+	m_configuration->save_settings();
+	call_notifiers(MACHINE_NOTIFY_EXIT);
+	util::archive_file::cache_clear();
+	m_logfile.reset();
+	ENDEXEC = 1;
+}
+
+
+//**************************************************************************
+//  notifiers and log callbacks
+//**************************************************************************
+
+void running_machine::add_notifier(machine_notification event, machine_notify_delegate callback, bool first)
+{
+	// before the machine runs; a machine that is not yet run counts as
+	// initialising
+	if (m_current_phase > machine_phase::INIT)
+		throw emu_fatalerror("Can only call running_machine::add_notifier at init time!");
+
+	auto item = std::make_unique<notifier_callback_item>(std::move(callback));
+	if (first || event == MACHINE_NOTIFY_EXIT)
+		m_notifier_list[event].push_front(std::move(item));
+	else
+		m_notifier_list[event].push_back(std::move(item));
+}
+
+void running_machine::call_notifiers(machine_notification which)
+{
+	for (const auto &cb : m_notifier_list[which])
+		cb->m_func();
+}
+
+void running_machine::add_logerror_callback(logerror_callback callback)
+{
+	if (m_current_phase > machine_phase::INIT)
+		throw emu_fatalerror("Can only call running_machine::add_logerror_callback at init time!");
+	m_string_buffer.reserve(1024);
+	m_logerror_list.push_back(std::make_unique<logerror_callback_item>(std::move(callback)));
+}
+
+void running_machine::strlog(const char *str) const
+{
+	for (const auto &cb : m_logerror_list)
+		cb->m_func(str);
+}
+
+void running_machine::logfile_callback(const char *buffer)
+{
+	if (m_logfile)
+	{
+		m_logfile->puts(buffer);
+		m_logfile->flush();
+	}
+}
+
+
+//**************************************************************************
+//  requests
+//**************************************************************************
+
+void running_machine::pause()
+{
+	if (m_paused)
+		return;
+	m_paused = true;
+	call_notifiers(MACHINE_NOTIFY_PAUSE);
+}
+
+void running_machine::resume()
+{
+	if (!m_paused)
+		return;
+	m_paused = false;
+	call_notifiers(MACHINE_NOTIFY_RESUME);
+}
+
+void running_machine::toggle_pause()
+{
+	if (paused())
+	{
+		rewind_invalidate();
+		resume();
+	}
+	else
+	{
+		pause();
+	}
+}
+
+void running_machine::schedule_exit()
+{
+	m_exit_pending = true;
+	m_scheduler.eat_all_cycles();
+
+	// an auto-save is written before the machine ends
+	if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE) && m_scheduler.time() > attotime::zero)
+		schedule_save("auto");
+}
+
+void running_machine::schedule_hard_reset()
+{
+	m_hard_reset_pending = true;
+	m_scheduler.eat_all_cycles();
+}
+
+void running_machine::schedule_soft_reset()
+{
+	m_soft_reset_timer->adjust(attotime::zero);
+
+	// the timer must be able to fire
+	resume();
+	m_scheduler.eat_all_cycles();
+}
+
+void running_machine::debug_break()
+{
+	if ((debug_flags & DEBUG_FLAG_ENABLED) && m_debugger)
+		m_debugger->debug_break();
+}
+
+void running_machine::popup_show(std::string &&text)
+{
+	const int seconds = int(text.length() / 40) + 2;
+	if (m_ui)
+		m_ui->popup_time_string(seconds, std::move(text));
+}
+
+void running_machine::popup_clear()
+{
+	if (m_ui)
+		m_ui->popup_time_string(0, " ");
+}
+
+std::uint32_t running_machine::rand() noexcept
+{
+	m_rand_seed = 1'664'525 * m_rand_seed + 1'013'904'223;
+
+	// the low bits of this generator are poor, so the halves swap
+	return (m_rand_seed >> 16) | (m_rand_seed << 16);
+}

@@ -1,0 +1,25 @@
+// The user interface as the machine calls it: pop-up messages. The UI
+// manager grows it into menus, sliders and drawing.
+#ifndef KIRO_FRONTEND_UI_UIMAIN_H
+#define KIRO_FRONTEND_UI_UIMAIN_H
+
+#include <string>
+
+class running_machine;
+
+class ui_manager
+{
+public:
+	explicit ui_manager(running_machine &machine) : m_machine(machine) {}
+	virtual ~ui_manager() = default;
+
+	running_machine &machine() const noexcept { return m_machine; }
+
+	// shows a text for a number of seconds; 0 removes the pop-up
+	virtual void popup_time_string(int seconds, std::string message) { (void)seconds; (void)message; }
+
+private:
+	running_machine &m_machine;
+};
+
+#endif // KIRO_FRONTEND_UI_UIMAIN_H

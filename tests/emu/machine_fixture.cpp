@@ -1,0 +1,12 @@
+// The fake executing device of the scheduler and machine tests.
+#include "machine_fixture.h"
+
+const emu::detail::device_type_impl<mtest::fake_exec> FAKE_EXEC(
+		&emu::detail::create_device<mtest::fake_exec>, typeid(mtest::fake_exec), "fake_exec", "Fake executing device", __FILE__,
+		device_feature::NONE, device_feature::NONE);
+
+mtest::fake_exec::fake_exec(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, FAKE_EXEC, tag, owner, clock),
+	device_execute_interface(mconfig, *this)
+{
+}

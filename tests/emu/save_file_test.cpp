@@ -1,0 +1,172 @@
+// The compressed file form: header, then the data as one zlib stream.
+#include "emu/save_fixture.h"
+
+#include "util/core_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <random>
+
+using savetest::rig;
+
+namespace {
+
+// Items of every shape, about 100 KB, filled from a fixed seed so the data compresses poorly.
+struct file_items
+{
+	std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(60'000);
+	std::vector<std::uint32_t> words = std::vector<std::uint32_t>(10'000);
+	std::uint16_t small = 0x1234;
+	attotime when = attotime(3, 250);
+	int postloads = 0;
+
+	void add(save_manager &save)
+	{
+		save.save_item(nullptr, "f", nullptr, 0, bytes, "bytes");
+		save.save_item(nullptr, "f", nullptr, 0, words, "words");
+		save.save_item(nullptr, "f", nullptr, 0, small, "small");
+		save.save_item(nullptr, "f", nullptr, 0, when, "when");
+		save.register_postload(save_manager::save_prepost_delegate([this] () { postloads++; }, "file_items::postload"));
+	}
+	void fill(std::uint32_t seed)
+	{
+		std::mt19937 gen(seed);
+		for (auto &b : bytes)
+			b = std::uint8_t(gen());
+		for (auto &w : words)
+			w = std::uint32_t(gen());
+		small = std::uint16_t(gen());
+		when = attotime(std::int32_t(gen() % 1000), attoseconds_t(gen()));
+	}
+	bool operator==(const file_items &o) const { return bytes == o.bytes && words == o.words && small == o.small && when == o.when; }
+};
+
+struct temp_dir
+{
+	temp_dir() : path(std::filesystem::temp_directory_path() / ("save_file_test_" + std::to_string(::getpid())))
+	{
+		std::filesystem::create_directories(path);
+	}
+	~temp_dir() { std::filesystem::remove_all(path); }
+	std::filesystem::path path;
+};
+
+std::vector<std::uint8_t> inflate_all(const std::uint8_t *data, std::size_t size, std::size_t expected)
+{
+	std::vector<std::uint8_t> out(expected + 16);
+	uLongf outlen = uLongf(out.size());
+	uLong inlen = uLong(size);
+	EXPECT_EQ(uncompress2(out.data(), &outlen, data, &inlen), Z_OK);
+	out.resize(outlen);
+	return out;
+}
+
+std::vector<std::uint8_t> write_to_file(save_manager &save, const std::filesystem::path &path)
+{
+	util::core_file::ptr file;
+	EXPECT_FALSE(util::core_file::open(path.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, file));
+	EXPECT_EQ(save.write_file(*file), STATERR_NONE);
+	file.reset();
+	std::vector<std::uint8_t> bytes;
+	EXPECT_FALSE(util::core_file::load(path.string(), bytes));
+	return bytes;
+}
+
+save_error read_from_bytes(save_manager &save, const std::vector<std::uint8_t> &bytes)
+{
+	util::core_file::ptr file;
+	EXPECT_FALSE(util::core_file::open_ram(bytes.data(), bytes.size(), OPEN_FLAG_READ, file));
+	return save.read_file(*file);
+}
+
+} // anonymous namespace
+
+TEST(SaveFile, HeaderThenInflatableDataThatLoadsBack)
+{
+	rig r;
+	file_items it;
+	it.add(r.save);
+	r.save.allow_registration(false);
+	it.fill(1);
+
+	std::vector<std::uint8_t> buf(r.save.state_size());
+	ASSERT_EQ(r.save.write_buffer(buf.data(), buf.size()), STATERR_NONE);
+
+	temp_dir dir;
+	const std::vector<std::uint8_t> file = write_to_file(r.save, dir.path / "1.sta");
+	ASSERT_GT(file.size(), 34u);
+	EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 32), std::vector<std::uint8_t>(buf.begin(), buf.begin() + 32));
+	EXPECT_EQ(file[32], 0x78); // zlib framing
+	EXPECT_EQ(inflate_all(file.data() + 32, file.size() - 32, buf.size() - 32), std::vector<std::uint8_t>(buf.begin() + 32, buf.end()));
+
+	const file_items saved = it;
+	it.fill(2);
+	util::core_file::ptr in;
+	ASSERT_FALSE(util::core_file::open((dir.path / "1.sta").string(), OPEN_FLAG_READ, in));
+	EXPECT_EQ(r.save.read_file(*in), STATERR_NONE);
+	EXPECT_TRUE(it == saved);
+	EXPECT_EQ(it.postloads, 1);
+
+	// bytes after the zlib stream are ignored
+	std::vector<std::uint8_t> padded = file;
+	padded.insert(padded.end(), { 1, 2, 3, 4, 5 });
+	it.fill(3);
+	EXPECT_EQ(read_from_bytes(r.save, padded), STATERR_NONE);
+	EXPECT_TRUE(it == saved);
+}
+
+TEST(SaveFile, EmptyListWritesAnEmptyZlibStream)
+{
+	rig r;
+	r.save.allow_registration(false);
+	temp_dir dir;
+	const std::vector<std::uint8_t> file = write_to_file(r.save, dir.path / "e.sta");
+	EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 32), savetest::expected_header("testroot", 0));
+	EXPECT_TRUE(inflate_all(file.data() + 32, file.size() - 32, 0).empty());
+	EXPECT_EQ(read_from_bytes(r.save, file), STATERR_NONE);
+}
+
+TEST(SaveFile, DamagedDataChangesNothing)
+{
+	rig r;
+	file_items it;
+	it.add(r.save);
+	r.save.allow_registration(false);
+	it.fill(7);
+	temp_dir dir;
+	const std::vector<std::uint8_t> good = write_to_file(r.save, dir.path / "d.sta");
+
+	// a complete zlib stream of fewer bytes than the data part
+	std::vector<std::uint8_t> shorter(good.begin(), good.begin() + 32);
+	{
+		std::vector<std::uint8_t> part(1000, 0x42);
+		uLongf len = compressBound(uLong(part.size()));
+		std::vector<std::uint8_t> z(len);
+		ASSERT_EQ(compress2(z.data(), &len, part.data(), uLong(part.size()), 6), Z_OK);
+		shorter.insert(shorter.end(), z.begin(), z.begin() + len);
+	}
+
+	struct { const char *what; std::vector<std::uint8_t> bytes; save_error result; } cases[] = {
+		{ "cut before the last item", std::vector<std::uint8_t>(good.begin(), good.end() - 40), STATERR_READ_ERROR },
+		{ "header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 32), STATERR_READ_ERROR },
+		{ "header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 20), STATERR_READ_ERROR },
+		{ "corrupted", good, STATERR_READ_ERROR },
+		{ "inflates short", shorter, STATERR_READ_ERROR },
+		{ "another signature", good, STATERR_INVALID_HEADER },
+	};
+	cases[3].bytes[good.size() / 2] ^= 0xFF;
+	cases[3].bytes[good.size() / 2 + 1] ^= 0x5A;
+	cases[5].bytes[30] ^= 0x01;
+
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		it.fill(9);
+		const file_items before = it;
+		EXPECT_EQ(read_from_bytes(r.save, c.bytes), c.result);
+		EXPECT_TRUE(it == before);
+		EXPECT_EQ(it.postloads, 0);
+	}
+}

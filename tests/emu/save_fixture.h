@@ -1,0 +1,46 @@
+// A save manager on a small test machine, plus helpers shared by the state tests.
+#ifndef KIRO_TESTS_EMU_SAVE_FIXTURE_H
+#define KIRO_TESTS_EMU_SAVE_FIXTURE_H
+
+#include "emu/device_fixture.h"
+#include "emu/save.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace savetest {
+
+// A machine named "testroot" with its own save manager.
+struct rig
+{
+	explicit rig(std::uint32_t flags = 0) : t(nullptr, flags), machine(t.config), save(machine) {}
+
+	devtest::tree t;
+	running_machine machine;
+	save_manager save;
+};
+
+// The header as the format defines it, built byte by byte.
+inline std::vector<std::uint8_t> expected_header(const char *name, std::uint32_t signature, std::uint8_t version = 2, std::uint8_t flags = 0)
+{
+	std::vector<std::uint8_t> h(32, 0);
+	std::memcpy(h.data(), "VORNSAVE", 8);
+	h[8] = version;
+	h[9] = flags;
+	std::memcpy(&h[10], name, std::strlen(name));
+	for (int i = 0; i < 4; i++)
+		h[28 + i] = std::uint8_t(signature >> (8 * i));
+	return h;
+}
+
+inline void append_bytes(std::vector<std::uint8_t> &out, const void *data, std::size_t size)
+{
+	const auto *p = static_cast<const std::uint8_t *>(data);
+	out.insert(out.end(), p, p + size);
+}
+
+} // namespace savetest
+
+#endif
