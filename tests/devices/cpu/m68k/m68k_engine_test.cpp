@@ -609,7 +609,7 @@ TEST(M68kEngine, LinesThroughTheInputQueue)
 	c.set_sr_no_int(0x2000);
 	c.set_input_line(5, HOLD_LINE);
 	EXPECT_EQ(c.m_int_level, 0u);
-	sched.process_temporary_timers();
+	sched.execute_timers();
 	EXPECT_EQ(c.m_int_level, 0x500u);
 	EXPECT_EQ(c.input_state(5), HOLD_LINE);
 
@@ -625,12 +625,12 @@ TEST(M68kEngine, LinesThroughTheInputQueue)
 	// An asserted line stays until cleared.
 	c.set_sr_no_int(0x2000);
 	c.set_input_line(3, ASSERT_LINE);
-	sched.process_temporary_timers();
+	sched.execute_timers();
 	s.m.slice(1);
 	EXPECT_EQ(c.acks[3], 1u);
 	EXPECT_EQ(c.m_int_level, 0x300u);
 	c.set_input_line(3, CLEAR_LINE);
-	sched.process_temporary_timers();
+	sched.execute_timers();
 	EXPECT_EQ(c.m_int_level, 0u);
 
 	// The bus-error line between slices is taken at once.
@@ -638,9 +638,38 @@ TEST(M68kEngine, LinesThroughTheInputQueue)
 	c.set_input_line(cpu_t::M68K_LINE_BUSERROR, ASSERT_LINE);
 	c.set_input_line(cpu_t::M68K_LINE_BUSERROR, CLEAR_LINE);
 	EXPECT_NE(c.m_pc, 0x900u);
-	sched.process_temporary_timers();
+	sched.execute_timers();
 	EXPECT_EQ(c.m_pc, 0x900u);
 	EXPECT_EQ(s.m.word(c.m_regs[15] + 6), 0xf008);
+}
+
+TEST(M68kEngine, TheSchedulerRunsTheCore)
+{
+	// A counting loop under the machine's scheduler for one millisecond of
+	// emulated time: the slices it hands out add up to 15,000 cycles.
+	machine m;
+	m.poke32(0, 0x1000);
+	m.poke32(4, 0x400);
+	m.poke16(0x400, 0x5280); // ADDQ.L #1,D0
+	m.poke16(0x402, 0x60fc); // BRA.S back to it
+	m.reset();
+	auto &c = m.cpu;
+	c.m_nextsuspend = 0;
+	device_scheduler &sched = m.h.running.scheduler();
+	bool fired = false;
+	emu_timer *stop = sched.timer_alloc(
+			timer_expired_delegate([&fired] (void *, std::int32_t) { fired = true; }, "m68k test: one millisecond"));
+	stop->adjust(attotime::from_msec(1));
+	for (int guard = 0; !fired && guard < 10000; guard++)
+		sched.timeslice();
+	ASSERT_TRUE(fired);
+	EXPECT_GE(c.total_cycles(), 15'000u);
+	EXPECT_LT(c.total_cycles(), 15'000u + c.max_cycles());
+	// 40 for the reset, then 20 cycles a loop on the 68070 (ADDQ.L 7,
+	// BRA.S 13).
+	const std::uint64_t loops = (c.total_cycles() - 40) / 20;
+	EXPECT_NEAR(double(c.m_regs[0]), double(loops), 1.0);
+	EXPECT_EQ(c.m_reset_cycles, 0);
 }
 
 TEST(M68kEngine, AddressErrorOnTheFetchAfterIllegal)
