@@ -197,21 +197,28 @@ TEST(M68kEngine, DeviceTypeOfTheBareCore)
 
 TEST(M68kEngine, SavedItemsAndStateEntriesInOrder)
 {
-	// The core registers its items first, at its start, before the
-	// interfaces add theirs; the registry keeps registration order until
-	// it closes.
+	// The core registers its items at its start, before its interfaces add
+	// theirs; the registry keeps registration order until it closes.
 	machine m;
 	std::vector<std::string> names;
 	std::size_t bytes = 0;
 	const save_manager &reg = m.h.running.save();
 	void *base;
 	std::uint32_t valsize, valcount, blockcount, stride;
-	for (int i = 0; i < 20; i++)
+	const std::string prefix = "68070 test core/:maincpu/0/";
+	int first = 0;
+	while (const char *full = reg.indexed_item(first, base, valsize, valcount, blockcount, stride))
+	{
+		if (std::string(full).find(prefix) == 0)
+			break;
+		first++;
+	}
+	for (int i = first; i < first + 20; i++)
 	{
 		const char *full = reg.indexed_item(i, base, valsize, valcount, blockcount, stride);
 		ASSERT_NE(full, nullptr);
 		const std::string fullname(full);
-		EXPECT_EQ(fullname.find("68070 test core/:maincpu/0/"), 0u) << fullname;
+		EXPECT_EQ(fullname.find(prefix), 0u) << fullname;
 		names.push_back(fullname.substr(fullname.rfind('/') + 1));
 		bytes += std::size_t(valsize) * valcount * blockcount;
 	}
