@@ -63,8 +63,8 @@ public:
 
 		const m68k_bus16 bus{ this, &flat_bus::read, &flat_bus::write, &flat_bus::window, 0xffffffff };
 		cpu.configure_buses(bus, bus);
-		cpu.device_start();
-		cpu.device_reset();
+		h.start();
+		cpu.reset();
 	}
 
 	void put16(std::uint32_t a, std::uint16_t v)
@@ -78,7 +78,8 @@ public:
 		put16(a + 2, std::uint16_t(v));
 	}
 
-	m68ktest::test_cpu cpu;
+	m68ktest::host h;
+	m68ktest::test_cpu &cpu = h.cpu;
 	std::vector<std::uint8_t> ram;
 	std::vector<std::uint8_t> out;
 	bool exited = false;
