@@ -257,7 +257,8 @@ TEST(DispatchTable, NestedTablesPassValueAndFlagsThroughUnchanged)
 	EXPECT_EQ(leaf->last_mask, 0xff00);
 	EXPECT_EQ(root->read(0x1ffe, 0x00ff), 0xbeef);
 
-	u8 memory[0x1000] = {};
+	// the leaf answers offset-based pointers, so it needs the whole range
+	u8 memory[0x2000] = {};
 	leaf->set_memory(memory);
 	EXPECT_EQ(root->get_ptr(0x1010), memory + 0x1010);
 	EXPECT_EQ(root->get_ptr(0x2000), nullptr);

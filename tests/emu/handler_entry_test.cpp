@@ -342,7 +342,8 @@ TEST_F(handler_fixture, the_last_release_destroys_before_returning)
 
 TEST_F(handler_fixture, the_checker_counts_every_add_and_follows_each_handler_once)
 {
-	recording_read<1> table(space16.get());
+	// on the heap: the last release deletes it, as for a real table
+	auto &table = *new recording_read<1>(space16.get());
 	recording_read<1> inner(space16.get());
 	auto *const leaf = space16->unmapped_r();
 	table.held = { &inner, leaf, leaf };
@@ -366,6 +367,7 @@ TEST_F(handler_fixture, the_checker_counts_every_add_and_follows_each_handler_on
 	EXPECT_EQ(refs.mismatches(), 0u);
 	refs.check();               // clean: returns
 
+	table.release_reference();
 	table.release_reference();
 	leaf->release_reference();
 	leaf->release_reference();
