@@ -67,11 +67,8 @@ public:
 
 private:
 	std::map<std::string, int, std::less<>> m_ints;
-<<<<<<< HEAD
 	std::map<std::string, std::string, std::less<>> m_texts;
-=======
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
->>>>>>> main
 };
 
 #endif // KIRO_EMU_EMUOPTS_H
