@@ -92,7 +92,7 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_ui_active(config.options().bool_value("ui_active")),
 	m_basename(config.gamedrv().name),
 	m_sample_rate(config.options().int_value("samplerate")),
-	m_save(),
+	m_save(*this),
 	m_memory(),
 	m_ioport(),
 	m_parameters(*this),

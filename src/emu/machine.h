@@ -117,6 +117,7 @@ public:
 	bookkeeping_manager &bookkeeping() const { return *m_bookkeeping; }
 	configuration_manager &configuration() const { return *m_configuration; }
 	crosshair_manager &crosshair() const { return *m_crosshair; }
+	output_manager &output() const { return *m_output; }
 	rom_load_manager &rom_load() const { return *m_romload; }
 	natural_keyboard &natkeyboard() const { return *m_natkeyboard; }
 	debugger_manager &debugger() const { return *m_debugger; }
