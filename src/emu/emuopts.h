@@ -27,6 +27,23 @@ private:
 	bool m_specified = false;
 };
 
+// The image file an image device loads at the next machine start.
+class image_option
+{
+public:
+	const std::string &value() const noexcept { return m_value; }
+	bool specified() const noexcept { return m_specified; }
+	void specify(std::string_view value, bool peg_priority = true)
+	{
+		m_value = value;
+		m_specified = peg_priority;
+	}
+
+private:
+	std::string m_value;
+	bool m_specified = false;
+};
+
 class emu_options
 {
 public:
@@ -65,10 +82,18 @@ public:
 	}
 	void set_value(std::string_view name, std::string value) { m_texts[std::string(name)] = std::move(value); }
 
+	// the image option of a device by its instance name
+	::image_option &image_option(std::string_view device_name)
+	{
+		const auto found = m_image_options.find(device_name);
+		return (found != m_image_options.end()) ? found->second : m_image_options[std::string(device_name)];
+	}
+
 private:
 	std::map<std::string, int, std::less<>> m_ints;
 	std::map<std::string, std::string, std::less<>> m_texts;
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
+	std::map<std::string, ::image_option, std::less<>> m_image_options;
 };
 
 #endif // KIRO_EMU_EMUOPTS_H

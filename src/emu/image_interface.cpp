@@ -1,0 +1,685 @@
+// The image device interface: type names, instance names, formats, errors,
+// hashing, battery files, and the open, create, finish and unload steps.
+#include "emu/image_interface.h"
+
+#include "emu/emu_exception.h"
+#include "emu/emuopts.h"
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/system_list.h"
+#include "frontend/ui/uimain.h"
+#include "host/osdcore.h"
+#include "util/corestr.h"
+#include "util/file_replace.h"
+#include "util/zip_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const device_image_interface::device_type_info s_device_info_array[] = {
+	{ IO_UNKNOWN, "unknown", "unkn" },
+	{ IO_CARTSLOT, "cartridge", "cart" },
+	{ IO_FLOPPY, "floppydisk", "flop" },
+	{ IO_HARDDISK, "harddisk", "hard" },
+	{ IO_CYLINDER, "cylinder", "cyln" },
+	{ IO_CASSETTE, "cassette", "cass" },
+	{ IO_PUNCHCARD, "punchcard", "pcrd" },
+	{ IO_PUNCHTAPE, "punchtape", "ptap" },
+	{ IO_PRINTER, "printout", "prin" },
+	{ IO_SERIAL, "serial", "serl" },
+	{ IO_PARALLEL, "parallel", "parl" },
+	{ IO_SNAPSHOT, "snapshot", "dump" },
+	{ IO_QUICKLOAD, "quickload", "quik" },
+	{ IO_MEMCARD, "memcard", "memc" },
+	{ IO_CDROM, "cdrom", "cdrm" },
+	{ IO_MAGTAPE, "magtape", "magt" },
+	{ IO_ROM, "romimage", "rom" },
+	{ IO_MIDIIN, "midiin", "min" },
+	{ IO_MIDIOUT, "midiout", "mout" },
+	{ IO_PICTURE, "picture", "pic" },
+	{ IO_VIDEO, "vidfile", "vid" },
+};
+
+class image_category_impl : public std::error_category
+{
+public:
+	const char *name() const noexcept override { return "image"; }
+	std::string message(int condition) const override
+	{
+		static const char *const s_messages[] = {
+			"No error",
+			"Internal error",
+			"Unsupported operation",
+			"Invalid image",
+			"File already open",
+			"Unspecified error",
+		};
+		if ((condition >= 0) && (condition < int(std::size(s_messages))))
+			return s_messages[condition];
+		return "Unknown error";
+	}
+};
+
+constexpr std::size_t HASH_CHUNK = 8192;
+
+// one of ';'-separated folders, in order
+std::vector<std::string> split_path_list(std::string_view list)
+{
+	std::vector<std::string> result;
+	while (true)
+	{
+		const std::size_t semi = list.find(';');
+		result.emplace_back(list.substr(0, semi));
+		if (semi == std::string_view::npos)
+			break;
+		list.remove_prefix(semi + 1);
+	}
+	return result;
+}
+
+std::string join_path(const std::string &folder, const std::string &name)
+{
+	if (folder.empty())
+		return name;
+	if (folder.back() == '/')
+		return folder + name;
+	return folder + "/" + name;
+}
+
+bool is_generic(const std::error_condition &err, int value) noexcept
+{
+	return (err.category() == std::generic_category()) && (err.value() == value);
+}
+
+} // namespace
+
+const std::error_category &image_category() noexcept
+{
+	static const image_category_impl s_image_category;
+	return s_image_category;
+}
+
+image_device_format::image_device_format(std::string_view name, std::string_view description, std::string_view extensions, std::string_view optspec) :
+	m_name(name),
+	m_description(description),
+	m_optspec(optspec)
+{
+	// every comma splits, so empty pieces stay
+	while (true)
+	{
+		const std::size_t comma = extensions.find(',');
+		m_extensions.emplace_back(extensions.substr(0, comma));
+		if (comma == std::string_view::npos)
+			break;
+		extensions.remove_prefix(comma + 1);
+	}
+}
+
+image_device_format::~image_device_format() = default;
+
+device_image_interface::device_image_interface(const machine_config &mconfig, device_t &device) :
+	device_interface(device, "image")
+{
+	(void)mconfig;
+}
+
+device_image_interface::~device_image_interface() = default;
+
+const device_image_interface::device_type_info *device_image_interface::find_device_type(iodevice_t type) noexcept
+{
+	for (const device_type_info &info : s_device_info_array)
+		if (info.m_type == type)
+			return &info;
+	return nullptr;
+}
+
+const char *device_image_interface::device_typename(iodevice_t type) noexcept
+{
+	const device_type_info *const info = find_device_type(type);
+	return info ? info->m_name : "unknown";
+}
+
+const char *device_image_interface::device_brieftypename(iodevice_t type) noexcept
+{
+	const device_type_info *const info = find_device_type(type);
+	return info ? info->m_shortname : "unk";
+}
+
+int device_image_interface::device_typeid(std::string_view name) noexcept
+{
+	for (const device_type_info &info : s_device_info_array)
+		if (!core_stricmp(name, info.m_name) || !core_stricmp(name, info.m_shortname))
+			return int(info.m_type);
+	return -1;
+}
+
+bool device_image_interface::support_command_line_image_creation() const noexcept
+{
+	switch (image_type())
+	{
+	case IO_PRINTER:
+	case IO_SERIAL:
+	case IO_PARALLEL:
+		return true;
+	default:
+		return false;
+	}
+}
+
+void device_image_interface::interface_config_complete()
+{
+	update_names();
+}
+
+void device_image_interface::update_names()
+{
+	const auto name_of = [](const device_image_interface &image) -> std::string {
+		const char *const custom = image.custom_instance_name();
+		return custom ? custom : device_typename(image.image_type());
+	};
+
+	const char *const custom_brief = custom_brief_instance_name();
+	const std::string inst_name = name_of(*this);
+	const std::string brief_name = custom_brief ? custom_brief : device_brieftypename(image_type());
+
+	int count = 0;
+	int index = -1;
+	for (const device_image_interface &image : image_interface_enumerator(device().mconfig().root_device()))
+	{
+		if (&image == this)
+			index = count;
+		if (name_of(image) == inst_name)
+			count++;
+	}
+	// a device outside the configuration's tree still gets its first number
+	const int number = (index < 0) ? 1 : index + 1;
+
+	m_canonical_instance_name = util::string_format("%s%d", inst_name, number);
+	if (count > 1)
+	{
+		m_instance_name = m_canonical_instance_name;
+		m_brief_instance_name = util::string_format("%s%d", brief_name, number);
+	}
+	else
+	{
+		m_instance_name = inst_name;
+		m_brief_instance_name = brief_name;
+	}
+}
+
+const image_device_format *device_image_interface::device_get_named_creatable_format(std::string_view format_name) const noexcept
+{
+	for (const auto &format : m_formatlist)
+		if (format->name() == format_name)
+			return format.get();
+	return nullptr;
+}
+
+void device_image_interface::add_format(std::unique_ptr<image_device_format> &&format)
+{
+	m_formatlist.push_back(std::move(format));
+}
+
+void device_image_interface::add_format(std::string &&name, std::string &&description, std::string &&extensions, std::string &&optspec)
+{
+	m_formatlist.push_back(std::make_unique<image_device_format>(name, description, extensions, optspec));
+}
+
+void device_image_interface::set_image_filename(std::string_view filename)
+{
+	m_image_name = filename;
+	m_working_directory = util::zippath_parent(m_image_name);
+
+	const std::size_t sep = m_image_name.find_last_of("/\\:");
+	m_basename = (sep == std::string::npos) ? m_image_name : m_image_name.substr(sep + 1);
+
+	const std::size_t dot = m_basename.rfind('.');
+	m_basename_noext = (dot == std::string::npos) ? m_basename : m_basename.substr(0, dot);
+
+	m_filetype = std::string(util::core_filename_extract_extension(m_basename, true));
+}
+
+bool device_image_interface::is_filetype(std::string_view candidate_filetype) const
+{
+	if (candidate_filetype.size() != m_filetype.size())
+		return false;
+	for (std::size_t i = 0; i < m_filetype.size(); i++)
+	{
+		char c = m_filetype[i];
+		if ((c >= 'A') && (c <= 'Z'))
+			c = char(c - 'A' + 'a');
+		if (c != candidate_filetype[i])
+			return false;
+	}
+	return true;
+}
+
+bool device_image_interface::uses_file_extension(const char *file_extension) const
+{
+	std::string_view ext(file_extension ? file_extension : "");
+	if (!ext.empty() && ext.front() == '.')
+		ext.remove_prefix(1);
+
+	std::string_view list(file_extensions() ? file_extensions() : "");
+	while (true)
+	{
+		const std::size_t comma = list.find(',');
+		if (!core_stricmp(ext, list.substr(0, comma)))
+			return true;
+		if (comma == std::string_view::npos)
+			return false;
+		list.remove_prefix(comma + 1);
+	}
+}
+
+const char *device_image_interface::error()
+{
+	if (m_err && m_err_message.empty())
+		m_err_message = m_err.message();
+	return m_err_message.c_str();
+}
+
+void device_image_interface::seterror(std::error_condition err, const char *message)
+{
+	m_err_message.clear();
+	m_err = err;
+	if (message)
+		m_err_message = message;
+}
+
+void device_image_interface::clear_error()
+{
+	m_err = std::error_condition();
+	m_err_message.clear();
+}
+
+bool device_image_interface::run_hash(util::random_read &file, std::uint32_t skip_bytes, util::hash_collection &hashes, const char *types)
+{
+	hashes.reset();
+
+	std::uint64_t size;
+	if (file.length(size))
+		return false;
+
+	// a file shorter than its header hashes as nothing
+	const std::uint64_t start = std::min<std::uint64_t>(skip_bytes, size);
+	if (file.seek(std::int64_t(start), SEEK_SET))
+		return false;
+
+	hashes.begin(types);
+	std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(HASH_CHUNK, std::max<std::uint64_t>(size - start, 1))));
+	for (std::uint64_t remaining = size - start; remaining > 0; )
+	{
+		const std::size_t wanted = std::size_t(std::min<std::uint64_t>(remaining, buffer.size()));
+		std::size_t actual = 0;
+		if (file.read(buffer.data(), wanted, actual) || !actual)
+			return false;
+		hashes.buffer(buffer.data(), actual);
+		remaining -= std::min<std::uint64_t>(actual, remaining);
+	}
+	hashes.end();
+
+	file.seek(0, SEEK_SET);
+	return true;
+}
+
+util::hash_collection device_image_interface::calculate_hash_on_file(util::random_read &file) const
+{
+	util::hash_collection result;
+	if (!run_hash(file, unhashed_header_length(), result, util::hash_collection::HASH_TYPES_ALL))
+		result.reset();
+	return result;
+}
+
+std::uint32_t device_image_interface::crc()
+{
+	std::uint32_t result = 0;
+	if (!m_hash.crc(result) && m_file && m_readonly && !m_created && (image_type() != IO_CDROM) && !loaded_through_softlist())
+		run_hash(*m_file, unhashed_header_length(), m_hash, util::hash_collection::HASH_TYPES_ALL);
+	if (!m_hash.crc(result))
+		result = 0;
+	return result;
+}
+
+std::string device_image_interface::battery_file_name() const
+{
+	return std::string(device().mconfig().gamedrv().name) + "/" + m_basename_noext + ".nv";
+}
+
+void device_image_interface::battery_load(void *buffer, int length, int fill)
+{
+	if (!buffer || (length <= 0))
+		throw emu_fatalerror("device_image_interface::battery_load: Must specify sensical buffer/length");
+
+	const std::string name = battery_file_name();
+	std::size_t bytes_read = 0;
+	for (const std::string &folder : split_path_list(device().mconfig().options().value("nvram_directory")))
+	{
+		util::core_file::ptr file;
+		if (util::core_file::open(join_path(folder, name), OPEN_FLAG_READ, file))
+			continue;
+		auto *const dest = static_cast<std::uint8_t *>(buffer);
+		while (bytes_read < std::size_t(length))
+		{
+			std::size_t actual = 0;
+			if (file->read(dest + bytes_read, std::size_t(length) - bytes_read, actual) || !actual)
+				break;
+			bytes_read += actual;
+		}
+		break;
+	}
+	std::memset(static_cast<std::uint8_t *>(buffer) + bytes_read, fill, std::size_t(length) - bytes_read);
+}
+
+void device_image_interface::battery_load(void *buffer, int length, const void *def_buffer)
+{
+	if (!buffer || (length <= 0))
+		throw emu_fatalerror("device_image_interface::battery_load: Must specify sensical buffer/length");
+
+	const std::string name = battery_file_name();
+	std::size_t bytes_read = 0;
+	for (const std::string &folder : split_path_list(device().mconfig().options().value("nvram_directory")))
+	{
+		util::core_file::ptr file;
+		if (util::core_file::open(join_path(folder, name), OPEN_FLAG_READ, file))
+			continue;
+		auto *const dest = static_cast<std::uint8_t *>(buffer);
+		while (bytes_read < std::size_t(length))
+		{
+			std::size_t actual = 0;
+			if (file->read(dest + bytes_read, std::size_t(length) - bytes_read, actual) || !actual)
+				break;
+			bytes_read += actual;
+		}
+		break;
+	}
+	if (!bytes_read && def_buffer)
+		std::memcpy(buffer, def_buffer, std::size_t(length));
+}
+
+void device_image_interface::battery_save(const void *buffer, int length)
+{
+	if (!buffer || (length <= 0))
+		throw emu_fatalerror("device_image_interface::battery_save: Must specify sensical buffer/length");
+
+	const emu_options &options = device().mconfig().options();
+	if (!options.bool_value("nvram_save"))
+		return;
+
+	// the whole file goes to a temporary first, so a failed write keeps the old one
+	const std::string path = join_path(split_path_list(options.value("nvram_directory")).front(), battery_file_name());
+	const std::error_condition err = util::replace_file(path, OPEN_FLAG_CREATE_PATHS | OPEN_FLAG_NO_BOM,
+			[buffer, length](util::core_file &file) -> std::error_condition {
+				std::size_t written = 0;
+				while (written < std::size_t(length))
+				{
+					std::size_t actual = 0;
+					const std::error_condition err = file.write(static_cast<const std::uint8_t *>(buffer) + written,
+							std::size_t(length) - written, actual);
+					if (err)
+						return err;
+					if (!actual)
+						return std::errc::io_error;
+					written += actual;
+				}
+				return std::error_condition();
+			});
+	if (err)
+		osd_printf_verbose("%s: battery file %s not written (%s)\n", device().tag(), path, err.message());
+}
+
+bool device_image_interface::init_phase() const
+{
+	return !device().has_running_machine() || (device().machine().phase() == machine_phase::INIT);
+}
+
+std::vector<std::uint32_t> device_image_interface::determine_open_plan(bool is_create) const
+{
+	std::vector<std::uint32_t> plan;
+	if (is_create)
+	{
+		if (is_writeable() && is_creatable())
+			plan.push_back(OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+	}
+	else if (is_readable() && is_writeable())
+	{
+		plan.push_back(OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+		plan.push_back(OPEN_FLAG_READ);
+	}
+	else if (is_writeable())
+	{
+		plan.push_back(OPEN_FLAG_WRITE);
+	}
+	else if (is_readable())
+	{
+		plan.push_back(OPEN_FLAG_READ);
+	}
+	return plan;
+}
+
+std::error_condition device_image_interface::load_image_by_path(std::uint32_t open_flags, std::string_view path)
+{
+	std::string revised_path;
+	const std::error_condition err = util::zippath_fopen(path, open_flags, m_file, revised_path);
+	if (err)
+	{
+		m_file.reset();
+		osd_printf_verbose("%s: error opening image file %s with flags=%08X (%s:%d %s)\n",
+				device().tag(), path, open_flags, err.category().name(), err.value(), err.message());
+		return err;
+	}
+
+	osd_printf_verbose("%s: opened image file %s with flags=%08X\n", device().tag(), path, open_flags);
+	m_created = (open_flags & OPEN_FLAG_CREATE) != 0;
+	m_readonly = (open_flags & OPEN_FLAG_WRITE) == 0;
+	set_image_filename(revised_path);
+	return std::error_condition();
+}
+
+std::error_condition device_image_interface::reopen_for_write(std::string_view path)
+{
+	m_file.reset();
+
+	std::string revised_path;
+	const std::error_condition err = util::zippath_fopen(path, OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, m_file, revised_path);
+	if (!err)
+	{
+		m_readonly = false;
+		m_created = true;
+		set_image_filename(revised_path);
+	}
+	else
+	{
+		m_file.reset();
+	}
+	return err;
+}
+
+image_load_result device_image_interface::load_internal(std::string_view path, bool is_create, int create_format, util::option_resolution *create_args)
+{
+	// the path may be a view of a name this load is about to clear
+	const std::string image_path(path);
+
+	if (m_file || loaded_through_softlist())
+		call_unload();
+
+	clear();
+	clear_error();
+	m_is_loading = true;
+	set_image_filename(image_path);
+
+	if (core_opens_image_file())
+	{
+		bool opened = false;
+		for (std::uint32_t open_flags : determine_open_plan(is_create))
+		{
+			const std::error_condition err = load_image_by_path(open_flags, image_path);
+			if (!err)
+			{
+				opened = true;
+				break;
+			}
+			if (!is_generic(err, ENOENT) && !is_generic(err, EACCES))
+			{
+				m_err = err;
+				break;
+			}
+		}
+		if (!opened && !m_err)
+			m_err = std::errc::no_such_file_or_directory;
+	}
+
+	if (!m_err)
+	{
+		m_create_format = create_format;
+		m_create_args = create_args;
+
+		if (!init_phase())
+		{
+			if (finish_load() == image_load_result::FAILED)
+			{
+				// a message the device gave stays with the error
+				const std::string message = m_err_message;
+				m_err = image_error_code::INTERNAL;
+				m_err_message = message;
+			}
+			else
+			{
+				clear_error();
+			}
+		}
+	}
+
+	if (!m_err)
+		return image_load_result::OK;
+
+	report_failure(is_create, image_path);
+	m_is_loading = false;
+	clear();
+	return image_load_result::FAILED;
+}
+
+void device_image_interface::report_failure(bool is_create, std::string_view path)
+{
+	if (init_phase())
+		return;
+
+	const char *const verb = is_create ? "create" : "load";
+	if (device().machine().phase() == machine_phase::RUNNING)
+		device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, path, error());
+	else
+		osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
+}
+
+image_load_result device_image_interface::finish_load()
+{
+	if (!m_is_loading)
+		return image_load_result::OK;
+
+	image_load_result result = image_load_result::OK;
+	std::uint32_t known_crc;
+	if (!m_hash.crc(known_crc) && m_file && m_readonly && !m_created &&
+			(image_type() != IO_CDROM) && !loaded_through_softlist() &&
+			!run_hash(*m_file, unhashed_header_length(), m_hash, util::hash_collection::HASH_TYPES_ALL))
+	{
+		seterror(image_error_code::INVALID_IMAGE);
+		result = image_load_result::FAILED;
+	}
+	else
+	{
+		result = m_created ? call_create(m_create_format, m_create_args) : call_load();
+		if ((result == image_load_result::FAILED) && !m_err)
+			m_err = image_error_code::UNSPECIFIED;
+	}
+
+	m_create_format = 0;
+	m_create_args = nullptr;
+	m_is_loading = false;
+	return result;
+}
+
+image_load_result device_image_interface::load(std::string_view path)
+{
+	if (is_reset_on_load() && !init_phase())
+	{
+		schedule_reset_and_load(path);
+		return image_load_result::OK;
+	}
+	return load_internal(path, false, 0, nullptr);
+}
+
+void device_image_interface::reset_and_load(std::string_view path)
+{
+	schedule_reset_and_load(path);
+}
+
+void device_image_interface::schedule_reset_and_load(std::string_view path)
+{
+	device().machine().schedule_hard_reset();
+	device().machine().options().image_option(instance_name()).specify(path, true);
+	m_is_reset_and_loading = true;
+}
+
+image_load_result device_image_interface::create(std::string_view path)
+{
+	return create(path, m_formatlist.empty() ? nullptr : m_formatlist.front().get(), nullptr);
+}
+
+image_load_result device_image_interface::create(std::string_view path, const image_device_format *create_format, util::option_resolution *create_args)
+{
+	int format_index = 0;
+	for (std::size_t index = 0; index < m_formatlist.size(); index++)
+		if (m_formatlist[index].get() == create_format)
+		{
+			format_index = int(index);
+			break;
+		}
+	return load_internal(path, true, format_index, create_args);
+}
+
+void device_image_interface::unload()
+{
+	if (m_file || loaded_through_softlist())
+		call_unload();
+	clear();
+	clear_error();
+}
+
+void device_image_interface::clear()
+{
+	m_file.reset();
+
+	m_image_name.clear();
+	m_basename.clear();
+	m_basename_noext.clear();
+	m_filetype.clear();
+
+	m_full_software_name.clear();
+	m_software_part_ptr = nullptr;
+	m_software_list_name.clear();
+
+	m_readonly = false;
+	m_created = false;
+	m_create_format = 0;
+	m_create_args = nullptr;
+
+	m_hash.reset();
+}
+
+void device_image_interface::message(const char *format, ...)
+{
+	char buffer[256];
+	va_list args;
+	va_start(args, format);
+	std::vsnprintf(buffer, sizeof(buffer), format, args);
+	va_end(args);
+
+	// without an image the device's own name says who is talking
+	const std::string &who = m_basename.empty() ? m_instance_name : m_basename;
+	if (device().has_running_machine() && device().machine().has_ui())
+		device().machine().ui().popup_time_string(5, util::string_format("%s: %s", who, buffer));
+}

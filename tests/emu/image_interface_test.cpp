@@ -1,0 +1,669 @@
+// The image device interface over a temporary folder tree: names, hashes,
+// battery files, and loading through folders and ZIP archives.
+#include "device_fixture.h"
+#include "machine_fixture.h"
+
+#include "emu/emu_exception.h"
+#include "emu/image_interface.h"
+#include "host/kit/vfs_init.h"
+#include "util/archive.h"
+#include "util/archive_test_writers.h"
+
+#include "vfs_instrumented.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class test_image_device : public devtest::test_device, public device_image_interface
+{
+public:
+	test_image_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	iodevice_t type = IO_CARTSLOT;
+	bool readable = true;
+	bool writeable = false;
+	bool creatable = false;
+	bool reset_on_load = false;
+	std::uint32_t header = 0;
+	const char *extensions = "bin,rom";
+	const char *custom_name = nullptr;
+
+	image_load_result load_result = image_load_result::OK;
+	const char *load_message = nullptr;
+	int loads = 0, creates = 0, unloads = 0;
+	int last_create_format = -1;
+
+	using device_image_interface::set_image_filename;
+	using device_image_interface::init_phase;
+
+	image_load_result call_load() override
+	{
+		loads++;
+		if (load_message)
+			seterror(image_error_code::INVALID_IMAGE, load_message);
+		return load_result;
+	}
+	image_load_result call_create(int format_type, util::option_resolution *) override
+	{
+		creates++;
+		last_create_format = format_type;
+		return load_result;
+	}
+	void call_unload() override { unloads++; }
+	std::function<void (test_image_device &)> on_reset;
+	std::uint32_t unhashed_header_length() const noexcept override { return header; }
+	iodevice_t image_type() const noexcept override { return type; }
+	bool is_readable() const noexcept override { return readable; }
+	bool is_writeable() const noexcept override { return writeable; }
+	bool is_creatable() const noexcept override { return creatable; }
+	bool must_be_loaded() const noexcept override { return false; }
+	bool is_reset_on_load() const noexcept override { return reset_on_load; }
+	const char *file_extensions() const noexcept override { return extensions; }
+	const char *custom_instance_name() const noexcept override { return custom_name; }
+
+protected:
+	void device_reset() override
+	{
+		if (on_reset)
+			on_reset(*this);
+	}
+};
+
+} // namespace
+
+DEFINE_DEVICE_TYPE(TEST_IMAGE, test_image_device, "test_image", "Test Image Device")
+
+namespace {
+
+test_image_device::test_image_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, TEST_IMAGE, tag, owner, clock),
+	device_image_interface(mconfig, *this)
+{
+}
+
+// A temporary folder that is the current directory, with host files going
+// through the instrumented host file system.
+struct image_files : ::testing::Test
+{
+	std::string root;
+	std::string saved_cwd;
+	retro_vfs_interface_info info{ 3, nullptr };
+	devtest::tree tree;
+
+	void SetUp() override
+	{
+		char pattern[] = "/tmp/kiro_image_XXXXXX";
+		ASSERT_NE(::mkdtemp(pattern), nullptr);
+		root = pattern;
+		char cwd[4096];
+		ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+		saved_cwd = cwd;
+		ASSERT_EQ(::chdir(root.c_str()), 0);
+		testhost_vfs::reset();
+		info.iface = testhost_vfs::table();
+		filestream_vfs_init(&info);
+		path_vfs_init(&info);
+		dirent_vfs_init(&info);
+	}
+
+	void TearDown() override
+	{
+		util::archive_file::cache_clear();
+		filestream_vfs_init(nullptr);
+		path_vfs_init(nullptr);
+		dirent_vfs_init(nullptr);
+		EXPECT_EQ(::chdir(saved_cwd.c_str()), 0);
+		fs::remove_all(root);
+	}
+
+	std::string write(const std::string &name, const test::bytes &data)
+	{
+		const fs::path path = fs::path(root) / name;
+		fs::create_directories(path.parent_path());
+		std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+		return path.string();
+	}
+	static test::bytes read(const std::string &path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		return test::bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+
+	test_image_device &image(const char *tag = "cart")
+	{
+		auto &dev = tree.add<test_image_device>(tree.root(), tag);
+		return dev;
+	}
+};
+
+using image_names = image_files;
+
+TEST(image_interface, device_type_names)
+{
+	EXPECT_STREQ(device_image_interface::device_typename(iodevice_t(21)), "unknown");
+	EXPECT_STREQ(device_image_interface::device_brieftypename(iodevice_t(21)), "unk");
+	EXPECT_STREQ(device_image_interface::device_brieftypename(IO_UNKNOWN), "unkn");
+	EXPECT_STREQ(device_image_interface::device_typename(IO_CDROM), "cdrom");
+	EXPECT_STREQ(device_image_interface::device_typename(IO_VIDEO), "vidfile");
+	EXPECT_EQ(device_image_interface::find_device_type(iodevice_t(21)), nullptr);
+	EXPECT_EQ(device_image_interface::device_typeid("CDRM"), 14);
+	EXPECT_EQ(device_image_interface::device_typeid("FloppyDisk"), 2);
+	EXPECT_EQ(device_image_interface::device_typeid("disc"), -1);
+}
+
+TEST(image_interface, error_category)
+{
+	const std::error_category &cat = image_category();
+	EXPECT_STREQ(cat.name(), "image");
+	const char *const messages[] = { "No error", "Internal error", "Unsupported operation", "Invalid image",
+			"File already open", "Unspecified error", "Unknown error" };
+	for (int value = 0; value < 7; value++)
+		EXPECT_EQ(cat.message(value), messages[value]) << value;
+	EXPECT_EQ(cat.message(-1), "Unknown error");
+	const std::error_condition err = image_error_code::INVALID_IMAGE;
+	EXPECT_EQ(&err.category(), &cat);
+}
+
+TEST(image_interface, formats_split_their_extensions)
+{
+	const image_device_format format("chdcd", "CD-ROM drive", "chd,cue,,iso", "");
+	EXPECT_EQ(format.extensions(), (std::vector<std::string>{ "chd", "cue", "", "iso" }));
+}
+
+TEST_F(image_names, file_names_and_extensions)
+{
+	auto &dev = image();
+	dev.extensions = "chd,cue,toc,nrg,gdi,iso,cdr";
+	EXPECT_TRUE(dev.uses_file_extension(".CHD"));
+	EXPECT_TRUE(dev.uses_file_extension("cdr"));
+	EXPECT_FALSE(dev.uses_file_extension("..chd"));
+	EXPECT_FALSE(dev.uses_file_extension("ch"));
+
+	dev.set_image_filename("C:\\games\\disc.CUE");
+	EXPECT_STREQ(dev.basename(), "disc.CUE");
+	EXPECT_STREQ(dev.basename_noext(), "disc");
+	EXPECT_TRUE(dev.is_filetype("cue"));
+	EXPECT_FALSE(dev.is_filetype("CUE"));
+
+	dev.set_image_filename("images/noext");
+	EXPECT_STREQ(dev.basename(), "noext");
+	EXPECT_STREQ(dev.basename_noext(), "noext");
+	EXPECT_EQ(dev.filetype(), "");
+	EXPECT_EQ(dev.working_directory(), "images/");
+}
+
+TEST_F(image_names, instance_names_count_devices_of_one_name)
+{
+	auto &one = image("cd1");
+	one.type = IO_CDROM;
+	auto &cart = image("cart");
+	one.config_complete();
+	cart.config_complete();
+	EXPECT_EQ(one.instance_name(), "cdrom");
+	EXPECT_EQ(one.brief_instance_name(), "cdrm");
+	EXPECT_EQ(one.canonical_instance_name(), "cdrom1");
+	EXPECT_EQ(cart.instance_name(), "cartridge");
+
+	auto &two = image("cd2");
+	two.type = IO_CDROM;
+	auto &custom = image("custom");
+	custom.type = IO_CDROM;
+	custom.custom_name = "disc";
+	for (test_image_device *dev : { &one, &two, &custom })
+		dev->config_complete();
+	EXPECT_EQ(one.instance_name(), "cdrom1");
+	EXPECT_EQ(one.brief_instance_name(), "cdrm1");
+	EXPECT_EQ(two.instance_name(), "cdrom2");
+	EXPECT_EQ(two.brief_instance_name(), "cdrm2");
+	EXPECT_EQ(two.canonical_instance_name(), "cdrom2");
+	EXPECT_EQ(custom.instance_name(), "disc");
+	EXPECT_EQ(custom.brief_instance_name(), "cdrm");
+}
+
+TEST_F(image_files, cdrom_images_are_never_hashed)
+{
+	const std::string path = write("disc.iso", test::sample_data(3000));
+	auto &cd = image();
+	cd.type = IO_CDROM;
+	ASSERT_EQ(cd.load(path), image_load_result::OK);
+	ASSERT_EQ(cd.finish_load(), image_load_result::OK);
+	const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
+	EXPECT_EQ(cd.crc(), 0U);
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads);
+}
+
+TEST_F(image_files, crc_skips_the_unhashed_header)
+{
+	const test::bytes data = test::sample_data(20000, 7);
+	const std::string path = write("game.bin", data);
+	auto &cart = image();
+	cart.header = 512;
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	ASSERT_EQ(cart.finish_load(), image_load_result::OK);
+	EXPECT_EQ(cart.crc(), test::crc_of(test::bytes(data.begin() + 512, data.end())));
+
+	// a file shorter than its header hashes as empty
+	util::core_file::ptr small;
+	ASSERT_FALSE(util::core_file::open_ram_copy(data.data(), 100, OPEN_FLAG_READ, small));
+	util::hash_collection hashes;
+	ASSERT_TRUE(device_image_interface::run_hash(*small, 512, hashes, util::hash_collection::HASH_TYPES_ALL));
+	std::uint32_t crc = 1;
+	ASSERT_TRUE(hashes.crc(crc));
+	EXPECT_EQ(crc, 0U);
+}
+
+struct battery_files : image_files
+{
+	test_image_device *dev = nullptr;
+
+	void SetUp() override
+	{
+		image_files::SetUp();
+		tree.options.set_value("nvram_directory", root + "/nvram");
+		dev = &image();
+		dev->set_image_filename("games/pinball.bin");
+	}
+	std::string nv_path() const { return root + "/nvram/testroot/pinball.nv"; }
+};
+
+TEST_F(battery_files, load_fills_what_the_file_does_not_give)
+{
+	std::vector<std::uint8_t> buffer(128, 0x11);
+	dev->battery_load(buffer.data(), 128, 0xFF);
+	EXPECT_EQ(buffer, std::vector<std::uint8_t>(128, 0xFF));
+
+	const test::bytes data = test::sample_data(100, 3);
+	write("nvram/testroot/pinball.nv", data);
+	buffer.assign(128, 0x11);
+	dev->battery_load(buffer.data(), 128, 0xFF);
+	EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+	EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 100, buffer.end()), std::vector<std::uint8_t>(28, 0xFF));
+
+	// never more than the buffer holds
+	buffer.assign(128, 0x11);
+	dev->battery_load(buffer.data(), 50, 0xFF);
+	EXPECT_TRUE(std::equal(data.begin(), data.begin() + 50, buffer.begin()));
+	EXPECT_EQ(buffer[50], 0x11);
+}
+
+TEST_F(battery_files, default_data_when_the_file_is_missing)
+{
+	const std::vector<std::uint8_t> defaults(64, 0x5A);
+	std::vector<std::uint8_t> buffer(64, 0);
+	dev->battery_load(buffer.data(), 64, defaults.data());
+	EXPECT_EQ(buffer, defaults);
+
+	buffer.assign(64, 0);
+	dev->battery_load(buffer.data(), 64, static_cast<const void *>(nullptr));
+	EXPECT_EQ(buffer, std::vector<std::uint8_t>(64, 0));
+
+	write("nvram/testroot/pinball.nv", test::bytes(10, 0x22));
+	dev->battery_load(buffer.data(), 64, defaults.data());
+	EXPECT_EQ(buffer[9], 0x22);
+	EXPECT_EQ(buffer[10], 0); // a file was read: no defaults
+}
+
+TEST_F(battery_files, senseless_buffers_are_fatal)
+{
+	std::uint8_t byte = 0;
+	const auto message = [](auto &&call) -> std::string {
+		try
+		{
+			call();
+		}
+		catch (const emu_fatalerror &err)
+		{
+			return err.what();
+		}
+		return "";
+	};
+	const std::string load_msg = "device_image_interface::battery_load: Must specify sensical buffer/length";
+	EXPECT_EQ(message([&] { dev->battery_load(nullptr, 4, 0); }), load_msg);
+	EXPECT_EQ(message([&] { dev->battery_load(&byte, 0, 0); }), load_msg);
+	EXPECT_EQ(message([&] { dev->battery_load(&byte, -1, &byte); }), load_msg);
+	EXPECT_EQ(message([&] { dev->battery_save(nullptr, 1); }), "device_image_interface::battery_save: Must specify sensical buffer/length");
+}
+
+TEST_F(battery_files, save_only_when_asked_and_replacing_safely)
+{
+	const test::bytes first = test::sample_data(200000, 5);
+	dev->battery_save(first.data(), int(first.size()));
+	EXPECT_FALSE(fs::exists(nv_path()));
+
+	tree.options.set_int_value("nvram_save", 1);
+	dev->battery_save(first.data(), int(first.size()));
+	EXPECT_EQ(read(nv_path()), first);
+
+	// a save failing in the write or in the final flush keeps the earlier file as it was
+	const test::bytes second = test::sample_data(200000, 6);
+	for (testhost_vfs::slot failing : { testhost_vfs::WRITE, testhost_vfs::FLUSH })
+	{
+		SCOPED_TRACE(testhost_vfs::slot_name(failing));
+		testhost_vfs::fail(failing, testhost_vfs::count(failing) + 1);
+		dev->battery_save(second.data(), int(second.size()));
+		EXPECT_EQ(read(nv_path()), first);
+		EXPECT_FALSE(fs::exists(nv_path() + ".tmp"));
+		testhost_vfs::reset();
+	}
+	dev->battery_save(second.data(), int(second.size()));
+	EXPECT_EQ(read(nv_path()), second);
+}
+
+TEST_F(image_files, missing_file_tries_read_write_then_read)
+{
+	auto &cart = image();
+	cart.writeable = true;
+	devtest::capture_output out;
+	EXPECT_EQ(cart.load("nothing.bin"), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), std::errc::no_such_file_or_directory);
+	const std::vector<std::string> verbose = out.on(OSD_OUTPUT_CHANNEL_VERBOSE);
+	ASSERT_EQ(verbose.size(), 2U);
+	EXPECT_EQ(verbose[0].rfind(":cart: error opening image file nothing.bin with flags=00000003 (generic:2 ", 0), 0U) << verbose[0];
+	EXPECT_EQ(verbose[1].rfind(":cart: error opening image file nothing.bin with flags=00000001 (generic:2 ", 0), 0U) << verbose[1];
+	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty()); // the init phase prints nothing
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_FALSE(cart.exists());
+	EXPECT_EQ(cart.loads, 0);
+}
+
+TEST_F(image_files, open_plans)
+{
+	auto &dev = image();
+	struct
+	{
+		bool readable, writeable, creatable, create;
+		std::vector<std::uint32_t> plan;
+	} const cases[] = {
+		{ true, true, true, true, { 7 } },
+		{ true, false, true, true, {} },
+		{ true, true, false, true, {} },
+		{ true, true, false, false, { 3, 1 } },
+		{ false, true, false, false, { 2 } },
+		{ true, false, false, false, { 1 } },
+		{ false, false, false, false, {} },
+	};
+	for (const auto &c : cases)
+	{
+		dev.readable = c.readable;
+		dev.writeable = c.writeable;
+		dev.creatable = c.creatable;
+		EXPECT_EQ(dev.determine_open_plan(c.create), c.plan) << c.readable << c.writeable << c.creatable << c.create;
+	}
+}
+
+TEST_F(image_files, zip_member_falls_back_to_read_only)
+{
+	test::zip_writer zip;
+	test::zip_member member;
+	member.name = "disc.bin";
+	member.data = test::sample_data(1000, 9);
+	member.method = 8;
+	zip.members.push_back(member);
+	const std::string archive = write("media/pack.zip", zip.build());
+
+	auto &cart = image();
+	cart.writeable = true;
+	devtest::capture_output out;
+	ASSERT_EQ(cart.load(archive + "/disc.bin"), image_load_result::OK);
+	EXPECT_TRUE(cart.is_open());
+	EXPECT_TRUE(cart.is_readonly());
+	EXPECT_FALSE(cart.is_created());
+	EXPECT_STREQ(cart.basename(), "disc.bin");
+	EXPECT_EQ(cart.filetype(), "bin");
+	EXPECT_EQ(cart.working_directory(), archive + "/");
+	std::vector<std::string> verbose;
+	for (const std::string &line : out.on(OSD_OUTPUT_CHANNEL_VERBOSE))
+		if (line.find("image file") != std::string::npos)
+			verbose.push_back(line);
+	ASSERT_EQ(verbose.size(), 2U);
+	EXPECT_NE(verbose[0].find("flags=00000003 (generic:13 "), std::string::npos) << verbose[0];
+	EXPECT_EQ(verbose[1], ":cart: opened image file " + archive + "/disc.bin with flags=00000001\n");
+
+	ASSERT_EQ(cart.finish_load(), image_load_result::OK);
+	EXPECT_EQ(cart.crc(), test::crc_of(member.data));
+}
+
+TEST_F(image_files, create_needs_a_creatable_device)
+{
+	auto &cart = image();
+	cart.writeable = true;
+	const unsigned opens = testhost_vfs::count(testhost_vfs::OPEN);
+	EXPECT_EQ(cart.create("new.bin"), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), std::errc::no_such_file_or_directory);
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::OPEN), opens);
+	EXPECT_FALSE(fs::exists(root + "/new.bin"));
+
+	cart.creatable = true;
+	cart.add_format("raw", "Raw image", "bin", "");
+	cart.add_format("big", "Big image", "big", "");
+	EXPECT_EQ(cart.create("new.bin", cart.device_get_named_creatable_format("big"), nullptr), image_load_result::OK);
+	EXPECT_TRUE(cart.is_created());
+	EXPECT_FALSE(cart.is_readonly());
+	EXPECT_TRUE(fs::exists(root + "/new.bin"));
+	ASSERT_EQ(cart.finish_load(), image_load_result::OK);
+	EXPECT_EQ(cart.creates, 1);
+	EXPECT_EQ(cart.last_create_format, 1);
+	EXPECT_EQ(cart.loads, 0);
+	EXPECT_EQ(cart.device_get_named_creatable_format("Big"), nullptr);
+}
+
+TEST_F(image_files, init_phase_load_finishes_later_once)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	EXPECT_TRUE(cart.init_phase());
+	EXPECT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 0);
+	EXPECT_TRUE(cart.is_loading());
+	EXPECT_EQ(cart.finish_load(), image_load_result::OK);
+	EXPECT_EQ(cart.finish_load(), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_FALSE(cart.is_loading());
+
+	// a new load unloads the old image first
+	EXPECT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.unloads, 1);
+}
+
+TEST_F(image_files, finishing_failures)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+
+	// the device fails without saying why
+	cart.load_result = image_load_result::FAILED;
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.finish_load(), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::UNSPECIFIED);
+	EXPECT_STREQ(cart.error(), "Unspecified error");
+
+	// the device's own message stays
+	cart.load_message = "bad header";
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.finish_load(), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INVALID_IMAGE);
+	EXPECT_STREQ(cart.error(), "bad header");
+
+	// a read error while hashing
+	cart.load_result = image_load_result::OK;
+	cart.load_message = nullptr;
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	testhost_vfs::fail(testhost_vfs::READ);
+	const int loads = cart.loads;
+	EXPECT_EQ(cart.finish_load(), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INVALID_IMAGE);
+	EXPECT_EQ(cart.loads, loads); // the device is not asked
+}
+
+TEST_F(image_files, unload_keeps_error_formats_names_and_folder)
+{
+	const std::string path = write("sub/game.bin", test::sample_data(64));
+	auto &cart = image();
+	cart.add_format("raw", "Raw image", "bin", "");
+	cart.config_complete();
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	cart.seterror(image_error_code::UNSUPPORTED, "kept");
+
+	cart.clear();
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_FALSE(cart.exists());
+	EXPECT_EQ(cart.filetype(), "");
+	EXPECT_EQ(cart.error_code(), image_error_code::UNSUPPORTED);
+	EXPECT_EQ(cart.formatlist().size(), 1U);
+	EXPECT_EQ(cart.instance_name(), "cartridge");
+	EXPECT_EQ(cart.working_directory(), root + "/sub/");
+
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	cart.unload();
+	EXPECT_EQ(cart.unloads, 1);
+	EXPECT_FALSE(cart.error_code());
+	EXPECT_EQ(cart.working_directory(), root + "/sub/");
+}
+
+TEST_F(image_files, reopen_for_write_creates_and_marks_writable)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_TRUE(cart.is_readonly());
+	EXPECT_FALSE(cart.reopen_for_write(root + "/copy.bin"));
+	EXPECT_FALSE(cart.is_readonly());
+	EXPECT_TRUE(cart.is_created());
+	EXPECT_STREQ(cart.basename(), "copy.bin");
+	EXPECT_TRUE(fs::exists(root + "/copy.bin"));
+}
+
+// The same devices on a started machine with a front end that records pop-ups.
+struct running_images : image_files
+{
+	mtest::test_osd osd;
+	std::unique_ptr<mtest::test_manager> manager;
+	std::optional<running_machine> machine;
+	std::vector<std::string> errors;
+
+	void run_machine()
+	{
+		manager = std::make_unique<mtest::test_manager>(tree.options, osd);
+		machine.emplace(tree.config, *manager);
+		devtest::capture_output out;
+		ASSERT_EQ(machine->run(true), 0);
+		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(machine->phase(), machine_phase::RUNNING);
+	}
+	std::vector<std::string> popups() const
+	{
+		std::vector<std::string> texts;
+		for (const auto &popup : manager->ui->popups)
+			texts.push_back(popup.second);
+		return texts;
+	}
+};
+
+TEST_F(running_images, load_while_running_finishes_at_once)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	run_machine();
+	EXPECT_FALSE(cart.init_phase());
+	EXPECT_EQ(cart.load(path), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_FALSE(cart.is_loading());
+	EXPECT_FALSE(cart.error_code());
+	EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(running_images, failures_while_running_pop_up)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	run_machine();
+	devtest::capture_output out;
+
+	EXPECT_EQ(cart.load("missing.bin"), image_load_result::FAILED);
+	EXPECT_EQ(cart.create("new.bin"), image_load_result::FAILED); // not creatable
+
+	// finishing failures become internal errors; a message the device gave stays
+	cart.load_result = image_load_result::FAILED;
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_FALSE(cart.exists());
+	cart.load_message = "bad header";
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+
+	cart.load_result = image_load_result::OK;
+	cart.load_message = nullptr;
+	testhost_vfs::fail(testhost_vfs::READ);
+	const int loads = cart.loads;
+	EXPECT_EQ(cart.load(path), image_load_result::FAILED);
+	EXPECT_EQ(cart.error_code(), image_error_code::INTERNAL);
+	EXPECT_EQ(cart.loads, loads);
+	testhost_vfs::reset();
+
+	const std::string enoent = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	EXPECT_EQ(popups(), (std::vector<std::string>{
+			"Error: Unable to load image 'missing.bin': " + enoent,
+			"Error: Unable to create image 'new.bin': " + enoent,
+			"Error: Unable to load image '" + path + "': Internal error",
+			"Error: Unable to load image '" + path + "': bad header",
+			"Error: Unable to load image '" + path + "': Internal error" }));
+	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+}
+
+TEST_F(running_images, failure_during_reset_is_printed)
+{
+	auto &cart = image();
+	cart.on_reset = [] (test_image_device &dev) { dev.load("missing.bin"); };
+	run_machine();
+	const std::string enoent = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	EXPECT_EQ(errors, (std::vector<std::string>{ "Error: Unable to load image 'missing.bin': " + enoent + "\n" }));
+	EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(running_images, reset_on_load_schedules_a_hard_reset)
+{
+	const std::string first = write("first.bin", test::sample_data(64));
+	const std::string second = write("second.bin", test::sample_data(64, 2));
+	auto &cart = image();
+	cart.config_complete();
+	run_machine();
+	ASSERT_EQ(cart.load(first), image_load_result::OK);
+
+	cart.reset_on_load = true;
+	EXPECT_EQ(cart.load(second), image_load_result::OK);
+	EXPECT_EQ(cart.filename(), first); // the current image stays until the reset
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_TRUE(cart.is_reset_and_loading());
+	EXPECT_TRUE(machine->hard_reset_pending());
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), second);
+}
+
+TEST_F(running_images, message_names_the_image)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	cart.config_complete();
+	run_machine();
+	cart.message("%d lives left", 3);
+	ASSERT_EQ(cart.load(path), image_load_result::OK);
+	cart.message("%s", std::string(300, 'x').c_str()); // cut at 255 characters
+	ASSERT_EQ(manager->ui->popups.size(), 2U);
+	EXPECT_EQ(manager->ui->popups[0], std::make_pair(5, std::string("cartridge: 3 lives left")));
+	EXPECT_EQ(manager->ui->popups[1], std::make_pair(5, "game.bin: " + std::string(255, 'x')));
+}
+
+} // namespace
