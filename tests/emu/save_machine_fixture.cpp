@@ -50,9 +50,12 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path)
 	return bytes;
 }
 
-machine_rig::machine_rig(game_driver::machine_creator_wrapper creator, std::uint32_t flags, const char *system) :
+machine_rig::machine_rig(game_driver::machine_creator_wrapper creator, std::uint32_t flags, const char *system,
+		const std::function<void (emu_options &)> &setup) :
 	t(creator, flags)
 {
+	if (setup)
+		setup(t.options);
 	// the configuration keeps a reference to the record, so the name can change before the machine exists
 	std::memset(t.driver.name, 0, sizeof(t.driver.name));
 	std::strncpy(t.driver.name, system, sizeof(t.driver.name) - 1);

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path);
 // recording front end. The configuration function adds the devices.
 struct machine_rig
 {
-	machine_rig(game_driver::machine_creator_wrapper creator, std::uint32_t flags, const char *system = "cdimono1");
+	// options that the machine reads at construction are set by setup
+	machine_rig(game_driver::machine_creator_wrapper creator, std::uint32_t flags, const char *system = "cdimono1",
+			const std::function<void (emu_options &)> &setup = nullptr);
 	~machine_rig();
 
 	// runs the start; false when run() failed
