@@ -16,6 +16,7 @@
 #include "emu/main.h"
 #include "emu/natkeyboard.h"
 #include "emu/network.h"
+#include "emu/output.h"
 #include "emu/render.h"
 #include "emu/romload.h"
 #include "emu/sound.h"
@@ -32,40 +33,12 @@
 #include <exception>
 #include <typeinfo>
 
-#if __has_include("emu/output.h")
-#include "emu/output.h"
-#define KIRO_HAVE_OUTPUT 1
-#endif
-
 namespace {
 
 // the generic program-counter entry of a processor's state
 constexpr int GENERIC_PC_INDEX = -1;
 
-using save_prepost_callback = emu::named_delegate<void ()>;
-
-// Until the save manager carries its callback lists and registration flag.
-template <typename Save>
-void register_presave(Save &save, save_prepost_callback cb)
-{
-	if constexpr (requires { save.register_presave(cb); })
-		save.register_presave(std::move(cb));
-}
-
-template <typename Save>
-void register_postload(Save &save, save_prepost_callback cb)
-{
-	if constexpr (requires { save.register_postload(cb); })
-		save.register_postload(std::move(cb));
-}
-
-template <typename Save>
-void close_registration(Save &save)
-{
-	if constexpr (requires { save.allow_registration(false); })
-		save.allow_registration(false);
-}
-
+// Until the memory manager builds the address spaces.
 template <typename Memory>
 void initialize_memory(Memory &memory)
 {
@@ -148,7 +121,7 @@ int running_machine::run(bool quiet)
 		if (m_manager)
 			m_manager->before_load_settings(*this);
 		m_configuration->load_settings();
-		close_registration(m_save);
+		m_save.allow_registration(false);
 
 		nvram_load();
 		system_time systime;
@@ -225,9 +198,7 @@ void running_machine::start()
 	// C1
 	m_configuration = std::make_unique<configuration_manager>(*this);
 	m_input = std::make_unique<input_manager>(*this);
-#ifdef KIRO_HAVE_OUTPUT
 	m_output = std::make_unique<output_manager>(*this);
-#endif
 	m_render = std::make_unique<render_manager>(*this);
 	m_bookkeeping = std::make_unique<bookkeeping_manager>(*this);
 
@@ -257,7 +228,7 @@ void running_machine::start()
 	initialize_memory(m_memory);
 
 	// C12
-	m_save.save_memory(nullptr, "global", nullptr, 0, "m_rand_seed", &m_rand_seed, sizeof(m_rand_seed));
+	m_save.save_item(nullptr, "global", nullptr, 0, NAME(m_rand_seed));
 
 	// C13-C16
 	m_crosshair = std::make_unique<crosshair_manager>(*this);
@@ -273,14 +244,12 @@ void running_machine::start()
 	// the device-wide postload after all of theirs
 	add_notifier(MACHINE_NOTIFY_RESET, machine_notify_delegate(&running_machine::reset_all_devices, this));
 	add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&running_machine::stop_all_devices, this));
-	register_presave(m_save, save_prepost_callback(&running_machine::presave_all_devices, "running_machine::presave_all_devices", this));
+	m_save.register_presave(save_manager::save_prepost_delegate(&running_machine::presave_all_devices, "running_machine::presave_all_devices", this));
 	start_all_devices();
-	register_postload(m_save, save_prepost_callback(&running_machine::postload_all_devices, "running_machine::postload_all_devices", this));
+	m_save.register_postload(save_manager::save_prepost_delegate(&running_machine::postload_all_devices, "running_machine::postload_all_devices", this));
 
 	// C21-C22
-#ifdef KIRO_HAVE_OUTPUT
 	m_output->register_save();
-#endif
 	m_render->resolve_tags();
 	if (m_manager)
 		m_manager->load_cheatfiles(*this);

@@ -243,9 +243,7 @@ private:
 	std::unique_ptr<network_manager> m_network;
 	std::unique_ptr<bookkeeping_manager> m_bookkeeping;
 	std::unique_ptr<configuration_manager> m_configuration;
-#if __has_include("emu/output.h")
 	std::unique_ptr<output_manager> m_output;
-#endif
 	std::unique_ptr<crosshair_manager> m_crosshair;
 	std::unique_ptr<rom_load_manager> m_romload;
 	std::unique_ptr<debugger_manager> m_debugger;

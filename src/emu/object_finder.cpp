@@ -8,6 +8,7 @@
 #include "emu/machine_config.h"
 #include "emu/memory_interface.h"
 #include "emu/romentry.h"
+#include "emu/validity.h"
 #include "host/osdcore.h"
 
 void finder_base::set_tag(const char *tag)
@@ -203,3 +204,17 @@ bool finder_base::validate_addrspace(int spacenum, std::uint8_t width, bool requ
 	}
 	return report_missing(found, "address space", required);
 }
+
+bool finder_base::validate_ioport(const validity_checker &valid, bool required) const
+{
+	return report_missing(!valid.ioport_missing(m_base.get().subtag(m_tag)), "I/O port", required);
+}
+
+template <bool Required>
+std::uint32_t ioport_finder<Required>::read_safe(std::uint32_t defval) const
+{
+	return this->m_target ? this->m_target->read() : defval;
+}
+
+template class ioport_finder<false>;
+template class ioport_finder<true>;

@@ -69,6 +69,8 @@ protected:
 	// Address spaces: the spaces at run time, their configurations before.
 	address_space *find_addrspace(int spacenum, std::uint8_t width, bool required) const;
 	bool validate_addrspace(int spacenum, std::uint8_t width, bool required) const;
+	// Under a checker a port counts as present unless the checker says otherwise.
+	bool validate_ioport(const validity_checker &valid, bool required) const;
 
 	finder_base(device_t &base, const char *tag) :
 		m_next(base.register_auto_finder(*this)),
@@ -170,6 +172,31 @@ public:
 
 using optional_memory_bank = memory_bank_finder<false>;
 using required_memory_bank = memory_bank_finder<true>;
+
+template <bool Required>
+class ioport_finder : public object_finder_base<ioport_port, Required>
+{
+public:
+	ioport_finder(device_t &owner, const char *tag) : object_finder_base<ioport_port, Required>(owner, tag) {}
+
+	// The port's value, or the default when the port was not found.
+	std::uint32_t read_safe(std::uint32_t defval) const;
+
+	bool findit(const validity_checker *valid) override
+	{
+		if (valid)
+			return this->validate_ioport(*valid, Required);
+		this->m_resolved = true;
+		this->m_target = this->m_base.get().ioport(this->m_tag);
+		return this->report_missing(this->m_target != nullptr, "I/O port", Required);
+	}
+};
+
+extern template class ioport_finder<false>;
+extern template class ioport_finder<true>;
+
+using optional_ioport = ioport_finder<false>;
+using required_ioport = ioport_finder<true>;
 
 // One address space of a device; a width of 0 takes any data width.
 template <bool Required>

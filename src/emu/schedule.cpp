@@ -13,18 +13,6 @@
 
 namespace {
 
-// An attotime is saved as its two halves; the stride is the structure's size
-// although there is one block, since the signature includes it.
-void save_attotime(save_manager &save, device_t *device, const char *module, const char *tag, std::uint32_t index,
-		const char *name, attotime &value)
-{
-	const std::string base(name);
-	save.save_memory(device, module, tag, index, (base + ".attoseconds").c_str(), &value.m_attoseconds,
-			sizeof(value.m_attoseconds), 1, 1, sizeof(attotime));
-	save.save_memory(device, module, tag, index, (base + ".seconds").c_str(), &value.m_seconds,
-			sizeof(value.m_seconds), 1, 1, sizeof(attotime));
-}
-
 bool same_name(const char *a, const char *b) noexcept
 {
 	if (!a || !b)
@@ -176,11 +164,11 @@ void emu_timer::register_save()
 	}
 
 	save_manager &save = m_machine->save();
-	save.save_memory(m_device, "timer", name.c_str(), index, "m_param", &m_param, sizeof(m_param));
-	save.save_memory(m_device, "timer", name.c_str(), index, "m_enabled", &m_enabled, sizeof(m_enabled));
-	save_attotime(save, m_device, "timer", name.c_str(), index, "m_period", m_period);
-	save_attotime(save, m_device, "timer", name.c_str(), index, "m_start", m_start);
-	save_attotime(save, m_device, "timer", name.c_str(), index, "m_expire", m_expire);
+	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_param));
+	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_enabled));
+	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_period));
+	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_start));
+	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_expire));
 }
 
 void emu_timer::device_timer_expired(emu_timer &timer, void *ptr, std::int32_t param)
@@ -200,7 +188,11 @@ device_scheduler::device_scheduler(running_machine &machine) :
 	m_timer_allocator.alloc().init(machine, timer_expired_func(nullptr), nullptr, nullptr, true)
 			.adjust(attotime::never, 0, attotime::never);
 
-	save_attotime(machine.save(), nullptr, "global", nullptr, 0, "m_basetime", m_basetime);
+	machine.save().save_item(nullptr, "global", nullptr, 0, NAME(m_basetime));
+
+	// these run before every other presave and postload callback
+	machine.save().register_presave(save_manager::save_prepost_delegate(&device_scheduler::presave, "device_scheduler::presave", this));
+	machine.save().register_postload(save_manager::save_prepost_delegate(&device_scheduler::postload, "device_scheduler::postload", this));
 }
 
 device_scheduler::~device_scheduler()

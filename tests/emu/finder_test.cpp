@@ -399,3 +399,48 @@ TEST(FinderSpaces, WidthsNumbersAndInterfaces)
 	EXPECT_TRUE(copy.findit(nullptr));
 	EXPECT_EQ(copy.target(), &memory.space(0));
 }
+
+TEST(FinderPorts, RunTimeAndValidity)
+{
+	finder_rig r;
+	ioport_port *const port = r.machine.ioport().port_add(":dev:buttons");
+	port->live().digital = 0x5a;
+	struct row { bool validating; bool required; const char *tag; bool result; bool found; osd_output_channel channel; const char *message; };
+	const row rows[] = {
+		{ false, true, "buttons", true, true, OSD_OUTPUT_CHANNEL_ERROR, nullptr },
+		{ false, true, "^dev:buttons", true, true, OSD_OUTPUT_CHANNEL_ERROR, nullptr },
+		{ false, true, "keys", false, false, OSD_OUTPUT_CHANNEL_ERROR, "Required I/O port ':dev:keys' not found\n" },
+		{ false, false, "keys", true, false, OSD_OUTPUT_CHANNEL_VERBOSE, "Optional I/O port ':dev:keys' not found\n" },
+		// a checker of a system without ports finds none
+		{ true, true, "buttons", false, false, OSD_OUTPUT_CHANNEL_ERROR, "Required I/O port ':dev:buttons' not found\n" },
+		{ true, false, "buttons", true, false, OSD_OUTPUT_CHANNEL_VERBOSE, "Optional I/O port ':dev:buttons' not found\n" },
+	};
+	for (const row &rw : rows)
+	{
+		capture_output out;
+		const validity_checker *const valid = rw.validating ? &r.valid : nullptr;
+		bool result;
+		std::uint32_t value;
+		if (rw.required)
+		{
+			required_ioport finder(*r.dev, rw.tag);
+			result = finder.findit(valid);
+			EXPECT_EQ(finder.found(), rw.found) << rw.tag;
+			EXPECT_EQ(finder.resolved(), !rw.validating) << rw.tag;
+			value = finder.read_safe(0x77);
+		}
+		else
+		{
+			optional_ioport finder(*r.dev, rw.tag);
+			result = finder.findit(valid);
+			EXPECT_EQ(finder.found(), rw.found) << rw.tag;
+			value = finder.read_safe(0x77);
+		}
+		EXPECT_EQ(result, rw.result) << rw.tag;
+		EXPECT_EQ(value, rw.found ? 0x5aU : 0x77U) << rw.tag;
+		if (rw.message)
+			EXPECT_EQ(out.on(rw.channel), std::vector<std::string>{ rw.message }) << rw.tag;
+		else
+			EXPECT_TRUE(out.messages.empty()) << rw.tag;
+	}
+}
