@@ -182,6 +182,14 @@ void save_manager::dispatch_postload()
 		cb->m_func();
 }
 
+std::vector<std::string> save_manager::callback_names(bool postload) const
+{
+	std::vector<std::string> names;
+	for (const auto &cb : postload ? m_postload_list : m_presave_list)
+		names.emplace_back(cb->m_func.name() ? cb->m_func.name() : "");
+	return names;
+}
+
 void save_manager::save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
 		void *val, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride)
 {
