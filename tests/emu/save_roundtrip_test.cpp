@@ -273,3 +273,72 @@ TEST(SaveRoundTrip, CallbackOrder)
 	ASSERT_EQ(r.machine->save().read_buffer(buf.data(), buf.size()), STATERR_NONE);
 	EXPECT_EQ(r.dev().callbacks, (std::vector<std::string>{ "postload", "device post_load" }));
 }
+
+namespace {
+
+// where an entry's bytes start in a buffer state
+std::size_t offset_of(const save_manager &save, const std::string &fullname)
+{
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const auto &e : save.entries())
+	{
+		if (e.fullname == fullname)
+			return offset;
+		offset += std::size_t(e.state_size());
+	}
+	ADD_FAILURE() << "no entry " << fullname;
+	return 0;
+}
+
+template <typename T>
+void poke(std::vector<std::uint8_t> &buf, std::size_t offset, T value)
+{
+	std::memcpy(&buf[offset], &value, sizeof(value));
+}
+
+bool valid(const attotime &t)
+{
+	return !t.is_never() && t.seconds() >= 0 && t.attoseconds() >= 0 && t.attoseconds() < ATTOSECONDS_PER_SECOND;
+}
+
+} // anonymous namespace
+
+// Needs device_scheduler::postload to bring loaded times back into range and
+// disable timers with malformed expiries; until it does, the base time of
+// "never" ends in a null quantum slot inside timeslice.
+TEST(SaveRoundTrip, DISABLED_MalformedTimesAreBroughtIntoRange)
+{
+	round_rig r;
+	ASSERT_TRUE(r.start());
+	r.run_frame();
+	const std::vector<std::uint8_t> good = r.buffer();
+	const save_manager &save = r.machine->save();
+
+	std::string timer_expire;
+	for (const auto &e : save.entries())
+		if (e.module == "timer" && e.name == "m_expire.seconds")
+			timer_expire = e.fullname;
+	ASSERT_FALSE(timer_expire.empty());
+
+	struct { const char *what; std::string entry; std::int64_t value; int size; } cases[] = {
+		{ "base time never", "global/0/m_basetime.seconds", 1'000'000'000, 4 },
+		{ "attoseconds of a whole second", "global/0/m_basetime.attoseconds", ATTOSECONDS_PER_SECOND, 8 },
+		{ "negative attoseconds", "global/0/m_basetime.attoseconds", -5, 8 },
+		{ "negative timer expiry", timer_expire, -3, 4 },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::vector<std::uint8_t> bad = good;
+		if (c.size == 4)
+			poke(bad, offset_of(save, c.entry), std::int32_t(c.value));
+		else
+			poke(bad, offset_of(save, c.entry), std::int64_t(c.value));
+		ASSERT_EQ(r.machine->save().read_buffer(bad.data(), bad.size()), STATERR_NONE);
+		r.machine->scheduler().timeslice();
+		EXPECT_TRUE(valid(r.machine->scheduler().time()));
+		r.run_frame();
+		EXPECT_TRUE(valid(r.machine->scheduler().time()));
+		ASSERT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
+	}
+}
