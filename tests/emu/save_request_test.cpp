@@ -260,3 +260,70 @@ TEST(SaveRequest, SaveWaitsForAnonymousTimers)
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Unable to save due to pending anonymous timers. See error.log for details." });
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/2.sta"));
 }
+
+TEST(SaveRequest, StartUpLoadsTheStateOption)
+{
+	scratch_dir dir;
+	{
+		request_rig r;
+		ASSERT_TRUE(r.begin());
+		fill(r.memory, sizeof(r.memory), 5);
+		r.machine->immediate_save("3");
+	}
+	request_rig r;
+	r.t.options.set_value("state", "3");
+	ASSERT_TRUE(r.start());
+	EXPECT_FALSE(r.machine->saveload_pending());
+	std::uint8_t expected[sizeof(r.memory)];
+	fill(expected, sizeof(expected), 5);
+	EXPECT_EQ(std::memcmp(r.memory, expected, sizeof(expected)), 0);
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+}
+
+TEST(SaveRequest, AutosaveLoadsAndWritesAuto)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	{
+		// no save support: autosave does nothing either way
+		request_rig r(0);
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.start());
+		EXPECT_TRUE(r.popups().empty());
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		r.machine->schedule_exit();
+		EXPECT_FALSE(r.machine->saveload_pending());
+	}
+	{
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+
+		// an exit at time 0 saves nothing
+		r.clear_popups();
+		r.machine->schedule_exit();
+		EXPECT_FALSE(r.machine->saveload_pending());
+	}
+	{
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.begin());
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		ASSERT_GT(r.machine->scheduler().time(), attotime::zero);
+		fill(r.memory, sizeof(r.memory), 6);
+		r.machine->schedule_exit();
+		ASSERT_TRUE(r.machine->saveload_pending());
+		r.machine->handle_saveload(); // what the frame loop does before the machine ends
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved." });
+		EXPECT_TRUE(std::filesystem::exists(autofile));
+	}
+	request_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	ASSERT_TRUE(r.start());
+	std::uint8_t expected[sizeof(r.memory)];
+	fill(expected, sizeof(expected), 6);
+	EXPECT_EQ(std::memcmp(r.memory, expected, sizeof(expected)), 0);
+}
