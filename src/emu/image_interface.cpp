@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -66,7 +67,7 @@ public:
 
 constexpr std::size_t HASH_CHUNK = 8192;
 
-// one of ';'-separated folders, in order
+// the folders of a ';'-separated list, in order
 std::vector<std::string> split_path_list(std::string_view list)
 {
 	std::vector<std::string> result;

@@ -7,7 +7,6 @@
 #include "util/core_file.h"
 #include "util/hash_collection.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -169,7 +169,6 @@ private:
 	int m_update_count = 0;
 };
 
-
 class sound_manager
 {
 public:

@@ -27,7 +27,7 @@ device_sound_interface &device_sound_interface::add_route(std::uint32_t output, 
 device_sound_interface &device_sound_interface::add_route(std::uint32_t output, device_t &base, const char *target, double gain,
 		std::uint32_t input, std::uint32_t mixoutput)
 {
-	m_route_list.push_back(sound_route{ output, input, mixoutput, float(gain), &base, target ? target : "" });
+	m_route_list.push_back(sound_route{ output, input, mixoutput, float(gain), &base, target ? target : "", input == AUTO_ALLOC_INPUT });
 	return *this;
 }
 
@@ -217,14 +217,15 @@ void device_sound_interface::interface_pre_start()
 			{
 				if (!sound.device().started())
 					throw device_missing_dependencies();
-				if (route.m_input != AUTO_ALLOC_INPUT && route.m_input < 32)
+				if (!route.m_auto_input && route.m_input < 32)
 					m_specified_inputs_mask |= std::uint32_t(1) << route.m_input;
 			}
 
+	// a start retried after missing dependencies numbers the same routes again
 	m_auto_allocated_inputs = 0;
 	for (device_sound_interface &sound : sound_interface_enumerator(root))
 		for (sound_route &route : sound.m_route_list)
-			if (route_target(route) == &device() && route.m_input == AUTO_ALLOC_INPUT)
+			if (route_target(route) == &device() && route.m_auto_input)
 			{
 				route.m_input = std::uint32_t(m_auto_allocated_inputs);
 				m_auto_allocated_inputs += (route.m_output == ALL_OUTPUTS) ? sound.outputs() : 1;
@@ -307,7 +308,9 @@ void device_mixer_interface::interface_pre_start()
 		}
 
 	m_output_written.assign(m_outputs, false);
-	m_mixer_stream = stream_alloc(inputs, m_outputs, device().machine().sample_rate(), STREAM_DEFAULT_FLAGS);
+	// a retried start keeps the stream it already has
+	if (!m_mixer_stream)
+		m_mixer_stream = stream_alloc(inputs, m_outputs, device().machine().sample_rate(), STREAM_DEFAULT_FLAGS);
 }
 
 void device_mixer_interface::interface_post_load()

@@ -25,6 +25,7 @@ public:
 		float m_gain;
 		device_t *m_base;
 		std::string m_target;
+		bool m_auto_input; // numbered at the target's pre-start, again on every retry
 	};
 
 	device_sound_interface(const machine_config &mconfig, device_t &device);

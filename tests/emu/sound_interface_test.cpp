@@ -43,8 +43,18 @@ class test_mixer_device : public devtest::test_device, public device_mixer_inter
 public:
 	test_mixer_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
+	int missing_starts = 0; // starts that wait for other devices first
+
 protected:
-	void device_start() override { save_item(NAME(m_level)); }
+	void device_start() override
+	{
+		if (missing_starts > 0)
+		{
+			missing_starts--;
+			throw device_missing_dependencies();
+		}
+		save_item(NAME(m_level));
+	}
 
 private:
 	int m_level = 0;
@@ -163,6 +173,15 @@ TEST(sound_interface, routes_number_the_targets_inputs)
 	EXPECT_EQ(spk.inputnum_from_device(mono), 2);
 	EXPECT_EQ(spk.inputnum_from_device(stereo, 1), 1);
 	EXPECT_EQ(spk.inputnum_from_device(stereo, 2), -1);
+
+	EXPECT_FLOAT_EQ(spk.input_gain(2), 0.5F);
+	spk.set_input_gain(2, 0.125F);
+	EXPECT_FLOAT_EQ(mix.input(2).gain(), 0.125F);
+	spk.set_input_gain(3, 2.0F); // out of range: nothing changes
+	EXPECT_FLOAT_EQ(spk.input_gain(3), 0.0F);
+	int stream_inputnum = -1;
+	EXPECT_EQ(spk.input_to_stream_input(1, stream_inputnum), &mix);
+	EXPECT_EQ(stream_inputnum, 1);
 }
 
 TEST(sound_interface, explicit_input_is_marked_and_kept)
@@ -360,6 +379,23 @@ TEST(sound_interface, mixer_sums_inputs_by_their_mixer_output)
 		EXPECT_FLOAT_EQ(o0.get(index), 0.5F + 4.0F) << index; // the silent input is skipped
 		EXPECT_FLOAT_EQ(o1.get(index), 0.0F) << index;        // nothing fed output 1
 	}
+}
+
+TEST(sound_interface, retried_start_numbers_the_inputs_again)
+{
+	sound_rig rig;
+	auto &stereo = rig.source("stereo", { 2 });
+	auto &mono = rig.source("mono", { 1 });
+	auto &mixer = rig.tree.add<test_mixer_device>(rig.tree.root(), "mixer");
+	mixer.missing_starts = 1;
+	stereo.add_route(device_sound_interface::ALL_OUTPUTS, mixer, 1.0, device_sound_interface::AUTO_ALLOC_INPUT, 1);
+	mono.add_route(0, mixer, 1.0);
+	ASSERT_EQ(rig.run(), 0) << (rig.errors.empty() ? "" : rig.errors[0]);
+	EXPECT_EQ(mixer.auto_allocated_inputs(), 3);
+	EXPECT_EQ(mono.routes()[0].m_input, 2U);
+	EXPECT_EQ(mixer.output_map(), (std::vector<std::uint8_t>{ 1, 1, 0 }));
+	EXPECT_EQ(rig.streams_of(mixer).size(), 1U);
+	EXPECT_EQ(mixer.inputs(), 3);
 }
 
 TEST(sound_interface, mixer_post_load_restores_the_machine_rate)
