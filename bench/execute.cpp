@@ -76,7 +76,7 @@ void BM_set_state_synced_and_flush(benchmark::State &state)
 	{
 		line.set_state_synced(n & 1);
 		device_execute_interface::device_input::empty_event_queue(&line, 0);
-		// the stand-in scheduler keeps its timers; drop them now and then
+		// the synchronisation timers pile up; fire them now and then
 		if ((++n & 1023) == 0)
 			m.machine.scheduler().execute_timers();
 	}

@@ -341,6 +341,26 @@ void running_machine::postload_all_devices()
 		device.post_load();
 }
 
+std::string running_machine::created_managers() const
+{
+	const std::pair<bool, const char *> managers[] = {
+		{ bool(m_configuration), "configuration" }, { bool(m_input), "input" }, { bool(m_output), "output" },
+		{ bool(m_render), "render" }, { bool(m_bookkeeping), "bookkeeping" }, { bool(m_ui_input), "ui_input" },
+		{ bool(m_video), "video" }, { m_ui != nullptr, "ui" }, { bool(m_natkeyboard), "natkeyboard" },
+		{ bool(m_sound), "sound" }, { bool(m_romload), "romload" }, { bool(m_crosshair), "crosshair" },
+		{ bool(m_network), "network" }, { bool(m_debugger), "debugger" } };
+	std::string result;
+	for (const auto &manager : managers)
+	{
+		if (!manager.first)
+			continue;
+		if (!result.empty())
+			result.push_back(' ');
+		result.append(manager.second);
+	}
+	return result;
+}
+
 std::string running_machine::describe_context() const
 {
 	device_execute_interface *const executing = m_scheduler.currently_executing();
@@ -384,7 +404,7 @@ void running_machine::retro_machineexit()
 
 void running_machine::retro_loop()
 {
-	m_manager->osd().input_update();
+	osd().input_update();
 	call_notifiers(MACHINE_NOTIFY_FRAME);
 
 	while (RLOOP == 1)

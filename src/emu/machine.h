@@ -123,7 +123,8 @@ public:
 	debugger_manager &debugger() const { return *m_debugger; }
 	bool has_debugger() const noexcept { return bool(m_debugger); }
 	bool has_ui() const noexcept { return m_ui != nullptr; }
-	bool started_managers() const noexcept { return bool(m_render); }
+	// the managers made so far, in start order (for diagnostics)
+	std::string created_managers() const;
 
 	// managers constructed with the machine
 	save_manager &save() noexcept { return m_save; }

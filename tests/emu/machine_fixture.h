@@ -106,7 +106,7 @@ struct trace_log
 class test_osd : public osd_interface
 {
 public:
-	void init(running_machine &machine) override { note("osd init"); inited = &machine; }
+	void init(running_machine &machine) override { inited = &machine; note("osd init"); }
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }
 
