@@ -4,6 +4,7 @@
 #include "emu/emu_exception.h"
 #include "emu/machine.h"
 #include "emu/emuopts.h"
+#include "emu/fileio.h"
 #include "host/host_globals.h"
 #include "host/osdcore.h"
 #include "util/core_file.h"
@@ -179,6 +180,14 @@ void save_manager::dispatch_postload()
 {
 	for (const auto &cb : m_postload_list)
 		cb->m_func();
+}
+
+std::vector<std::string> save_manager::callback_names(bool postload) const
+{
+	std::vector<std::string> names;
+	for (const auto &cb : postload ? m_postload_list : m_presave_list)
+		names.emplace_back(cb->m_func.name() ? cb->m_func.name() : "");
+	return names;
 }
 
 void save_manager::save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
@@ -454,6 +463,33 @@ save_error save_manager::read_stream(std::istream &str)
 //  files: header, then the data as one zlib stream
 //**************************************************************************
 
+save_error save_manager::write_file(emu_file &file)
+{
+	if (!file.is_open())
+		return STATERR_WRITE_ERROR;
+	return write_file(file.core_file());
+}
+
+save_error save_manager::read_file(emu_file &file)
+{
+	if (!file.is_open())
+		return STATERR_READ_ERROR;
+	return read_file(file.core_file());
+}
+
+save_error save_manager::check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg)
+{
+	const std::uint32_t signature = machine.save().signature();
+	std::uint8_t header[HEADER_SIZE];
+	if (!file.is_open() || file.seek(0, SEEK_SET) || file.read(header, HEADER_SIZE) != HEADER_SIZE)
+	{
+		if (errormsg)
+			errormsg("Could not read %s save file header", emulator_info::get_appname());
+		return STATERR_READ_ERROR;
+	}
+	return validate_header(header, gamename, signature, errormsg, "");
+}
+
 save_error save_manager::write_file(util::core_file &file)
 {
 	if (m_illegal_regs > 0)
@@ -601,7 +637,8 @@ rewinder::rewinder(save_manager &save) :
 
 void rewinder::popup(const std::string &text) const
 {
-	(void)text; // shown once the machine has its pop-up messages
+	if (running_machine *machine = m_save.machine())
+		machine->popup_message("%s", text);
 }
 
 void rewinder::clamp_capacity()
