@@ -160,7 +160,12 @@ void BM_inputline_write(benchmark::State &state)
 	irq.resolve();
 	int v = 0;
 	for (auto _ : state)
+	{
 		irq(v ^= 1);
+		// one synchronisation per pair of changes, delivered as at a slice end
+		if (!v)
+			machine.scheduler().execute_timers();
+	}
 }
 BENCHMARK(BM_inputline_write);
 

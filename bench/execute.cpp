@@ -74,11 +74,10 @@ void BM_set_state_synced_and_flush(benchmark::State &state)
 	int n = 0;
 	for (auto _ : state)
 	{
-		line.set_state_synced(n & 1);
-		device_execute_interface::device_input::empty_event_queue(&line, 0);
-		// the synchronisation timers pile up; fire them now and then
-		if ((++n & 1023) == 0)
-			m.machine.scheduler().execute_timers();
+		// the change queues and asks for one synchronisation, which the
+		// scheduler's timer pass then delivers, as at the end of a slice
+		line.set_state_synced(++n & 1);
+		m.machine.scheduler().execute_timers();
 	}
 	benchmark::DoNotOptimize(m.cpu->m_last);
 }

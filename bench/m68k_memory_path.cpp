@@ -1,6 +1,6 @@
 // The 68070 core's memory path on a flat 16-bit bus: a prefetch-hit
 // instruction word, a data word read and a data word write.
-#include "devices/cpu/m68k/m68kcpu.h"
+#include "devices/cpu/m68k/m68k_test_machine.h" // from tests/
 
 #include <benchmark/benchmark.h>
 
@@ -43,13 +43,14 @@ struct flat_bus
 struct core
 {
 	flat_bus bus;
-	scc68070_base_device cpu;
+	m68ktest::host h;
+	scc68070_base_device &cpu = h.cpu;
 	core()
 	{
 		const m68k_bus16 b{ &bus, &flat_bus::read, &flat_bus::write, &flat_bus::window, 0xffffffff };
 		cpu.configure_buses(b, b);
-		cpu.device_start();
-		cpu.device_reset();
+		h.start();
+		cpu.reset();
 	}
 };
 

@@ -12,6 +12,7 @@
 
 class emu_file;
 class running_machine;
+struct game_driver;
 
 namespace util {
 class core_file;
@@ -70,6 +71,11 @@ public:
 
 	std::size_t section_count() const noexcept { return m_typelist.size(); }
 
+	// The system lookup behind the parent and BIOS matches of controller
+	// files: the program's system list, or a test's own list.
+	using system_finder = const game_driver *(*)(const char *name);
+	void set_system_finder(system_finder finder) noexcept { m_find_system = finder; }
+
 private:
 	struct config_element
 	{
@@ -79,10 +85,11 @@ private:
 	};
 
 	void call_load(config_type which_type, config_level level, const util::xml::data_node *systemnode);
-	bool write_file(const std::string &dirpath, const std::string &name, config_type which_type);
+	const game_driver *find_parent(const game_driver &system, const char *name) const;
 
 	running_machine &m_machine;
 	std::vector<config_element> m_typelist;
+	system_finder m_find_system;
 };
 
 #endif // KIRO_EMU_CONFIG_H

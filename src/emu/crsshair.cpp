@@ -1,25 +1,303 @@
+// Gun crosshairs: pictures, position, auto-hide, drawing and their section.
 #include "emu/crsshair.h"
 
 #include "emu/config.h"
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/ioport.h"
 #include "emu/machine.h"
+#include "emu/render.h"
+#include "emu/rendutil.h"
+#include "emu/screen.h"
+#include "util/strformat.h"
+#include "util/xml.h"
 
-render_crosshair::render_crosshair(running_machine &machine, int player) : m_machine(machine), m_player(player)
+#include <cstring>
+
+namespace {
+
+// Upper half of the built-in sight, 13 bytes a row, most significant bit
+// first; row y is drawn on rows y and 99 - y.
+const std::uint8_t crosshair_raw_top[] =
+{
+	0x00,0x20,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x40,0x00,
+	0x00,0x70,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0xe0,0x00,
+	0x00,0xf8,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x01,0xf0,0x00,
+	0x01,0xf8,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x01,0xf8,0x00,
+	0x03,0xfc,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x03,0xfc,0x00,
+	0x07,0xfe,0x00,0x00,0x00,0x0f,0xfe,0x00,0x00,0x00,0x07,0xfe,0x00,
+	0x0f,0xff,0x00,0x00,0x01,0xff,0xff,0xf0,0x00,0x00,0x0f,0xff,0x00,
+	0x1f,0xff,0x80,0x00,0x1f,0xff,0xff,0xff,0x00,0x00,0x1f,0xff,0x80,
+	0x3f,0xff,0x80,0x00,0xff,0xff,0xff,0xff,0xe0,0x00,0x1f,0xff,0xc0,
+	0x7f,0xff,0xc0,0x03,0xff,0xff,0xff,0xff,0xf8,0x00,0x3f,0xff,0xe0,
+	0xff,0xff,0xe0,0x07,0xff,0xff,0xff,0xff,0xfc,0x00,0x7f,0xff,0xf0,
+	0x7f,0xff,0xf0,0x1f,0xff,0xff,0xff,0xff,0xff,0x00,0xff,0xff,0xe0,
+	0x3f,0xff,0xf8,0x7f,0xff,0xff,0xff,0xff,0xff,0xc1,0xff,0xff,0xc0,
+	0x0f,0xff,0xf8,0xff,0xff,0xff,0xff,0xff,0xff,0xe1,0xff,0xff,0x00,
+	0x07,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xfb,0xff,0xfe,0x00,
+	0x03,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xfc,0x00,
+	0x01,0xff,0xff,0xff,0xff,0xf0,0x01,0xff,0xff,0xff,0xff,0xf8,0x00,
+	0x00,0x7f,0xff,0xff,0xff,0x00,0x00,0x1f,0xff,0xff,0xff,0xe0,0x00,
+	0x00,0x3f,0xff,0xff,0xf8,0x00,0x00,0x03,0xff,0xff,0xff,0xc0,0x00,
+	0x00,0x1f,0xff,0xff,0xe0,0x00,0x00,0x00,0xff,0xff,0xff,0x80,0x00,
+	0x00,0x0f,0xff,0xff,0x80,0x00,0x00,0x00,0x3f,0xff,0xff,0x00,0x00,
+	0x00,0x03,0xff,0xfe,0x00,0x00,0x00,0x00,0x0f,0xff,0xfc,0x00,0x00,
+	0x00,0x01,0xff,0xfc,0x00,0x00,0x00,0x00,0x07,0xff,0xf8,0x00,0x00,
+	0x00,0x03,0xff,0xf8,0x00,0x00,0x00,0x00,0x01,0xff,0xf8,0x00,0x00,
+	0x00,0x07,0xff,0xfc,0x00,0x00,0x00,0x00,0x03,0xff,0xfc,0x00,0x00,
+	0x00,0x0f,0xff,0xfe,0x00,0x00,0x00,0x00,0x07,0xff,0xfe,0x00,0x00,
+	0x00,0x0f,0xff,0xff,0x00,0x00,0x00,0x00,0x0f,0xff,0xfe,0x00,0x00,
+	0x00,0x1f,0xff,0xff,0x80,0x00,0x00,0x00,0x1f,0xff,0xff,0x00,0x00,
+	0x00,0x1f,0xff,0xff,0x80,0x00,0x00,0x00,0x1f,0xff,0xff,0x00,0x00,
+	0x00,0x3f,0xfe,0xff,0xc0,0x00,0x00,0x00,0x3f,0xff,0xff,0x80,0x00,
+	0x00,0x7f,0xfc,0x7f,0xe0,0x00,0x00,0x00,0x7f,0xe7,0xff,0xc0,0x00,
+	0x00,0x7f,0xf8,0x3f,0xf0,0x00,0x00,0x00,0xff,0xc3,0xff,0xc0,0x00,
+	0x00,0xff,0xf8,0x1f,0xf8,0x00,0x00,0x01,0xff,0x83,0xff,0xe0,0x00,
+	0x00,0xff,0xf0,0x07,0xf8,0x00,0x00,0x01,0xfe,0x01,0xff,0xe0,0x00,
+	0x00,0xff,0xf0,0x03,0xfc,0x00,0x00,0x03,0xfc,0x01,0xff,0xe0,0x00,
+	0x01,0xff,0xe0,0x01,0xfe,0x00,0x00,0x07,0xf8,0x00,0xff,0xf0,0x00,
+	0x01,0xff,0xe0,0x00,0xff,0x00,0x00,0x0f,0xf0,0x00,0xff,0xf0,0x00,
+	0x01,0xff,0xc0,0x00,0x3f,0x80,0x00,0x1f,0xc0,0x00,0x7f,0xf0,0x00,
+	0x01,0xff,0xc0,0x00,0x1f,0x80,0x00,0x1f,0x80,0x00,0x7f,0xf0,0x00,
+	0x03,0xff,0xc0,0x00,0x0f,0xc0,0x00,0x3f,0x00,0x00,0x7f,0xf8,0x00,
+	0x03,0xff,0x80,0x00,0x07,0xe0,0x00,0x7e,0x00,0x00,0x3f,0xf8,0x00,
+	0x03,0xff,0x80,0x00,0x01,0xf0,0x00,0xf8,0x00,0x00,0x3f,0xf8,0x00,
+	0x03,0xff,0x80,0x00,0x00,0xf8,0x01,0xf0,0x00,0x00,0x3f,0xf8,0x00,
+	0x03,0xff,0x80,0x00,0x00,0x78,0x01,0xe0,0x00,0x00,0x3f,0xf8,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x3c,0x03,0xc0,0x00,0x00,0x3f,0xfc,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x0e,0x07,0x00,0x00,0x00,0x1f,0xfc,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x07,0x0e,0x00,0x00,0x00,0x1f,0xfc,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x03,0x9c,0x00,0x00,0x00,0x1f,0xfc,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x01,0x98,0x00,0x00,0x00,0x1f,0xfc,0x00,
+	0x07,0xff,0x00,0x00,0x00,0x00,0x60,0x00,0x00,0x00,0x1f,0xfc,0x00
+};
+static_assert(sizeof(crosshair_raw_top) == (CROSSHAIR_RAW_SIZE / 2) * CROSSHAIR_RAW_ROWBYTES);
+
+// Players 7 to 9 are drawn in white.
+const rgb_t crosshair_colors[] =
+{
+	rgb_t(0x40, 0x40, 0xff),
+	rgb_t(0xff, 0x40, 0x40),
+	rgb_t(0x40, 0xff, 0x40),
+	rgb_t(0xff, 0xff, 0x40),
+	rgb_t(0xff, 0x40, 0xff),
+	rgb_t(0x40, 0xff, 0xff),
+	rgb_t(0xff, 0xff, 0xff)
+};
+
+constexpr float CROSSHAIR_HALF_WIDTH = 0.03f;
+constexpr float CROSSHAIR_HALF_HEIGHT = 0.04f;
+
+screen_device *first_screen(running_machine &machine)
+{
+	for (screen_device &screen : device_type_enumerator<screen_device>(machine.root_device()))
+		return &screen;
+	return nullptr;
+}
+
+} // anonymous namespace
+
+
+//**************************************************************************
+//  one player's crosshair
+//**************************************************************************
+
+render_crosshair::render_crosshair(running_machine &machine, int player) :
+	m_machine(machine),
+	m_player(player),
+	m_screen(first_screen(machine))
 {
 }
 
-render_crosshair::~render_crosshair() = default;
+render_crosshair::~render_crosshair()
+{
+	if (m_texture)
+		m_machine.render().texture_free(m_texture);
+}
 
-void render_crosshair::set_bitmap_name(const char *name) { m_name = name ? name : ""; }
-void render_crosshair::set_default_bitmap() { m_name.clear(); }
-void render_crosshair::create_bitmap() {}
-void render_crosshair::update_position() {}
-void render_crosshair::animate(std::uint16_t) {}
-void render_crosshair::draw(render_container &, std::uint8_t) {}
+void render_crosshair::set_bitmap_name(const char *name)
+{
+	const std::string_view newname(name ? name : "");
+	if (newname == m_name)
+		return;
+	m_name.assign(newname);
+	create_bitmap();
+}
+
+void render_crosshair::set_default_bitmap()
+{
+	const bool changed = !m_name.empty() || !m_bitmap;
+	m_name.clear();
+	if (changed)
+		create_bitmap();
+}
+
+void render_crosshair::create_bitmap()
+{
+	const rgb_t color = (m_player < int(std::size(crosshair_colors))) ? crosshair_colors[m_player] : rgb_t::white();
+
+	if (!m_bitmap)
+	{
+		m_bitmap = std::make_unique<bitmap_argb32>();
+		m_texture = m_machine.render().texture_alloc(render_texture::hq_scale);
+	}
+	else
+	{
+		m_bitmap->reset();
+	}
+
+	emu_file crossfile(m_machine.options().value("crosshairpath"), OPEN_FLAG_READ);
+	const auto try_load = [this, &crossfile] (const std::string &filename) {
+		if (!crossfile.open(filename))
+		{
+			render_load_png(crossfile.core_file(), *m_bitmap);
+			crossfile.close();
+		}
+	};
+	if (!m_name.empty())
+	{
+		// a chosen picture that fails falls back to the built-in one
+		try_load(m_name + ".png");
+	}
+	else
+	{
+		const std::string filename = util::string_format("cross%d.png", m_player + 1);
+		try_load(std::string(m_machine.system().name) + "/" + filename);
+		if (!m_bitmap->valid())
+			try_load(filename);
+	}
+
+	if (!m_bitmap->valid())
+	{
+		m_bitmap->allocate(CROSSHAIR_RAW_SIZE, CROSSHAIR_RAW_SIZE);
+		m_bitmap->fill(rgb_t(0x00, 0xff, 0xff, 0xff));
+		const std::uint32_t ink = color | 0xff000000;
+		for (int y = 0; y < CROSSHAIR_RAW_SIZE / 2; y++)
+		{
+			const std::uint8_t *const src = &crosshair_raw_top[y * CROSSHAIR_RAW_ROWBYTES];
+			std::uint32_t *const dst0 = &m_bitmap->pix(y);
+			std::uint32_t *const dst1 = &m_bitmap->pix(CROSSHAIR_RAW_SIZE - 1 - y);
+			for (int x = 0; x < CROSSHAIR_RAW_SIZE; x++)
+			{
+				if ((src[x / 8] << (x % 8)) & 0x80)
+					dst0[x] = dst1[x] = ink;
+			}
+		}
+	}
+
+	m_texture->set_bitmap(*m_bitmap, m_bitmap->cliprect(), TEXFORMAT_ARGB32);
+}
+
+void render_crosshair::update_position()
+{
+	bool gotx = false;
+	bool goty = false;
+	for (const auto &port : m_machine.ioport().ports())
+	{
+		for (ioport_field &field : port.second->fields())
+		{
+			if (field.player() != m_player || field.crosshair_axis() == CROSSHAIR_AXIS_NONE || !field.enabled())
+				continue;
+
+			const float value = field.crosshair_read();
+			if (field.crosshair_axis() == CROSSHAIR_AXIS_X)
+			{
+				m_x = value;
+				gotx = true;
+				if (field.crosshair_altaxis() != 0.0f)
+				{
+					m_y = field.crosshair_altaxis();
+					goty = true;
+				}
+			}
+			else
+			{
+				m_y = value;
+				goty = true;
+				if (field.crosshair_altaxis() != 0.0f)
+				{
+					m_x = field.crosshair_altaxis();
+					gotx = true;
+				}
+			}
+			if (gotx && goty)
+				return;
+		}
+	}
+}
+
+void render_crosshair::animate(std::uint16_t auto_time)
+{
+	if (m_used)
+		update_position();
+
+	if (m_mode != CROSSHAIR_VISIBILITY_AUTO)
+		return;
+
+	if (m_x != m_last_x || m_y != m_last_y)
+	{
+		m_visible = true;
+		m_last_x = m_x;
+		m_last_y = m_y;
+		m_time = 0;
+	}
+	else
+	{
+		// the stillness count is 16 bits on purpose: once it wraps the
+		// sight stays hidden until it moves
+		if (m_time > auto_time * 12 + 2)
+			m_visible = false;
+		m_time++;
+	}
+}
+
+void render_crosshair::draw(render_container &container, std::uint8_t fade)
+{
+	const rgb_t color(0xc0, fade, fade, fade);
+	container.add_quad(m_x - CROSSHAIR_HALF_WIDTH, m_y - CROSSHAIR_HALF_HEIGHT, m_x + CROSSHAIR_HALF_WIDTH, m_y + CROSSHAIR_HALF_HEIGHT,
+			color, m_texture, PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA));
+}
+
+
+//**************************************************************************
+//  the manager
+//**************************************************************************
 
 crosshair_manager::crosshair_manager(running_machine &machine) : m_machine(machine)
 {
+	machine.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&crosshair_manager::exit, this));
+
 	for (int player = 0; player < MAX_PLAYERS; player++)
 		m_crosshair[player] = std::make_unique<render_crosshair>(machine, player);
+
+	for (const auto &port : machine.ioport().ports())
+	{
+		for (ioport_field &field : port.second->fields())
+		{
+			if (field.crosshair_axis() == CROSSHAIR_AXIS_NONE)
+				continue;
+			// the table has ten players; a field beyond them has no sight
+			if (field.player() >= MAX_PLAYERS)
+				continue;
+
+			m_usage = true;
+			render_crosshair &crosshair = *m_crosshair[field.player()];
+			crosshair.set_used(true);
+			crosshair.set_mode(CROSSHAIR_VISIBILITY_DEFAULT);
+			crosshair.set_visible(true);
+			crosshair.set_default_bitmap();
+		}
+	}
+
+	if (m_usage)
+	{
+		machine.configuration().config_register("crosshairs",
+				configuration_manager::load_delegate(&crosshair_manager::config_load, this),
+				configuration_manager::save_delegate(&crosshair_manager::config_save, this));
+	}
+
+	if (screen_device *const screen = first_screen(machine))
+		screen->register_vblank_callback(vblank_state_delegate(&crosshair_manager::animate, this));
 }
 
 crosshair_manager::~crosshair_manager()
@@ -34,7 +312,97 @@ void crosshair_manager::exit()
 		crosshair.reset();
 }
 
-void crosshair_manager::config_load(config_type, config_level, const util::xml::data_node *) {}
-void crosshair_manager::config_save(config_type, util::xml::data_node *) {}
-void crosshair_manager::animate(screen_device &, bool) {}
-void crosshair_manager::render(screen_device &) {}
+void crosshair_manager::animate(screen_device &, bool vblank_state)
+{
+	if (!vblank_state)
+		return;
+
+	m_animation_counter += 8;
+	const unsigned v = (m_animation_counter < 0x80) ? m_animation_counter : ((~m_animation_counter) & 0x7f);
+	m_fade = std::uint8_t(0xa0 + (0x60 * v) / 0x80);
+
+	for (auto &crosshair : m_crosshair)
+		if (crosshair)
+			crosshair->animate(m_auto_time);
+}
+
+void crosshair_manager::render(screen_device &screen)
+{
+	for (auto &crosshair : m_crosshair)
+	{
+		// a player without an aiming field has no picture to draw, whatever
+		// its flags say
+		if (crosshair && crosshair->is_used() && crosshair->is_visible() && crosshair->screen() == &screen)
+			crosshair->draw(screen.container(), m_fade);
+	}
+}
+
+void crosshair_manager::config_load(config_type cfg_type, config_level, const util::xml::data_node *parentnode)
+{
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	for (const util::xml::data_node *crosshairnode = parentnode->get_child("crosshair"); crosshairnode; crosshairnode = crosshairnode->get_next_sibling("crosshair"))
+	{
+		const long long player = crosshairnode->get_attribute_int("player", -1);
+		if (player < 0 || player >= MAX_PLAYERS)
+			continue;
+		render_crosshair *const crosshair = m_crosshair[player].get();
+		if (!crosshair || !crosshair->is_used())
+			continue;
+
+		const long long mode = crosshairnode->get_attribute_int("mode", CROSSHAIR_VISIBILITY_DEFAULT);
+		if (mode >= CROSSHAIR_VISIBILITY_OFF && mode <= CROSSHAIR_VISIBILITY_AUTO)
+		{
+			crosshair->set_mode(std::uint8_t(mode));
+			// auto starts hidden until the first movement
+			crosshair->set_visible(mode == CROSSHAIR_VISIBILITY_ON);
+		}
+
+		crosshair->set_bitmap_name(crosshairnode->get_attribute_string("pic", ""));
+	}
+
+	if (const util::xml::data_node *const autotimenode = parentnode->get_child("autotime"))
+	{
+		const long long auto_time = autotimenode->get_attribute_int("val", CROSSHAIR_VISIBILITY_AUTOTIME_DEFAULT);
+		if (auto_time >= CROSSHAIR_VISIBILITY_AUTOTIME_MIN && auto_time <= CROSSHAIR_VISIBILITY_AUTOTIME_MAX)
+			m_auto_time = std::uint16_t(auto_time);
+	}
+}
+
+void crosshair_manager::config_save(config_type cfg_type, util::xml::data_node *parentnode)
+{
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	for (const auto &crosshair : m_crosshair)
+	{
+		if (!crosshair || !crosshair->is_used())
+			continue;
+
+		util::xml::data_node *const crosshairnode = parentnode->add_child("crosshair", nullptr);
+		if (!crosshairnode)
+			continue;
+
+		bool changed = false;
+		crosshairnode->set_attribute_int("player", crosshair->player());
+		if (crosshair->mode() != CROSSHAIR_VISIBILITY_DEFAULT)
+		{
+			crosshairnode->set_attribute_int("mode", crosshair->mode());
+			changed = true;
+		}
+		if (*crosshair->bitmap_name())
+		{
+			crosshairnode->set_attribute("pic", crosshair->bitmap_name());
+			changed = true;
+		}
+		if (!changed)
+			crosshairnode->delete_node();
+	}
+
+	if (m_auto_time != CROSSHAIR_VISIBILITY_AUTOTIME_DEFAULT)
+	{
+		if (util::xml::data_node *const autotimenode = parentnode->add_child("autotime", nullptr))
+			autotimenode->set_attribute_int("val", m_auto_time);
+	}
+}

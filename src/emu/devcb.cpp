@@ -8,6 +8,7 @@
 #include "emu/emumem.h"
 #include "emu/execute_interface.h"
 #include "emu/ioport.h"
+#include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "host/osdcore.h"
 
@@ -788,6 +789,82 @@ memory_bank &devcb_write<Input, DefaultMask>::membank_builder::wrapped_builder::
 {
 	this->built();
 	return find_write_bank(m_base, m_tag);
+}
+
+
+// named outputs
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::output_builder::output_builder(devcb_write &target, bool append, device_t &base, std::string &&tag) :
+	builder_base(target, append),
+	emu::detail::devcb::transform<wide_t, output_builder>(DefaultMask),
+	m_base(base),
+	m_tag(std::move(tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::output_builder::output_builder(output_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	emu::detail::devcb::transform<wide_t, output_builder>(that),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::output_builder::~output_builder()
+{
+	this->template register_creator<output_builder>();
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::output_builder::validity_check(validity_checker &) const
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+typename devcb_write<Input, DefaultMask>::func_t devcb_write<Input, DefaultMask>::output_builder::build()
+{
+	this->built();
+	// an item made here starts at 0 and tells nobody; an existing one keeps its value
+	output_manager::output_item *const item = &m_base.machine().output().find_or_create_item(m_tag, 0);
+	const wide_t k = this->m_mask;
+	const wide_t x = this->m_exor & k;
+	return [item, x, k] (std::uint32_t, Input data, mask_t)
+	{
+		const std::int32_t value = std::int32_t(std::uint32_t((wide_t(mask_t(data)) ^ x) & k));
+		if (value != item->get())
+			item->notify(value);
+	};
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::output_builder::wrapped_builder::wrapped_builder(output_builder &&that) :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+devcb_write<Input, DefaultMask>::output_builder::wrapped_builder::wrapped_builder(wrapped_builder &&that) noexcept :
+	builder_base(std::move(that)),
+	m_base(that.m_base),
+	m_tag(std::move(that.m_tag))
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+void devcb_write<Input, DefaultMask>::output_builder::wrapped_builder::validity_check(validity_checker &) const
+{
+}
+
+template <typename Input, std::make_unsigned_t<Input> DefaultMask>
+output_manager::output_item &devcb_write<Input, DefaultMask>::output_builder::wrapped_builder::build()
+{
+	this->built();
+	return m_base.machine().output().find_or_create_item(m_tag, 0);
 }
 
 

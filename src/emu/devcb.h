@@ -6,6 +6,7 @@
 #define KIRO_EMU_DEVCB_H
 
 #include "emu/device_delegate.h"
+#include "emu/output.h"
 
 #include <cassert>
 #include <cstdint>
@@ -524,6 +525,37 @@ public:
 		std::string m_tag;
 	};
 
+	// A named output of the machine, told of every change of value.
+	class output_builder :
+		public builder_base,
+		public emu::detail::devcb::transform<wide_t, output_builder>
+	{
+	public:
+		class wrapped_builder : public builder_base
+		{
+		public:
+			wrapped_builder(output_builder &&that);
+			wrapped_builder(wrapped_builder &&that) noexcept;
+			void validity_check(validity_checker &valid) const;
+			output_manager::output_item &build();
+
+		private:
+			device_t &m_base;
+			std::string m_tag;
+		};
+
+		output_builder(devcb_write &target, bool append, device_t &base, std::string &&tag);
+		output_builder(output_builder &&that) noexcept;
+		~output_builder();
+
+		void validity_check(validity_checker &valid) const;
+		func_t build();
+
+	private:
+		device_t &m_base;
+		std::string m_tag;
+	};
+
 	// An input line of an executing device, set to every written value.
 	class inputline_builder :
 		public builder_base,
@@ -636,6 +668,8 @@ public:
 
 		// Ports and banks are named relative to the device being configured.
 		ioport_builder set_ioport(std::string tag) { set_used(); return ioport_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
+		// Output names belong to the whole machine and are used as given.
+		output_builder set_output(std::string name) { set_used(); return output_builder(m_target, m_append, m_target.configuring_device(), std::move(name)); }
 		membank_builder set_membank(std::string tag) { set_used(); return membank_builder(m_target, m_append, m_target.configuring_device(), std::move(tag)); }
 
 		log_builder set_log(std::string text) { set_used(); return log_builder(m_target, m_append, m_target.configuring_device(), std::move(text)); }

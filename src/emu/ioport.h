@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,48 @@ struct ioport_port_live
 	ioport_value outputvalue = 0;
 };
 
+// Which screen axis an aiming field drives.
+enum crosshair_axis_t
+{
+	CROSSHAIR_AXIS_NONE = 0,
+	CROSSHAIR_AXIS_X,
+	CROSSHAIR_AXIS_Y
+};
+
+// One field of a port, as far as the crosshairs read it: its player, its
+// aiming axis and the position it reports. The input system grows it into
+// the full field with its type, mask, settings and analog state.
+class ioport_field
+{
+public:
+	ioport_field() = default;
+
+	std::uint8_t player() const noexcept { return m_player; }
+	crosshair_axis_t crosshair_axis() const noexcept { return m_crosshair_axis; }
+	float crosshair_altaxis() const noexcept { return m_crosshair_altaxis; }
+	// whether the field's condition holds
+	bool enabled() const noexcept { return m_enabled; }
+	// the aiming position, 0.0 to 1.0 across the screen
+	float crosshair_read() const noexcept { return m_crosshair_value; }
+
+	ioport_field &set_player(std::uint8_t player) noexcept { m_player = player; return *this; }
+	ioport_field &set_crosshair(crosshair_axis_t axis, float altaxis = 0.0f) noexcept
+	{
+		m_crosshair_axis = axis;
+		m_crosshair_altaxis = altaxis;
+		return *this;
+	}
+	ioport_field &set_enabled(bool enabled) noexcept { m_enabled = enabled; return *this; }
+	ioport_field &set_crosshair_value(float value) noexcept { m_crosshair_value = value; return *this; }
+
+private:
+	std::uint8_t m_player = 0;
+	crosshair_axis_t m_crosshair_axis = CROSSHAIR_AXIS_NONE;
+	float m_crosshair_altaxis = 0.0f;
+	bool m_enabled = true;
+	float m_crosshair_value = 0.0f;
+};
+
 class ioport_port
 {
 public:
@@ -43,9 +86,15 @@ public:
 	}
 	ioport_value output_value() const noexcept { return m_live.outputvalue; }
 
+	// fields in declaration order
+	std::list<ioport_field> &fields() noexcept { return m_fieldlist; }
+	const std::list<ioport_field> &fields() const noexcept { return m_fieldlist; }
+	ioport_field &field_append() { return m_fieldlist.emplace_back(); }
+
 private:
 	std::string m_tag;
 	ioport_port_live m_live;
+	std::list<ioport_field> m_fieldlist;
 };
 
 class ioport_list : public std::map<std::string, std::unique_ptr<ioport_port>, std::less<>>

@@ -1,6 +1,7 @@
 #include "emu/memarray.h"
 
 #include "emu/emu_exception.h"
+#include "emu/emumem_aspace.h"
 
 #include <bit>
 
@@ -196,4 +197,15 @@ void memory_array::set(void *base, std::uint32_t bytes, int membits, endianness_
 		throw emu_fatalerror("Illegal memory bits/bus width combo in memory_array");
 	m_read_entry = pair->read;
 	m_write_entry = pair->write;
+}
+
+void memory_array::set(const memory_share &share, int bpe)
+{
+	set(share.ptr(), share.bytes(), share.bitwidth(), share.endianness(), bpe);
+}
+
+void memory_array::set(const address_space &space, void *base, std::uint32_t bytes, int bpe)
+{
+	const address_space_config &config = space.space_config();
+	set(base, bytes, config.data_width(), config.endianness(), bpe);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class address_space;
+
 class memory_array
 {
 public:
@@ -17,6 +19,10 @@ public:
 	// Fatal for a combination without accessors; the new values are kept
 	// and the previous accessors stay selected.
 	void set(void *base, std::uint32_t bytes, int membits, endianness_t endianness, int bpe);
+	// the share's base, size, width and byte order
+	void set(const memory_share &share, int bpe);
+	// the data width and byte order of the space's configuration
+	void set(const address_space &space, void *base, std::uint32_t bytes, int bpe);
 	void set(const memory_array &array) { set(array.m_base, array.m_bytes, array.m_membits, array.m_endianness, array.m_bytes_per_entry); }
 	void set_membits(int membits) { set(m_base, m_bytes, membits, m_endianness, m_bytes_per_entry); }
 	void set_endianness(endianness_t endianness) { set(m_base, m_bytes, m_membits, endianness, m_bytes_per_entry); }

@@ -1,9 +1,104 @@
-// The render manager as the machine's start-up uses it; the render system
-// grows it into the targets, containers and layouts.
+// The render manager as the machine's start-up and the crosshairs use it;
+// the render system grows it into the targets, containers and layouts.
 #ifndef KIRO_EMU_RENDER_H
 #define KIRO_EMU_RENDER_H
 
+#include "util/bitmap.h"
+#include "util/rgb.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class running_machine;
+struct render_texinfo;
+
+enum texture_format
+{
+	TEXFORMAT_UNDEFINED = 0,
+	TEXFORMAT_PALETTE16,
+	TEXFORMAT_RGB32,
+	TEXFORMAT_ARGB32,
+	TEXFORMAT_YUY16
+};
+
+enum
+{
+	BLENDMODE_NONE = 0,
+	BLENDMODE_ALPHA,
+	BLENDMODE_RGB_MULTIPLY,
+	BLENDMODE_ADD
+};
+
+// primitive flags: the blend mode sits in bits 8 to 11
+constexpr std::uint32_t PRIMFLAG_BLENDMODE_SHIFT = 8;
+constexpr std::uint32_t PRIMFLAG_BLENDMODE(std::uint32_t mode) noexcept { return mode << PRIMFLAG_BLENDMODE_SHIFT; }
+
+// A picture the renderer draws scaled; only its binding is kept so far.
+class render_texture
+{
+public:
+	using scaler_func = void (*)(bitmap_argb32 &dest, bitmap_argb32 &source, const render_texinfo &sinfo, void *param);
+
+	render_texture(scaler_func scaler, void *param) noexcept : m_scaler(scaler), m_param(param) {}
+
+	// the high-quality scaler of crosshair pictures; the render system
+	// supplies the filter
+	static void hq_scale(bitmap_argb32 &dest, bitmap_argb32 &source, const render_texinfo &sinfo, void *param)
+	{
+		(void)dest;
+		(void)source;
+		(void)sinfo;
+		(void)param;
+	}
+
+	void set_bitmap(bitmap_t &bitmap, const rectangle &sbounds, texture_format format)
+	{
+		m_bitmap = &bitmap;
+		m_sbounds = sbounds;
+		m_format = format;
+		++m_set_bitmap_calls;
+	}
+
+	bitmap_t *bitmap() const noexcept { return m_bitmap; }
+	const rectangle &sbounds() const noexcept { return m_sbounds; }
+	texture_format format() const noexcept { return m_format; }
+	scaler_func scaler() const noexcept { return m_scaler; }
+	void *scaler_param() const noexcept { return m_param; }
+	int set_bitmap_calls() const noexcept { return m_set_bitmap_calls; }
+
+private:
+	scaler_func m_scaler;
+	void *m_param;
+	bitmap_t *m_bitmap = nullptr;
+	rectangle m_sbounds;
+	texture_format m_format = TEXFORMAT_UNDEFINED;
+	int m_set_bitmap_calls = 0;
+};
+
+// What a screen or the user interface draws in one frame.
+class render_container
+{
+public:
+	struct item
+	{
+		float x0, y0, x1, y1;
+		rgb_t color;
+		render_texture *texture;
+		std::uint32_t flags;
+	};
+
+	void add_quad(float x0, float y0, float x1, float y1, rgb_t argb, render_texture *texture, std::uint32_t flags)
+	{
+		m_items.push_back(item{ x0, y0, x1, y1, argb, texture, flags });
+	}
+	const std::vector<item> &items() const noexcept { return m_items; }
+	void empty() noexcept { m_items.clear(); }
+
+private:
+	std::vector<item> m_items;
+};
 
 class render_manager
 {
@@ -16,9 +111,23 @@ public:
 	void resolve_tags() { ++m_resolve_tags_calls; }
 	int resolve_tags_calls() const noexcept { return m_resolve_tags_calls; }
 
+	render_texture *texture_alloc(render_texture::scaler_func scaler = nullptr, void *param = nullptr)
+	{
+		return m_textures.emplace_back(std::make_unique<render_texture>(scaler, param)).get();
+	}
+	// a null texture is ignored
+	void texture_free(render_texture *texture)
+	{
+		const auto found = std::find_if(m_textures.begin(), m_textures.end(), [texture] (const auto &t) { return t.get() == texture; });
+		if (found != m_textures.end())
+			m_textures.erase(found);
+	}
+	int live_textures() const noexcept { return int(m_textures.size()); }
+
 private:
 	running_machine &m_machine;
 	int m_resolve_tags_calls = 0;
+	std::vector<std::unique_ptr<render_texture>> m_textures;
 };
 
 #endif // KIRO_EMU_RENDER_H

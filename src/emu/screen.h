@@ -5,6 +5,7 @@
 #include "emu/attotime.h"
 #include "emu/device.h"
 #include "emu/device_delegate.h"
+#include "emu/render.h"
 #include "util/bitmap.h"
 #include "util/delegate.h"
 
@@ -72,6 +73,9 @@ public:
 	}
 	const std::vector<vblank_state_delegate> &vblank_callbacks() const noexcept { return m_callback_list; }
 
+	// what is drawn over this screen in a frame
+	render_container &container() noexcept { return m_container; }
+
 protected:
 	void device_start() override { m_screen_update_rgb32.resolve(); }
 
@@ -84,6 +88,7 @@ private:
 	attoseconds_t m_refresh = 0;
 	device_palette_interface *m_palette = nullptr;
 	std::vector<vblank_state_delegate> m_callback_list;
+	render_container m_container;
 };
 
 inline const emu::detail::device_type_impl<screen_device> SCREEN(

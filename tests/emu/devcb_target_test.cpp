@@ -214,3 +214,124 @@ TEST(WriteCallbackBank, HighHalfAndMissingBank)
 	EXPECT_EQ(fatal_text(m.owner.cb), "Write callback bound to non-existent memory bank ^nothere of device :other (Test Device)\n");
 	EXPECT_EQ(m.owner.cb.function_count(), 0U);
 }
+
+namespace {
+
+struct notice
+{
+	std::string name;
+	std::int32_t value;
+	bool operator==(const notice &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const notice &n) { return os << n.name << "=" << n.value; }
+
+std::vector<notice> notices;
+
+void note_output(const char *name, std::int32_t value, void *)
+{
+	notices.push_back({ name, value });
+}
+
+template <class Callback>
+struct output_rig : machine_rig<Callback>
+{
+	output_rig()
+	{
+		// the output manager comes with the machine's start
+		EXPECT_EQ(this->machine.run(true), 0);
+		notices.clear();
+		outputs().set_global_notifier(&note_output, nullptr);
+	}
+	output_manager &outputs() { return this->machine.output(); }
+};
+
+} // anonymous namespace
+
+TYPED_TEST(WritePortWidths, OutputNotifiesOnChangeOnly)
+{
+	using input_type = typename TypeParam::input_type;
+	output_rig<TypeParam> r;
+	r.configure([] (TypeParam &cb) { cb.bind().set_output("led0"); });
+	EXPECT_TRUE(r.check().empty());
+	r.owner.cb.resolve();
+	ASSERT_NE(r.outputs().find_item("led0"), nullptr);   // made at resolution, silently
+	EXPECT_TRUE(notices.empty());
+	r.owner.cb(input_type(0));
+	EXPECT_TRUE(notices.empty());
+	r.owner.cb(input_type(1));
+	r.owner.cb(5, input_type(1), 0);
+	r.owner.cb(input_type(0));
+	EXPECT_EQ(notices, (std::vector<notice>{ { "led0", 1 }, { "led0", 0 } }));
+}
+
+TEST(WriteCallbackOutput, ValuesAndSharedItems)
+{
+	output_rig<devcb_write32> r;
+	auto &second = r.t.template add<owner_device<devcb_write32>>(r.t.root(), "second");
+	second.set_machine(r.machine);
+	r.outputs().find_or_create_item("lamp", 7);
+	r.configure([] (devcb_write32 &cb) { cb.bind().set_output("lamp"); });
+	{
+		machine_config::token tok(r.t.config.begin_configuration(second));
+		second.cb.bind().set_output("lamp");
+	}
+	r.owner.cb.resolve();
+	second.cb.resolve();
+	// resolution keeps the value the output had
+	EXPECT_EQ(r.outputs().get_value("lamp"), 7);
+	r.owner.cb(7);
+	EXPECT_TRUE(notices.empty());
+	r.owner.cb(0xffffffffU);
+	second.cb(0xffffffffU);   // the shared item holds -1 already
+	second.cb(3);
+	EXPECT_EQ(notices, (std::vector<notice>{ { "lamp", -1 }, { "lamp", 3 } }));
+
+	output_rig<devcb_write64> wide;
+	wide.configure([] (devcb_write64 &cb) { cb.bind().set_output("wide").exor(0x1'00000001ULL); });
+	wide.owner.cb.resolve();
+	wide.owner.cb(0xffffffff'80000000ULL);
+	EXPECT_EQ(wide.outputs().get_value("wide"), std::int32_t(0x80000001U));
+
+	output_rig<devcb_write_line> line;
+	line.configure([] (devcb_write_line &cb) { cb.bind().set_output("flag"); });
+	line.owner.cb.resolve();
+	line.owner.cb(6);
+	EXPECT_EQ(line.outputs().get_value("flag"), 0);
+	line.owner.cb(-1);
+	EXPECT_EQ(line.outputs().get_value("flag"), 1);
+}
+
+TYPED_TEST(WritePortWidths, MovedAndWrappedBuildersRegisterNothing)
+{
+	output_rig<TypeParam> r;
+	ioport_port *const port = r.machine.ioport().port_add(":out");
+	memory_bank *const bank = r.machine.memory().bank_add(":bank");
+	r.configure([&] (TypeParam &cb) {
+		{
+			auto builder = cb.bind().set_ioport(":out");
+			auto moved = std::move(builder);
+			EXPECT_TRUE(builder.is_consumed());
+			typename decltype(moved)::wrapped_builder wrapped(std::move(moved));
+			EXPECT_TRUE(moved.is_consumed());
+			EXPECT_EQ(&wrapped.build(), port);
+			EXPECT_TRUE(wrapped.is_built());
+		}
+		{
+			auto builder = cb.bind().set_membank(":bank");
+			typename decltype(builder)::wrapped_builder wrapped(std::move(builder));
+			EXPECT_EQ(&wrapped.build(), bank);
+		}
+		{
+			auto builder = cb.bind().set_output("lamp");
+			typename decltype(builder)::wrapped_builder wrapped(std::move(builder));
+			output_manager::output_item *const item = &wrapped.build();   // found or made
+			EXPECT_EQ(item, r.outputs().find_item("lamp"));
+		}
+		EXPECT_EQ(cb.creator_count(), 0U);
+		cb.bind().append().set_output("lamp");
+		cb.bind().append().set_membank(":bank");
+		EXPECT_EQ(cb.creator_count(), 2U);
+	});
+	EXPECT_EQ(r.owner.cb.creator_count(), 2U);
+}

@@ -1,5 +1,7 @@
 #include "emu/memarray.h"
 
+#include "memory_space_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -185,6 +187,29 @@ TEST(MemoryArray, ResettingWidthOrOrderReinterpretsTheBytes)
 		EXPECT_EQ(array.read(i), copy.read(i));
 	// The set forms never touch the memory.
 	EXPECT_EQ(memory_block().unit64(3), mem.unit64(3));
+}
+
+TEST(MemoryArray, SharesAndSpacesGiveTheirWidthAndOrder)
+{
+	alignas(4) std::uint16_t words[4] = { 0x1234, 0x5678, 0, 0 };
+	const memory_share share("palette", 16, sizeof(words), ENDIANNESS_BIG, words);
+	memory_array array;
+	array.set(share, 1);
+	EXPECT_EQ(static_cast<void *>(words), array.base());
+	EXPECT_EQ(8u, array.bytes());
+	EXPECT_EQ(16, array.membits());
+	EXPECT_EQ(ENDIANNESS_BIG, array.endianness());
+	EXPECT_EQ(0x12u, array.read(0));
+	EXPECT_EQ(0x34u, array.read(1));
+
+	// a big-endian 16-bit space
+	kiro_test::memory_rig rig(16, 24);
+	auto space = rig.space<1>();
+	memory_array fromspace;
+	fromspace.set(*space, words, sizeof(words), 4);
+	EXPECT_EQ(16, fromspace.membits());
+	EXPECT_EQ(ENDIANNESS_BIG, fromspace.endianness());
+	EXPECT_EQ(0x12345678u, fromspace.read(0));
 }
 
 TEST(MemoryArray, IllegalCombinationsAreFatal)

@@ -2,8 +2,12 @@
 // and the expansion of the opcode table.
 #include "devices/cpu/m68k/m68kcpu.h"
 
+#include "emu/address_map.h"
+#include "emu/emu_exception.h"
+
 #include <cstdio>
-#include <stdexcept>
+
+DEFINE_DEVICE_TYPE(SCC68070_BASE, scc68070_base_device, "scc68070_base", "Philips SCC68070 core")
 
 std::uint16_t m68000_base_device::m68ki_instruction_state_table[0x10000];
 std::uint8_t m68000_base_device::m68ki_cycles[0x10000];
@@ -62,6 +66,67 @@ void m68000_base_device::m68ki_build_opcode_table()
 }
 
 
+m68000_base_device::m68000_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
+		device_type type, std::uint32_t prg_data_width, std::uint32_t prg_address_bits, address_map_constructor internal_map) :
+	cpu_device(mconfig, type, tag, owner, clock),
+	m_reset_hook(*this),
+	m_rte_hook(*this),
+	m_cmpi_l_hook(*this),
+	m_tas_write_hook(*this),
+	m_config_program("program", ENDIANNESS_BIG, std::uint8_t(prg_data_width), std::uint8_t(prg_address_bits), 0, internal_map),
+	m_config_opcodes("decrypted_opcodes", ENDIANNESS_BIG, std::uint8_t(prg_data_width), std::uint8_t(prg_address_bits), 0, internal_map),
+	m_config_cpu_space("cpu_space", ENDIANNESS_BIG, std::uint8_t(prg_data_width), std::uint8_t(prg_address_bits), 0,
+			address_map_constructor(&m68000_base_device::default_autovectors_map, "m68000_base_device::default_autovectors_map", this))
+{
+	m_cpu_space_id = 4;
+}
+
+m68000_base_device::~m68000_base_device() = default;
+
+scc68070_base_device::scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	scc68070_base_device(mconfig, tag, owner, clock, SCC68070_BASE, address_map_constructor())
+{
+}
+
+scc68070_base_device::scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
+		device_type type, address_map_constructor internal_map) :
+	m68000_base_device(mconfig, tag, owner, clock, type, 16, 32, std::move(internal_map))
+{
+}
+
+scc68070_base_device::~scc68070_base_device() = default;
+
+device_memory_interface::space_config_vector m68000_base_device::memory_space_config() const
+{
+	space_config_vector spaces;
+	spaces.emplace_back(0, &m_config_program);
+	if (has_configured_map(3))
+		spaces.emplace_back(3, &m_config_opcodes);
+	if (m_cpu_space_id == 4)
+		spaces.emplace_back(int(m_cpu_space_id), &m_config_cpu_space);
+	return spaces;
+}
+
+void m68000_base_device::default_autovectors_map(address_map &map)
+{
+	if (m_cpu_space_id != 4 || has_configured_map(4))
+		return;
+	const int bits = m_config_program.addr_width();
+	const offs_t mask = bits >= 32 ? offs_t(0xffffffff) : offs_t((1ull << bits) - 1);
+	map(mask - 15, mask).m(this, address_map_constructor(&m68000_base_device::autovectors_map, "m68000_base_device::autovectors_map", this));
+}
+
+void m68000_base_device::autovectors_map(address_map &map)
+{
+	map(0x3, 0x3).r(&m68000_base_device::autovector_r<1>, "m68000_base_device::autovector_r<1>");
+	map(0x5, 0x5).r(&m68000_base_device::autovector_r<2>, "m68000_base_device::autovector_r<2>");
+	map(0x7, 0x7).r(&m68000_base_device::autovector_r<3>, "m68000_base_device::autovector_r<3>");
+	map(0x9, 0x9).r(&m68000_base_device::autovector_r<4>, "m68000_base_device::autovector_r<4>");
+	map(0xb, 0xb).r(&m68000_base_device::autovector_r<5>, "m68000_base_device::autovector_r<5>");
+	map(0xd, 0xd).r(&m68000_base_device::autovector_r<6>, "m68000_base_device::autovector_r<6>");
+	map(0xf, 0xf).r(&m68000_base_device::autovector_r<7>, "m68000_base_device::autovector_r<7>");
+}
+
 void m68000_base_device::init_cpu_common()
 {
 	// One core per process builds the tables; they never change afterwards.
@@ -72,36 +137,43 @@ void m68000_base_device::init_cpu_common()
 		emulation_initialized = true;
 	}
 
+	// The spaces of the binding: program 0, opcodes 3 when configured, else
+	// the program space again, and the CPU space. The address spaces are
+	// bound through init16's seam (configure_buses) until they exist.
+
 	// The saved items, in the order a state stores them.
-	m_save_items = {
-		{ "REG_D()", m_regs, sizeof(m_regs) },
-		{ "m_ppc", &m_ppc, 4 },
-		{ "m_pc", &m_pc, 4 },
-		{ "REG_USP()", &m_sp_slots[0], 4 },
-		{ "REG_ISP()", &m_sp_slots[4], 4 },
-		{ "REG_MSP()", &m_sp_slots[6], 4 },
-		{ "m_vbr", &m_vbr, 4 },
-		{ "m_sfc", &m_sfc, 4 },
-		{ "m_dfc", &m_dfc, 4 },
-		{ "m_cacr", &m_cacr, 4 },
-		{ "m_caar", &m_caar, 4 },
-		{ "m_save_sr", &m_save_sr, 2 },
-		{ "m_int_level", &m_int_level, 4 },
-		{ "m_save_stopped", &m_save_stopped, 1 },
-		{ "m_save_halted", &m_save_halted, 1 },
-		{ "m_pref_addr", &m_pref_addr, 4 },
-		{ "m_pref_data", &m_pref_data, 4 },
-		{ "m_reset_cycles", &m_reset_cycles, 4 },
-		{ "m_virq_state", &m_virq_state, 4 },
-		{ "m_nmi_pending", &m_nmi_pending, 4 },
-	};
+	save_item(m_regs, "REG_D()");
+	save_item(m_ppc, "m_ppc");
+	save_item(m_pc, "m_pc");
+	save_item(m_sp_slots[0], "REG_USP()");
+	save_item(m_sp_slots[4], "REG_ISP()");
+	save_item(m_sp_slots[6], "REG_MSP()");
+	save_item(m_vbr, "m_vbr");
+	save_item(m_sfc, "m_sfc");
+	save_item(m_dfc, "m_dfc");
+	save_item(m_cacr, "m_cacr");
+	save_item(m_caar, "m_caar");
+	save_item(m_save_sr, "m_save_sr");
+	save_item(m_int_level, "m_int_level");
+	save_item(m_save_stopped, "m_save_stopped");
+	save_item(m_save_halted, "m_save_halted");
+	save_item(m_pref_addr, "m_pref_addr");
+	save_item(m_pref_data, "m_pref_data");
+	save_item(m_reset_cycles, "m_reset_cycles");
+	save_item(m_virq_state, "m_virq_state");
+	save_item(m_nmi_pending, "m_nmi_pending");
+
+	set_icountptr(m_icount);
 	m_icount = 0;
 }
 
 void m68000_base_device::device_start()
 {
-	// The optional hooks (reset, RTE, CMPI.L, TAS write) are bound here once
-	// device delegates exist; the CD-i system binds none.
+	// Only the hooks a system bound are resolved; the CD-i system binds none.
+	m_reset_hook.resolve();
+	m_rte_hook.resolve();
+	m_cmpi_l_hook.resolve();
+	m_tas_write_hook.resolve();
 }
 
 void scc68070_base_device::device_start()
@@ -109,7 +181,9 @@ void scc68070_base_device::device_start()
 	m68000_base_device::device_start();
 	init_cpu_common();
 	m_cpu_type = 0x400;
-	init16(m_config_program, m_config_opcodes);
+	if (!m_config_program_bus.read || !m_config_program_bus.write || !m_config_opcodes_bus.read)
+		throw emu_fatalerror("%s: no memory bus is bound to the processor\n", tag());
+	init16(m_config_program_bus, m_config_opcodes_bus);
 	m_sr_mask = 0xa71f;
 	m_cyc_exception = m68ki_exception_cycle_table;
 	m_cyc_instruction = m68ki_cycles;
@@ -155,7 +229,7 @@ void m68000_base_device::raise_address_error(std::uint32_t address, std::uint32_
 	throw m68k_address_error_signal();
 }
 
-std::uint8_t m68000_base_device::autovectors_map(std::uint32_t offset) noexcept
+std::uint8_t m68000_base_device::autovector_byte(std::uint32_t offset) noexcept
 {
 	// Bytes 3, 5, ..., 15: the acknowledge of level n reads the word at
 	// 2n and finds the autovector 24 + n in its low byte.
@@ -169,7 +243,7 @@ std::uint16_t m68000_base_device::read_cpu_space_word(std::uint32_t address)
 		return m_cpu_space.read(m_cpu_space.object, address & m_cpu_space.addrmask & ~1u, 0xffff);
 	if ((address & 0xfffffff0) != 0xfffffff0)
 		return 0;
-	return std::uint16_t((autovectors_map(address & 14) << 8) | autovectors_map((address & 14) + 1));
+	return std::uint16_t((autovector_byte(address & 14) << 8) | autovector_byte((address & 14) + 1));
 }
 
 void m68000_base_device::set_buserror_details(std::uint32_t address, std::uint8_t rw, std::uint8_t fc)
@@ -541,38 +615,25 @@ M68K_INSTRUCTION_EXCEPTION(m68ki_exception_format_error, EXCEPTION_FORMAT_ERROR,
 
 void m68000_base_device::define_state()
 {
-	m_state_entries.clear();
-	auto add = [this](int index, std::string symbol, std::uint32_t *data, std::uint32_t mask, unsigned flags,
-				   const char *format = nullptr) {
-		m_state_entries.push_back({ index, std::move(symbol), data, mask, flags, format });
-	};
-	add(STATE_GENPC, "PC", &m_pc, 0xffffffff, DSF_IMPORT);
-	add(STATE_GENPCBASE, "CURPC", &m_ppc, 0xffffffff, DSF_NOSHOW | DSF_IMPORT);
-	add(M68K_SR, "SR", &m_state_temp, m_sr_mask, DSF_IMPORT | DSF_EXPORT);
-	add(STATE_GENFLAGS, "GENFLAGS", &m_state_temp, 0xffffffff, DSF_NOSHOW | DSF_IMPORT | DSF_EXPORT, "%16s");
-	add(M68K_SP, "SP", &m_regs[15], 0xffffffff, 0);
-	add(M68K_USP, "USP", &m_state_temp, 0xffffffff, DSF_IMPORT | DSF_EXPORT);
-	add(M68K_ISP, "SSP", &m_state_temp, 0xffffffff, DSF_IMPORT | DSF_EXPORT);
+	state_add(STATE_GENPC, "PC", m_pc).mask(0xffffffff).callimport();
+	state_add(STATE_GENPCBASE, "CURPC", m_ppc).mask(0xffffffff).callimport().noshow();
+	state_add(M68K_SR, "SR", m_state_temp).mask(m_sr_mask).callimport().callexport();
+	state_add(STATE_GENFLAGS, "GENFLAGS", m_state_temp).mask(0xffffffff).callimport().callexport().noshow().formatstr("%16s");
+	state_add(M68K_SP, "SP", m_regs[15]).mask(0xffffffff);
+	state_add(M68K_USP, "USP", m_state_temp).mask(0xffffffff).callimport().callexport();
+	state_add(M68K_ISP, "SSP", m_state_temp).mask(0xffffffff).callimport().callexport();
 	for (int r = 0; r < 8; r++)
-	{
-		char name[16];
-		std::snprintf(name, sizeof(name), "D%d", r);
-		add(M68K_D0 + r, name, &m_regs[r], 0xffffffff, 0);
-	}
+		state_add(M68K_D0 + r, util::string_format("D%d", r).c_str(), m_regs[r]).mask(0xffffffff);
 	for (int r = 0; r < 8; r++)
-	{
-		char name[16];
-		std::snprintf(name, sizeof(name), "A%d", r);
-		add(M68K_A0 + r, name, &m_regs[8 + r], 0xffffffff, 0);
-	}
-	add(M68K_IR, "IR", &m_ir, 0xffffffff, 0);
-	add(M68K_PREF_ADDR, "PREF_ADDR", &m_pref_addr, 0xffffffff, 0);
-	add(M68K_PREF_DATA, "PREF_DATA", &m_pref_data, 0xffffffff, 0);
+		state_add(M68K_A0 + r, util::string_format("A%d", r).c_str(), m_regs[8 + r]).mask(0xffffffff);
+	state_add(M68K_IR, "IR", m_ir).mask(0xffffffff);
+	state_add(M68K_PREF_ADDR, "PREF_ADDR", m_pref_addr).mask(0xffffffff);
+	state_add(M68K_PREF_DATA, "PREF_DATA", m_pref_data).mask(0xffffffff);
 }
 
-void m68000_base_device::state_export(int index)
+void m68000_base_device::state_export(const device_state_entry &entry)
 {
-	switch (index)
+	switch (entry.index())
 	{
 	case M68K_ISP:
 		m_state_temp = (m_s_flag && !m_m_flag) ? m_regs[15] : m_sp_slots[4];
@@ -585,13 +646,13 @@ void m68000_base_device::state_export(int index)
 		m_state_temp = sr_value();
 		break;
 	default:
-		throw std::logic_error("CPU_EXPORT_STATE(this) called for unexpected value\n");
+		throw emu_fatalerror("CPU_EXPORT_STATE(this) called for unexpected value\n");
 	}
 }
 
-void m68000_base_device::state_import(int index)
+void m68000_base_device::state_import(const device_state_entry &entry)
 {
-	switch (index)
+	switch (entry.index())
 	{
 	case STATE_GENPCBASE:
 		m_pc = m_ppc;
@@ -626,19 +687,19 @@ void m68000_base_device::state_import(int index)
 		}
 		break;
 	default:
-		throw std::logic_error("CPU_IMPORT_STATE(this) called for unexpected value\n");
+		throw emu_fatalerror("CPU_IMPORT_STATE(this) called for unexpected value\n");
 	}
 }
 
-void m68000_base_device::state_string_export(int index, std::string &str) const
+void m68000_base_device::state_string_export(const device_state_entry &entry, std::string &str) const
 {
-	if (index != STATE_GENFLAGS)
+	if (entry.index() != STATE_GENFLAGS)
 		return;
 	const std::uint32_t sr = sr_value();
 	static const char letters[] = "TtSM?III???XNZVC";
-	char text[17];
+	char c[16];
 	for (int bit = 15; bit >= 0; bit--)
-		text[15 - bit] = (sr >> bit) & 1 ? letters[15 - bit] : '.';
-	text[16] = 0;
-	str.assign(text, 16);
+		c[15 - bit] = (sr >> bit) & 1 ? letters[15 - bit] : '.';
+	str = util::string_format("%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c",
+			c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15]);
 }

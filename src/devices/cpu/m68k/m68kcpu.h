@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "devices/cpu/m68k/m68kops.h"
+#include "emu/cpu_device.h"
+#include "emu/device_delegate.h"
+#include "emu/emumem.h"
+
+class address_map;
 
 // Direct-read window of a bus: `size` bytes from `start` are readable at
 // `base` (big-endian). An empty window has size 0, so the check is one
@@ -23,7 +26,10 @@ struct m68k_fetch_window
 // One 16-bit big-endian bus as the core sees it: whole bus words with lane
 // masks (0xffff, 0xff00 for the even byte, 0x00ff for the odd byte). The
 // address handed on is masked and even. `window`, when set, may fill a
-// direct-read window for instruction fetches around an address.
+// direct-read window for instruction fetches around an address. This is the
+// seam of init16: the address spaces' cache (instruction words) and specific
+// accessor (data) bind here once they exist; until then a board or a test
+// hands its buses in with configure_buses.
 struct m68k_bus16
 {
 	void *object = nullptr;
@@ -39,7 +45,7 @@ struct m68k_address_error_signal
 {
 };
 
-class m68000_base_device
+class m68000_base_device : public cpu_device
 {
 public:
 	// Rows of the pattern table, not counting its terminating row.
@@ -66,9 +72,18 @@ public:
 	static const std::uint16_t m68ki_shift_16_table[65];
 	static const std::uint32_t m68ki_shift_32_table[65];
 
-	// Optional hook for the write of TAS: when bound it receives the address
-	// and the byte with bit 7 set, and the bus sees no write. Empty by default.
-	std::function<void(std::uint32_t address, std::uint8_t data)> m_tas_write_hook;
+	// Optional hooks a system may bind when it configures the processor;
+	// every caller tests whether its hook is bound. RESET and RTE call theirs
+	// with 1; CMPI.L #imm,Dn passes the register number and the immediate;
+	// TAS hands its write (address, byte with bit 7 set) to its hook instead
+	// of the bus.
+	using reset_hook_delegate = emu::device_delegate<void (int)>;
+	using cmpi_l_hook_delegate = emu::device_delegate<void (std::uint32_t, std::uint32_t)>;
+	using tas_write_hook_delegate = emu::device_delegate<void (offs_t, std::uint8_t)>;
+	reset_hook_delegate m_reset_hook;
+	reset_hook_delegate m_rte_hook;
+	cmpi_l_hook_delegate m_cmpi_l_hook;
+	tas_write_hook_delegate m_tas_write_hook;
 
 	// Exception vectors the core raises itself.
 	enum : std::uint32_t
@@ -112,36 +127,12 @@ public:
 		M68K_D0 = 14,
 		M68K_A0 = 22,
 	};
-	// State entry flags.
-	static constexpr unsigned DSF_NOSHOW = 0x01;
-	static constexpr unsigned DSF_IMPORT = 0x02;
-	static constexpr unsigned DSF_EXPORT = 0x08;
 
-	// One saved item: a member's bytes under a name, in registration order.
-	struct save_item_entry
-	{
-		const char *name;
-		void *data;
-		std::size_t size;
-	};
-	// One inspectable register.
-	struct state_entry
-	{
-		int index;
-		std::string symbol;
-		std::uint32_t *data;
-		std::uint32_t mask;
-		unsigned flags;
-		const char *format; // nullptr: derived from the mask
-	};
-
-	m68000_base_device() = default;
-	virtual ~m68000_base_device() = default;
-	m68000_base_device(const m68000_base_device &) = delete;
-	m68000_base_device &operator=(const m68000_base_device &) = delete;
+	~m68000_base_device() override;
 
 	// Builds the expanded tables on the first call in the process (later
-	// calls leave them alone), lists the saved items and zeroes m_icount.
+	// calls leave them alone), registers the saved items, and hands m_icount
+	// to the execute interface at 0.
 	void init_cpu_common();
 
 	// Fills the expanded tables from the pattern table.
@@ -149,26 +140,13 @@ public:
 	static void m68ki_set_one(std::uint16_t opcode, std::uint16_t state, const opcode_handler_struct &row);
 
 	// Placeholder handler of the rows whose instruction family does not
-	// exist yet: raises std::logic_error naming the opcode and its row.
+	// exist yet: a fatal error naming the opcode and its row.
 	static void m68k_op_pending(m68000_base_device &cpu);
 
-	// Device lifecycle.
-	virtual void device_start();
-	virtual void device_reset();
-	virtual void device_stop() {}
-	virtual void device_pre_save();
-	virtual void device_post_load();
-
-	// Execute interface.
-	virtual std::uint32_t execute_min_cycles() const noexcept { return 4; }
-	virtual std::uint32_t execute_max_cycles() const noexcept { return 158; }
-	virtual std::uint32_t execute_input_lines() const noexcept { return 8; }
-	virtual bool execute_input_edge_triggered(int inputnum) const noexcept { return inputnum == M68K_IRQ_7; }
-	virtual void execute_run();
-	virtual void execute_set_input(int inputnum, int state);
-	// Interrupt-acknowledge step of the execute interface; the result is
-	// not used (the vector comes from the CPU space).
-	virtual int standard_irq_callback(int line) { (void)line; return 0; }
+	// Execute interface. The run and the input lines are public so a board
+	// (or a test machine) can deliver a line change as the input queue would.
+	void execute_run() override;
+	void execute_set_input(int inputnum, int state) override;
 
 	// Bus-error protocol for the board's memory handlers.
 	std::uint16_t get_fc() const noexcept { return m_bus_fc; }
@@ -177,22 +155,36 @@ public:
 
 	// Memory binding: the data and instruction accessors over two buses.
 	void init16(const m68k_bus16 &program, const m68k_bus16 &opcodes);
-	// The space of interrupt acknowledge; unset, the default autovectors
-	// answer.
+	// The buses the start binds with init16 (program, opcodes), and the bus
+	// of interrupt acknowledge; without a CPU-space bus the default
+	// autovector map answers.
+	void configure_buses(const m68k_bus16 &program, const m68k_bus16 &opcodes)
+	{
+		m_config_program_bus = program;
+		m_config_opcodes_bus = opcodes;
+	}
 	void set_cpu_space(const m68k_bus16 &space) { m_cpu_space = space; m_has_cpu_space = true; }
 	// Empties the fetch window, as when the opcode space's handlers change.
 	void invalidate_fetch_window() noexcept { m_opcodes_window = m68k_fetch_window(); }
-	// The default autovector map of the CPU space: byte n of its top 16
-	// bytes, 0 where nothing is mapped.
-	static std::uint8_t autovectors_map(std::uint32_t offset) noexcept;
+	// The CPU space's default map: the top 16 bytes of the space go to
+	// autovectors_map, unless the system configured a map of its own.
+	void default_autovectors_map(address_map &map);
+	// Seven byte reads at offsets 3, 5, ..., 15 answering 0x19-0x1f.
+	void autovectors_map(address_map &map);
+	// Byte n of the autovector window, 0 where nothing is mapped.
+	static std::uint8_t autovector_byte(std::uint32_t offset) noexcept;
+	template <unsigned Level> std::uint8_t autovector_r() { return autovector_byte(2 * Level + 1); }
 
-	// Saved items and state entries, in registration order.
-	const std::vector<save_item_entry> &save_items() const noexcept { return m_save_items; }
-	const std::vector<state_entry> &state_entries() const noexcept { return m_state_entries; }
+	// The configured address spaces (program, opcodes, CPU space).
+	const address_space_config &program_config() const noexcept { return m_config_program; }
+	const address_space_config &opcodes_config() const noexcept { return m_config_opcodes; }
+	const address_space_config &cpu_space_config() const noexcept { return m_config_cpu_space; }
+
+	// State entries.
 	void define_state();
-	void state_import(int index);
-	void state_export(int index);
-	void state_string_export(int index, std::string &str) const;
+	void state_import(const device_state_entry &entry) override;
+	void state_export(const device_state_entry &entry) override;
+	void state_string_export(const device_state_entry &entry, std::string &str) const override;
 
 	// Status register.
 	std::uint32_t sr_value() const noexcept
@@ -464,23 +456,44 @@ public:
 	std::uint32_t m_pref_addr = 0;
 	std::uint32_t m_pref_data = 0;
 
-	// Optional CMPI.L #imm,Dn callback (register number, immediate); a
-	// system may bind it, the CD-i system does not.
-	std::function<void(std::uint32_t, std::uint32_t)> m_cmpi_l_hook;
-
 	// A bus error signalled inside execute_run, taken at the next boundary.
 	std::uint32_t m_bus_error_pending = 0;
 	static constexpr std::uint32_t m68k_tracing_bus_error = 0x10000;
 
 protected:
+	m68000_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
+			device_type type, std::uint32_t prg_data_width, std::uint32_t prg_address_bits,
+			address_map_constructor internal_map);
+
+	// Device lifecycle.
+	void device_start() override;
+	void device_stop() override {}
+	void device_reset() override;
+	void device_pre_save() override;
+	void device_post_load() override;
+
+	// Execute interface values.
+	std::uint32_t execute_min_cycles() const noexcept override { return 4; }
+	std::uint32_t execute_max_cycles() const noexcept override { return 158; }
+	std::uint32_t execute_input_lines() const noexcept override { return 8; }
+	bool execute_input_edge_triggered(int inputnum) const noexcept override { return inputnum == M68K_IRQ_7; }
+
+	// Spaces 0 (program) and 4 (CPU space), and 3 (opcodes) only when the
+	// system configured a map for it.
+	space_config_vector memory_space_config() const override;
+
+	address_space_config m_config_program;
+	address_space_config m_config_opcodes;
+	address_space_config m_config_cpu_space;
+
 	m68k_bus16 m_program;
 	m68k_bus16 m_opcodes;
 	m68k_bus16 m_cpu_space;
+	m68k_bus16 m_config_program_bus;
+	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
 	bool m_run_active = false;
-	std::vector<save_item_entry> m_save_items;
-	std::vector<state_entry> m_state_entries;
 
 private:
 	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
@@ -510,20 +523,20 @@ private:
 class scc68070_base_device : public m68000_base_device
 {
 public:
-	// Binds the buses that the address spaces will provide; call before
-	// device_start.
-	void configure_buses(const m68k_bus16 &program, const m68k_bus16 &opcodes)
-	{
-		m_config_program = program;
-		m_config_opcodes = opcodes;
-	}
+	// The bare core as a device of its own (no on-chip peripherals).
+	scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+	~scc68070_base_device() override;
+
+protected:
+	// For the board's SCC68070 device, which adds its peripherals.
+	scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
+			device_type type, address_map_constructor internal_map);
+
 	void device_start() override;
 	std::uint32_t execute_min_cycles() const noexcept override { return 4; }
 	std::uint32_t execute_max_cycles() const noexcept override { return 158; }
-
-private:
-	m68k_bus16 m_config_program;
-	m68k_bus16 m_config_opcodes;
 };
+
+DECLARE_DEVICE_TYPE(SCC68070_BASE, scc68070_base_device)
 
 #endif

@@ -1,8 +1,7 @@
 // The opcode pattern table and its handler table.
 #include "devices/cpu/m68k/m68kcpu.h"
 
-#include <cstdio>
-#include <stdexcept>
+#include "emu/emu_exception.h"
 
 namespace {
 
@@ -45,10 +44,8 @@ void m68000_base_device::m68k_op_pending(m68000_base_device &cpu)
 {
 	const unsigned opcode = cpu.m_ir & 0xffff;
 	const unsigned row = m68ki_instruction_state_table[opcode];
-	char text[128];
-	std::snprintf(text, sizeof(text), "68000 opcode 0x%04x (row %u, %s) is not implemented",
+	throw emu_fatalerror("68000 opcode 0x%04x (row %u, %s) is not implemented\n",
 		opcode, row, row < m68k_row_count ? m68k_handler_names[row] : "?");
-	throw std::logic_error(text);
 }
 
 // Line 1010, line 1111 and ILLEGAL (which also serves every unclaimed

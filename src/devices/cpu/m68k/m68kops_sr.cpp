@@ -104,6 +104,8 @@ inline void rte_op(m68000_base_device &cpu)
 {
 	if (!supervisor(cpu))
 		return;
+	if (cpu.m_rte_hook)
+		cpu.m_rte_hook(1);
 	const std::uint32_t format = cpu.mem_read16(cpu.m_regs[15] + 6) >> 12;
 	if (format != 0 && format != 8)
 	{
@@ -141,6 +143,8 @@ inline void reset_op(m68000_base_device &cpu)
 {
 	if (!supervisor(cpu))
 		return;
+	if (cpu.m_reset_hook)
+		cpu.m_reset_hook(1);
 	cpu.m68k_reset_peripherals();
 	cpu.m_icount -= cpu.m_cyc_reset;
 }

@@ -360,10 +360,10 @@ TEST(M68kArith, CmpiLongHookSeesRegisterAndImmediate)
 {
 	single s;
 	std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
-	s.m.cpu.m_cmpi_l_hook = [&](std::uint32_t reg, std::uint32_t imm) {
+	s.m.cpu.m_cmpi_l_hook.set([&](std::uint32_t reg, std::uint32_t imm) {
 		calls.emplace_back(reg, imm);
 		s.d(3) = imm; // a hook that changes D3 does not change the compare
-	};
+	}, "cmpi_l_hook");
 	s.d(3) = 5;
 	s.run({ 0x0c83, 0x0000, 0x0006 }); // CMPI.L #6,D3
 	ASSERT_EQ(calls.size(), 1u);
@@ -655,12 +655,8 @@ TEST(M68kArithMemory, ClearWritesWithoutReading)
 std::uint32_t state_sr(cpu_t &cpu)
 {
 	for (const auto &e : cpu.state_entries())
-		if (e.symbol == "SR")
-		{
-			if (e.flags & cpu_t::DSF_EXPORT)
-				cpu.state_export(e.index);
-			return *e.data & e.mask;
-		}
+		if (std::string(e->symbol()) == "SR")
+			return std::uint32_t(e->value());
 	ADD_FAILURE() << "no SR state entry";
 	return 0;
 }

@@ -2,6 +2,7 @@
 // 1010 and 1111, the opcodes it rejects must be the ones no row claims,
 // apart from a short list of opcodes it accepts and the 68000 does not.
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "m68k_test_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,8 @@ std::set<unsigned> rejected_by_disassembler()
 
 TEST(M68kDecodeOracle, DisassemblerRejectsExactlyTheUnclaimedOpcodes)
 {
-	cpu core;
-	core.init_cpu_common();
+	m68ktest::machine m; // its start builds the tables
+	[[maybe_unused]] cpu &core = m.cpu;
 	const std::set<unsigned> rejected = rejected_by_disassembler();
 	const std::set<unsigned> known = accepted_without_row();
 

@@ -3,6 +3,12 @@
 // and saved items.
 #include "m68k_test_machine.h"
 
+#include "emu/address_map.h"
+#include "emu/emu_exception.h"
+#include "emu/execute_interface.h"
+#include "emu/schedule.h"
+#include "emu/save.h"
+
 #include "m68kasm/engine.h"
 #include "m68kasm/harness_check.h"
 
@@ -41,62 +47,72 @@ void watch(machine &m, bool on = true)
 }
 
 // The state interface as the debugger and the front-end use it.
-const cpu_t::state_entry &entry(const cpu_t &cpu, const std::string &symbol)
+const device_state_entry &entry(const cpu_t &cpu, const std::string &symbol)
 {
 	for (const auto &e : cpu.state_entries())
-		if (e.symbol == symbol)
-			return e;
+		if (e->symbol() == symbol)
+			return *e;
 	throw std::runtime_error("no state entry " + symbol);
 }
 
 std::uint32_t read_state(cpu_t &cpu, const std::string &symbol)
 {
-	const auto &e = entry(cpu, symbol);
-	if (e.flags & cpu_t::DSF_EXPORT)
-		cpu.state_export(e.index);
-	return *e.data & e.mask;
+	return std::uint32_t(entry(cpu, symbol).value());
 }
 
 void write_state(cpu_t &cpu, const std::string &symbol, std::uint32_t value)
 {
-	const auto &e = entry(cpu, symbol);
-	*e.data = value & e.mask;
-	if (e.flags & cpu_t::DSF_IMPORT)
-		cpu.state_import(e.index);
+	entry(cpu, symbol).set_value(value);
 }
 
-// The save registry as a state file sees it: every item's bytes in order.
-std::vector<std::uint8_t> save(cpu_t &cpu)
+std::string flags_text(cpu_t &cpu)
 {
-	cpu.device_pre_save();
-	std::vector<std::uint8_t> blob;
-	for (const auto &i : cpu.save_items())
-		blob.insert(blob.end(), static_cast<const std::uint8_t *>(i.data), static_cast<const std::uint8_t *>(i.data) + i.size);
+	std::string text;
+	cpu.state_string_export(*cpu.state_find_entry(cpu_t::STATE_GENFLAGS), text);
+	return text;
+}
+
+// Save states through the machine's save registry, as a state file holds them.
+save_manager &registry(machine &m)
+{
+	save_manager &reg = m.h.running.save();
+	if (reg.registration_allowed())
+		reg.allow_registration(false);
+	return reg;
+}
+
+std::vector<std::uint8_t> save(machine &m)
+{
+	save_manager &reg = registry(m);
+	std::vector<std::uint8_t> blob(std::size_t(reg.state_size()));
+	EXPECT_EQ(reg.write_buffer(blob.data(), blob.size()), STATERR_NONE);
 	return blob;
 }
 
-void load(cpu_t &cpu, const std::vector<std::uint8_t> &blob)
+void load(machine &m, const std::vector<std::uint8_t> &blob)
 {
-	std::size_t at = 0;
-	for (const auto &i : cpu.save_items())
-	{
-		std::memcpy(i.data, blob.data() + at, i.size);
-		at += i.size;
-	}
-	cpu.device_post_load();
+	EXPECT_EQ(registry(m).read_buffer(blob.data(), blob.size()), STATERR_NONE);
 }
 
-void set_item(cpu_t &cpu, std::vector<std::uint8_t> &blob, const char *name, const void *value)
+// Overwrites one of the core's items in a state's bytes.
+void set_item(machine &m, std::vector<std::uint8_t> &blob, const char *name, const void *value)
 {
-	std::size_t at = 0;
-	for (const auto &i : cpu.save_items())
+	save_manager &reg = registry(m);
+	const std::string suffix = std::string("/") + name;
+	std::size_t at = save_manager::HEADER_SIZE;
+	void *base;
+	std::uint32_t valsize, valcount, blockcount, stride;
+	for (int i = 0; const char *full = reg.indexed_item(i, base, valsize, valcount, blockcount, stride); i++)
 	{
-		if (std::strcmp(i.name, name) == 0)
+		const std::string fullname(full);
+		const std::size_t size = std::size_t(valsize) * valcount * blockcount;
+		if (fullname.find(":maincpu/") != std::string::npos && fullname.size() > suffix.size()
+				&& fullname.compare(fullname.size() - suffix.size(), suffix.size(), suffix) == 0)
 		{
-			std::memcpy(blob.data() + at, value, i.size);
+			std::memcpy(blob.data() + at, value, size);
 			return;
 		}
-		at += i.size;
+		at += size;
 	}
 	FAIL() << "no saved item " << name;
 }
@@ -128,24 +144,83 @@ TEST(M68kEngine, StartConfiguresThe68070)
 	EXPECT_EQ(c.execute_input_lines(), 8u);
 	for (int line = 0; line < 20; line++)
 		EXPECT_EQ(c.execute_input_edge_triggered(line), line == 7) << line;
+	// The execute interface's own view: the budget is the core's m_icount,
+	// one cycle per clock.
+	EXPECT_EQ(c.m_icountptr, &c.m_icount);
+	EXPECT_EQ(c.min_cycles(), 4u);
+	EXPECT_EQ(c.max_cycles(), 158u);
+	EXPECT_EQ(c.input_lines(), 8u);
+	EXPECT_TRUE(c.input_edge_triggered(7));
+	EXPECT_EQ(c.clocks_to_cycles(1000), 1000u);
+	EXPECT_EQ(c.m_cycles_per_second, 15'000'000u);
 
 	// A fresh core keeps the constructor's counts until the 68070 start.
-	cpu_t plain;
-	EXPECT_EQ(plain.m_cyc_movem_w, 1);
-	EXPECT_EQ(plain.m_cyc_movem_l, 1);
-	EXPECT_EQ(plain.m_cyc_shift, 1);
-	EXPECT_EQ(plain.m_cyc_reset, 0);
+	m68ktest::host plain;
+	EXPECT_EQ(plain.cpu.m_cyc_movem_w, 1);
+	EXPECT_EQ(plain.cpu.m_cyc_movem_l, 1);
+	EXPECT_EQ(plain.cpu.m_cyc_shift, 1);
+	EXPECT_EQ(plain.cpu.m_cyc_reset, 0);
+	EXPECT_EQ(plain.cpu.m_cpu_space_id, 4u);
+	EXPECT_EQ(plain.cpu.clock(), 15'000'000u);
+}
+
+TEST(M68kEngine, DeviceTypeOfTheBareCore)
+{
+	const emu::detail::device_type_impl_base *found = nullptr;
+	for (const auto &type : registered_device_types)
+		if (std::string(type.shortname()) == "scc68070_base")
+			found = &type;
+	ASSERT_NE(found, nullptr);
+	EXPECT_EQ(found, &static_cast<const emu::detail::device_type_impl_base &>(SCC68070_BASE));
+	EXPECT_STREQ(found->fullname(), "Philips SCC68070 core");
+	EXPECT_TRUE(found->type() == typeid(scc68070_base_device));
+
+	// A processor device with its three interfaces; started without a
+	// bus it stops with a clear error instead of calling through nothing.
+	m68ktest::host h;
+	auto tok = h.config.begin_configuration(h.config.root_device());
+	device_t *bare = h.config.device_add("bare", SCC68070_BASE, 15'000'000);
+	ASSERT_NE(dynamic_cast<scc68070_base_device *>(bare), nullptr);
+	EXPECT_TRUE(bare->has_execute_interface());
+	EXPECT_EQ(bare->clock(), 15'000'000u);
+	bare->set_machine(h.running);
+	try
+	{
+		bare->start();
+		ADD_FAILURE() << "started without a bus";
+	}
+	catch (const emu_fatalerror &e)
+	{
+		EXPECT_NE(std::string(e.what()).find("no memory bus"), std::string::npos) << e.what();
+	}
 }
 
 TEST(M68kEngine, SavedItemsAndStateEntriesInOrder)
 {
+	// The core registers its items at its start, before its interfaces add
+	// theirs; the registry keeps registration order until it closes.
 	machine m;
 	std::vector<std::string> names;
 	std::size_t bytes = 0;
-	for (const auto &i : m.cpu.save_items())
+	const save_manager &reg = m.h.running.save();
+	void *base;
+	std::uint32_t valsize, valcount, blockcount, stride;
+	const std::string prefix = "68070 test core/:maincpu/0/";
+	int first = 0;
+	while (const char *full = reg.indexed_item(first, base, valsize, valcount, blockcount, stride))
 	{
-		names.push_back(i.name);
-		bytes += i.size;
+		if (std::string(full).find(prefix) == 0)
+			break;
+		first++;
+	}
+	for (int i = first; i < first + 20; i++)
+	{
+		const char *full = reg.indexed_item(i, base, valsize, valcount, blockcount, stride);
+		ASSERT_NE(full, nullptr);
+		const std::string fullname(full);
+		EXPECT_EQ(fullname.find(prefix), 0u) << fullname;
+		names.push_back(fullname.substr(fullname.rfind('/') + 1));
+		bytes += std::size_t(valsize) * valcount * blockcount;
 	}
 	const std::vector<std::string> want{ "REG_D()", "m_ppc", "m_pc", "REG_USP()", "REG_ISP()", "REG_MSP()", "m_vbr",
 		"m_sfc", "m_dfc", "m_cacr", "m_caar", "m_save_sr", "m_int_level", "m_save_stopped", "m_save_halted",
@@ -153,10 +228,11 @@ TEST(M68kEngine, SavedItemsAndStateEntriesInOrder)
 	EXPECT_EQ(names, want);
 	EXPECT_EQ(bytes, 64u + 16 * 4 + 2 + 2);
 
+	// The generic flags entry takes the state interface's own symbol.
 	std::vector<std::string> symbols;
 	for (const auto &e : m.cpu.state_entries())
-		symbols.push_back(e.symbol);
-	std::vector<std::string> want_symbols{ "PC", "CURPC", "SR", "GENFLAGS", "SP", "USP", "SSP" };
+		symbols.push_back(e->symbol());
+	std::vector<std::string> want_symbols{ "PC", "CURPC", "SR", "CURFLAGS", "SP", "USP", "SSP" };
 	for (int r = 0; r < 8; r++)
 		want_symbols.push_back("D" + std::to_string(r));
 	for (int r = 0; r < 8; r++)
@@ -164,11 +240,43 @@ TEST(M68kEngine, SavedItemsAndStateEntriesInOrder)
 	for (const char *s : { "IR", "PREF_ADDR", "PREF_DATA" })
 		want_symbols.push_back(s);
 	EXPECT_EQ(symbols, want_symbols);
-	EXPECT_EQ(entry(m.cpu, "SR").mask, 0xa71fu);
-	EXPECT_EQ(entry(m.cpu, "CURPC").flags, cpu_t::DSF_NOSHOW | cpu_t::DSF_IMPORT);
-	EXPECT_STREQ(entry(m.cpu, "GENFLAGS").format, "%16s");
-	EXPECT_THROW(m.cpu.state_export(cpu_t::M68K_D0), std::logic_error);
-	EXPECT_THROW(m.cpu.state_import(cpu_t::M68K_IR), std::logic_error);
+	struct flag_case
+	{
+		const char *symbol;
+		int index;
+		std::uint64_t mask;
+		bool import, exp;
+	};
+	const flag_case flag_cases[] = {
+		{ "PC", cpu_t::STATE_GENPC, 0xffffffff, true, false },
+		{ "CURPC", cpu_t::STATE_GENPCBASE, 0xffffffff, true, false },
+		{ "SR", cpu_t::M68K_SR, 0xa71f, true, true },
+		{ "CURFLAGS", cpu_t::STATE_GENFLAGS, 0xffffffff, true, true },
+		{ "SP", cpu_t::M68K_SP, 0xffffffff, false, false },
+		{ "USP", cpu_t::M68K_USP, 0xffffffff, true, true },
+		{ "SSP", cpu_t::M68K_ISP, 0xffffffff, true, true },
+		{ "D3", cpu_t::M68K_D0 + 3, 0xffffffff, false, false },
+		{ "A7", cpu_t::M68K_A0 + 7, 0xffffffff, false, false },
+		{ "IR", cpu_t::M68K_IR, 0xffffffff, false, false },
+		{ "PREF_DATA", cpu_t::M68K_PREF_DATA, 0xffffffff, false, false },
+	};
+	for (const flag_case &f : flag_cases)
+	{
+		const device_state_entry &e = entry(m.cpu, f.symbol);
+		EXPECT_EQ(e.index(), f.index) << f.symbol;
+		EXPECT_EQ(e.datamask(), f.mask) << f.symbol;
+		EXPECT_EQ(e.datasize(), 4u) << f.symbol;
+		EXPECT_EQ(bool(e.flags() & device_state_entry::DSF_IMPORT), f.import) << f.symbol;
+		EXPECT_EQ(bool(e.flags() & device_state_entry::DSF_EXPORT), f.exp) << f.symbol;
+	}
+	EXPECT_EQ(entry(m.cpu, "SR").format_string(), "%04X");
+	EXPECT_EQ(entry(m.cpu, "CURFLAGS").format_string(), "%16s");
+	EXPECT_EQ(entry(m.cpu, "CURFLAGS").to_string(), "..S..III.....Z..");
+
+	// Entries the core did not register are fatal in import and export.
+	device_state_entry stray(cpu_t::M68K_D0, "D0", 4, 0xffffffff, 0, &m.cpu);
+	EXPECT_THROW(m.cpu.state_export(stray), emu_fatalerror);
+	EXPECT_THROW(m.cpu.state_import(stray), emu_fatalerror);
 }
 
 TEST(M68kEngine, InstructionExceptionCosts)
@@ -496,6 +604,81 @@ TEST(M68kEngine, InterruptAtSliceStart)
 	EXPECT_EQ(n.m.cpu.acks[7], 2u);
 }
 
+TEST(M68kEngine, LinesThroughTheInputQueue)
+{
+	// The board's path: set_input_line queues the change, the scheduler's
+	// synchronisation hands it to execute_set_input between slices.
+	started s;
+	auto &c = s.m.cpu;
+	device_scheduler &sched = s.m.h.running.scheduler();
+	s.m.poke32(29 * 4, 0x700);
+	s.m.poke16(0x700, 0x4e71);
+	c.set_sr_no_int(0x2000);
+	c.set_input_line(5, HOLD_LINE);
+	EXPECT_EQ(c.m_int_level, 0u);
+	sched.execute_timers();
+	EXPECT_EQ(c.m_int_level, 0x500u);
+	EXPECT_EQ(c.input_state(5), HOLD_LINE);
+
+	// The acknowledge goes through the execute interface, which clears a
+	// held line through execute_set_input.
+	EXPECT_EQ(s.m.slice(1), 46);
+	EXPECT_EQ(c.m_pc, 0x700u);
+	EXPECT_EQ(c.acks[5], 1u);
+	EXPECT_EQ(c.input_state(5), CLEAR_LINE);
+	EXPECT_EQ(c.m_int_level, 0u);
+	EXPECT_EQ(c.m_virq_state, 0u);
+
+	// An asserted line stays until cleared.
+	c.set_sr_no_int(0x2000);
+	c.set_input_line(3, ASSERT_LINE);
+	sched.execute_timers();
+	s.m.slice(1);
+	EXPECT_EQ(c.acks[3], 1u);
+	EXPECT_EQ(c.m_int_level, 0x300u);
+	c.set_input_line(3, CLEAR_LINE);
+	sched.execute_timers();
+	EXPECT_EQ(c.m_int_level, 0u);
+
+	// The bus-error line between slices is taken at once.
+	s.m.poke32(2 * 4, 0x900);
+	c.set_input_line(cpu_t::M68K_LINE_BUSERROR, ASSERT_LINE);
+	c.set_input_line(cpu_t::M68K_LINE_BUSERROR, CLEAR_LINE);
+	EXPECT_NE(c.m_pc, 0x900u);
+	sched.execute_timers();
+	EXPECT_EQ(c.m_pc, 0x900u);
+	EXPECT_EQ(s.m.word(c.m_regs[15] + 6), 0xf008);
+}
+
+TEST(M68kEngine, TheSchedulerRunsTheCore)
+{
+	// A counting loop under the machine's scheduler for one millisecond of
+	// emulated time: the slices it hands out add up to 15,000 cycles.
+	machine m;
+	m.poke32(0, 0x1000);
+	m.poke32(4, 0x400);
+	m.poke16(0x400, 0x5280); // ADDQ.L #1,D0
+	m.poke16(0x402, 0x60fc); // BRA.S back to it
+	m.reset();
+	auto &c = m.cpu;
+	c.m_nextsuspend = 0;
+	device_scheduler &sched = m.h.running.scheduler();
+	bool fired = false;
+	emu_timer *stop = sched.timer_alloc(
+			timer_expired_delegate([&fired] (void *, std::int32_t) { fired = true; }, "m68k test: one millisecond"));
+	stop->adjust(attotime::from_msec(1));
+	for (int guard = 0; !fired && guard < 10000; guard++)
+		sched.timeslice();
+	ASSERT_TRUE(fired);
+	EXPECT_GE(c.total_cycles(), 15'000u);
+	EXPECT_LT(c.total_cycles(), 15'000u + c.max_cycles());
+	// 40 for the reset, then 20 cycles a loop on the 68070 (ADDQ.L 7,
+	// BRA.S 13).
+	const std::uint64_t loops = (c.total_cycles() - 40) / 20;
+	EXPECT_NEAR(double(c.m_regs[0]), double(loops), 1.0);
+	EXPECT_EQ(c.m_reset_cycles, 0);
+}
+
 TEST(M68kEngine, AddressErrorOnTheFetchAfterIllegal)
 {
 	started s;
@@ -723,15 +906,12 @@ TEST(M68kEngine, StateEntries)
 	EXPECT_EQ(c.m_sp_slots[4], 0x1100u);
 	EXPECT_EQ(read_state(c, "SP"), 0x2200u);
 
-	write_state(c, "GENFLAGS", 0x2700);
-	std::string text;
-	c.state_string_export(cpu_t::STATE_GENFLAGS, text);
-	EXPECT_EQ(text, "..S..III........");
+	write_state(c, "CURFLAGS", 0x2700);
+	EXPECT_EQ(flags_text(c), "..S..III........");
 	write_state(c, "SR", 0x801f);
-	c.state_string_export(cpu_t::STATE_GENFLAGS, text);
-	EXPECT_EQ(text, "T..........XNZVC");
+	EXPECT_EQ(flags_text(c), "T..........XNZVC");
 	std::string other = "kept";
-	c.state_string_export(cpu_t::M68K_SR, other);
+	c.state_string_export(*c.state_find_entry(cpu_t::M68K_SR), other);
 	EXPECT_EQ(other, "kept");
 
 	write_state(c, "PC", 0x1234);
@@ -749,11 +929,11 @@ TEST(M68kEngine, SaveStatesRoundTripAndClamp)
 	c.set_sr_no_int(0x2315);
 	c.m_sp_slots[0] = 0x3000;
 	c.execute_set_input(2, 1);
-	const auto blob = save(c);
+	const auto blob = save(s.m);
 
 	machine other;
-	load(other.cpu, blob);
-	EXPECT_EQ(save(other.cpu), blob);
+	load(other, blob);
+	EXPECT_EQ(save(other), blob);
 	EXPECT_EQ(other.cpu.sr_value(), 0x2315u);
 	EXPECT_EQ(other.cpu.m_regs[15], c.m_regs[15]);
 	EXPECT_EQ(other.cpu.m_sp_slots[0], 0x3000u);
@@ -762,24 +942,24 @@ TEST(M68kEngine, SaveStatesRoundTripAndClamp)
 
 	// Stopped and halted survive a load.
 	c.m_stopped = 2;
-	load(other.cpu, save(c));
+	load(other, save(s.m));
 	EXPECT_EQ(other.cpu.m_stopped, 2u);
 	c.m_stopped = 1;
-	load(other.cpu, save(c));
+	load(other, save(s.m));
 	EXPECT_EQ(other.cpu.m_stopped, 1u);
 	c.m_stopped = 0;
 
 	// Hostile values are clamped after the load.
 	for (std::int32_t reset_cycles : { -1, 100000 })
 	{
-		auto bad = save(c);
+		auto bad = save(s.m);
 		const std::uint32_t level = 0xffffff00, virq = 0xffffffff, nmi = 7;
-		set_item(c, bad, "m_int_level", &level);
-		set_item(c, bad, "m_virq_state", &virq);
-		set_item(c, bad, "m_nmi_pending", &nmi);
-		set_item(c, bad, "m_reset_cycles", &reset_cycles);
+		set_item(s.m, bad, "m_int_level", &level);
+		set_item(s.m, bad, "m_virq_state", &virq);
+		set_item(s.m, bad, "m_nmi_pending", &nmi);
+		set_item(s.m, bad, "m_reset_cycles", &reset_cycles);
 		started t;
-		load(t.m.cpu, bad);
+		load(t.m, bad);
 		EXPECT_EQ(t.m.cpu.m_int_level, 0x700u);
 		EXPECT_EQ(t.m.cpu.m_virq_state, 0xffu);
 		EXPECT_EQ(t.m.cpu.m_nmi_pending, 1u);
@@ -842,11 +1022,115 @@ TEST(M68kEngine, TraceAndStop)
 	EXPECT_EQ(t.m.cpu.m_pc, 0x780u);
 }
 
+TEST(M68kEngine, AddressSpacesAndTheDefaultAutovectorMap)
+{
+	struct space_case
+	{
+		int number;
+		const char *name;
+	};
+	const space_case want_spaces[] = { { 0, "program" }, { 4, "cpu_space" } };
+	m68ktest::host h;
+	const auto spaces = h.cpu.memory_space_config();
+	ASSERT_EQ(spaces.size(), 2u);
+	for (std::size_t i = 0; i < spaces.size(); i++)
+	{
+		EXPECT_EQ(spaces[i].first, want_spaces[i].number);
+		EXPECT_STREQ(spaces[i].second->name(), want_spaces[i].name);
+		EXPECT_EQ(spaces[i].second->endianness(), ENDIANNESS_BIG);
+		EXPECT_EQ(spaces[i].second->data_width(), 16);
+		EXPECT_EQ(spaces[i].second->addr_width(), 32);
+		EXPECT_EQ(spaces[i].second->addr_shift(), 0);
+		EXPECT_EQ(h.cpu.space_config(want_spaces[i].number), spaces[i].second);
+	}
+	EXPECT_EQ(h.cpu.space_config(3), nullptr);
+	EXPECT_STREQ(h.cpu.opcodes_config().name(), "decrypted_opcodes");
+	EXPECT_STREQ(h.cpu.cpu_space_config().internal_map().name(), "m68000_base_device::default_autovectors_map");
+
+	// The default CPU-space map: the top 16 bytes go to the autovector submap.
+	address_map map(h.cpu, 4);
+	ASSERT_EQ(map.count(), 1u);
+	address_map_entry &top = *map.first();
+	EXPECT_EQ(top.m_addrstart, 0xfffffff0u);
+	EXPECT_EQ(top.m_addrend, 0xffffffffu);
+	EXPECT_EQ(top.m_read.m_type, HANDLER_SUBMAP);
+	EXPECT_EQ(top.m_submap_device, &h.cpu);
+
+	address_map sub(h.cpu, &top);
+	std::vector<std::pair<offs_t, unsigned>> bytes;
+	for (address_map_entry *e = sub.first(); e; e = e->next())
+	{
+		EXPECT_EQ(e->m_addrstart, e->m_addrend);
+		EXPECT_EQ(e->m_read.m_type, HANDLER_DELEGATE_NO_ARGS);
+		EXPECT_EQ(e->m_read.m_bits, 8);
+		EXPECT_EQ(e->m_write.m_type, HANDLER_NONE);
+		bytes.emplace_back(e->m_addrstart, e->delegate<std::uint8_t ()>()());
+	}
+	const std::vector<std::pair<offs_t, unsigned>> want{ { 3, 0x19 }, { 5, 0x1a }, { 7, 0x1b }, { 9, 0x1c },
+		{ 11, 0x1d }, { 13, 0x1e }, { 15, 0x1f } };
+	EXPECT_EQ(bytes, want);
+	const std::uint8_t want_bytes[16] = { 0, 0, 0, 0x19, 0, 0x1a, 0, 0x1b, 0, 0x1c, 0, 0x1d, 0, 0x1e, 0, 0x1f };
+	for (unsigned o = 0; o < 16; o++)
+		EXPECT_EQ(cpu_t::autovector_byte(o), want_bytes[o]) << o;
+
+	// A system's own maps: space 3 appears, and the default map gives way.
+	m68ktest::host own;
+	own.cpu.set_addrmap(3, address_map_constructor([] (address_map &) {}, "opcodes_map"));
+	own.cpu.set_addrmap(4, address_map_constructor([] (address_map &m) { m(0xfffffff0, 0xffffffff).nopr(); }, "cpu_space_map"));
+	const auto own_spaces = own.cpu.memory_space_config();
+	ASSERT_EQ(own_spaces.size(), 3u);
+	EXPECT_EQ(own_spaces[1].first, 3);
+	EXPECT_STREQ(own_spaces[1].second->name(), "decrypted_opcodes");
+	address_map own_map(own.cpu, 4);
+	ASSERT_EQ(own_map.count(), 1u);
+	EXPECT_EQ(own_map.first()->m_read.m_type, HANDLER_NOP);
+}
+
+TEST(M68kEngine, HooksBoundByTagAtStart)
+{
+	using m68ktest::test_cpu;
+	auto bind = [] (test_cpu &c) {
+		device_t &root = c.mconfig().root_device();
+		c.m_reset_hook.set(root, "maincpu", &test_cpu::on_reset, "test_cpu::on_reset");
+		c.m_rte_hook.set(root, "maincpu", &test_cpu::on_rte, "test_cpu::on_rte");
+		c.m_cmpi_l_hook.set(root, "maincpu", &test_cpu::on_cmpi_l, "test_cpu::on_cmpi_l");
+		c.m_tas_write_hook.set(root, "maincpu", &test_cpu::on_tas_write, "test_cpu::on_tas_write");
+	};
+	machine m(bind);
+	EXPECT_TRUE(m.cpu.m_reset_hook.has_object());
+	m.poke32(0, 0x1000);
+	m.poke32(4, 0x400);
+	const std::uint16_t code[] = {
+		0x4e70,                 // RESET
+		0x0c83, 0x0000, 0x0006, // CMPI.L #6,D3
+		0x4ad0,                 // TAS (A0)
+		0x4e73,                 // RTE
+	};
+	for (std::size_t i = 0; i < std::size(code); i++)
+		m.poke16(std::uint32_t(0x400 + 2 * i), code[i]);
+	m.poke16(0x1000, 0x2700); // format-0 frame: SR, PC, format word
+	m.poke32(0x1002, 0x500);
+	m.poke16(0x1006, 0x0000);
+	m.reset();
+	m.slice(1);
+	m.cpu.m_regs[8] = 0x2000;
+	for (int i = 0; i < 4; i++)
+		m.slice(1);
+	EXPECT_EQ(m.cpu.hook_calls, (std::vector<std::string>{ "reset 1 0", "cmpi_l 3 6", "tas 2000 80", "rte 1 0" }));
+	EXPECT_EQ(m.cpu.peripheral_resets, 1u);
+	EXPECT_EQ(m.ram[0x2000], 0); // the hook took TAS's write
+	EXPECT_EQ(m.cpu.m_pc, 0x500u);
+
+	// Unbound hooks are skipped; a tag that names no device ends the start.
+	machine plain;
+	EXPECT_FALSE(plain.cpu.m_reset_hook);
+	EXPECT_THROW(machine([] (test_cpu &c) {
+		c.m_rte_hook.set(c.mconfig().root_device(), "nosuch", &test_cpu::on_rte, "test_cpu::on_rte");
+	}), emu_fatalerror);
+}
+
 TEST(M68kEngine, CpuSpaceAcknowledge)
 {
-	const std::uint8_t want[16] = { 0, 0, 0, 0x19, 0, 0x1a, 0, 0x1b, 0, 0x1c, 0, 0x1d, 0, 0x1e, 0, 0x1f };
-	for (unsigned o = 0; o < 16; o++)
-		EXPECT_EQ(cpu_t::autovectors_map(o), want[o]) << o;
 
 	// A board's own CPU space supplies any vector, with that vector's count.
 	started s;
@@ -883,7 +1167,7 @@ TEST(M68kEngine, UnbuiltInstructionsStopTheRunWithTheirOpcode)
 		cpu_t::m68k_op_pending(s.m.cpu);
 		FAIL() << "nothing thrown";
 	}
-	catch (const std::logic_error &e)
+	catch (const emu_fatalerror &e)
 	{
 		EXPECT_NE(std::string(e.what()).find("0x4e71"), std::string::npos) << e.what();
 	}

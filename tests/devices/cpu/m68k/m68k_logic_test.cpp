@@ -314,7 +314,7 @@ TEST(M68kBits, Tas)
 		f.a(0) = 0x2001;
 		f.m.ram[0x2001] = 0x05;
 		std::vector<std::pair<std::uint32_t, std::uint8_t>> hooked;
-		f.cpu.m_tas_write_hook = [&](std::uint32_t a, std::uint8_t d) { hooked.emplace_back(a, d); };
+		f.cpu.m_tas_write_hook.set([&](offs_t a, std::uint8_t d) { hooked.emplace_back(a, d); }, "tas_write_hook");
 		f.m.logging = true;
 		f.run({ 0x4ad0 });
 		ASSERT_EQ(hooked.size(), 1u);

@@ -1,5 +1,7 @@
 // The opcode pattern table and its expansion into the dispatch tables.
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "m68k_test_machine.h"
+#include "emu/emu_exception.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +20,11 @@ namespace {
 using cpu = m68000_base_device;
 constexpr unsigned rows = cpu::m68k_row_count;
 
+// A started core has built the tables.
 const cpu &built_core()
 {
-	static cpu core;
-	core.init_cpu_common();
-	return core;
+	static m68ktest::machine m;
+	return m.cpu;
 }
 
 unsigned row_of(unsigned opcode)
@@ -157,8 +159,7 @@ TEST(M68kTable, SecondStartLeavesTablesAlone)
 	// A rebuild would restore this entry; a second core must not rebuild.
 	const std::uint8_t saved = cpu::m68ki_cycles[0x4e71];
 	cpu::m68ki_cycles[0x4e71] = 99;
-	cpu second;
-	second.init_cpu_common();
+	m68ktest::machine second;
 	EXPECT_EQ(cpu::m68ki_cycles[0x4e71], 99);
 	cpu::m68ki_cycles[0x4e71] = saved;
 
@@ -221,7 +222,8 @@ TEST(M68kTable, PendingRowsNameTheirOpcode)
 		const unsigned r = row_of(op);
 		if (cpu::m68k_handler_table[r] != &cpu::m68k_op_pending)
 			continue;
-		cpu core;
+		m68ktest::machine m;
+		cpu &core = m.cpu;
 		core.m_ir = op;
 		char opcode[16];
 		std::snprintf(opcode, sizeof(opcode), "0x%04x", op);
@@ -230,7 +232,7 @@ TEST(M68kTable, PendingRowsNameTheirOpcode)
 			cpu::m68k_handler_table[r](core);
 			FAIL() << "the placeholder returned";
 		}
-		catch (const std::logic_error &e)
+		catch (const emu_fatalerror &e)
 		{
 			EXPECT_NE(std::strstr(e.what(), opcode), nullptr) << e.what();
 			EXPECT_NE(std::strstr(e.what(), cpu::m68k_handler_names[r]), nullptr) << e.what();

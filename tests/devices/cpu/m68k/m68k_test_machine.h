@@ -4,6 +4,10 @@
 #pragma once
 
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "emu/emuopts.h"
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/system_list.h"
 
 #include <array>
 #include <cstddef>
@@ -19,15 +23,56 @@ inline constexpr std::uint32_t mailbox = 0x00f00000; // +0 exit, +2 checkpoint, 
 inline constexpr std::uint32_t buserror_base = 0x00e00000;
 inline constexpr std::uint32_t buserror_size = 0x10000;
 
-// The core with its interrupt acknowledges counted by line.
+// The core with its interrupt acknowledges (through the execute
+// interface's acknowledge callback) counted by line.
 class test_cpu : public scc68070_base_device
 {
 public:
-	int standard_irq_callback(int line) override;
+	test_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
 	void m68k_reset_peripherals() override { peripheral_resets++; }
 	std::array<unsigned, 8> acks{};
 	unsigned peripheral_resets = 0;
 	unsigned bad_acks = 0;
+
+	// Hook targets a test may bind (by tag) before the start; each call is
+	// noted as "name arguments".
+	std::vector<std::string> hook_calls;
+	void on_reset(int state) { note("reset", state, 0); }
+	void on_rte(int state) { note("rte", state, 0); }
+	void on_cmpi_l(std::uint32_t reg, std::uint32_t imm) { note("cmpi_l", reg, imm); }
+	void on_tas_write(offs_t address, std::uint8_t data) { note("tas", address, data); }
+
+	// The lifecycle steps, for the tests that call one alone.
+	using scc68070_base_device::device_pre_save;
+	using scc68070_base_device::device_post_load;
+	using scc68070_base_device::memory_space_config;
+	using scc68070_base_device::execute_min_cycles;
+	using scc68070_base_device::execute_max_cycles;
+	using scc68070_base_device::execute_input_lines;
+	using scc68070_base_device::execute_input_edge_triggered;
+
+private:
+	int acknowledge(device_t &device, int line);
+	void note(const char *name, std::uint32_t a, std::uint32_t b);
+};
+
+// A configuration whose root holds one test core, "maincpu", at the 68070's
+// 15 MHz, attached to a running machine (scheduler and save registry) but
+// not started: bind the buses first, then start().
+struct host
+{
+	host();
+	host(const host &) = delete;
+	host &operator=(const host &) = delete;
+
+	void start() { cpu.start(); }
+
+	game_driver driver;
+	emu_options options;
+	machine_config config;
+	running_machine running;
+	test_cpu &cpu;
 };
 
 struct bus_access
@@ -51,10 +96,14 @@ class machine
 {
 public:
 	machine();
+	// Lets a test configure the core (hooks, maps) before its start.
+	explicit machine(const std::function<void(test_cpu &)> &configure);
+	machine(const machine &) = delete;
+	machine &operator=(const machine &) = delete;
 
 	// Copies an image to RAM at 0 and resets the core.
 	void load(const std::uint8_t *image, std::size_t size);
-	void reset() { cpu.device_reset(); }
+	void reset() { cpu.reset(); }
 
 	// RAM, big-endian.
 	std::uint16_t word(std::uint32_t a) const { return std::uint16_t((ram[a] << 8) | ram[a + 1]); }
@@ -68,7 +117,8 @@ public:
 	// a test failure naming PC and SR and returns false.
 	bool run(std::uint64_t cap, std::int32_t cycles = 100);
 
-	test_cpu cpu;
+	host h;
+	test_cpu &cpu = h.cpu;
 	std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(ram_size);
 	std::vector<bus_access> log; // filled while `logging` is set
 	bool logging = false;
@@ -91,3 +141,5 @@ private:
 };
 
 } // namespace m68ktest
+
+extern const emu::detail::device_type_impl<m68ktest::test_cpu> M68KTEST_CPU;

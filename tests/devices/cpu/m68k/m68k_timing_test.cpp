@@ -2,6 +2,7 @@
 // here from the operand, destination, base and fixed-count tables, and the
 // exception counts.
 #include "devices/cpu/m68k/m68kcpu.h"
+#include "m68k_test_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -244,8 +245,8 @@ TEST(M68kTiming, NamedModesMatchTheEffectiveAddressBits)
 // The rule's own worked examples, by opcode, through the expanded table.
 TEST(M68kTiming, WorkedExamples)
 {
-	cpu core;
-	core.init_cpu_common();
+	m68ktest::machine m; // its start builds the tables
+	[[maybe_unused]] cpu &core = m.cpu;
 	struct example
 	{
 		unsigned opcode;

@@ -1,6 +1,8 @@
 // The test machine of the 68070 core.
 #include "devices/cpu/m68k/m68k_test_machine.h"
 
+#include "emu/save.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,31 @@
 
 namespace m68ktest {
 
-int test_cpu::standard_irq_callback(int line)
+// The configuration's root: holds the core and does nothing itself.
+class test_root : public device_t
+{
+public:
+	test_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_add_mconfig(machine_config &config) override;
+	void device_start() override {}
+};
+
+} // namespace m68ktest
+
+DEFINE_DEVICE_TYPE(M68KTEST_CPU, m68ktest::test_cpu, "m68ktest_cpu", "68070 test core")
+DEFINE_DEVICE_TYPE(M68KTEST_ROOT, m68ktest::test_root, "m68ktest", "68070 test machine")
+
+namespace m68ktest {
+
+test_cpu::test_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	scc68070_base_device(mconfig, tag, owner, clock, M68KTEST_CPU, address_map_constructor())
+{
+	set_irq_acknowledge_callback(*this, nullptr, &test_cpu::acknowledge, "m68ktest::test_cpu::acknowledge");
+}
+
+int test_cpu::acknowledge(device_t &, int line)
 {
 	if (line < 0 || line > 7)
 		bad_acks++;
@@ -17,19 +43,54 @@ int test_cpu::standard_irq_callback(int line)
 	return 0;
 }
 
-machine::machine()
+test_root::test_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, M68KTEST_ROOT, tag, owner, clock)
 {
+}
+
+void test_root::device_add_mconfig(machine_config &config)
+{
+	config.device_add("maincpu", M68KTEST_CPU, 15'000'000);
+}
+
+host::host() :
+	driver{ M68KTEST_ROOT, "0", "2026", "Test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "m68ktest" },
+	config(driver, options),
+	running(config),
+	cpu(*config.root_device().subdevice<test_cpu>("maincpu"))
+{
+	cpu.set_machine(running);
+	// As the machine's lifecycle does: the device's own steps around a state.
+	running.save().register_presave(save_manager::save_prepost_delegate([this] { cpu.pre_save(); }, "m68ktest::host::pre_save"));
+	running.save().register_postload(save_manager::save_prepost_delegate([this] { cpu.post_load(); }, "m68ktest::host::post_load"));
+}
+
+void test_cpu::note(const char *name, std::uint32_t a, std::uint32_t b)
+{
+	char text[64];
+	std::snprintf(text, sizeof(text), "%s %x %x", name, a, b);
+	hook_calls.emplace_back(text);
+}
+
+machine::machine() : machine(std::function<void(test_cpu &)>())
+{
+}
+
+machine::machine(const std::function<void(test_cpu &)> &configure)
+{
+	if (configure)
+		configure(cpu);
 	const m68k_bus16 bus{ this, &machine::read, &machine::write, &machine::window, 0xffffffff };
 	cpu.configure_buses(bus, bus);
-	cpu.device_start();
-	cpu.device_reset();
+	h.start();
+	cpu.reset();
 }
 
 void machine::load(const std::uint8_t *image, std::size_t size)
 {
 	std::fill(ram.begin(), ram.end(), 0);
 	std::copy(image, image + std::min<std::size_t>(size, ram_size), ram.begin());
-	cpu.device_reset();
+	cpu.reset();
 }
 
 void machine::signal_bus_error(std::uint32_t address, bool write)

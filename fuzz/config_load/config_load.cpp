@@ -1,0 +1,136 @@
+// Configuration files of arbitrary bytes, read by a started machine that has
+// coin counters, a network device and an aiming field, so the "counters",
+// "network" and "crosshairs" sections all see what the parser makes of them.
+// Afterwards every stored setting must be inside its range.
+#include "emu/bookkeeping.h"
+#include "emu/config.h"
+#include "emu/crsshair.h"
+#include "emu/device.h"
+#include "emu/dinetwork.h"
+#include "emu/emuopts.h"
+#include "emu/ioport.h"
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/screen.h"
+#include "emu/system_list.h"
+#include "util/streams.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class fuzz_root : public device_t
+{
+public:
+	fuzz_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_add_mconfig(machine_config &config) override;
+	void device_start() override {}
+};
+
+class fuzz_network : public device_t, public device_network_interface
+{
+public:
+	fuzz_network(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_start() override {}
+};
+
+const emu::detail::device_type_impl<fuzz_root> FUZZ_ROOT(
+		&emu::detail::create_device<fuzz_root>, typeid(fuzz_root), "fuzz_root", "Fuzz Root", "fuzz/config_load/config_load.cpp",
+		fuzz_root::unemulated_features(), fuzz_root::imperfect_features());
+const emu::detail::device_type_impl<fuzz_network> FUZZ_NETWORK(
+		&emu::detail::create_device<fuzz_network>, typeid(fuzz_network), "fuzz_network", "Fuzz Network", "fuzz/config_load/config_load.cpp",
+		fuzz_network::unemulated_features(), fuzz_network::imperfect_features());
+
+fuzz_root::fuzz_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, FUZZ_ROOT, tag, owner, clock)
+{
+}
+
+void fuzz_root::device_add_mconfig(machine_config &config)
+{
+	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
+	config.device_add("eth", FUZZ_NETWORK, 0);
+}
+
+fuzz_network::fuzz_network(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, FUZZ_NETWORK, tag, owner, clock),
+	device_network_interface(mconfig, *this)
+{
+}
+
+struct fuzz_machine
+{
+	fuzz_machine()
+	{
+		// pictures are looked up in an empty folder of our own
+		folder = std::filesystem::temp_directory_path() / "kiro_fuzz_config_load";
+		std::filesystem::create_directories(folder);
+		options.set_value("cfg_directory", folder.string());
+		options.set_value("crosshairpath", folder.string());
+		config = std::make_unique<machine_config>(driver, options);
+		machine = std::make_unique<running_machine>(*config);
+		ioport_port *const port = machine->ioport().port_add(":gun");
+		port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_X);
+		port->field_append().set_player(3).set_crosshair(CROSSHAIR_AXIS_Y);
+		if (machine->run(true) != 0)
+			std::abort();
+	}
+
+	game_driver driver{ FUZZ_ROOT, "0", "1991", "Fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "fuzzsys" };
+	std::filesystem::path folder;
+	emu_options options;
+	std::unique_ptr<machine_config> config;
+	std::unique_ptr<running_machine> machine;
+};
+
+} // anonymous namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	static fuzz_machine fm;
+	running_machine &machine = *fm.machine;
+
+	// the first byte picks the kind of file, the rest is the file
+	if (size < 1)
+		return 0;
+	const config_type type = config_type(1 + data[0] % 3);
+	util::random_read::ptr stream = util::ram_read(data + 1, size - 1);
+	if (!stream)
+		return 0;
+	machine.configuration().load_xml(*stream, "fuzz.cfg", type);
+
+	crosshair_manager &crosshair = machine.crosshair();
+	if (crosshair.auto_time() > CROSSHAIR_VISIBILITY_AUTOTIME_MAX)
+		std::abort();
+	for (int player = 0; player < crosshair_manager::MAX_PLAYERS; player++)
+	{
+		const render_crosshair &c = *crosshair.get_crosshair(player);
+		if (c.mode() > CROSSHAIR_VISIBILITY_AUTO)
+			std::abort();
+		// only the two aiming players can be configured
+		if (player != 0 && player != 3 && (c.mode() != CROSSHAIR_VISIBILITY_OFF || c.is_used() || *c.bitmap_name()))
+			std::abort();
+		if (c.is_used() && (!c.bitmap() || !c.bitmap()->valid()))
+			std::abort();
+	}
+
+	// no host adapters here: every attach ends at -1
+	for (device_network_interface &net : network_interface_enumerator(machine.root_device()))
+		if (net.get_interface() != -1)
+			std::abort();
+
+	// lockouts and input edges are never settings
+	bookkeeping_manager &bk = machine.bookkeeping();
+	for (int slot = 0; slot < bookkeeping_manager::COIN_COUNTERS; slot++)
+		if (bk.coin_lockout_get_state(slot) != 0)
+			std::abort();
+	return 0;
+}

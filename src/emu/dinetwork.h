@@ -1,0 +1,39 @@
+// Devices with a network port: the host interface they are attached to and
+// their MAC address. The host layer of this program offers no adapters.
+#ifndef KIRO_EMU_DINETWORK_H
+#define KIRO_EMU_DINETWORK_H
+
+#include "emu/device.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+class device_network_interface : public device_interface
+{
+public:
+	device_network_interface(const machine_config &mconfig, device_t &device) :
+		device_interface(device, "network")
+	{
+		(void)mconfig;
+	}
+	~device_network_interface() override = default;
+
+	// Attaches to host adapter id; -1 is recorded when none could be opened,
+	// which here is always.
+	virtual void set_interface(int id) { (void)id; m_intf = -1; }
+	void set_mac(const std::uint8_t *mac) { std::memcpy(m_mac.data(), mac, m_mac.size()); }
+
+	int get_interface() const noexcept { return m_intf; }
+	const std::uint8_t *get_mac() const noexcept { return m_mac.data(); }
+
+protected:
+	int m_intf = -1;
+
+private:
+	std::array<std::uint8_t, 6> m_mac{};
+};
+
+using network_interface_enumerator = device_interface_enumerator<device_network_interface>;
+
+#endif // KIRO_EMU_DINETWORK_H
