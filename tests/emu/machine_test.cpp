@@ -358,8 +358,8 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 				pending = m.saveload_pending_file();
 		};
 		EXPECT_EQ(r.run(), 0);
-		EXPECT_EQ(pending, "testroot/slot1.sta"); // the slot in the state folder
-		// served (here: no such file) once the start is complete
+		EXPECT_EQ(pending, "testroot/slot1.sta");
+		// served once the start is complete
 		EXPECT_FALSE(r.machine->saveload_pending());
 	}
 }
