@@ -314,6 +314,8 @@ void save_manager::load_data(const std::uint8_t *data, bool flip)
 	for (state_entry &entry : m_entry_list)
 	{
 		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		if (!blocksize)
+			continue; // an empty growable array may have no storage at all
 		auto *dest = static_cast<std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, dest += entry.stride, data += blocksize)
 			std::memcpy(dest, data, blocksize);
@@ -342,6 +344,8 @@ save_error save_manager::write_buffer(void *buf, std::size_t size)
 	for (const state_entry &entry : m_entry_list)
 	{
 		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		if (!blocksize)
+			continue;
 		const auto *src = static_cast<const std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride, dest += blocksize)
 			std::memcpy(dest, src, blocksize);
