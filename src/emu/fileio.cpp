@@ -41,7 +41,20 @@ std::error_condition emu_file::open(std::string_view name)
 		if (!full.empty() && full.back() != '/')
 			full.push_back('/');
 		full.append(name);
-		result = util::core_file::open(full, m_openflags, m_file);
+		if (m_replace && (m_openflags & OPEN_FLAG_WRITE))
+		{
+			result = util::file_replacer::open(full, m_openflags & ~OPEN_FLAG_READ, m_replacer);
+			if (!result)
+			{
+				result = util::core_file::open_proxy(m_replacer->file(), m_file);
+				if (result)
+					m_replacer.reset();
+			}
+		}
+		else
+		{
+			result = util::core_file::open(full, m_openflags, m_file);
+		}
 		if (!result)
 		{
 			m_fullpath = std::move(full);
@@ -51,8 +64,29 @@ std::error_condition emu_file::open(std::string_view name)
 	return result;
 }
 
+std::error_condition emu_file::commit()
+{
+	std::error_condition result;
+	m_file.reset();
+	if (m_replacer)
+	{
+		// dropping an uncommitted replacer removes the temporary file only
+		if (!m_remove_on_close)
+			result = m_replacer->commit();
+		m_replacer.reset();
+		m_remove_on_close = false;
+	}
+	close();
+	return result;
+}
+
 void emu_file::close()
 {
+	if (m_replacer)
+	{
+		commit();
+		return;
+	}
 	m_file.reset();
 	if (m_remove_on_close && !m_fullpath.empty())
 		osd_file::remove(m_fullpath);

@@ -4,6 +4,7 @@
 #define KIRO_EMU_FILEIO_H
 
 #include "util/core_file.h"
+#include "util/file_replace.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,15 @@ public:
 	void set_openflags(std::uint32_t openflags) noexcept { m_openflags = openflags; }
 	void remove_on_close() noexcept { m_remove_on_close = true; }
 
+	// Writing through a temporary file in the same folder that replaces the
+	// named file only when commit() finds every write, the flush and the
+	// close succeeded; set before open. Closing without commit() commits too.
+	void set_replace(bool replace) noexcept { m_replace = replace; }
+	bool replacing() const noexcept { return bool(m_replacer); }
+	// closes the file; for a replacing file, the first failure of its
+	// writes, flush, close or rename (the old file then stays as it was)
+	std::error_condition commit();
+
 	std::uint32_t read(void *buffer, std::uint32_t length);
 	std::uint32_t write(const void *buffer, std::uint32_t length);
 	std::error_condition seek(std::int64_t offset, int whence);
@@ -47,6 +57,8 @@ private:
 	std::string m_filename;
 	std::string m_fullpath;
 	bool m_remove_on_close = false;
+	bool m_replace = false;
+	std::unique_ptr<util::file_replacer> m_replacer;
 };
 
 #endif // KIRO_EMU_FILEIO_H

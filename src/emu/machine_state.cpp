@@ -1,11 +1,74 @@
-// Save and load requests, NVRAM files and the emulated date and time of the
-// running machine. These minimal forms stand until state files exist.
+// Save and load requests with their state file names, NVRAM files and the
+// emulated date and time of the running machine.
 #include "emu/machine.h"
 
 #include "emu/device.h"
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/nvram_interface.h"
 #include "emu/rtc_interface.h"
+#include "host/osd_file.h"
+#if __has_include("emu/image_interface.h")
+#include "emu/image_interface.h"
+#define KIRO_HAVE_IMAGE_INTERFACE 1
+#endif
 
-#include <ctime>
+#include <cctype>
+#include <system_error>
+
+namespace {
+
+// base name without extension of the image mounted in an image device, or empty
+#if KIRO_HAVE_IMAGE_INTERFACE
+std::string image_basename(const device_image_interface &image)
+{
+	const char *const name = image.basename_noext();
+	return name ? std::string(name) : std::string();
+}
+#endif
+
+void replace_all(std::string &text, std::string_view what, std::string_view with)
+{
+	if (what.empty())
+		return;
+	for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
+		text.replace(pos, what.size(), with);
+}
+
+void show_saveload_result(running_machine &machine, save_error result, const char *opname, const char *pastname)
+{
+	switch (result)
+	{
+	case STATERR_NONE:
+		if (!(machine.system().flags & machine_flags::SUPPORTS_SAVE))
+			machine.popup_message("State successfully %s.\nWarning: Save states are not officially supported for this machine.", pastname);
+		else
+			machine.popup_message("State successfully %s.", pastname);
+		break;
+	case STATERR_ILLEGAL_REGISTRATIONS:
+		machine.popup_message("Error: Unable to %s state due to illegal registrations. See error.log for details.", opname);
+		break;
+	case STATERR_INVALID_HEADER:
+		machine.popup_message("Error: Unable to %s state due to an invalid header. Make sure the save state is correct for this machine.", opname);
+		break;
+	case STATERR_READ_ERROR:
+		machine.popup_message("Error: Unable to %s state due to a read error (file is likely corrupt).", opname);
+		break;
+	case STATERR_WRITE_ERROR:
+		machine.popup_message("Error: Unable to %s state due to a write error. Verify there is enough disk space.", opname);
+		break;
+	default:
+		machine.popup_message("Error: Unknown error during state %s.", pastname);
+		break;
+	}
+}
+
+} // anonymous namespace
+
+
+//**************************************************************************
+//  state requests
+//**************************************************************************
 
 void running_machine::schedule_save(std::string &&filename)
 {
@@ -44,35 +107,153 @@ void running_machine::set_saveload_filename(std::string &&filename)
 	m_saveload_pending_file = compose_saveload_filename(std::move(filename), &m_saveload_searchpath);
 }
 
-std::string running_machine::compose_saveload_filename(std::string &&base_filename, const char **searchpath)
+std::string running_machine::compose_saveload_filename(std::string &&filename, const char **searchpath)
 {
+	if (osd_is_absolute_path(filename))
+	{
+		if (searchpath)
+			*searchpath = nullptr;
+		return std::move(filename);
+	}
 	if (searchpath)
-		*searchpath = nullptr;
-	return std::move(base_filename);
+		*searchpath = options().value("state_directory");
+	return util::string_format("%s%s%s.sta", get_statename(options().value("statename")), "/", filename);
 }
 
-std::string running_machine::get_statename(const char *) const
+std::string running_machine::get_statename(const char *option) const
 {
-	return m_basename;
+	std::string result((option && *option) ? option : "%g");
+
+	// whatever follows the last dot goes
+	const std::size_t dot = result.rfind('.');
+	if (dot != std::string::npos)
+		result.erase(dot);
+
+	const std::size_t marker = result.find("%d_");
+	if (marker != std::string::npos)
+	{
+		bool found = false;
+		if (result.find("%d_", marker + 3) == std::string::npos)
+		{
+			std::size_t end = marker + 3;
+			while (end < result.size() && (std::islower(std::uint8_t(result[end])) || std::isdigit(std::uint8_t(result[end]))))
+				end++;
+			const std::string devname = result.substr(marker + 3, end - marker - 3);
+#if KIRO_HAVE_IMAGE_INTERFACE
+			for (device_image_interface &image : image_interface_enumerator(root_device()))
+			{
+				const std::string base = image_basename(image);
+				if (!devname.empty() && image.brief_instance_name() == devname && !base.empty())
+				{
+					result.erase(marker, 3);
+					replace_all(result, devname, base);
+					found = true;
+					break;
+				}
+			}
+#endif
+		}
+		if (!found)
+			result = "%g";
+	}
+
+	replace_all(result, "%g", m_basename);
+	return result;
 }
 
 void running_machine::handle_saveload()
 {
-	// no state files yet: the request is dropped
-	m_saveload_schedule = saveload_schedule::NONE;
+	if (!m_saveload_pending_file.empty())
+	{
+		const bool loading = (m_saveload_schedule == saveload_schedule::LOAD);
+		const char *const opname = loading ? "load" : "save";
+		const char *const pastname = loading ? "loaded" : "saved";
+
+		if (!m_scheduler.can_save())
+		{
+			const attotime now = m_scheduler.time();
+			if (!now.is_never() && !((now - m_saveload_schedule_time) > attotime::from_seconds(1)))
+				return; // wait for the anonymous timers to fire
+			popup_message("Unable to %s due to pending anonymous timers. See error.log for details.", opname);
+		}
+		else
+		{
+			// a save goes to a temporary file that replaces the slot only once complete
+			emu_file file(m_saveload_searchpath ? m_saveload_searchpath : "",
+					loading ? OPEN_FLAG_READ : (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS));
+			if (!loading)
+				file.set_replace(true);
+			const std::error_condition filerr = file.open(m_saveload_pending_file);
+			if (filerr)
+			{
+				if (loading && filerr == std::errc::no_such_file_or_directory)
+					popup_message("Error: No savestate file to load.");
+				else
+					popup_message("Error: Failed to open file for %s operation.", opname);
+			}
+			else
+			{
+				save_error result = loading ? m_save.read_file(file) : m_save.write_file(file);
+				if (!loading)
+				{
+					if (result != STATERR_NONE)
+						file.remove_on_close();
+					if (file.commit() && result == STATERR_NONE)
+						result = STATERR_WRITE_ERROR;
+				}
+				show_saveload_result(*this, result, opname, pastname);
+			}
+		}
+	}
+
 	m_saveload_pending_file.clear();
 	m_saveload_searchpath = nullptr;
+	m_saveload_schedule = saveload_schedule::NONE;
 }
 
-void running_machine::rewind_capture() {}
-void running_machine::rewind_step() {}
-void running_machine::rewind_invalidate() {}
+void running_machine::rewind_capture()
+{
+	m_save.rewind()->capture();
+}
+
+void running_machine::rewind_step()
+{
+	m_save.rewind()->step();
+}
+
+void running_machine::rewind_invalidate()
+{
+	m_save.rewind()->invalidate();
+}
+
+
+//**************************************************************************
+//  NVRAM
+//**************************************************************************
 
 std::string running_machine::nvram_filename(device_t &device) const
 {
 	std::string result = m_basename;
-	if (&device != &root_device())
+
+	const device_t &root = root_device();
+	if (root.system_bios() != 0 && root.system_bios() != root.default_bios())
+		result.append(util::string_format("_%d", root.system_bios() - 1));
+
+	if (&device != &root)
 	{
+#if KIRO_HAVE_IMAGE_INTERFACE
+		for (device_t *dev = &device; dev && dev != &root; dev = dev->owner())
+		{
+			device_image_interface *image = nullptr;
+			if (dev->interface(image))
+			{
+				const std::string base = image_basename(*image);
+				if (!base.empty())
+					result.append("/").append(base);
+				break;
+			}
+		}
+#endif
 		std::string tag(device.tag());
 		tag.erase(0, 1);
 		for (char &c : tag)
@@ -85,11 +266,42 @@ std::string running_machine::nvram_filename(device_t &device) const
 
 void running_machine::nvram_load()
 {
+	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
+	{
+		emu_file file(options().value("nvram_directory"), OPEN_FLAG_READ);
+		if (!file.open(nvram_filename(nvram.device())))
+		{
+			nvram.nvram_load(file);
+			file.close();
+		}
+		else
+		{
+			nvram.nvram_reset();
+		}
+	}
 }
 
 void running_machine::nvram_save()
 {
+	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
+	{
+		if (!nvram.nvram_can_save())
+			continue;
+		// the previous file stays until the new contents are complete
+		emu_file file(options().value("nvram_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+		file.set_replace(true);
+		if (!file.open(nvram_filename(nvram.device())))
+		{
+			nvram.nvram_save(file);
+			file.commit();
+		}
+	}
 }
+
+
+//**************************************************************************
+//  emulated date and time
+//**************************************************************************
 
 void running_machine::set_rtc_datetime(const system_time &systime)
 {
@@ -105,5 +317,6 @@ void running_machine::base_datetime(system_time &systime)
 
 void running_machine::current_datetime(system_time &systime)
 {
-	systime.set(std::int64_t(m_base_time) + m_scheduler.time().seconds());
+	const attotime now = m_scheduler.time();
+	systime.set(std::int64_t(m_base_time) + (now.is_never() ? 0 : std::int64_t(now.seconds())));
 }

@@ -29,10 +29,17 @@ void output_manager::output_item::set_notifier(notifier_func callback, void *par
 	m_notifylist.push_back(output_notify{ callback, param });
 }
 
+void output_manager::item_proxy::resolve(device_t &device, std::string_view name)
+{
+	m_item = &device.machine().output().find_or_create_item(name, 0);
+}
+
 output_manager::output_manager(running_machine &machine) :
 	m_machine(machine),
 	m_uniqueid(FIRST_ID)
 {
+	machine.add_notifier(MACHINE_NOTIFY_PAUSE, machine_notify_delegate(&output_manager::pause, this));
+	machine.add_notifier(MACHINE_NOTIFY_RESUME, machine_notify_delegate(&output_manager::resume, this));
 	machine.save().register_presave(save_manager::save_prepost_delegate(&output_manager::presave, "output_manager::presave", this));
 	machine.save().register_postload(save_manager::save_prepost_delegate(&output_manager::postload, "output_manager::postload", this));
 }

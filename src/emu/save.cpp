@@ -4,6 +4,7 @@
 #include "emu/emu_exception.h"
 #include "emu/machine.h"
 #include "emu/emuopts.h"
+#include "emu/fileio.h"
 #include "host/host_globals.h"
 #include "host/osdcore.h"
 #include "util/core_file.h"
@@ -181,6 +182,14 @@ void save_manager::dispatch_postload()
 		cb->m_func();
 }
 
+std::vector<std::string> save_manager::callback_names(bool postload) const
+{
+	std::vector<std::string> names;
+	for (const auto &cb : postload ? m_postload_list : m_presave_list)
+		names.emplace_back(cb->m_func.name() ? cb->m_func.name() : "");
+	return names;
+}
+
 void save_manager::save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
 		void *val, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride)
 {
@@ -305,6 +314,8 @@ void save_manager::load_data(const std::uint8_t *data, bool flip)
 	for (state_entry &entry : m_entry_list)
 	{
 		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		if (!blocksize)
+			continue; // an empty growable array may have no storage at all
 		auto *dest = static_cast<std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, dest += entry.stride, data += blocksize)
 			std::memcpy(dest, data, blocksize);
@@ -333,6 +344,8 @@ save_error save_manager::write_buffer(void *buf, std::size_t size)
 	for (const state_entry &entry : m_entry_list)
 	{
 		const std::size_t blocksize = std::size_t(entry.valsize) * entry.valcount;
+		if (!blocksize)
+			continue;
 		const auto *src = static_cast<const std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride, dest += blocksize)
 			std::memcpy(dest, src, blocksize);
@@ -453,6 +466,33 @@ save_error save_manager::read_stream(std::istream &str)
 //**************************************************************************
 //  files: header, then the data as one zlib stream
 //**************************************************************************
+
+save_error save_manager::write_file(emu_file &file)
+{
+	if (!file.is_open())
+		return STATERR_WRITE_ERROR;
+	return write_file(file.core_file());
+}
+
+save_error save_manager::read_file(emu_file &file)
+{
+	if (!file.is_open())
+		return STATERR_READ_ERROR;
+	return read_file(file.core_file());
+}
+
+save_error save_manager::check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg)
+{
+	const std::uint32_t signature = machine.save().signature();
+	std::uint8_t header[HEADER_SIZE];
+	if (!file.is_open() || file.seek(0, SEEK_SET) || file.read(header, HEADER_SIZE) != HEADER_SIZE)
+	{
+		if (errormsg)
+			errormsg("Could not read %s save file header", emulator_info::get_appname());
+		return STATERR_READ_ERROR;
+	}
+	return validate_header(header, gamename, signature, errormsg, "");
+}
 
 save_error save_manager::write_file(util::core_file &file)
 {
@@ -601,7 +641,8 @@ rewinder::rewinder(save_manager &save) :
 
 void rewinder::popup(const std::string &text) const
 {
-	(void)text; // shown once the machine has its pop-up messages
+	if (running_machine *machine = m_save.machine())
+		machine->popup_message("%s", text);
 }
 
 void rewinder::clamp_capacity()

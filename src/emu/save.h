@@ -95,6 +95,8 @@ public:
 	void register_postload(save_prepost_delegate func);
 	void dispatch_presave();
 	void dispatch_postload();
+	// names of the callbacks in the order they run (for diagnostics)
+	std::vector<std::string> callback_names(bool postload) const;
 
 	void save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
 			void *val, std::uint32_t valsize, std::uint32_t valcount = 1, std::uint32_t blockcount = 1, std::uint32_t stride = 0);

@@ -358,8 +358,8 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 				pending = m.saveload_pending_file();
 		};
 		EXPECT_EQ(r.run(), 0);
-		EXPECT_EQ(pending, "slot1");
-		// served (here: dropped) once the start is complete
+		EXPECT_EQ(pending, "testroot/slot1.sta");
+		// served once the start is complete
 		EXPECT_FALSE(r.machine->saveload_pending());
 	}
 }
@@ -409,6 +409,25 @@ TEST(MachineFrames, ExitAndHardResetEndTheMachine)
 		EXPECT_NE(std::find(devtest::calls.begin(), devtest::calls.end(), "device_stop a"), devtest::calls.end());
 		ENDEXEC = 0;
 	}
+}
+
+TEST(MachineFrames, HostTeardown)
+{
+	machine_rig r;
+	int exits = 0;
+	r.on_hook = [&] (const char *name, running_machine &m) {
+		if (std::string(name) == "create_custom")
+			m.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate([&] { ++exits; }));
+	};
+	ASSERT_EQ(r.run(), 0);
+	r.frame_loop();
+	testing::internal::CaptureStdout();
+	r.machine->retro_machineexit();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "retro exit machine\n");
+	EXPECT_EQ(exits, 1);
+	EXPECT_EQ(r.machine->phase(), machine_phase::EXIT);
+	EXPECT_NE(r.machine->sound().muted() & sound_manager::MUTE_REASON_UI, 0);
+	EXPECT_NE(std::find(devtest::calls.begin(), devtest::calls.end(), "device_stop a"), devtest::calls.end());
 }
 
 TEST(MachineFrames, ExitAtTimeZeroSchedulesNoAutosave)

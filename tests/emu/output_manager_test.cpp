@@ -53,6 +53,14 @@ struct output_rig
 	tagged global1{ &rec, "g1" }, global2{ &rec, "g2" }, item1{ &rec, "i1" }, item2{ &rec, "i2" };
 };
 
+const save_manager::state_entry *find_entry(const save_manager &save, const char *fullname)
+{
+	for (const auto &e : save.entries())
+		if (e.fullname == fullname)
+			return &e;
+	return nullptr;
+}
+
 } // anonymous namespace
 
 TEST(OutputManager, SetValueNotifiesOnlyOnChange)
@@ -125,19 +133,14 @@ TEST(OutputManager, SavedInNameOrderAndRestoredWithNotifications)
 	r.outputs.set_value("late", 11); // not in the state
 	r.machine.machine.save().allow_registration(false);
 
-	// the scheduler's own items are there too; only the output module counts
-	std::vector<save_manager::state_entry> entries;
-	for (const auto &entry : r.machine.machine.save().entries())
-		if (entry.module == "output")
-			entries.push_back(entry);
-	ASSERT_EQ(entries.size(), 1u);
-	EXPECT_EQ(entries[0].fullname, "output/0/m_save_data");
-	EXPECT_EQ(entries[0].valsize, 4u);
-	EXPECT_EQ(entries[0].valcount, 5u);
+	const save_manager::state_entry *entry = find_entry(r.machine.machine.save(), "output/0/m_save_data");
+	ASSERT_NE(entry, nullptr);
+	EXPECT_EQ(entry->valsize, 4u);
+	EXPECT_EQ(entry->valcount, 5u);
 
 	// presave fills the array in name order: B, a, ab, b, c
 	r.machine.machine.save().dispatch_presave();
-	const auto *values = static_cast<const std::int32_t *>(entries[0].address);
+	const auto *values = static_cast<const std::int32_t *>(entry->address);
 	EXPECT_EQ(std::vector<std::int32_t>(values, values + 5), (std::vector<std::int32_t>{ 5, 1, 2, 3, 4 }));
 
 	// change two, then load: only those two notify, in name order
@@ -154,12 +157,9 @@ TEST(OutputManager, NoOutputsRegisterAnEmptyArray)
 {
 	output_rig r;
 	r.outputs.register_save();
-	std::vector<save_manager::state_entry> entries;
-	for (const auto &entry : r.machine.machine.save().entries())
-		if (entry.module == "output")
-			entries.push_back(entry);
-	ASSERT_EQ(entries.size(), 1u);
-	EXPECT_EQ(entries[0].valcount, 0u);
+	const save_manager::state_entry *entry = find_entry(r.machine.machine.save(), "output/0/m_save_data");
+	ASSERT_NE(entry, nullptr);
+	EXPECT_EQ(entry->valcount, 0u);
 	r.machine.machine.save().dispatch_presave();
 	r.machine.machine.save().dispatch_postload();
 }

@@ -1,11 +1,13 @@
 // The compressed file form: header, then the data as one zlib stream.
 #include "emu/save_fixture.h"
 
+#include "emu/fileio.h"
 #include "util/core_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <random>
 
@@ -169,4 +171,48 @@ TEST(SaveFile, DamagedDataChangesNothing)
 		EXPECT_TRUE(it == before);
 		EXPECT_EQ(it.postloads, 0);
 	}
+}
+
+namespace {
+
+std::vector<std::string> g_check_messages;
+
+void record_check(const char *fmt, ...)
+{
+	char buf[256];
+	va_list ap;
+	va_start(ap, fmt);
+	std::vsnprintf(buf, sizeof(buf), fmt, ap);
+	va_end(ap);
+	g_check_messages.emplace_back(buf);
+}
+
+} // anonymous namespace
+
+TEST(SaveFile, CheckFileReadsOnlyTheHeader)
+{
+	rig r;
+	temp_dir dir;
+	r.machine.save().allow_registration(false);
+	{
+		util::core_file::ptr f;
+		ASSERT_FALSE(util::core_file::open((dir.path / "short.sta").string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+		std::size_t n = 0;
+		f->write("VORNSAVE", 8, n);
+		const std::vector<std::uint8_t> header = savetest::expected_header("testroot", r.machine.save().signature());
+		ASSERT_FALSE(util::core_file::open((dir.path / "good.sta").string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+		f->write(header.data(), header.size(), n);
+	}
+
+	emu_file file(dir.path.string(), OPEN_FLAG_READ);
+	ASSERT_FALSE(file.open("short.sta"));
+	g_check_messages.clear();
+	EXPECT_EQ(save_manager::check_file(r.machine, file, "testroot", record_check), STATERR_READ_ERROR);
+	EXPECT_EQ(g_check_messages, std::vector<std::string>{ "Could not read TULK save file header" });
+
+	ASSERT_FALSE(file.open("good.sta"));
+	g_check_messages.clear();
+	EXPECT_EQ(save_manager::check_file(r.machine, file, "testroot", record_check), STATERR_NONE);
+	EXPECT_EQ(save_manager::check_file(r.machine, file, "cdimono1", record_check), STATERR_INVALID_HEADER);
+	EXPECT_EQ(g_check_messages, std::vector<std::string>{ "'File is not a valid savestate file for game 'cdimono1'." });
 }

@@ -280,3 +280,24 @@ TEST(SaveFormat, StreamErrors)
 	EXPECT_EQ(r.save.read_stream(in), STATERR_READ_ERROR);
 	EXPECT_EQ(it.byte, 0);
 }
+
+TEST(SaveFormat, EmptyGrowableArrayTakesNoBytes)
+{
+	rig r;
+	std::vector<std::uint32_t> none;
+	std::uint16_t after = 0xBEEF;
+	r.save.save_item(nullptr, "t", nullptr, 0, none, "none");
+	r.save.save_item(nullptr, "t", nullptr, 0, after, "zafter");
+	r.save.allow_registration(false);
+	EXPECT_EQ(r.save.state_size(), 34u);
+	std::vector<std::uint8_t> buf(34);
+	ASSERT_EQ(r.save.write_buffer(buf.data(), buf.size()), STATERR_NONE);
+	after = 0;
+	ASSERT_EQ(r.save.read_buffer(buf.data(), buf.size()), STATERR_NONE);
+	EXPECT_EQ(after, 0xBEEF);
+	util::vectorstream str;
+	ASSERT_EQ(r.save.write_stream(str), STATERR_NONE);
+	after = 0;
+	ASSERT_EQ(r.save.read_stream(str), STATERR_NONE);
+	EXPECT_EQ(after, 0xBEEF);
+}

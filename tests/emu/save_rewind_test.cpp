@@ -1,5 +1,6 @@
 // In-memory snapshots and stepping back through them within a budget.
 #include "emu/save_fixture.h"
+#include "emu/save_machine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +180,93 @@ TEST(SaveRewind, StateOverTheBudgetDisablesRewinding)
 	rewind_rig exact(1, 1, 1'048'576);
 	exact.close();
 	EXPECT_TRUE(exact.rw().enabled());
+}
+
+namespace {
+
+// a started machine with the rewind options and one saved block of the given size
+struct rewind_machine : savetest::machine_rig
+{
+	rewind_machine(int enabled, int capacity_mb, std::size_t block, std::uint32_t flags) :
+		machine_rig(nullptr, flags, "cdimono1", [enabled, capacity_mb] (emu_options &o) {
+			o.set_int_value("rewind", enabled);
+			o.set_int_value("rewind_capacity", capacity_mb);
+		}),
+		memory(block)
+	{
+		machine->save().save_item(nullptr, "r", nullptr, 0, counter, "counter");
+		machine->save().save_item(nullptr, "r", nullptr, 0, memory, "memory");
+	}
+
+	std::uint32_t counter = 0;
+	std::vector<std::uint8_t> memory;
+};
+
+const std::string WARNING = "Rewind warning: Save states are not officially supported for this machine.\n";
+const std::string ERROR = "Rewind error occured. See error.log for details.";
+
+} // anonymous namespace
+
+TEST(SaveRewindMessages, OffShowsOnlyTheStepError)
+{
+	rewind_machine r(0, 100, 16, machine_flags::SUPPORTS_SAVE);
+	ASSERT_TRUE(r.start());
+	r.clear_popups();
+	r.machine->rewind_capture();
+	EXPECT_TRUE(r.popups().empty());
+	r.machine->rewind_step();
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ ERROR });
+}
+
+TEST(SaveRewindMessages, WarningUntilTheFirstStepBack)
+{
+	rewind_machine r(1, 100, 16, 0);
+	ASSERT_TRUE(r.start());
+	r.clear_popups();
+	r.counter = 1;
+	r.machine->rewind_capture();
+	r.machine->rewind_step(); // nothing before the first capture
+	r.counter = 2;
+	r.machine->rewind_capture();
+	r.counter = 3;
+	r.machine->rewind_step();
+	EXPECT_EQ(r.counter, 1u);
+	r.machine->rewind_capture();
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{
+			"Rewind state 1 captured.\n" + WARNING, ERROR, "Rewind state 2 captured.\n" + WARNING,
+			"Rewind state 1 loaded.\n" + WARNING, "Rewind state 2 captured.\n" }));
+}
+
+TEST(SaveRewindMessages, SupportedSystemHasNoWarning)
+{
+	rewind_machine r(1, 100, 16, machine_flags::SUPPORTS_SAVE);
+	ASSERT_TRUE(r.start());
+	r.clear_popups();
+	r.machine->rewind_capture();
+	r.machine->rewind_capture();
+	r.machine->rewind_step();
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "Rewind state 1 captured.\n", "Rewind state 2 captured.\n", "Rewind state 1 loaded.\n" }));
+}
+
+TEST(SaveRewindMessages, BudgetMessages)
+{
+	// about 600,000 bytes a state (the machine's own items come on top) in a 1 MB budget
+	rewind_machine r(1, 1, 600'000 - 200, machine_flags::SUPPORTS_SAVE);
+	ASSERT_TRUE(r.start());
+	ASSERT_GT(r.machine->save().state_size(), 599'000u);
+	ASSERT_LT(r.machine->save().state_size(), 601'000u);
+	r.clear_popups();
+	for (int i = 0; i < 3; i++)
+		r.machine->rewind_capture();
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "Rewind state 1 captured.\n", "Rewind state 2 captured.\n", "Rewind state 2 captured.\n" }));
+}
+
+TEST(SaveRewindMessages, StateOverTheBudgetDisablesOnce)
+{
+	rewind_machine r(1, 1, 2 * 1024 * 1024, machine_flags::SUPPORTS_SAVE);
+	ASSERT_TRUE(r.start());
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Rewind has been disabled. See error.log for details" });
+	r.clear_popups();
+	r.machine->rewind_capture();
+	EXPECT_TRUE(r.popups().empty());
 }

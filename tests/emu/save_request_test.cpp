@@ -1,0 +1,329 @@
+// Save and load requests of the machine: state file names, messages, the
+// wait for anonymous timers, and slots that survive a failed save.
+#include "emu/save_machine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using savetest::file_bytes;
+using savetest::machine_rig;
+using savetest::scratch_dir;
+
+namespace {
+
+void with_image(machine_config &config, device_t &)
+{
+	config.device_add("cdrom", SAVE_TEST_IMAGE, 0);
+	config.device_add("nvram", SAVE_TEST_NVRAM, 0);
+}
+
+// a started machine with some saved memory of its own
+struct request_rig : machine_rig
+{
+	explicit request_rig(std::uint32_t flags = machine_flags::SUPPORTS_SAVE) : machine_rig(with_image, flags)
+	{
+		t.options.set_value("state_directory", "sta");
+		t.options.set_value("statename", "%g");
+		machine->save().save_pointer(nullptr, "test", nullptr, 0, memory, "memory", sizeof(memory));
+	}
+
+	bool begin()
+	{
+		if (!start())
+			return false;
+		clear_popups();
+		return true;
+	}
+
+	std::uint8_t memory[4000] = {};
+};
+
+void fill(std::uint8_t *mem, std::size_t size, std::uint8_t seed)
+{
+	// poorly compressible, so that a state file is about as large as the state
+	std::uint32_t x = 0x9E3779B9u * (seed + 1u);
+	for (std::size_t i = 0; i < size; i++)
+	{
+		x ^= x << 13;
+		x ^= x >> 17;
+		x ^= x << 5;
+		mem[i] = std::uint8_t(x);
+	}
+}
+
+} // anonymous namespace
+
+TEST(SaveRequest, StateFileNames)
+{
+	machine_rig r(with_image, 0);
+	auto &image = r.device<savetest::image_dev>("cdrom");
+	ASSERT_EQ(image.brief_instance_name(), "cdrm");
+	r.t.options.set_value("state_directory", "states;more");
+
+	const struct { const char *statename; const char *image; const char *name; const char *file; } cases[] = {
+		{ "%g", nullptr, "1", "cdimono1/1.sta" },
+		{ "", nullptr, "1", "cdimono1/1.sta" },
+		{ "%g/%d_cdrm", "game.chd", "1", "cdimono1/game/1.sta" },
+		{ "%g/%d_cdrm", "/media/discs/Other Game.chd", "2", "cdimono1/Other Game/2.sta" },
+		{ "%g/%d_cdrm", nullptr, "1", "cdimono1/1.sta" },
+		{ "%d_cdrm/%d_cdrm", "game.chd", "auto", "cdimono1/auto.sta" },
+		{ "%g/%d_hdd", "game.chd", "auto", "cdimono1/auto.sta" },
+		{ "saves.old/%g", nullptr, "1", "saves/1.sta" },
+		{ "%g.%d_cdrm", "game.chd", "1", "cdimono1/1.sta" }, // the marker is cut with the extension
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.statename) + " " + (c.image ? c.image : "-"));
+		image.mount(c.image ? c.image : "");
+		r.t.options.set_value("statename", c.statename);
+		const char *searchpath = "unset";
+		EXPECT_EQ(r.machine->compose_saveload_filename(c.name, &searchpath), c.file);
+		EXPECT_STREQ(searchpath, "states;more");
+	}
+
+	const char *searchpath = "unset";
+	EXPECT_EQ(r.machine->compose_saveload_filename("/tmp/x/slot.sta", &searchpath), "/tmp/x/slot.sta");
+	EXPECT_EQ(searchpath, nullptr);
+}
+
+TEST(SaveRequest, SaveAndLoadMessages)
+{
+	scratch_dir dir;
+	for (std::uint32_t flags : { std::uint32_t(machine_flags::SUPPORTS_SAVE), std::uint32_t(0) })
+	{
+		SCOPED_TRACE(flags);
+		request_rig r(flags);
+		ASSERT_TRUE(r.begin());
+		const std::string warning = flags ? "" : "\nWarning: Save states are not officially supported for this machine.";
+
+		r.machine->immediate_load("9");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+		EXPECT_FALSE(r.machine->saveload_pending());
+
+		r.clear_popups();
+		fill(r.memory, sizeof(r.memory), 1);
+		r.machine->immediate_save("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved." + warning });
+		const std::vector<std::uint8_t> slot = file_bytes(dir.path / "sta/cdimono1/1.sta");
+		ASSERT_GT(slot.size(), 32u);
+		EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
+
+		r.clear_popups();
+		fill(r.memory, sizeof(r.memory), 2);
+		r.machine->schedule_load("1");
+		EXPECT_TRUE(r.machine->saveload_pending());
+		r.machine->handle_saveload();
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." + warning });
+		std::uint8_t expected[sizeof(r.memory)];
+		fill(expected, sizeof(expected), 1);
+		EXPECT_EQ(std::memcmp(r.memory, expected, sizeof(expected)), 0);
+		std::filesystem::remove_all(dir.path / "sta");
+	}
+}
+
+TEST(SaveRequest, FailedLoadsShowTheirCause)
+{
+	scratch_dir dir;
+	request_rig r;
+	ASSERT_TRUE(r.begin());
+	r.machine->immediate_save("1");
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	std::vector<std::uint8_t> good = file_bytes(slot);
+	ASSERT_GT(good.size(), 40u);
+
+	auto write = [&] (const std::vector<std::uint8_t> &bytes) {
+		util::core_file::ptr f;
+		ASSERT_FALSE(util::core_file::open(slot.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+		std::size_t n = 0;
+		f->write(bytes.data(), bytes.size(), n);
+	};
+
+	std::vector<std::uint8_t> bad = good;
+	bad[28] ^= 0xFF;
+	write(bad);
+	r.clear_popups();
+	r.machine->immediate_load("1");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{
+			"Error: Unable to load state due to an invalid header. Make sure the save state is correct for this machine." });
+
+	write(std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+	r.clear_popups();
+	r.machine->immediate_load("1");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt)." });
+}
+
+TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)
+{
+	scratch_dir dir;
+	request_rig r(0);
+	ASSERT_TRUE(r.begin());
+	r.machine->immediate_save("1");
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	const std::vector<std::uint8_t> before = file_bytes(slot);
+	ASSERT_FALSE(before.empty());
+
+	std::uint32_t late = 0;
+	r.machine->save().save_item(nullptr, "test", nullptr, 0, late, "late");
+	r.clear_popups();
+	r.machine->immediate_save("1");
+	r.machine->immediate_load("1");
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{
+			"Error: Unable to save state due to illegal registrations. See error.log for details.",
+			"Error: Unable to load state due to illegal registrations. See error.log for details." }));
+	EXPECT_EQ(file_bytes(slot), before);
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
+}
+
+TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
+{
+	scratch_dir dir;
+	request_rig r;
+	ASSERT_TRUE(r.begin());
+	fill(r.memory, sizeof(r.memory), 4);
+	r.machine->immediate_save("1");
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	const std::vector<std::uint8_t> before = file_bytes(slot);
+	ASSERT_GT(before.size(), 2000u);
+
+	// the file layer refuses bytes beyond a small limit: the write fails part-way
+	fill(r.memory, sizeof(r.memory), 3);
+	std::signal(SIGXFSZ, SIG_IGN);
+	rlimit old{};
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+	rlimit small = old;
+	small.rlim_cur = 100;
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+	r.clear_popups();
+	r.machine->immediate_save("1");
+	setrlimit(RLIMIT_FSIZE, &old);
+	std::signal(SIGXFSZ, SIG_DFL);
+
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to save state due to a write error. Verify there is enough disk space." });
+	EXPECT_EQ(file_bytes(slot), before);
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
+
+	// a folder that cannot be created: the open fails
+	r.t.options.set_value("state_directory", (dir.path / "sta/cdimono1/1.sta").string());
+	r.clear_popups();
+	r.machine->immediate_save("2");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation." });
+	EXPECT_EQ(file_bytes(slot), before);
+}
+
+TEST(SaveRequest, SaveWaitsForAnonymousTimers)
+{
+	scratch_dir dir;
+	request_rig r;
+	ASSERT_TRUE(r.begin());
+	device_scheduler &sched = r.machine->scheduler();
+	device_t &dev = r.t.root();
+
+	// a temporary timer pending: the save waits until it fired
+	sched.timer_set(attotime::from_msec(100), dev, 0, 0, nullptr);
+	ASSERT_FALSE(sched.can_save());
+	r.machine->schedule_save("1");
+	r.machine->handle_saveload();
+	EXPECT_TRUE(r.machine->saveload_pending());
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta"));
+	for (int i = 0; i < 100 && r.machine->saveload_pending(); i++)
+	{
+		sched.timeslice();
+		r.machine->handle_saveload();
+	}
+	EXPECT_FALSE(r.machine->saveload_pending());
+	EXPECT_TRUE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta"));
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved." });
+
+	// one anonymous timer after another for more than a second: dropped
+	r.clear_popups();
+	// each anonymous timer arms the next before it goes
+	struct chain
+	{
+		static void fire(void *ptr, std::int32_t)
+		{
+			auto &sched = *static_cast<device_scheduler *>(ptr);
+			sched.timer_set(attotime::from_msec(300), timer_expired_func(&chain::fire), "chain", 0, ptr);
+		}
+	};
+	sched.timer_set(attotime::from_msec(300), timer_expired_func(&chain::fire), "chain", 0, &sched);
+	r.machine->schedule_save("2");
+	int slices = 0;
+	for (; slices < 10000 && r.machine->saveload_pending(); slices++)
+	{
+		sched.timeslice();
+		r.machine->handle_saveload();
+	}
+	EXPECT_FALSE(r.machine->saveload_pending());
+	EXPECT_GT(sched.time(), attotime::from_seconds(1));
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Unable to save due to pending anonymous timers. See error.log for details." });
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/2.sta"));
+}
+
+TEST(SaveRequest, StartUpLoadsTheStateOption)
+{
+	scratch_dir dir;
+	{
+		request_rig r;
+		ASSERT_TRUE(r.begin());
+		fill(r.memory, sizeof(r.memory), 5);
+		r.machine->immediate_save("3");
+	}
+	request_rig r;
+	r.t.options.set_value("state", "3");
+	ASSERT_TRUE(r.start());
+	EXPECT_FALSE(r.machine->saveload_pending());
+	std::uint8_t expected[sizeof(r.memory)];
+	fill(expected, sizeof(expected), 5);
+	EXPECT_EQ(std::memcmp(r.memory, expected, sizeof(expected)), 0);
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+}
+
+TEST(SaveRequest, AutosaveLoadsAndWritesAuto)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	{
+		// no save support: autosave does nothing either way
+		request_rig r(0);
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.start());
+		EXPECT_TRUE(r.popups().empty());
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		r.machine->schedule_exit();
+		EXPECT_FALSE(r.machine->saveload_pending());
+	}
+	{
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+
+		// an exit at time 0 saves nothing
+		r.clear_popups();
+		r.machine->schedule_exit();
+		EXPECT_FALSE(r.machine->saveload_pending());
+	}
+	{
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(r.begin());
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		ASSERT_GT(r.machine->scheduler().time(), attotime::zero);
+		fill(r.memory, sizeof(r.memory), 6);
+		r.machine->schedule_exit();
+		ASSERT_TRUE(r.machine->saveload_pending());
+		r.machine->handle_saveload(); // what the frame loop does before the machine ends
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved." });
+		EXPECT_TRUE(std::filesystem::exists(autofile));
+	}
+	request_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	ASSERT_TRUE(r.start());
+	std::uint8_t expected[sizeof(r.memory)];
+	fill(expected, sizeof(expected), 6);
+	EXPECT_EQ(std::memcmp(r.memory, expected, sizeof(expected)), 0);
+}
