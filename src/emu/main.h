@@ -42,9 +42,17 @@ private:
 	running_machine *m_machine = nullptr;
 };
 
+// Names and texts of the application, given by the host layer, and the
+// hooks the framework offers the front end.
 class emulator_info
 {
 public:
+	static const char *get_appname();
+	static const char *get_appname_lower();
+	static const char *get_configname();
+	static const char *get_copyright();
+	static const char *get_copyright_info();
+
 	// the front end installs the system selection menu here
 	static inline void (*s_ui_chooser)(running_machine &machine) = nullptr;
 

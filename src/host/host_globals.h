@@ -4,6 +4,7 @@
 #ifndef KIRO_HOST_HOST_GLOBALS_H
 #define KIRO_HOST_HOST_GLOBALS_H
 
+#include "emu/main.h"
 #include "host/vazaziza_api.h"
 
 #include <cstdint>
@@ -34,8 +35,6 @@ extern int NEWGAME_FROM_OSD;    // 0 none, 1 new audio/video info due, 2 new geo
 extern bool draw_this_frame;
 
 // Run state.
-extern int RLOOP;
-extern int ENDEXEC;
 extern int retro_pause;         // 0 may run, -1 nothing runs
 extern bool retro_load_ok;
 extern bool vfirst;
@@ -54,14 +53,6 @@ extern const char bare_build_version[];
 extern const char build_version[];
 extern const char bare_vcs_revision[];
 
-struct emulator_info
-{
-	static const char *get_appname();
-	static const char *get_appname_lower();
-	static const char *get_configname();
-	static const char *get_copyright();
-	static const char *get_copyright_info();
-};
 
 // For the host layer.
 uint32_t *retro_get_fb_ptr();
