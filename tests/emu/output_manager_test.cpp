@@ -1,5 +1,6 @@
 // Named outputs: notification rules, ids, and their place in save states.
 #include "emu/save_fixture.h"
+#include "emu/save_machine_fixture.h"
 
 #include "emu/output.h"
 
@@ -174,4 +175,44 @@ TEST(OutputManager, PauseAndResume)
 	r.outputs.pause();
 	r.outputs.pause();
 	EXPECT_EQ(r.rec.calls, (std::vector<call>{ { "g1", "pause", 1, 1 }, { "g2", "pause", 1, 1 } }));
+}
+
+namespace {
+
+int g_global_calls = 0;
+void count_call(const char *, std::int32_t, void *) { g_global_calls++; }
+
+} // anonymous namespace
+
+TEST(OutputManager, MachinePauseAndProxies)
+{
+	savetest::machine_rig r(nullptr, 0);
+	ASSERT_TRUE(r.start());
+	output_manager &outputs = r.machine->output();
+	outputs.set_global_notifier(count_call, nullptr);
+	g_global_calls = 0;
+
+	// a proxy to an unknown name creates it with 0 and tells nobody
+	output_manager::item_proxy p1, p2;
+	p1.resolve(r.t.root(), "lamp");
+	p2.resolve(r.t.root(), "lamp");
+	ASSERT_TRUE(p1);
+	EXPECT_EQ(p1.item(), p2.item());
+	EXPECT_EQ(outputs.get_value("lamp"), 0);
+	EXPECT_EQ(g_global_calls, 0);
+	p1.set(0);
+	EXPECT_EQ(g_global_calls, 0);
+	p1.set(3);
+	EXPECT_EQ(p2.get(), 3);
+	EXPECT_EQ(g_global_calls, 1);
+
+	// the first pause of the machine creates "pause" with 1
+	g_global_calls = 0;
+	EXPECT_EQ(outputs.find_item("pause"), nullptr);
+	r.machine->pause();
+	EXPECT_EQ(outputs.get_value("pause"), 1);
+	EXPECT_EQ(g_global_calls, 1);
+	r.machine->resume();
+	EXPECT_EQ(outputs.get_value("pause"), 0);
+	EXPECT_EQ(g_global_calls, 2);
 }
