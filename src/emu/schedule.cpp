@@ -530,8 +530,32 @@ void device_scheduler::presave()
 {
 }
 
+namespace {
+
+// A loaded time is outside input: negative seconds or attoseconds out of
+// their second make it unusable; at or past the limit it reads as never.
+bool malformed_time(const attotime &t) noexcept
+{
+	return !t.is_never() && (t.seconds() < 0 || t.attoseconds() < 0 || t.attoseconds() >= ATTOSECONDS_PER_SECOND);
+}
+
+attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
+{
+	if (t.is_never())
+		return attotime::never;
+	return malformed_time(t) ? fallback : t;
+}
+
+} // anonymous namespace
+
 void device_scheduler::postload()
 {
+	// a damaged state must not stall or crash the slice loop: the base time
+	// is brought back into range, a timer whose expiry is unusable stops,
+	// and a bad period makes a one-shot (a negative one would fire forever)
+	if (m_basetime.is_never() || malformed_time(m_basetime))
+		m_basetime = attotime::zero;
+
 	// temporary timers cannot be restored; the rest are sorted by their
 	// loaded expiries
 	simple_list<emu_timer> private_list;
@@ -539,15 +563,28 @@ void device_scheduler::postload()
 	{
 		emu_timer &timer = timer_list_remove(*m_timer_list);
 		if (timer.m_temporary && !timer.m_expire.is_never())
+		{
 			m_timer_allocator.reclaim(timer);
-		else
-			private_list.append(timer);
+			continue;
+		}
+		if (malformed_time(timer.m_expire))
+		{
+			timer.m_expire = attotime::never;
+			timer.m_enabled = false;
+		}
+		timer.m_start = loaded_time(timer.m_start, m_basetime);
+		timer.m_period = loaded_time(timer.m_period, attotime::never);
+		private_list.append(timer);
 	}
 	while (emu_timer *timer = private_list.detach_head())
 		timer_list_insert(*timer);
 
 	m_suspend_changes_pending = true;
 	rebuild_execute_list();
+
+	for (device_execute_interface *exec = m_execute_list; exec; exec = exec->m_nextexec)
+		if (exec->m_localtime.is_never() || malformed_time(exec->m_localtime))
+			exec->m_localtime = m_basetime;
 }
 
 emu_timer &device_scheduler::timer_list_insert(emu_timer &timer) noexcept

@@ -303,10 +303,9 @@ bool valid(const attotime &t)
 
 } // anonymous namespace
 
-// Needs device_scheduler::postload to bring loaded times back into range and
-// disable timers with malformed expiries; until it does, the base time of
-// "never" ends in a null quantum slot inside timeslice.
-TEST(SaveRoundTrip, DISABLED_MalformedTimesAreBroughtIntoRange)
+// Times in a damaged state are brought back into range, so the slice loop
+// neither crashes nor stalls.
+TEST(SaveRoundTrip, MalformedTimesAreBroughtIntoRange)
 {
 	round_rig r;
 	ASSERT_TRUE(r.start());
@@ -314,17 +313,23 @@ TEST(SaveRoundTrip, DISABLED_MalformedTimesAreBroughtIntoRange)
 	const std::vector<std::uint8_t> good = r.buffer();
 	const save_manager &save = r.machine->save();
 
-	std::string timer_expire;
+	std::string timer_expire, timer_period;
 	for (const auto &e : save.entries())
+	{
 		if (e.module == "timer" && e.name == "m_expire.seconds")
 			timer_expire = e.fullname;
+		if (e.module == "timer" && e.name == "m_period.seconds")
+			timer_period = e.fullname;
+	}
 	ASSERT_FALSE(timer_expire.empty());
+	ASSERT_FALSE(timer_period.empty());
 
 	struct { const char *what; std::string entry; std::int64_t value; int size; } cases[] = {
 		{ "base time never", "global/0/m_basetime.seconds", 1'000'000'000, 4 },
 		{ "attoseconds of a whole second", "global/0/m_basetime.attoseconds", ATTOSECONDS_PER_SECOND, 8 },
 		{ "negative attoseconds", "global/0/m_basetime.attoseconds", -5, 8 },
 		{ "negative timer expiry", timer_expire, -3, 4 },
+		{ "negative timer period", timer_period, -1, 4 },
 	};
 	for (const auto &c : cases)
 	{
