@@ -1,7 +1,8 @@
 // Dispatch tables: the handlers that stand for a band of address bits and hand
 // every access on to the handler of one slot. One class template per
-// direction, instantiated for 0 to 32 table bits; the member definitions live
-// in emumem_hed_impl.h and are compiled only by the eight band files.
+// direction over a common base, instantiated for 0 to 32 table bits; the
+// base's member definitions live in emumem_hed_impl.h and are compiled only by
+// the eight band files.
 #ifndef KIRO_EMU_EMUMEM_HED_H
 #define KIRO_EMU_EMUMEM_HED_H
 
@@ -9,8 +10,12 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+template <int TableBits, int Width, int AddrShift> class handler_entry_read_dispatch;
+template <int TableBits, int Width, int AddrShift> class handler_entry_write_dispatch;
 
 namespace emu::detail {
 
@@ -29,17 +34,21 @@ struct dispatch_constants
 	static constexpr std::uint32_t UPMASK = std::uint32_t(~((std::uint64_t(1) << TableBits) - 1));
 };
 
-} // namespace emu::detail
 
-template <int TableBits, int Width, int AddrShift>
-class handler_entry_read_dispatch final : public handler_entry_read<Width, AddrShift>
+
+// What the two directions share: everything but the access path. The
+// direction picks the handler, passthrough and table classes; the table class
+// is the final one below, so that sub-tables and copies are of it.
+template <bool Write, int TableBits, int Width, int AddrShift>
+class dispatch_table : public std::conditional_t<Write, handler_entry_write<Width, AddrShift>, handler_entry_read<Width, AddrShift>>
 {
-	using constants = emu::detail::dispatch_constants<TableBits, Width, AddrShift>;
+	using constants = dispatch_constants<TableBits, Width, AddrShift>;
 
 public:
-	using inh = handler_entry_read<Width, AddrShift>;
+	using inh = std::conditional_t<Write, handler_entry_write<Width, AddrShift>, handler_entry_read<Width, AddrShift>>;
 	using uX = typename inh::uX;
 	using mapping = typename inh::mapping;
+	using passthrough = std::conditional_t<Write, handler_entry_write_passthrough<Width, AddrShift>, handler_entry_read_passthrough<Width, AddrShift>>;
 
 	static constexpr std::uint32_t Level = constants::Level;
 	static constexpr std::uint32_t LowBits = constants::LowBits;
@@ -54,8 +63,9 @@ public:
 	static constexpr std::uint8_t RKEY_START = 1;
 	static constexpr std::uint8_t RKEY_END = 2;
 
+	using table = std::conditional_t<Write, handler_entry_write_dispatch<TableBits, Width, AddrShift>, handler_entry_read_dispatch<TableBits, Width, AddrShift>>;
 	// The table one level down, whose TableBits are this table's LowBits.
-	using subdispatch = handler_entry_read_dispatch<LowBits, Width, AddrShift>;
+	using subdispatch = std::conditional_t<Write, handler_entry_write_dispatch<LowBits, Width, AddrShift>, handler_entry_read_dispatch<LowBits, Width, AddrShift>>;
 
 	struct handler_array
 	{
@@ -68,9 +78,9 @@ public:
 		handler_entry::range slots[COUNT];
 	};
 
-	handler_entry_read_dispatch(address_space *space, const handler_entry::range &init, inh *handler);
-	explicit handler_entry_read_dispatch(const handler_entry_read_dispatch *src);
-	~handler_entry_read_dispatch() override;
+	dispatch_table(address_space *space, const handler_entry::range &init, inh *handler);
+	explicit dispatch_table(const table *src);
+	~dispatch_table() override;
 
 	void dump_map(std::vector<memory_entry> &map) const override;
 	std::string name() const override;
@@ -79,8 +89,6 @@ public:
 	void select_u(int id) override;
 	bus_addr_t dispatch_entry(bus_addr_t address) const override;
 
-	uX read(bus_addr_t offset, uX mem_mask) const override;
-	std::pair<uX, std::uint16_t> read_flags(bus_addr_t offset, uX mem_mask) const override;
 	void *get_ptr(bus_addr_t offset) const override;
 	void lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const override;
 
@@ -91,9 +99,9 @@ public:
 	void populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
 			const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings) override;
 	void populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
-			handler_entry_read_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+			passthrough *handler, std::vector<mapping> &mappings) override;
 	void populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
-			handler_entry_read_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+			passthrough *handler, std::vector<mapping> &mappings) override;
 	void detach(const std::unordered_set<handler_entry *> &handlers) override;
 
 	const inh *const *get_dispatch() const override;
@@ -121,6 +129,7 @@ private:
 			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
 
+protected:
 	memory_view *m_view = nullptr;
 	std::vector<handler_array> m_handler_arrays;
 	std::vector<range_array> m_range_arrays;
@@ -130,100 +139,35 @@ private:
 	handler_entry::range *m_update_ranges = nullptr;
 };
 
+} // namespace emu::detail
+
+// The tables of each direction add only their access path.
 template <int TableBits, int Width, int AddrShift>
-class handler_entry_write_dispatch final : public handler_entry_write<Width, AddrShift>
+class handler_entry_read_dispatch final : public emu::detail::dispatch_table<false, TableBits, Width, AddrShift>
 {
-	using constants = emu::detail::dispatch_constants<TableBits, Width, AddrShift>;
+	using base = emu::detail::dispatch_table<false, TableBits, Width, AddrShift>;
 
 public:
-	using inh = handler_entry_write<Width, AddrShift>;
-	using uX = typename inh::uX;
-	using mapping = typename inh::mapping;
+	using typename base::inh;
+	using typename base::uX;
+	using base::base;
 
-	static constexpr std::uint32_t Level = constants::Level;
-	static constexpr std::uint32_t LowBits = constants::LowBits;
-	static constexpr std::uint32_t BITCOUNT = constants::BITCOUNT;
-	static constexpr std::uint32_t COUNT = constants::COUNT;
-	static constexpr bus_addr_t BITMASK = constants::BITMASK;
-	static constexpr bus_addr_t LOWMASK = constants::LOWMASK;
-	static constexpr bus_addr_t HIGHMASK = constants::HIGHMASK;
-	static constexpr bus_addr_t UPMASK = constants::UPMASK;
+	uX read(bus_addr_t offset, uX mem_mask) const override;
+	std::pair<uX, std::uint16_t> read_flags(bus_addr_t offset, uX mem_mask) const override;
+};
 
-	// Where a slot stands in the range of a narrow install.
-	static constexpr std::uint8_t RKEY_START = 1;
-	static constexpr std::uint8_t RKEY_END = 2;
+template <int TableBits, int Width, int AddrShift>
+class handler_entry_write_dispatch final : public emu::detail::dispatch_table<true, TableBits, Width, AddrShift>
+{
+	using base = emu::detail::dispatch_table<true, TableBits, Width, AddrShift>;
 
-	using subdispatch = handler_entry_write_dispatch<LowBits, Width, AddrShift>;
-
-	struct handler_array
-	{
-		handler_array();
-		inh *slots[COUNT];
-	};
-	struct range_array
-	{
-		range_array();
-		handler_entry::range slots[COUNT];
-	};
-
-	handler_entry_write_dispatch(address_space *space, const handler_entry::range &init, inh *handler);
-	explicit handler_entry_write_dispatch(const handler_entry_write_dispatch *src);
-	~handler_entry_write_dispatch() override;
-
-	void dump_map(std::vector<memory_entry> &map) const override;
-	std::string name() const override;
-	void enumerate_references(handler_entry::reflist &refs) const override;
-	void select_a(int id) override;
-	void select_u(int id) override;
-	bus_addr_t dispatch_entry(bus_addr_t address) const override;
+public:
+	using typename base::inh;
+	using typename base::uX;
+	using base::base;
 
 	void write(bus_addr_t offset, uX data, uX mem_mask) const override;
 	std::uint16_t write_flags(bus_addr_t offset, uX data, uX mem_mask) const override;
-	void *get_ptr(bus_addr_t offset) const override;
-	void lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const override;
-
-	void populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler) override;
-	void populate_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror, inh *handler) override;
-	void populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
-			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings) override;
-	void populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
-			const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings) override;
-	void populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
-			handler_entry_write_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
-	void populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
-			handler_entry_write_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
-	void detach(const std::unordered_set<handler_entry *> &handlers) override;
-
-	const inh *const *get_dispatch() const override;
-	void init_handlers(bus_addr_t start_entry, bus_addr_t end_entry, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
-			inh **dispatch, handler_entry::range *ranges) override;
-	inh *dup() override;
-
-	void range_cut_before(bus_addr_t address, int edge_slot = COUNT);
-	void range_cut_after(bus_addr_t address, int edge_slot = -1);
-	void populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
-	void populate_mismatched_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
-			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings);
-	void mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
-			std::vector<mapping> &mappings, inh *&slot_ref);
-
-	const inh *const *update_handlers() const noexcept { return m_update_handlers; }
-	const handler_entry::range *update_ranges() const noexcept { return m_update_ranges; }
-	const handler_entry::range *active_ranges() const noexcept { return m_active_ranges; }
-
-private:
-	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
-	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
-			const memory_units_descriptor<Width, AddrShift> &descriptor);
-	void select_base_variant() noexcept;
-
-	memory_view *m_view = nullptr;
-	std::vector<handler_array> m_handler_arrays;
-	std::vector<range_array> m_range_arrays;
-	inh **m_active_handlers = nullptr;
-	handler_entry::range *m_active_ranges = nullptr;
-	inh **m_update_handlers = nullptr;
-	handler_entry::range *m_update_ranges = nullptr;
 };
 
 // Root tables for an address space or a view: the switch over the table bits
@@ -236,9 +180,13 @@ handler_entry_write<1, 0> *make_write_dispatch_16(address_space *space, int tabl
 
 // The 130 instances, compiled once each in emumem_hedr0-3 and emumem_hedw0-3.
 #define KIRO_DISPATCH_EXTERN_8(bits) \
+	extern template class emu::detail::dispatch_table<false, bits, 0, 0>; \
+	extern template class emu::detail::dispatch_table<true, bits, 0, 0>; \
 	extern template class handler_entry_read_dispatch<bits, 0, 0>; \
 	extern template class handler_entry_write_dispatch<bits, 0, 0>;
 #define KIRO_DISPATCH_EXTERN_16(bits) \
+	extern template class emu::detail::dispatch_table<false, bits, 1, 0>; \
+	extern template class emu::detail::dispatch_table<true, bits, 1, 0>; \
 	extern template class handler_entry_read_dispatch<bits, 1, 0>; \
 	extern template class handler_entry_write_dispatch<bits, 1, 0>;
 #define KIRO_DISPATCH_EXTERN(bits) KIRO_DISPATCH_EXTERN_8(bits) KIRO_DISPATCH_EXTERN_16(bits)

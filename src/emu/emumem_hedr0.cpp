@@ -1,23 +1,23 @@
 // The read dispatch tables of 0 to 8 table bits.
 #include "emu/emumem_hed_impl.h"
 
-template class handler_entry_read_dispatch<0, 0, 0>;
-template class handler_entry_read_dispatch<1, 0, 0>;
-template class handler_entry_read_dispatch<2, 0, 0>;
-template class handler_entry_read_dispatch<3, 0, 0>;
-template class handler_entry_read_dispatch<4, 0, 0>;
-template class handler_entry_read_dispatch<5, 0, 0>;
-template class handler_entry_read_dispatch<6, 0, 0>;
-template class handler_entry_read_dispatch<7, 0, 0>;
-template class handler_entry_read_dispatch<8, 0, 0>;
-template class handler_entry_read_dispatch<1, 1, 0>;
-template class handler_entry_read_dispatch<2, 1, 0>;
-template class handler_entry_read_dispatch<3, 1, 0>;
-template class handler_entry_read_dispatch<4, 1, 0>;
-template class handler_entry_read_dispatch<5, 1, 0>;
-template class handler_entry_read_dispatch<6, 1, 0>;
-template class handler_entry_read_dispatch<7, 1, 0>;
-template class handler_entry_read_dispatch<8, 1, 0>;
+KIRO_READ_DISPATCH_INSTANCE(0, 0)
+KIRO_READ_DISPATCH_INSTANCE(1, 0)
+KIRO_READ_DISPATCH_INSTANCE(2, 0)
+KIRO_READ_DISPATCH_INSTANCE(3, 0)
+KIRO_READ_DISPATCH_INSTANCE(4, 0)
+KIRO_READ_DISPATCH_INSTANCE(5, 0)
+KIRO_READ_DISPATCH_INSTANCE(6, 0)
+KIRO_READ_DISPATCH_INSTANCE(7, 0)
+KIRO_READ_DISPATCH_INSTANCE(8, 0)
+KIRO_READ_DISPATCH_INSTANCE(1, 1)
+KIRO_READ_DISPATCH_INSTANCE(2, 1)
+KIRO_READ_DISPATCH_INSTANCE(3, 1)
+KIRO_READ_DISPATCH_INSTANCE(4, 1)
+KIRO_READ_DISPATCH_INSTANCE(5, 1)
+KIRO_READ_DISPATCH_INSTANCE(6, 1)
+KIRO_READ_DISPATCH_INSTANCE(7, 1)
+KIRO_READ_DISPATCH_INSTANCE(8, 1)
 
 namespace emu::detail {
 

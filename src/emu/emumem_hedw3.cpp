@@ -1,19 +1,19 @@
 // The write dispatch tables of 25 to 32 table bits.
 #include "emu/emumem_hed_impl.h"
 
-template class handler_entry_write_dispatch<25, 0, 0>;
-template class handler_entry_write_dispatch<26, 0, 0>;
-template class handler_entry_write_dispatch<27, 0, 0>;
-template class handler_entry_write_dispatch<28, 0, 0>;
-template class handler_entry_write_dispatch<29, 0, 0>;
-template class handler_entry_write_dispatch<30, 0, 0>;
-template class handler_entry_write_dispatch<31, 0, 0>;
-template class handler_entry_write_dispatch<32, 0, 0>;
-template class handler_entry_write_dispatch<25, 1, 0>;
-template class handler_entry_write_dispatch<26, 1, 0>;
-template class handler_entry_write_dispatch<27, 1, 0>;
-template class handler_entry_write_dispatch<28, 1, 0>;
-template class handler_entry_write_dispatch<29, 1, 0>;
-template class handler_entry_write_dispatch<30, 1, 0>;
-template class handler_entry_write_dispatch<31, 1, 0>;
-template class handler_entry_write_dispatch<32, 1, 0>;
+KIRO_WRITE_DISPATCH_INSTANCE(25, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(26, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(27, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(28, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(29, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(30, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(31, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(32, 0)
+KIRO_WRITE_DISPATCH_INSTANCE(25, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(26, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(27, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(28, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(29, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(30, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(31, 1)
+KIRO_WRITE_DISPATCH_INSTANCE(32, 1)

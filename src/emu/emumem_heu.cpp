@@ -54,6 +54,88 @@ inline bus_addr_t subunit_offset(bus_addr_t offset, std::int8_t ashift, std::uin
 	return (offset >> ashift) + unit;
 }
 
+// The sub-unit lists, alike in both directions.
+
+// Keeps the sub-units of the previous handler whose lanes the new entries
+// leave alone.
+template <typename Info, std::size_t N, typename Entries>
+void units_keep_uncovered(Info (&infos)[N], std::uint8_t &count, const Entries &entries, const Info *previous, unsigned previous_count)
+{
+	decltype(Info::m_dmask) covered = 0;
+	for (const auto &e : entries)
+		covered |= e.m_dmask;
+
+	for (unsigned i = 0; i != previous_count; i++)
+		if (!(previous[i].m_dmask & covered))
+		{
+			infos[count] = previous[i];
+			infos[count].m_handler->add_references(1);
+			count++;
+		}
+}
+
+// A copy of every sub-unit over a copy of its handler. On failure the
+// earlier copies are given back; the copy is abandoned.
+template <typename Leaf, typename Info, std::size_t N>
+void units_copy(Info (&infos)[N], std::uint8_t &count, const Info *src, unsigned src_count)
+{
+	try
+	{
+		for (; count != src_count; count++)
+		{
+			infos[count] = src[count];
+			infos[count].m_handler = static_cast<Leaf *>(src[count].m_handler)->dup();
+		}
+	}
+	catch (...)
+	{
+		while (count)
+			infos[--count].m_handler->release_reference();
+		throw;
+	}
+}
+
+template <typename Info>
+void units_release(const Info *infos, unsigned count)
+{
+	for (unsigned i = 0; i != count; i++)
+		infos[i].m_handler->release_reference();
+}
+
+template <typename Info, std::size_t N, typename Descriptor, typename Entries>
+void units_fill(Info (&infos)[N], std::uint8_t &count, const Descriptor &desc, const Entries &entries)
+{
+	// Lanes are disjoint, so a sound descriptor never overflows the array.
+	if (count + entries.size() > N)
+		std::abort();
+	handler_entry *const handler = desc.get_subunit_handler();
+	handler->add_references(std::uint32_t(entries.size()));
+	for (const auto &e : entries)
+	{
+		Info &si = infos[count++];
+		si.m_handler = handler;
+		si.m_amask = e.m_amask;
+		si.m_dmask = e.m_dmask;
+		si.m_ashift = e.m_ashift;
+		si.m_offset = e.m_offset;
+		si.m_dshift = e.m_dshift;
+		si.m_width = desc.get_subunit_width();
+	}
+}
+
+template <typename Info>
+void units_sort(Info *infos, unsigned count)
+{
+	std::stable_sort(infos, infos + count, [](const Info &a, const Info &b) { return a.m_offset < b.m_offset; });
+}
+
+template <typename Info>
+void units_enumerate(const Info *infos, unsigned count, handler_entry::reflist &refs)
+{
+	for (unsigned i = 0; i != count; i++)
+		refs.add(infos[i].m_handler);
+}
+
 } // anonymous namespace
 
 } // namespace emu::detail
@@ -67,7 +149,7 @@ handler_entry_read_units<Width, AddrShift>::handler_entry_read_units(const descr
 	inh(space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_default(0), m_subunits(0)
 {
 	fill(desc, desc.get_entries_for_key(ukey));
-	sort_subunits();
+	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
@@ -75,78 +157,32 @@ handler_entry_read_units<Width, AddrShift>::handler_entry_read_units(const descr
 	inh(previous->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_default(0), m_subunits(0)
 {
 	const auto &entries = desc.get_entries_for_key(ukey);
-	uX covered = 0;
-	for (const auto &e : entries)
-		covered |= e.m_dmask;
-
-	for (unsigned i = 0; i != previous->m_subunits; i++)
-		if (!(previous->m_subunit_infos[i].m_dmask & covered))
-		{
-			m_subunit_infos[m_subunits] = previous->m_subunit_infos[i];
-			m_subunit_infos[m_subunits].m_handler->add_references(1);
-			m_subunits++;
-		}
+	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, entries, previous->m_subunit_infos, previous->m_subunits);
 	fill(desc, entries);
-	sort_subunits();
+	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
 handler_entry_read_units<Width, AddrShift>::handler_entry_read_units(const handler_entry_read_units *src) :
 	inh(src->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_default(src->m_default), m_subunits(0)
 {
-	try
-	{
-		for (; m_subunits != src->m_subunits; m_subunits++)
-		{
-			m_subunit_infos[m_subunits] = src->m_subunit_infos[m_subunits];
-			m_subunit_infos[m_subunits].m_handler = static_cast<handler_entry_read<0, 0> *>(src->m_subunit_infos[m_subunits].m_handler)->dup();
-		}
-	}
-	catch (...)
-	{
-		while (m_subunits)
-			m_subunit_infos[--m_subunits].m_handler->release_reference();
-		throw;
-	}
+	emu::detail::units_copy<handler_entry_read<0, 0>>(m_subunit_infos, m_subunits, src->m_subunit_infos, src->m_subunits);
 }
 
 template <int Width, int AddrShift>
 handler_entry_read_units<Width, AddrShift>::~handler_entry_read_units()
 {
-	for (unsigned i = 0; i != m_subunits; i++)
-		m_subunit_infos[i].m_handler->release_reference();
+	emu::detail::units_release(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
 void handler_entry_read_units<Width, AddrShift>::fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries)
 {
-	// Lanes are disjoint, so a sound descriptor never overflows the array.
-	if (m_subunits + entries.size() > SUBUNIT_COUNT)
-		std::abort();
-	handler_entry *const handler = desc.get_subunit_handler();
-	handler->add_references(std::uint32_t(entries.size()));
-	for (const auto &e : entries)
-	{
-		subunit_info &si = m_subunit_infos[m_subunits++];
-		si.m_handler = handler;
-		si.m_amask = e.m_amask;
-		si.m_dmask = e.m_dmask;
-		si.m_ashift = e.m_ashift;
-		si.m_offset = e.m_offset;
-		si.m_dshift = e.m_dshift;
-		si.m_width = desc.get_subunit_width();
-	}
+	emu::detail::units_fill(m_subunit_infos, m_subunits, desc, entries);
 
 	m_default = uX(this->m_space->unmap());
 	for (unsigned i = 0; i != m_subunits; i++)
 		m_default &= uX(~m_subunit_infos[i].m_dmask);
-}
-
-template <int Width, int AddrShift>
-void handler_entry_read_units<Width, AddrShift>::sort_subunits()
-{
-	std::stable_sort(m_subunit_infos, m_subunit_infos + m_subunits,
-			[](const subunit_info &a, const subunit_info &b) { return a.m_offset < b.m_offset; });
 }
 
 template <int Width, int AddrShift>
@@ -205,8 +241,7 @@ std::string handler_entry_read_units<Width, AddrShift>::name() const
 template <int Width, int AddrShift>
 void handler_entry_read_units<Width, AddrShift>::enumerate_references(handler_entry::reflist &refs) const
 {
-	for (unsigned i = 0; i != m_subunits; i++)
-		refs.add(m_subunit_infos[i].m_handler);
+	emu::detail::units_enumerate(m_subunit_infos, m_subunits, refs);
 }
 
 template <int Width, int AddrShift>
@@ -224,7 +259,7 @@ handler_entry_write_units<Width, AddrShift>::handler_entry_write_units(const des
 	inh(space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_subunits(0)
 {
 	fill(desc, desc.get_entries_for_key(ukey));
-	sort_subunits();
+	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
@@ -232,73 +267,28 @@ handler_entry_write_units<Width, AddrShift>::handler_entry_write_units(const des
 	inh(previous->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_subunits(0)
 {
 	const auto &entries = desc.get_entries_for_key(ukey);
-	uX covered = 0;
-	for (const auto &e : entries)
-		covered |= e.m_dmask;
-
-	for (unsigned i = 0; i != previous->m_subunits; i++)
-		if (!(previous->m_subunit_infos[i].m_dmask & covered))
-		{
-			m_subunit_infos[m_subunits] = previous->m_subunit_infos[i];
-			m_subunit_infos[m_subunits].m_handler->add_references(1);
-			m_subunits++;
-		}
+	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, entries, previous->m_subunit_infos, previous->m_subunits);
 	fill(desc, entries);
-	sort_subunits();
+	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
 handler_entry_write_units<Width, AddrShift>::handler_entry_write_units(const handler_entry_write_units *src) :
 	inh(src->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_subunits(0)
 {
-	try
-	{
-		for (; m_subunits != src->m_subunits; m_subunits++)
-		{
-			m_subunit_infos[m_subunits] = src->m_subunit_infos[m_subunits];
-			m_subunit_infos[m_subunits].m_handler = static_cast<handler_entry_write<0, 0> *>(src->m_subunit_infos[m_subunits].m_handler)->dup();
-		}
-	}
-	catch (...)
-	{
-		while (m_subunits)
-			m_subunit_infos[--m_subunits].m_handler->release_reference();
-		throw;
-	}
+	emu::detail::units_copy<handler_entry_write<0, 0>>(m_subunit_infos, m_subunits, src->m_subunit_infos, src->m_subunits);
 }
 
 template <int Width, int AddrShift>
 handler_entry_write_units<Width, AddrShift>::~handler_entry_write_units()
 {
-	for (unsigned i = 0; i != m_subunits; i++)
-		m_subunit_infos[i].m_handler->release_reference();
+	emu::detail::units_release(m_subunit_infos, m_subunits);
 }
 
 template <int Width, int AddrShift>
 void handler_entry_write_units<Width, AddrShift>::fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries)
 {
-	if (m_subunits + entries.size() > SUBUNIT_COUNT)
-		std::abort();
-	handler_entry *const handler = desc.get_subunit_handler();
-	handler->add_references(std::uint32_t(entries.size()));
-	for (const auto &e : entries)
-	{
-		subunit_info &si = m_subunit_infos[m_subunits++];
-		si.m_handler = handler;
-		si.m_amask = e.m_amask;
-		si.m_dmask = e.m_dmask;
-		si.m_ashift = e.m_ashift;
-		si.m_offset = e.m_offset;
-		si.m_dshift = e.m_dshift;
-		si.m_width = desc.get_subunit_width();
-	}
-}
-
-template <int Width, int AddrShift>
-void handler_entry_write_units<Width, AddrShift>::sort_subunits()
-{
-	std::stable_sort(m_subunit_infos, m_subunit_infos + m_subunits,
-			[](const subunit_info &a, const subunit_info &b) { return a.m_offset < b.m_offset; });
+	emu::detail::units_fill(m_subunit_infos, m_subunits, desc, entries);
 }
 
 template <int Width, int AddrShift>
@@ -350,8 +340,7 @@ std::string handler_entry_write_units<Width, AddrShift>::name() const
 template <int Width, int AddrShift>
 void handler_entry_write_units<Width, AddrShift>::enumerate_references(handler_entry::reflist &refs) const
 {
-	for (unsigned i = 0; i != m_subunits; i++)
-		refs.add(m_subunit_infos[i].m_handler);
+	emu::detail::units_enumerate(m_subunit_infos, m_subunits, refs);
 }
 
 template <int Width, int AddrShift>

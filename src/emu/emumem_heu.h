@@ -60,7 +60,6 @@ public:
 
 private:
 	void fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries);
-	void sort_subunits();
 
 	subunit_info m_subunit_infos[SUBUNIT_COUNT];
 	uX m_default;
@@ -95,7 +94,6 @@ public:
 
 private:
 	void fill(const descriptor &desc, const std::vector<typename descriptor::entry> &entries);
-	void sort_subunits();
 
 	subunit_info m_subunit_infos[SUBUNIT_COUNT];
 	std::uint8_t m_subunits;

@@ -91,6 +91,30 @@ std::string join_path(const std::string &folder, const std::string &name)
 	return folder + "/" + name;
 }
 
+// Reads the battery file from the first folder of the list that has one;
+// gives the number of bytes read: fewer if the file is short, none if no
+// folder has it.
+std::size_t read_battery_file(std::string_view folders, const std::string &name, void *buffer, int length)
+{
+	std::size_t bytes_read = 0;
+	for (const std::string &folder : split_path_list(folders))
+	{
+		util::core_file::ptr file;
+		if (util::core_file::open(join_path(folder, name), OPEN_FLAG_READ, file))
+			continue;
+		auto *const dest = static_cast<std::uint8_t *>(buffer);
+		while (bytes_read < std::size_t(length))
+		{
+			std::size_t actual = 0;
+			if (file->read(dest + bytes_read, std::size_t(length) - bytes_read, actual) || !actual)
+				break;
+			bytes_read += actual;
+		}
+		break;
+	}
+	return bytes_read;
+}
+
 bool is_generic(const std::error_condition &err, int value) noexcept
 {
 	return (err.category() == std::generic_category()) && (err.value() == value);
@@ -356,23 +380,7 @@ void device_image_interface::battery_load(void *buffer, int length, int fill)
 	if (!buffer || (length <= 0))
 		throw emu_fatalerror("device_image_interface::battery_load: Must specify sensical buffer/length");
 
-	const std::string name = battery_file_name();
-	std::size_t bytes_read = 0;
-	for (const std::string &folder : split_path_list(device().mconfig().options().value("nvram_directory")))
-	{
-		util::core_file::ptr file;
-		if (util::core_file::open(join_path(folder, name), OPEN_FLAG_READ, file))
-			continue;
-		auto *const dest = static_cast<std::uint8_t *>(buffer);
-		while (bytes_read < std::size_t(length))
-		{
-			std::size_t actual = 0;
-			if (file->read(dest + bytes_read, std::size_t(length) - bytes_read, actual) || !actual)
-				break;
-			bytes_read += actual;
-		}
-		break;
-	}
+	const std::size_t bytes_read = read_battery_file(device().mconfig().options().value("nvram_directory"), battery_file_name(), buffer, length);
 	std::memset(static_cast<std::uint8_t *>(buffer) + bytes_read, fill, std::size_t(length) - bytes_read);
 }
 
@@ -381,23 +389,7 @@ void device_image_interface::battery_load(void *buffer, int length, const void *
 	if (!buffer || (length <= 0))
 		throw emu_fatalerror("device_image_interface::battery_load: Must specify sensical buffer/length");
 
-	const std::string name = battery_file_name();
-	std::size_t bytes_read = 0;
-	for (const std::string &folder : split_path_list(device().mconfig().options().value("nvram_directory")))
-	{
-		util::core_file::ptr file;
-		if (util::core_file::open(join_path(folder, name), OPEN_FLAG_READ, file))
-			continue;
-		auto *const dest = static_cast<std::uint8_t *>(buffer);
-		while (bytes_read < std::size_t(length))
-		{
-			std::size_t actual = 0;
-			if (file->read(dest + bytes_read, std::size_t(length) - bytes_read, actual) || !actual)
-				break;
-			bytes_read += actual;
-		}
-		break;
-	}
+	const std::size_t bytes_read = read_battery_file(device().mconfig().options().value("nvram_directory"), battery_file_name(), buffer, length);
 	if (!bytes_read && def_buffer)
 		std::memcpy(buffer, def_buffer, std::size_t(length));
 }

@@ -1107,7 +1107,12 @@ namespace {
 // plain per-lane references, wrapping like the lanes do
 std::int32_t ref_add(std::int32_t x, std::int32_t y) { return std::int32_t(std::uint32_t(x) + std::uint32_t(y)); }
 std::int32_t ref_sub(std::int32_t x, std::int32_t y) { return std::int32_t(std::uint32_t(x) - std::uint32_t(y)); }
+std::int32_t ref_subr(std::int32_t x, std::int32_t y) { return ref_sub(y, x); }
 std::int32_t ref_mul(std::int32_t x, std::int32_t y) { return std::int32_t(std::uint32_t(x) * std::uint32_t(y)); }
+std::int32_t ref_andnot(std::int32_t x, std::int32_t y) { return x & ~y; }
+std::int32_t ref_or(std::int32_t x, std::int32_t y) { return x | y; }
+std::int32_t ref_and(std::int32_t x, std::int32_t y) { return x & y; }
+std::int32_t ref_xor(std::int32_t x, std::int32_t y) { return x ^ y; }
 std::int32_t ref_shl(std::int32_t x, std::uint32_t n) { return std::int32_t(std::uint32_t(x) << n); }
 std::int32_t ref_shr(std::int32_t x, std::uint32_t n) { return std::int32_t(std::uint32_t(x) >> n); }
 std::int32_t ref_sra(std::int32_t x, std::uint32_t n) { return x >> n; }
@@ -1175,144 +1180,64 @@ void validity_checker::validate_rgb()
 	rgb.merge_alpha(rgbaint_t(expected_a, random_i32(), random_i32(), random_i32()));
 	check("rgbaint_t::merge_alpha");
 
+	// Operations with a second value, as a register, as four immediates or
+	// as one immediate for all lanes: random start lanes meet the operand,
+	// and ref(start, operand) is each lane's result.
+	const auto expect = [&] (auto &&ref, auto a, auto r, auto g, auto b)
+	{
+		expected_a = ref(actual_a, a); expected_r = ref(actual_r, r);
+		expected_g = ref(actual_g, g); expected_b = ref(actual_b, b);
+	};
+	const auto with_reg = [&] (const char *name, auto &&op, auto &&ref)
+	{
+		random_lanes();
+		random_actual();
+		rgb.set(actual_a, actual_r, actual_g, actual_b);
+		std::invoke(op, rgb, rgbaint_t(expected_a, expected_r, expected_g, expected_b));
+		expect(ref, expected_a, expected_r, expected_g, expected_b);
+		check(name);
+	};
+	const auto with_rgba = [&] (const char *name, auto &&op, auto &&ref)
+	{
+		random_lanes();
+		random_actual();
+		rgb.set(actual_a, actual_r, actual_g, actual_b);
+		std::invoke(op, rgb, expected_a, expected_r, expected_g, expected_b);
+		expect(ref, expected_a, expected_r, expected_g, expected_b);
+		check(name);
+	};
+	const auto with_imm = [&] (const char *name, auto &&op, auto &&ref)
+	{
+		random_actual();
+		imm = random_i32();
+		rgb.set(actual_a, actual_r, actual_g, actual_b);
+		std::invoke(op, rgb, imm);
+		expect(ref, imm, imm, imm, imm);
+		check(name);
+	};
+
 	// addition
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.add(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a = ref_add(expected_a, actual_a); expected_r = ref_add(expected_r, actual_r);
-	expected_g = ref_add(expected_g, actual_g); expected_b = ref_add(expected_b, actual_b);
-	check("rgbaint_t::add");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb += rgbaint_t(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_add(expected_a, actual_a); expected_r = ref_add(expected_r, actual_r);
-	expected_g = ref_add(expected_g, actual_g); expected_b = ref_add(expected_b, actual_b);
-	check("rgbaint_t::operator+=");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.add_imm(imm);
-	expected_a = ref_add(actual_a, imm); expected_r = ref_add(actual_r, imm);
-	expected_g = ref_add(actual_g, imm); expected_b = ref_add(actual_b, imm);
-	check("rgbaint_t::add_imm");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb += imm;
-	expected_a = ref_add(actual_a, imm); expected_r = ref_add(actual_r, imm);
-	expected_g = ref_add(actual_g, imm); expected_b = ref_add(actual_b, imm);
-	check("rgbaint_t::operator+=");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.add_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_add(expected_a, actual_a); expected_r = ref_add(expected_r, actual_r);
-	expected_g = ref_add(expected_g, actual_g); expected_b = ref_add(expected_b, actual_b);
-	check("rgbaint_t::add_imm_rgba");
+	with_reg("rgbaint_t::add", &rgbaint_t::add, ref_add);
+	with_reg("rgbaint_t::operator+=", [] (rgbaint_t &v, const rgbaint_t &o) { v += o; }, ref_add);
+	with_imm("rgbaint_t::add_imm", &rgbaint_t::add_imm, ref_add);
+	with_imm("rgbaint_t::operator+=", [] (rgbaint_t &v, std::int32_t i) { v += i; }, ref_add);
+	with_rgba("rgbaint_t::add_imm_rgba", &rgbaint_t::add_imm_rgba, ref_add);
 
 	// subtraction
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.sub(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a = ref_sub(actual_a, expected_a); expected_r = ref_sub(actual_r, expected_r);
-	expected_g = ref_sub(actual_g, expected_g); expected_b = ref_sub(actual_b, expected_b);
-	check("rgbaint_t::sub");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb -= rgbaint_t(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_sub(actual_a, expected_a); expected_r = ref_sub(actual_r, expected_r);
-	expected_g = ref_sub(actual_g, expected_g); expected_b = ref_sub(actual_b, expected_b);
-	check("rgbaint_t::operator-=");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.sub_imm(imm);
-	expected_a = ref_sub(actual_a, imm); expected_r = ref_sub(actual_r, imm);
-	expected_g = ref_sub(actual_g, imm); expected_b = ref_sub(actual_b, imm);
-	check("rgbaint_t::sub_imm");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.sub_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_sub(actual_a, expected_a); expected_r = ref_sub(actual_r, expected_r);
-	expected_g = ref_sub(actual_g, expected_g); expected_b = ref_sub(actual_b, expected_b);
-	check("rgbaint_t::sub_imm_rgba");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.subr(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a = ref_sub(expected_a, actual_a); expected_r = ref_sub(expected_r, actual_r);
-	expected_g = ref_sub(expected_g, actual_g); expected_b = ref_sub(expected_b, actual_b);
-	check("rgbaint_t::subr");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.subr_imm(imm);
-	expected_a = ref_sub(imm, actual_a); expected_r = ref_sub(imm, actual_r);
-	expected_g = ref_sub(imm, actual_g); expected_b = ref_sub(imm, actual_b);
-	check("rgbaint_t::subr_imm");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.subr_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_sub(expected_a, actual_a); expected_r = ref_sub(expected_r, actual_r);
-	expected_g = ref_sub(expected_g, actual_g); expected_b = ref_sub(expected_b, actual_b);
-	check("rgbaint_t::subr_imm_rgba");
+	with_reg("rgbaint_t::sub", &rgbaint_t::sub, ref_sub);
+	with_reg("rgbaint_t::operator-=", [] (rgbaint_t &v, const rgbaint_t &o) { v -= o; }, ref_sub);
+	with_imm("rgbaint_t::sub_imm", &rgbaint_t::sub_imm, ref_sub);
+	with_rgba("rgbaint_t::sub_imm_rgba", &rgbaint_t::sub_imm_rgba, ref_sub);
+	with_reg("rgbaint_t::subr", &rgbaint_t::subr, ref_subr);
+	with_imm("rgbaint_t::subr_imm", &rgbaint_t::subr_imm, ref_subr);
+	with_rgba("rgbaint_t::subr_imm_rgba", &rgbaint_t::subr_imm_rgba, ref_subr);
 
 	// multiplication
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.mul(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a = ref_mul(expected_a, actual_a); expected_r = ref_mul(expected_r, actual_r);
-	expected_g = ref_mul(expected_g, actual_g); expected_b = ref_mul(expected_b, actual_b);
-	check("rgbaint_t::mul");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb *= rgbaint_t(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_mul(expected_a, actual_a); expected_r = ref_mul(expected_r, actual_r);
-	expected_g = ref_mul(expected_g, actual_g); expected_b = ref_mul(expected_b, actual_b);
-	check("rgbaint_t::operator*=");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.mul_imm(imm);
-	expected_a = ref_mul(actual_a, imm); expected_r = ref_mul(actual_r, imm);
-	expected_g = ref_mul(actual_g, imm); expected_b = ref_mul(actual_b, imm);
-	check("rgbaint_t::mul_imm");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb *= imm;
-	expected_a = ref_mul(actual_a, imm); expected_r = ref_mul(actual_r, imm);
-	expected_g = ref_mul(actual_g, imm); expected_b = ref_mul(actual_b, imm);
-	check("rgbaint_t::operator*=");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.mul_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a = ref_mul(expected_a, actual_a); expected_r = ref_mul(expected_r, actual_r);
-	expected_g = ref_mul(expected_g, actual_g); expected_b = ref_mul(expected_b, actual_b);
-	check("rgbaint_t::mul_imm_rgba");
+	with_reg("rgbaint_t::mul", &rgbaint_t::mul, ref_mul);
+	with_reg("rgbaint_t::operator*=", [] (rgbaint_t &v, const rgbaint_t &o) { v *= o; }, ref_mul);
+	with_imm("rgbaint_t::mul_imm", &rgbaint_t::mul_imm, ref_mul);
+	with_imm("rgbaint_t::operator*=", [] (rgbaint_t &v, std::int32_t i) { v *= i; }, ref_mul);
+	with_rgba("rgbaint_t::mul_imm_rgba", &rgbaint_t::mul_imm_rgba, ref_mul);
 
 	// multiplication by one lane of another value
 	{
@@ -1344,77 +1269,18 @@ void validity_checker::validate_rgb()
 	}
 
 	// logical operations on registers
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.andnot_reg(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a = actual_a & ~expected_a; expected_r = actual_r & ~expected_r;
-	expected_g = actual_g & ~expected_g; expected_b = actual_b & ~expected_b;
-	check("rgbaint_t::andnot_reg");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.or_reg(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a |= actual_a; expected_r |= actual_r; expected_g |= actual_g; expected_b |= actual_b;
-	check("rgbaint_t::or_reg");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.and_reg(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a &= actual_a; expected_r &= actual_r; expected_g &= actual_g; expected_b &= actual_b;
-	check("rgbaint_t::and_reg");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.xor_reg(rgbaint_t(expected_a, expected_r, expected_g, expected_b));
-	expected_a ^= actual_a; expected_r ^= actual_r; expected_g ^= actual_g; expected_b ^= actual_b;
-	check("rgbaint_t::xor_reg");
+	with_reg("rgbaint_t::andnot_reg", &rgbaint_t::andnot_reg, ref_andnot);
+	with_reg("rgbaint_t::or_reg", &rgbaint_t::or_reg, ref_or);
+	with_reg("rgbaint_t::and_reg", &rgbaint_t::and_reg, ref_and);
+	with_reg("rgbaint_t::xor_reg", &rgbaint_t::xor_reg, ref_xor);
 
 	// logical operations with immediates
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.or_imm(imm);
-	expected_a = actual_a | imm; expected_r = actual_r | imm; expected_g = actual_g | imm; expected_b = actual_b | imm;
-	check("rgbaint_t::or_imm");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.and_imm(imm);
-	expected_a = actual_a & imm; expected_r = actual_r & imm; expected_g = actual_g & imm; expected_b = actual_b & imm;
-	check("rgbaint_t::and_imm");
-
-	random_actual();
-	imm = random_i32();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.xor_imm(imm);
-	expected_a = actual_a ^ imm; expected_r = actual_r ^ imm; expected_g = actual_g ^ imm; expected_b = actual_b ^ imm;
-	check("rgbaint_t::xor_imm");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.or_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a |= actual_a; expected_r |= actual_r; expected_g |= actual_g; expected_b |= actual_b;
-	check("rgbaint_t::or_imm_rgba");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.and_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a &= actual_a; expected_r &= actual_r; expected_g &= actual_g; expected_b &= actual_b;
-	check("rgbaint_t::and_imm_rgba");
-
-	random_lanes();
-	random_actual();
-	rgb.set(actual_a, actual_r, actual_g, actual_b);
-	rgb.xor_imm_rgba(expected_a, expected_r, expected_g, expected_b);
-	expected_a ^= actual_a; expected_r ^= actual_r; expected_g ^= actual_g; expected_b ^= actual_b;
-	check("rgbaint_t::xor_imm_rgba");
+	with_imm("rgbaint_t::or_imm", &rgbaint_t::or_imm, ref_or);
+	with_imm("rgbaint_t::and_imm", &rgbaint_t::and_imm, ref_and);
+	with_imm("rgbaint_t::xor_imm", &rgbaint_t::xor_imm, ref_xor);
+	with_rgba("rgbaint_t::or_imm_rgba", &rgbaint_t::or_imm_rgba, ref_or);
+	with_rgba("rgbaint_t::and_imm_rgba", &rgbaint_t::and_imm_rgba, ref_and);
+	with_rgba("rgbaint_t::xor_imm_rgba", &rgbaint_t::xor_imm_rgba, ref_xor);
 
 	// the 8-bit getters
 	random_lanes();
@@ -1479,102 +1345,48 @@ void validity_checker::validate_rgb()
 		}
 	}
 
-	// shifts; counts in range so the references are plain shifts
+	// shifts, by a count per lane or one for all lanes; counts stay in range
+	// so the references are plain shifts. Negative start lanes, where
+	// logical and arithmetic shifts differ, are forced on request.
+	const auto random_shifted = [&] (bool negative)
 	{
 		random_actual();
+		if (negative)
+		{
+			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
+			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
+		}
+	};
+	const auto shift_lanes = [&] (const char *name, auto &&op, auto &&ref, bool negative)
+	{
+		random_shifted(negative);
 		const std::uint32_t na = random_u32() & 31, nr = random_u32() & 31, ng = random_u32() & 31, nb = random_u32() & 31;
 		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.shl(rgbaint_t(std::int32_t(na), std::int32_t(nr), std::int32_t(ng), std::int32_t(nb)));
-		expected_a = ref_shl(actual_a, na); expected_r = ref_shl(actual_r, nr);
-		expected_g = ref_shl(actual_g, ng); expected_b = ref_shl(actual_b, nb);
-		check("rgbaint_t::shl");
-	}
+		std::invoke(op, rgb, rgbaint_t(std::int32_t(na), std::int32_t(nr), std::int32_t(ng), std::int32_t(nb)));
+		expect(ref, na, nr, ng, nb);
+		check(name);
+	};
+	const auto shift_imm = [&] (const char *name, auto &&op, auto &&ref, bool negative)
 	{
-		random_actual();
+		random_shifted(negative);
 		const std::uint32_t n = random_u32() & 31;
 		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.shl_imm(n);
-		expected_a = ref_shl(actual_a, n); expected_r = ref_shl(actual_r, n);
-		expected_g = ref_shl(actual_g, n); expected_b = ref_shl(actual_b, n);
-		check("rgbaint_t::shl_imm");
-	}
+		std::invoke(op, rgb, n);
+		expect(ref, n, n, n, n);
+		check(name);
+	};
+	shift_lanes("rgbaint_t::shl", &rgbaint_t::shl, ref_shl, false);
+	shift_imm("rgbaint_t::shl_imm", &rgbaint_t::shl_imm, ref_shl, false);
 	for (int pass = 0; pass < 2; pass++)
-	{
-		// the second pass forces negative lanes, where logical and
-		// arithmetic shifts differ
-		random_actual();
-		if (pass)
-		{
-			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
-			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
-		}
-		const std::uint32_t na = random_u32() & 31, nr = random_u32() & 31, ng = random_u32() & 31, nb = random_u32() & 31;
-		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.shr(rgbaint_t(std::int32_t(na), std::int32_t(nr), std::int32_t(ng), std::int32_t(nb)));
-		expected_a = ref_shr(actual_a, na); expected_r = ref_shr(actual_r, nr);
-		expected_g = ref_shr(actual_g, ng); expected_b = ref_shr(actual_b, nb);
-		check("rgbaint_t::shr");
-	}
+		shift_lanes("rgbaint_t::shr", &rgbaint_t::shr, ref_shr, pass != 0);
 	for (int pass = 0; pass < 2; pass++)
-	{
-		random_actual();
-		if (pass)
-		{
-			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
-			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
-		}
-		const std::uint32_t n = random_u32() & 31;
-		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.shr_imm(n);
-		expected_a = ref_shr(actual_a, n); expected_r = ref_shr(actual_r, n);
-		expected_g = ref_shr(actual_g, n); expected_b = ref_shr(actual_b, n);
-		check("rgbaint_t::shr_imm");
-	}
+		shift_imm("rgbaint_t::shr_imm", &rgbaint_t::shr_imm, ref_shr, pass != 0);
 	for (int pass = 0; pass < 2; pass++)
-	{
-		random_actual();
-		if (pass)
-		{
-			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
-			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
-		}
-		const std::uint32_t na = random_u32() & 31, nr = random_u32() & 31, ng = random_u32() & 31, nb = random_u32() & 31;
-		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.sra(rgbaint_t(std::int32_t(na), std::int32_t(nr), std::int32_t(ng), std::int32_t(nb)));
-		expected_a = ref_sra(actual_a, na); expected_r = ref_sra(actual_r, nr);
-		expected_g = ref_sra(actual_g, ng); expected_b = ref_sra(actual_b, nb);
-		check("rgbaint_t::sra");
-	}
+		shift_lanes("rgbaint_t::sra", &rgbaint_t::sra, ref_sra, pass != 0);
 	for (int pass = 0; pass < 2; pass++)
-	{
-		random_actual();
-		if (pass)
-		{
-			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
-			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
-		}
-		const std::uint32_t n = random_u32() & 31;
-		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb.sra_imm(n);
-		expected_a = ref_sra(actual_a, n); expected_r = ref_sra(actual_r, n);
-		expected_g = ref_sra(actual_g, n); expected_b = ref_sra(actual_b, n);
-		check("rgbaint_t::sra_imm");
-	}
+		shift_imm("rgbaint_t::sra_imm", &rgbaint_t::sra_imm, ref_sra, pass != 0);
 	for (int pass = 0; pass < 2; pass++)
-	{
-		random_actual();
-		if (pass)
-		{
-			actual_a |= std::int32_t(0x80000000U); actual_r |= std::int32_t(0x80000000U);
-			actual_g |= std::int32_t(0x80000000U); actual_b |= std::int32_t(0x80000000U);
-		}
-		const std::uint32_t n = random_u32() & 31;
-		rgb.set(actual_a, actual_r, actual_g, actual_b);
-		rgb >>= n;
-		expected_a = ref_sra(actual_a, n); expected_r = ref_sra(actual_r, n);
-		expected_g = ref_sra(actual_g, n); expected_b = ref_sra(actual_b, n);
-		check("rgbaint_t::operator>>=");
-	}
+		shift_imm("rgbaint_t::operator>>=", [] (rgbaint_t &v, std::uint32_t n) { v >>= n; }, ref_sra, pass != 0);
 
 	// comparisons: random operands, then operands made equal in some lanes
 	const auto compare_rgba = [&] (const char *name, void (rgbaint_t::*op)(const rgbaint_t &) noexcept, auto &&ref, bool force_equal)
