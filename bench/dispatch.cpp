@@ -1,0 +1,131 @@
+// The dispatch tables on the player's access path: a read through a 32-bit
+// root slot holding a leaf, through a 16 KB sub-table, and through a units
+// handler; and the cost of building a root pair and of the first install.
+#include "emu/memory_space_fixture.h"
+
+#include "emu/emumem_hed.h"
+#include "emu/emumem_hem.h"
+#include "emu/emumem_heu.h"
+#include "emu/emumem_mud.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using root_r = handler_entry_read_dispatch<32, 1, 0>;
+using root_w = handler_entry_write_dispatch<32, 1, 0>;
+
+// Keeps the optimiser from seeing through the slot array.
+template <typename T>
+T *opaque(T *p)
+{
+	asm volatile("" : "+r"(p));
+	return p;
+}
+
+struct dispatch_rig
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	std::unique_ptr<kiro_test::memory_test_space<1>> space = rig.space<1>();
+	root_r *root = new root_r(space.get(), { 0, 0xffffffff }, nullptr);
+	std::array<std::uint16_t, 0x4000> block{};
+
+	~dispatch_rig() { root->release_reference(); }
+
+	void install_memory(bus_addr_t start, bus_addr_t end)
+	{
+		auto *const h = new handler_entry_read_memory<1, 0>(space.get(), 0, block.data());
+		h->set_address_info(start, end - start);
+		root->populate_nomirror(start, end, start, end, h);
+	}
+};
+
+// Reads walk 4 KB from base, as the space's own accessors index the array.
+void run_reads(benchmark::State &state, dispatch_rig &rig, bus_addr_t base)
+{
+	const auto *const *const array = opaque(rig.root->get_dispatch());
+	bus_addr_t offset = 0;
+	for (auto _ : state)
+	{
+		const bus_addr_t address = base + offset;
+		benchmark::DoNotOptimize(array[address >> 14]->read(address, 0xffff));
+		offset = (offset + 2) & 0xfff;
+	}
+}
+
+void BM_read_root_leaf(benchmark::State &state)
+{
+	dispatch_rig rig;
+	rig.install_memory(0x200000, 0x27ffff);
+	run_reads(state, rig, 0x200000);
+}
+BENCHMARK(BM_read_root_leaf);
+
+void BM_read_subtable(benchmark::State &state)
+{
+	dispatch_rig rig;
+	rig.install_memory(0x300000, 0x303bff); // slot 0xc0 splits at 0x303c00
+	run_reads(state, rig, 0x300000);
+}
+BENCHMARK(BM_read_subtable);
+
+void BM_read_units(benchmark::State &state)
+{
+	dispatch_rig rig;
+	// The timekeeper's shape: an 8-bit block on the high lane of 0x320000-0x323fff.
+	memory_units_descriptor<1, 0> descriptor(0, ENDIANNESS_BIG, nullptr, 0x320000, 0x323fff, 0x3fff, 0xff00, 0);
+	auto *const narrow = new handler_entry_read_memory<0, 0>(rig.space.get(), 0, rig.block.data());
+	narrow->set_address_info(descriptor.get_handler_start(), descriptor.get_handler_mask());
+	descriptor.set_subunit_handler(narrow);
+	std::vector<handler_entry_read<1, 0>::mapping> mappings;
+	rig.root->populate_mismatched_nomirror(0x320000, 0x323fff, 0x320000, 0x323fff, descriptor, 3, mappings);
+	narrow->release_reference();
+	run_reads(state, rig, 0x320000);
+}
+BENCHMARK(BM_read_units);
+
+void BM_build_root_pair(benchmark::State &state)
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	auto space = rig.space<1>();
+	for (auto _ : state)
+	{
+		auto *const r = new root_r(space.get(), { 0, 0xffffffff }, nullptr);
+		auto *const w = new root_w(space.get(), { 0, 0xffffffff }, nullptr);
+		benchmark::DoNotOptimize(r->get_dispatch());
+		benchmark::DoNotOptimize(w->get_dispatch());
+		r->release_reference();
+		w->release_reference();
+	}
+}
+BENCHMARK(BM_build_root_pair)->Unit(benchmark::kMillisecond);
+
+// Into a fresh root every slot records the whole space, so the cuts walk
+// all 262,143 other slots.
+void BM_first_install(benchmark::State &state)
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	auto space = rig.space<1>();
+	std::array<std::uint16_t, 0x100> block{};
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto *const r = new root_r(space.get(), { 0, 0xffffffff }, nullptr);
+		auto *const h = new handler_entry_read_memory<1, 0>(space.get(), 0, block.data());
+		h->set_address_info(0x400000, 0x7ffff);
+		state.ResumeTiming();
+		r->populate_nomirror(0x400000, 0x47ffff, 0x400000, 0x47ffff, h);
+		state.PauseTiming();
+		r->release_reference();
+		state.ResumeTiming();
+	}
+}
+BENCHMARK(BM_first_install)->Unit(benchmark::kMillisecond);
+
+} // anonymous namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,260 @@
+// Dispatch tables: the handlers that stand for a band of address bits and hand
+// every access on to the handler of one slot. One class template per
+// direction, instantiated for 0 to 32 table bits; the member definitions live
+// in emumem_hed_impl.h and are compiled only by the eight band files.
+#ifndef KIRO_EMU_EMUMEM_HED_H
+#define KIRO_EMU_EMUMEM_HED_H
+
+#include "emu/emumem.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace emu::detail {
+
+// Every constant of one table shape. Masks are worked out in 64 bits so that
+// 32 table bits do not overflow.
+template <int TableBits, int Width, int AddrShift>
+struct dispatch_constants
+{
+	static constexpr std::uint32_t Level = TableBits > 14 ? 1 : 0;
+	static constexpr std::uint32_t LowBits = Level ? 14 : Width + AddrShift;
+	static constexpr std::uint32_t BITCOUNT = std::uint32_t(TableBits) > LowBits ? TableBits - LowBits : 0;
+	static constexpr std::uint32_t COUNT = std::uint32_t(1) << BITCOUNT;
+	static constexpr std::uint32_t BITMASK = COUNT - 1;
+	static constexpr std::uint32_t LOWMASK = std::uint32_t((std::uint64_t(1) << LowBits) - 1);
+	static constexpr std::uint32_t HIGHMASK = std::uint32_t(((std::uint64_t(1) << TableBits) - 1) ^ LOWMASK);
+	static constexpr std::uint32_t UPMASK = std::uint32_t(~((std::uint64_t(1) << TableBits) - 1));
+};
+
+} // namespace emu::detail
+
+template <int TableBits, int Width, int AddrShift>
+class handler_entry_read_dispatch final : public handler_entry_read<Width, AddrShift>
+{
+	using constants = emu::detail::dispatch_constants<TableBits, Width, AddrShift>;
+
+public:
+	using inh = handler_entry_read<Width, AddrShift>;
+	using uX = typename inh::uX;
+	using mapping = typename inh::mapping;
+
+	static constexpr std::uint32_t Level = constants::Level;
+	static constexpr std::uint32_t LowBits = constants::LowBits;
+	static constexpr std::uint32_t BITCOUNT = constants::BITCOUNT;
+	static constexpr std::uint32_t COUNT = constants::COUNT;
+	static constexpr bus_addr_t BITMASK = constants::BITMASK;
+	static constexpr bus_addr_t LOWMASK = constants::LOWMASK;
+	static constexpr bus_addr_t HIGHMASK = constants::HIGHMASK;
+	static constexpr bus_addr_t UPMASK = constants::UPMASK;
+
+	// Where a slot stands in the range of a narrow install.
+	static constexpr std::uint8_t RKEY_START = 1;
+	static constexpr std::uint8_t RKEY_END = 2;
+
+	// The table one level down, whose TableBits are this table's LowBits.
+	using subdispatch = handler_entry_read_dispatch<LowBits, Width, AddrShift>;
+
+	struct handler_array
+	{
+		handler_array();
+		inh *slots[COUNT];
+	};
+	struct range_array
+	{
+		range_array();
+		handler_entry::range slots[COUNT];
+	};
+
+	handler_entry_read_dispatch(address_space *space, const handler_entry::range &init, inh *handler);
+	explicit handler_entry_read_dispatch(const handler_entry_read_dispatch *src);
+	~handler_entry_read_dispatch() override;
+
+	void dump_map(std::vector<memory_entry> &map) const override;
+	std::string name() const override;
+	void enumerate_references(handler_entry::reflist &refs) const override;
+	void select_a(int id) override;
+	void select_u(int id) override;
+	bus_addr_t dispatch_entry(bus_addr_t address) const override;
+
+	uX read(bus_addr_t offset, uX mem_mask) const override;
+	std::pair<uX, std::uint16_t> read_flags(bus_addr_t offset, uX mem_mask) const override;
+	void *get_ptr(bus_addr_t offset) const override;
+	void lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const override;
+
+	void populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler) override;
+	void populate_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror, inh *handler) override;
+	void populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings) override;
+	void populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings) override;
+	void populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			handler_entry_read_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+	void populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+			handler_entry_read_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+	void detach(const std::unordered_set<handler_entry *> &handlers) override;
+
+	const inh *const *get_dispatch() const override;
+	void init_handlers(bus_addr_t start_entry, bus_addr_t end_entry, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
+			inh **dispatch, handler_entry::range *ranges) override;
+	inh *dup() override;
+
+	// Non-virtual parts of the installs, called on tables of this class.
+	void range_cut_before(bus_addr_t address, int edge_slot = COUNT);
+	void range_cut_after(bus_addr_t address, int edge_slot = -1);
+	void populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void populate_mismatched_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings);
+	void mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
+			std::vector<mapping> &mappings, inh *&slot_ref);
+
+	// What the tests and the space read back.
+	const inh *const *update_handlers() const noexcept { return m_update_handlers; }
+	const handler_entry::range *update_ranges() const noexcept { return m_update_ranges; }
+	const handler_entry::range *active_ranges() const noexcept { return m_active_ranges; }
+
+private:
+	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor);
+	void select_base_variant() noexcept;
+
+	memory_view *m_view = nullptr;
+	std::vector<handler_array> m_handler_arrays;
+	std::vector<range_array> m_range_arrays;
+	inh **m_active_handlers = nullptr;
+	handler_entry::range *m_active_ranges = nullptr;
+	inh **m_update_handlers = nullptr;
+	handler_entry::range *m_update_ranges = nullptr;
+};
+
+template <int TableBits, int Width, int AddrShift>
+class handler_entry_write_dispatch final : public handler_entry_write<Width, AddrShift>
+{
+	using constants = emu::detail::dispatch_constants<TableBits, Width, AddrShift>;
+
+public:
+	using inh = handler_entry_write<Width, AddrShift>;
+	using uX = typename inh::uX;
+	using mapping = typename inh::mapping;
+
+	static constexpr std::uint32_t Level = constants::Level;
+	static constexpr std::uint32_t LowBits = constants::LowBits;
+	static constexpr std::uint32_t BITCOUNT = constants::BITCOUNT;
+	static constexpr std::uint32_t COUNT = constants::COUNT;
+	static constexpr bus_addr_t BITMASK = constants::BITMASK;
+	static constexpr bus_addr_t LOWMASK = constants::LOWMASK;
+	static constexpr bus_addr_t HIGHMASK = constants::HIGHMASK;
+	static constexpr bus_addr_t UPMASK = constants::UPMASK;
+
+	// Where a slot stands in the range of a narrow install.
+	static constexpr std::uint8_t RKEY_START = 1;
+	static constexpr std::uint8_t RKEY_END = 2;
+
+	using subdispatch = handler_entry_write_dispatch<LowBits, Width, AddrShift>;
+
+	struct handler_array
+	{
+		handler_array();
+		inh *slots[COUNT];
+	};
+	struct range_array
+	{
+		range_array();
+		handler_entry::range slots[COUNT];
+	};
+
+	handler_entry_write_dispatch(address_space *space, const handler_entry::range &init, inh *handler);
+	explicit handler_entry_write_dispatch(const handler_entry_write_dispatch *src);
+	~handler_entry_write_dispatch() override;
+
+	void dump_map(std::vector<memory_entry> &map) const override;
+	std::string name() const override;
+	void enumerate_references(handler_entry::reflist &refs) const override;
+	void select_a(int id) override;
+	void select_u(int id) override;
+	bus_addr_t dispatch_entry(bus_addr_t address) const override;
+
+	void write(bus_addr_t offset, uX data, uX mem_mask) const override;
+	std::uint16_t write_flags(bus_addr_t offset, uX data, uX mem_mask) const override;
+	void *get_ptr(bus_addr_t offset) const override;
+	void lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const override;
+
+	void populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler) override;
+	void populate_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror, inh *handler) override;
+	void populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings) override;
+	void populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings) override;
+	void populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			handler_entry_write_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+	void populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+			handler_entry_write_passthrough<Width, AddrShift> *passthrough, std::vector<mapping> &mappings) override;
+	void detach(const std::unordered_set<handler_entry *> &handlers) override;
+
+	const inh *const *get_dispatch() const override;
+	void init_handlers(bus_addr_t start_entry, bus_addr_t end_entry, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
+			inh **dispatch, handler_entry::range *ranges) override;
+	inh *dup() override;
+
+	void range_cut_before(bus_addr_t address, int edge_slot = COUNT);
+	void range_cut_after(bus_addr_t address, int edge_slot = -1);
+	void populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void populate_mismatched_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings);
+	void mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
+			std::vector<mapping> &mappings, inh *&slot_ref);
+
+	const inh *const *update_handlers() const noexcept { return m_update_handlers; }
+	const handler_entry::range *update_ranges() const noexcept { return m_update_ranges; }
+	const handler_entry::range *active_ranges() const noexcept { return m_active_ranges; }
+
+private:
+	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+			const memory_units_descriptor<Width, AddrShift> &descriptor);
+	void select_base_variant() noexcept;
+
+	memory_view *m_view = nullptr;
+	std::vector<handler_array> m_handler_arrays;
+	std::vector<range_array> m_range_arrays;
+	inh **m_active_handlers = nullptr;
+	handler_entry::range *m_active_ranges = nullptr;
+	inh **m_update_handlers = nullptr;
+	handler_entry::range *m_update_ranges = nullptr;
+};
+
+// Root tables for an address space or a view: the switch over the table bits
+// (0 to 32 for 8-bit data, 1 to 32 for 16-bit data). A null handler stands
+// for the space's unmapped handler of the direction.
+handler_entry_read<0, 0> *make_read_dispatch_8(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_read<0, 0> *handler = nullptr);
+handler_entry_read<1, 0> *make_read_dispatch_16(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_read<1, 0> *handler = nullptr);
+handler_entry_write<0, 0> *make_write_dispatch_8(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_write<0, 0> *handler = nullptr);
+handler_entry_write<1, 0> *make_write_dispatch_16(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_write<1, 0> *handler = nullptr);
+
+// The 130 instances, compiled once each in emumem_hedr0-3 and emumem_hedw0-3.
+#define KIRO_DISPATCH_EXTERN_8(bits) \
+	extern template class handler_entry_read_dispatch<bits, 0, 0>; \
+	extern template class handler_entry_write_dispatch<bits, 0, 0>;
+#define KIRO_DISPATCH_EXTERN_16(bits) \
+	extern template class handler_entry_read_dispatch<bits, 1, 0>; \
+	extern template class handler_entry_write_dispatch<bits, 1, 0>;
+#define KIRO_DISPATCH_EXTERN(bits) KIRO_DISPATCH_EXTERN_8(bits) KIRO_DISPATCH_EXTERN_16(bits)
+
+KIRO_DISPATCH_EXTERN_8(0)
+KIRO_DISPATCH_EXTERN(1) KIRO_DISPATCH_EXTERN(2) KIRO_DISPATCH_EXTERN(3) KIRO_DISPATCH_EXTERN(4)
+KIRO_DISPATCH_EXTERN(5) KIRO_DISPATCH_EXTERN(6) KIRO_DISPATCH_EXTERN(7) KIRO_DISPATCH_EXTERN(8)
+KIRO_DISPATCH_EXTERN(9) KIRO_DISPATCH_EXTERN(10) KIRO_DISPATCH_EXTERN(11) KIRO_DISPATCH_EXTERN(12)
+KIRO_DISPATCH_EXTERN(13) KIRO_DISPATCH_EXTERN(14) KIRO_DISPATCH_EXTERN(15) KIRO_DISPATCH_EXTERN(16)
+KIRO_DISPATCH_EXTERN(17) KIRO_DISPATCH_EXTERN(18) KIRO_DISPATCH_EXTERN(19) KIRO_DISPATCH_EXTERN(20)
+KIRO_DISPATCH_EXTERN(21) KIRO_DISPATCH_EXTERN(22) KIRO_DISPATCH_EXTERN(23) KIRO_DISPATCH_EXTERN(24)
+KIRO_DISPATCH_EXTERN(25) KIRO_DISPATCH_EXTERN(26) KIRO_DISPATCH_EXTERN(27) KIRO_DISPATCH_EXTERN(28)
+KIRO_DISPATCH_EXTERN(29) KIRO_DISPATCH_EXTERN(30) KIRO_DISPATCH_EXTERN(31) KIRO_DISPATCH_EXTERN(32)
+
+#undef KIRO_DISPATCH_EXTERN
+#undef KIRO_DISPATCH_EXTERN_16
+#undef KIRO_DISPATCH_EXTERN_8
+
+#endif // KIRO_EMU_EMUMEM_HED_H

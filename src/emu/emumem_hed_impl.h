@@ -1,0 +1,1018 @@
+// Member definitions of the dispatch tables. Included only by the band files
+// emumem_hedr0-3.cpp and emumem_hedw0-3.cpp, which instantiate them.
+#ifndef KIRO_EMU_EMUMEM_HED_IMPL_H
+#define KIRO_EMU_EMUMEM_HED_IMPL_H
+
+#include "emu/emumem_aspace.h"
+#include "emu/emumem_hed.h"
+#include "emu/emumem_heu.h"
+#include "emu/emumem_mud.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace emu::detail {
+
+// Mirrors, taps and view tables come later; until then their table
+// operations stop with a text that says so rather than the base's.
+[[noreturn]] void dispatch_not_available(const char *operation);
+
+// The filler of a table built without a handler.
+template <int Width, int AddrShift>
+inline handler_entry_read<Width, AddrShift> *dispatch_unmapped(address_space *space, const handler_entry_read<Width, AddrShift> *)
+{
+	return static_cast<handler_entry_read<Width, AddrShift> *>(space->unmapped_read());
+}
+
+template <int Width, int AddrShift>
+inline handler_entry_write<Width, AddrShift> *dispatch_unmapped(address_space *space, const handler_entry_write<Width, AddrShift> *)
+{
+	return static_cast<handler_entry_write<Width, AddrShift> *>(space->unmapped_write());
+}
+
+} // namespace emu::detail
+
+//**************************************************************************
+//  Read side
+//**************************************************************************
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_read_dispatch<TableBits, Width, AddrShift>::handler_array::handler_array()
+{
+	std::fill(std::begin(slots), std::end(slots), nullptr);
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_read_dispatch<TableBits, Width, AddrShift>::range_array::range_array()
+{
+	for (handler_entry::range &r : slots)
+	{
+		r.start = 0;
+		r.end = 0;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::select_base_variant() noexcept
+{
+	m_active_handlers = m_update_handlers = m_handler_arrays[0].slots;
+	m_active_ranges = m_update_ranges = m_range_arrays[0].slots;
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_read_dispatch<TableBits, Width, AddrShift>::handler_entry_read_dispatch(address_space *space, const handler_entry::range &init, inh *handler) :
+	inh(space, handler_entry::KIND_DISPATCH)
+{
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	select_base_variant();
+
+	if (!handler)
+		handler = emu::detail::dispatch_unmapped(space, handler);
+	handler->add_references(COUNT);
+	for (std::uint32_t s = 0; s != COUNT; s++)
+	{
+		m_update_handlers[s] = handler;
+		m_update_ranges[s] = init;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_read_dispatch<TableBits, Width, AddrShift>::handler_entry_read_dispatch(const handler_entry_read_dispatch *src) :
+	inh(src->m_space, handler_entry::KIND_DISPATCH)
+{
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	select_base_variant();
+
+	std::uint32_t s = 0;
+	try
+	{
+		for (; s != COUNT; s++)
+		{
+			m_update_handlers[s] = src->m_update_handlers[s]->dup();
+			m_update_ranges[s] = src->m_update_ranges[s];
+		}
+	}
+	catch (...)
+	{
+		// Give back what the earlier slots took; the copy is abandoned.
+		while (s)
+			m_update_handlers[--s]->release_reference();
+		throw;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_read_dispatch<TableBits, Width, AddrShift>::~handler_entry_read_dispatch()
+{
+	for (handler_array &array : m_handler_arrays)
+		for (inh *h : array.slots)
+			if (h)
+				h->release_reference();
+}
+
+template <int TableBits, int Width, int AddrShift>
+std::string handler_entry_read_dispatch<TableBits, Width, AddrShift>::name() const
+{
+	return m_view ? "view" : "dispatch";
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::enumerate_references(handler_entry::reflist &refs) const
+{
+	for (const handler_array &array : m_handler_arrays)
+		for (inh *h : array.slots)
+			if (h)
+				refs.add(h);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::select_a(int)
+{
+	emu::detail::dispatch_not_available("select_a");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::select_u(int)
+{
+	emu::detail::dispatch_not_available("select_u");
+}
+
+template <int TableBits, int Width, int AddrShift>
+bus_addr_t handler_entry_read_dispatch<TableBits, Width, AddrShift>::dispatch_entry(bus_addr_t address) const
+{
+	return (address & HIGHMASK) >> LowBits;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void *handler_entry_read_dispatch<TableBits, Width, AddrShift>::get_ptr(bus_addr_t offset) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->get_ptr(offset);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const
+{
+	const bus_addr_t slot = (address >> LowBits) & BITMASK;
+	inh *const h = m_active_handlers[slot];
+	if (h->flags() & (handler_entry::KIND_DISPATCH | handler_entry::KIND_VIEW))
+		return h->lookup(address, start, end, handler);
+	start = m_active_ranges[slot].start;
+	end = m_active_ranges[slot].end;
+	handler = h;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::dump_map(std::vector<memory_entry> &map) const
+{
+	if (m_view)
+		emu::detail::dispatch_not_available("dump_map of a view table");
+
+	const bus_addr_t base = map.empty() ? 0 : map.back().end + 1;
+	bus_addr_t cur = base;
+	for (;;)
+	{
+		const bus_addr_t slot = (cur >> LowBits) & BITMASK;
+		inh *const h = m_active_handlers[slot];
+		if (h->flags() & (handler_entry::KIND_DISPATCH | handler_entry::KIND_VIEW))
+			h->dump_map(map);
+		else
+		{
+			memory_entry entry;
+			entry.start = m_active_ranges[slot].start;
+			entry.end = m_active_ranges[slot].end;
+			entry.entry = h;
+			map.push_back(std::move(entry));
+		}
+
+		bus_addr_t next = map.back().end + 1;
+		if (next == 0 || ((next ^ base) & UPMASK))
+			break;
+		if (next <= cur)
+		{
+			// A recorded range behind the walk: go on at the next slot so
+			// that the listing always ends.
+			const std::uint64_t boundary = (std::uint64_t(cur) | LOWMASK) + 1;
+			if (boundary > 0xffffffffu)
+				break;
+			next = bus_addr_t(boundary);
+			if ((next ^ base) & UPMASK)
+				break;
+		}
+		cur = next;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+const typename handler_entry_read_dispatch<TableBits, Width, AddrShift>::inh *const *handler_entry_read_dispatch<TableBits, Width, AddrShift>::get_dispatch() const
+{
+	return m_active_handlers;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t, inh **, handler_entry::range *)
+{
+	emu::detail::dispatch_not_available("init_handlers");
+}
+
+template <int TableBits, int Width, int AddrShift>
+typename handler_entry_read_dispatch<TableBits, Width, AddrShift>::inh *handler_entry_read_dispatch<TableBits, Width, AddrShift>::dup()
+{
+	if (m_view)
+	{
+		this->add_references(1);
+		return this;
+	}
+	return new handler_entry_read_dispatch(this);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::range_cut_before(bus_addr_t address, int edge_slot)
+{
+	for (int s = edge_slot - 1; s >= 0; s--)
+	{
+		inh *const h = m_update_handlers[s];
+		if (!h)
+			break;
+		if constexpr (LowBits != 0)
+		{
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->range_cut_before(address);
+				break;
+			}
+		}
+		if (m_update_ranges[s].end <= address)
+			break;
+		m_update_ranges[s].end = address;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::range_cut_after(bus_addr_t address, int edge_slot)
+{
+	for (int s = edge_slot + 1; s < int(COUNT); s++)
+	{
+		inh *const h = m_update_handlers[s];
+		if (!h)
+			break;
+		if constexpr (LowBits != 0)
+		{
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->range_cut_after(address);
+				break;
+			}
+		}
+		if (m_update_ranges[s].start >= address)
+			break;
+		m_update_ranges[s].start = address;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	// All references first, so that reinstalling over the same handler
+	// never takes its count through zero.
+	handler->add_references(end_entry - start_entry);
+	for (bus_addr_t s = start_entry; s <= end_entry; s++)
+	{
+		m_update_handlers[s]->release_reference();
+		m_update_handlers[s] = handler;
+		m_update_ranges[s].start = range_start;
+		m_update_ranges[s].end = range_end;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	if (handler->flags() & handler_entry::KIND_VIEW)
+		emu::detail::dispatch_not_available("populate_nomirror of a view table");
+
+	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
+	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, start_entry);
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, end_entry);
+
+	if constexpr (Level == 0)
+		fill_run(start_entry, end_entry, range_start, range_end, handler);
+	else
+	{
+		if (start_entry == end_entry)
+		{
+			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+				fill_run(start_entry, end_entry, range_start, range_end, handler);
+			else
+				populate_nomirror_subdispatch(start_entry, start, end, range_start, range_end, handler);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, handler);
+			start = (start | LOWMASK) + 1;
+			start_entry++;
+			if (start_entry <= end_entry)
+				handler->add_references(1);
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, handler);
+			end = (end & ~LOWMASK) - 1;
+			end_entry--;
+			if (start_entry <= end_entry)
+				handler->add_references(1);
+		}
+		if (start_entry <= end_entry)
+			fill_run(start_entry, end_entry, range_start, range_end, handler);
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h)->populate_nomirror(start, end, range_start, range_end, handler);
+
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	subtable->populate_nomirror(start, end, range_start, range_end, handler);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
+{
+	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
+	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, start_entry);
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, end_entry);
+
+	if constexpr (Level == 1)
+	{
+		if (start_entry == end_entry)
+		{
+			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+			{
+				inh *const h = m_update_handlers[start_entry];
+				if (h->flags() & handler_entry::KIND_DISPATCH)
+					static_cast<subdispatch *>(h)->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+				else
+				{
+					mismatched_patch(descriptor, rkey, mappings, m_update_handlers[start_entry]);
+					mismatched_range(start_entry, start, range_start, range_end, descriptor);
+				}
+			}
+			else
+				populate_mismatched_nomirror_subdispatch(start_entry, start, end, range_start, range_end, descriptor, rkey, mappings);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
+			start_entry++;
+			rkey &= ~RKEY_START;
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
+			end_entry--;
+			rkey &= ~RKEY_END;
+		}
+	}
+
+	if (end_entry < start_entry)
+		return;
+	for (bus_addr_t ent = start_entry; ent <= end_entry; ent++)
+	{
+		std::uint8_t key = rkey;
+		if (ent != start_entry)
+			key &= ~RKEY_START;
+		if (ent != end_entry)
+			key &= ~RKEY_END;
+
+		if constexpr (Level == 1)
+		{
+			// A whole slot that is already split keeps its units per sub-slot.
+			inh *const h = m_update_handlers[ent];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->populate_mismatched_nomirror(ent << LowBits, (ent << LowBits) | LOWMASK, range_start, range_end, descriptor, key, mappings);
+				continue;
+			}
+		}
+		mismatched_patch(descriptor, key, mappings, m_update_handlers[ent]);
+		mismatched_range(ent, start, range_start, range_end, descriptor);
+	}
+}
+
+// The range a patched slot records must be served wholly by its new units
+// handler, since lookup hands it to the cached accessors. Slots that held
+// different handlers get different replacements, so the install range is
+// narrowed to what the slot's old handler served; where the unit keys differ
+// by position, each slot records only itself.
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor)
+{
+	handler_entry::range &r = m_update_ranges[slot];
+	r.intersect(range_start, range_end);
+	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
+	if (descriptor.rkey_to_ukey(RKEY_START) != middle || descriptor.rkey_to_ukey(RKEY_END) != middle)
+	{
+		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
+		r.intersect(slot_start, slot_start | LOWMASK);
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
+{
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h)->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	subtable->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
+		std::vector<mapping> &mappings, inh *&slot_ref)
+{
+	using units = handler_entry_read_units<Width, AddrShift>;
+
+	const std::uint8_t ukey = descriptor.rkey_to_ukey(rkey);
+	inh *const previous = (slot_ref->flags() & handler_entry::KIND_UNITS) ? slot_ref : nullptr;
+	inh *replacement = nullptr;
+	for (const mapping &m : mappings)
+		if (m.ukey == ukey && m.previous == previous)
+		{
+			replacement = m.patched;
+			replacement->add_references(1);
+			break;
+		}
+	if (!replacement)
+	{
+		if (previous)
+			replacement = new units(descriptor, ukey, static_cast<const units *>(previous));
+		else
+			replacement = new units(descriptor, ukey, this->m_space);
+		mappings.push_back(mapping{ previous, replacement, ukey });
+	}
+	slot_ref->release_reference();
+	slot_ref = replacement;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, inh *)
+{
+	emu::detail::dispatch_not_available("populate_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_mismatched_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_read_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_passthrough_nomirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_read_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_passthrough_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_read_dispatch<TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+{
+	emu::detail::dispatch_not_available("detach");
+}
+
+// The access path: one shift-and-mask, one slot load, the call as last act.
+template <int TableBits, int Width, int AddrShift>
+typename handler_entry_read_dispatch<TableBits, Width, AddrShift>::uX handler_entry_read_dispatch<TableBits, Width, AddrShift>::read(bus_addr_t offset, uX mem_mask) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->read(offset, mem_mask);
+}
+
+template <int TableBits, int Width, int AddrShift>
+std::pair<typename handler_entry_read_dispatch<TableBits, Width, AddrShift>::uX, std::uint16_t> handler_entry_read_dispatch<TableBits, Width, AddrShift>::read_flags(bus_addr_t offset, uX mem_mask) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->read_flags(offset, mem_mask);
+}
+
+//**************************************************************************
+//  Write side
+//**************************************************************************
+
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_write_dispatch<TableBits, Width, AddrShift>::handler_array::handler_array()
+{
+	std::fill(std::begin(slots), std::end(slots), nullptr);
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_write_dispatch<TableBits, Width, AddrShift>::range_array::range_array()
+{
+	for (handler_entry::range &r : slots)
+	{
+		r.start = 0;
+		r.end = 0;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::select_base_variant() noexcept
+{
+	m_active_handlers = m_update_handlers = m_handler_arrays[0].slots;
+	m_active_ranges = m_update_ranges = m_range_arrays[0].slots;
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_write_dispatch<TableBits, Width, AddrShift>::handler_entry_write_dispatch(address_space *space, const handler_entry::range &init, inh *handler) :
+	inh(space, handler_entry::KIND_DISPATCH)
+{
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	select_base_variant();
+
+	if (!handler)
+		handler = emu::detail::dispatch_unmapped(space, handler);
+	handler->add_references(COUNT);
+	for (std::uint32_t s = 0; s != COUNT; s++)
+	{
+		m_update_handlers[s] = handler;
+		m_update_ranges[s] = init;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_write_dispatch<TableBits, Width, AddrShift>::handler_entry_write_dispatch(const handler_entry_write_dispatch *src) :
+	inh(src->m_space, handler_entry::KIND_DISPATCH)
+{
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	select_base_variant();
+
+	std::uint32_t s = 0;
+	try
+	{
+		for (; s != COUNT; s++)
+		{
+			m_update_handlers[s] = src->m_update_handlers[s]->dup();
+			m_update_ranges[s] = src->m_update_ranges[s];
+		}
+	}
+	catch (...)
+	{
+		// Give back what the earlier slots took; the copy is abandoned.
+		while (s)
+			m_update_handlers[--s]->release_reference();
+		throw;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+handler_entry_write_dispatch<TableBits, Width, AddrShift>::~handler_entry_write_dispatch()
+{
+	for (handler_array &array : m_handler_arrays)
+		for (inh *h : array.slots)
+			if (h)
+				h->release_reference();
+}
+
+template <int TableBits, int Width, int AddrShift>
+std::string handler_entry_write_dispatch<TableBits, Width, AddrShift>::name() const
+{
+	return m_view ? "view" : "dispatch";
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::enumerate_references(handler_entry::reflist &refs) const
+{
+	for (const handler_array &array : m_handler_arrays)
+		for (inh *h : array.slots)
+			if (h)
+				refs.add(h);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::select_a(int)
+{
+	emu::detail::dispatch_not_available("select_a");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::select_u(int)
+{
+	emu::detail::dispatch_not_available("select_u");
+}
+
+template <int TableBits, int Width, int AddrShift>
+bus_addr_t handler_entry_write_dispatch<TableBits, Width, AddrShift>::dispatch_entry(bus_addr_t address) const
+{
+	return (address & HIGHMASK) >> LowBits;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void *handler_entry_write_dispatch<TableBits, Width, AddrShift>::get_ptr(bus_addr_t offset) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->get_ptr(offset);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::lookup(bus_addr_t address, bus_addr_t &start, bus_addr_t &end, inh *&handler) const
+{
+	const bus_addr_t slot = (address >> LowBits) & BITMASK;
+	inh *const h = m_active_handlers[slot];
+	if (h->flags() & (handler_entry::KIND_DISPATCH | handler_entry::KIND_VIEW))
+		return h->lookup(address, start, end, handler);
+	start = m_active_ranges[slot].start;
+	end = m_active_ranges[slot].end;
+	handler = h;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::dump_map(std::vector<memory_entry> &map) const
+{
+	if (m_view)
+		emu::detail::dispatch_not_available("dump_map of a view table");
+
+	const bus_addr_t base = map.empty() ? 0 : map.back().end + 1;
+	bus_addr_t cur = base;
+	for (;;)
+	{
+		const bus_addr_t slot = (cur >> LowBits) & BITMASK;
+		inh *const h = m_active_handlers[slot];
+		if (h->flags() & (handler_entry::KIND_DISPATCH | handler_entry::KIND_VIEW))
+			h->dump_map(map);
+		else
+		{
+			memory_entry entry;
+			entry.start = m_active_ranges[slot].start;
+			entry.end = m_active_ranges[slot].end;
+			entry.entry = h;
+			map.push_back(std::move(entry));
+		}
+
+		bus_addr_t next = map.back().end + 1;
+		if (next == 0 || ((next ^ base) & UPMASK))
+			break;
+		if (next <= cur)
+		{
+			// A recorded range behind the walk: go on at the next slot so
+			// that the listing always ends.
+			const std::uint64_t boundary = (std::uint64_t(cur) | LOWMASK) + 1;
+			if (boundary > 0xffffffffu)
+				break;
+			next = bus_addr_t(boundary);
+			if ((next ^ base) & UPMASK)
+				break;
+		}
+		cur = next;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+const typename handler_entry_write_dispatch<TableBits, Width, AddrShift>::inh *const *handler_entry_write_dispatch<TableBits, Width, AddrShift>::get_dispatch() const
+{
+	return m_active_handlers;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t, inh **, handler_entry::range *)
+{
+	emu::detail::dispatch_not_available("init_handlers");
+}
+
+template <int TableBits, int Width, int AddrShift>
+typename handler_entry_write_dispatch<TableBits, Width, AddrShift>::inh *handler_entry_write_dispatch<TableBits, Width, AddrShift>::dup()
+{
+	if (m_view)
+	{
+		this->add_references(1);
+		return this;
+	}
+	return new handler_entry_write_dispatch(this);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::range_cut_before(bus_addr_t address, int edge_slot)
+{
+	for (int s = edge_slot - 1; s >= 0; s--)
+	{
+		inh *const h = m_update_handlers[s];
+		if (!h)
+			break;
+		if constexpr (LowBits != 0)
+		{
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->range_cut_before(address);
+				break;
+			}
+		}
+		if (m_update_ranges[s].end <= address)
+			break;
+		m_update_ranges[s].end = address;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::range_cut_after(bus_addr_t address, int edge_slot)
+{
+	for (int s = edge_slot + 1; s < int(COUNT); s++)
+	{
+		inh *const h = m_update_handlers[s];
+		if (!h)
+			break;
+		if constexpr (LowBits != 0)
+		{
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->range_cut_after(address);
+				break;
+			}
+		}
+		if (m_update_ranges[s].start >= address)
+			break;
+		m_update_ranges[s].start = address;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	// All references first, so that reinstalling over the same handler
+	// never takes its count through zero.
+	handler->add_references(end_entry - start_entry);
+	for (bus_addr_t s = start_entry; s <= end_entry; s++)
+	{
+		m_update_handlers[s]->release_reference();
+		m_update_handlers[s] = handler;
+		m_update_ranges[s].start = range_start;
+		m_update_ranges[s].end = range_end;
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	if (handler->flags() & handler_entry::KIND_VIEW)
+		emu::detail::dispatch_not_available("populate_nomirror of a view table");
+
+	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
+	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, start_entry);
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, end_entry);
+
+	if constexpr (Level == 0)
+		fill_run(start_entry, end_entry, range_start, range_end, handler);
+	else
+	{
+		if (start_entry == end_entry)
+		{
+			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+				fill_run(start_entry, end_entry, range_start, range_end, handler);
+			else
+				populate_nomirror_subdispatch(start_entry, start, end, range_start, range_end, handler);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, handler);
+			start = (start | LOWMASK) + 1;
+			start_entry++;
+			if (start_entry <= end_entry)
+				handler->add_references(1);
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, handler);
+			end = (end & ~LOWMASK) - 1;
+			end_entry--;
+			if (start_entry <= end_entry)
+				handler->add_references(1);
+		}
+		if (start_entry <= end_entry)
+			fill_run(start_entry, end_entry, range_start, range_end, handler);
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+{
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h)->populate_nomirror(start, end, range_start, range_end, handler);
+
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	subtable->populate_nomirror(start, end, range_start, range_end, handler);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
+{
+	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
+	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, start_entry);
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, end_entry);
+
+	if constexpr (Level == 1)
+	{
+		if (start_entry == end_entry)
+		{
+			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+			{
+				inh *const h = m_update_handlers[start_entry];
+				if (h->flags() & handler_entry::KIND_DISPATCH)
+					static_cast<subdispatch *>(h)->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+				else
+				{
+					mismatched_patch(descriptor, rkey, mappings, m_update_handlers[start_entry]);
+					mismatched_range(start_entry, start, range_start, range_end, descriptor);
+				}
+			}
+			else
+				populate_mismatched_nomirror_subdispatch(start_entry, start, end, range_start, range_end, descriptor, rkey, mappings);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
+			start_entry++;
+			rkey &= ~RKEY_START;
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
+			end_entry--;
+			rkey &= ~RKEY_END;
+		}
+	}
+
+	if (end_entry < start_entry)
+		return;
+	for (bus_addr_t ent = start_entry; ent <= end_entry; ent++)
+	{
+		std::uint8_t key = rkey;
+		if (ent != start_entry)
+			key &= ~RKEY_START;
+		if (ent != end_entry)
+			key &= ~RKEY_END;
+
+		if constexpr (Level == 1)
+		{
+			// A whole slot that is already split keeps its units per sub-slot.
+			inh *const h = m_update_handlers[ent];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+			{
+				static_cast<subdispatch *>(h)->populate_mismatched_nomirror(ent << LowBits, (ent << LowBits) | LOWMASK, range_start, range_end, descriptor, key, mappings);
+				continue;
+			}
+		}
+		mismatched_patch(descriptor, key, mappings, m_update_handlers[ent]);
+		mismatched_range(ent, start, range_start, range_end, descriptor);
+	}
+}
+
+// The range a patched slot records must be served wholly by its new units
+// handler, since lookup hands it to the cached accessors. Slots that held
+// different handlers get different replacements, so the install range is
+// narrowed to what the slot's old handler served; where the unit keys differ
+// by position, each slot records only itself.
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor)
+{
+	handler_entry::range &r = m_update_ranges[slot];
+	r.intersect(range_start, range_end);
+	const std::uint8_t middle = descriptor.rkey_to_ukey(0);
+	if (descriptor.rkey_to_ukey(RKEY_START) != middle || descriptor.rkey_to_ukey(RKEY_END) != middle)
+	{
+		const bus_addr_t slot_start = (start & UPMASK) | (slot << LowBits);
+		r.intersect(slot_start, slot_start | LOWMASK);
+	}
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatched_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings)
+{
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h)->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	subtable->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
+		std::vector<mapping> &mappings, inh *&slot_ref)
+{
+	using units = handler_entry_write_units<Width, AddrShift>;
+
+	const std::uint8_t ukey = descriptor.rkey_to_ukey(rkey);
+	inh *const previous = (slot_ref->flags() & handler_entry::KIND_UNITS) ? slot_ref : nullptr;
+	inh *replacement = nullptr;
+	for (const mapping &m : mappings)
+		if (m.ukey == ukey && m.previous == previous)
+		{
+			replacement = m.patched;
+			replacement->add_references(1);
+			break;
+		}
+	if (!replacement)
+	{
+		if (previous)
+			replacement = new units(descriptor, ukey, static_cast<const units *>(previous));
+		else
+			replacement = new units(descriptor, ukey, this->m_space);
+		mappings.push_back(mapping{ previous, replacement, ukey });
+	}
+	slot_ref->release_reference();
+	slot_ref = replacement;
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, inh *)
+{
+	emu::detail::dispatch_not_available("populate_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_mismatched_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_write_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_passthrough_nomirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
+		handler_entry_write_passthrough<Width, AddrShift> *, std::vector<mapping> &)
+{
+	emu::detail::dispatch_not_available("populate_passthrough_mirror");
+}
+
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+{
+	emu::detail::dispatch_not_available("detach");
+}
+
+// The access path: one shift-and-mask, one slot load, the call as last act.
+template <int TableBits, int Width, int AddrShift>
+void handler_entry_write_dispatch<TableBits, Width, AddrShift>::write(offs_t offset, uX data, uX mem_mask) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->write(offset, data, mem_mask);
+}
+
+template <int TableBits, int Width, int AddrShift>
+std::uint16_t handler_entry_write_dispatch<TableBits, Width, AddrShift>::write_flags(offs_t offset, uX data, uX mem_mask) const
+{
+	return m_active_handlers[(offset >> LowBits) & BITMASK]->write_flags(offset, data, mem_mask);
+}
+
+#endif // KIRO_EMU_EMUMEM_HED_IMPL_H
