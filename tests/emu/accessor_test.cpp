@@ -176,6 +176,19 @@ TEST(accessor_fill, mismatches_are_fatal_in_order)
 	}
 }
 
+// A space that mismatches in several ways reports the first check's message.
+TEST(accessor_fill, the_first_mismatch_is_reported)
+{
+	kiro_test::memory_rig mem({ address_space_config("program", ENDIANNESS_LITTLE, 8, 14, -1) });
+	auto space = mem.space<1>();
+	direct16 a;
+	cache16 c;
+	EXPECT_EQ(fatal_text([&] { space->specific(a); }), "Requesting specific() with wrong level, bad address width (the config says 14)\n");
+	EXPECT_EQ(fatal_text([&] { space->cache(c); }), "Requesting cache() with address shift 0 while the config says -1\n");
+	emu::detail::memory_access_specific<0, 1, 0, ENDIANNESS_BIG> b;
+	EXPECT_EQ(fatal_text([&] { space->specific(b); }), "Requesting specific() with address shift 0 while the config says -1\n");
+}
+
 TEST(accessor_fill, cache_serves_either_level)
 {
 	space_rig<0, 0> small(10);
