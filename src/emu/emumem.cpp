@@ -479,3 +479,205 @@ template class handler_entry_read<0, 0>;
 template class handler_entry_read<1, 0>;
 template class handler_entry_write<0, 0>;
 template class handler_entry_write<1, 0>;
+
+// ---------------------------------------------------------------------------
+// Install-request checks
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The n lowest bits; all 64 from 64 on.
+constexpr std::uint64_t ones(int n) noexcept
+{
+	return (n <= 0) ? 0 : (n >= 64) ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
+}
+
+// Every bit from bit 0 up to the highest bit in which start and end differ.
+constexpr bus_addr_t changing_bits(bus_addr_t start, bus_addr_t end) noexcept
+{
+	bus_addr_t x = start ^ end;
+	x |= x >> 1;
+	x |= x >> 2;
+	x |= x >> 4;
+	x |= x >> 8;
+	x |= x >> 16;
+	return x;
+}
+
+// Mirror bits just above a naturally aligned block join the block.
+void fold_mirror(bus_addr_t nstart, bus_addr_t &nend, bus_addr_t &nmirror, bus_addr_t range) noexcept
+{
+	if (!nmirror || (nstart & range) || (range & ~nend))
+		return;
+	while (nmirror & (range + 1))
+	{
+		const bus_addr_t bit = range + 1;
+		nmirror &= ~bit;
+		nend |= bit;
+		range |= bit;
+	}
+}
+
+} // anonymous namespace
+
+void address_space_installer::check_optimize_all(const char *function, int width, bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask,
+		bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, bus_addr_t &nstart, bus_addr_t &nend, bus_addr_t &nmask,
+		bus_addr_t &nmirror, std::uint64_t &nunitmask, int &ncswidth) const
+{
+	const bus_addr_t gmask = m_addrmask;
+	const int dwidth = m_config.data_width();
+	const int shift = m_config.addr_shift();
+	const bus_addr_t buslow = bus_addr_t((dwidth >> (3 - shift)) - 1);
+	const int unitbits = 1 << (3 - shift);
+	const bus_addr_t lowmask = (shift == 0 && width != 0) ? bus_addr_t((width >> 3) - 1) : buslow;
+	const bus_addr_t changing = changing_bits(addrstart, addrend);
+
+#define KIRO_REQUEST "%s: In range %x-%x mask %x mirror %x select %x, "
+#define KIRO_ARGS function, addrstart, addrend, addrmask, addrmirror, addrselect
+	if (addrstart > addrend)
+		throw emu_fatalerror(KIRO_REQUEST "start address is after the end address.\n", KIRO_ARGS);
+	if (addrstart & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "start address is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrstart & gmask);
+	if (addrend & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "end address is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrend & gmask);
+	if (dwidth < width)
+		throw emu_fatalerror(KIRO_REQUEST "cannot install a %d-bits wide handler in a %d-bits wide address space.\n", KIRO_ARGS, width, dwidth);
+	if (addrstart & lowmask)
+		throw emu_fatalerror(KIRO_REQUEST "start address has low bits set, did you mean %x ?\n", KIRO_ARGS, addrstart & ~lowmask);
+	if ((~addrend) & lowmask)
+		throw emu_fatalerror(KIRO_REQUEST "end address has low bits unset, did you mean %x ?\n", KIRO_ARGS, addrend | lowmask);
+	if (addrmask & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "mask is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrmask & gmask);
+	if (addrselect & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "select is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrselect & gmask);
+	if (addrmask & ~changing)
+		throw emu_fatalerror(KIRO_REQUEST "mask is trying to unmask an unchanging address bit, did you mean %x ?\n", KIRO_ARGS, addrmask & changing);
+	if (addrmirror & changing)
+		throw emu_fatalerror(KIRO_REQUEST "mirror touches a changing address bit, did you mean %x ?\n", KIRO_ARGS, addrmirror & ~changing);
+	if (addrselect & changing)
+		throw emu_fatalerror(KIRO_REQUEST "select touches a changing address bit, did you mean %x ?\n", KIRO_ARGS, addrselect & ~changing);
+	if (addrmirror & (addrstart | addrend))
+		throw emu_fatalerror(KIRO_REQUEST "mirror touches a set address bit, did you mean %x ?\n", KIRO_ARGS, addrmirror & ~(addrstart | addrend));
+	if (addrselect & (addrstart | addrend))
+		throw emu_fatalerror(KIRO_REQUEST "select touches a set address bit, did you mean %x ?\n", KIRO_ARGS, addrselect & ~(addrstart | addrend));
+	if (addrmirror & addrselect)
+		throw emu_fatalerror(KIRO_REQUEST "mirror touches a select bit, did you mean %x ?\n", KIRO_ARGS, addrmirror & ~addrselect);
+	if (dwidth < cswidth)
+		throw emu_fatalerror(KIRO_REQUEST "the cswidth of %d is too large for a %d-bit space.\n", KIRO_ARGS, cswidth, dwidth);
+	// a negative slice width would keep the granularity walk from advancing
+	if (cswidth < 0)
+		throw emu_fatalerror(KIRO_REQUEST "the cswidth of %d is negative.\n", KIRO_ARGS, cswidth);
+
+	if (width)
+	{
+		if (cswidth % width)
+			throw emu_fatalerror(KIRO_REQUEST "the cswidth of %d is not a multiple of handler size %d.\n", KIRO_ARGS, cswidth, width);
+		ncswidth = cswidth ? cswidth : width;
+		const std::uint64_t lane = ones(width);
+		for (int i = 0; i < 64; i += ncswidth)
+		{
+			std::uint64_t c = (unitmask >> i) & ones(ncswidth);
+			while (c && !(c & lane))
+				c >>= width;
+			if (c && c != lane)
+				throw emu_fatalerror(KIRO_REQUEST "the unitmask of %016x has incorrect granularity for %d-bit chip selection.\n", KIRO_ARGS, unitmask, cswidth);
+		}
+	}
+	else
+		ncswidth = cswidth;
+
+	nunitmask = (unitmask ? unitmask : ~std::uint64_t(0)) & ones(dwidth);
+	nstart = addrstart;
+	nend = addrend;
+	nmask = (addrmask ? addrmask : changing) | addrselect;
+	nmirror = (addrmirror & gmask) | addrselect;
+
+	bus_addr_t range = changing;
+	if (nmirror & buslow)
+	{
+		nstart = addrstart & ~buslow;
+		nend = addrend | buslow;
+		const int first = int(addrstart - nstart) * unitbits;
+		const int past = int(addrend - nstart + 1) * unitbits;
+		if (m_config.endianness() == ENDIANNESS_LITTLE)
+			nunitmask &= ones(past) & ~ones(first);
+		else
+			nunitmask &= ones(dwidth - first) & ~ones(dwidth - past);
+		for (int i = 0; i < 32; i++)
+		{
+			if (!(nmirror & buslow & (bus_addr_t(1) << i)))
+				continue;
+			const int k = unitbits << i;
+			if (m_config.endianness() == ENDIANNESS_LITTLE)
+				nunitmask |= (k < 64) ? (nunitmask << k) : 0;
+			else
+				nunitmask |= (k < 64) ? (nunitmask >> k) : 0;
+		}
+		nmirror &= ~buslow;
+		range = nstart ^ nend;
+	}
+
+	// a handler that would serve no lane of the bus can never be reached
+	if (!nunitmask)
+		throw emu_fatalerror(KIRO_REQUEST "the unitmask of %016x selects no data bit of the %d-bit bus.\n", KIRO_ARGS, unitmask, dwidth);
+#undef KIRO_ARGS
+#undef KIRO_REQUEST
+
+	fold_mirror(nstart, nend, nmirror, range);
+}
+
+void address_space_installer::check_optimize_mirror(const char *function, bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror,
+		bus_addr_t &nstart, bus_addr_t &nend, bus_addr_t &nmask, bus_addr_t &nmirror) const
+{
+	const bus_addr_t gmask = m_addrmask;
+	const bus_addr_t buslow = bus_addr_t((m_config.data_width() >> (3 - m_config.addr_shift())) - 1);
+	const bus_addr_t changing = changing_bits(addrstart, addrend);
+
+#define KIRO_REQUEST "%s: In range %x-%x mirror %x, "
+#define KIRO_ARGS function, addrstart, addrend, addrmirror
+	if (addrstart > addrend)
+		throw emu_fatalerror(KIRO_REQUEST "start address is after the end address.\n", KIRO_ARGS);
+	if (addrstart & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "start address is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrstart & gmask);
+	if (addrend & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "end address is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrend & gmask);
+	if (addrstart & buslow)
+		throw emu_fatalerror(KIRO_REQUEST "start address has low bits set, did you mean %x ?\n", KIRO_ARGS, addrstart & ~buslow);
+	if ((~addrend) & buslow)
+		throw emu_fatalerror(KIRO_REQUEST "end address has low bits unset, did you mean %x ?\n", KIRO_ARGS, addrend | buslow);
+	if (addrmirror & ~gmask)
+		throw emu_fatalerror(KIRO_REQUEST "mirror is outside of the global address mask %x, did you mean %x ?\n", KIRO_ARGS, gmask, addrmirror & gmask);
+	if (addrmirror & changing)
+		throw emu_fatalerror(KIRO_REQUEST "mirror touches a changing address bit, did you mean %x ?\n", KIRO_ARGS, addrmirror & ~changing);
+	if (addrmirror & (addrstart | addrend))
+		throw emu_fatalerror(KIRO_REQUEST "mirror touches a set address bit, did you mean %x ?\n", KIRO_ARGS, addrmirror & ~(addrstart | addrend));
+#undef KIRO_ARGS
+#undef KIRO_REQUEST
+
+	nstart = addrstart;
+	nend = addrend;
+	nmask = changing;
+	nmirror = addrmirror;
+	fold_mirror(nstart, nend, nmirror, changing);
+}
+
+void address_space_installer::check_address(const char *function, bus_addr_t addrstart, bus_addr_t addrend) const
+{
+	const bus_addr_t gmask = m_addrmask;
+	const bus_addr_t buslow = bus_addr_t((m_config.data_width() >> (3 - m_config.addr_shift())) - 1);
+
+	if (addrstart > addrend)
+		throw emu_fatalerror("%s: In range %x-%x, start address is after the end address.\n", function, addrstart, addrend);
+	if (addrstart & ~gmask)
+		throw emu_fatalerror("%s: In range %x-%x, start address is outside of the global address mask %x, did you mean %x ?\n", function, addrstart,
+				addrend, gmask, addrstart & gmask);
+	if (addrend & ~gmask)
+		throw emu_fatalerror("%s: In range %x-%x, end address is outside of the global address mask %x, did you mean %x ?\n", function, addrstart,
+				addrend, gmask, addrend & gmask);
+	if (addrstart & buslow)
+		throw emu_fatalerror("%s: In range %x-%x, start address has low bits set, did you mean %x ?\n", function, addrstart, addrend,
+				addrstart & ~buslow);
+	if ((~addrend) & buslow)
+		throw emu_fatalerror("%s: In range %x-%x, end address has low bits unset, did you mean %x ?\n", function, addrstart, addrend,
+				addrend | buslow);
+}
