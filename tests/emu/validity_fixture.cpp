@@ -119,23 +119,23 @@ const emu::detail::device_type_impl_base &root_type(const char *fullname, const 
 			unemulated, imperfect, parent_rom));
 }
 
-const game_driver &make_system(const system_spec &spec)
+const game_driver &make_system(const system_desc &desc)
 {
-	const std::string fullname = util::string_format("Validity System %s", spec.name);
-	const emu::detail::device_type_impl_base &type = spec.type ? *spec.type : root_type(fullname.c_str());
+	const std::string fullname = util::string_format("Validity System %s", desc.name);
+	const emu::detail::device_type_impl_base &type = desc.type ? *desc.type : root_type(fullname.c_str());
 	systems().push_back(game_driver{
-			type, keep(spec.parent), keep(spec.year), "Test", &configure_system, nullptr, &driver_device::empty_init,
-			spec.rom, keep(spec.compatible), nullptr, spec.flags, "" });
+			type, keep(desc.parent), keep(desc.year), "Test", &configure_system, nullptr, &driver_device::empty_init,
+			desc.rom, keep(desc.compatible), nullptr, desc.flags, "" });
 	game_driver &driver = systems().back();
 
 	// the whole array may hold letters; the bytes after it are zeroed so
 	// that a 17-letter name still ends
 	std::memset(driver.name, 0, sizeof(driver.name));
-	std::memcpy(driver.name, spec.name, std::min(std::strlen(spec.name), sizeof(driver.name)));
+	std::memcpy(driver.name, desc.name, std::min(std::strlen(desc.name), sizeof(driver.name)));
 	const std::size_t after = std::size_t(reinterpret_cast<char *>(driver.name) - reinterpret_cast<char *>(&driver)) + sizeof(driver.name);
 	std::memset(reinterpret_cast<char *>(&driver) + after, 0, sizeof(game_driver) - after);
 
-	configurations()[&driver] = spec.configure;
+	configurations()[&driver] = desc.configure;
 	return driver;
 }
 

@@ -106,7 +106,7 @@ const emu::detail::device_type_impl_base &root_type(const char *fullname,
 // The configuration functions of the systems, by the system's short name.
 using configure_func = std::function<void (machine_config &, device_t &)>;
 
-struct system_spec
+struct system_desc
 {
 	const char *name;
 	const char *parent = "0";
@@ -119,7 +119,7 @@ struct system_spec
 };
 
 // Records live as long as the program: the registered types refer to them.
-const game_driver &make_system(const system_spec &spec);
+const game_driver &make_system(const system_desc &desc);
 
 // Error-channel output joined into one text (the reports), the rest kept
 // as lines with their channels.
