@@ -136,3 +136,101 @@ TEST(M68kRealSpace, HandlerInstalledBetweenSlicesIsSeenByTheNextFetch)
 }
 
 } // namespace
+
+namespace {
+
+// A ROM leaf that charges wait states by lowering the executing core's
+// remaining cycles, as the board does for its BIOS, and counts its words.
+class waitstate_rom final : public handler_entry_read<1, 0>
+{
+public:
+	waitstate_rom(address_space *space, m68ktest::test_cpu &cpu, const std::vector<std::uint16_t> &words, int k) :
+		handler_entry_read<1, 0>(space, 0), m_cpu(cpu), m_words(words), m_k(k)
+	{
+	}
+	std::uint16_t read(bus_addr_t offset, std::uint16_t) const override
+	{
+		served++;
+		m_cpu.m_icount -= m_k;
+		const std::size_t i = (offset & 0xffff) >> 1;
+		return i < m_words.size() ? m_words[i] : 0x4e71;
+	}
+	std::pair<std::uint16_t, std::uint16_t> read_flags(bus_addr_t offset, std::uint16_t mask) const override { return { read(offset, mask), 0 }; }
+	std::string name() const override { return "waitstate_rom"; }
+
+	mutable unsigned served = 0;
+
+private:
+	m68ktest::test_cpu &m_cpu;
+	const std::vector<std::uint16_t> &m_words;
+	int m_k;
+};
+
+// The loop: 10 DBF iterations, then the exit write.
+std::vector<std::uint16_t> dbf_loop()
+{
+	return { 0x303c, 0x0009, 0x51c8, 0xfffe, 0x33fc, 0x0000, std::uint16_t(m68ktest::mailbox >> 16), std::uint16_t(m68ktest::mailbox), 0x60fe };
+}
+
+std::uint64_t run_loop_at(realspace_machine &m, std::uint32_t at)
+{
+	m.poke16(2, 0x1000);
+	m.poke16(6, 0x400);
+	const std::uint16_t jmp[] = { 0x4ef9, std::uint16_t(at >> 16), std::uint16_t(at) };
+	for (int i = 0; i < 3; i++)
+		m.poke16(0x400 + 2 * i, jmp[i]);
+	m.reset();
+	const std::uint64_t start = m.cycles_run;
+	// One instruction a slice, so the count stops at the exit write.
+	while (!m.exited && m.slices < 1000)
+		m.slice(1);
+	EXPECT_TRUE(m.exited);
+	return m.cycles_run - start;
+}
+
+} // namespace
+
+TEST(M68kRealSpace, WaitStateRomChargesItsWordsExactly)
+{
+	const std::vector<std::uint16_t> loop = dbf_loop();
+	realspace_machine in_ram;
+	for (std::size_t i = 0; i < loop.size(); i++)
+		in_ram.poke16(std::uint32_t(0x2000 + 2 * i), loop[i]);
+	const std::uint64_t ram_cycles = run_loop_at(in_ram, 0x2000);
+
+	for (int k : { 1, 3 })
+	{
+		SCOPED_TRACE(k);
+		realspace_machine in_rom;
+		auto *rom = new waitstate_rom(in_rom.program, in_rom.cpu, loop, k);
+		in_rom.program->root_read()->populate(0x20000, 0x2ffff, 0, rom);
+		const std::uint64_t rom_cycles = run_loop_at(in_rom, 0x20000);
+		EXPECT_GT(rom->served, 10u);
+		EXPECT_EQ(rom_cycles, ram_cycles + std::uint64_t(k) * rom->served);
+	}
+}
+
+// A read in the bus-error region: the handler reports its details and
+// pulses line 16; the 17-word frame holds 0xF008, zero status words and
+// the address after the faulting instruction.
+TEST(M68kRealSpace, BusErrorRegionFrame)
+{
+	realspace_machine m;
+	m.poke16(2, 0x1000);
+	m.poke16(6, 0x400);
+	m.poke16(2 * 4 + 2, 0x500);
+	m.poke16(0x500, 0x60fe);
+	const std::uint16_t code[] = { 0x3039, std::uint16_t(m68ktest::buserror_base >> 16), 0x0010, 0x4e71, 0x60fe };
+	for (std::size_t i = 0; i < std::size(code); i++)
+		m.poke16(std::uint32_t(0x400 + 2 * i), code[i]);
+	m.reset();
+	m.slice(200);
+	EXPECT_EQ(m.bus_errors, 1u);
+	EXPECT_EQ(m.cpu.m_pc & ~1u, 0x500u);
+	const std::uint32_t frame = 0x1000 - 34;
+	EXPECT_EQ(m.cpu.m_regs[15], frame);
+	EXPECT_EQ(m.lng(frame + 2), 0x406u) << "the address after the faulting instruction";
+	EXPECT_EQ(m.word(frame + 6), 0xf008);
+	EXPECT_EQ(m.word(frame + 8), 0u);
+	EXPECT_EQ(m.word(frame + 10), 0u);
+}
