@@ -47,6 +47,9 @@ public:
 	unsigned slices = 0;
 	std::uint64_t cycles_run = 0;
 	unsigned bus_errors = 0;
+	// The bus-error region signals through the execute interface's input
+	// queue (set_input_line) instead of the line directly.
+	bool queued_lines = false;
 };
 
 } // namespace m68ktest

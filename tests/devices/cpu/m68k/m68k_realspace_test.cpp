@@ -234,3 +234,37 @@ TEST(M68kRealSpace, BusErrorRegionFrame)
 	EXPECT_EQ(m.word(frame + 8), 0u);
 	EXPECT_EQ(m.word(frame + 10), 0u);
 }
+
+// MOVEM.L D0-D7/A0-A1,-(A7) in user mode with USP inside the bus-error
+// region: 20 words make 40 queued line changes, so the 32-entry queue is
+// applied inside the instruction. The bus error waits for the boundary:
+// the MOVEM completes in user mode, and one frame holds the address after it.
+TEST(M68kRealSpace, QueueOverflowInsideAnInstructionDefersTheBusError)
+{
+	realspace_machine m;
+	m.queued_lines = true;
+	m.poke16(2, 0x1000);
+	m.poke16(6, 0x400);
+	m.poke16(2 * 4 + 2, 0x500);
+	m.poke16(0x500, 0x60fe);
+	const std::uint32_t usp = m68ktest::buserror_base + 0x100;
+	const std::uint16_t code[] = {
+		0x207c, std::uint16_t(usp >> 16), std::uint16_t(usp), // movea.l #usp,a0
+		0x4e60,                                                 // move a0,usp
+		0x46fc, 0x0000,                                         // move #0,sr
+		0x48e7, 0xffc0,                                         // movem.l d0-d7/a0-a1,-(a7)
+		0x4e71, 0x60fe,
+	};
+	for (std::size_t i = 0; i < std::size(code); i++)
+		m.poke16(std::uint32_t(0x400 + 2 * i), code[i]);
+	m.reset();
+	m.slice(1000);
+	EXPECT_EQ(m.bus_errors, 20u);
+	EXPECT_EQ(m.cpu.m_sp_slots[0], usp - 40) << "the MOVEM completed in user mode";
+	EXPECT_EQ(m.cpu.m_pc & ~1u, 0x500u);
+	const std::uint32_t frame = 0x1000 - 34;
+	ASSERT_EQ(m.cpu.m_regs[15], frame) << "one bus-error frame on the SSP";
+	EXPECT_EQ(m.lng(frame + 2), 0x410u) << "the address after the MOVEM";
+	EXPECT_EQ(m.word(frame + 6), 0xf008);
+	EXPECT_EQ(m.word(frame) & 0x2000, 0u) << "stacked SR is the user-mode one";
+}

@@ -55,6 +55,13 @@ void signal_bus_error(realspace_machine &m, bus_addr_t address, bool write)
 {
 	m.bus_errors++;
 	m.cpu.set_buserror_details(address, write ? 0 : 1, std::uint8_t(m.cpu.get_fc()));
+	if (m.queued_lines)
+	{
+		// Two queued changes: a zero-width pulse on one line is refused.
+		m.cpu.set_input_line(m68000_base_device::M68K_LINE_BUSERROR, ASSERT_LINE);
+		m.cpu.set_input_line(m68000_base_device::M68K_LINE_BUSERROR, CLEAR_LINE);
+		return;
+	}
 	m.cpu.execute_set_input(m68000_base_device::M68K_LINE_BUSERROR, 1);
 	m.cpu.execute_set_input(m68000_base_device::M68K_LINE_BUSERROR, 0);
 }
