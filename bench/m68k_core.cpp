@@ -1,9 +1,12 @@
-// The 68070 core's speed on the flat test bus (the upper bound): six
-// workloads assembled at build time, each run from reset to its exit
-// write per iteration. Items are emulated instructions, counted once at
+// The 68070 core's speed on the flat test bus (the upper bound) and on
+// real address spaces (RAM installed in the program space, the mailbox a
+// leaf handler), the latter in one long slice and in 960-cycle slices (one
+// video line): six workloads assembled at build time, each run from reset
+// to its exit write per iteration. Items are emulated instructions, counted once at
 // set-up with 1-cycle slices (one instruction per slice), never while
 // timing. The real-time factor is emulated cycles/s over the 68070's
 // 15,000,000 cycles/s (PAL input clock of 30 MHz, two clocks a cycle).
+#include "devices/cpu/m68k/m68k_realspace.h" // from tests/
 #include "devices/cpu/m68k/m68k_test_machine.h" // from tests/
 
 #include "m68kasm/bench_addressing.h"
@@ -23,6 +26,8 @@ namespace {
 constexpr double cycles_per_second = 15'000'000.0;
 // One PAL frame of the 68070.
 constexpr std::int32_t long_slice = 300'000;
+// One video line.
+constexpr std::int32_t line_slice = 960;
 // Far above every workload; a run that reaches it is a broken workload.
 constexpr std::uint64_t cycle_cap = 200'000'000;
 
@@ -36,7 +41,8 @@ struct workload_result
 
 // Resets the core (the RAM keeps the program) and slices until the exit
 // write; the reset slice runs no instruction.
-workload_result run_once(m68ktest::machine &m, std::int32_t slice)
+template <typename Machine>
+workload_result run_once(Machine &m, std::int32_t slice)
 {
 	workload_result r;
 	m.exited = false;
@@ -68,9 +74,10 @@ workload_result run_once(m68ktest::machine &m, std::int32_t slice)
 	return r;
 }
 
-void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_t size)
+template <typename Machine>
+void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_t size, std::int32_t slice)
 {
-	m68ktest::machine m;
+	Machine m;
 	m.load(image, size);
 	const workload_result counted = run_once(m, 1);
 	if (!counted.ok)
@@ -84,7 +91,7 @@ void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_
 	std::uint64_t cycles = 0;
 	for (auto _ : state)
 	{
-		const workload_result r = run_once(m, long_slice);
+		const workload_result r = run_once(m, slice);
 		if (!r.ok)
 		{
 			state.SkipWithError(r.error.c_str());
@@ -102,9 +109,22 @@ void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_
 #define M68K_WORKLOAD(name)                                                                        \
 	void BM_Flat_##name(benchmark::State &state)                                                    \
 	{                                                                                              \
-		run_workload(state, m68kasm::bench_##name::image, m68kasm::bench_##name::image_size);      \
+		run_workload<m68ktest::machine>(state, m68kasm::bench_##name::image,                        \
+			m68kasm::bench_##name::image_size, long_slice);                                        \
 	}                                                                                              \
-	BENCHMARK(BM_Flat_##name)->Unit(benchmark::kMillisecond)
+	BENCHMARK(BM_Flat_##name)->Unit(benchmark::kMillisecond);                                      \
+	void BM_Real_##name(benchmark::State &state)                                                    \
+	{                                                                                              \
+		run_workload<m68ktest::realspace_machine>(state, m68kasm::bench_##name::image,              \
+			m68kasm::bench_##name::image_size, long_slice);                                        \
+	}                                                                                              \
+	BENCHMARK(BM_Real_##name)->Unit(benchmark::kMillisecond);                                      \
+	void BM_RealLine_##name(benchmark::State &state)                                                \
+	{                                                                                              \
+		run_workload<m68ktest::realspace_machine>(state, m68kasm::bench_##name::image,              \
+			m68kasm::bench_##name::image_size, line_slice);                                        \
+	}                                                                                              \
+	BENCHMARK(BM_RealLine_##name)->Unit(benchmark::kMillisecond)
 
 M68K_WORKLOAD(alu);
 M68K_WORKLOAD(memory);

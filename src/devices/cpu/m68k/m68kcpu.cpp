@@ -181,9 +181,18 @@ void scc68070_base_device::device_start()
 	m68000_base_device::device_start();
 	init_cpu_common();
 	m_cpu_type = 0x400;
-	if (!m_config_program_bus.read || !m_config_program_bus.write || !m_config_opcodes_bus.read)
+	// Buses handed in with configure_buses win; otherwise the device's own
+	// address spaces, once the memory manager has made them.
+	if (m_config_program_bus.read && m_config_program_bus.write && m_config_opcodes_bus.read)
+		init16(m_config_program_bus, m_config_opcodes_bus);
+	else if (has_space(0))
+	{
+		init16(space(0), has_space(3) ? space(3) : space(0));
+		if (!m_has_cpu_space && has_space(4))
+			set_cpu_space(space(4));
+	}
+	else
 		throw emu_fatalerror("%s: no memory bus is bound to the processor\n", tag());
-	init16(m_config_program_bus, m_config_opcodes_bus);
 	m_sr_mask = 0xa71f;
 	m_cyc_exception = m68ki_exception_cycle_table;
 	m_cyc_instruction = m68ki_cycles;
@@ -205,6 +214,55 @@ void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opc
 	m_opcodes = opcodes;
 	m_opcodes_window = m68k_fetch_window();
 	m_program = program;
+}
+
+namespace {
+
+// Thunks from the core's bus form to the real accessors. The address comes
+// masked and even; the accessors mask it again with the space's own mask.
+template <typename Accessor>
+std::uint16_t space_read(void *object, std::uint32_t address, std::uint16_t mem_mask)
+{
+	return static_cast<Accessor *>(object)->read_word(address, mem_mask);
+}
+
+template <typename Accessor>
+void space_write(void *object, std::uint32_t address, std::uint16_t data, std::uint16_t mem_mask)
+{
+	static_cast<Accessor *>(object)->write_word(address, data, mem_mask);
+}
+
+template <typename Accessor>
+m68k_bus16 space_bus(Accessor &accessor, address_space &space)
+{
+	m68k_bus16 bus;
+	bus.object = &accessor;
+	bus.read = &space_read<Accessor>;
+	bus.write = &space_write<Accessor>;
+	bus.addrmask = space.addrmask();
+	return bus;
+}
+
+} // namespace
+
+void m68000_base_device::init16(address_space &program, address_space &opcodes)
+{
+	// A second start keeps the accessors (a cache is filled only once).
+	if (!m_spaces_bound)
+	{
+		program.specific(m_program_specific);
+		opcodes.cache(m_opcodes_cache);
+		m_spaces_bound = true;
+	}
+	// No direct-read window: RAM keeps host-order words, and the cache's
+	// own range check already makes a fetch one compare and one call.
+	init16(space_bus(m_program_specific, program), space_bus(m_opcodes_cache, opcodes));
+}
+
+void m68000_base_device::set_cpu_space(address_space &space)
+{
+	space.specific(m_cpu_space_specific);
+	set_cpu_space(space_bus(m_cpu_space_specific, space));
 }
 
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)

@@ -10,6 +10,7 @@
 #include "emu/cpu_device.h"
 #include "emu/device_delegate.h"
 #include "emu/emumem.h"
+#include "emu/emumem_aspace.h"
 
 class address_map;
 
@@ -155,6 +156,11 @@ public:
 
 	// Memory binding: the data and instruction accessors over two buses.
 	void init16(const m68k_bus16 &program, const m68k_bus16 &opcodes);
+	// The same over real address spaces: data through the program space's
+	// specific accessor, instruction words through the opcode space's cache.
+	void init16(address_space &program, address_space &opcodes);
+	// The CPU space of interrupt acknowledge as a real space.
+	void set_cpu_space(address_space &space);
 	// The buses the start binds with init16 (program, opcodes), and the bus
 	// of interrupt acknowledge; without a CPU-space bus the default
 	// autovector map answers.
@@ -494,6 +500,14 @@ protected:
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
 	bool m_run_active = false;
+
+	// The real-space accessors behind the buses of the space form of init16.
+	using specific16 = emu::detail::memory_access_specific<1, 1, 0, ENDIANNESS_BIG>;
+	using cache16 = emu::detail::memory_access_cache<1, 0, ENDIANNESS_BIG>;
+	specific16 m_program_specific;
+	specific16 m_cpu_space_specific;
+	cache16 m_opcodes_cache;
+	bool m_spaces_bound = false;
 
 private:
 	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept

@@ -1,0 +1,55 @@
+// The 68070 core on real address spaces: RAM installed at 0 in the program
+// space, leaf handlers for the mailbox and the bus-error region, and a CPU
+// space whose top 16 bytes answer with the autovectors.
+#pragma once
+
+#include "devices/cpu/m68k/m68k_test_machine.h"
+#include "emu/emumem_aspace.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace m68ktest {
+
+using space16 = address_space_specific<1, 1, 0, ENDIANNESS_BIG>;
+
+class realspace_machine
+{
+public:
+	realspace_machine();
+	realspace_machine(const realspace_machine &) = delete;
+	realspace_machine &operator=(const realspace_machine &) = delete;
+
+	// Copies an image to RAM at 0 and resets the core.
+	void load(const std::uint8_t *image, std::size_t size);
+	void reset() { cpu.reset(); }
+
+	// RAM as the bus sees it (big-endian words; the block keeps host order).
+	std::uint16_t word(std::uint32_t a) const { return ram[(a & (ram_size - 1)) >> 1]; }
+	std::uint32_t lng(std::uint32_t a) const { return (std::uint32_t(word(a)) << 16) | word(a + 2); }
+	void poke16(std::uint32_t a, std::uint16_t v) { ram[(a & (ram_size - 1)) >> 1] = v; }
+
+	std::int32_t slice(std::int32_t cycles);
+	// Slices until the exit write or the cap (then a test failure).
+	bool run(std::uint64_t cap, std::int32_t cycles = 100);
+
+	host h;
+	test_cpu &cpu = h.cpu;
+	space16 *program = nullptr;
+	space16 *cpu_space = nullptr;
+	std::vector<std::uint16_t> ram = std::vector<std::uint16_t>(ram_size / 2);
+
+	bool exited = false;
+	std::uint16_t exit_code = 0;
+	std::vector<std::uint16_t> checkpoints;
+	std::vector<std::uint16_t> failures;
+	unsigned slices = 0;
+	std::uint64_t cycles_run = 0;
+	unsigned bus_errors = 0;
+	// The bus-error region signals through the execute interface's input
+	// queue (set_input_line) instead of the line directly.
+	bool queued_lines = false;
+};
+
+} // namespace m68ktest
