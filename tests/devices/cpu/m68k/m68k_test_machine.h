@@ -75,6 +75,13 @@ struct host
 	test_cpu &cpu;
 };
 
+// One slice on the core: the cycles it used, also added to `cycles_run`.
+std::int32_t run_slice(test_cpu &cpu, std::int32_t cycles, std::uint64_t &cycles_run);
+// Slices of `cycles` until `exited` or the cap; at the cap it adds a test
+// failure naming PC and SR and returns false.
+bool run_to_exit(test_cpu &cpu, const bool &exited, std::uint64_t &cycles_run, std::uint64_t cap, std::int32_t cycles,
+		const std::function<std::int32_t(std::int32_t)> &slice);
+
 struct bus_access
 {
 	std::uint32_t address; // even

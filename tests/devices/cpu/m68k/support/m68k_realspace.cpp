@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace m68ktest {
@@ -144,31 +143,12 @@ void realspace_machine::load(const std::uint8_t *image, std::size_t size)
 std::int32_t realspace_machine::slice(std::int32_t cycles)
 {
 	slices++;
-	cpu.m_icount = cycles;
-	cpu.execute_run();
-	const std::int32_t used = cycles - cpu.m_icount;
-	cycles_run += std::uint64_t(used > 0 ? used : 0);
-	return used;
+	return run_slice(cpu, cycles, cycles_run);
 }
 
 bool realspace_machine::run(std::uint64_t cap, std::int32_t cycles)
 {
-	const std::uint64_t start = cycles_run;
-	while (!exited)
-	{
-		if (cycles_run - start >= cap)
-		{
-			char text[96];
-			std::snprintf(text, sizeof(text), "no exit write within %llu cycles: PC %08x SR %04x",
-				static_cast<unsigned long long>(cap), cpu.m_pc, cpu.sr_value());
-			ADD_FAILURE() << text;
-			return false;
-		}
-		const std::int32_t used = slice(cycles);
-		if (used <= 0)
-			cycles_run += std::uint64_t(cycles);
-	}
-	return true;
+	return run_to_exit(cpu, exited, cycles_run, cap, cycles, [this](std::int32_t c) { return slice(c); });
 }
 
 } // namespace m68ktest

@@ -167,6 +167,16 @@ std::int32_t machine::slice(std::int32_t cycles)
 		if (c.before_slice == slices)
 			cpu.execute_set_input(c.line, c.state);
 	slices++;
+	return run_slice(cpu, cycles, cycles_run);
+}
+
+bool machine::run(std::uint64_t cap, std::int32_t cycles)
+{
+	return run_to_exit(cpu, exited, cycles_run, cap, cycles, [this](std::int32_t c) { return slice(c); });
+}
+
+std::int32_t run_slice(test_cpu &cpu, std::int32_t cycles, std::uint64_t &cycles_run)
+{
 	cpu.m_icount = cycles;
 	cpu.execute_run();
 	const std::int32_t used = cycles - cpu.m_icount;
@@ -174,7 +184,8 @@ std::int32_t machine::slice(std::int32_t cycles)
 	return used;
 }
 
-bool machine::run(std::uint64_t cap, std::int32_t cycles)
+bool run_to_exit(test_cpu &cpu, const bool &exited, std::uint64_t &cycles_run, std::uint64_t cap, std::int32_t cycles,
+		const std::function<std::int32_t(std::int32_t)> &slice)
 {
 	const std::uint64_t start = cycles_run;
 	while (!exited)
