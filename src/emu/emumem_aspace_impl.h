@@ -32,28 +32,12 @@ inline handler_entry_write<Width, 0> *make_root_write(address_space *space, int 
 		return make_write_dispatch_16(space, bits, init);
 }
 
-// Places a handler on a root, once per mirror image. The tables do not
-// expand mirrors yet, so each image goes in as a plain range; every image
-// after the first takes one more reference, as populate takes one per call.
+// Places a handler on a root; the root expands the mirror itself and
+// takes over the handler's one reference.
 template <typename Root, typename Handler>
 void place(Root *root, bus_addr_t start, bus_addr_t end, bus_addr_t mirror, Handler *handler)
 {
-	if (!mirror)
-	{
-		root->populate(start, end, 0, handler);
-		return;
-	}
-	start &= ~Root::NATIVE_MASK;
-	end |= Root::NATIVE_MASK;
-	bus_addr_t image = 0;
-	do
-	{
-		if (image)
-			handler->add_references();
-		root->populate_nomirror(start | image, end | image, start | image, end | image, handler);
-		image = (image - mirror) & mirror;
-	}
-	while (image);
+	root->populate(start, end, mirror, handler);
 }
 
 } // namespace emu::detail

@@ -473,17 +473,118 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mismatched
 	slot_ref = replacement;
 }
 
+// Mirror bits within a slot go down to the slot's sub-table. A Level 0
+// table has no such bits in practice: its slots are bus units, which the
+// installers already cover whole, so they are dropped there.
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, inh *)
+bus_addr_t emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_low(bus_addr_t mirror) noexcept
 {
-	emu::detail::dispatch_not_available("populate_mirror");
+	if constexpr (Level == 0)
+		return 0;
+	else
+		return mirror & LOWMASK;
+}
+
+// A copy handed to a sub-table must still leave the lookup ranges of the
+// neighbouring slots clear of it, as a direct install does.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_trim(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end)
+{
+	if (slot > 0)
+		range_cut_before(range_start - 1, int(slot));
+	if (slot < COUNT - 1)
+		range_cut_after(range_end + 1, int(slot));
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+typename emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::subdispatch *emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_subtable(bus_addr_t slot)
 {
-	emu::detail::dispatch_not_available("populate_mismatched_mirror");
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h);
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	return subtable;
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror, inh *handler)
+{
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (offset)
+			handler->add_references(1);
+		if (low)
+			populate_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, handler);
+		else
+			populate_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, handler);
+		offset = (offset - high) & high;
+	}
+	while (offset);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, inh *handler)
+{
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_mirror(start, end, range_start, range_end, mirror, handler);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings)
+{
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (low)
+			populate_mismatched_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, descriptor, mappings);
+		else
+			populate_mismatched_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, descriptor, 3, mappings);
+		offset = (offset - high) & high;
+	}
+	while (offset);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings)
+{
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_mismatched_mirror(start, end, range_start, range_end, mirror, descriptor, mappings);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (low)
+			populate_passthrough_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, handler, mappings);
+		else
+			populate_passthrough_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, handler, mappings);
+		offset = (offset - high) & high;
+	}
+	while (offset);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, passthrough *handler, std::vector<mapping> &mappings)
+{
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_passthrough_mirror(start, end, range_start, range_end, mirror, handler, mappings);
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
@@ -491,13 +592,6 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_p
 		passthrough *, std::vector<mapping> &)
 {
 	emu::detail::dispatch_not_available("populate_passthrough_nomirror");
-}
-
-template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		passthrough *, std::vector<mapping> &)
-{
-	emu::detail::dispatch_not_available("populate_passthrough_mirror");
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
