@@ -117,6 +117,9 @@ public:
 			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings);
 	void mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
 			std::vector<mapping> &mappings, inh *&slot_ref);
+	void populate_passthrough_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			passthrough *handler, std::vector<mapping> &mappings);
+	void passthrough_patch(passthrough *handler, std::vector<mapping> &mappings, inh *&slot_ref);
 	void populate_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
 			bus_addr_t mirror, inh *handler);
 	void populate_mismatched_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
@@ -135,6 +138,7 @@ private:
 			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
 	static bus_addr_t mirror_low(bus_addr_t mirror) noexcept;
+	void passthrough_slot(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end, passthrough *handler, std::vector<mapping> &mappings);
 	void mirror_trim(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end);
 	subdispatch *mirror_subtable(bus_addr_t slot);
 

@@ -5,6 +5,7 @@
 
 #include "emu/emumem_aspace.h"
 #include "emu/emumem_hed.h"
+#include "emu/emumem_hep.h"
 #include "emu/emumem_heu.h"
 #include "emu/emumem_mud.h"
 
@@ -588,16 +589,126 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_p
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		passthrough *, std::vector<mapping> &)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::passthrough_slot(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
 {
-	emu::detail::dispatch_not_available("populate_passthrough_nomirror");
+	passthrough_patch(handler, mappings, m_update_handlers[slot]);
+	m_update_ranges[slot].intersect(range_start, range_end);
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
 {
-	emu::detail::dispatch_not_available("detach");
+	bus_addr_t start_entry = (start >> LowBits) & BITMASK;
+	bus_addr_t end_entry = (end >> LowBits) & BITMASK;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, int(start_entry));
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, int(end_entry));
+
+	if constexpr (Level == 1)
+	{
+		if (start_entry == end_entry)
+		{
+			inh *const h = m_update_handlers[start_entry];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+				static_cast<subdispatch *>(h)->populate_passthrough_nomirror(start, end, range_start, range_end, handler, mappings);
+			else if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+				passthrough_slot(start_entry, range_start, range_end, handler, mappings);
+			else
+				populate_passthrough_nomirror_subdispatch(start_entry, start, end, range_start, range_end, handler, mappings);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_passthrough_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, handler, mappings);
+			start_entry++;
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_passthrough_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, handler, mappings);
+			end_entry--;
+		}
+		for (bus_addr_t s = start_entry; s <= end_entry && start_entry <= end_entry; s++)
+		{
+			inh *const h = m_update_handlers[s];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+				static_cast<subdispatch *>(h)->populate_passthrough_nomirror(s << LowBits, (s << LowBits) | LOWMASK, range_start, range_end, handler, mappings);
+			else
+				passthrough_slot(s, range_start, range_end, handler, mappings);
+		}
+	}
+	else
+	{
+		for (bus_addr_t s = start_entry; s <= end_entry; s++)
+			passthrough_slot(s, range_start, range_end, handler, mappings);
+	}
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	mirror_subtable(slot)->populate_passthrough_nomirror(start, end, range_start, range_end, handler, mappings);
+}
+
+// One instance per distinct handler met by the install, shared by every slot
+// that held it, at every level and in every copy.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::passthrough_patch(passthrough *handler, std::vector<mapping> &mappings, inh *&slot_ref)
+{
+	inh *const previous = slot_ref;
+	inh *replacement = nullptr;
+	for (const mapping &m : mappings)
+		if (m.previous == previous)
+		{
+			replacement = m.patched;
+			replacement->add_references(1);
+			break;
+		}
+	if (!replacement)
+	{
+		replacement = handler->instantiate(previous);
+		try
+		{
+			mappings.push_back(mapping{ previous, replacement, 0 });
+		}
+		catch (...)
+		{
+			replacement->release_reference();
+			throw;
+		}
+	}
+	slot_ref = replacement;
+	previous->release_reference();
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &handlers)
+{
+	for (std::uint32_t s = 0; s != COUNT; s++)
+	{
+		inh *const h = m_update_handlers[s];
+		if (h->flags() & handler_entry::KIND_DISPATCH)
+		{
+			h->detach(handlers);
+			continue;
+		}
+		if (!(h->flags() & handler_entry::KIND_PASSTHROUGH))
+			continue;
+		passthrough *const p = static_cast<passthrough *>(h);
+		if (handlers.count(p))
+		{
+			inh *const under = p->get_subhandler();
+			under->add_references(1);
+			m_update_handlers[s] = under;
+			p->release_reference();
+		}
+		else
+			p->detach(handlers);
+	}
 }
 
 // The access paths: one shift-and-mask, one slot load, the call as last act.
