@@ -9,6 +9,7 @@
 #include "emu/emumem_hed.h"
 #include "emu/emumem_hedp.h"
 #include "emu/emumem_hem.h"
+#include "emu/emumem_het.h"
 #include "emu/emumem_heun.h"
 #include "emu/ioport.h"
 
@@ -312,44 +313,117 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_device_del
 	throw not_yet("install_device_delegate", "device address maps");
 }
 
+// A tap reached with an empty function would throw in the middle of an
+// access; refuse it while nothing has been created yet.
+template <typename F>
+inline void check_tap_function(const char *function, const F &tap)
+{
+	if (!tap)
+		throw emu_fatalerror("%s: the tap function is empty\n", function);
+}
+
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_read_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tap, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_read_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_read_tap", "taps");
+	check_tap_function("install_read_tap", tap);
+	if (!mph)
+		mph = &make_mph();
+	auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
+	try
+	{
+		m_root_read->populate_passthrough(nstart, nend, nmirror, model);
+	}
+	catch (...)
+	{
+		model->release_reference();
+		throw;
+	}
+	model->release_reference();
+	run_change_notifiers(read_or_write::READ);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_write_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tap, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_write_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_write_tap", "taps");
+	check_tap_function("install_write_tap", tap);
+	if (!mph)
+		mph = &make_mph();
+	auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
+	try
+	{
+		m_root_write->populate_passthrough(nstart, nend, nmirror, model);
+	}
+	catch (...)
+	{
+		model->release_reference();
+		throw;
+	}
+	model->release_reference();
+	run_change_notifiers(read_or_write::WRITE);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>,
-		std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tapr,
+		std::function<void (bus_addr_t, NativeType &, NativeType)> tapw, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_readwrite_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_readwrite_tap", "taps");
+	check_tap_function("install_readwrite_tap", tapr);
+	check_tap_function("install_readwrite_tap", tapw);
+	if (!mph)
+		mph = &make_mph();
+	{
+		auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, name, std::move(tapr));
+		try
+		{
+			m_root_read->populate_passthrough(nstart, nend, nmirror, model);
+		}
+		catch (...)
+		{
+			model->release_reference();
+			throw;
+		}
+		model->release_reference();
+	}
+	{
+		auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tapw));
+		try
+		{
+			m_root_write->populate_passthrough(nstart, nend, nmirror, model);
+		}
+		catch (...)
+		{
+			model->release_reference();
+			throw;
+		}
+		model->release_reference();
+	}
+	run_change_notifiers(read_or_write::READWRITE);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
-void address_space_specific<Level, Width, AddrShift, Endian>::remove_passthrough(std::unordered_set<handler_entry *> &)
+void address_space_specific<Level, Width, AddrShift, Endian>::remove_passthrough(std::unordered_set<handler_entry *> &handlers)
 {
-	throw not_yet("remove_passthrough", "taps");
+	run_change_notifiers(read_or_write::READWRITE);
+	m_root_read->detach(handlers);
+	m_root_write->detach(handlers);
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler &address_space_specific<Level, Width, AddrShift, Endian>::make_mph()
 {
-	throw not_yet("make_mph", "taps");
+	m_mphs.push_back(std::make_unique<memory_passthrough_handler>(*this));
+	return *m_mphs.back();
 }
 
 #define KIRO_SPACE_DELEGATE(BITS, SHAPE) \

@@ -263,3 +263,95 @@ TEST(TapDetach, StackedMembersAndOutsiders)
 }
 
 } // namespace
+
+#include "address_space_fixture.h"
+
+namespace {
+
+using aspace_test::fatal_text;
+using aspace_test::space_rig;
+
+TEST(TapInstall, SixteenBitSpacesTapWholeUnitsEightBitOnesSingleBytes)
+{
+	space_rig<0, 1> wide(14);
+	wide.log_range(0, 0x3fff);
+	// the range check refuses partial units before anything is widened
+	EXPECT_EQ(fatal_text([&] { wide.space->install_read_tap(0x1001, 0x1002, 0, "t", tap16_function([](bus_addr_t, u16 &, u16) {})); }),
+			"install_read_tap: In range 1001-1002 mirror 0, start address has low bits set, did you mean 1000 ?\n");
+	wide.space->install_read_tap(0x1000, 0x1003, 0, "t", tap16_function([](bus_addr_t, u16 &d, u16) { d ^= 0xffff; }));
+	for (bus_addr_t a : { 0x1000u, 0x1002u })
+		EXPECT_EQ(wide.space->get_handler_string(READ, a).rfind("(t) ", 0), 0u) << std::hex << a;
+	for (bus_addr_t a : { 0x0ffeu, 0x1004u })
+		EXPECT_EQ(wide.space->get_handler_string(READ, a).find("(t)"), std::string::npos) << std::hex << a;
+
+	space_rig<0, 0> narrow(14);
+	narrow.log_range(0, 0x3fff);
+	narrow.space->install_read_tap(0x1001, 0x1002, 0, "t", tap8_function([](bus_addr_t, u8 &, u8) {}));
+	EXPECT_EQ(narrow.space->get_handler_string(READ, 0x1000).find("(t)"), std::string::npos);
+	EXPECT_EQ(narrow.space->get_handler_string(READ, 0x1003).find("(t)"), std::string::npos);
+	EXPECT_EQ(narrow.space->get_handler_string(READ, 0x1001).rfind("(t) ", 0), 0u);
+	narrow.space->validate_reference_counts();
+}
+
+TEST(TapInstall, ForeignWidthsAndEmptyFunctionsAreRefused)
+{
+	space_rig<0, 1> wide(14);
+	space_rig<0, 0> narrow(14);
+	int notified = 0;
+	wide.space->add_change_notifier([&](read_or_write) { notified++; });
+	const tap32_function f32 = [](bus_addr_t, u32 &, u32) {};
+	const tap16_function f16 = [](bus_addr_t, u16 &, u16) {};
+	EXPECT_EQ(fatal_text([&] { wide.space->install_read_tap(0, 1, 0, "t", f32); }),
+			"Trying to install a 32-bits wide bus read tap in a 16-bits wide bus\n");
+	EXPECT_EQ(fatal_text([&] { narrow.space->install_readwrite_tap(0, 1, 0, "t", f16, f16); }),
+			"Trying to install a 16-bits wide bus read/write tap in a 8-bits wide bus\n");
+	EXPECT_EQ(fatal_text([&] { wide.space->install_readwrite_tap(0, 1, 0, "t", f32, f32); }),
+			"Tryingw to install a 32-bits wide bus read/write tap in a 16-bits wide bus\n");
+	EXPECT_EQ(fatal_text([&] { wide.space->install_read_tap(0, 1, 0, "t", tap16_function()); }),
+			"install_read_tap: the tap function is empty\n");
+	EXPECT_EQ(fatal_text([&] { wide.space->install_readwrite_tap(0, 1, 0, "t", f16, tap16_function()); }),
+			"install_readwrite_tap: the tap function is empty\n");
+	EXPECT_EQ(notified, 0);
+	EXPECT_EQ(wide.space->get_handler_string(READ, 0), "unmapped");
+}
+
+TEST(TapInstall, NotificationsOwnersAndRemoval)
+{
+	space_rig<1, 1> r(24);
+	r.log_range(0, 0xffff);
+	std::vector<int> notes;
+	r.space->add_change_notifier([&](read_or_write v) { notes.push_back(v); });
+	const tap16_function add1 = [](bus_addr_t, u16 &d, u16) { d += 1; };
+	memory_passthrough_handler *const a = r.space->install_read_tap(0x100, 0x1ff, 0, "a", add1);
+	memory_passthrough_handler *const b = r.space->install_write_tap(0x100, 0x1ff, 0, "b", add1);
+	memory_passthrough_handler *const c = r.space->install_readwrite_tap(0x100, 0x1ff, 0, "c", add1, add1, a);
+	EXPECT_EQ(notes, (std::vector<int>{ 1, 2, 3 }));
+	EXPECT_NE(a, b);
+	EXPECT_EQ(c, a);
+	EXPECT_EQ(a->handlers().size(), 3u); // a's read tap, c's read and write taps
+	EXPECT_EQ(r.space->read_word(0x100), u16(aspace_test::pattern(0x100) << 8 | aspace_test::pattern(0x101)) + 2);
+	r.space->validate_reference_counts();
+
+	// removal notifies first, even with nothing to take out
+	notes.clear();
+	std::unordered_set<handler_entry *> none;
+	r.space->remove_passthrough(none);
+	EXPECT_EQ(notes, (std::vector<int>{ 3 }));
+
+	// a's taps go, one link per slot and pass: c's read tap stood over a's
+	r.space->remove_passthrough(a->handlers());
+	EXPECT_EQ(a->handlers().size(), 1u);
+	EXPECT_EQ(r.space->get_handler_string(READ, 0x100).rfind("(a) log", 0), 0u);
+	r.space->remove_passthrough(a->handlers());
+	EXPECT_TRUE(a->handlers().empty());
+	EXPECT_EQ(r.space->get_handler_string(READ, 0x100).find("("), std::string::npos);
+	// b's write tap survives and wraps the original handler
+	EXPECT_EQ(r.space->get_handler_string(WRITE, 0x100).rfind("(b) ", 0), 0u);
+	EXPECT_EQ(r.space->get_handler_string(WRITE, 0x100).find("(c)"), std::string::npos);
+	r.space->validate_reference_counts();
+	r.space->remove_passthrough(b->handlers());
+	EXPECT_EQ(r.space->get_handler_string(WRITE, 0x100).find("("), std::string::npos);
+	r.space->validate_reference_counts();
+}
+
+} // namespace
