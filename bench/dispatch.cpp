@@ -1,10 +1,12 @@
 // The dispatch tables on the player's access path: a read through a 32-bit
 // root slot holding a leaf, through a 16 KB sub-table, and through a units
-// handler; and the cost of building a root pair and of the first install.
+// handler or a tap; and the cost of building a root pair and of the first
+// install.
 #include "emu/memory_space_fixture.h"
 
 #include "emu/emumem_hed.h"
 #include "emu/emumem_hem.h"
+#include "emu/emumem_het.h"
 #include "emu/emumem_heu.h"
 #include "emu/emumem_mud.h"
 
@@ -87,6 +89,20 @@ void BM_read_units(benchmark::State &state)
 	run_reads(state, rig, 0x320000);
 }
 BENCHMARK(BM_read_units);
+
+void BM_read_tap(benchmark::State &state)
+{
+	dispatch_rig rig;
+	rig.install_memory(0x200000, 0x27ffff);
+	memory_passthrough_handler owner(*rig.space);
+	auto *const model = new handler_entry_read_tap<1, 0>(rig.space.get(), owner, "t",
+			[](bus_addr_t, std::uint16_t &data, std::uint16_t) { data ^= 1; });
+	std::vector<handler_entry_read<1, 0>::mapping> mappings;
+	rig.root->populate_passthrough_nomirror(0x200000, 0x27ffff, 0x200000, 0x27ffff, model, mappings);
+	model->release_reference();
+	run_reads(state, rig, 0x200000);
+}
+BENCHMARK(BM_read_tap);
 
 void BM_build_root_pair(benchmark::State &state)
 {

@@ -830,6 +830,8 @@ private:
 	const handler_entry_write<Width, AddrShift> *const *m_dispatch_write = nullptr;
 	handler_entry_read<Width, AddrShift> *m_root_read = nullptr;
 	handler_entry_write<Width, AddrShift> *m_root_write = nullptr;
+	// tap owners, in creation order; freed only with the space
+	std::vector<std::unique_ptr<memory_passthrough_handler>> m_mphs;
 };
 
 extern template class address_space_specific<0, 0, 0, ENDIANNESS_BIG>;

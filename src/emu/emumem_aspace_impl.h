@@ -9,6 +9,7 @@
 #include "emu/emumem_hed.h"
 #include "emu/emumem_hedp.h"
 #include "emu/emumem_hem.h"
+#include "emu/emumem_het.h"
 #include "emu/emumem_heun.h"
 #include "emu/ioport.h"
 
@@ -32,28 +33,12 @@ inline handler_entry_write<Width, 0> *make_root_write(address_space *space, int 
 		return make_write_dispatch_16(space, bits, init);
 }
 
-// Places a handler on a root, once per mirror image. The tables do not
-// expand mirrors yet, so each image goes in as a plain range; every image
-// after the first takes one more reference, as populate takes one per call.
+// Places a handler on a root; the root expands the mirror itself and
+// takes over the handler's one reference.
 template <typename Root, typename Handler>
 void place(Root *root, bus_addr_t start, bus_addr_t end, bus_addr_t mirror, Handler *handler)
 {
-	if (!mirror)
-	{
-		root->populate(start, end, 0, handler);
-		return;
-	}
-	start &= ~Root::NATIVE_MASK;
-	end |= Root::NATIVE_MASK;
-	bus_addr_t image = 0;
-	do
-	{
-		if (image)
-			handler->add_references();
-		root->populate_nomirror(start | image, end | image, start | image, end | image, handler);
-		image = (image - mirror) & mirror;
-	}
-	while (image);
+	root->populate(start, end, mirror, handler);
 }
 
 } // namespace emu::detail
@@ -328,44 +313,117 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_device_del
 	throw not_yet("install_device_delegate", "device address maps");
 }
 
+// A tap reached with an empty function would throw in the middle of an
+// access; refuse it while nothing has been created yet.
+template <typename F>
+inline void check_tap_function(const char *function, const F &tap)
+{
+	if (!tap)
+		throw emu_fatalerror("%s: the tap function is empty\n", function);
+}
+
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_read_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tap, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_read_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_read_tap", "taps");
+	check_tap_function("install_read_tap", tap);
+	if (!mph)
+		mph = &make_mph();
+	auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
+	try
+	{
+		m_root_read->populate_passthrough(nstart, nend, nmirror, model);
+	}
+	catch (...)
+	{
+		model->release_reference();
+		throw;
+	}
+	model->release_reference();
+	run_change_notifiers(read_or_write::READ);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_write_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tap, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_write_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_write_tap", "taps");
+	check_tap_function("install_write_tap", tap);
+	if (!mph)
+		mph = &make_mph();
+	auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
+	try
+	{
+		m_root_write->populate_passthrough(nstart, nend, nmirror, model);
+	}
+	catch (...)
+	{
+		model->release_reference();
+		throw;
+	}
+	model->release_reference();
+	run_change_notifiers(read_or_write::WRITE);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_tap(bus_addr_t addrstart, bus_addr_t addrend,
-		bus_addr_t addrmirror, std::string, std::function<void (bus_addr_t, NativeType &, NativeType)>,
-		std::function<void (bus_addr_t, NativeType &, NativeType)>, memory_passthrough_handler *)
+		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tapr,
+		std::function<void (bus_addr_t, NativeType &, NativeType)> tapw, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_readwrite_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_readwrite_tap", "taps");
+	check_tap_function("install_readwrite_tap", tapr);
+	check_tap_function("install_readwrite_tap", tapw);
+	if (!mph)
+		mph = &make_mph();
+	{
+		auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, name, std::move(tapr));
+		try
+		{
+			m_root_read->populate_passthrough(nstart, nend, nmirror, model);
+		}
+		catch (...)
+		{
+			model->release_reference();
+			throw;
+		}
+		model->release_reference();
+	}
+	{
+		auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tapw));
+		try
+		{
+			m_root_write->populate_passthrough(nstart, nend, nmirror, model);
+		}
+		catch (...)
+		{
+			model->release_reference();
+			throw;
+		}
+		model->release_reference();
+	}
+	run_change_notifiers(read_or_write::READWRITE);
+	return mph;
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
-void address_space_specific<Level, Width, AddrShift, Endian>::remove_passthrough(std::unordered_set<handler_entry *> &)
+void address_space_specific<Level, Width, AddrShift, Endian>::remove_passthrough(std::unordered_set<handler_entry *> &handlers)
 {
-	throw not_yet("remove_passthrough", "taps");
+	run_change_notifiers(read_or_write::READWRITE);
+	m_root_read->detach(handlers);
+	m_root_write->detach(handlers);
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler &address_space_specific<Level, Width, AddrShift, Endian>::make_mph()
 {
-	throw not_yet("make_mph", "taps");
+	m_mphs.push_back(std::make_unique<memory_passthrough_handler>(*this));
+	return *m_mphs.back();
 }
 
 #define KIRO_SPACE_DELEGATE(BITS, SHAPE) \

@@ -117,6 +117,15 @@ public:
 			const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey, std::vector<mapping> &mappings);
 	void mismatched_patch(const memory_units_descriptor<Width, AddrShift> &descriptor, std::uint8_t rkey,
 			std::vector<mapping> &mappings, inh *&slot_ref);
+	void populate_passthrough_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			passthrough *handler, std::vector<mapping> &mappings);
+	void passthrough_patch(passthrough *handler, std::vector<mapping> &mappings, inh *&slot_ref);
+	void populate_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			bus_addr_t mirror, inh *handler);
+	void populate_mismatched_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			bus_addr_t mirror, const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings);
+	void populate_passthrough_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+			bus_addr_t mirror, passthrough *handler, std::vector<mapping> &mappings);
 
 	// What the tests and the space read back.
 	const inh *const *update_handlers() const noexcept { return m_update_handlers; }
@@ -128,6 +137,10 @@ private:
 	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
 			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
+	static bus_addr_t mirror_low(bus_addr_t mirror) noexcept;
+	void passthrough_slot(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end, passthrough *handler, std::vector<mapping> &mappings);
+	void mirror_trim(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end);
+	subdispatch *mirror_subtable(bus_addr_t slot);
 
 protected:
 	memory_view *m_view = nullptr;

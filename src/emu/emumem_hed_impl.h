@@ -5,6 +5,7 @@
 
 #include "emu/emumem_aspace.h"
 #include "emu/emumem_hed.h"
+#include "emu/emumem_hep.h"
 #include "emu/emumem_heu.h"
 #include "emu/emumem_mud.h"
 
@@ -473,37 +474,241 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mismatched
 	slot_ref = replacement;
 }
 
+// Mirror bits within a slot go down to the slot's sub-table. A Level 0
+// table has no such bits in practice: its slots are bus units, which the
+// installers already cover whole, so they are dropped there.
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, inh *)
+bus_addr_t emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_low(bus_addr_t mirror) noexcept
 {
-	emu::detail::dispatch_not_available("populate_mirror");
+	if constexpr (Level == 0)
+		return 0;
+	else
+		return mirror & LOWMASK;
+}
+
+// A copy handed to a sub-table must still leave the lookup ranges of the
+// neighbouring slots clear of it, as a direct install does.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_trim(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end)
+{
+	if (slot > 0)
+		range_cut_before(range_start - 1, int(slot));
+	if (slot < COUNT - 1)
+		range_cut_after(range_end + 1, int(slot));
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		const memory_units_descriptor<Width, AddrShift> &, std::vector<mapping> &)
+typename emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::subdispatch *emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::mirror_subtable(bus_addr_t slot)
 {
-	emu::detail::dispatch_not_available("populate_mismatched_mirror");
+	inh *const h = m_update_handlers[slot];
+	if (h->flags() & handler_entry::KIND_DISPATCH)
+		return static_cast<subdispatch *>(h);
+	subdispatch *const subtable = new subdispatch(this->m_space, m_update_ranges[slot], h);
+	h->release_reference();
+	m_update_handlers[slot] = subtable;
+	return subtable;
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		passthrough *, std::vector<mapping> &)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror, inh *handler)
 {
-	emu::detail::dispatch_not_available("populate_passthrough_nomirror");
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (offset)
+			handler->add_references(1);
+		if (low)
+			populate_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, handler);
+		else
+			populate_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, handler);
+		offset = (offset - high) & high;
+	}
+	while (offset);
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t,
-		passthrough *, std::vector<mapping> &)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, inh *handler)
 {
-	emu::detail::dispatch_not_available("populate_passthrough_mirror");
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_mirror(start, end, range_start, range_end, mirror, handler);
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+		const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings)
 {
-	emu::detail::dispatch_not_available("detach");
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (low)
+			populate_mismatched_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, descriptor, mappings);
+		else
+			populate_mismatched_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, descriptor, 3, mappings);
+		offset = (offset - high) & high;
+	}
+	while (offset);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_mismatched_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, const memory_units_descriptor<Width, AddrShift> &descriptor, std::vector<mapping> &mappings)
+{
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_mismatched_mirror(start, end, range_start, range_end, mirror, descriptor, mappings);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, bus_addr_t mirror,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	const bus_addr_t high = mirror & HIGHMASK;
+	const bus_addr_t low = mirror_low(mirror);
+	bus_addr_t offset = 0;
+	do
+	{
+		if (low)
+			populate_passthrough_mirror_subdispatch(((start | offset) >> LowBits) & BITMASK, start | offset, end | offset, range_start | offset, range_end | offset, low, handler, mappings);
+		else
+			populate_passthrough_nomirror(start | offset, end | offset, range_start | offset, range_end | offset, handler, mappings);
+		offset = (offset - high) & high;
+	}
+	while (offset);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_mirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		bus_addr_t mirror, passthrough *handler, std::vector<mapping> &mappings)
+{
+	mirror_trim(slot, range_start, range_end | mirror);
+	mirror_subtable(slot)->populate_passthrough_mirror(start, end, range_start, range_end, mirror, handler, mappings);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::passthrough_slot(bus_addr_t slot, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	passthrough_patch(handler, mappings, m_update_handlers[slot]);
+	m_update_ranges[slot].intersect(range_start, range_end);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	bus_addr_t start_entry = (start >> LowBits) & BITMASK;
+	bus_addr_t end_entry = (end >> LowBits) & BITMASK;
+	if (start_entry > 0)
+		range_cut_before(range_start - 1, int(start_entry));
+	if (end_entry < COUNT - 1)
+		range_cut_after(range_end + 1, int(end_entry));
+
+	if constexpr (Level == 1)
+	{
+		if (start_entry == end_entry)
+		{
+			inh *const h = m_update_handlers[start_entry];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+				static_cast<subdispatch *>(h)->populate_passthrough_nomirror(start, end, range_start, range_end, handler, mappings);
+			else if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+				passthrough_slot(start_entry, range_start, range_end, handler, mappings);
+			else
+				populate_passthrough_nomirror_subdispatch(start_entry, start, end, range_start, range_end, handler, mappings);
+			return;
+		}
+
+		if (start & LOWMASK)
+		{
+			populate_passthrough_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, handler, mappings);
+			start_entry++;
+		}
+		if ((end & LOWMASK) != LOWMASK)
+		{
+			populate_passthrough_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, handler, mappings);
+			end_entry--;
+		}
+		for (bus_addr_t s = start_entry; s <= end_entry && start_entry <= end_entry; s++)
+		{
+			inh *const h = m_update_handlers[s];
+			if (h->flags() & handler_entry::KIND_DISPATCH)
+				static_cast<subdispatch *>(h)->populate_passthrough_nomirror(s << LowBits, (s << LowBits) | LOWMASK, range_start, range_end, handler, mappings);
+			else
+				passthrough_slot(s, range_start, range_end, handler, mappings);
+		}
+	}
+	else
+	{
+		for (bus_addr_t s = start_entry; s <= end_entry; s++)
+			passthrough_slot(s, range_start, range_end, handler, mappings);
+	}
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_passthrough_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end,
+		passthrough *handler, std::vector<mapping> &mappings)
+{
+	mirror_subtable(slot)->populate_passthrough_nomirror(start, end, range_start, range_end, handler, mappings);
+}
+
+// One instance per distinct handler met by the install, shared by every slot
+// that held it, at every level and in every copy.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::passthrough_patch(passthrough *handler, std::vector<mapping> &mappings, inh *&slot_ref)
+{
+	inh *const previous = slot_ref;
+	inh *replacement = nullptr;
+	for (const mapping &m : mappings)
+		if (m.previous == previous)
+		{
+			replacement = m.patched;
+			replacement->add_references(1);
+			break;
+		}
+	if (!replacement)
+	{
+		replacement = handler->instantiate(previous);
+		try
+		{
+			mappings.push_back(mapping{ previous, replacement, 0 });
+		}
+		catch (...)
+		{
+			replacement->release_reference();
+			throw;
+		}
+	}
+	slot_ref = replacement;
+	previous->release_reference();
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::detach(const std::unordered_set<handler_entry *> &handlers)
+{
+	for (std::uint32_t s = 0; s != COUNT; s++)
+	{
+		inh *const h = m_update_handlers[s];
+		if (h->flags() & handler_entry::KIND_DISPATCH)
+		{
+			h->detach(handlers);
+			continue;
+		}
+		if (!(h->flags() & handler_entry::KIND_PASSTHROUGH))
+			continue;
+		passthrough *const p = static_cast<passthrough *>(h);
+		if (handlers.count(p))
+		{
+			inh *const under = p->get_subhandler();
+			under->add_references(1);
+			m_update_handlers[s] = under;
+			p->release_reference();
+		}
+		else
+			p->detach(handlers);
+	}
 }
 
 // The access paths: one shift-and-mask, one slot load, the call as last act.

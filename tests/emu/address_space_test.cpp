@@ -443,17 +443,10 @@ TEST(address_space_install, dormant_operations_say_so)
 {
 	space_rig<1, 1> r(24);
 	memory_view view(r.mem.cpu, "view");
-	std::unordered_set<handler_entry *> none;
 	auto msg = [] (const char *op, const char *what) {
 		return util::string_format("%s: %s are not available yet in space program of device ':maincpu'\n", op, what);
 	};
 	EXPECT_EQ(fatal_text([&] { r.space->install_view(0x1000, 0x1fff, 0, view); }), msg("install_view", "memory views"));
-	EXPECT_EQ(fatal_text([&] { r.space->install_read_tap(0x1000, 0x1fff, 0, "t", tap16_function()); }), msg("install_read_tap", "taps"));
-	EXPECT_EQ(fatal_text([&] { r.space->install_write_tap(0x1000, 0x1fff, 0, "t", tap16_function()); }), msg("install_write_tap", "taps"));
-	EXPECT_EQ(fatal_text([&] { r.space->install_readwrite_tap(0x1000, 0x1fff, 0, "t", tap16_function(), tap16_function()); }),
-			msg("install_readwrite_tap", "taps"));
-	EXPECT_EQ(fatal_text([&] { r.space->remove_passthrough(none); }), msg("remove_passthrough", "taps"));
-	EXPECT_EQ(fatal_text([&] { r.space->make_mph(); }), msg("make_mph", "taps"));
 	EXPECT_EQ(fatal_text([&] { r.space->install_read_handler(0, 1, 0, 0, 0, read16o_delegate(r.mem.cpu)); }), msg("install_read_handler", "device handlers"));
 	EXPECT_EQ(fatal_text([&] { r.space->install_readwrite_handler(0, 1, 0, 0, 0, read8n_delegate(r.mem.cpu), write8n_delegate(r.mem.cpu)); }),
 			msg("install_readwrite_handler", "device handlers"));

@@ -397,11 +397,6 @@ void check_dormant_operations()
 	const handler_entry::range first = table->update_ranges()[0];
 	struct dormant { const char *name; std::function<void()> call; };
 	const dormant operations[] = {
-		{ "populate_mirror", [&] { table->populate_mirror(0, 0xff, 0, 0xff, 0x1000, leaf); } },
-		{ "populate_mismatched_mirror", [&] { table->populate_mismatched_mirror(0, 0xff, 0, 0xff, 0x1000, descriptor, mappings); } },
-		{ "populate_passthrough_nomirror", [&] { table->populate_passthrough_nomirror(0, 0xff, 0, 0xff, nullptr, mappings); } },
-		{ "populate_passthrough_mirror", [&] { table->populate_passthrough_mirror(0, 0xff, 0, 0xff, 0x1000, nullptr, mappings); } },
-		{ "detach", [&] { table->detach(set); } },
 		{ "select_a", [&] { table->select_a(0); } },
 		{ "select_u", [&] { table->select_u(0); } },
 		{ "init_handlers", [&] { table->init_handlers(0, 0, 1, 0, 0xff, dispatch, ranges); } },
