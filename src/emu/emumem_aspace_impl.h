@@ -327,11 +327,16 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_view(bus_a
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
-void address_space_specific<Level, Width, AddrShift, Endian>::install_device_delegate(bus_addr_t addrstart, bus_addr_t addrend, device_t &,
-		address_map_constructor &, std::uint64_t, int, std::uint16_t)
+void address_space_specific<Level, Width, AddrShift, Endian>::install_device_delegate(bus_addr_t addrstart, bus_addr_t addrend, device_t &device,
+		address_map_constructor &delegate, std::uint64_t unitmask, int cswidth, std::uint16_t flags)
 {
 	check_address("install_device_delegate", addrstart, addrend);
-	throw not_yet("install_device_delegate", "device address maps");
+	// one submap entry over the range, replaced by the device's own entries;
+	// its shares must exist already, so nothing new is allocated
+	address_map map(*this, addrstart, addrend, unitmask, cswidth, flags, m_device, delegate);
+	map.import_submaps(m_device.machine(), device, data_width(), endianness(), addr_shift());
+	prepare_device_map(map);
+	populate_from_map(&map);
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>

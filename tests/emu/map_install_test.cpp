@@ -135,4 +135,30 @@ TEST(MapInstall, MisfitsAndLeftoversAreRefused)
 	}
 }
 
+TEST(MapInstall, DeviceMapGoesOnARangeAtRunTime)
+{
+	std::vector<bus_addr_t> reads;
+	map_rig<1, 1> r(24, nullptr);
+	address_map_constructor ctor = map_of([&] (address_map &m)
+	{
+		read16o_delegate fn(r.mem.cpu);
+		fn.set([&reads] (offs_t o) -> u16 { reads.push_back(o); return 0x6502; }, "fn");
+		m(0x000, 0x0ff).noprw();
+		m(0x100, 0x1ff).r(fn);
+	});
+	std::vector<int> seen;
+	r.space->add_change_notifier([&seen] (read_or_write rw) { seen.push_back(int(rw)); });
+	r.space->install_device_delegate(0x2000, 0x2fff, r.mem.cpu, ctor);
+	EXPECT_EQ(r.space->read_word(0x2104), 0x6502);
+	EXPECT_EQ(reads.size(), 1u);
+	EXPECT_EQ(r.space->read_word(0x2004), u16(r.space->unmap()));
+	EXPECT_EQ(reads.size(), 1u);
+	// the no-op's two sides first, then the function
+	ASSERT_GE(seen.size(), 3u);
+	EXPECT_EQ(seen[0], 1);
+	EXPECT_EQ(seen[1], 2);
+	EXPECT_EQ(fatal_text([&] { r.space->install_device_delegate(0x2000, 0x1fff, r.mem.cpu, ctor); }).find("install_device_delegate"), 0u);
+	r.space->validate_reference_counts();
+}
+
 } // namespace
