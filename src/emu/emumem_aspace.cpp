@@ -241,3 +241,139 @@ void address_space::run_change_notifiers(read_or_write type)
 			throw emu_fatalerror("Change notifiers of space %s of device '%s' were added or removed during a notification\n", m_name, m_device.tag());
 	}
 }
+
+// ---------------------------------------------------------------------------
+// Map population
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The entry's delegate of one kind and width, copied so that the install
+// binds its own copy and leaves the entry's as it was.
+template <int Kind, typename T>
+void install_entry_delegate(address_space_installer &space, const address_map_entry &entry, read_or_write readorwrite)
+{
+	if (readorwrite == READ)
+	{
+		const map_read_delegate<T, Kind> delegate(entry.delegate<typename map_handler_signatures<T, Kind>::read>());
+		space.install_read_handler(entry.m_addrstart, entry.m_addrend, entry.m_addrmask, entry.m_addrmirror, entry.m_addrselect, delegate,
+				entry.m_mask, entry.m_cswidth, entry.m_flags);
+	}
+	else
+	{
+		const map_write_delegate<T, Kind> delegate(entry.delegate<typename map_handler_signatures<T, Kind>::write>());
+		space.install_write_handler(entry.m_addrstart, entry.m_addrend, entry.m_addrmask, entry.m_addrmirror, entry.m_addrselect, delegate,
+				entry.m_mask, entry.m_cswidth, entry.m_flags);
+	}
+}
+
+template <int Kind>
+void install_entry_delegate(address_space_installer &space, const address_map_entry &entry, read_or_write readorwrite, int bits)
+{
+	switch (bits)
+	{
+	case 8: install_entry_delegate<Kind, std::uint8_t>(space, entry, readorwrite); break;
+	case 16: install_entry_delegate<Kind, std::uint16_t>(space, entry, readorwrite); break;
+	case 32: install_entry_delegate<Kind, std::uint32_t>(space, entry, readorwrite); break;
+	case 64: install_entry_delegate<Kind, std::uint64_t>(space, entry, readorwrite); break;
+	default: break;
+	}
+}
+
+} // anonymous namespace
+
+void address_space_installer::populate_map_entry(const address_map_entry &entry, read_or_write readorwrite)
+{
+	const map_handler_data &data = (readorwrite == READ) ? entry.m_read : entry.m_write;
+	const bus_addr_t start = entry.m_addrstart, end = entry.m_addrend, mirror = entry.m_addrmirror;
+	const std::uint16_t flags = entry.m_flags;
+	const char *const tag = data.m_tag ? data.m_tag : "";
+
+	switch (data.m_type)
+	{
+	case HANDLER_NONE:
+		break;
+
+	case HANDLER_ROM:
+		if (readorwrite == WRITE)
+			break;
+		[[fallthrough]];
+	case HANDLER_RAM:
+		install_ram_generic(start, end, mirror, flags, readorwrite, entry.m_memory);
+		break;
+
+	case HANDLER_NOP:
+		unmap_generic(start, end, mirror, flags, readorwrite, true);
+		break;
+
+	case HANDLER_UNMAP:
+		unmap_generic(start, end, mirror, flags, readorwrite, false);
+		break;
+
+	case HANDLER_DELEGATE_SPACE_OFFSET_MASK:
+		install_entry_delegate<HANDLER_DELEGATE_SPACE_OFFSET_MASK>(*this, entry, readorwrite, data.m_bits);
+		break;
+	case HANDLER_DELEGATE_SPACE_OFFSET:
+		install_entry_delegate<HANDLER_DELEGATE_SPACE_OFFSET>(*this, entry, readorwrite, data.m_bits);
+		break;
+	case HANDLER_DELEGATE_OFFSET_MASK:
+		install_entry_delegate<HANDLER_DELEGATE_OFFSET_MASK>(*this, entry, readorwrite, data.m_bits);
+		break;
+	case HANDLER_DELEGATE_OFFSET:
+		install_entry_delegate<HANDLER_DELEGATE_OFFSET>(*this, entry, readorwrite, data.m_bits);
+		break;
+	case HANDLER_DELEGATE_SPACE:
+		install_entry_delegate<HANDLER_DELEGATE_SPACE>(*this, entry, readorwrite, data.m_bits);
+		break;
+	case HANDLER_DELEGATE_NO_ARGS:
+		install_entry_delegate<HANDLER_DELEGATE_NO_ARGS>(*this, entry, readorwrite, data.m_bits);
+		break;
+
+	case HANDLER_PORT:
+	{
+		const std::string fulltag = entry.m_devbase.subtag(tag);
+		if (readorwrite == READ)
+			install_readwrite_port(start, end, mirror, flags, fulltag, std::string());
+		else
+			install_readwrite_port(start, end, mirror, flags, std::string(), fulltag);
+		break;
+	}
+
+	case HANDLER_BANK:
+	{
+		const std::string fulltag = entry.m_devbase.subtag(tag);
+		memory_bank *bank = manager().bank_find(fulltag);
+		if (!bank)
+			bank = manager().bank_alloc(entry.m_devbase, fulltag);
+		if (readorwrite == READ)
+			install_bank_generic(start, end, mirror, flags, bank, nullptr);
+		else
+			install_bank_generic(start, end, mirror, flags, nullptr, bank);
+		break;
+	}
+
+	case HANDLER_SUBMAP:
+		throw emu_fatalerror("Internal mapping error: leftover mapping of '%s'.\n", tag);
+
+	case HANDLER_VIEW:
+		if (readorwrite == READ && entry.m_view)
+			install_view(start, end, mirror, *entry.m_view);
+		break;
+
+	default:
+		break;
+	}
+}
+
+void address_space::populate_from_map(address_map *map)
+{
+	if (!map)
+		map = m_map.get();
+	if (!map)
+		return;
+	for (const address_map_entry *entry = map->first(); entry; entry = entry->next())
+	{
+		populate_map_entry(*entry, READ);
+		populate_map_entry(*entry, WRITE);
+	}
+}

@@ -115,6 +115,10 @@ public:
 			bus_addr_t &nend, bus_addr_t &nmask, bus_addr_t &nmirror) const;
 	void check_address(const char *function, bus_addr_t addrstart, bus_addr_t addrend) const;
 
+	// One side of one map entry as one install call; later entries override
+	// earlier ones where they overlap.
+	void populate_map_entry(const address_map_entry &entry, read_or_write readorwrite);
+
 	virtual void install_readwrite_port(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror, std::uint16_t flags,
 			std::string rtag, std::string wtag) = 0;
 	virtual void install_device_delegate(bus_addr_t addrstart, bus_addr_t addrend, device_t &device, address_map_constructor &map,
@@ -188,6 +192,8 @@ public:
 	int spacenum() const noexcept { return m_spacenum; }
 	const char *name() const noexcept { return m_name; }
 	address_map *map() const noexcept { return m_map.get(); }
+	// Installs every entry of a map, the space's own when none is given.
+	void populate_from_map(address_map *map = nullptr);
 	std::uint64_t unmap() const noexcept { return m_unmap; }
 
 	// the shared handlers the instance constructor creates
@@ -825,6 +831,29 @@ private:
 	std::uint16_t wrf(bus_addr_t address, typename emu::detail::handler_entry_size<TargetWidth>::uX data,
 			typename emu::detail::handler_entry_size<TargetWidth>::uX mask);
 	emu_fatalerror not_yet(const char *function, const char *what) const;
+
+	// Device function installs: the first step binds and checks the width,
+	// the second checks the range, creates, places and notifies.
+	template <int Bits, typename RDelegate>
+	void install_read_handler_impl(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect,
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags, RDelegate &handler_r);
+	template <int Bits, typename WDelegate>
+	void install_write_handler_impl(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect,
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags, WDelegate &handler_w);
+	template <int Bits, typename RDelegate, typename WDelegate>
+	void install_readwrite_handler_impl(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror,
+			bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags, RDelegate &handler_r, WDelegate &handler_w);
+	template <int HandlerWidth, typename RDelegate>
+	void install_read_handler_helper(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect,
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags, const RDelegate &handler_r);
+	template <int HandlerWidth, typename WDelegate>
+	void install_write_handler_helper(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect,
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags, const WDelegate &handler_w);
+	template <int HandlerWidth, typename RDelegate, typename WDelegate>
+	void install_readwrite_handler_helper(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask, bus_addr_t addrmirror,
+			bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags, const RDelegate &handler_r, const WDelegate &handler_w);
+	template <typename Delegate>
+	void require_function(const char *function, const Delegate &delegate, bus_addr_t addrstart, bus_addr_t addrend) const;
 
 	const handler_entry_read<Width, AddrShift> *const *m_dispatch_read = nullptr;
 	const handler_entry_write<Width, AddrShift> *const *m_dispatch_write = nullptr;

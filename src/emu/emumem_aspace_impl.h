@@ -10,8 +10,14 @@
 #include "emu/emumem_hedp.h"
 #include "emu/emumem_hem.h"
 #include "emu/emumem_het.h"
+#include "emu/emumem_heu.h"
 #include "emu/emumem_heun.h"
+#include "emu/emumem_mud.h"
 #include "emu/ioport.h"
+#include "host/osdcore.h"
+#include "util/delegate.h"
+
+#include <optional>
 
 namespace emu::detail {
 
@@ -306,11 +312,16 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_view(bus_a
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
-void address_space_specific<Level, Width, AddrShift, Endian>::install_device_delegate(bus_addr_t addrstart, bus_addr_t addrend, device_t &,
-		address_map_constructor &, std::uint64_t, int, std::uint16_t)
+void address_space_specific<Level, Width, AddrShift, Endian>::install_device_delegate(bus_addr_t addrstart, bus_addr_t addrend, device_t &device,
+		address_map_constructor &delegate, std::uint64_t unitmask, int cswidth, std::uint16_t flags)
 {
 	check_address("install_device_delegate", addrstart, addrend);
-	throw not_yet("install_device_delegate", "device address maps");
+	// one submap entry over the range, replaced by the device's own entries;
+	// its shares must exist already, so nothing new is allocated
+	address_map map(*this, addrstart, addrend, unitmask, cswidth, flags, m_device, delegate);
+	map.import_submaps(m_device.machine(), device, data_width(), endianness(), addr_shift());
+	prepare_device_map(map);
+	populate_from_map(&map);
 }
 
 // A tap reached with an empty function would throw in the middle of an
@@ -426,24 +437,252 @@ memory_passthrough_handler &address_space_specific<Level, Width, AddrShift, Endi
 	return *m_mphs.back();
 }
 
+// ---------------------------------------------------------------------------
+// Device function installs
+// ---------------------------------------------------------------------------
+
+namespace emu::detail {
+
+constexpr int delegate_width_log2(int bits)
+{
+	return bits == 8 ? 0 : bits == 16 ? 1 : bits == 32 ? 2 : 3;
+}
+
+// Binds a delegate to its device; a device of the wrong class is reported
+// with the request as the caller gave it, then passed on.
+template <typename Delegate>
+void resolve_for_install(Delegate &delegate, const char *direction, bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask,
+		bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask)
+{
+	try
+	{
+		delegate.resolve();
+	}
+	catch (const binding_type_exception &)
+	{
+		const char *const name = delegate.name();
+		osd_printf_error("Binding error while installing %s handler %s for range 0x%X-0x%X mask 0x%X mirror 0x%X select 0x%X umask 0x%X\n",
+				direction, name ? name : "", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
+		throw;
+	}
+}
+
+} // namespace emu::detail
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int Bits, typename RDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_read_handler_impl(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags, RDelegate &handler_r)
+{
+	constexpr int HandlerWidth = emu::detail::delegate_width_log2(Bits);
+	emu::detail::resolve_for_install(handler_r, "read", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
+	if constexpr (HandlerWidth > Width)
+		throw emu_fatalerror("install_read_handler: cannot install a %d-wide handler in a %d-wide bus", 8 << HandlerWidth, 8 << Width);
+	else
+		install_read_handler_helper<HandlerWidth>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, handler_r);
+}
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int Bits, typename WDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_write_handler_impl(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags, WDelegate &handler_w)
+{
+	constexpr int HandlerWidth = emu::detail::delegate_width_log2(Bits);
+	emu::detail::resolve_for_install(handler_w, "write", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
+	if constexpr (HandlerWidth > Width)
+		throw emu_fatalerror("install_write_handler: cannot install a %d-wide handler in a %d-wide bus", 8 << HandlerWidth, 8 << Width);
+	else
+		install_write_handler_helper<HandlerWidth>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, handler_w);
+}
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int Bits, typename RDelegate, typename WDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_handler_impl(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags, RDelegate &handler_r,
+		WDelegate &handler_w)
+{
+	constexpr int HandlerWidth = emu::detail::delegate_width_log2(Bits);
+	emu::detail::resolve_for_install(handler_r, "read", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
+	emu::detail::resolve_for_install(handler_w, "write", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
+	if constexpr (HandlerWidth > Width)
+		throw emu_fatalerror("install_readwrite_handler: cannot install a %d-wide handler in a %d-wide bus", 8 << HandlerWidth, 8 << Width);
+	else
+		install_readwrite_handler_helper<HandlerWidth>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, handler_r,
+				handler_w);
+}
+
+// An unset function would crash at the first access; refuse it before
+// anything is placed.
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <typename Delegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::require_function(const char *function, const Delegate &delegate,
+		bus_addr_t addrstart, bus_addr_t addrend) const
+{
+	if (!delegate)
+		throw emu_fatalerror("%s: no device function given for range 0x%X-0x%X in space %s of device '%s'\n", function, addrstart, addrend, m_name,
+				m_device.tag());
+}
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int HandlerWidth, typename RDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_read_handler_helper(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags,
+		const RDelegate &handler_r)
+{
+	bus_addr_t nstart, nend, nmask, nmirror;
+	std::uint64_t nunitmask;
+	int ncswidth;
+	check_optimize_all("install_read_handler", 8 << HandlerWidth, addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth,
+			nstart, nend, nmask, nmirror, nunitmask, ncswidth);
+	require_function("install_read_handler", handler_r, addrstart, addrend);
+
+	if constexpr (Width == HandlerWidth)
+	{
+		auto hand_r = new handler_entry_read_delegate<Width, AddrShift, RDelegate>(this, flags, handler_r);
+		hand_r->set_address_info(nstart & ~NATIVE_MASK, nmask);
+		m_root_read->populate(nstart, nend, nmirror, hand_r);
+	}
+	else
+	{
+		auto hand_r = new handler_entry_read_delegate<HandlerWidth, 0, RDelegate>(this, flags, handler_r);
+		try
+		{
+			memory_units_descriptor<Width, AddrShift> descriptor(HandlerWidth, Endian, hand_r, nstart, nend, nmask, NativeType(nunitmask), ncswidth);
+			hand_r->set_address_info(descriptor.get_handler_start(), descriptor.get_handler_mask());
+			m_root_read->populate_mismatched(nstart, nend, nmirror, descriptor);
+		}
+		catch (...)
+		{
+			hand_r->release_reference();
+			throw;
+		}
+		hand_r->release_reference();
+	}
+	run_change_notifiers(READ);
+}
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int HandlerWidth, typename WDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_write_handler_helper(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags,
+		const WDelegate &handler_w)
+{
+	bus_addr_t nstart, nend, nmask, nmirror;
+	std::uint64_t nunitmask;
+	int ncswidth;
+	check_optimize_all("install_write_handler", 8 << HandlerWidth, addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth,
+			nstart, nend, nmask, nmirror, nunitmask, ncswidth);
+	require_function("install_write_handler", handler_w, addrstart, addrend);
+
+	if constexpr (Width == HandlerWidth)
+	{
+		auto hand_w = new handler_entry_write_delegate<Width, AddrShift, WDelegate>(this, flags, handler_w);
+		hand_w->set_address_info(nstart & ~NATIVE_MASK, nmask);
+		m_root_write->populate(nstart, nend, nmirror, hand_w);
+	}
+	else
+	{
+		auto hand_w = new handler_entry_write_delegate<HandlerWidth, 0, WDelegate>(this, flags, handler_w);
+		try
+		{
+			memory_units_descriptor<Width, AddrShift> descriptor(HandlerWidth, Endian, hand_w, nstart, nend, nmask, NativeType(nunitmask), ncswidth);
+			hand_w->set_address_info(descriptor.get_handler_start(), descriptor.get_handler_mask());
+			m_root_write->populate_mismatched(nstart, nend, nmirror, descriptor);
+		}
+		catch (...)
+		{
+			hand_w->release_reference();
+			throw;
+		}
+		hand_w->release_reference();
+	}
+	run_change_notifiers(WRITE);
+}
+
+template <int Level, int Width, int AddrShift, endianness_t Endian>
+template <int HandlerWidth, typename RDelegate, typename WDelegate>
+void address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_handler_helper(bus_addr_t addrstart, bus_addr_t addrend,
+		bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask, int cswidth, std::uint16_t flags,
+		const RDelegate &handler_r, const WDelegate &handler_w)
+{
+	bus_addr_t nstart, nend, nmask, nmirror;
+	std::uint64_t nunitmask;
+	int ncswidth;
+	check_optimize_all("install_readwrite_handler", 8 << HandlerWidth, addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth,
+			nstart, nend, nmask, nmirror, nunitmask, ncswidth);
+	require_function("install_readwrite_handler", handler_r, addrstart, addrend);
+	require_function("install_readwrite_handler", handler_w, addrstart, addrend);
+
+	if constexpr (Width == HandlerWidth)
+	{
+		auto hand_r = new handler_entry_read_delegate<Width, AddrShift, RDelegate>(this, flags, handler_r);
+		hand_r->set_address_info(nstart & ~NATIVE_MASK, nmask);
+		m_root_read->populate(nstart, nend, nmirror, hand_r);
+
+		auto hand_w = new handler_entry_write_delegate<Width, AddrShift, WDelegate>(this, flags, handler_w);
+		hand_w->set_address_info(nstart & ~NATIVE_MASK, nmask);
+		m_root_write->populate(nstart, nend, nmirror, hand_w);
+	}
+	else
+	{
+		auto hand_r = new handler_entry_read_delegate<HandlerWidth, 0, RDelegate>(this, flags, handler_r);
+		std::optional<memory_units_descriptor<Width, AddrShift>> descriptor;
+		try
+		{
+			descriptor.emplace(HandlerWidth, Endian, hand_r, nstart, nend, nmask, NativeType(nunitmask), ncswidth);
+			hand_r->set_address_info(descriptor->get_handler_start(), descriptor->get_handler_mask());
+			m_root_read->populate_mismatched(nstart, nend, nmirror, *descriptor);
+		}
+		catch (...)
+		{
+			hand_r->release_reference();
+			throw;
+		}
+		hand_r->release_reference();
+
+		// the read half is complete before the write handler exists
+		auto hand_w = new handler_entry_write_delegate<HandlerWidth, 0, WDelegate>(this, flags, handler_w);
+		try
+		{
+			hand_w->set_address_info(descriptor->get_handler_start(), descriptor->get_handler_mask());
+			descriptor->set_subunit_handler(hand_w);
+			m_root_write->populate_mismatched(nstart, nend, nmirror, *descriptor);
+		}
+		catch (...)
+		{
+			hand_w->release_reference();
+			throw;
+		}
+		hand_w->release_reference();
+	}
+	run_change_notifiers(READWRITE);
+}
+
 #define KIRO_SPACE_DELEGATE(BITS, SHAPE) \
 	template <int Level, int Width, int AddrShift, endianness_t Endian> \
-	void address_space_specific<Level, Width, AddrShift, Endian>::install_read_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, \
-			const read##BITS##SHAPE##_delegate &, std::uint64_t, int, std::uint16_t) \
+	void address_space_specific<Level, Width, AddrShift, Endian>::install_read_handler(bus_addr_t addrstart, bus_addr_t addrend, \
+			bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, const read##BITS##SHAPE##_delegate &rhandler, \
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags) \
 	{ \
-		throw not_yet("install_read_handler", "device handlers"); \
+		read##BITS##SHAPE##_delegate rbound(rhandler); \
+		install_read_handler_impl<BITS>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, rbound); \
 	} \
 	template <int Level, int Width, int AddrShift, endianness_t Endian> \
-	void address_space_specific<Level, Width, AddrShift, Endian>::install_write_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, \
-			const write##BITS##SHAPE##_delegate &, std::uint64_t, int, std::uint16_t) \
+	void address_space_specific<Level, Width, AddrShift, Endian>::install_write_handler(bus_addr_t addrstart, bus_addr_t addrend, \
+			bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, const write##BITS##SHAPE##_delegate &whandler, \
+			std::uint64_t unitmask, int cswidth, std::uint16_t flags) \
 	{ \
-		throw not_yet("install_write_handler", "device handlers"); \
+		write##BITS##SHAPE##_delegate wbound(whandler); \
+		install_write_handler_impl<BITS>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, wbound); \
 	} \
 	template <int Level, int Width, int AddrShift, endianness_t Endian> \
-	void address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, \
-			const read##BITS##SHAPE##_delegate &, const write##BITS##SHAPE##_delegate &, std::uint64_t, int, std::uint16_t) \
+	void address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_handler(bus_addr_t addrstart, bus_addr_t addrend, \
+			bus_addr_t addrmask, bus_addr_t addrmirror, bus_addr_t addrselect, const read##BITS##SHAPE##_delegate &rhandler, \
+			const write##BITS##SHAPE##_delegate &whandler, std::uint64_t unitmask, int cswidth, std::uint16_t flags) \
 	{ \
-		throw not_yet("install_readwrite_handler", "device handlers"); \
+		read##BITS##SHAPE##_delegate rbound(rhandler); \
+		write##BITS##SHAPE##_delegate wbound(whandler); \
+		install_readwrite_handler_impl<BITS>(addrstart, addrend, addrmask, addrmirror, addrselect, unitmask, cswidth, flags, rbound, wbound); \
 	}
 #define KIRO_SPACE_DELEGATE_SHAPE(SHAPE) \
 	KIRO_SPACE_DELEGATE(8, SHAPE) KIRO_SPACE_DELEGATE(16, SHAPE) KIRO_SPACE_DELEGATE(32, SHAPE) KIRO_SPACE_DELEGATE(64, SHAPE)

@@ -1,6 +1,6 @@
 #include "emu/emumem_mud.h"
 
-#include <cstdlib>
+#include "emu/emu_exception.h"
 
 namespace {
 
@@ -69,7 +69,9 @@ memory_units_descriptor<Width, AddrShift>::memory_units_descriptor(std::uint8_t 
 	case 2: active_log2 = 1; break;
 	case 4: active_log2 = 2; break;
 	case 8: active_log2 = 3; break;
-	default: std::abort(); // the installer never passes a unit mask without a lane
+	default:
+		// the install checks refuse such masks; never end the host's process over one
+		throw emu_fatalerror("Unit mask 0x%X of range 0x%X-0x%X serves no whole lane of the bus\n", unsigned(unitmask), addrstart, addrend);
 	}
 
 	const int ashift = Width + AddrShift - active_log2;

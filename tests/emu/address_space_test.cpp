@@ -447,9 +447,11 @@ TEST(address_space_install, dormant_operations_say_so)
 		return util::string_format("%s: %s are not available yet in space program of device ':maincpu'\n", op, what);
 	};
 	EXPECT_EQ(fatal_text([&] { r.space->install_view(0x1000, 0x1fff, 0, view); }), msg("install_view", "memory views"));
-	EXPECT_EQ(fatal_text([&] { r.space->install_read_handler(0, 1, 0, 0, 0, read16o_delegate(r.mem.cpu)); }), msg("install_read_handler", "device handlers"));
+	// device functions are installed; an unset one is refused by name
+	EXPECT_EQ(fatal_text([&] { r.space->install_read_handler(0, 1, 0, 0, 0, read16o_delegate(r.mem.cpu)); }),
+			"install_read_handler: no device function given for range 0x0-0x1 in space program of device ':maincpu'\n");
 	EXPECT_EQ(fatal_text([&] { r.space->install_readwrite_handler(0, 1, 0, 0, 0, read8n_delegate(r.mem.cpu), write8n_delegate(r.mem.cpu)); }),
-			msg("install_readwrite_handler", "device handlers"));
+			"install_readwrite_handler: no device function given for range 0x0-0x1 in space program of device ':maincpu'\n");
 	// a tap of another width keeps its own message
 	EXPECT_EQ(fatal_text([&] { r.space->install_read_tap(0x1000, 0x1fff, 0, "t", tap8_function()); }),
 			"Trying to install a 8-bits wide bus read tap in a 16-bits wide bus\n");
