@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/emumem.h"
+
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -133,6 +136,69 @@ TEST(M68kRealSpace, HandlerInstalledBetweenSlicesIsSeenByTheNextFetch)
 	EXPECT_TRUE(m.exited);
 	EXPECT_EQ(m.exit_code, 7u);
 	EXPECT_EQ(m.ram[0x400 / 2], 0x60fe) << "the old block is no longer mapped, not overwritten";
+}
+
+// Fetches from plain RAM go through a direct window of host-order words;
+// these are the regions where a window would be wrong.
+TEST(M68kRealSpace, FetchWindowOnlyWherePlainMemoryIsOneBlock)
+{
+	const std::uint16_t exit_hi = std::uint16_t(m68ktest::mailbox >> 16), exit_lo = std::uint16_t(m68ktest::mailbox);
+	auto start_at = [](realspace_machine &m, std::uint32_t at) {
+		m.poke16(2, 0x1000);
+		m.poke16(6, 0x400);
+		m.poke16(0x400, 0x4ef9); // jmp (at).l
+		m.poke16(0x402, std::uint16_t(at >> 16));
+		m.poke16(0x404, std::uint16_t(at));
+		m.reset();
+	};
+	{
+		SCOPED_TRACE("a mirrored 4 KB block: the code runs off its end into the mirror's start");
+		realspace_machine m;
+		std::vector<std::uint16_t> block(0x800, 0x4e71);
+		block[0x7fe] = 0x7005; // moveq #5,d0 at 0x40ffc
+		// 0x41000 is the block's start again: move.w d0,(mailbox).l; bra.s *
+		block[0] = 0x33c0;
+		block[1] = exit_hi;
+		block[2] = exit_lo;
+		block[3] = 0x60fe;
+		m.program->install_ram_generic(0x40000, 0x40fff, 0x1000, 0, READWRITE, block.data());
+		start_at(m, 0x40ffc);
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 5u);
+	}
+	{
+		SCOPED_TRACE("a bank switched between slices (banks tell the space nothing)");
+		realspace_machine m;
+		std::array<std::uint16_t, 0x80> spin{}, leave{};
+		spin.fill(0x60fe);
+		const std::uint16_t code[] = { 0x33fc, 0x0002, exit_hi, exit_lo, 0x60fe };
+		std::copy(std::begin(code), std::end(code), leave.begin());
+		memory_bank bank("code");
+		bank.configure_entry(0, spin.data());
+		bank.configure_entry(1, leave.data());
+		bank.set_entry(0);
+		m.program->install_bank_generic(0x30000, 0x300ff, 0, 0, &bank, nullptr);
+		start_at(m, 0x30000);
+		for (int i = 0; i < 3; i++)
+			m.slice(100);
+		ASSERT_FALSE(m.exited);
+		bank.set_entry(1);
+		m.slice(100);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 2u);
+	}
+	{
+		SCOPED_TRACE("a tap installed over running code sees its fetches");
+		realspace_machine m;
+		m.poke16(0x2000, 0x60fe);
+		start_at(m, 0x2000);
+		m.slice(100);
+		unsigned seen = 0;
+		m.program->install_read_tap(0x2000, 0x20ff, 0, "count", tap16_function([&seen](bus_addr_t, std::uint16_t &, std::uint16_t) { seen++; }));
+		m.slice(100);
+		EXPECT_GE(seen, 5u);
+	}
 }
 
 } // namespace
