@@ -138,9 +138,10 @@ TEST(M68kRealSpace, HandlerInstalledBetweenSlicesIsSeenByTheNextFetch)
 	EXPECT_EQ(m.ram[0x400 / 2], 0x60fe) << "the old block is no longer mapped, not overwritten";
 }
 
-// Fetches from plain RAM go through a direct window of host-order words;
-// these are the regions where a window would be wrong.
-TEST(M68kRealSpace, FetchWindowOnlyWherePlainMemoryIsOneBlock)
+// Fetches from plain RAM go through a direct window of host-order words:
+// it follows writes to the code, and it is not used where it would be
+// wrong (a mirror folding a range onto a smaller block, a bank, a tap).
+TEST(M68kRealSpace, FetchWindowFollowsTheSpace)
 {
 	const std::uint16_t exit_hi = std::uint16_t(m68ktest::mailbox >> 16), exit_lo = std::uint16_t(m68ktest::mailbox);
 	auto start_at = [](realspace_machine &m, std::uint32_t at) {
@@ -187,6 +188,19 @@ TEST(M68kRealSpace, FetchWindowOnlyWherePlainMemoryIsOneBlock)
 		m.slice(100);
 		EXPECT_TRUE(m.exited);
 		EXPECT_EQ(m.exit_code, 2u);
+	}
+	{
+		SCOPED_TRACE("a word the program writes ahead of itself is fetched as written");
+		realspace_machine m;
+		const std::uint16_t code[] = { 0x33fc, 0x7007, 0x0000, 0x200a, // move.w #$7007,($200a).l
+			0x4e71, 0x4e71,                                          // nop; nop (becomes moveq #7,d0)
+			0x33c0, exit_hi, exit_lo, 0x60fe };                     // move.w d0,(mailbox).l; bra.s *
+		for (std::size_t i = 0; i < std::size(code); i++)
+			m.poke16(std::uint32_t(0x2000 + 2 * i), code[i]);
+		start_at(m, 0x2000);
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 7u);
 	}
 	{
 		SCOPED_TRACE("a tap installed over running code sees its fetches");
