@@ -938,7 +938,10 @@ bool device_image_interface::load_software_part(std::string_view identifier)
 		const software_part *const req_swpart = find_software_item(requirement, false);
 		if (req_swpart)
 		{
-			device_image_interface *const req_image = software_list_device::find_mountable_image(device().mconfig(), *req_swpart);
+			// a device in the middle of a load is not free: not this one, nor
+			// one whose item asked for this item in turn
+			device_image_interface *const req_image = software_list_device::find_mountable_image(device().mconfig(), *req_swpart,
+					[](const device_image_interface &image) { return !image.exists() && !image.is_loading(); });
 			if (req_image)
 				req_image->load_software(requirement);
 		}
