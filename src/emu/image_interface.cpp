@@ -650,8 +650,9 @@ void device_image_interface::unload()
 
 void device_image_interface::clear()
 {
-	m_mediafile.reset();
+	// the image may be a proxy of the media file
 	m_file.reset();
+	m_mediafile.reset();
 
 	m_image_name.clear();
 	m_basename.clear();
@@ -828,10 +829,8 @@ bool device_image_interface::load_software(software_list_device &swlist, std::st
 			else if (swinfo->supported() == software_support_level::none)
 				osd_printf_error("WARNING: support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name());
 
+			// files are found by name: an expected CRC would only pick members of archives
 			const util::hash_collection hash_collection(romp->hashdata());
-			std::uint32_t crc = 0;
-			const bool has_crc = hash_collection.crc(crc);
-			(void)has_crc; // the folder search takes names only; archives would also match by CRC
 
 			// the item's folders, then its list owner's
 			std::vector<std::string> searchpath = rom_load_manager::get_software_searchpath(swlist, *swinfo);
@@ -854,15 +853,14 @@ bool device_image_interface::load_software(software_list_device &swlist, std::st
 				}
 			}
 
-			m_mediafile = std::make_unique<emu_file>(combined, OPEN_FLAG_READ);
-			if (m_mediafile->open(romp->name()))
-				m_mediafile.reset();
-
-			if (m_mediafile)
+			// the image proxies the media file, so a file that fails to open
+			// must not take the place of one opened for an earlier region
+			auto mediafile = std::make_unique<emu_file>(combined, OPEN_FLAG_READ);
+			if (!mediafile->open(romp->name()))
 			{
 				// a wrong file is still used; it is only reported
 				std::uint64_t actual_length = 0;
-				m_mediafile->core_file().length(actual_length);
+				mediafile->core_file().length(actual_length);
 				if (actual_length != romp->get_length())
 				{
 					osd_printf_error("%s WRONG LENGTH (expected: %d found: %d)\n", romp->name(), romp->get_length(), actual_length);
@@ -871,7 +869,7 @@ bool device_image_interface::load_software(software_list_device &swlist, std::st
 
 				util::hash_collection acthashes;
 				const std::string types = hash_collection.hash_types();
-				if (!run_hash(m_mediafile->core_file(), 0, acthashes, types.c_str()))
+				if (!run_hash(mediafile->core_file(), 0, acthashes, types.c_str()))
 					acthashes.reset();
 				if (hash_collection.flag(util::hash_collection::FLAG_NO_DUMP))
 				{
@@ -889,6 +887,8 @@ bool device_image_interface::load_software(software_list_device &swlist, std::st
 					osd_printf_error("%s NEEDS REDUMP\n", romp->name());
 				}
 
+				m_file.reset();
+				m_mediafile = std::move(mediafile);
 				if (!util::core_file::open_proxy(m_mediafile->core_file(), m_file))
 					result = true;
 			}

@@ -799,8 +799,22 @@ TEST_F(software_images, a_part_without_its_file_fails_but_stays_recorded)
 	cd->unload();
 	EXPECT_EQ(cd->part_entry(), nullptr);
 
-	// a device whose loader takes nothing
+	// a later region whose file is missing leaves the earlier file as the image
 	write("roms/cdi/game/game.bin", data);
+	software_part &two = list->add_item("two").add_part("cdrom", "cdi_cdrom");
+	two.add_rom_entry("rom", "", 0, 300, ROMENTRYTYPE_REGION);
+	two.add_rom_entry("game.bin", hashes_of(data).internal_string(), 0, 300, ROMENTRYTYPE_ROM);
+	two.add_rom_entry("rom2", "", 0, 300, ROMENTRYTYPE_REGION);
+	two.add_rom_entry("gone.bin", hashes_of(data).internal_string(), 0, 300, ROMENTRYTYPE_ROM);
+	two.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
+	write("roms/cdi/two/game.bin", data);
+	ASSERT_EQ(cd->load_software("two"), image_load_result::OK);
+	ASSERT_TRUE(cd->is_open());
+	EXPECT_EQ(content(*cd), std::string(data.begin(), data.end()));
+	EXPECT_EQ(cd->filetype(), "bin");
+	cd->unload();
+
+	// a device whose loader takes nothing
 	cd->image_loader = false;
 	EXPECT_EQ(cd->load_software("game"), image_load_result::FAILED);
 	EXPECT_FALSE(cd->is_open());
