@@ -63,7 +63,15 @@ protected:
 	void interface_config_complete() override;
 	void interface_validity_check(validity_checker &valid) const override;
 
+	// slots in use or emptied, at least up to the highest allocated space
+	int space_slot_count() const noexcept { return int(m_addrspace.size()); }
+
 private:
+	friend class memory_manager;
+
+	// The start-up's placement: a space already in the slot is destroyed.
+	void replace_address_space(int spacenum, std::unique_ptr<address_space> &&space);
+
 	std::vector<address_map_constructor> m_address_map;
 	std::vector<const address_space_config *> m_address_config;
 	std::vector<std::unique_ptr<address_space>> m_addrspace;
