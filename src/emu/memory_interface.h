@@ -54,6 +54,8 @@ public:
 		return spacenum >= 0 && std::size_t(spacenum) < m_addrspace.size() && m_addrspace[spacenum];
 	}
 	address_space &space(int spacenum = 0) const;
+	// slots in use or emptied, up to the highest space ever placed
+	int space_slot_count() const noexcept { return int(m_addrspace.size()); }
 
 	virtual bool memory_translate(int spacenum, int intention, offs_t &address) { (void)spacenum; (void)intention; (void)address; return true; }
 
@@ -62,9 +64,6 @@ protected:
 
 	void interface_config_complete() override;
 	void interface_validity_check(validity_checker &valid) const override;
-
-	// slots in use or emptied, at least up to the highest allocated space
-	int space_slot_count() const noexcept { return int(m_addrspace.size()); }
 
 private:
 	friend class memory_manager;
