@@ -239,7 +239,8 @@ private:
 // manager has built, prepared and populated every space.
 struct player_rig
 {
-	player_rig() :
+	// Without start, the spaces are left for start() to build.
+	explicit player_rig(bool started = true) :
 		m_board(t.add<player_board>(t.root(), "board")),
 		m_timekeeper(t.add<player_timekeeper>(m_board, "mk48t08")),
 		m_vdsc(t.add<player_vdsc>(m_board, "mcd212")),
@@ -248,6 +249,12 @@ struct player_rig
 		m_cpu.set_addrmap(0, devtest::map_of([this] (address_map &m) { m_board.dvc_mem(m); }, "player_board::dvc_mem"));
 		m_cpu.finish();
 		machine = std::make_unique<running_machine>(t.config);
+		if (started)
+			start();
+	}
+
+	void start()
+	{
 		machine->memory().initialize();
 		m_board.find_planes(machine->memory());
 		m_cpu.fill_accessors();
