@@ -274,15 +274,19 @@ const player_case PLAYER_CASES[] = {
 	} },
 };
 
-void register_player_benchmarks()
+// With a fixed count (--fixed_iterations=N, for instruction counting under
+// callgrind) every player case runs exactly N accesses once.
+void register_player_benchmarks(std::int64_t fixed)
 {
 	for (const player_case &c : PLAYER_CASES)
 		for (const player_target &t : PLAYER_TARGETS)
 		{
 			const player_op *const op = &c.run;
 			const player_target *const target = &t;
-			benchmark::RegisterBenchmark((std::string("BM_player_") + c.name + "/" + t.name).c_str(),
+			auto *const b = benchmark::RegisterBenchmark((std::string("BM_player_") + c.name + "/" + t.name).c_str(),
 					[op, target] (benchmark::State &state) { (*op)(state, *target); });
+			if (fixed > 0)
+				b->Iterations(fixed)->Repetitions(1);
 		}
 }
 
@@ -322,7 +326,20 @@ BENCHMARK(BM_player_start)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-	register_player_benchmarks();
+	std::int64_t fixed = 0;
+	int kept = 1;
+	for (int i = 1; i < argc; i++)
+	{
+		const std::string arg = argv[i];
+		if (arg.rfind("--fixed_iterations=", 0) == 0)
+			fixed = std::strtoll(arg.c_str() + 19, nullptr, 10);
+		else
+			argv[kept++] = argv[i];
+	}
+	argc = kept;
+	register_player_benchmarks(fixed);
+	// built before any case runs, so no case counts the start
+	player();
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;
