@@ -308,3 +308,36 @@ TEST(MemoryStart, FailuresEndTheStartNotTheHost)
 }
 
 } // anonymous namespace
+
+namespace {
+
+// Map entries met at start: a port tag is the entry's device's, and a
+// device map installed later puts a RAM entry's two sides before a function.
+TEST(MemoryStart, PortTagsAndDeviceMapsAfterStart)
+{
+	{
+		start_rig r;
+		r.add("maincpu", { config(ENDIANNESS_BIG, 16, 24, 0, map_of([] (address_map &m) { m(0x0000, 0x00ff).portr("IN0"); })) });
+		EXPECT_EQ(aspace_test::fatal_text([&] { r.start(); }), "Attempted to map non-existent port ':maincpu:IN0' for read in space program of device ':maincpu'\n");
+	}
+	{
+		start_rig r;
+		// memory can only be made at start: the later map names a share made then
+		bus_device &dev = r.add("maincpu", { config(ENDIANNESS_BIG, 16, 24, 0, map_of([] (address_map &m) { m(0x10000, 0x100ff).ram().share(":late"); })) });
+		r.start();
+		std::vector<int> seen;
+		sp(dev).add_change_notifier([&seen] (read_or_write rw) { seen.push_back(int(rw)); });
+		address_map_constructor ctor = map_of([] (address_map &m) {
+			m(0x000, 0x0ff).ram().share(":late");
+			m(0x100, 0x1ff).r(&bus_device::read16, "bus_device::read16");
+		});
+		sp(dev).install_device_delegate(0x4000, 0x4fff, dev, ctor);
+		EXPECT_EQ(seen, (std::vector<int>{ 1, 2, 1 }));
+		sp(dev).write_word(0x4010, 0x2468);
+		EXPECT_EQ(sp(dev).read_word(0x10010), 0x2468);
+		EXPECT_EQ(sp(dev).get_handler_string(READ, 0x4100), "bus_device::read16");
+		sp(dev).validate_reference_counts();
+	}
+}
+
+} // anonymous namespace
