@@ -4,6 +4,7 @@
 #include "emu/device.h"
 #include "emu/emumem_aspace.h"
 #include "emu/machine.h"
+#include "emu/memory_interface.h"
 #include "emu/save.h"
 #include "host/osdcore.h"
 #include "util/strformat.h"
@@ -157,6 +158,58 @@ memory_manager::~memory_manager()
 	m_banklist.clear();
 	while (!m_blocklist.empty())
 		m_blocklist.pop_back();
+}
+
+void memory_manager::initialize()
+{
+	if (!m_machine)
+		throw emu_fatalerror("memory_manager::initialize: the manager belongs to no machine\n");
+
+	// Pre-order, children only down to depth 254: the enumerator's walk.
+	std::vector<device_memory_interface *> memories;
+	for (device_t &device : device_enumerator(m_machine->root_device(), device_enumerator::DEFAULT_MAX_DEPTH))
+	{
+		device_memory_interface *memory;
+		if (device.interface(memory))
+		{
+			memories.push_back(memory);
+			allocate(*memory);
+		}
+	}
+
+	for (device_memory_interface *const memory : memories)
+		for (int i = 0; i < memory->space_slot_count(); i++)
+			if (memory->has_space(i))
+				memory->space(i).prepare_map();
+
+	for (device_memory_interface *const memory : memories)
+		for (int i = 0; i < memory->space_slot_count(); i++)
+			if (memory->has_space(i))
+				memory->space(i).populate_from_map();
+}
+
+void memory_manager::allocate(device_memory_interface &memory)
+{
+	for (int i = 0; i < memory.max_space_count(); i++)
+	{
+		const address_space_config *const config = memory.space_config(i);
+		if (!config)
+			continue;
+
+		const int addrwidth = config->addr_width();
+		std::unique_ptr<address_space> space;
+		switch (space_key(*config))
+		{
+		case 0x100c: space = std::make_unique<address_space_specific<0, 0, 0, ENDIANNESS_BIG>>(*this, memory, i, addrwidth); break;
+		case 0x1014: space = std::make_unique<address_space_specific<0, 1, 0, ENDIANNESS_BIG>>(*this, memory, i, addrwidth); break;
+		case 0x110c: space = std::make_unique<address_space_specific<1, 0, 0, ENDIANNESS_BIG>>(*this, memory, i, addrwidth); break;
+		case 0x1114: space = std::make_unique<address_space_specific<1, 1, 0, ENDIANNESS_BIG>>(*this, memory, i, addrwidth); break;
+		default:
+			throw emu_fatalerror("Unsupported memory space configuration: width %d shift %d %s (trimmed build, see memory_manager::allocate)",
+					config->data_width(), config->addr_shift(), (config->endianness() == ENDIANNESS_BIG) ? "BE" : "LE");
+		}
+		memory.replace_address_space(i, std::move(space));
+	}
 }
 
 void *memory_manager::allocate_memory(device_t &dev, int spacenum, std::string name, std::uint8_t width, std::uint32_t bytes)

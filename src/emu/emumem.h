@@ -222,6 +222,20 @@ public:
 
 	running_machine *machine() const noexcept { return m_machine; }
 
+	// At machine start: creates every space of the device tree, then
+	// prepares every map, then installs every map, so that a share named by
+	// two maps exists before either is installed.
+	void initialize();
+
+	// What picks a space's instance: table levels from the address width,
+	// and the key of level, byte order, data width and address shift.
+	static int space_level(int addrwidth) noexcept { return (addrwidth <= 14) ? 0 : (addrwidth <= 32) ? 1 : (addrwidth <= 48) ? 2 : 3; }
+	static int space_key(const address_space_config &config) noexcept
+	{
+		return (space_level(config.addr_width()) << 8) | ((config.endianness() == ENDIANNESS_BIG) ? 0x1000 : 0) | config.data_width()
+				| (config.addr_shift() + 4);
+	}
+
 	// A new zero-filled block, kept and saved until the manager goes.
 	void *allocate_memory(device_t &dev, int spacenum, std::string name, std::uint8_t width, std::uint32_t bytes);
 	// RAM of a range that no share backs, named after the range.
@@ -248,6 +262,9 @@ public:
 	std::size_t block_count() const noexcept { return m_blocklist.size(); }
 
 private:
+	// The spaces of one device, each the instance its key names.
+	void allocate(device_memory_interface &memory);
+
 	template <typename T>
 	static T *find(const tag_map<T> &list, std::string_view name)
 	{

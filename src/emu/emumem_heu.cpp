@@ -1,9 +1,9 @@
 #include "emu/emumem_heu.h"
 
+#include "emu/emu_exception.h"
 #include "emu/emumem_aspace.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace emu::detail {
 
@@ -56,14 +56,36 @@ inline bus_addr_t subunit_offset(bus_addr_t offset, std::int8_t ashift, std::uin
 
 // The sub-unit lists, alike in both directions.
 
+// Every sub-unit is called as an 8-bit handler, so anything else is refused
+// here, where the handler is built, rather than at an access.
+template <std::size_t N, typename Descriptor, typename Entries>
+void units_check(const Descriptor &desc, const Entries &entries, unsigned kept)
+{
+	if (desc.get_subunit_width() != 0)
+		throw emu_fatalerror("Units handler for range 0x%X-0x%X: sub-unit width %d is not supported\n", desc.get_range_start(),
+				desc.get_range_end(), 8 << desc.get_subunit_width());
+	// lanes are disjoint, so a sound descriptor never overflows the array
+	if (kept + entries.size() > N)
+		throw emu_fatalerror("Units handler for range 0x%X-0x%X: more sub-units than bus lanes\n", desc.get_range_start(), desc.get_range_end());
+}
+
+
 // Keeps the sub-units of the previous handler whose lanes the new entries
 // leave alone.
-template <typename Info, std::size_t N, typename Entries>
-void units_keep_uncovered(Info (&infos)[N], std::uint8_t &count, const Entries &entries, const Info *previous, unsigned previous_count)
+template <typename Info, std::size_t N, typename Descriptor, typename Entries>
+void units_keep_uncovered(Info (&infos)[N], std::uint8_t &count, const Descriptor &desc, const Entries &entries, const Info *previous,
+		unsigned previous_count)
 {
 	decltype(Info::m_dmask) covered = 0;
 	for (const auto &e : entries)
 		covered |= e.m_dmask;
+
+	// refused before any reference is taken, so nothing leaks
+	unsigned kept = 0;
+	for (unsigned i = 0; i != previous_count; i++)
+		if (!(previous[i].m_dmask & covered))
+			kept++;
+	units_check<N>(desc, entries, kept);
 
 	for (unsigned i = 0; i != previous_count; i++)
 		if (!(previous[i].m_dmask & covered))
@@ -105,9 +127,7 @@ void units_release(const Info *infos, unsigned count)
 template <typename Info, std::size_t N, typename Descriptor, typename Entries>
 void units_fill(Info (&infos)[N], std::uint8_t &count, const Descriptor &desc, const Entries &entries)
 {
-	// Lanes are disjoint, so a sound descriptor never overflows the array.
-	if (count + entries.size() > N)
-		std::abort();
+	units_check<N>(desc, entries, count);
 	handler_entry *const handler = desc.get_subunit_handler();
 	handler->add_references(std::uint32_t(entries.size()));
 	for (const auto &e : entries)
@@ -157,7 +177,7 @@ handler_entry_read_units<Width, AddrShift>::handler_entry_read_units(const descr
 	inh(previous->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_default(0), m_subunits(0)
 {
 	const auto &entries = desc.get_entries_for_key(ukey);
-	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, entries, previous->m_subunit_infos, previous->m_subunits);
+	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, desc, entries, previous->m_subunit_infos, previous->m_subunits);
 	fill(desc, entries);
 	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
@@ -198,8 +218,6 @@ typename handler_entry_read_units<Width, AddrShift>::uX handler_entry_read_units
 		if (mem_mask & si.m_amask)
 		{
 			const bus_addr_t aoffset = emu::detail::subunit_offset(offset, si.m_ashift, si.m_offset);
-			if (si.m_width != 0)
-				std::abort();
 			const std::uint8_t value = static_cast<handler_entry_read<0, 0> *>(si.m_handler)->read(aoffset, std::uint8_t(mem_mask >> si.m_dshift));
 			result |= uX(uX(value) << si.m_dshift);
 		}
@@ -221,8 +239,6 @@ std::pair<typename handler_entry_read_units<Width, AddrShift>::uX, std::uint16_t
 		if (mem_mask & si.m_amask)
 		{
 			const bus_addr_t aoffset = emu::detail::subunit_offset(offset, si.m_ashift, si.m_offset);
-			if (si.m_width != 0)
-				std::abort();
 			const auto [value, f] = static_cast<handler_entry_read<0, 0> *>(si.m_handler)->read_flags(aoffset, std::uint8_t(mem_mask >> si.m_dshift));
 			result |= uX(uX(value) << si.m_dshift);
 			flags |= f;
@@ -267,7 +283,7 @@ handler_entry_write_units<Width, AddrShift>::handler_entry_write_units(const des
 	inh(previous->m_space, handler_entry::KIND_UNITS), m_subunit_infos{}, m_subunits(0)
 {
 	const auto &entries = desc.get_entries_for_key(ukey);
-	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, entries, previous->m_subunit_infos, previous->m_subunits);
+	emu::detail::units_keep_uncovered(m_subunit_infos, m_subunits, desc, entries, previous->m_subunit_infos, previous->m_subunits);
 	fill(desc, entries);
 	emu::detail::units_sort(m_subunit_infos, m_subunits);
 }
@@ -302,8 +318,6 @@ void handler_entry_write_units<Width, AddrShift>::write(bus_addr_t offset, uX da
 		if (mem_mask & si.m_amask)
 		{
 			const bus_addr_t aoffset = emu::detail::subunit_offset(offset, si.m_ashift, si.m_offset);
-			if (si.m_width != 0)
-				std::abort();
 			static_cast<handler_entry_write<0, 0> *>(si.m_handler)->write(aoffset, std::uint8_t(data >> si.m_dshift), std::uint8_t(mem_mask >> si.m_dshift));
 		}
 	}
@@ -322,8 +336,6 @@ std::uint16_t handler_entry_write_units<Width, AddrShift>::write_flags(bus_addr_
 		if (mem_mask & si.m_amask)
 		{
 			const bus_addr_t aoffset = emu::detail::subunit_offset(offset, si.m_ashift, si.m_offset);
-			if (si.m_width != 0)
-				std::abort();
 			flags |= static_cast<handler_entry_write<0, 0> *>(si.m_handler)->write_flags(aoffset, std::uint8_t(data >> si.m_dshift), std::uint8_t(mem_mask >> si.m_dshift));
 		}
 	}

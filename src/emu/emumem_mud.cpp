@@ -31,9 +31,15 @@ std::uint8_t mask_to_ukey(T mask, std::uint32_t bpu)
 template <int Width, int AddrShift>
 memory_units_descriptor<Width, AddrShift>::memory_units_descriptor(std::uint8_t access_width, endianness_t endian, handler_entry *handler,
 		bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t mask, uX unitmask, int cswidth) :
-	m_handler(handler), m_keymap{}, m_access_width(access_width), m_access_endian(endian)
+	m_range_start(addrstart), m_range_end(addrend), m_handler(handler), m_keymap{}, m_access_width(access_width), m_access_endian(endian)
 {
 	constexpr int BUS_BITS = 8 << Width;
+	// The units handlers call their sub-units as 8-bit handlers; nothing
+	// else of a narrower width exists on these buses.
+	if (access_width != 0 || Width == 0)
+		throw emu_fatalerror("Units handler for range 0x%X-0x%X: sub-unit width %d is not supported on a %d-bit bus\n", addrstart, addrend,
+				8 << access_width, BUS_BITS);
+
 	constexpr bus_addr_t NATIVE_MASK = (bus_addr_t(1) << (Width + AddrShift)) - 1;
 	const std::uint32_t bpu = 8u << access_width;
 

@@ -30,6 +30,10 @@ public:
 	memory_units_descriptor(std::uint8_t access_width, endianness_t endian, handler_entry *handler, bus_addr_t addrstart, bus_addr_t addrend,
 			bus_addr_t mask, uX unitmask, int cswidth);
 
+	// the range as requested, for messages
+	bus_addr_t get_range_start() const noexcept { return m_range_start; }
+	bus_addr_t get_range_end() const noexcept { return m_range_end; }
+
 	bus_addr_t get_handler_start() const noexcept { return m_handler_start; }
 	bus_addr_t get_handler_mask() const noexcept { return m_handler_mask; }
 
@@ -46,6 +50,8 @@ private:
 	void generate(std::uint8_t ukey, uX gumask, uX umask, std::uint32_t cswidth, std::uint32_t bpu, int ashift, std::uint32_t active);
 
 	std::map<std::uint8_t, std::vector<entry>> m_entries_for_key;
+	bus_addr_t m_range_start;
+	bus_addr_t m_range_end;
 	bus_addr_t m_addrstart;
 	bus_addr_t m_addrend;
 	bus_addr_t m_handler_start;

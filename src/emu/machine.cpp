@@ -38,14 +38,6 @@ namespace {
 // the generic program-counter entry of a processor's state
 constexpr int GENERIC_PC_INDEX = -1;
 
-// Until the memory manager builds the address spaces.
-template <typename Memory>
-void initialize_memory(Memory &memory)
-{
-	if constexpr (requires { memory.initialize(); })
-		memory.initialize();
-}
-
 } // anonymous namespace
 
 running_machine::running_machine(const machine_config &config, machine_manager &manager) :
@@ -66,7 +58,7 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_basename(config.gamedrv().name),
 	m_sample_rate(config.options().int_value("samplerate")),
 	m_save(*this),
-	m_memory(),
+	m_memory(*this),
 	m_ioport(),
 	m_parameters(*this),
 	m_scheduler(*this),
@@ -226,7 +218,7 @@ void running_machine::start()
 	for (device_t &device : device_enumerator(root_device()))
 		device.resolve_pre_map();
 	m_romload = std::make_unique<rom_load_manager>(*this);
-	initialize_memory(m_memory);
+	m_memory.initialize();
 
 	// C12
 	m_save.save_item(nullptr, "global", nullptr, 0, NAME(m_rand_seed));

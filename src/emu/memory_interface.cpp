@@ -32,6 +32,15 @@ void device_memory_interface::set_address_space(int spacenum, std::unique_ptr<ad
 	m_addrspace[spacenum] = std::move(space);
 }
 
+void device_memory_interface::replace_address_space(int spacenum, std::unique_ptr<address_space> &&space)
+{
+	if (spacenum < 0)
+		throw emu_fatalerror("Address space %d of device '%s' cannot exist\n", spacenum, device().tag());
+	if (std::size_t(spacenum) >= m_addrspace.size())
+		m_addrspace.resize(std::size_t(spacenum) + 1);
+	m_addrspace[spacenum] = std::move(space);
+}
+
 address_space &device_memory_interface::space(int spacenum) const
 {
 	if (!has_space(spacenum))

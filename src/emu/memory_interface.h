@@ -54,6 +54,8 @@ public:
 		return spacenum >= 0 && std::size_t(spacenum) < m_addrspace.size() && m_addrspace[spacenum];
 	}
 	address_space &space(int spacenum = 0) const;
+	// slots in use or emptied, up to the highest space ever placed
+	int space_slot_count() const noexcept { return int(m_addrspace.size()); }
 
 	virtual bool memory_translate(int spacenum, int intention, offs_t &address) { (void)spacenum; (void)intention; (void)address; return true; }
 
@@ -64,6 +66,11 @@ protected:
 	void interface_validity_check(validity_checker &valid) const override;
 
 private:
+	friend class memory_manager;
+
+	// The start-up's placement: a space already in the slot is destroyed.
+	void replace_address_space(int spacenum, std::unique_ptr<address_space> &&space);
+
 	std::vector<address_map_constructor> m_address_map;
 	std::vector<const address_space_config *> m_address_config;
 	std::vector<std::unique_ptr<address_space>> m_addrspace;
