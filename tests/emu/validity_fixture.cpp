@@ -39,7 +39,7 @@ void vt_device::device_validity_check(validity_checker &valid) const
 
 vt_sound_device::vt_sound_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	vt_device(mconfig, VT_SOUND, tag, owner, clock),
-	vt_sound_interface(static_cast<device_t &>(*this))
+	device_sound_interface(mconfig, *this)
 {
 }
 

@@ -11,6 +11,7 @@
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
 #include "emu/slot_interface.h"
+#include "emu/sound_interface.h"
 #include "emu/system_list.h"
 #include "emu/validity.h"
 #include "host/osdcore.h"
@@ -48,14 +49,8 @@ protected:
 	void device_validity_check(validity_checker &valid) const override;
 };
 
-// An interface that counts as sound hardware.
-class vt_sound_interface : public device_interface
-{
-public:
-	explicit vt_sound_interface(device_t &device) : device_interface(device, "sound") {}
-};
-
-class vt_sound_device : public vt_device, public vt_sound_interface
+// Sound hardware: a device with the sound interface and no routes.
+class vt_sound_device : public vt_device, public device_sound_interface
 {
 public:
 	vt_sound_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
