@@ -647,7 +647,7 @@ private:
 #define INPUT_PORTS_EXTERN(_name) \
 	extern void INPUT_PORTS_NAME(_name)(device_t &owner, ioport_list &portlist, std::string &errorbuf)
 #define INPUT_PORTS_START(_name) \
-	void INPUT_PORTS_NAME(_name)(device_t &owner, ioport_list &portlist, std::string &errorbuf) \
+	void INPUT_PORTS_NAME(_name)([[maybe_unused]] device_t &owner, [[maybe_unused]] ioport_list &portlist, [[maybe_unused]] std::string &errorbuf) \
 	{ \
 		ioport_configurer configurer(owner, portlist, errorbuf);
 #define INPUT_PORTS_END \
