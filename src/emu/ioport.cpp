@@ -3,6 +3,7 @@
 #include "emu/ioport.h"
 
 #include "emu/device.h"
+#include "emu/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "util/strformat.h"
 
@@ -244,6 +245,31 @@ ioport_field::ioport_field(ioport_port &port, ioport_type type, port_value_t def
 		}
 		m_flags |= FIELD_FLAG_TOGGLE;
 	}
+}
+
+ioport_field::~ioport_field() = default;
+
+bool ioport_field::has_dynamic_read() const noexcept
+{
+	return m_read && !m_read->isnull();
+}
+
+bool ioport_field::has_dynamic_write() const noexcept
+{
+	return m_write && !m_write->isnull();
+}
+
+ioport_field &ioport_field::set_dynamic_read(const ioport_field_read_delegate &delegate)
+{
+	m_read = std::make_unique<ioport_field_read_delegate>(delegate);
+	return *this;
+}
+
+ioport_field &ioport_field::set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param)
+{
+	m_write = std::make_unique<ioport_field_write_delegate>(delegate);
+	m_write_param = param;
+	return *this;
 }
 
 device_t *ioport_field::device() const noexcept
@@ -590,6 +616,18 @@ ioport_configurer &ioport_configurer::field_set_remap_table(const port_value_t *
 ioport_configurer &ioport_configurer::field_set_diplocation(const char *location)
 {
 	current_field_or_fail("field_set_diplocation").expand_diplocation(location, m_errorbuf);
+	return *this;
+}
+
+ioport_configurer &ioport_configurer::field_set_dynamic_read(const ioport_field_read_delegate &delegate)
+{
+	current_field_or_fail("field_set_dynamic_read").set_dynamic_read(delegate);
+	return *this;
+}
+
+ioport_configurer &ioport_configurer::field_set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param)
+{
+	current_field_or_fail("field_set_dynamic_write").set_dynamic_write(delegate, param);
 	return *this;
 }
 

@@ -18,8 +18,17 @@ class device_t;
 class ioport_field;
 class ioport_port;
 
+namespace emu { template <typename Signature> class device_delegate; }
+
 using port_value_t = std::uint32_t;
 using ioport_value = port_value_t;
+
+// Callbacks of a field, bound to a device when the live state is made (the
+// macros that build them need emu/device_delegate.h): one supplies the
+// field's bits, the other hears of changes with (field, parameter, old
+// value, new value).
+using ioport_field_read_delegate = emu::device_delegate<port_value_t ()>;
+using ioport_field_write_delegate = emu::device_delegate<void (ioport_field &, std::uint32_t, port_value_t, port_value_t)>;
 
 // Input-port default overrides a slot option attaches to a card device: rows
 // of port tag (relative to the device), mask and default value, ended by a
@@ -343,6 +352,7 @@ public:
 	static constexpr std::uint32_t ANALOG_FLAG_INVERT = 0x80;
 
 	ioport_field(ioport_port &port, ioport_type type, port_value_t defvalue, port_value_t mask, const char *name = nullptr);
+	~ioport_field();
 	ioport_field(const ioport_field &) = delete;
 	ioport_field &operator=(const ioport_field &) = delete;
 
@@ -397,6 +407,13 @@ public:
 		return (which >= 0 && which < 4 && alternative >= 0 && alternative < 2) ? m_chars[which][alternative] : 0;
 	}
 
+	// the callbacks, none when unset
+	ioport_field_read_delegate *read_delegate() const noexcept { return m_read.get(); }
+	ioport_field_write_delegate *write_delegate() const noexcept { return m_write.get(); }
+	std::uint32_t write_param() const noexcept { return m_write_param; }
+	bool has_dynamic_read() const noexcept;
+	bool has_dynamic_write() const noexcept;
+
 	// whether the field's condition holds
 	bool enabled() const { return m_condition.eval(); }
 	// The aiming position, 0.0 to 1.0 across the screen. Until analog
@@ -434,6 +451,8 @@ public:
 		return *this;
 	}
 	ioport_field &set_crosshair_value(float value) noexcept { m_crosshair_value = value; return *this; }
+	ioport_field &set_dynamic_read(const ioport_field_read_delegate &delegate);
+	ioport_field &set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
 	// stores a character in the first free shift slot; false when all four are taken
 	bool add_char(std::initializer_list<char32_t> chars) noexcept;
 
@@ -450,6 +469,9 @@ private:
 	std::uint32_t m_flags = 0;
 	std::uint8_t m_impulse = 0;
 	const char *m_name;
+	std::unique_ptr<ioport_field_read_delegate> m_read;
+	std::unique_ptr<ioport_field_write_delegate> m_write;
+	std::uint32_t m_write_param = 0;
 	port_value_t m_min = 0;
 	port_value_t m_max;
 	std::int32_t m_sensitivity = 0;
@@ -579,6 +601,8 @@ public:
 	ioport_configurer &field_set_full_turn_count(std::uint16_t count);
 	ioport_configurer &field_set_remap_table(const port_value_t *table);
 	ioport_configurer &field_set_diplocation(const char *location);
+	ioport_configurer &field_set_dynamic_read(const ioport_field_read_delegate &delegate);
+	ioport_configurer &field_set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
 
 	ioport_configurer &setting_alloc(port_value_t value, const char *name);
 	ioport_configurer &set_condition(ioport_condition::condition_t condition, const char *tag, port_value_t mask, port_value_t value);
@@ -688,6 +712,14 @@ private:
 	configurer.field_set_crosshair(CROSSHAIR_AXIS_##_axis, (_scale), (_offset), (_altaxis));
 #define PORT_FULL_TURN_COUNT(_count) configurer.field_set_full_turn_count(_count);
 #define PORT_REMAP_TABLE(_table) configurer.field_set_remap_table(_table);
+
+// members of the device that describes the ports, or of one its tag names
+#define PORT_CUSTOM_MEMBER(_class, _member) \
+	configurer.field_set_dynamic_read(ioport_field_read_delegate(owner, &_class::_member, #_class "::" #_member));
+#define PORT_CUSTOM_DEVICE_MEMBER(_device, _class, _member) \
+	configurer.field_set_dynamic_read(ioport_field_read_delegate(owner, _device, &_class::_member, #_class "::" #_member));
+#define PORT_CHANGED_MEMBER(_device, _class, _member, _param) \
+	configurer.field_set_dynamic_write(ioport_field_write_delegate(owner, _device, &_class::_member, #_class "::" #_member), (_param));
 
 #define PORT_CONDITION(_tag, _mask, _condition, _value) \
 	configurer.set_condition(ioport_condition::_condition, (_tag), (_mask), (_value));

@@ -2,6 +2,7 @@
 // settings, DIP locations, default strings, conditions and misuse.
 #include "device_fixture.h"
 
+#include "emu/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "emu/ioport.h"
 
@@ -18,6 +19,13 @@ class port_device : public devtest::test_device
 public:
 	port_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 	ioport_constructor ports = nullptr;
+
+	port_value_t custom() { return 0x5a; }
+	void changed(ioport_field &field, std::uint32_t param, port_value_t oldval, port_value_t newval)
+	{
+		changes.push_back(util::string_format("%s %u %X>%X", field.specific_name(), param, oldval, newval));
+	}
+	std::vector<std::string> changes;
 
 protected:
 	ioport_constructor device_input_ports() const override { return ports; }
@@ -387,6 +395,33 @@ TEST(IoportConfigurer, ConditionsGoToTheCurrentSettingOrField)
 	EXPECT_FLOAT_EQ(paddle.crosshair_offset(), 0.25f);
 	EXPECT_FLOAT_EQ(paddle.crosshair_altaxis(), 0.75f);
 	EXPECT_EQ(paddle.device(), b.device);
+}
+
+INPUT_PORTS_START( callbacks )
+	PORT_START("IN0")
+	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(port_device, custom)
+	PORT_BIT(0x10, 0x00, IPT_BUTTON1) PORT_NAME("changed") PORT_CHANGED_MEMBER(DEVICE_SELF, port_device, changed, 7)
+	PORT_BIT(0x20, 0x00, IPT_BUTTON2)
+INPUT_PORTS_END
+
+TEST(IoportFields, CallbacksBindToTheDescribingDevice)
+{
+	built b(INPUT_PORTS_NAME(callbacks));
+	const std::list<ioport_field> &fields = b.port(":dev:IN0").fields();
+	const ioport_field &custom = fields.front();
+	ioport_field &changed = const_cast<ioport_field &>(*std::next(fields.begin()));
+	ASSERT_TRUE(custom.has_dynamic_read());
+	EXPECT_FALSE(custom.has_dynamic_write());
+	ASSERT_TRUE(changed.has_dynamic_write());
+	EXPECT_EQ(changed.write_param(), 7U);
+	EXPECT_FALSE(fields.back().has_dynamic_read());
+	EXPECT_FALSE(fields.back().has_dynamic_write());
+
+	custom.read_delegate()->resolve();
+	EXPECT_EQ((*custom.read_delegate())(), 0x5aU);
+	changed.write_delegate()->resolve();
+	(*changed.write_delegate())(changed, changed.write_param(), 0, 1);
+	EXPECT_EQ(b.device->changes, (std::vector<std::string>{ "changed 7 0>1" }));
 }
 
 TEST(IoportList, AppendBuildsOnlyDevicesWithPorts)
