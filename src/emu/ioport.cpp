@@ -543,7 +543,7 @@ ioport_configurer &ioport_configurer::field_add_char(std::initializer_list<char3
 
 ioport_configurer &ioport_configurer::field_set_flag(std::uint32_t flag)
 {
-	current_field_or_fail("field_set_flag").set_flags(flag);
+	current_field_or_fail("field_set_flag").add_flags(flag);
 	return *this;
 }
 

@@ -427,7 +427,7 @@ public:
 	// attribute setters (the configurer's and hand-made ports')
 	ioport_field &set_name(const char *name) noexcept { m_name = name; return *this; }
 	ioport_field &set_player(std::uint8_t player) noexcept { m_player = player; return *this; }
-	ioport_field &set_flags(std::uint32_t flags) noexcept { m_flags |= flags; return *this; }
+	ioport_field &add_flags(std::uint32_t flags) noexcept { m_flags |= flags; return *this; }
 	ioport_field &clear_flags(std::uint32_t flags) noexcept { m_flags &= ~flags; return *this; }
 	ioport_field &set_impulse(std::uint8_t impulse) noexcept { m_impulse = impulse; return *this; }
 	ioport_field &set_way(std::uint8_t way) noexcept { m_way = way; return *this; }
