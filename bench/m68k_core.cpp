@@ -1,11 +1,15 @@
 // The 68070 core's speed on the flat test bus (the upper bound) and on
 // real address spaces (RAM installed in the program space, the mailbox a
-// leaf handler), the latter in one long slice and in 960-cycle slices (one
-// video line): six workloads assembled at build time, each run from reset
-// to its exit write per iteration. Items are emulated instructions, counted once at
-// set-up with 1-cycle slices (one instruction per slice), never while
-// timing. The real-time factor is emulated cycles/s over the 68070's
-// 15,000,000 cycles/s (PAL input clock of 30 MHz, two clocks a cycle).
+// leaf handler), the latter with the code in RAM or in a ROM region whose
+// device function charges wait states by lowering the core's remaining
+// cycles (as the board does for its BIOS), each in one long slice and in
+// 960-cycle slices (one video line): six workloads assembled at build
+// time, each run from reset to its exit write per iteration (the exit write
+// ends its slice, so nothing past it is timed). Items are emulated
+// instructions, counted once at set-up with 1-cycle slices (one
+// instruction per slice), never while timing. The real-time factor is
+// emulated cycles/s over the 68070's 15,000,000 cycles/s (PAL input clock
+// of 30 MHz, two clocks a cycle).
 #include "devices/cpu/m68k/m68k_realspace.h" // from tests/
 #include "devices/cpu/m68k/m68k_test_machine.h" // from tests/
 
@@ -20,6 +24,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,11 @@ constexpr double cycles_per_second = 15'000'000.0;
 constexpr std::int32_t long_slice = 300'000;
 // One video line.
 constexpr std::int32_t line_slice = 960;
+// The ROM environment: the image's first 32 KB (vectors and code; the
+// workloads' data lies above) served by the ROM function, charging the
+// BIOS ROM's 3 cycles per word.
+constexpr std::uint32_t rom_end = 0x7fff;
+constexpr int rom_wait = 3;
 // Far above every workload; a run that reaches it is a broken workload.
 constexpr std::uint64_t cycle_cap = 200'000'000;
 
@@ -74,11 +85,31 @@ workload_result run_once(Machine &m, std::int32_t slice)
 	return r;
 }
 
+// Maps the code into the wait-state ROM: the ROM takes what RAM holds there.
+void map_rom(m68ktest::realspace_machine &m)
+{
+	std::vector<std::uint16_t> words(m.ram.begin(), m.ram.begin() + (rom_end + 1) / 2);
+	m.map_waitstate_rom(0, rom_end, rom_wait, std::move(words));
+	m.reset();
+}
+
 template <typename Machine>
-void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_t size, std::int32_t slice)
+void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_t size, std::int32_t slice,
+		void (*setup)(Machine &) = nullptr)
 {
 	Machine m;
+	// A run ends with its exit instruction, not with the rest of its slice.
+	m.stop_at_exit = true;
 	m.load(image, size);
+	if (setup)
+	{
+		if (size > rom_end + 1)
+		{
+			state.SkipWithError("the image does not fit the ROM region");
+			return;
+		}
+		setup(m);
+	}
 	const workload_result counted = run_once(m, 1);
 	if (!counted.ok)
 	{
@@ -124,7 +155,19 @@ void run_workload(benchmark::State &state, const std::uint8_t *image, std::size_
 		run_workload<m68ktest::realspace_machine>(state, m68kasm::bench_##name::image,              \
 			m68kasm::bench_##name::image_size, line_slice);                                        \
 	}                                                                                              \
-	BENCHMARK(BM_RealLine_##name)->Unit(benchmark::kMillisecond)
+	BENCHMARK(BM_RealLine_##name)->Unit(benchmark::kMillisecond);                                  \
+	void BM_Rom_##name(benchmark::State &state)                                                     \
+	{                                                                                              \
+		run_workload<m68ktest::realspace_machine>(state, m68kasm::bench_##name::image,              \
+			m68kasm::bench_##name::image_size, long_slice, map_rom);                               \
+	}                                                                                              \
+	BENCHMARK(BM_Rom_##name)->Unit(benchmark::kMillisecond);                                       \
+	void BM_RomLine_##name(benchmark::State &state)                                                 \
+	{                                                                                              \
+		run_workload<m68ktest::realspace_machine>(state, m68kasm::bench_##name::image,              \
+			m68kasm::bench_##name::image_size, line_slice, map_rom);                               \
+	}                                                                                              \
+	BENCHMARK(BM_RomLine_##name)->Unit(benchmark::kMillisecond)
 
 M68K_WORKLOAD(alu);
 M68K_WORKLOAD(memory);

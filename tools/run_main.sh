@@ -5,8 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target testhost kiro_cdi_plugin
+# Its own build folder without the tests and benchmarks: those need tools a
+# fresh machine lacks (the m68k binutils, qemu-user; tools/test_all.sh
+# installs them) and this job does not.
+build=build/main
+cmake --preset default -B "$build" -DKIRO_BUILD_TESTS=OFF -DKIRO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target testhost kiro_cdi_plugin
 
 script=$(mktemp)
 trap 'rm -f "$script"' EXIT
@@ -17,5 +21,5 @@ log on
 frames 1
 SCRIPT
 
-build/default/tools/testhost/testhost --strict build/default/src/kiro_cdi.so "$script" |
+"$build/tools/testhost/testhost" --strict "$build/src/kiro_cdi.so" "$script" |
 	grep -E '^(symbols|api_version|system_info|av_info|region|category|option |options |run |breaches)'

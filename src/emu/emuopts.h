@@ -88,6 +88,11 @@ public:
 		const auto found = m_image_options.find(device_name);
 		return (found != m_image_options.end()) ? found->second : m_image_options[std::string(device_name)];
 	}
+	const ::image_option *find_image_option(std::string_view device_name) const
+	{
+		const auto found = m_image_options.find(device_name);
+		return (found != m_image_options.end()) ? &found->second : nullptr;
+	}
 
 private:
 	std::map<std::string, int, std::less<>> m_ints;

@@ -1,16 +1,22 @@
 // The image device interface: type names, instance names, formats, errors,
-// hashing, battery files, and the open, create, finish and unload steps.
+// hashing, battery files, the open, create, finish and unload steps, and
+// software-list items.
 #include "emu/image_interface.h"
 
 #include "emu/emu_exception.h"
+#include "emu/emumem.h"
 #include "emu/emuopts.h"
+#include "emu/fileio.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
+#include "emu/romload.h"
+#include "emu/softlist_dev.h"
 #include "emu/system_list.h"
 #include "frontend/ui/uimain.h"
 #include "host/osdcore.h"
 #include "util/corestr.h"
 #include "util/file_replace.h"
+#include "util/opresolv.h"
 #include "util/zip_path.h"
 
 #include <algorithm>
@@ -644,7 +650,9 @@ void device_image_interface::unload()
 
 void device_image_interface::clear()
 {
+	// the image may be a proxy of the media file
 	m_file.reset();
+	m_mediafile.reset();
 
 	m_image_name.clear();
 	m_basename.clear();
@@ -675,4 +683,309 @@ void device_image_interface::message(const char *format, ...)
 	const std::string &who = m_basename.empty() ? m_instance_name : m_basename;
 	if (device().has_running_machine() && device().machine().has_ui())
 		device().machine().ui().popup_time_string(5, util::string_format("%s: %s", who, buffer));
+}
+
+const util::option_guide &device_image_interface::create_option_guide() const
+{
+	return null_option_guide;
+}
+
+const software_list_loader &device_image_interface::get_software_list_loader() const
+{
+	return false_software_list_loader::instance();
+}
+
+const software_info *device_image_interface::software_entry() const noexcept
+{
+	return m_software_part_ptr ? &m_software_part_ptr->info() : nullptr;
+}
+
+const char *device_image_interface::get_feature(std::string_view feature_name) const
+{
+	return m_software_part_ptr ? m_software_part_ptr->feature(feature_name) : nullptr;
+}
+
+memory_region *device_image_interface::software_region(std::string_view tag) const
+{
+	// regions exist only on a running machine
+	if (!device().has_running_machine())
+		return nullptr;
+	return device().machine().root_device().memregion(util::string_format("%s:%s", device().tag(), tag));
+}
+
+std::uint8_t *device_image_interface::get_software_region(std::string_view tag)
+{
+	if (!loaded_through_softlist())
+		return nullptr;
+	memory_region *const region = software_region(tag);
+	return region ? region->base() : nullptr;
+}
+
+std::uint32_t device_image_interface::get_software_region_length(std::string_view tag)
+{
+	memory_region *const region = software_region(tag);
+	return region ? region->bytes() : 0;
+}
+
+bool device_image_interface::load_software_region(std::string_view tag, std::unique_ptr<std::uint8_t[]> &ptr)
+{
+	const std::uint32_t size = get_software_region_length(tag);
+	if (!size || !loaded_through_softlist())
+		return false;
+
+	std::uint8_t *const source = get_software_region(tag);
+	if (!source)
+		return false;
+	ptr = std::make_unique<std::uint8_t[]>(size);
+	std::memcpy(ptr.get(), source, size);
+	return true;
+}
+
+std::string device_image_interface::software_get_default_slot(std::string_view default_card) const
+{
+	const ::image_option *const option = device().mconfig().options().find_image_option(instance_name());
+	if (!option || option->value().empty())
+		return std::string();
+
+	std::string result(default_card);
+	const software_part *const swpart = find_software_item(option->value(), true);
+	if (swpart)
+	{
+		const char *const slot = swpart->feature("slot");
+		if (slot)
+			result = slot;
+	}
+	return result;
+}
+
+const software_part *device_image_interface::find_software_item(std::string_view identifier, bool restrict_to_interface, software_list_device **device) const
+{
+	std::string list_name, software_name, part_name;
+	if (!software_name_parse(identifier, &list_name, &software_name, &part_name))
+		return nullptr;
+
+	const char *const interface = restrict_to_interface ? image_interface() : nullptr;
+	for (software_list_device &swlistdev : software_list_device_enumerator(this->device().mconfig().root_device()))
+	{
+		if (list_name.empty() || (list_name == swlistdev.list_name()))
+		{
+			const software_info *const info = swlistdev.find(software_name);
+			const software_part *const part = info ? info->find_part(part_name, interface) : nullptr;
+			if (part)
+			{
+				if (device)
+					*device = &swlistdev;
+				return part;
+			}
+		}
+
+		// list:item reads as item and part to the parser
+		if (software_name == swlistdev.list_name())
+		{
+			const software_info *const info = swlistdev.find(part_name);
+			const software_part *const part = info ? info->find_part(std::string_view(), interface) : nullptr;
+			if (part)
+			{
+				if (device)
+					*device = &swlistdev;
+				return part;
+			}
+		}
+	}
+
+	if (device)
+		*device = nullptr;
+	return nullptr;
+}
+
+bool device_image_interface::load_software(software_list_device &swlist, std::string_view swname, const rom_entry *start_entry)
+{
+	if (!start_entry)
+		return false;
+
+	bool result = false;
+	int warningcount = 0;
+	for (const rom_entry *region = start_entry; region; region = rom_next_region(region))
+	{
+		// the first file of each region is the image; the rest is not loaded here
+		const rom_entry *romp = region + 1;
+		while (true)
+		{
+			const std::uint32_t type = romp->get_flags() & ROMENTRY_TYPEMASK;
+			if ((type == ROMENTRYTYPE_REGION) || (type == ROMENTRYTYPE_END) || (type == ROMENTRYTYPE_PARAMETER))
+				break;
+			if (type != ROMENTRYTYPE_ROM)
+			{
+				romp++;
+				continue;
+			}
+
+			const software_info *const swinfo = swlist.find(swname);
+			if (!swinfo)
+				return false;
+
+			if (swinfo->supported() == software_support_level::partial)
+				osd_printf_error("WARNING: support for software %s (in list %s) is only partial\n", swname, swlist.list_name());
+			else if (swinfo->supported() == software_support_level::none)
+				osd_printf_error("WARNING: support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name());
+
+			// files are found by name: an expected CRC would only pick members of archives
+			const util::hash_collection hash_collection(romp->hashdata());
+
+			// the item's folders, then its list owner's
+			std::vector<std::string> searchpath = rom_load_manager::get_software_searchpath(swlist, *swinfo);
+			if (swlist.owner())
+			{
+				for (std::string &path : swlist.owner()->searchpath())
+					searchpath.push_back(std::move(path));
+			}
+
+			// every rompath folder is tried under one search folder before the next
+			std::string combined;
+			const std::string rompath = swlist.mconfig().options().value("rompath");
+			for (const std::string &folder : searchpath)
+			{
+				for (const std::string &root : split_path_list(rompath))
+				{
+					if (!combined.empty())
+						combined.push_back(';');
+					combined.append(join_path(root, folder));
+				}
+			}
+
+			// the image proxies the media file, so a file that fails to open
+			// must not take the place of one opened for an earlier region
+			auto mediafile = std::make_unique<emu_file>(combined, OPEN_FLAG_READ);
+			if (!mediafile->open(romp->name()))
+			{
+				// a wrong file is still used; it is only reported
+				std::uint64_t actual_length = 0;
+				mediafile->core_file().length(actual_length);
+				if (actual_length != romp->get_length())
+				{
+					osd_printf_error("%s WRONG LENGTH (expected: %d found: %d)\n", romp->name(), romp->get_length(), actual_length);
+					warningcount++;
+				}
+
+				util::hash_collection acthashes;
+				const std::string types = hash_collection.hash_types();
+				if (!run_hash(mediafile->core_file(), 0, acthashes, types.c_str()))
+					acthashes.reset();
+				if (hash_collection.flag(util::hash_collection::FLAG_NO_DUMP))
+				{
+					osd_printf_error("%s NO GOOD DUMP KNOWN\n", romp->name());
+				}
+				else if (hash_collection != acthashes)
+				{
+					osd_printf_error("%s WRONG CHECKSUMS:\n", romp->name());
+					osd_printf_error("    EXPECTED: %s\n", hash_collection.macro_string());
+					osd_printf_error("       FOUND: %s\n", acthashes.macro_string());
+					warningcount++;
+				}
+				else if (hash_collection.flag(util::hash_collection::FLAG_BAD_DUMP))
+				{
+					osd_printf_error("%s NEEDS REDUMP\n", romp->name());
+				}
+
+				m_file.reset();
+				m_mediafile = std::move(mediafile);
+				if (!util::core_file::open_proxy(m_mediafile->core_file(), m_file))
+					result = true;
+			}
+			break;
+		}
+	}
+
+	if (warningcount > 0)
+		osd_printf_error("WARNING: the software item might not run correctly.\n");
+	return result;
+}
+
+bool device_image_interface::load_software_part(std::string_view identifier)
+{
+	software_list_device *swlist = nullptr;
+	m_software_part_ptr = find_software_item(identifier, true, &swlist);
+	if (!m_software_part_ptr)
+	{
+		software_list_device::display_matches(device().mconfig(), image_interface(), identifier);
+		return false;
+	}
+
+	const software_info &swinfo = m_software_part_ptr->info();
+	const std::vector<rom_entry> &romdata = m_software_part_ptr->romdata();
+	const bool result = get_software_list_loader().load_software(*this, *swlist, swinfo.shortname(), romdata.empty() ? nullptr : romdata.data());
+
+	switch (swlist->is_compatible(*m_software_part_ptr))
+	{
+	case software_compatibility::compatible:
+		break;
+	case software_compatibility::incompatible:
+		if (device().has_running_machine())
+			device().machine().popup_message("WARNING! the set %s might not work on this system due to incompatible filter(s) '%s'\n", swinfo.shortname(), swlist->filter());
+		osd_printf_warning("WARNING: the set %s might not work on this system due to incompatible filter(s) '%s'\n", swinfo.shortname(), swlist->filter());
+		break;
+	case software_compatibility::not_compatible:
+		if (device().has_running_machine())
+			device().machine().popup_message("WARNING! the set %s might not work on this system due to missing filter(s) '%s'\n", swinfo.shortname(), swlist->filter());
+		osd_printf_warning("WARNING! the set %s might not work on this system due to missing filter(s) '%s'\n", swinfo.shortname(), swlist->filter());
+		break;
+	}
+
+	// an item that needs another mounts it in a free device that takes it
+	const char *const requirement = m_software_part_ptr->feature("requirement");
+	if (requirement)
+	{
+		const software_part *const req_swpart = find_software_item(requirement, false);
+		if (req_swpart)
+		{
+			// a device in the middle of a load is not free: not this one, nor
+			// one whose item asked for this item in turn
+			device_image_interface *const req_image = software_list_device::find_mountable_image(device().mconfig(), *req_swpart,
+					[](const device_image_interface &image) { return !image.exists() && !image.is_loading(); });
+			if (req_image)
+				req_image->load_software(requirement);
+		}
+	}
+
+	m_software_list_name = swlist->list_name();
+	return result;
+}
+
+image_load_result device_image_interface::load_software(std::string_view software_identifier)
+{
+	// the identifier may be a view of a name this load is about to clear
+	const std::string identifier(software_identifier);
+
+	if (is_reset_on_load() && !init_phase())
+	{
+		schedule_reset_and_load(identifier);
+		return image_load_result::OK;
+	}
+
+	if (m_file || loaded_through_softlist())
+		call_unload();
+	clear();
+	clear_error();
+	m_is_loading = true;
+
+	if (!load_software_part(identifier))
+	{
+		m_is_loading = false;
+		return image_load_result::FAILED;
+	}
+
+	const software_info &swinfo = m_software_part_ptr->info();
+	m_full_software_name = swinfo.shortname();
+	m_image_name = m_full_software_name;
+	m_basename = m_full_software_name;
+	m_basename_noext = m_full_software_name;
+
+	if (swinfo.longname().empty() || swinfo.publisher().empty() || swinfo.year().empty())
+		throw emu_fatalerror("Each entry in an XML list must have all of the following fields: description, publisher, year!\n");
+
+	m_filetype = m_mediafile ? std::string(util::core_filename_extract_extension(m_mediafile->filename(), true)) : std::string();
+
+	if (!init_phase())
+		return finish_load();
+	return image_load_result::OK;
 }

@@ -14,9 +14,17 @@
 #include <system_error>
 #include <vector>
 
+class emu_file;
+class rom_entry;
+class software_info;
+class software_list_device;
+class software_list_loader;
 class software_part;
 
-namespace util { class option_resolution; }
+namespace util {
+class option_guide;
+class option_resolution;
+} // namespace util
 
 enum iodevice_t
 {
@@ -128,8 +136,12 @@ public:
 	virtual bool support_command_line_image_creation() const noexcept;
 	virtual const char *image_interface() const noexcept { return nullptr; }
 	virtual const char *file_extensions() const noexcept = 0;
+	// the options of a creation; none by default
+	virtual const util::option_guide &create_option_guide() const;
 	virtual const char *custom_instance_name() const noexcept { return nullptr; }
 	virtual const char *custom_brief_instance_name() const noexcept { return nullptr; }
+	// how a software-list part becomes this device's medium; by default it does not
+	virtual const software_list_loader &get_software_list_loader() const;
 	virtual bool use_software_list_file_extension_for_filetype() const noexcept { return false; }
 
 	// errors
@@ -172,6 +184,19 @@ public:
 	bool user_loadable() const noexcept { return m_user_loadable; }
 	void set_user_loadable(bool loadable) noexcept { m_user_loadable = loadable; }
 
+	// the software-list part that is loaded
+	const software_info *software_entry() const noexcept;
+	const software_part *part_entry() const noexcept { return m_software_part_ptr; }
+	const char *software_list_name() const noexcept { return m_software_list_name.c_str(); }
+	const std::string &full_software_name() const noexcept { return m_full_software_name; }
+	const char *get_feature(std::string_view feature_name) const;
+	// the region "<device tag>:<name>" a software part filled
+	std::uint8_t *get_software_region(std::string_view tag);
+	std::uint32_t get_software_region_length(std::string_view tag);
+	bool load_software_region(std::string_view tag, std::unique_ptr<std::uint8_t[]> &ptr);
+	// the slot card the software named in this device's image option asks for
+	std::string software_get_default_slot(std::string_view default_card) const;
+
 	// hashes
 	static bool run_hash(util::random_read &file, std::uint32_t skip_bytes, util::hash_collection &hashes, const char *types);
 	util::hash_collection calculate_hash_on_file(util::random_read &file) const;
@@ -190,6 +215,11 @@ public:
 	image_load_result finish_load();
 	void unload();
 	void reset_and_load(std::string_view path);
+	// a software-list item named list:item:part (list and part may be left out)
+	image_load_result load_software(std::string_view software_identifier);
+	// opens the first file of the part's regions as the image
+	bool load_software(software_list_device &swlist, std::string_view swname, const rom_entry *start_entry);
+	const software_part *find_software_item(std::string_view identifier, bool restrict_to_interface, software_list_device **device = nullptr) const;
 	std::error_condition reopen_for_write(std::string_view path);
 	void clear();
 
@@ -211,11 +241,14 @@ private:
 	image_load_result load_internal(std::string_view path, bool is_create, int create_format, util::option_resolution *create_args);
 	void report_failure(bool is_create, std::string_view path);
 	void schedule_reset_and_load(std::string_view path);
+	bool load_software_part(std::string_view identifier);
+	memory_region *software_region(std::string_view tag) const;
 
 	std::error_condition m_err;
 	std::string m_err_message;
 
 	util::core_file::ptr m_file;
+	std::unique_ptr<emu_file> m_mediafile;
 
 	std::string m_image_name;
 	std::string m_basename;

@@ -69,7 +69,8 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_memory(),
 	m_ioport(),
 	m_parameters(*this),
-	m_scheduler(*this)
+	m_scheduler(*this),
+	m_image(*this)
 {
 	// every device refers to this machine from now on
 	for (device_t &device : device_enumerator(root_device()))

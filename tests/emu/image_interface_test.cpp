@@ -4,11 +4,15 @@
 #include "machine_fixture.h"
 
 #include "emu/emu_exception.h"
+#include "emu/emumem.h"
+#include "emu/image.h"
 #include "emu/image_interface.h"
+#include "emu/softlist_dev.h"
 #include "host/kit/vfs_init.h"
 #include "util/archive.h"
 #include "util/archive_test_writers.h"
 
+#include "softlist_fixture.h"
 #include "vfs_instrumented.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +44,8 @@ public:
 	std::uint32_t header = 0;
 	const char *extensions = "bin,rom";
 	const char *custom_name = nullptr;
+	const char *swinterface = nullptr;
+	bool image_loader = false; // software parts open as the image
 
 	image_load_result load_result = image_load_result::OK;
 	const char *load_message = nullptr;
@@ -64,6 +70,7 @@ public:
 	}
 	void call_unload() override { unloads++; }
 	std::function<void (test_image_device &)> on_reset;
+	std::function<void (test_image_device &)> on_start;
 	std::uint32_t unhashed_header_length() const noexcept override { return header; }
 	iodevice_t image_type() const noexcept override { return type; }
 	bool is_readable() const noexcept override { return readable; }
@@ -73,8 +80,19 @@ public:
 	bool is_reset_on_load() const noexcept override { return reset_on_load; }
 	const char *file_extensions() const noexcept override { return extensions; }
 	const char *custom_instance_name() const noexcept override { return custom_name; }
+	const char *image_interface() const noexcept override { return swinterface; }
+	const software_list_loader &get_software_list_loader() const override
+	{
+		return image_loader ? image_software_list_loader::instance() : device_image_interface::get_software_list_loader();
+	}
 
 protected:
+	void device_start() override
+	{
+		test_device::device_start();
+		if (on_start)
+			on_start(*this);
+	}
 	void device_reset() override
 	{
 		if (on_reset)
@@ -664,6 +682,386 @@ TEST_F(running_images, message_names_the_image)
 	ASSERT_EQ(manager->ui->popups.size(), 2U);
 	EXPECT_EQ(manager->ui->popups[0], std::make_pair(5, std::string("cartridge: 3 lives left")));
 	EXPECT_EQ(manager->ui->popups[1], std::make_pair(5, "game.bin: " + std::string(255, 'x')));
+}
+
+
+// A list "cdi" beside a CD-ROM device taking "cdi_cdrom" parts, whose files
+// sit in roms/cdi/<item>/.
+struct software_images : image_files
+{
+	devtest::test_software_list *list = nullptr;
+	test_image_device *cd = nullptr;
+
+	void SetUp() override
+	{
+		image_files::SetUp();
+		tree.options.set_value("rompath", root + "/elsewhere;" + root + "/roms");
+		cd = &software_device("cdrom");
+		list = &tree.add<devtest::test_software_list>(tree.root(), "cd_list");
+		list->set_list_name("cdi");
+	}
+
+	test_image_device &software_device(const char *tag)
+	{
+		test_image_device &dev = image(tag);
+		dev.type = IO_CDROM;
+		dev.swinterface = "cdi_cdrom";
+		dev.image_loader = true;
+		return dev;
+	}
+
+	static util::hash_collection hashes_of(const test::bytes &data)
+	{
+		util::hash_collection hashes;
+		hashes.compute(data.data(), data.size());
+		return hashes;
+	}
+
+	// an item with one part whose file is listed with the size and hashes of
+	// `listed`, while `stored` is what the folder holds
+	software_part &add_game(const std::string &name, const test::bytes &listed, const test::bytes &stored, const std::string &flags = "")
+	{
+		write("roms/cdi/" + name + "/" + name + ".bin", stored);
+		return devtest::add_file_part(list->add_item(name), "cdrom", "cdi_cdrom", name + ".bin",
+				hashes_of(listed).internal_string() + flags, std::uint32_t(listed.size()));
+	}
+
+	static std::string content(test_image_device &dev)
+	{
+		std::uint64_t length = 0;
+		EXPECT_FALSE(dev.image_core_file().length(length));
+		std::string text(std::size_t(length), '\0');
+		std::size_t actual = 0;
+		EXPECT_FALSE(dev.image_core_file().read_at(0, text.data(), text.size(), actual));
+		return text;
+	}
+};
+
+TEST_F(software_images, load_software_finds_the_item_whichever_way_the_parser_reads_it)
+{
+	const test::bytes data = test::sample_data(300, 4);
+	const software_part &part = add_game("game", data, data);
+	list->add_item("other"); // no parts
+
+	// cdi:game reads as item cdi and part game; the list name is then taken as such
+	for (const char *identifier : { "cdi:game", "cdi:game:cdrom", "game", "game:cdrom", "GAME" })
+	{
+		SCOPED_TRACE(identifier);
+		devtest::capture_output out;
+		const int loads = cd->loads;
+		ASSERT_EQ(cd->load_software(identifier), image_load_result::OK);
+		EXPECT_TRUE(cd->is_loading());
+		EXPECT_EQ(cd->finish_load(), image_load_result::OK);
+		EXPECT_EQ(cd->loads, loads + 1);
+		EXPECT_EQ(cd->part_entry(), &part);
+		EXPECT_EQ(cd->software_entry(), &part.info());
+		EXPECT_STREQ(cd->filename(), "game");
+		EXPECT_STREQ(cd->basename(), "game");
+		EXPECT_STREQ(cd->basename_noext(), "game");
+		EXPECT_EQ(cd->full_software_name(), "game");
+		EXPECT_STREQ(cd->software_list_name(), "cdi");
+		EXPECT_EQ(cd->filetype(), "bin");
+		EXPECT_TRUE(cd->loaded_through_softlist());
+		ASSERT_TRUE(cd->is_open());
+		EXPECT_EQ(content(*cd), std::string(data.begin(), data.end()));
+		EXPECT_EQ(cd->crc(), 0U); // never hashed: the list has its hashes
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+		cd->unload();
+		EXPECT_FALSE(cd->loaded_through_softlist());
+		EXPECT_FALSE(cd->is_open());
+	}
+
+	// names that find no part: the near matches are listed and nothing stays loading
+	for (const char *identifier : { "CDI:game", "other:game:cdrom", "game:disc2", "cdi:other" })
+	{
+		SCOPED_TRACE(identifier);
+		devtest::capture_output out;
+		EXPECT_EQ(cd->load_software(identifier), image_load_result::FAILED);
+		EXPECT_FALSE(cd->is_loading());
+		EXPECT_FALSE(cd->is_open());
+		EXPECT_EQ(cd->part_entry(), nullptr);
+		const std::vector<std::string> errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_FALSE(errors.empty());
+		EXPECT_EQ(errors[0], util::string_format("\n\"%s\" approximately matches the following\nsupported software items (best match first):\n\n", identifier));
+	}
+}
+
+TEST_F(software_images, a_part_without_its_file_fails_but_stays_recorded)
+{
+	const test::bytes data = test::sample_data(300, 4);
+	const software_part &part = add_game("game", data, data);
+	fs::remove(root + "/roms/cdi/game/game.bin");
+	EXPECT_EQ(cd->load_software("game"), image_load_result::FAILED);
+	EXPECT_FALSE(cd->is_loading());
+	EXPECT_FALSE(cd->is_open());
+	EXPECT_EQ(cd->part_entry(), &part); // until the next load or unload
+	EXPECT_EQ(cd->loads, 0);
+	cd->unload();
+	EXPECT_EQ(cd->part_entry(), nullptr);
+
+	// a later region whose file is missing leaves the earlier file as the image
+	write("roms/cdi/game/game.bin", data);
+	software_part &two = list->add_item("two").add_part("cdrom", "cdi_cdrom");
+	two.add_rom_entry("rom", "", 0, 300, ROMENTRYTYPE_REGION);
+	two.add_rom_entry("game.bin", hashes_of(data).internal_string(), 0, 300, ROMENTRYTYPE_ROM);
+	two.add_rom_entry("rom2", "", 0, 300, ROMENTRYTYPE_REGION);
+	two.add_rom_entry("gone.bin", hashes_of(data).internal_string(), 0, 300, ROMENTRYTYPE_ROM);
+	two.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
+	write("roms/cdi/two/game.bin", data);
+	ASSERT_EQ(cd->load_software("two"), image_load_result::OK);
+	ASSERT_TRUE(cd->is_open());
+	EXPECT_EQ(content(*cd), std::string(data.begin(), data.end()));
+	EXPECT_EQ(cd->filetype(), "bin");
+	cd->unload();
+
+	// a device whose loader takes nothing
+	cd->image_loader = false;
+	EXPECT_EQ(cd->load_software("game"), image_load_result::FAILED);
+	EXPECT_FALSE(cd->is_open());
+}
+
+TEST_F(software_images, wrong_files_still_open_and_warn_once)
+{
+	const test::bytes good = test::sample_data(300, 4);
+	const test::bytes bad = test::sample_data(300, 5);
+	const test::bytes short_file(good.begin(), good.begin() + 200);
+	const std::string expected = "    EXPECTED: " + hashes_of(good).macro_string() + "\n";
+	const auto found = [](const test::bytes &data) { return "       FOUND: " + hashes_of(data).macro_string() + "\n"; };
+	const std::string closing = "WARNING: the software item might not run correctly.\n";
+
+	add_game("length", good, short_file);
+	add_game("checksum", good, bad);
+	add_game("redump", good, good, "^");
+	add_game("nodump", good, bad, "!");
+	// two data areas, both wrong: one closing line for the item
+	write("roms/cdi/twice/twice.bin", bad);
+	software_part &twice = list->add_item("twice").add_part("cdrom", "cdi_cdrom");
+	for (const char *region : { "rom", "rom2" })
+	{
+		twice.add_rom_entry(region, "", 0, 300, ROMENTRYTYPE_REGION);
+		twice.add_rom_entry("twice.bin", hashes_of(good).internal_string(), 0, 300, ROMENTRYTYPE_ROM);
+	}
+	twice.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
+	software_part &partial = devtest::add_file_part(list->add_item("partial", "P", "P", "1992", "", "partial"), "cdrom", "cdi_cdrom",
+			"partial.bin", hashes_of(good).internal_string(), 300);
+	(void)partial;
+	write("roms/cdi/partial/partial.bin", good);
+
+	struct
+	{
+		const char *item;
+		std::size_t size;
+		std::vector<std::string> lines;
+	} const cases[] = {
+		{ "length", 200, { "length.bin WRONG LENGTH (expected: 300 found: 200)\n", "length.bin WRONG CHECKSUMS:\n", expected, found(short_file), closing } },
+		{ "checksum", 300, { "checksum.bin WRONG CHECKSUMS:\n", expected, found(bad), closing } },
+		{ "redump", 300, { "redump.bin NEEDS REDUMP\n" } },
+		{ "nodump", 300, { "nodump.bin NO GOOD DUMP KNOWN\n" } },
+		{ "twice", 300, { "twice.bin WRONG CHECKSUMS:\n", expected, found(bad), "twice.bin WRONG CHECKSUMS:\n", expected, found(bad), closing } },
+		{ "partial", 300, { "WARNING: support for software partial (in list cdi) is only partial\n" } },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.item);
+		devtest::capture_output out;
+		ASSERT_EQ(cd->load_software(c.item), image_load_result::OK);
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), c.lines);
+		ASSERT_TRUE(cd->is_open());
+		EXPECT_EQ(content(*cd).size(), c.size);
+		EXPECT_EQ(cd->finish_load(), image_load_result::OK);
+	}
+}
+
+TEST_F(software_images, list_entries_without_description_publisher_or_year_are_fatal)
+{
+	const test::bytes data = test::sample_data(64, 4);
+	struct
+	{
+		const char *name, *description, *publisher, *year;
+	} const cases[] = {
+		{ "nodesc", "", "Philips", "1992" },
+		{ "nopub", "Game", "", "1992" },
+		{ "noyear", "Game", "Philips", "" },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		write(std::string("roms/cdi/") + c.name + "/" + c.name + ".bin", data);
+		devtest::add_file_part(list->add_item(c.name, c.description, c.publisher, c.year), "cdrom", "cdi_cdrom",
+				std::string(c.name) + ".bin", hashes_of(data).internal_string(), 64);
+		try
+		{
+			cd->load_software(c.name);
+			ADD_FAILURE() << "no fatal error";
+		}
+		catch (const emu_fatalerror &err)
+		{
+			EXPECT_STREQ(err.what(), "Each entry in an XML list must have all of the following fields: description, publisher, year!\n");
+		}
+	}
+}
+
+TEST_F(software_images, features_slots_and_filters)
+{
+	const test::bytes data = test::sample_data(64, 4);
+	software_part &game = add_game("game", data, data);
+	game.add_feature("slot", "dvc");
+	game.add_feature("compatibility", "DVC");
+	software_part &plain = add_game("plain", data, data);
+	plain.add_feature("incompatibility", "!DVC");
+	list->set_filter("!DVC");
+	cd->config_complete();
+	ASSERT_EQ(cd->instance_name(), "cdrom");
+
+	// the default slot follows the software named in the image option
+	EXPECT_EQ(cd->software_get_default_slot("none"), "");
+	tree.options.image_option("cdrom").specify("cdi:game");
+	EXPECT_EQ(cd->software_get_default_slot("none"), "dvc");
+	tree.options.image_option("cdrom").specify("plain");
+	EXPECT_EQ(cd->software_get_default_slot("none"), "none");
+
+	EXPECT_EQ(cd->get_feature("slot"), nullptr);
+	{
+		devtest::capture_output out;
+		ASSERT_EQ(cd->load_software("game"), image_load_result::OK);
+		EXPECT_STREQ(cd->get_feature("slot"), "dvc");
+		EXPECT_EQ(cd->get_feature("requirement"), nullptr);
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_WARNING),
+				(std::vector<std::string>{ "WARNING! the set game might not work on this system due to missing filter(s) '!DVC'\n" }));
+	}
+	{
+		devtest::capture_output out;
+		ASSERT_EQ(cd->load_software("plain"), image_load_result::OK);
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_WARNING),
+				(std::vector<std::string>{ "WARNING: the set plain might not work on this system due to incompatible filter(s) '!DVC'\n" }));
+	}
+}
+
+TEST_F(software_images, requirements_mount_in_a_free_device_once)
+{
+	test_image_device &cd2 = software_device("cdrom2");
+	const test::bytes data = test::sample_data(64, 4);
+	add_game("game", data, data).add_feature("requirement", "base");
+	// the requirement asks for the first item again: no device is free for it
+	add_game("base", data, data).add_feature("requirement", "game");
+
+	ASSERT_EQ(cd->load_software("game"), image_load_result::OK);
+	EXPECT_EQ(cd->full_software_name(), "game");
+	EXPECT_EQ(cd2.full_software_name(), "base");
+	EXPECT_TRUE(cd2.is_open());
+	EXPECT_EQ(cd->unloads, 0);
+	EXPECT_EQ(cd2.unloads, 0);
+}
+
+TEST_F(software_images, image_manager_extracts_software_names_and_unloads)
+{
+	const test::bytes data = test::sample_data(64, 4);
+	add_game("game", data, data);
+	const std::string path = write("disc.bin", data);
+	test_image_device &cart = image("cart");
+	for (test_image_device *dev : { cd, &cart })
+		dev->config_complete();
+	tree.options.image_option("cdrom");
+	tree.options.image_option("cartridge");
+
+	cd->on_start = [](test_image_device &dev) { EXPECT_EQ(dev.load_software("cdi:game"), image_load_result::OK); };
+	// the last device to start finishes the loads, as the system's root device does
+	cart.on_start = [path, this](test_image_device &dev) {
+		EXPECT_EQ(dev.load(path), image_load_result::OK);
+		EXPECT_TRUE(cd->is_loading());
+		EXPECT_TRUE(dev.is_loading());
+		dev.machine().image().postdevice_init();
+	};
+	mtest::test_osd osd;
+	mtest::test_manager manager(tree.options, osd);
+	running_machine machine(tree.config, manager);
+	ASSERT_EQ(machine.run(true), 0);
+	EXPECT_EQ(cd->loads, 1);
+	EXPECT_EQ(cart.loads, 1);
+
+	machine.call_notifiers(MACHINE_NOTIFY_EXIT);
+	EXPECT_EQ(tree.options.image_option("cdrom").value(), "cdi:game:cdrom");
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), path);
+	EXPECT_FALSE(cd->is_open());
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_EQ(cd->unloads, 1);
+	EXPECT_EQ(cart.unloads, 1);
+}
+
+TEST_F(running_images, finishing_failure_at_start_is_fatal)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	auto &cart = image();
+	cart.load_result = image_load_result::FAILED;
+	cart.on_start = [path](test_image_device &dev) {
+		EXPECT_EQ(dev.load(path), image_load_result::OK);
+		dev.machine().image().postdevice_init();
+	};
+	manager = std::make_unique<mtest::test_manager>(tree.options, osd);
+	machine.emplace(tree.config, *manager);
+	devtest::capture_output out;
+	EXPECT_EQ(machine->run(true), 4);
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Fatal error: Device Test Image Device load failed: Unspecified error\n" }));
+	EXPECT_FALSE(cart.is_open());
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_EQ(cart.unloads, 1);
+}
+
+TEST_F(running_images, software_regions_of_a_loaded_part)
+{
+	auto &cart = image();
+	auto &list = tree.add<devtest::test_software_list>(tree.root(), "list");
+	list.set_list_name("carts");
+	software_info &item = list.add_item("game");
+	item.add_part("cart", "");
+	run_machine();
+
+	std::uint8_t *const bytes = machine->memory().region_alloc(":cart:rom", 16, 1)->base();
+	for (int i = 0; i < 16; i++)
+		bytes[i] = std::uint8_t(i * 3);
+	EXPECT_EQ(cart.get_software_region("rom"), nullptr); // nothing loaded
+	EXPECT_EQ(cart.get_software_region_length("rom"), 16U);
+
+	// a part loaded while running is finished at once; regions need no file
+	cart.image_loader = false;
+	EXPECT_EQ(cart.load_software("game"), image_load_result::FAILED); // its loader opened nothing
+	EXPECT_EQ(cart.get_software_region("rom"), bytes);
+	std::unique_ptr<std::uint8_t[]> copy;
+	ASSERT_TRUE(cart.load_software_region("rom", copy));
+	EXPECT_EQ(std::vector<std::uint8_t>(copy.get(), copy.get() + 16), std::vector<std::uint8_t>(bytes, bytes + 16));
+	EXPECT_EQ(cart.get_software_region("none"), nullptr);
+	EXPECT_EQ(cart.get_software_region_length("none"), 0U);
+	EXPECT_FALSE(cart.load_software_region("none", copy));
+}
+
+TEST_F(running_images, software_loads_while_running_finish_at_once)
+{
+	auto &cart = image();
+	cart.image_loader = true;
+	cart.swinterface = "cart";
+	auto &list = tree.add<devtest::test_software_list>(tree.root(), "list");
+	list.set_list_name("carts");
+	list.set_filter("X");
+	software_part &part = devtest::add_file_part(list.add_item("game"), "cart", "cart", "game.rom", "", 4);
+	part.add_feature("compatibility", "Y");
+	write("roms/carts/game/game.rom", test::bytes{ 1, 2, 3, 4 });
+	tree.options.set_value("rompath", root + "/roms");
+	run_machine();
+
+	devtest::capture_output out;
+	EXPECT_EQ(cart.load_software("game"), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_FALSE(cart.is_loading());
+	EXPECT_EQ(cart.filetype(), "rom");
+	EXPECT_EQ(popups(), (std::vector<std::string>{ "WARNING! the set game might not work on this system due to missing filter(s) 'X'\n" }));
+
+	// a device that resets on load only records the name
+	cart.reset_on_load = true;
+	cart.config_complete();
+	EXPECT_EQ(cart.load_software("carts:game"), image_load_result::OK);
+	EXPECT_EQ(cart.loads, 1);
+	EXPECT_TRUE(machine->hard_reset_pending());
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), "carts:game");
 }
 
 } // namespace

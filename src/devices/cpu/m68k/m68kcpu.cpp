@@ -4,6 +4,7 @@
 
 #include "emu/address_map.h"
 #include "emu/emu_exception.h"
+#include "emu/emumem_hem.h"
 
 #include <cstdio>
 
@@ -81,7 +82,11 @@ m68000_base_device::m68000_base_device(const machine_config &mconfig, const char
 	m_cpu_space_id = 4;
 }
 
-m68000_base_device::~m68000_base_device() = default;
+m68000_base_device::~m68000_base_device()
+{
+	if (m_opcodes_space && m_opcodes_notifier >= 0)
+		m_opcodes_space->remove_change_notifier(m_opcodes_notifier);
+}
 
 scc68070_base_device::scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	scc68070_base_device(mconfig, tag, owner, clock, SCC68070_BASE, address_map_constructor())
@@ -212,7 +217,8 @@ void scc68070_base_device::device_start()
 void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opcodes)
 {
 	m_opcodes = opcodes;
-	m_opcodes_window = m68k_fetch_window();
+	m_fetch_mask = opcodes.addrmask & ~1u;
+	invalidate_fetch_window();
 	m_program = program;
 }
 
@@ -252,11 +258,55 @@ void m68000_base_device::init16(address_space &program, address_space &opcodes)
 	{
 		program.specific(m_program_specific);
 		opcodes.cache(m_opcodes_cache);
+		// Any change to the opcode space's read side may unmap the window.
+		m_opcodes_space = &opcodes;
+		m_opcodes_notifier = opcodes.add_change_notifier([this] (read_or_write mode) {
+			if (mode & READ)
+				invalidate_fetch_window();
+		});
 		m_spaces_bound = true;
 	}
-	// No direct-read window: RAM keeps host-order words, and the cache's
-	// own range check already makes a fetch one compare and one call.
-	init16(space_bus(m_program_specific, program), space_bus(m_opcodes_cache, opcodes));
+	// Instruction words through the cache; over plain memory the cache's
+	// range becomes a window of host-order words.
+	m68k_bus16 opcode_bus;
+	opcode_bus.object = &m_opcodes_cache;
+	opcode_bus.read = &m68000_base_device::opcode_read;
+	opcode_bus.window = &m68000_base_device::opcode_window;
+	opcode_bus.addrmask = opcodes.addrmask();
+	init16(space_bus(m_program_specific, program), opcode_bus);
+}
+
+std::uint16_t m68000_base_device::opcode_read(void *object, std::uint32_t address, std::uint16_t mem_mask)
+{
+	return static_cast<cache16 *>(object)->read_word(address, mem_mask);
+}
+
+bool m68000_base_device::opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w)
+{
+	const cache16 &cache = *static_cast<cache16 *>(object);
+	const bus_addr_t start = cache.read_start(), end = cache.read_end();
+	// Only the range the cache looked up last (the previous fetch's).
+	if (address < start || address > end)
+		return false;
+	const bus_addr_t last = end & ~bus_addr_t(1);
+	if (last - start >= 0xfffffffe)
+		return false;
+	w.start = start;
+	w.size = std::uint32_t(last - start + 2);
+	// Plain memory only: a bank can switch and a tap must see every fetch,
+	// neither of which tells the space. Other handlers leave `w` as the
+	// range without a window.
+	const auto *const memory = dynamic_cast<const handler_entry_read_memory<1, 0> *>(cache.read_handler());
+	if (!memory || (start & 1))
+		return false;
+	const auto *const first = static_cast<const std::uint8_t *>(memory->get_ptr(start));
+	const auto *const final_word = static_cast<const std::uint8_t *>(memory->get_ptr(last));
+	// A mirror folding the range onto a smaller block is not one block.
+	if (final_word - first != std::ptrdiff_t(last - start))
+		return false;
+	w.base = first;
+	w.host_order = true;
+	return true;
 }
 
 void m68000_base_device::set_cpu_space(address_space &space)
@@ -267,13 +317,25 @@ void m68000_base_device::set_cpu_space(address_space &space)
 
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 {
-	if (m_opcodes.window && m_opcodes.window(m_opcodes.object, a, m_opcodes_window) && !(m_opcodes_window.start & 1))
+	// A range the bus said has no window (a device region) reads at once.
+	if (a - m_nowindow_start < m_nowindow_size)
+		return m_opcodes.read(m_opcodes.object, a, 0xffff);
+	m68k_fetch_window w;
+	if (m_opcodes.window && m_opcodes.window(m_opcodes.object, a, w))
 	{
 		// Whole words only, so the fast path never reads past the window.
-		m_opcodes_window.size &= ~1u;
-		const std::uint32_t offset = a - m_opcodes_window.start;
-		if (offset < m_opcodes_window.size)
-			return std::uint16_t((m_opcodes_window.base[offset] << 8) | m_opcodes_window.base[offset + 1]);
+		w.size &= ~1u;
+		if (!(w.start & 1) && a - w.start < w.size)
+		{
+			m_opcodes_window = w;
+			m_window_rotate = (w.host_order || std::endian::native == std::endian::big) ? 0 : 8;
+			return window_word(a - w.start);
+		}
+	}
+	else
+	{
+		m_nowindow_start = w.start;
+		m_nowindow_size = w.size;
 	}
 	m_opcodes_window = m68k_fetch_window();
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
@@ -508,9 +570,11 @@ void m68000_base_device::execute_run()
 					m_ppc = m_pc;
 					m_fault_state = 0;
 					m_tracing = m_t1_flag;
-					m_ir = m68ki_read_imm_16();
-					m68k_handler_table[m68ki_instruction_state_table[m_ir]](*this);
-					m_icount -= m68ki_cycles[m_ir];
+					// Only this loop writes m_ir: the copy saves a reload.
+					const std::uint32_t ir = m68ki_read_imm_16();
+					m_ir = ir;
+					m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
+					m_icount -= m68ki_cycles[ir];
 					if (m_tracing) [[unlikely]]
 						if (after_instruction())
 							goto slice_consumed;

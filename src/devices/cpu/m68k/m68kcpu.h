@@ -2,8 +2,10 @@
 #ifndef KIRO_DEVICES_CPU_M68K_M68KCPU_H
 #define KIRO_DEVICES_CPU_M68K_M68KCPU_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "devices/cpu/m68k/m68kops.h"
@@ -15,13 +17,16 @@
 class address_map;
 
 // Direct-read window of a bus: `size` bytes from `start` are readable at
-// `base` (big-endian). An empty window has size 0, so the check is one
-// unsigned compare.
+// `base`, as big-endian bytes or, with `host_order`, as words in the host's
+// order (a space's RAM). An empty window has size 0, so the check is one
+// unsigned compare. A bus that refuses a window may leave in `start` and
+// `size` a range where it has none, so the core stops asking there.
 struct m68k_fetch_window
 {
 	std::uint32_t start = 0;
 	std::uint32_t size = 0;
 	const std::uint8_t *base = nullptr;
+	bool host_order = false;
 };
 
 // One 16-bit big-endian bus as the core sees it: whole bus words with lane
@@ -171,7 +176,12 @@ public:
 	}
 	void set_cpu_space(const m68k_bus16 &space) { m_cpu_space = space; m_has_cpu_space = true; }
 	// Empties the fetch window, as when the opcode space's handlers change.
-	void invalidate_fetch_window() noexcept { m_opcodes_window = m68k_fetch_window(); }
+	void invalidate_fetch_window() noexcept
+	{
+		m_opcodes_window = m68k_fetch_window();
+		m_nowindow_start = 0;
+		m_nowindow_size = 0;
+	}
 	// The CPU space's default map: the top 16 bytes of the space go to
 	// autovectors_map, unless the system configured a map of its own.
 	void default_autovectors_map(address_map &map);
@@ -368,11 +378,19 @@ public:
 	// The seven accessors over the bound buses.
 	std::uint16_t m_read_imm16(std::uint32_t a)
 	{
-		a &= m_opcodes.addrmask & ~1u;
+		a &= m_fetch_mask;
 		const std::uint32_t offset = a - m_opcodes_window.start;
 		if (offset < m_opcodes_window.size) [[likely]]
-			return std::uint16_t((m_opcodes_window.base[offset] << 8) | m_opcodes_window.base[offset + 1]);
+			return window_word(offset);
 		return fetch_miss(a);
+	}
+	// One load and one rotate: by 8 for big-endian bytes on a little-endian
+	// host, by 0 for host-order words.
+	std::uint16_t window_word(std::uint32_t offset) const noexcept
+	{
+		std::uint16_t w;
+		std::memcpy(&w, m_opcodes_window.base + offset, sizeof(w));
+		return std::rotl(w, m_window_rotate);
 	}
 	std::uint8_t m_read_byte(std::uint32_t a)
 	{
@@ -499,6 +517,13 @@ protected:
 	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
+	// A range where the bus has no window (a fetch there skips the ask).
+	std::uint32_t m_nowindow_start = 0;
+	std::uint32_t m_nowindow_size = 0;
+	// How m_opcodes_window's words turn into bus words (see window_word).
+	int m_window_rotate = 0;
+	// The opcode bus's address mask with bit 0 clear.
+	std::uint32_t m_fetch_mask = 0xfffffffe;
 	bool m_run_active = false;
 
 	// The real-space accessors behind the buses of the space form of init16.
@@ -506,8 +531,14 @@ protected:
 	using cache16 = emu::detail::memory_access_cache<1, 0, ENDIANNESS_BIG>;
 	specific16 m_program_specific;
 	specific16 m_cpu_space_specific;
+	// The opcode space's cache, also the source of fetch windows over plain
+	// memory.
 	cache16 m_opcodes_cache;
+	address_space *m_opcodes_space = nullptr;
+	int m_opcodes_notifier = -1;
 	bool m_spaces_bound = false;
+	static std::uint16_t opcode_read(void *object, std::uint32_t address, std::uint16_t mem_mask);
+	static bool opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w);
 
 private:
 	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept

@@ -1,5 +1,6 @@
-# Driver of tools/m68k-callgrind: the benchmark's workloads on the flat test
-# machine, one run per call, for callgrind's instruction counts.
+# Driver of tools/m68k-callgrind: the benchmark's workloads in its three
+# environments (flat bus, real spaces, wait-state ROM), one environment per
+# call, for callgrind's instruction counts.
 add_executable(m68k_callgrind_run ${CMAKE_SOURCE_DIR}/tools/m68k-callgrind-run.cpp)
 target_link_libraries(m68k_callgrind_run PRIVATE m68k_test_machine)
 foreach(w alu memory calls mixed muldiv addressing)

@@ -1,6 +1,7 @@
 // The 68070 core on real address spaces: RAM installed at 0 in the program
-// space, leaf handlers for the mailbox and the bus-error region, and a CPU
-// space whose top 16 bytes answer with the autovectors.
+// space, leaf handlers for the mailbox and the bus-error region, an optional
+// wait-state ROM served by a device function, and a CPU space populated from
+// the core's own map (its top 16 bytes answer with the autovectors).
 #pragma once
 
 #include "devices/cpu/m68k/m68k_test_machine.h"
@@ -30,6 +31,16 @@ public:
 	std::uint32_t lng(std::uint32_t a) const { return (std::uint32_t(word(a)) << 16) | word(a + 2); }
 	void poke16(std::uint32_t a, std::uint16_t v) { ram[(a & (ram_size - 1)) >> 1] = v; }
 
+	// A ROM over [start, end] served by a device function that charges
+	// `wait` cycles per word by lowering the core's remaining cycles, as the
+	// board does for its BIOS; `words` is its content from `start` on (the
+	// rest of the range reads 0xffff). Writes keep what was mapped there.
+	void map_waitstate_rom(std::uint32_t start, std::uint32_t end, int wait, std::vector<std::uint16_t> words);
+
+	// Hands the input lines' queued changes (set_input_line) to the core,
+	// as the scheduler's synchronisation does between slices.
+	void apply_queued_lines();
+
 	std::int32_t slice(std::int32_t cycles);
 	// Slices until the exit write or the cap (then a test failure).
 	bool run(std::uint64_t cap, std::int32_t cycles = 100);
@@ -42,6 +53,14 @@ public:
 
 	bool exited = false;
 	std::uint16_t exit_code = 0;
+	// The core's remaining cycles and the ROM's words served at the exit
+	// write, to measure a run inside one long slice.
+	std::int32_t exit_icount = 0;
+	std::uint64_t exit_rom_words = 0;
+	// The exit write ends the slice after its instruction (the benchmark's
+	// runs), taking the cycles left; they stay out of the counts.
+	bool stop_at_exit = false;
+	std::int32_t exit_unused = 0;
 	std::vector<std::uint16_t> checkpoints;
 	std::vector<std::uint16_t> failures;
 	unsigned slices = 0;
@@ -50,6 +69,13 @@ public:
 	// The bus-error region signals through the execute interface's input
 	// queue (set_input_line) instead of the line directly.
 	bool queued_lines = false;
+
+	std::vector<std::uint16_t> rom;
+	int rom_wait = 0;
+	std::uint64_t rom_words = 0; // words the ROM function served
+
+private:
+	std::uint16_t rom_r(offs_t offset);
 };
 
 } // namespace m68ktest

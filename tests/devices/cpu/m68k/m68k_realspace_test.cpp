@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/emumem.h"
+
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -135,104 +138,237 @@ TEST(M68kRealSpace, HandlerInstalledBetweenSlicesIsSeenByTheNextFetch)
 	EXPECT_EQ(m.ram[0x400 / 2], 0x60fe) << "the old block is no longer mapped, not overwritten";
 }
 
+// Fetches from plain RAM go through a direct window of host-order words:
+// it follows writes to the code, and it is not used where it would be
+// wrong (a mirror folding a range onto a smaller block, a bank, a tap).
+TEST(M68kRealSpace, FetchWindowFollowsTheSpace)
+{
+	const std::uint16_t exit_hi = std::uint16_t(m68ktest::mailbox >> 16), exit_lo = std::uint16_t(m68ktest::mailbox);
+	auto start_at = [](realspace_machine &m, std::uint32_t at) {
+		m.poke16(2, 0x1000);
+		m.poke16(6, 0x400);
+		m.poke16(0x400, 0x4ef9); // jmp (at).l
+		m.poke16(0x402, std::uint16_t(at >> 16));
+		m.poke16(0x404, std::uint16_t(at));
+		m.reset();
+	};
+	{
+		SCOPED_TRACE("a mirrored 4 KB block: the code runs off its end into the mirror's start");
+		realspace_machine m;
+		std::vector<std::uint16_t> block(0x800, 0x4e71);
+		block[0x7fe] = 0x7005; // moveq #5,d0 at 0x40ffc
+		// 0x41000 is the block's start again: move.w d0,(mailbox).l; bra.s *
+		block[0] = 0x33c0;
+		block[1] = exit_hi;
+		block[2] = exit_lo;
+		block[3] = 0x60fe;
+		m.program->install_ram_generic(0x40000, 0x40fff, 0x1000, 0, READWRITE, block.data());
+		start_at(m, 0x40ffc);
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 5u);
+	}
+	{
+		SCOPED_TRACE("a bank switched between slices (banks tell the space nothing)");
+		realspace_machine m;
+		std::array<std::uint16_t, 0x80> spin{}, leave{};
+		spin.fill(0x60fe);
+		const std::uint16_t code[] = { 0x33fc, 0x0002, exit_hi, exit_lo, 0x60fe };
+		std::copy(std::begin(code), std::end(code), leave.begin());
+		memory_bank bank("code");
+		bank.configure_entry(0, spin.data());
+		bank.configure_entry(1, leave.data());
+		bank.set_entry(0);
+		m.program->install_bank_generic(0x30000, 0x300ff, 0, 0, &bank, nullptr);
+		start_at(m, 0x30000);
+		for (int i = 0; i < 3; i++)
+			m.slice(100);
+		ASSERT_FALSE(m.exited);
+		bank.set_entry(1);
+		m.slice(100);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 2u);
+	}
+	{
+		SCOPED_TRACE("a word the program writes ahead of itself is fetched as written");
+		realspace_machine m;
+		const std::uint16_t code[] = { 0x33fc, 0x7007, 0x0000, 0x200a, // move.w #$7007,($200a).l
+			0x4e71, 0x4e71,                                          // nop; nop (becomes moveq #7,d0)
+			0x33c0, exit_hi, exit_lo, 0x60fe };                     // move.w d0,(mailbox).l; bra.s *
+		for (std::size_t i = 0; i < std::size(code); i++)
+			m.poke16(std::uint32_t(0x2000 + 2 * i), code[i]);
+		start_at(m, 0x2000);
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 7u);
+	}
+	{
+		SCOPED_TRACE("a tap installed over running code sees its fetches");
+		realspace_machine m;
+		m.poke16(0x2000, 0x60fe);
+		start_at(m, 0x2000);
+		m.slice(100);
+		unsigned seen = 0;
+		m.program->install_read_tap(0x2000, 0x20ff, 0, "count", tap16_function([&seen](bus_addr_t, std::uint16_t &, std::uint16_t) { seen++; }));
+		m.slice(100);
+		EXPECT_GE(seen, 5u);
+	}
+}
+
 } // namespace
 
 namespace {
 
-// A ROM leaf that charges wait states by lowering the executing core's
-// remaining cycles, as the board does for its BIOS, and counts its words.
-class waitstate_rom final : public handler_entry_read<1, 0>
-{
-public:
-	waitstate_rom(address_space *space, m68ktest::test_cpu &cpu, const std::vector<std::uint16_t> &words, int k) :
-		handler_entry_read<1, 0>(space, 0), m_cpu(cpu), m_words(words), m_k(k)
-	{
-	}
-	std::uint16_t read(bus_addr_t offset, std::uint16_t) const override
-	{
-		served++;
-		m_cpu.m_icount -= m_k;
-		const std::size_t i = (offset & 0xffff) >> 1;
-		return i < m_words.size() ? m_words[i] : 0x4e71;
-	}
-	std::pair<std::uint16_t, std::uint16_t> read_flags(bus_addr_t offset, std::uint16_t mask) const override { return { read(offset, mask), 0 }; }
-	std::string name() const override { return "waitstate_rom"; }
-
-	mutable unsigned served = 0;
-
-private:
-	m68ktest::test_cpu &m_cpu;
-	const std::vector<std::uint16_t> &m_words;
-	int m_k;
-};
-
-// The loop: 10 DBF iterations, then the exit write.
-std::vector<std::uint16_t> dbf_loop()
-{
-	return { 0x303c, 0x0009, 0x51c8, 0xfffe, 0x33fc, 0x0000, std::uint16_t(m68ktest::mailbox >> 16), std::uint16_t(m68ktest::mailbox), 0x60fe };
-}
-
-std::uint64_t run_loop_at(realspace_machine &m, std::uint32_t at)
+// Vectors in RAM (SSP 0x1000, PC 0x400) and a program at 0x400.
+void boot(realspace_machine &m, std::initializer_list<std::uint16_t> code)
 {
 	m.poke16(2, 0x1000);
 	m.poke16(6, 0x400);
-	const std::uint16_t jmp[] = { 0x4ef9, std::uint16_t(at >> 16), std::uint16_t(at) };
-	for (int i = 0; i < 3; i++)
-		m.poke16(0x400 + 2 * i, jmp[i]);
+	std::uint32_t a = 0x400;
+	for (std::uint16_t w : code)
+	{
+		m.poke16(a, w);
+		a += 2;
+	}
+}
+
+// `n` DBF iterations, then the exit write and a branch to itself.
+std::vector<std::uint16_t> dbf_loop(unsigned n)
+{
+	return { 0x303c, std::uint16_t(n - 1), 0x51c8, 0xfffe, 0x33fc, 0x0000, std::uint16_t(m68ktest::mailbox >> 16),
+		std::uint16_t(m68ktest::mailbox), 0x60fe };
+}
+
+constexpr std::int32_t long_slice = 300'000;
+
+// From reset through a JMP to the loop at `at`, all in one long slice: the
+// cycles up to the exit write.
+std::int64_t cycles_to_exit(realspace_machine &m, std::uint32_t at)
+{
+	boot(m, { 0x4ef9, std::uint16_t(at >> 16), std::uint16_t(at) });
 	m.reset();
-	const std::uint64_t start = m.cycles_run;
-	// One instruction a slice, so the count stops at the exit write.
-	while (!m.exited && m.slices < 1000)
-		m.slice(1);
+	m.slice(long_slice);
 	EXPECT_TRUE(m.exited);
-	return m.cycles_run - start;
+	return std::int64_t(long_slice) - m.exit_icount;
 }
 
 } // namespace
 
+// The loop run from RAM and from a ROM whose device function charges k
+// cycles per word: in one long slice the ROM run costs exactly k times the
+// words the function served more.
 TEST(M68kRealSpace, WaitStateRomChargesItsWordsExactly)
 {
-	const std::vector<std::uint16_t> loop = dbf_loop();
-	realspace_machine in_ram;
-	for (std::size_t i = 0; i < loop.size(); i++)
-		in_ram.poke16(std::uint32_t(0x2000 + 2 * i), loop[i]);
-	const std::uint64_t ram_cycles = run_loop_at(in_ram, 0x2000);
-
-	for (int k : { 1, 3 })
+	struct row
 	{
-		SCOPED_TRACE(k);
+		unsigned iterations;
+		int k;
+	};
+	for (const row r : { row{ 1, 1 }, row{ 10, 3 }, row{ 1000, 2 }, row{ 1000, 7 } })
+	{
+		SCOPED_TRACE(testing::Message() << r.iterations << " iterations, k " << r.k);
+		const std::vector<std::uint16_t> loop = dbf_loop(r.iterations);
+		realspace_machine in_ram;
+		for (std::size_t i = 0; i < loop.size(); i++)
+			in_ram.poke16(std::uint32_t(0x2000 + 2 * i), loop[i]);
+		const std::int64_t ram_cycles = cycles_to_exit(in_ram, 0x2000);
+
 		realspace_machine in_rom;
-		auto *rom = new waitstate_rom(in_rom.program, in_rom.cpu, loop, k);
-		in_rom.program->root_read()->populate(0x20000, 0x2ffff, 0, rom);
-		const std::uint64_t rom_cycles = run_loop_at(in_rom, 0x20000);
-		EXPECT_GT(rom->served, 10u);
-		EXPECT_EQ(rom_cycles, ram_cycles + std::uint64_t(k) * rom->served);
+		in_rom.map_waitstate_rom(0x20000, 0x2ffff, r.k, loop);
+		const std::int64_t rom_cycles = cycles_to_exit(in_rom, 0x20000);
+		// The DBF re-fetches its displacement each pass.
+		EXPECT_GE(in_rom.exit_rom_words, r.iterations);
+		EXPECT_EQ(rom_cycles, ram_cycles + std::int64_t(r.k) * std::int64_t(in_rom.exit_rom_words));
+		EXPECT_EQ(in_rom.exit_icount > 0, true) << "the slice outlasted the run";
 	}
 }
 
-// A read in the bus-error region: the handler reports its details and
-// pulses line 16; the 17-word frame holds 0xF008, zero status words and
-// the address after the faulting instruction.
-TEST(M68kRealSpace, BusErrorRegionFrame)
+// Levels 1-7 asserted and cleared through the input-line queue: each is
+// acknowledged through the CPU space's map with autovector 24 + n, and the
+// frame and the new mask say so.
+TEST(M68kRealSpace, InterruptsThroughTheQueueAndTheCpuSpaceMap)
 {
 	realspace_machine m;
-	m.poke16(2, 0x1000);
-	m.poke16(6, 0x400);
-	m.poke16(2 * 4 + 2, 0x500);
-	m.poke16(0x500, 0x60fe);
-	const std::uint16_t code[] = { 0x3039, std::uint16_t(m68ktest::buserror_base >> 16), 0x0010, 0x4e71, 0x60fe };
-	for (std::size_t i = 0; i < std::size(code); i++)
-		m.poke16(std::uint32_t(0x400 + 2 * i), code[i]);
-	m.reset();
-	m.slice(200);
-	EXPECT_EQ(m.bus_errors, 1u);
-	EXPECT_EQ(m.cpu.m_pc & ~1u, 0x500u);
-	const std::uint32_t frame = 0x1000 - 34;
-	EXPECT_EQ(m.cpu.m_regs[15], frame);
-	EXPECT_EQ(m.lng(frame + 2), 0x406u) << "the address after the faulting instruction";
-	EXPECT_EQ(m.word(frame + 6), 0xf008);
-	EXPECT_EQ(m.word(frame + 8), 0u);
-	EXPECT_EQ(m.word(frame + 10), 0u);
+	const std::uint32_t top = m.cpu_space->addrmask();
+	EXPECT_NE(m.cpu_space->get_handler_string(READ, top - 15 + 2).find("autovector"), std::string::npos)
+		<< m.cpu_space->get_handler_string(READ, top - 15 + 2);
+	for (unsigned n = 1; n <= 7; n++)
+	{
+		SCOPED_TRACE(n);
+		m.poke16(std::uint32_t(4 * (24 + n)), 0);
+		m.poke16(std::uint32_t(4 * (24 + n) + 2), std::uint16_t(0x600 + 0x10 * n));
+		m.poke16(0x600 + 0x10 * n, 0x60fe);
+	}
+	boot(m, { 0x46fc, 0x2000, 0x60fe }); // move #$2000,sr; bra.s *
+	for (unsigned n = 1; n <= 7; n++)
+	{
+		SCOPED_TRACE(n);
+		m.reset();
+		m.slice(100);
+		ASSERT_EQ(m.cpu.sr_value() & 0x0700, 0u);
+		ASSERT_EQ(m.cpu.m_pc, 0x404u);
+		const std::uint32_t ssp = m.cpu.m_regs[15];
+		m.cpu.set_input_line(int(n), ASSERT_LINE);
+		m.slice(100);
+		EXPECT_EQ(m.cpu.acks[n], 0u) << "still queued";
+		m.apply_queued_lines();
+		m.slice(100);
+		EXPECT_EQ(m.cpu.acks[n], 1u);
+		EXPECT_EQ(m.cpu.m_pc, 0x600u + 0x10 * n);
+		EXPECT_EQ(m.cpu.sr_value() & 0x0700, n << 8);
+		ASSERT_EQ(m.cpu.m_regs[15], ssp - 8);
+		EXPECT_EQ(m.word(ssp - 8), 0x2000) << "stacked SR";
+		EXPECT_EQ(m.lng(ssp - 6), 0x404u) << "stacked PC";
+		EXPECT_EQ(m.word(ssp - 2), 4 * (24 + n)) << "vector offset";
+		m.cpu.set_input_line(int(n), CLEAR_LINE);
+		m.apply_queued_lines();
+		EXPECT_EQ(m.cpu.m_int_level, 0u);
+	}
+	for (unsigned n = 1; n <= 7; n++)
+		EXPECT_EQ(m.cpu.acks[n], 1u) << n;
+}
+
+// A read in the bus-error region: the handler calls set_buserror_details
+// and signals line 16 either directly or as two queued changes (assert,
+// clear). The 17-word frame holds the stacked SR, the address after the
+// faulting instruction, 0xF008, zero status words and the opcode; the
+// words the 68070 leaves alone keep the stack's fill.
+TEST(M68kRealSpace, BusErrorRegionFrame)
+{
+	for (const bool queued : { false, true })
+	{
+		SCOPED_TRACE(queued ? "queued" : "direct");
+		realspace_machine m;
+		m.queued_lines = queued;
+		m.poke16(2 * 4 + 2, 0x500);
+		m.poke16(0x500, 0x60fe);
+		// move.w (buserror+$10).l,d0; nop; bra.s *
+		boot(m, { 0x3039, std::uint16_t(m68ktest::buserror_base >> 16), 0x0010, 0x4e71, 0x60fe });
+		for (std::uint32_t a = 0xf00; a < 0x1000; a += 2)
+			m.poke16(a, 0xeeee);
+		m.reset();
+		// The reset, then one instruction a slice: queued changes reach the
+		// core between slices, as the scheduler's synchronisation does.
+		m.slice(1);
+		m.slice(1);
+		EXPECT_EQ(m.bus_errors, 1u);
+		EXPECT_EQ(m.cpu.m_addr_error_address, m68ktest::buserror_base + 0x10);
+		EXPECT_EQ(m.cpu.m_addr_error_access, 0x10u) << "a read";
+		EXPECT_EQ(m.cpu.m_addr_error_fc, 5u) << "supervisor data";
+		if (queued)
+		{
+			EXPECT_EQ(m.cpu.m_pc, 0x406u) << "not taken before the queue is applied";
+			m.apply_queued_lines();
+		}
+		m.slice(1);
+		EXPECT_EQ(m.cpu.m_pc & ~1u, 0x500u);
+		const std::uint32_t frame = 0x1000 - 34;
+		ASSERT_EQ(m.cpu.m_regs[15], frame);
+		// SR 0x2708: supervisor, mask 7, N from the 0xffff the region read.
+		const std::uint16_t want[17] = { 0x2708, 0x0000, 0x0406, 0xf008, 0, 0, 0xeeee, 0xeeee, 0, 0, 0, 0, 0, 0, 0x3039, 0, 0xeeee };
+		for (unsigned w = 0; w < 17; w++)
+			EXPECT_EQ(m.word(frame + 2 * w), want[w]) << "word " << w;
+	}
 }
 
 // MOVEM.L D0-D7/A0-A1,-(A7) in user mode with USP inside the bus-error
@@ -267,4 +403,16 @@ TEST(M68kRealSpace, QueueOverflowInsideAnInstructionDefersTheBusError)
 	EXPECT_EQ(m.lng(frame + 2), 0x410u) << "the address after the MOVEM";
 	EXPECT_EQ(m.word(frame + 6), 0xf008);
 	EXPECT_EQ(m.word(frame) & 0x2000, 0u) << "stacked SR is the user-mode one";
+
+	// The changes left in the queue reach the core between slices, each
+	// assert a bus error taken at once: the SSP area holds only bus-error
+	// frames, the first (highest) still the MOVEM's.
+	m.apply_queued_lines();
+	const std::uint32_t ssp = m.cpu.m_regs[15];
+	ASSERT_LT(ssp, frame);
+	ASSERT_EQ((0x1000 - ssp) % 34, 0u);
+	for (std::uint32_t f = ssp; f < 0x1000; f += 34)
+		EXPECT_EQ(m.word(f + 6), 0xf008) << "frame at 0x" << std::hex << f;
+	EXPECT_EQ(m.lng(frame + 2), 0x410u);
+	EXPECT_EQ(m.cpu.m_sp_slots[0], usp - 40);
 }

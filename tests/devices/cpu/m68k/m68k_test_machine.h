@@ -139,6 +139,10 @@ public:
 	std::vector<std::uint16_t> failures;
 	unsigned slices = 0;
 	std::uint64_t cycles_run = 0;
+	// The exit write ends the slice after its instruction (the benchmark's
+	// runs), taking the cycles left; they stay out of the counts.
+	bool stop_at_exit = false;
+	std::int32_t exit_unused = 0;
 
 private:
 	static std::uint16_t read(void *object, std::uint32_t address, std::uint16_t mem_mask);

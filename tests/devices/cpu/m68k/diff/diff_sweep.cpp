@@ -17,11 +17,6 @@ int main(int argc, char **argv)
 	}
 	const unsigned long long first = std::strtoull(argv[1], nullptr, 0), last = std::strtoull(argv[2], nullptr, 0);
 	const unsigned long per_seed = std::strtoul(argv[3], nullptr, 0);
-	if (std::string(M68K_QEMU).empty())
-	{
-		std::fprintf(stderr, "qemu-m68k was not found when the build was configured (Debian package qemu-user)\n");
-		return 2;
-	}
 	const tools t{ M68K_AS, M68K_LD, M68K_QEMU };
 	const std::string dir = make_work_dir();
 	if (dir.empty())

@@ -33,19 +33,8 @@ protected:
 	std::string dir;
 };
 
-bool have_qemu()
-{
-	return !std::string(M68K_QEMU).empty();
-}
-
-#define REQUIRE_QEMU()                                                                                               \
-	if (!have_qemu())                                                                                                \
-	GTEST_SKIP() << "qemu-m68k was not found when the build was configured: install the Debian package qemu-user "  \
-					"(tools/packages.txt) and configure again"
-
 TEST_F(M68kDiff, GeneratedCasesMatchTheReference)
 {
-	REQUIRE_QEMU();
 	constexpr unsigned wanted = 20000;
 	generator g(1);
 	unsigned done = 0, mismatched = 0, batches = 0;
@@ -84,7 +73,6 @@ TEST_F(M68kDiff, ReferenceEndingEarlyFailsTheBatch)
 	r = run_batch(t, dir, cases, 3);
 	EXPECT_NE(r.failure.find("could not start"), std::string::npos) << r.failure;
 
-	REQUIRE_QEMU();
 	// Two blocks and a half, then the end.
 	const std::string script = dir + "/short-reference";
 	std::ofstream(script) << "#!/bin/sh\n\"" << M68K_QEMU << "\" \"$@\" | head -c " << (2 * block_size + 10) << "\n";
@@ -99,7 +87,6 @@ TEST_F(M68kDiff, ReferenceEndingEarlyFailsTheBatch)
 // case, its words and the field.
 TEST_F(M68kDiff, DifferingBlockIsReported)
 {
-	REQUIRE_QEMU();
 	generator g(7);
 	const std::vector<test_case> cases = g.batch(0, 4);
 	ASSERT_EQ(cases.size(), 4u);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/schedule.h"
+
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace m68ktest {
 
@@ -31,6 +34,13 @@ public:
 		case 0:
 			m_machine.exited = true;
 			m_machine.exit_code = data;
+			m_machine.exit_icount = m_machine.cpu.m_icount;
+			m_machine.exit_rom_words = m_machine.rom_words;
+			if (m_machine.stop_at_exit && m_machine.cpu.m_icount > 0)
+			{
+				m_machine.exit_unused = m_machine.cpu.m_icount;
+				m_machine.cpu.m_icount = 0;
+			}
 			break;
 		case 2: m_machine.checkpoints.push_back(data); break;
 		case 4: m_machine.failures.push_back(data); break;
@@ -97,19 +107,6 @@ private:
 	realspace_machine &m_machine;
 };
 
-// The CPU space's autovector window.
-class autovector_read final : public handler_entry_read<1, 0>
-{
-public:
-	using handler_entry_read<1, 0>::handler_entry_read;
-	std::uint16_t read(bus_addr_t offset, std::uint16_t) const override
-	{
-		return std::uint16_t((m68000_base_device::autovector_byte(offset) << 8) | m68000_base_device::autovector_byte(offset + 1));
-	}
-	std::pair<std::uint16_t, std::uint16_t> read_flags(bus_addr_t offset, std::uint16_t mask) const override { return { read(offset, mask), 0 }; }
-	std::string name() const override { return "autovectors"; }
-};
-
 } // namespace
 
 realspace_machine::realspace_machine()
@@ -122,8 +119,9 @@ realspace_machine::realspace_machine()
 	program->root_write()->populate(mailbox, mailbox + 15, 0, new mailbox_write(program, *this));
 	program->root_read()->populate(buserror_base, buserror_base + buserror_size - 1, 0, new buserror_read(program, *this));
 	program->root_write()->populate(buserror_base, buserror_base + buserror_size - 1, 0, new buserror_write(program, *this));
-	const bus_addr_t top = cpu_space->addrmask();
-	cpu_space->root_read()->populate(top - 15, top, 0, new autovector_read(cpu_space, 0));
+	// The core's default CPU-space map: the autovector bytes at the top.
+	cpu_space->prepare_map();
+	cpu_space->populate_from_map();
 	h.start();
 	cpu.reset();
 }
@@ -140,10 +138,36 @@ void realspace_machine::load(const std::uint8_t *image, std::size_t size)
 	cpu.reset();
 }
 
+void realspace_machine::map_waitstate_rom(std::uint32_t start, std::uint32_t end, int wait, std::vector<std::uint16_t> words)
+{
+	rom = std::move(words);
+	rom_wait = wait;
+	read16o_delegate r(cpu);
+	r.set([this](offs_t offset) { return rom_r(offset); }, "m68ktest::realspace_machine::rom_r");
+	program->install_read_handler(start, end, 0, 0, 0, r);
+}
+
+std::uint16_t realspace_machine::rom_r(offs_t offset)
+{
+	rom_words++;
+	// Not clamped at 0 as the board's charge is: the 1-cycle slices that
+	// count instructions then add up to the same cycles as one long slice.
+	cpu.m_icount -= rom_wait;
+	return offset < rom.size() ? rom[offset] : 0xffff;
+}
+
+void realspace_machine::apply_queued_lines()
+{
+	h.running.scheduler().execute_timers();
+}
+
 std::int32_t realspace_machine::slice(std::int32_t cycles)
 {
 	slices++;
-	return run_slice(cpu, cycles, cycles_run);
+	exit_unused = 0;
+	const std::int32_t used = run_slice(cpu, cycles, cycles_run) - exit_unused;
+	cycles_run -= std::uint64_t(exit_unused);
+	return used;
 }
 
 bool realspace_machine::run(std::uint64_t cap, std::int32_t cycles)

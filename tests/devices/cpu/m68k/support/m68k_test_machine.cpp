@@ -139,6 +139,11 @@ void machine::write(void *object, std::uint32_t address, std::uint16_t data, std
 		case 0:
 			m.exited = true;
 			m.exit_code = data;
+			if (m.stop_at_exit && m.cpu.m_icount > 0)
+			{
+				m.exit_unused = m.cpu.m_icount;
+				m.cpu.m_icount = 0;
+			}
 			break;
 		case 2: m.checkpoints.push_back(data); break;
 		case 4: m.failures.push_back(data); break;
@@ -167,7 +172,10 @@ std::int32_t machine::slice(std::int32_t cycles)
 		if (c.before_slice == slices)
 			cpu.execute_set_input(c.line, c.state);
 	slices++;
-	return run_slice(cpu, cycles, cycles_run);
+	exit_unused = 0;
+	const std::int32_t used = run_slice(cpu, cycles, cycles_run) - exit_unused;
+	cycles_run -= std::uint64_t(exit_unused);
+	return used;
 }
 
 bool machine::run(std::uint64_t cap, std::int32_t cycles)
