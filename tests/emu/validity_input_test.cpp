@@ -237,3 +237,37 @@ TEST(ValidityInputs, PortFindersSeeTheCheckedPortsAndCardsNeverMissOne)
 
 } // anonymous namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+INPUT_PORTS_START( misuse )
+	PORT_MODIFY("IN9")
+INPUT_PORTS_END
+
+TEST(ValidityInputs, MisusedConfigurerIsOneFatalErrorAndTheNextSystemIsChecked)
+{
+	const game_driver &bad = make_system({ .name = "vtipfatal", .ipt = INPUT_PORTS_NAME(misuse) });
+	const game_driver &next = make_system({ .name = "vtipnext", .ipt = INPUT_PORTS_NAME(tags) });
+	emu_options options;
+	capture out;
+	validity_checker checker(options, false, { &bad, &next });
+	checker.check_driver(bad);
+	EXPECT_EQ(checker.errors(), 1);
+	checker.check_driver(next);
+	EXPECT_EQ(checker.errors(), 2);
+	// no port or device is named once the configuration is gone
+	EXPECT_EQ(out.text,
+			"Driver vtipfatal (file vtsys.cpp): 1 errors, 0 warnings\n"
+			"Errors:\n"
+			"   Fatal error Requested to modify nonexistent port ':IN9'\n"
+			"\n"
+			"Driver vtipnext (file vtsys.cpp): 2 errors, 0 warnings\n"
+			"Errors:\n"
+			"   ioport ':a*b': Tag ':a*b' contains invalid character '*'\n"
+			"   ioport ':bad tag': Tag ':bad tag' contains spaces\n"
+			"\n");
+}
+
+} // anonymous namespace
+} // namespace vtest
