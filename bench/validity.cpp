@@ -4,6 +4,7 @@
 #include "emu/device.h"
 #include "emu/driver_device.h"
 #include "emu/emuopts.h"
+#include "emu/ioport.h"
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
 #include "emu/system_list.h"
@@ -71,10 +72,55 @@ void bench_state::board(machine_config &config, device_t &)
 		config.device_add(util::string_format("part%d", i).c_str(), BENCH_PART, 1'000'000);
 }
 
+// a panel of buttons, a dial and two banks of DIP switches
+INPUT_PORTS_START( bench )
+	PORT_START("IN0")
+	PORT_BIT(0x01, 0x00, IPT_BUTTON1) PORT_NAME("Fire")
+	PORT_BIT(0x02, 0x00, IPT_BUTTON2) PORT_NAME("Jump")
+	PORT_BIT(0x04, 0x00, IPT_COIN1)
+	PORT_BIT(0x08, 0x00, IPT_START1)
+	PORT_BIT(0xf0, 0x00, IPT_UNUSED)
+	PORT_START("DIAL")
+	PORT_BIT(0xff, 0x00, IPT_DIAL) PORT_SENSITIVITY(50) PORT_KEYDELTA(10)
+	PORT_START("DSW1")
+	PORT_DIPNAME(0x07, 0x00, DEF_STR( Coinage )) PORT_DIPLOCATION("SW1:1,2,3")
+	PORT_DIPSETTING(0x07, DEF_STR( 4C_1C ))
+	PORT_DIPSETTING(0x06, DEF_STR( 3C_1C ))
+	PORT_DIPSETTING(0x05, DEF_STR( 2C_1C ))
+	PORT_DIPSETTING(0x00, DEF_STR( 1C_1C ))
+	PORT_DIPSETTING(0x01, DEF_STR( 1C_2C ))
+	PORT_DIPSETTING(0x02, DEF_STR( 1C_3C ))
+	PORT_DIPSETTING(0x03, DEF_STR( 1C_4C ))
+	PORT_DIPSETTING(0x04, DEF_STR( Free_Play ))
+	PORT_DIPNAME(0x08, 0x00, DEF_STR( Demo_Sounds )) PORT_DIPLOCATION("SW1:4")
+	PORT_DIPSETTING(0x08, DEF_STR( Off ))
+	PORT_DIPSETTING(0x00, DEF_STR( On ))
+	PORT_DIPNAME(0x30, 0x00, DEF_STR( Lives )) PORT_DIPLOCATION("SW1:5,6")
+	PORT_DIPSETTING(0x00, "3")
+	PORT_DIPSETTING(0x10, "4")
+	PORT_DIPSETTING(0x20, "5")
+	PORT_DIPSETTING(0x30, DEF_STR( Infinite ))
+	PORT_SERVICE_DIPLOC(0x40, 0x40, "SW1:7")
+	PORT_DIPUNUSED_DIPLOC(0x80, 0x80, "SW1:8")
+	PORT_START("DSW2")
+	PORT_DIPNAME(0x03, 0x00, DEF_STR( Difficulty )) PORT_DIPLOCATION("SW2:1,2")
+	PORT_DIPSETTING(0x01, DEF_STR( Easy ))
+	PORT_DIPSETTING(0x00, DEF_STR( Normal ))
+	PORT_DIPSETTING(0x02, DEF_STR( Hard ))
+	PORT_DIPSETTING(0x03, DEF_STR( Hardest ))
+	PORT_DIPNAME(0x04, 0x00, DEF_STR( Cabinet )) PORT_DIPLOCATION("SW2:3")
+	PORT_DIPSETTING(0x00, DEF_STR( Upright ))
+	PORT_DIPSETTING(0x04, DEF_STR( Cocktail ))
+	PORT_DIPNAME(0x08, 0x08, DEF_STR( Flip_Screen )) PORT_DIPLOCATION("SW2:4")
+	PORT_DIPSETTING(0x08, DEF_STR( Off ))
+	PORT_DIPSETTING(0x00, DEF_STR( On ))
+	PORT_BIT(0xf0, 0xf0, IPT_UNKNOWN)
+INPUT_PORTS_END
+
 #define BENCH_SYSTEM(Type, Driver, Name, Full) \
 	const emu::detail::device_type_impl<bench_state> Type(&emu::detail::create_driver<bench_state>, typeid(bench_state), \
 			Name, Full, "src/bench/board.cpp", device_feature::NONE, device_feature::NONE); \
-	const game_driver Driver = { Type, "0", "1991", "Bench", &bench_state::board, nullptr, &driver_device::empty_init, \
+	const game_driver Driver = { Type, "0", "1991", "Bench", &bench_state::board, INPUT_PORTS_NAME(bench), &driver_device::empty_init, \
 			nullptr, nullptr, nullptr, machine_flags::NO_SOUND_HW, Name };
 
 BENCH_SYSTEM(BENCH_SYS1, bench_sys1, "benchsys1", "Bench System 1")
@@ -82,7 +128,7 @@ BENCH_SYSTEM(BENCH_SYS2, bench_sys2, "benchsys2", "Bench System 2")
 BENCH_SYSTEM(BENCH_SYS3, bench_sys3, "benchsys3", "Bench System 3")
 BENCH_SYSTEM(BENCH_SYS4, bench_sys4, "benchsys4", "Bench System 4")
 
-// four systems of one source file, 33 devices each
+// four systems of one source file, 33 devices and four input ports each
 void BM_check_shared_source_fixture(benchmark::State &state)
 {
 	drop_output out;

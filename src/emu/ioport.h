@@ -1,106 +1,633 @@
-// Input ports as the device model looks them up.
+// Input ports: the configuration-time model of a device's ports, fields,
+// settings, conditions and DIP switch locations, the configurer that input
+// port constructors drive, and the default strings they name.
 #ifndef KIRO_EMU_IOPORT_H
 #define KIRO_EMU_IOPORT_H
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class device_t;
+class ioport_field;
+class ioport_port;
 
-// Input-port default overrides a slot option attaches to a card device.
-struct input_defaults_table;
+namespace emu { template <typename Signature> class device_delegate; }
 
-using ioport_value = std::uint32_t;
+using port_value_t = std::uint32_t;
+using ioport_value = port_value_t;
 
-// What a port holds while the machine runs: the digital state its fields
-// report and the output bits written to it.
-struct ioport_port_live
+// Callbacks of a field, bound to a device when the live state is made (the
+// macros that build them need emu/device_delegate.h): one supplies the
+// field's bits, the other hears of changes with (field, parameter, old
+// value, new value).
+using ioport_field_read_delegate = emu::device_delegate<port_value_t ()>;
+using ioport_field_write_delegate = emu::device_delegate<void (ioport_field &, std::uint32_t, port_value_t, port_value_t)>;
+
+// Input-port default overrides a slot option attaches to a card device: rows
+// of port tag (relative to the device), mask and default value, ended by a
+// row without tag.
+struct input_defaults_table
 {
-	ioport_value defvalue = 0;
-	ioport_value digital = 0;
-	ioport_value outputvalue = 0;
+	const char *tag;
+	port_value_t mask;
+	port_value_t defvalue;
+};
+
+// Input types; the numbers are those of the default input type table.
+enum ioport_type : std::uint32_t
+{
+	IPT_INVALID = 0,
+	IPT_UNUSED = 1,
+	IPT_UNKNOWN = 3,
+	IPT_DIPSWITCH = 5,
+	IPT_CONFIG = 6,
+
+	IPT_START1 = 7, IPT_START2, IPT_START3, IPT_START4, IPT_START5, IPT_START6, IPT_START7, IPT_START8,
+	IPT_COIN1 = 17, IPT_COIN2, IPT_COIN3, IPT_COIN4, IPT_COIN5, IPT_COIN6,
+	IPT_COIN7, IPT_COIN8, IPT_COIN9, IPT_COIN10, IPT_COIN11, IPT_COIN12,
+	IPT_BILL1 = 29,
+	IPT_SERVICE1 = 30, IPT_SERVICE2, IPT_SERVICE3, IPT_SERVICE4,
+	IPT_TILT1 = 34, IPT_TILT2, IPT_TILT3, IPT_TILT4,
+	IPT_POWER_ON = 38, IPT_POWER_OFF, IPT_SERVICE, IPT_TILT, IPT_INTERLOCK, IPT_MEMORY_RESET, IPT_VOLUME_UP, IPT_VOLUME_DOWN,
+	IPT_START = 46,
+	IPT_SELECT = 47,
+	IPT_KEYPAD = 48,
+	IPT_KEYBOARD = 49,
+
+	IPT_DIGITAL_JOYSTICK_FIRST = 50,
+	IPT_JOYSTICK_UP = 51, IPT_JOYSTICK_DOWN, IPT_JOYSTICK_LEFT, IPT_JOYSTICK_RIGHT,
+	IPT_JOYSTICKRIGHT_UP, IPT_JOYSTICKRIGHT_DOWN, IPT_JOYSTICKRIGHT_LEFT, IPT_JOYSTICKRIGHT_RIGHT,
+	IPT_JOYSTICKLEFT_UP, IPT_JOYSTICKLEFT_DOWN, IPT_JOYSTICKLEFT_LEFT, IPT_JOYSTICKLEFT_RIGHT,
+	IPT_DIGITAL_JOYSTICK_LAST = 63,
+
+	IPT_BUTTON1 = 64, IPT_BUTTON2, IPT_BUTTON3, IPT_BUTTON4, IPT_BUTTON5, IPT_BUTTON6, IPT_BUTTON7, IPT_BUTTON8,
+	IPT_BUTTON9, IPT_BUTTON10, IPT_BUTTON11, IPT_BUTTON12, IPT_BUTTON13, IPT_BUTTON14, IPT_BUTTON15, IPT_BUTTON16,
+
+	// analog types: absolute, then positional, then relative
+	IPT_ANALOG_FIRST = 151,
+	IPT_AD_STICK_X = 152, IPT_AD_STICK_Y, IPT_AD_STICK_Z, IPT_PADDLE, IPT_PADDLE_V,
+	IPT_PEDAL, IPT_PEDAL2, IPT_PEDAL3, IPT_LIGHTGUN_X, IPT_LIGHTGUN_Y,
+	IPT_POSITIONAL = 162, IPT_POSITIONAL_V = 163,
+	IPT_ANALOG_RELATIVE_FIRST = 164,
+	IPT_DIAL = 165, IPT_DIAL_V, IPT_TRACKBALL_X, IPT_TRACKBALL_Y, IPT_MOUSE_X, IPT_MOUSE_Y,
+	IPT_ANALOG_LAST = 170,
+
+	IPT_ADJUSTER = 172,
+	IPT_UI_FIRST = 174,
+	IPT_UI_LAST = 224,
+	IPT_OSD_1 = 225,
+	IPT_OSD_16 = 240,
+	IPT_OTHER = 242,
+	IPT_SPECIAL = 243,
+	IPT_OUTPUT = 245,
+	IPT_COUNT = 246
+};
+
+enum ioport_group : std::uint32_t
+{
+	IPG_UI = 0,
+	IPG_PLAYER1, IPG_PLAYER2, IPG_PLAYER3, IPG_PLAYER4, IPG_PLAYER5,
+	IPG_PLAYER6, IPG_PLAYER7, IPG_PLAYER8, IPG_PLAYER9, IPG_PLAYER10,
+	IPG_OTHER,
+	IPG_TOTAL_GROUPS,
+	IPG_INVALID
+};
+
+// Tokens of the default strings; DEF_STR(Off) names the text of token 1.
+enum : std::uint32_t
+{
+	INPUT_STRING_Off = 1,
+	INPUT_STRING_On,
+	INPUT_STRING_No,
+	INPUT_STRING_Yes,
+	INPUT_STRING_Lives,
+	INPUT_STRING_Bonus_Life,
+	INPUT_STRING_Difficulty,
+	INPUT_STRING_Demo_Sounds,
+	INPUT_STRING_Coinage,
+	INPUT_STRING_Coin_A,
+	INPUT_STRING_Coin_B,
+	INPUT_STRING_9C_1C,
+	INPUT_STRING_8C_1C,
+	INPUT_STRING_7C_1C,
+	INPUT_STRING_6C_1C,
+	INPUT_STRING_5C_1C,
+	INPUT_STRING_4C_1C,
+	INPUT_STRING_3C_1C,
+	INPUT_STRING_8C_3C,
+	INPUT_STRING_4C_2C,
+	INPUT_STRING_5C_2C,
+	INPUT_STRING_2C_1C,
+	INPUT_STRING_5C_3C,
+	INPUT_STRING_3C_2C,
+	INPUT_STRING_4C_3C,
+	INPUT_STRING_4C_4C,
+	INPUT_STRING_3C_3C,
+	INPUT_STRING_2C_2C,
+	INPUT_STRING_1C_1C,
+	INPUT_STRING_3C_5C,
+	INPUT_STRING_4C_5C,
+	INPUT_STRING_3C_4C,
+	INPUT_STRING_2C_3C,
+	INPUT_STRING_4C_7C,
+	INPUT_STRING_2C_4C,
+	INPUT_STRING_1C_2C,
+	INPUT_STRING_2C_5C,
+	INPUT_STRING_2C_6C,
+	INPUT_STRING_1C_3C,
+	INPUT_STRING_2C_7C,
+	INPUT_STRING_2C_8C,
+	INPUT_STRING_1C_4C,
+	INPUT_STRING_1C_5C,
+	INPUT_STRING_1C_6C,
+	INPUT_STRING_1C_7C,
+	INPUT_STRING_1C_8C,
+	INPUT_STRING_1C_9C,
+	INPUT_STRING_Free_Play,
+	INPUT_STRING_Cabinet,
+	INPUT_STRING_Upright,
+	INPUT_STRING_Cocktail,
+	INPUT_STRING_Flip_Screen,
+	INPUT_STRING_Service_Mode,
+	INPUT_STRING_Pause,
+	INPUT_STRING_Test,
+	INPUT_STRING_Tilt,
+	INPUT_STRING_Version,
+	INPUT_STRING_Region,
+	INPUT_STRING_International,
+	INPUT_STRING_Japan,
+	INPUT_STRING_USA,
+	INPUT_STRING_Europe,
+	INPUT_STRING_Asia,
+	INPUT_STRING_China,
+	INPUT_STRING_Hong_Kong,
+	INPUT_STRING_Korea,
+	INPUT_STRING_Southeast_Asia,
+	INPUT_STRING_Taiwan,
+	INPUT_STRING_World,
+	INPUT_STRING_Language,
+	INPUT_STRING_English,
+	INPUT_STRING_Japanese,
+	INPUT_STRING_Chinese,
+	INPUT_STRING_French,
+	INPUT_STRING_German,
+	INPUT_STRING_Italian,
+	INPUT_STRING_Korean,
+	INPUT_STRING_Spanish,
+	INPUT_STRING_Very_Easy,
+	INPUT_STRING_Easiest,
+	INPUT_STRING_Easier,
+	INPUT_STRING_Easy,
+	INPUT_STRING_Medium_Easy,
+	INPUT_STRING_Normal,
+	INPUT_STRING_Medium,
+	INPUT_STRING_Medium_Hard,
+	INPUT_STRING_Hard,
+	INPUT_STRING_Harder,
+	INPUT_STRING_Hardest,
+	INPUT_STRING_Very_Hard,
+	INPUT_STRING_Medium_Difficult,
+	INPUT_STRING_Difficult,
+	INPUT_STRING_Very_Difficult,
+	INPUT_STRING_Very_Low,
+	INPUT_STRING_Low,
+	INPUT_STRING_High,
+	INPUT_STRING_Higher,
+	INPUT_STRING_Highest,
+	INPUT_STRING_Very_High,
+	INPUT_STRING_Players,
+	INPUT_STRING_Controls,
+	INPUT_STRING_Dual,
+	INPUT_STRING_Single,
+	INPUT_STRING_Game_Time,
+	INPUT_STRING_Continue_Price,
+	INPUT_STRING_Controller,
+	INPUT_STRING_Light_Gun,
+	INPUT_STRING_Joystick,
+	INPUT_STRING_Trackball,
+	INPUT_STRING_Continues,
+	INPUT_STRING_Allow_Continue,
+	INPUT_STRING_Level_Select,
+	INPUT_STRING_Infinite,
+	INPUT_STRING_Stereo,
+	INPUT_STRING_Mono,
+	INPUT_STRING_Unused,
+	INPUT_STRING_Unknown,
+	INPUT_STRING_Standard,
+	INPUT_STRING_Reverse,
+	INPUT_STRING_Alternate,
+	INPUT_STRING_None,
+
+	INPUT_STRING_COUNT = INPUT_STRING_None
 };
 
 // Which screen axis an aiming field drives.
-enum crosshair_axis_t
+enum crosshair_axis_t : std::uint32_t
 {
 	CROSSHAIR_AXIS_NONE = 0,
 	CROSSHAIR_AXIS_X,
 	CROSSHAIR_AXIS_Y
 };
 
-// One field of a port, as far as the crosshairs read it: its player, its
-// aiming axis and the position it reports. The input system grows it into
-// the full field with its type, mask, settings and analog state.
+
+// A test on another port's bits that decides whether a field or setting
+// exists. The tag is relative to the field's device.
+class ioport_condition
+{
+public:
+	enum condition_t : std::uint32_t
+	{
+		ALWAYS = 0,
+		EQUALS,
+		NOTEQUALS,
+		GREATERTHAN,
+		NOTGREATERTHAN,
+		LESSTHAN,
+		NOTLESSTHAN
+	};
+
+	ioport_condition() noexcept = default;
+	ioport_condition(condition_t condition, const char *tag, port_value_t mask, port_value_t value) noexcept :
+		m_condition(condition), m_tag(tag), m_mask(mask), m_value(value)
+	{
+	}
+
+	condition_t condition() const noexcept { return m_condition; }
+	const char *tag() const noexcept { return m_tag; }
+	port_value_t mask() const noexcept { return m_mask; }
+	port_value_t value() const noexcept { return m_value; }
+	bool none() const noexcept { return m_condition == ALWAYS; }
+	ioport_port *port() const noexcept { return m_port; }
+
+	// Equal kind, mask and value, and tags of equal text (two absent tags
+	// are equal); the resolved port is not compared.
+	bool operator==(const ioport_condition &rhs) const noexcept;
+
+	bool eval() const;
+
+	// the port the tag names relative to the device, or none
+	void initialize(device_t &device);
+
+	void set(condition_t condition, const char *tag, port_value_t mask, port_value_t value) noexcept
+	{
+		m_condition = condition;
+		m_tag = tag;
+		m_mask = mask;
+		m_value = value;
+		m_port = nullptr;
+	}
+	void reset() noexcept { set(ALWAYS, nullptr, 0, 0); }
+
+private:
+	condition_t m_condition = ALWAYS;
+	const char *m_tag = nullptr;
+	ioport_port *m_port = nullptr;
+	port_value_t m_mask = 0;
+	port_value_t m_value = 0;
+};
+
+
+// One selectable value of a DIP switch or configuration field.
+class ioport_setting
+{
+public:
+	ioport_setting(ioport_field &field, port_value_t value, const char *name) noexcept :
+		m_field(&field), m_value(value), m_name(name)
+	{
+	}
+
+	ioport_field &field() const noexcept { return *m_field; }
+	port_value_t value() const noexcept { return m_value; }
+	const char *name() const noexcept { return m_name; }
+	ioport_condition &condition() noexcept { return m_condition; }
+	const ioport_condition &condition() const noexcept { return m_condition; }
+	bool enabled() const { return m_condition.eval(); }
+
+private:
+	ioport_field *m_field;
+	port_value_t m_value;
+	const char *m_name;
+	ioport_condition m_condition;
+};
+
+
+// The physical switch behind one bit of a DIP switch field.
+class ioport_diplocation
+{
+public:
+	ioport_diplocation(const char *name, std::uint8_t number, bool invert) :
+		m_name(name ? name : ""), m_number(number), m_invert(invert)
+	{
+	}
+
+	const char *name() const noexcept { return m_name.c_str(); }
+	std::uint8_t number() const noexcept { return m_number; }
+	bool inverted() const noexcept { return m_invert; }
+
+private:
+	std::string m_name;
+	std::uint8_t m_number;
+	bool m_invert;
+};
+
+
+// A group of bits of a port with one input type.
 class ioport_field
 {
 public:
-	ioport_field() = default;
+	static constexpr std::uint32_t FIELD_FLAG_OPTIONAL = 0x01;
+	static constexpr std::uint32_t FIELD_FLAG_COCKTAIL = 0x02;
+	static constexpr std::uint32_t FIELD_FLAG_TOGGLE = 0x04;
+	static constexpr std::uint32_t FIELD_FLAG_ROTATED = 0x08;
+	static constexpr std::uint32_t ANALOG_FLAG_REVERSE = 0x10;
+	static constexpr std::uint32_t ANALOG_FLAG_RESET = 0x20;
+	static constexpr std::uint32_t ANALOG_FLAG_WRAPS = 0x40;
+	static constexpr std::uint32_t ANALOG_FLAG_INVERT = 0x80;
 
+	ioport_field(ioport_port &port, ioport_type type, port_value_t defvalue, port_value_t mask, const char *name = nullptr);
+	~ioport_field();
+	ioport_field(const ioport_field &) = delete;
+	ioport_field &operator=(const ioport_field &) = delete;
+
+	ioport_port &port() const noexcept { return *m_port; }
+	device_t *device() const noexcept;
+	int modcount() const noexcept { return m_modcount; }
+	std::vector<ioport_setting> &settings() noexcept { return m_settinglist; }
+	const std::vector<ioport_setting> &settings() const noexcept { return m_settinglist; }
+	const std::vector<ioport_diplocation> &diplocations() const noexcept { return m_diploclist; }
+
+	port_value_t mask() const noexcept { return m_mask; }
+	port_value_t defvalue() const noexcept { return m_defvalue; }
+	ioport_condition &condition() noexcept { return m_condition; }
+	const ioport_condition &condition() const noexcept { return m_condition; }
+	ioport_type type() const noexcept { return m_type; }
 	std::uint8_t player() const noexcept { return m_player; }
+	std::uint32_t flags() const noexcept { return m_flags; }
+	// the field's own name, or none
+	const char *specific_name() const noexcept { return m_name; }
+
+	bool optional() const noexcept { return m_flags & FIELD_FLAG_OPTIONAL; }
+	bool cocktail() const noexcept { return m_flags & FIELD_FLAG_COCKTAIL; }
+	bool toggle() const noexcept { return m_flags & FIELD_FLAG_TOGGLE; }
+	bool rotated() const noexcept { return m_flags & FIELD_FLAG_ROTATED; }
+	bool analog_reverse() const noexcept { return m_flags & ANALOG_FLAG_REVERSE; }
+	bool analog_reset() const noexcept { return m_flags & ANALOG_FLAG_RESET; }
+	bool analog_wraps() const noexcept { return m_flags & ANALOG_FLAG_WRAPS; }
+	bool analog_invert() const noexcept { return m_flags & ANALOG_FLAG_INVERT; }
+
+	std::uint8_t impulse() const noexcept { return m_impulse; }
+	std::uint8_t way() const noexcept { return m_way; }
+	port_value_t minval() const noexcept { return m_min; }
+	port_value_t maxval() const noexcept { return m_max; }
+	std::int32_t sensitivity() const noexcept { return m_sensitivity; }
+	std::int32_t delta() const noexcept { return m_delta; }
+	std::int32_t centerdelta() const noexcept { return m_centerdelta; }
 	crosshair_axis_t crosshair_axis() const noexcept { return m_crosshair_axis; }
+	float crosshair_scale() const noexcept { return m_crosshair_scale; }
+	float crosshair_offset() const noexcept { return m_crosshair_offset; }
 	float crosshair_altaxis() const noexcept { return m_crosshair_altaxis; }
+	std::uint16_t full_turn_count() const noexcept { return m_full_turn_count; }
+	const port_value_t *remap_table() const noexcept { return m_remap_table; }
+
+	bool is_analog() const noexcept { return m_type >= IPT_ANALOG_FIRST && m_type <= IPT_ANALOG_LAST; }
+	bool is_digital_joystick() const noexcept { return m_type > IPT_DIGITAL_JOYSTICK_FIRST && m_type < IPT_DIGITAL_JOYSTICK_LAST; }
+
+	// The characters a key posts in one shift state (0 to 3): the main one
+	// and its alternative, without empty slots.
+	std::vector<char32_t> keyboard_codes(int which) const;
+	char32_t character(int which, int alternative) const noexcept
+	{
+		return (which >= 0 && which < 4 && alternative >= 0 && alternative < 2) ? m_chars[which][alternative] : 0;
+	}
+
+	// the callbacks, none when unset
+	ioport_field_read_delegate *read_delegate() const noexcept { return m_read.get(); }
+	ioport_field_write_delegate *write_delegate() const noexcept { return m_write.get(); }
+	std::uint32_t write_param() const noexcept { return m_write_param; }
+	bool has_dynamic_read() const noexcept;
+	bool has_dynamic_write() const noexcept;
+
 	// whether the field's condition holds
-	bool enabled() const noexcept { return m_enabled; }
-	// the aiming position, 0.0 to 1.0 across the screen
+	bool enabled() const { return m_condition.eval(); }
+	// The aiming position, 0.0 to 1.0 across the screen. Until analog
+	// fields exist it is the value handed to set_crosshair_value.
 	float crosshair_read() const noexcept { return m_crosshair_value; }
 
+	// Fills the DIP locations from a text such as "SW1:1,2,!3"; problems go
+	// to the error text.
+	void expand_diplocation(const char *location, std::string &errorbuf);
+
+	// attribute setters (the configurer's and hand-made ports')
+	ioport_field &set_name(const char *name) noexcept { m_name = name; return *this; }
 	ioport_field &set_player(std::uint8_t player) noexcept { m_player = player; return *this; }
-	ioport_field &set_crosshair(crosshair_axis_t axis, float altaxis = 0.0f) noexcept
+	ioport_field &add_flags(std::uint32_t flags) noexcept { m_flags |= flags; return *this; }
+	ioport_field &clear_flags(std::uint32_t flags) noexcept { m_flags &= ~flags; return *this; }
+	ioport_field &set_impulse(std::uint8_t impulse) noexcept { m_impulse = impulse; return *this; }
+	ioport_field &set_way(std::uint8_t way) noexcept { m_way = way; return *this; }
+	ioport_field &set_min_max(port_value_t minval, port_value_t maxval) noexcept { m_min = minval; m_max = maxval; return *this; }
+	ioport_field &set_sensitivity(std::int32_t sensitivity) noexcept { m_sensitivity = sensitivity; return *this; }
+	ioport_field &set_delta(std::int32_t delta) noexcept { m_delta = delta; return *this; }
+	ioport_field &set_centerdelta(std::int32_t delta) noexcept { m_centerdelta = delta; return *this; }
+	ioport_field &set_crosshair(crosshair_axis_t axis, float scale = 1.0f, float offset = 0.0f, float altaxis = 0.0f) noexcept
 	{
 		m_crosshair_axis = axis;
+		m_crosshair_scale = scale;
+		m_crosshair_offset = offset;
 		m_crosshair_altaxis = altaxis;
 		return *this;
 	}
-	ioport_field &set_enabled(bool enabled) noexcept { m_enabled = enabled; return *this; }
+	ioport_field &set_full_turn_count(std::uint16_t count) noexcept { m_full_turn_count = count; return *this; }
+	ioport_field &set_remap_table(const port_value_t *table) noexcept { m_remap_table = table; return *this; }
+	ioport_field &set_condition(ioport_condition::condition_t condition, const char *tag, port_value_t mask, port_value_t value) noexcept
+	{
+		m_condition.set(condition, tag, mask, value);
+		return *this;
+	}
 	ioport_field &set_crosshair_value(float value) noexcept { m_crosshair_value = value; return *this; }
+	ioport_field &set_dynamic_read(const ioport_field_read_delegate &delegate);
+	ioport_field &set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
+	// stores a character in the first free shift slot; false when all four are taken
+	bool add_char(std::initializer_list<char32_t> chars) noexcept;
 
 private:
+	ioport_port *m_port;
+	int m_modcount;
+	std::vector<ioport_setting> m_settinglist;
+	std::vector<ioport_diplocation> m_diploclist;
+	port_value_t m_mask;
+	port_value_t m_defvalue;
+	ioport_condition m_condition;
+	ioport_type m_type;
 	std::uint8_t m_player = 0;
+	std::uint32_t m_flags = 0;
+	std::uint8_t m_impulse = 0;
+	const char *m_name;
+	std::unique_ptr<ioport_field_read_delegate> m_read;
+	std::unique_ptr<ioport_field_write_delegate> m_write;
+	std::uint32_t m_write_param = 0;
+	port_value_t m_min = 0;
+	port_value_t m_max;
+	std::int32_t m_sensitivity = 0;
+	std::int32_t m_delta = 0;
+	std::int32_t m_centerdelta = 0;
 	crosshair_axis_t m_crosshair_axis = CROSSHAIR_AXIS_NONE;
+	float m_crosshair_scale = 1.0f;
+	float m_crosshair_offset = 0.0f;
 	float m_crosshair_altaxis = 0.0f;
-	bool m_enabled = true;
+	std::uint16_t m_full_turn_count = 0;
+	const port_value_t *m_remap_table = nullptr;
+	std::uint8_t m_way = 0;
+	char32_t m_chars[4][2] = { };
 	float m_crosshair_value = 0.0f;
 };
 
+
+// What a port holds while the machine runs: the digital state its fields
+// report and the output bits written to it.
+struct ioport_port_live
+{
+	port_value_t defvalue = 0;
+	port_value_t digital = 0;
+	port_value_t outputvalue = 0;
+};
+
+
+// A named 32-bit value made of fields.
 class ioport_port
 {
 public:
-	explicit ioport_port(std::string tag) : m_tag(std::move(tag)) {}
+	ioport_port(device_t &owner, const char *tag);
+	// A port no device describes (the manager's hand-made ports).
+	explicit ioport_port(std::string tag);
+	ioport_port(const ioport_port &) = delete;
+	ioport_port &operator=(const ioport_port &) = delete;
+
+	// the owning device, or none for a hand-made port
+	device_t *device() const noexcept { return m_device; }
 	const std::string &tag() const noexcept { return m_tag; }
+	int modcount() const noexcept { return m_modcount; }
+	port_value_t active() const noexcept { return m_active; }
 
 	ioport_port_live &live() noexcept { return m_live; }
 	const ioport_port_live &live() const noexcept { return m_live; }
 
 	// The current value: the digital state against the default value.
-	ioport_value read() const noexcept { return m_live.digital ^ m_live.defvalue; }
+	port_value_t read() const noexcept { return m_live.digital ^ m_live.defvalue; }
 	// Replaces the output bits that mem_mask selects.
-	void write(ioport_value data, ioport_value mem_mask = ~ioport_value(0)) noexcept
+	void write(port_value_t data, port_value_t mem_mask = ~port_value_t(0)) noexcept
 	{
 		m_live.outputvalue = (m_live.outputvalue & ~mem_mask) | (data & mem_mask);
 	}
-	ioport_value output_value() const noexcept { return m_live.outputvalue; }
+	port_value_t output_value() const noexcept { return m_live.outputvalue; }
 
-	// fields in declaration order
+	// fields in declaration order (after collapsing, by lowest bit)
 	std::list<ioport_field> &fields() noexcept { return m_fieldlist; }
 	const std::list<ioport_field> &fields() const noexcept { return m_fieldlist; }
-	ioport_field &field_append() { return m_fieldlist.emplace_back(); }
+	// the first enabled field sharing a bit with the mask
+	ioport_field *field(port_value_t mask) const;
+
+	// Appends a field at the end of the list; it counts towards the active
+	// mask unless it is unused or unknown.
+	ioport_field &field_append(ioport_type type = IPT_OTHER, port_value_t defvalue = 0, port_value_t mask = 0, const char *name = nullptr);
+	void bump_modcount() noexcept { m_modcount++; }
+
+	// Sorts the fields by their lowest bit, dropping those that later
+	// fields replace; overlaps within one description go to the error text.
+	void collapse_fields(std::string &errorbuf);
 
 private:
-	std::string m_tag;
-	ioport_port_live m_live;
+	void insert_field(std::list<ioport_field> &from, std::list<ioport_field>::iterator newfield, port_value_t &disallowed, std::string &errorbuf);
+
+	device_t *m_device;
 	std::list<ioport_field> m_fieldlist;
+	std::string m_tag;
+	int m_modcount = 0;
+	port_value_t m_active = 0;
+	ioport_port_live m_live;
 };
 
+
+// The ports of one or more devices, by full tag.
 class ioport_list : public std::map<std::string, std::unique_ptr<ioport_port>, std::less<>>
 {
+public:
+	// Builds the device's ports into the list; construction errors are
+	// appended to the text (emptied first when the device has ports).
+	void append(device_t &device, std::string &errorbuf);
 };
 
+
+// What an input-port constructor describes its ports through. Every
+// operation returns the configurer so that calls chain.
+class ioport_configurer
+{
+public:
+	ioport_configurer(device_t &owner, ioport_list &portlist, std::string &errorbuf) noexcept;
+
+	// The text of a default string when the pointer's value is a token (1
+	// to 121), otherwise the pointer itself.
+	static const char *string_from_token(const char *string) noexcept;
+
+	ioport_configurer &port_alloc(const char *tag);
+	ioport_configurer &port_modify(const char *tag);
+
+	ioport_configurer &field_alloc(ioport_type type, port_value_t defval, port_value_t mask, const char *name = nullptr);
+	ioport_configurer &field_add_char(std::initializer_list<char32_t> chars);
+	ioport_configurer &field_set_name(const char *name);
+	// the 0-based player index
+	ioport_configurer &field_set_player(int player);
+	ioport_configurer &field_set_cocktail() { return field_set_flag(ioport_field::FIELD_FLAG_COCKTAIL); }
+	ioport_configurer &field_set_toggle() { return field_set_flag(ioport_field::FIELD_FLAG_TOGGLE); }
+	ioport_configurer &field_set_optional() { return field_set_flag(ioport_field::FIELD_FLAG_OPTIONAL); }
+	ioport_configurer &field_set_rotated() { return field_set_flag(ioport_field::FIELD_FLAG_ROTATED); }
+	ioport_configurer &field_set_analog_reverse() { return field_set_flag(ioport_field::ANALOG_FLAG_REVERSE); }
+	ioport_configurer &field_set_analog_reset() { return field_set_flag(ioport_field::ANALOG_FLAG_RESET); }
+	ioport_configurer &field_set_analog_wraps() { return field_set_flag(ioport_field::ANALOG_FLAG_WRAPS); }
+	ioport_configurer &field_set_analog_invert() { return field_set_flag(ioport_field::ANALOG_FLAG_INVERT); }
+	ioport_configurer &field_set_impulse(std::uint8_t impulse);
+	ioport_configurer &field_set_way(int way);
+	ioport_configurer &field_set_min_max(port_value_t minval, port_value_t maxval);
+	ioport_configurer &field_set_sensitivity(std::int32_t sensitivity);
+	ioport_configurer &field_set_delta(std::int32_t delta);
+	ioport_configurer &field_set_centerdelta(std::int32_t delta);
+	ioport_configurer &field_set_crosshair(crosshair_axis_t axis, float scale, float offset, float altaxis);
+	ioport_configurer &field_set_full_turn_count(std::uint16_t count);
+	ioport_configurer &field_set_remap_table(const port_value_t *table);
+	ioport_configurer &field_set_diplocation(const char *location);
+	ioport_configurer &field_set_dynamic_read(const ioport_field_read_delegate &delegate);
+	ioport_configurer &field_set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
+
+	ioport_configurer &setting_alloc(port_value_t value, const char *name);
+	ioport_configurer &set_condition(ioport_condition::condition_t condition, const char *tag, port_value_t mask, port_value_t value);
+	ioport_configurer &onoff_alloc(const char *name, port_value_t defval, port_value_t mask, const char *diplocation);
+
+	device_t &owner() const noexcept { return m_owner; }
+	ioport_port *current_port() const noexcept { return m_curport; }
+	ioport_field *current_field() const noexcept { return m_curfield; }
+	ioport_setting *current_setting() const noexcept { return m_cursetting; }
+
+private:
+	ioport_field &current_field_or_fail(const char *what) const;
+	ioport_configurer &field_set_flag(std::uint32_t flag);
+
+	device_t &m_owner;
+	ioport_list &m_portlist;
+	std::string &m_errorbuf;
+	ioport_port *m_curport = nullptr;
+	ioport_field *m_curfield = nullptr;
+	ioport_setting *m_cursetting = nullptr;
+};
+
+
+// The machine's ports while it runs. Until the port manager builds them
+// from the devices, ports are added by hand.
 class ioport_manager
 {
 public:
@@ -134,5 +661,83 @@ private:
 	int m_initialize_calls = 0;
 	std::time_t m_playback_basetime = 0;
 };
+
+
+//**************************************************************************
+//  input-port constructors
+//**************************************************************************
+
+#define INPUT_PORTS_NAME(_name) construct_ioport_##_name
+#define INPUT_PORTS_EXTERN(_name) \
+	extern void INPUT_PORTS_NAME(_name)(device_t &owner, ioport_list &portlist, std::string &errorbuf)
+#define INPUT_PORTS_START(_name) \
+	void INPUT_PORTS_NAME(_name)([[maybe_unused]] device_t &owner, [[maybe_unused]] ioport_list &portlist, [[maybe_unused]] std::string &errorbuf) \
+	{ \
+		ioport_configurer configurer(owner, portlist, errorbuf);
+#define INPUT_PORTS_END \
+	}
+#define PORT_INCLUDE(_name) \
+	INPUT_PORTS_NAME(_name)(owner, portlist, errorbuf);
+
+#define PORT_START(_tag) configurer.port_alloc(_tag);
+#define PORT_MODIFY(_tag) configurer.port_modify(_tag);
+
+#define PORT_BIT(_mask, _default, _type) configurer.field_alloc((_type), (_default), (_mask));
+#define PORT_SPECIAL_ONOFF_DIPLOC(_mask, _default, _strindex, _diploc) \
+	configurer.onoff_alloc(DEF_STR(_strindex), (_default), (_mask), (_diploc));
+#define PORT_SPECIAL_ONOFF(_mask, _default, _strindex) PORT_SPECIAL_ONOFF_DIPLOC(_mask, _default, _strindex, nullptr)
+
+#define PORT_NAME(_name) configurer.field_set_name(_name);
+#define PORT_PLAYER(_player) configurer.field_set_player((_player) - 1);
+#define PORT_COCKTAIL configurer.field_set_cocktail();
+#define PORT_TOGGLE configurer.field_set_toggle();
+#define PORT_OPTIONAL configurer.field_set_optional();
+#define PORT_ROTATED configurer.field_set_rotated();
+#define PORT_IMPULSE(_duration) configurer.field_set_impulse(_duration);
+#define PORT_2WAY configurer.field_set_way(2);
+#define PORT_4WAY configurer.field_set_way(4);
+#define PORT_8WAY configurer.field_set_way(8);
+#define PORT_16WAY configurer.field_set_way(16);
+#define PORT_CHAR(...) configurer.field_add_char({ __VA_ARGS__ });
+
+#define PORT_MINMAX(_min, _max) configurer.field_set_min_max((_min), (_max));
+#define PORT_SENSITIVITY(_sensitivity) configurer.field_set_sensitivity(_sensitivity);
+#define PORT_KEYDELTA(_delta) configurer.field_set_delta(_delta);
+#define PORT_CENTERDELTA(_delta) configurer.field_set_centerdelta(_delta);
+#define PORT_REVERSE configurer.field_set_analog_reverse();
+#define PORT_RESET configurer.field_set_analog_reset();
+#define PORT_WRAPS configurer.field_set_analog_wraps();
+#define PORT_INVERT configurer.field_set_analog_invert();
+#define PORT_CROSSHAIR(_axis, _scale, _offset, _altaxis) \
+	configurer.field_set_crosshair(CROSSHAIR_AXIS_##_axis, (_scale), (_offset), (_altaxis));
+#define PORT_FULL_TURN_COUNT(_count) configurer.field_set_full_turn_count(_count);
+#define PORT_REMAP_TABLE(_table) configurer.field_set_remap_table(_table);
+
+// members of the device that describes the ports, or of one its tag names
+#define PORT_CUSTOM_MEMBER(_class, _member) \
+	configurer.field_set_dynamic_read(ioport_field_read_delegate(owner, &_class::_member, #_class "::" #_member));
+#define PORT_CUSTOM_DEVICE_MEMBER(_device, _class, _member) \
+	configurer.field_set_dynamic_read(ioport_field_read_delegate(owner, _device, &_class::_member, #_class "::" #_member));
+#define PORT_CHANGED_MEMBER(_device, _class, _member, _param) \
+	configurer.field_set_dynamic_write(ioport_field_write_delegate(owner, _device, &_class::_member, #_class "::" #_member), (_param));
+
+#define PORT_CONDITION(_tag, _mask, _condition, _value) \
+	configurer.set_condition(ioport_condition::_condition, (_tag), (_mask), (_value));
+
+#define PORT_DIPNAME(_mask, _default, _name) configurer.field_alloc(IPT_DIPSWITCH, (_default), (_mask), (_name));
+#define PORT_DIPSETTING(_default, _name) configurer.setting_alloc((_default), (_name));
+#define PORT_DIPLOCATION(_location) configurer.field_set_diplocation(_location);
+#define PORT_DIPUNUSED_DIPLOC(_mask, _default, _diploc) PORT_SPECIAL_ONOFF_DIPLOC(_mask, _default, Unused, _diploc)
+#define PORT_DIPUNUSED(_mask, _default) PORT_SPECIAL_ONOFF(_mask, _default, Unused)
+#define PORT_DIPUNKNOWN_DIPLOC(_mask, _default, _diploc) PORT_SPECIAL_ONOFF_DIPLOC(_mask, _default, Unknown, _diploc)
+#define PORT_DIPUNKNOWN(_mask, _default) PORT_SPECIAL_ONOFF(_mask, _default, Unknown)
+#define PORT_SERVICE_DIPLOC(_mask, _default, _diploc) PORT_SPECIAL_ONOFF_DIPLOC(_mask, _default, Service_Mode, _diploc)
+#define PORT_SERVICE(_mask, _default) PORT_SPECIAL_ONOFF(_mask, _default, Service_Mode)
+
+#define PORT_CONFNAME(_mask, _default, _name) configurer.field_alloc(IPT_CONFIG, (_default), (_mask), (_name));
+#define PORT_CONFSETTING(_default, _name) configurer.setting_alloc((_default), (_name));
+
+// the text of a default string, by the name of its token
+#define DEF_STR(_str) ioport_configurer::string_from_token(reinterpret_cast<const char *>(std::uintptr_t(INPUT_STRING_##_str)))
 
 #endif // KIRO_EMU_IOPORT_H

@@ -5,9 +5,11 @@
 
 #include "emu/device.h"
 #include "emu/emu_exception.h"
+#include "emu/ioport.h"
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
 #include "emu/slot_interface.h"
+#include "emu/sound_interface.h"
 #include "emu/system_list.h"
 #include "util/arith.h"
 #include "util/core_file.h"
@@ -15,8 +17,10 @@
 #include "util/delegate.h"
 #include "util/hash_collection.h"
 #include "util/rgb.h"
+#include "util/unicode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -132,6 +136,12 @@ validity_checker::validity_checker(emu_options &options, bool quick, std::vector
 	m_print_verbose(options.int_value("verbose") != 0),
 	m_quick(quick)
 {
+	for (std::uintptr_t token = 1; token <= INPUT_STRING_COUNT; token++)
+	{
+		const char *const string = ioport_configurer::string_from_token(reinterpret_cast<const char *>(token));
+		if (string)
+			m_defstr_map.emplace(string, int(token));
+	}
 }
 
 validity_checker::~validity_checker()
@@ -251,6 +261,7 @@ void validity_checker::validate_one(const game_driver &driver)
 		machine_config config(driver, m_blank_options);
 		validate_driver(config.root_device());
 		validate_roms(config.root_device());
+		validate_inputs(config.root_device());
 		validate_devices(config);
 	}
 	catch (emu_fatalerror &err)
@@ -505,16 +516,7 @@ void validity_checker::validate_driver(device_t &root)
 	const device_feature::type imperfect = driver.type.imperfect_features();
 	if (!(driver.flags & (machine_flags::NO_SOUND_HW | machine_flags::IS_BIOS_ROOT)) && !(unemulated & device_feature::SOUND))
 	{
-		bool has_sound = false;
-		for (device_t &device : device_enumerator(root))
-		{
-			for (device_interface &intf : device.interfaces())
-				if (!std::strcmp(intf.interface_type(), "sound"))
-					has_sound = true;
-			if (has_sound)
-				break;
-		}
-		if (!has_sound)
+		if (!sound_interface_enumerator(root).first())
 			osd_printf_error("Driver is missing MACHINE_NO_SOUND or MACHINE_NO_SOUND_HW flag\n");
 	}
 
@@ -642,6 +644,253 @@ void validity_checker::validate_roms(device_t &root)
 			osd_printf_error("BIOS %d set on file is higher than maximum system BIOS number %d\n", max_bios - 1, last_bios - 1);
 		if (items_since_region == 0)
 			osd_printf_warning("Empty ROM region '%s' (warning)\n", last_region_name);
+
+		m_current_device = nullptr;
+	}
+}
+
+
+//**************************************************************************
+//  input ports
+//**************************************************************************
+
+namespace {
+
+const char *token_text(std::uint32_t token) noexcept
+{
+	return ioport_configurer::string_from_token(reinterpret_cast<const char *>(std::uintptr_t(token)));
+}
+
+bool is_coinage(int token) noexcept
+{
+	return token >= int(INPUT_STRING_9C_1C) && token <= int(INPUT_STRING_1C_9C);
+}
+
+const char *text_or_empty(const char *text) noexcept
+{
+	return text ? text : "";
+}
+
+} // anonymous namespace
+
+int validity_checker::get_defstr_index(const char *string, bool suppress_error)
+{
+	if (!string)
+		return 0;
+	const auto found = m_defstr_map.find(string);
+	if (found == m_defstr_map.end())
+		return 0;
+
+	// an equal copy works but hides the default string from translation
+	if (!suppress_error && string != token_text(std::uint32_t(found->second)))
+		osd_printf_error("Must use DEF_STR( %s )\n", string);
+	return found->second;
+}
+
+void validity_checker::validate_analog_input_field(const ioport_field &field)
+{
+	if (field.sensitivity() == 0)
+		osd_printf_error("Analog port with zero sensitivity\n");
+
+	if (field.defvalue() & ~field.mask())
+		osd_printf_error("Analog port with a default value (%X) out of the bitmask range (%X)\n", field.defvalue(), field.mask());
+
+	const ioport_type type = field.type();
+	if (type == IPT_POSITIONAL || type == IPT_POSITIONAL_V)
+	{
+		const int shift = field.mask() ? std::countr_zero(field.mask()) : 32;
+		const port_value_t shifted = (shift < 32) ? (field.mask() >> shift) : 0;
+		if (port_value_t(shifted + 1) < field.maxval())
+			osd_printf_error("Analog port with a positional port size bigger then the mask size\n");
+		return;
+	}
+
+	const bool absolute = type >= IPT_AD_STICK_X && type <= IPT_LIGHTGUN_Y;
+	if (absolute)
+	{
+		// a minimum above the maximum is a signed range through 0; 64 bits
+		// so that negating the most negative value stays defined
+		std::int64_t analog_min = std::int32_t(field.minval());
+		const std::int64_t analog_max = std::int32_t(field.maxval());
+		std::int64_t analog_default = std::int32_t(field.defvalue());
+		if (analog_min > analog_max)
+		{
+			analog_min = -analog_min;
+			if (analog_default > analog_max)
+				analog_default = -analog_default;
+		}
+
+		if (analog_default < analog_min || analog_default > analog_max)
+			osd_printf_error("Analog port with a default value (%X) out of PORT_MINMAX range (%X-%X)\n", field.defvalue(), field.minval(), field.maxval());
+		if ((field.minval() & ~field.mask()) || (field.maxval() & ~field.mask()))
+			osd_printf_error("Analog port with a PORT_MINMAX (%X-%X) value out of the bitmask range (%X)\n", field.minval(), field.maxval(), field.mask());
+		if (field.analog_reset())
+			osd_printf_error("Absolute analog port using PORT_RESET\n");
+	}
+	else
+	{
+		if (field.minval() != 0 || field.maxval() != field.mask())
+			osd_printf_error("Relative port using PORT_MINMAX\n");
+		if (field.defvalue() != 0)
+			osd_printf_error("Relative port using non-0 default value\n");
+	}
+
+	if (field.analog_wraps())
+		osd_printf_error("Absolute analog port using PORT_WRAPS\n");
+}
+
+void validity_checker::validate_dip_settings(const ioport_field &field)
+{
+	// only the default strings themselves name these switches
+	const char *const demo_sounds = token_text(INPUT_STRING_Demo_Sounds);
+	const char *const flip_screen = token_text(INPUT_STRING_Flip_Screen);
+	const bool is_demo_sounds = field.specific_name() == demo_sounds;
+	const bool is_flip_screen = field.specific_name() == flip_screen;
+	const char *const field_name = text_or_empty(field.specific_name());
+
+	bool coin_list[INPUT_STRING_1C_9C + 1 - INPUT_STRING_9C_1C] = { };
+	bool coin_error = false;
+
+	const std::vector<ioport_setting> &settings = field.settings();
+	for (std::size_t index = 0; index < settings.size(); index++)
+	{
+		const ioport_setting &setting = settings[index];
+		const int strindex = get_defstr_index(setting.name());
+
+		if (is_coinage(strindex))
+		{
+			coin_list[strindex - INPUT_STRING_9C_1C] = true;
+		}
+		else if (strindex == INPUT_STRING_On && is_demo_sounds)
+		{
+			if (setting.value() != field.defvalue())
+				osd_printf_error("Demo Sounds must default to On\n");
+		}
+		else if ((strindex == INPUT_STRING_No || strindex == INPUT_STRING_Yes) && is_demo_sounds)
+		{
+			osd_printf_error("Demo Sounds option must be Off/On, not %s\n", text_or_empty(setting.name()));
+		}
+
+		if ((strindex == INPUT_STRING_No || strindex == INPUT_STRING_Yes) && is_flip_screen)
+			osd_printf_error("Flip Screen option must be Off/On, not %s\n", text_or_empty(setting.name()));
+
+		if (index + 1 < settings.size())
+		{
+			const ioport_setting &next = settings[index + 1];
+			const int nextindex = get_defstr_index(next.name(), true);
+
+			if (strindex == INPUT_STRING_On && nextindex == INPUT_STRING_Off)
+				osd_printf_error("%s option must have Off/On options in the order: Off, On\n", field_name);
+			else if (strindex == INPUT_STRING_Yes && nextindex == INPUT_STRING_No)
+				osd_printf_error("%s option must have Yes/No options in the order: No, Yes\n", field_name);
+			else if (strindex == INPUT_STRING_Cocktail && nextindex == INPUT_STRING_Upright)
+				osd_printf_error("%s option must have Upright/Cocktail options in the order: Upright, Cocktail\n", field_name);
+			else if (is_coinage(strindex) && is_coinage(nextindex) && strindex >= nextindex && setting.condition() == next.condition())
+			{
+				osd_printf_error("%s option has unsorted coinage %s > %s\n", field_name, text_or_empty(setting.name()), text_or_empty(next.name()));
+				coin_error = true;
+			}
+		}
+	}
+
+	// a hint for the author, not counted
+	if (coin_error)
+	{
+		output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "   Note proper coin sort order should be:\n");
+		for (std::size_t entry = 0; entry < std::size(coin_list); entry++)
+			if (coin_list[entry])
+				output_via_delegate(OSD_OUTPUT_CHANNEL_ERROR, "      %s\n", token_text(std::uint32_t(INPUT_STRING_9C_1C + entry)));
+	}
+}
+
+void validity_checker::validate_condition(const ioport_condition &condition, device_t &device)
+{
+	const std::string porttag = device.subtag(text_or_empty(condition.tag()));
+	if (!m_ioport_set.count(porttag))
+		osd_printf_error("Condition referencing non-existent ioport tag '%s'\n", text_or_empty(condition.tag()));
+}
+
+void validity_checker::validate_inputs(device_t &root)
+{
+	for (device_t &device : device_enumerator(root))
+	{
+		if (!device.input_ports())
+			continue;
+
+		m_current_device = &device;
+		ioport_list portlist;
+		std::string errorbuf;
+		portlist.append(device, errorbuf);
+		if (!errorbuf.empty())
+			osd_printf_error("I/O port error during construction:\n%s\n", errorbuf);
+
+		for (const auto &port : portlist)
+			if (!m_ioport_set.insert(port.second->tag()).second)
+				osd_printf_error("Multiple I/O ports with the same tag '%s' defined\n", port.second->tag());
+
+		for (const auto &port : portlist)
+		{
+			m_current_ioport = port.second->tag().c_str();
+
+			// port tags, unlike device tags, may use upper case and '-'
+			const std::string &tag = port.second->tag();
+			if (tag.find(' ') != std::string::npos)
+			{
+				osd_printf_error("Tag '%s' contains spaces\n", tag);
+			}
+			else
+			{
+				static const char validchars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.:^$";
+				const std::string::size_type bad = tag.find_first_not_of(validchars);
+				if (bad != std::string::npos)
+					osd_printf_error("Tag '%s' contains invalid character '%c'\n", tag, tag[bad]);
+			}
+
+			for (const ioport_field &field : port.second->fields())
+			{
+				const char *const name = field.specific_name();
+				const ioport_type type = field.type();
+
+				if (type >= IPT_ANALOG_FIRST && type <= IPT_ANALOG_LAST)
+					validate_analog_input_field(field);
+				if (type == IPT_INVALID)
+					osd_printf_error("Field has an invalid type (0); use IPT_OTHER instead\n");
+				if (type == IPT_SPECIAL)
+					osd_printf_error("Field has an invalid type IPT_SPECIAL\n");
+				if (type == IPT_DIPSWITCH)
+				{
+					if (!name)
+						osd_printf_error("DIP switch has no specific name\n");
+					validate_dip_settings(field);
+				}
+				if (type == IPT_CONFIG && !name)
+					osd_printf_error("Config switch has no specific name\n");
+
+				if (name)
+				{
+					const std::size_t length = std::strlen(name);
+					if (!length)
+						osd_printf_error("Field name is an empty string\n");
+					else if (name[length - 1] == ' ')
+						osd_printf_error("Field '%s' has trailing spaces\n", name);
+					if (!utf8_is_valid_string(name))
+						osd_printf_error("Field '%s' has invalid characters\n", name);
+				}
+
+				if (!field.condition().none())
+					validate_condition(field.condition(), device);
+				for (const ioport_setting &setting : field.settings())
+					if (!setting.condition().none())
+						validate_condition(setting.condition(), device);
+
+				for (int which = 0; which < 4; which++)
+					for (char32_t code : field.keyboard_codes(which))
+						if (!uchar_isvalid(code))
+							osd_printf_error("Field '%s' has non-character U+%04X in PORT_CHAR(%d)\n", text_or_empty(name), unsigned(code), int(code));
+			}
+
+			m_current_ioport = nullptr;
+		}
 
 		m_current_device = nullptr;
 	}
@@ -899,6 +1148,7 @@ void validity_checker::validate_device_types()
 
 			m_current_device = nullptr;
 			validate_roms(*dev);
+			validate_inputs(*dev);
 
 			m_current_device = nullptr;
 			m_current_ioport = nullptr;

@@ -17,6 +17,8 @@
 
 class device_slot_interface;
 class device_t;
+class ioport_condition;
+class ioport_field;
 class machine_config;
 class rgbaint_t;
 struct game_driver;
@@ -85,10 +87,16 @@ private:
 
 	void validate_driver(device_t &root);
 	void validate_roms(device_t &root);
+	void validate_analog_input_field(const ioport_field &field);
+	void validate_dip_settings(const ioport_field &field);
+	void validate_condition(const ioport_condition &condition, device_t &device);
+	void validate_inputs(device_t &root);
 	void validate_devices(machine_config &config);
 	void validate_card(machine_config &config, device_slot_interface &slot, const char *option_name);
 	void validate_device_types();
 	void check_device(device_t &device);
+
+	int get_defstr_index(const char *string, bool suppress_error = false);
 
 	void build_output_prefix(std::string &str) const;
 	void output_core_blocks();
@@ -108,6 +116,8 @@ private:
 
 	std::unordered_map<std::string, const game_driver *> m_names_map;
 	std::unordered_map<std::string, const game_driver *> m_descriptions_map;
+	// default strings by text, for the whole life of the checker
+	std::unordered_map<std::string, int> m_defstr_map;
 
 	const game_driver *m_current_driver = nullptr;
 	const device_t *m_current_device = nullptr;

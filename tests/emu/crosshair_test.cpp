@@ -39,7 +39,7 @@ struct gun_machine
 			ioport_port *const port = tm.machine->ioport().port_add(":gun");
 			port->field_append(); // a plain button: no aiming axis
 			for (int player : players)
-				fields.push_back(&port->field_append().set_player(std::uint8_t(player)).set_crosshair(CROSSHAIR_AXIS_X, 0.25f).set_crosshair_value(0.5f));
+				fields.push_back(&port->field_append().set_player(std::uint8_t(player)).set_crosshair(CROSSHAIR_AXIS_X, 1.0f, 0.0f, 0.25f).set_crosshair_value(0.5f));
 		})
 	{
 	}
@@ -225,7 +225,10 @@ TEST(Crosshair, DisabledFieldsAndAxesSetThePosition)
 	gun_machine gun(folder, {});
 	ASSERT_EQ(0, gun.sm.result);
 	ioport_port *const port = gun.machine().ioport().port_add(":gun2");
-	ioport_field &off = port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_X).set_crosshair_value(0.9f).set_enabled(false);
+	ioport_field &off = port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_X).set_crosshair_value(0.9f);
+	// disabled: bit 0 of the port itself is clear
+	off.set_condition(ioport_condition::EQUALS, ":gun2", 1, 1).condition().initialize(gun.machine().root_device());
+	ASSERT_FALSE(off.enabled());
 	ioport_field &ypos = port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_Y).set_crosshair_value(0.3f);
 	ioport_field &xpos = port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_X).set_crosshair_value(0.4f);
 	port->field_append().set_player(0).set_crosshair(CROSSHAIR_AXIS_X).set_crosshair_value(0.8f); // after both were found

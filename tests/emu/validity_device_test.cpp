@@ -50,6 +50,32 @@ vt_liar::vt_liar(const machine_config &mconfig, const char *tag, device_t *owner
 {
 }
 
+// A type whose own ports hold a fault: the device types' check builds them.
+class vt_ported : public vt_device
+{
+public:
+	vt_ported(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	ioport_constructor device_input_ports() const override;
+};
+const emu::detail::device_type_impl<vt_ported> VT_PORTED(&emu::detail::create_device<vt_ported>, typeid(vt_ported),
+		"vt_ported", "Validity Ported", __FILE__, device_feature::NONE, device_feature::NONE);
+vt_ported::vt_ported(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	vt_device(mconfig, VT_PORTED, tag, owner, clock)
+{
+}
+
+INPUT_PORTS_START( ported )
+	PORT_START("IN0")
+	PORT_BIT(0x01, 0x00, IPT_BUTTON1) PORT_NAME("Fire ")
+INPUT_PORTS_END
+
+ioport_constructor vt_ported::device_input_ports() const
+{
+	return INPUT_PORTS_NAME(ported);
+}
+
 TEST(ValidityDevices, RepeatedFullTag)
 {
 	const game_driver &sys = make_system({ .name = "vtdevdup", .configure = [] (machine_config &config, device_t &)
@@ -189,6 +215,7 @@ TEST(ValidityDeviceTypes, EveryRegisteredTypeIsChecked)
 		"Validity System Name Device device 'vtsysname': Device validity_device_test.cpp(vtsysname) short name is a duplicate of vtsysname(vtsys.cpp)\n",
 		std::string("Validity Test Device device 'vt_liar': Device validity_device_test.cpp(vt_liar) reports type '") + typeid(vt_device).name() +
 				"' (created with '" + typeid(vt_liar).name() + "')\n",
+		"Validity Ported device 'vt_ported': ioport ':vt_ported:IN0': Field 'Fire ' has trailing spaces\n",
 	};
 	// the system itself is clean; the device types' report has no header
 	EXPECT_EQ(out.text.find("Driver "), std::string::npos);

@@ -10,6 +10,7 @@
 DEFINE_DEVICE_TYPE(VT_DEVICE, vtest::vt_device, "vt_device", "Validity Test Device")
 DEFINE_DEVICE_TYPE(VT_SOUND, vtest::vt_sound_device, "vt_sound", "Validity Sound Device")
 DEFINE_DEVICE_TYPE(VT_CALLBACK, vtest::vt_callback_device, "vt_callback", "Validity Callback Device")
+DEFINE_DEVICE_TYPE(VT_PORT_USER, vtest::vt_port_user_device, "vt_port_user", "Validity Port User")
 DEFINE_DEVICE_TYPE(VT_SLOT, vtest::vt_slot_device, "vt_slot", "Validity Slot")
 DEFINE_DEVICE_TYPE(VT_BOARD, vtest::vt_board_device, "vt_board", "Validity Board")
 
@@ -39,12 +40,17 @@ void vt_device::device_validity_check(validity_checker &valid) const
 
 vt_sound_device::vt_sound_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	vt_device(mconfig, VT_SOUND, tag, owner, clock),
-	vt_sound_interface(static_cast<device_t &>(*this))
+	device_sound_interface(mconfig, *this)
 {
 }
 
 vt_callback_device::vt_callback_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	vt_device(mconfig, VT_CALLBACK, tag, owner, clock)
+{
+}
+
+vt_port_user_device::vt_port_user_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	vt_device(mconfig, VT_PORT_USER, tag, owner, clock)
 {
 }
 
@@ -124,7 +130,7 @@ const game_driver &make_system(const system_desc &desc)
 	const std::string fullname = util::string_format("Validity System %s", desc.name);
 	const emu::detail::device_type_impl_base &type = desc.type ? *desc.type : root_type(fullname.c_str());
 	systems().push_back(game_driver{
-			type, keep(desc.parent), keep(desc.year), "Test", &configure_system, nullptr, &driver_device::empty_init,
+			type, keep(desc.parent), keep(desc.year), "Test", &configure_system, desc.ipt, &driver_device::empty_init,
 			desc.rom, keep(desc.compatible), nullptr, desc.flags, "" });
 	game_driver &driver = systems().back();
 

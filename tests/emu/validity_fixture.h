@@ -8,9 +8,12 @@
 #include "emu/device.h"
 #include "emu/driver_device.h"
 #include "emu/emuopts.h"
+#include "emu/ioport.h"
+#include "emu/object_finder.h"
 #include "emu/machine_config.h"
 #include "emu/romentry.h"
 #include "emu/slot_interface.h"
+#include "emu/sound_interface.h"
 #include "emu/system_list.h"
 #include "emu/validity.h"
 #include "host/osdcore.h"
@@ -34,6 +37,7 @@ public:
 	vt_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
 	const tiny_rom_entry *rom = nullptr;
+	ioport_constructor ports = nullptr;
 	std::vector<std::pair<osd_output_channel, std::string>> messages;
 	std::function<void (validity_checker &, const vt_device &)> hook;
 
@@ -44,18 +48,13 @@ protected:
 	}
 
 	const tiny_rom_entry *device_rom_region() const override { return rom; }
+	ioport_constructor device_input_ports() const override { return ports; }
 	void device_start() override {}
 	void device_validity_check(validity_checker &valid) const override;
 };
 
-// An interface that counts as sound hardware.
-class vt_sound_interface : public device_interface
-{
-public:
-	explicit vt_sound_interface(device_t &device) : device_interface(device, "sound") {}
-};
-
-class vt_sound_device : public vt_device, public vt_sound_interface
+// Sound hardware: a device with the sound interface and no routes.
+class vt_sound_device : public vt_device, public device_sound_interface
 {
 public:
 	vt_sound_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
@@ -67,6 +66,14 @@ class vt_callback_device : public vt_device
 public:
 	vt_callback_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 	devcb_read8 cb{ *this };
+};
+
+// A device that requires its port "buttons".
+class vt_port_user_device : public vt_device
+{
+public:
+	vt_port_user_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+	required_ioport buttons{ *this, "buttons" };
 };
 
 // A slot; its options are set by the configuration that adds it.
@@ -116,6 +123,7 @@ struct system_desc
 	const tiny_rom_entry *rom = nullptr;
 	const emu::detail::device_type_impl_base *type = nullptr;   // a new one named after the system when null
 	configure_func configure = nullptr;
+	ioport_constructor ipt = nullptr;
 };
 
 // Records live as long as the program: the registered types refer to them.
@@ -170,6 +178,7 @@ struct single_run
 extern const emu::detail::device_type_impl<vtest::vt_device> VT_DEVICE;
 extern const emu::detail::device_type_impl<vtest::vt_sound_device> VT_SOUND;
 extern const emu::detail::device_type_impl<vtest::vt_callback_device> VT_CALLBACK;
+extern const emu::detail::device_type_impl<vtest::vt_port_user_device> VT_PORT_USER;
 extern const emu::detail::device_type_impl<vtest::vt_slot_device> VT_SLOT;
 extern const emu::detail::device_type_impl<vtest::vt_board_device> VT_BOARD;
 
