@@ -98,6 +98,10 @@ public:
 	machine_phase phase() const noexcept { return m_current_phase; }
 	bool paused() const noexcept { return m_paused || (m_current_phase != machine_phase::RUNNING); }
 	bool exit_pending() const noexcept { return m_exit_pending; }
+
+	// reads made only to look (debugger, memory views) raise this around the access
+	bool side_effects_disabled() const noexcept { return m_side_effects_disabled != 0; }
+	void disable_side_effects(bool disable = true) noexcept { m_side_effects_disabled += disable ? 1 : -1; }
 	bool hard_reset_pending() const noexcept { return m_hard_reset_pending; }
 	bool ui_active() const noexcept { return m_ui_active; }
 	const std::string &basename() const noexcept { return m_basename; }
@@ -254,6 +258,7 @@ private:
 	bool m_paused = false;
 	bool m_hard_reset_pending = false;
 	bool m_exit_pending = false;
+	std::int32_t m_side_effects_disabled = 0;
 	emu_timer *m_soft_reset_timer = nullptr;
 	std::uint32_t m_rand_seed = 0x9d14abd7;
 	bool m_ui_active = false;

@@ -47,18 +47,6 @@ std::uint8_t increment_bcd(std::uint8_t value, std::uint8_t mask)
 	return std::uint8_t(result & mask);
 }
 
-// True while a read is made only to look (debugger, memory views). The
-// machine offers the flag with look-only accesses; without it every read
-// is a real one.
-template <typename Machine>
-bool side_effects_disabled(Machine &machine)
-{
-	if constexpr (requires { machine.side_effects_disabled(); })
-		return machine.side_effects_disabled();
-	else
-		return false;
-}
-
 } // anonymous namespace
 
 
@@ -310,7 +298,7 @@ std::uint8_t timekeeper_device::read(std::uint32_t offset)
 	std::uint8_t result = m_data[offset];
 	if (std::int32_t(offset) == m_offset_date && type() == M48T58)
 		result &= ~0x40;
-	else if (std::int32_t(offset) == m_offset_flags && type() == M48T37 && !side_effects_disabled(machine()))
+	else if (std::int32_t(offset) == m_offset_flags && type() == M48T37 && !machine().side_effects_disabled())
 	{
 		// reading the flags acknowledges the watchdog
 		m_data[offset] &= ~FLAGS_WATCHDOG;

@@ -657,6 +657,12 @@ TEST_F(TimekeeperFamily, M48T37WatchdogFlagsAndOutputs)
 	EXPECT_EQ(probe().lines, std::vector<std::string>{ "irq 1" });
 	EXPECT_EQ(t.read(WATCHDOG), 2 << 2);
 
+	// a look-only read sees the flag and changes nothing
+	t.machine().disable_side_effects();
+	EXPECT_EQ(t.read(T37_FLAGS), 0x80);
+	t.machine().disable_side_effects(false);
+	EXPECT_EQ(probe().lines, std::vector<std::string>{ "irq 1" });
+
 	// reading the flags returns the set bit once and releases both outputs
 	EXPECT_EQ(t.read(T37_FLAGS), 0x80);
 	EXPECT_EQ(probe().lines, (std::vector<std::string>{ "irq 1", "reset 0", "irq 0" }));
