@@ -1045,7 +1045,6 @@ std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, c
 				return nero_invalid("Nero DAOX chunk too short");
 			outtoc.numtrks = count;
 
-			std::uint64_t data_before = 0;
 			for (unsigned track = first; track <= last; track++)
 			{
 				std::uint8_t entry[42];
@@ -1061,11 +1060,9 @@ std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, c
 
 				cdrom_track_info &info = outtoc.tracks[track - 1];
 				chdcd_track_input_entry &input = outinfo.track[track - 1];
-				auto const offset = offset32(std::uint64_t(index1 - index0) + data_before);
-				if (!offset)
-					return offset_too_large(int(track));
+				// index 1 is where the track's data lies in the image
 				input.file_name = tocfname;
-				input.file_offset = *offset;
+				input.file_offset = index1;
 				input.index0_frame = 0;
 				input.index1_frame = 0;
 				info.data_size = size;
@@ -1073,7 +1070,6 @@ std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, c
 				info.pregap_subcode_type = CD_SUB_NONE;
 				info.pregap = (index1 - index0) / size;
 				info.frames = (end - index1) / size;
-				data_before += end - index1;
 
 				switch (mode)
 				{
