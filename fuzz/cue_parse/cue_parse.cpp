@@ -1,0 +1,76 @@
+// Description files of CD images: the first byte picks the format (CUE,
+// GDI, cdrdao TOC, Nero), the rest is the file. A small track file t.bin
+// lies beside it so that sheets naming it open and read.
+#include "util/cdrom.h"
+#include "util/chdcd.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Made once, removed at exit.
+struct scratch_folder
+{
+	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cue_" + std::to_string(getpid()));
+
+	scratch_folder()
+	{
+		std::filesystem::create_directories(dir);
+		std::vector<char> track(2352 * 10);
+		for (std::size_t i = 0; i < track.size(); i++)
+			track[i] = char(i * 7);
+		std::ofstream(dir / "t.bin", std::ios::binary).write(track.data(), std::streamsize(track.size()));
+	}
+	~scratch_folder()
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(dir, ec);
+	}
+};
+
+std::filesystem::path const &folder()
+{
+	static scratch_folder const f;
+	return f.dir;
+}
+
+} // anonymous namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	if (!size)
+		return 0;
+	static char const *const names[] = { "disc.cue", "disc.gdi", "disc.toc", "disc.nrg" };
+	std::string const path = (folder() / names[data[0] % 4]).string();
+	std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char const *>(data + 1), std::streamsize(size - 1));
+
+	cdrom_toc toc;
+	chdcd_track_input_info info;
+	if (!chdcd_parse_toc(path.c_str(), toc, info) && toc.numtrks > CD_MAX_TRACKS)
+		__builtin_trap();
+
+	if (cdrom_file *cd = cdrom_open(path.c_str()))
+	{
+		std::vector<std::uint8_t> buffer(CD_MAX_SECTOR_DATA + CD_MAX_SUBCODE_DATA);
+		std::uint32_t const leadout = cdrom_get_track_start(cd, CD_LEADOUT_TRACK);
+		for (std::uint32_t frame : { 0u, 1u, 150u, leadout ? leadout - 1 : 0u, leadout })
+		{
+			for (std::uint32_t type = CD_TRACK_MODE1; type <= CD_TRACK_RAW_DONTCARE; type++)
+			{
+				cdrom_read_data(cd, frame, buffer.data(), type, false);
+				cdrom_read_data(cd, frame, buffer.data(), type, true);
+			}
+			cdrom_read_subcode(cd, frame, buffer.data(), false);
+			cdrom_get_track(cd, frame);
+		}
+		cdrom_close(cd);
+	}
+	return 0;
+}

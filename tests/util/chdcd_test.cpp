@@ -1,0 +1,576 @@
+// Description files of CD images: every format's main path, the layouts
+// they lead to, and malformed files, which give an error and nothing worse.
+#include "util/chdcd.h"
+
+#include "util/chdcd_test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace cdtest;
+
+std::error_condition const invalid = chdcd_invalid_data();
+std::error_condition const unsupported = chdcd_unsupported_format();
+std::error_condition const missing = std::errc::no_such_file_or_directory;
+
+class chdcd : public scratch
+{
+protected:
+	cdrom_toc toc;
+	chdcd_track_input_info info;
+
+	std::error_condition parse(std::string const &file) { return chdcd_parse_toc(file.c_str(), toc, info); }
+	cdrom_track_info const &track(unsigned n) const { return toc.tracks[n]; }
+	chdcd_track_input_entry const &input(unsigned n) const { return info.track[n]; }
+};
+
+TEST_F(chdcd, CueSheetWithPregapSharingOneFile)
+{
+	std::string const bin = sparse("a.bin", 141'120'000);
+	std::string const cue = write("disc.cue",
+			"FILE \"a.bin\" BINARY\n"
+			"  TRACK 01 MODE2/2352\n"
+			"    INDEX 01 00:00:00\n"
+			"  TRACK 02 AUDIO\n"
+			"    INDEX 00 10:00:00\n"
+			"    INDEX 01 10:02:00\n");
+	ASSERT_FALSE(parse(cue));
+	ASSERT_EQ(2u, toc.numtrks);
+	EXPECT_EQ(unsigned(CD_TRACK_MODE2_RAW), track(0).track_type);
+	EXPECT_EQ(2352u, track(0).data_size);
+	EXPECT_EQ(45000u, track(0).frames);
+	EXPECT_EQ(0u, input(0).file_offset);
+	EXPECT_EQ(0u, track(0).pregap);
+	EXPECT_EQ(bin, input(0).file_name);
+
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(1).track_type);
+	EXPECT_EQ(150u, track(1).pregap);
+	EXPECT_EQ(2352u, track(1).pregap_data_size);
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(1).pregap_type);
+	EXPECT_EQ(105'840'000u, input(1).file_offset);
+	EXPECT_EQ(15000u, track(1).frames);
+	EXPECT_TRUE(input(1).byte_swap);
+	EXPECT_FALSE(input(0).byte_swap);
+	EXPECT_EQ(unsigned(CD_SUB_NONE), track(1).subcode_type);
+	EXPECT_EQ(45000, input(1).index0_frame);
+	EXPECT_EQ(45150, input(1).index1_frame);
+}
+
+TEST_F(chdcd, FormatIsChosenByTheTextOfThePath)
+{
+	write("d.bin", frames(1, 4, 2048));
+	// upper-case extension: a CUE sheet
+	std::string const cue = write("DISC.CUE", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+	ASSERT_FALSE(parse(cue));
+	EXPECT_EQ(1u, toc.numtrks);
+	EXPECT_EQ(4u, track(0).frames);
+
+	// .toc and anything unknown: cdrdao
+	for (char const *name : { "disc.toc", "disc.txt" })
+	{
+		std::string const t = write(name, "TRACK MODE1\nDATAFILE \"d.bin\" 00:00:00 00:00:03\n");
+		ASSERT_FALSE(parse(t)) << name;
+		EXPECT_EQ(1u, toc.numtrks) << name;
+		EXPECT_EQ(3u, track(0).frames) << name;
+	}
+
+	// a cdrdao file in a folder named like an image: the text decides
+	std::string toc_text = "TRACK MODE1\n";
+	toc_text.resize(2048, ' ');
+	std::string const odd = write("x.iso/disc.toc", toc_text);
+	ASSERT_FALSE(parse(odd));
+	EXPECT_EQ(1u, toc.numtrks);
+	EXPECT_EQ(unsigned(CD_TRACK_MODE1), track(0).track_type);
+	EXPECT_EQ(1u, track(0).frames);
+	EXPECT_EQ(odd, input(0).file_name);
+}
+
+TEST_F(chdcd, TrackFileIsFoundIgnoringCase)
+{
+	std::string const bin = write("a.bin", frames(1, 10, 2352));
+	std::string const cue = write("disc.cue", "FILE \"A.BIN\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+	ASSERT_FALSE(parse(cue));
+	EXPECT_EQ(bin, input(0).file_name);
+	EXPECT_EQ(10u, track(0).frames);
+	EXPECT_EQ(bin, find_track_file(path(""), "sub\\A.Bin"));
+	EXPECT_EQ(path("") + "none.bin", find_track_file(path(""), "none.bin"));
+}
+
+TEST_F(chdcd, WaveTrack)
+{
+	std::string const w = write("t.wav", wav(frames(2, 100, 2352)));
+	std::string const cue = write("disc.cue", "FILE \"t.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+	ASSERT_FALSE(parse(cue));
+	ASSERT_EQ(1u, toc.numtrks);
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(0).track_type);
+	EXPECT_EQ(100u, track(0).frames);
+	EXPECT_EQ(44u, input(0).file_offset);
+	EXPECT_TRUE(input(0).byte_swap);
+	EXPECT_EQ(w, input(0).file_name);
+}
+
+TEST_F(chdcd, WaveProblemsGiveNoLength)
+{
+	struct bad_wav { char const *what; wav_format format; char const *message; };
+	bad_wav const cases[] = {
+		{ "adpcm", { 2, 2, 16, 44100 }, "unsupported format 2" },
+		{ "mono", { 1, 1, 16, 44100 }, "unsupported number of channels 1" },
+		{ "rate", { 1, 2, 16, 22050 }, "unsupported samplerate 22050" },
+		{ "bits", { 1, 2, 8, 44100 }, "unsupported bits/sample 8" },
+	};
+	for (auto const &c : cases)
+	{
+		std::string const w = write(std::string(c.what) + ".wav", wav(frames(2, 1, 2352), c.format));
+		std::uint32_t offs = 0;
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(0u, parse_wav_sample(w, &offs)) << c.what;
+		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(c.message)) << c.what;
+	}
+
+	struct bad_file { char const *what; bytes data; char const *message; };
+	bytes const good = wav(frames(2, 1, 2352));
+	bytes no_data(good.begin(), good.begin() + 36);
+	bytes empty_data = wav({});
+	empty_data[4] = 100;    // a RIFF length that reaches past the data header
+	bytes not_wave = good;
+	not_wave[8] = 'X';
+	bytes huge_chunk(good.begin(), good.begin() + 12);
+	put_text(huge_chunk, "junk");
+	put_le32(huge_chunk, 0xfffffff0u);
+	bad_file const files[] = {
+		{ "short", bytes{ 'R', 'I' }, "unexpected RIFF offset 0" },
+		{ "notriff", bytes(16, 'x'), "could not find RIFF header" },
+		{ "notwave", not_wave, "could not find WAVE header" },
+		{ "nodata", no_data, "could not find data tag" },
+		{ "emptydata", empty_data, "empty data block" },
+		{ "hugechunk", huge_chunk, "could not find fmt tag" },
+	};
+	for (auto const &f : files)
+	{
+		std::string const w = write(std::string(f.what) + ".wav", f.data);
+		std::uint32_t offs = 0;
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(0u, parse_wav_sample(w, &offs)) << f.what;
+		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(f.message)) << f.what;
+	}
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(0u, parse_wav_sample(path("absent.wav"), nullptr));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("could not open"));
+}
+
+TEST_F(chdcd, CdrdaoDataFileWithOffsetAndLength)
+{
+	write("d.bin", frames(1, 200, 2048));
+	std::string const t = write("disc.toc",
+			"CD_ROM\n"
+			"TRACK MODE1\n"
+			"DATAFILE \"d.bin\" #2352 00:02:00\n"
+			"TRACK AUDIO\n"
+			"AUDIOFILE \"a.bin\" SWAP 00:00:10 00:00:20\n"
+			"START 00:00:05\n");
+	ASSERT_FALSE(parse(t));
+	ASSERT_EQ(2u, toc.numtrks);
+	EXPECT_EQ(2352u, input(0).file_offset);
+	EXPECT_EQ(150u, track(0).frames);
+	EXPECT_EQ(path("d.bin"), input(0).file_name);
+	EXPECT_FALSE(input(0).byte_swap);
+	EXPECT_TRUE(input(1).byte_swap);
+	EXPECT_EQ(10u * 2352, input(1).file_offset);
+	EXPECT_EQ(20u, track(1).frames);
+	EXPECT_EQ(5u, track(1).pregap);
+}
+
+TEST_F(chdcd, CdrdaoFirstTrackOffsetWithoutTimeBecomesItsLength)
+{
+	std::string const t = write("disc.toc", "TRACK MODE1\nDATAFILE \"d.bin\" #20480\n");
+	ASSERT_FALSE(parse(t));
+	EXPECT_EQ(10u, track(0).frames);
+	EXPECT_EQ(0u, input(0).file_offset);
+}
+
+TEST_F(chdcd, GdiFileWithQuotedName)
+{
+	write("track01.bin", frames(1, 300, 2352));
+	write("My Track.bin", frames(2, 100, 2048));
+	write("track03.bin", frames(3, 50, 2352));
+	std::string const gdi = write("disc.gdi",
+			"3\r\n"
+			"1 0 4 2352 track01.bin 0\r\n"
+			"2 450 4 2048 \"My Track.bin\" 0\r\n"
+			"3 45000 0 2352 track03.bin\r\n");
+	ASSERT_FALSE(parse(gdi));
+	ASSERT_EQ(3u, toc.numtrks);
+	EXPECT_EQ(CD_FLAG_GDROM, toc.flags);
+	EXPECT_EQ(path("My Track.bin"), input(1).file_name);
+	// a name at the end of its line does not take the line end along
+	EXPECT_EQ(path("track03.bin"), input(2).file_name);
+
+	EXPECT_EQ(unsigned(CD_TRACK_MODE1_RAW), track(0).track_type);
+	EXPECT_EQ(450u, track(0).frames);
+	EXPECT_EQ(150u, track(0).pad_frames);
+	EXPECT_EQ(unsigned(CD_TRACK_MODE1), track(1).track_type);
+	EXPECT_EQ(2048u, track(1).data_size);
+	EXPECT_EQ(45000u - 450, track(1).frames);
+	EXPECT_EQ(45000u - 550, track(1).pad_frames);
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(2).track_type);
+	EXPECT_TRUE(input(2).byte_swap);
+	EXPECT_EQ(50u, track(2).frames);
+	EXPECT_EQ(45000u, track(2).physical_start);
+}
+
+TEST_F(chdcd, GdiFileLongerThanItsRoomIsCutWithoutPadding)
+{
+	write("t1.bin", frames(1, 300, 2352));
+	write("t2.bin", frames(2, 10, 2352));
+	std::string const gdi = write("disc.gdi", "2\n1 0 4 2352 t1.bin 0\n2 200 4 2352 t2.bin 0\n");
+	ASSERT_FALSE(parse(gdi));
+	EXPECT_EQ(200u, track(0).frames);
+	EXPECT_EQ(0u, track(0).pad_frames);
+}
+
+TEST_F(chdcd, SingleTrackImagesBySize)
+{
+	struct image { char const *name; std::uint64_t size; std::uint32_t type, data_size, frames; };
+	image const images[] = {
+		{ "a.iso", 2048 * 10, CD_TRACK_MODE1, 2048, 10 },
+		{ "b.iso", 2336 * 7, CD_TRACK_MODE2, 2336, 7 },
+		{ "c.iso", 2'352'000, CD_TRACK_MODE2_RAW, 2352, 1000 },
+		{ "d.cdr", 2048 * 3, CD_TRACK_MODE1, 2048, 3 },
+		{ "e.toast", 0, CD_TRACK_MODE1, 2048, 0 },
+	};
+	for (auto const &i : images)
+	{
+		std::string const p = sparse(i.name, i.size);
+		ASSERT_FALSE(parse(p)) << i.name;
+		ASSERT_EQ(1u, toc.numtrks);
+		EXPECT_EQ(i.type, track(0).track_type) << i.name;
+		EXPECT_EQ(i.data_size, track(0).data_size) << i.name;
+		EXPECT_EQ(i.frames, track(0).frames) << i.name;
+		EXPECT_EQ(p, input(0).file_name);
+	}
+	std::string const odd = sparse("odd.iso", 1000);
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(unsupported, parse(odd));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: Unrecognized track type"));
+	EXPECT_EQ(missing, parse(path("absent.iso")));
+}
+
+TEST_F(chdcd, NeroDiscAtOnce)
+{
+	// track 1: 150 frames of pregap then 10 of MODE1; track 2: 4 of audio
+	bytes data = frames(1, 150 + 10, 2048);
+	bytes audio = frames(2, 4, 2352);
+	data.insert(data.end(), audio.begin(), audio.end());
+	std::uint64_t const t1_end = 160 * 2048;
+	std::string const nrg = write("disc.nrg", nero_image(data, { nero_daox(1, {
+			{ 2048, 0x0000, 0, 150 * 2048, t1_end },
+			{ 2352, 0x0700, t1_end, t1_end, t1_end + 4 * 2352 } }) }));
+	ASSERT_FALSE(parse(nrg));
+	ASSERT_EQ(2u, toc.numtrks);
+	EXPECT_EQ(unsigned(CD_TRACK_MODE1), track(0).track_type);
+	EXPECT_EQ(150u, track(0).pregap);
+	EXPECT_EQ(10u, track(0).frames);
+	EXPECT_EQ(150u * 2048, input(0).file_offset);
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(1).track_type);
+	EXPECT_TRUE(input(1).byte_swap);
+	EXPECT_EQ(4u, track(1).frames);
+	// the audio lies behind track 1's stored pregap and data
+	EXPECT_EQ(160u * 2048, input(1).file_offset);
+	EXPECT_EQ(nrg, input(1).file_name);
+}
+
+TEST_F(chdcd, NeroTrackAtOnceList)
+{
+	bytes list;
+	put_be32(list, 0);
+	put_be32(list, 2048 * 5);
+	put_be32(list, 0);
+	put_be32(list, 0);
+	put_be32(list, 0);
+	put_be32(list, 2048 * 5);
+	put_be32(list, 2352 * 3);
+	put_be32(list, 7);
+	put_be32(list, 0);
+	put_be32(list, 0);
+	std::string const nrg = write("disc.nrg", nero_image(frames(1, 10, 2048), { nero_chunk("ETNF", list) }, false));
+	ASSERT_FALSE(parse(nrg));
+	ASSERT_EQ(2u, toc.numtrks);
+	EXPECT_EQ(5u, track(0).frames);
+	EXPECT_EQ(0u, track(0).pregap);
+	EXPECT_EQ(unsigned(CD_TRACK_AUDIO), track(1).track_type);
+	EXPECT_EQ(3u, track(1).frames);
+	EXPECT_EQ(150u, track(1).pregap);
+	EXPECT_EQ(2048u * 5, input(1).file_offset);
+}
+
+TEST_F(chdcd, CueSheetMissingLastFileNamesIt)
+{
+	write("one.bin", frames(1, 3, 2048));
+	std::string const cue = write("disc.cue",
+			"FILE one.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+			"FILE two.bin BINARY\nTRACK 02 MODE1/2048\nINDEX 01 00:00:00\n");
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(missing, parse(cue));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: couldn't find bin file [" + path("two.bin") + "]"));
+}
+
+TEST_F(chdcd, MotorolaAudioIsAlreadyMostSignificantByteFirst)
+{
+	write("a.bin", frames(1, 3, 2352));
+	write("b.bin", frames(2, 3, 2352));
+	std::string const cue = write("disc.cue",
+			"FILE a.bin MOTOROLA\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:01\n"
+			"FILE b.bin BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
+	ASSERT_FALSE(parse(cue));
+	EXPECT_FALSE(input(0).byte_swap);
+	EXPECT_FALSE(input(1).byte_swap);
+	EXPECT_TRUE(input(2).byte_swap);
+}
+
+TEST_F(chdcd, TracksOfOneFileAmongSeveralFiles)
+{
+	// a.bin holds tracks 1 and 2, b.bin tracks 3 and 4
+	write("a.bin", frames(1, 10 + 20, 2048));
+	write("b.bin", frames(2, 5 + 7, 2352));
+	std::string const cue = write("disc.cue",
+			"FILE a.bin BINARY\n"
+			"TRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+			"TRACK 02 MODE1/2048\nINDEX 01 00:00:10\n"
+			"FILE b.bin BINARY\n"
+			"TRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+			"TRACK 04 AUDIO\nINDEX 01 00:00:05\n");
+	ASSERT_FALSE(parse(cue));
+	ASSERT_EQ(4u, toc.numtrks);
+	EXPECT_EQ(10u, track(0).frames);
+	EXPECT_EQ(0u, input(0).file_offset);
+	EXPECT_EQ(20u, track(1).frames);
+	EXPECT_EQ(10u * 2048, input(1).file_offset);
+	EXPECT_EQ(5u, track(2).frames);
+	EXPECT_EQ(0u, input(2).file_offset);
+	EXPECT_EQ(7u, track(3).frames);
+	EXPECT_EQ(5u * 2352, input(3).file_offset);
+}
+
+TEST_F(chdcd, CuePregapPostgapAndSubcode)
+{
+	write("d.bin", frames(1, 10, 2048 + 96));
+	std::string const cue = write("disc.cue",
+			"REM a comment\n"
+			"FILE d.bin BINARY\nTRACK 01 MODE1/2048 RW\nPREGAP 00:02:00\nINDEX 01 00:00:00\nPOSTGAP 00:00:30");
+	ASSERT_FALSE(parse(cue));
+	EXPECT_EQ(150u, track(0).pregap);
+	EXPECT_EQ(0u, track(0).pregap_data_size);
+	EXPECT_EQ(30u, track(0).postgap);
+	EXPECT_EQ(unsigned(CD_SUB_NORMAL), track(0).subcode_type);
+	EXPECT_EQ(96u, track(0).subcode_size);
+	EXPECT_EQ(10u, track(0).frames);
+}
+
+TEST_F(chdcd, EmptyCueSheetHasNoTracks)
+{
+	std::string const cue = write("disc.cue", "REM nothing here\n");
+	ASSERT_FALSE(parse(cue));
+	EXPECT_EQ(0u, toc.numtrks);
+}
+
+TEST_F(chdcd, GdromCueSheet)
+{
+	write("t1.bin", frames(1, 300, 2352));
+	write("t2.bin", frames(2, 150 + 500, 2352));
+	write("t3.bin", frames(3, 1000, 2352));
+	std::string const cue = write("disc.cue",
+			"REM SINGLE-DENSITY AREA\n"
+			"FILE \"t1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+			"FILE \"t2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"
+			"REM HIGH-DENSITY AREA\n"
+			"FILE \"t3.bin\" BINARY\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:00\n");
+	EXPECT_TRUE(chdcd_is_gdicue(cue.c_str()));
+	ASSERT_FALSE(parse(cue));
+	ASSERT_EQ(3u, toc.numtrks);
+	EXPECT_EQ(CD_FLAG_GDROM, toc.flags);
+	EXPECT_EQ(0u, track(0).density_area);
+	EXPECT_EQ(1u, track(2).density_area);
+	// track 1 runs on into track 2's pregap
+	EXPECT_EQ(300u + 150, track(0).frames);
+	EXPECT_EQ(150u, track(0).pad_frames);
+	// track 2: its stored pregap is skipped in its file, and it is padded up to the high-density area
+	EXPECT_EQ(150u * 2352, input(1).file_offset);
+	EXPECT_EQ(450u, track(1).physical_start);
+	EXPECT_EQ(45000u - 450, track(1).frames);
+	EXPECT_EQ(45000u - 450 - 500, track(1).pad_frames);
+	EXPECT_EQ(0u, track(1).pregap);
+	EXPECT_EQ(45000u, track(2).physical_start);
+	EXPECT_EQ(1000u, track(2).frames);
+
+	std::string const plain = write("plain.cue", "REM SINGLE-DENSITY AREA\nFILE t1.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+	EXPECT_FALSE(chdcd_is_gdicue(plain.c_str()));
+	EXPECT_FALSE(chdcd_is_gdicue(path("absent.cue").c_str()));
+}
+
+struct bad_description
+{
+	char const *name;
+	char const *text;
+	std::error_condition expected;
+};
+
+TEST_F(chdcd, MalformedDescriptionsAreErrors)
+{
+	write("d.bin", frames(1, 20, 2048));
+	write("junk.wav", bytes(64, 'x'));
+	std::string const long_line(5000, 'A');
+	bad_description const cases[] = {
+		// CUE sheets
+		{ "c1.cue", "INDEX 01 00:00:00\n", invalid },
+		{ "c2.cue", "FILE d.bin BINARY\nPREGAP 00:02:00\nTRACK 01 MODE1/2048\n", invalid },
+		{ "c3.cue", "FILE d.bin BINARY\nTRACK 00 MODE1/2048\n", invalid },
+		{ "c4.cue", "FILE d.bin BINARY\nTRACK 100 MODE1/2048\n", invalid },
+		{ "c5.cue", "FILE d.bin BINARY\nTRACK one MODE1/2048\n", invalid },
+		{ "c6.cue", "FILE d.bin BINARY\nTRACK 01 MODE9/2048\n", unsupported },
+		{ "c7.cue", "FILE d.bin FLAC\nTRACK 01 MODE1/2048\n", unsupported },
+		{ "c8.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 -1:00:00\n", invalid },
+		{ "c9.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 99999999999:00:00\n", invalid },
+		{ "c10.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 500000:00:00\n", invalid },
+		{ "c11.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 00 00:00:10\nINDEX 01 00:00:00\n", invalid },
+		{ "c12.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 MODE1/2048\n", invalid },
+		{ "c13.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:10\nTRACK 02 MODE1/2048\nINDEX 01 00:00:05\n", invalid },
+		{ "c14.cue", "FILE junk.wav WAVE\nTRACK 01 AUDIO\n", invalid },
+		{ "c15.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 03 MODE1/2048\nINDEX 01 00:00:10\n", invalid },
+		{ "c16.cue", "FILE gone.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", missing },
+		{ "c17.cue", "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 MODE1/2048\nINDEX 01 00:00:30\n", invalid },
+		// GDI files
+		{ "g1.gdi", "", invalid },
+		{ "g2.gdi", "100\n", invalid },
+		{ "g3.gdi", "x\n", invalid },
+		{ "g4.gdi", "2\n1 0 4 2048 d.bin 0\n", invalid },
+		{ "g5.gdi", "1\n1 0 4 0 d.bin 0\n", invalid },
+		{ "g6.gdi", "1\n0 0 4 2048 d.bin 0\n", invalid },
+		{ "g7.gdi", "1\n100 0 4 2048 d.bin 0\n", invalid },
+		{ "g8.gdi", "1\n1 0 4 2336 d.bin 0\n", unsupported },
+		{ "g9.gdi", "1\n1 0 4\n", invalid },
+		{ "g10.gdi", "2\n1 500 4 2048 d.bin 0\n2 100 4 2048 d.bin 0\n", invalid },
+		{ "g11.gdi", "1\n1 -5 4 2048 d.bin 0\n", invalid },
+		// cdrdao TOC files
+		{ "t1.toc", "DATAFILE d.bin\n", invalid },
+		{ "t2.toc", "START 00:02:00\n", invalid },
+		{ "t3.toc", "TRACK MODE7\n", unsupported },
+		{ "t4.toc", "TRACK MODE1\nDATAFILE d.bin #99999999999\n", invalid },
+		{ "t5.toc", "TRACK MODE1\nDATAFILE d.bin 00:00:00 5:-3\n", invalid },
+		{ "t6.toc", "TRACK MODE1\nDATAFILE d.bin 30000:00:00 00:00:01\n", unsupported },
+	};
+	for (auto const &c : cases)
+	{
+		std::string const p = write(c.name, std::string(c.text));
+		testing::internal::CaptureStdout();
+		std::error_condition const err = parse(p);
+		std::string const out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(c.expected, err) << c.name << ": " << err.message();
+		EXPECT_NE(std::string::npos, out.find("ERROR")) << c.name;
+	}
+
+	std::string toc100;
+	for (int i = 0; i < 100; i++)
+		toc100 += "TRACK MODE1\n";
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(invalid, parse(write("many.toc", toc100)));
+	testing::internal::GetCapturedStdout();
+
+	// lines beyond the length limit are cut into pieces, none of which is a keyword
+	EXPECT_FALSE(parse(write("long.cue", long_line + "\n" + long_line)));
+	EXPECT_EQ(0u, toc.numtrks);
+
+	// the open error of the description itself passes through
+	EXPECT_EQ(missing, parse(path("absent.cue")));
+	EXPECT_EQ(missing, parse(path("absent.gdi")));
+	EXPECT_EQ(missing, parse(path("absent.toc")));
+	EXPECT_EQ(missing, parse(path("absent.nrg")));
+}
+
+TEST_F(chdcd, MalformedNeroImagesAreErrors)
+{
+	bytes const data = frames(1, 4, 2048);
+	auto track = [](unsigned size, unsigned mode) { return nero_dao_track{ size, mode, 0, 0, 4 * 2048 }; };
+	bytes high = nero_image(data, { nero_daox(1, { track(2048, 0) }) });
+	high[high.size() - 8] = 1;   // high half of the chain offset
+	bytes not_nero(64, 'z');
+	bytes past = nero_image(data, {});
+	past[past.size() - 1] = 0xff;
+	bytes no_end = data;
+	put_text(no_end, "NER5");
+	put_be64(no_end, 0);
+	bytes huge = nero_image(data, { nero_chunk("CUES", bytes(4, 0)) });
+	huge[data.size() + 4] = 0x7f;    // chunk length far past the end
+	struct bad_nero { char const *name; bytes image; std::error_condition expected; char const *message; };
+	bad_nero const cases[] = {
+		{ "high.nrg", high, unsupported, "ERROR: File size is > 4GB, this version of QUARVIN cannot handle it." },
+		{ "not.nrg", not_nero, unsupported, "ERROR: Not a Nero image!" },
+		{ "tiny.nrg", bytes{ 1, 2, 3 }, unsupported, "ERROR: Not a Nero image!" },
+		{ "past.nrg", past, invalid, "ERROR" },
+		{ "noend.nrg", no_end, invalid, "ERROR" },
+		{ "huge.nrg", huge, invalid, "ERROR" },
+		{ "order.nrg", nero_image(data, { nero_daox(3, { track(2048, 0) }, 2) }), invalid, "ERROR" },
+		{ "zero.nrg", nero_image(data, { nero_daox(0, { track(2048, 0) }) }), invalid, "ERROR" },
+		{ "many.nrg", nero_image(data, { nero_daox(1, { track(2048, 0) }, 150) }), invalid, "ERROR" },
+		{ "size0.nrg", nero_image(data, { nero_daox(1, { track(0, 0) }) }), invalid, "ERROR" },
+		{ "back.nrg", nero_image(data, { nero_daox(1, { { 2048, 0, 100, 50, 4 * 2048 } }) }), invalid, "ERROR" },
+		{ "form1.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x0300) }) }), unsupported, "ERROR: Mode 2 Form 1 tracks not supported" },
+		{ "raw.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x0500) }) }), unsupported, "ERROR: Raw data tracks not supported" },
+		{ "rawsub.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x0f00) }) }), unsupported, "ERROR: Raw data tracks with sub-channel not supported" },
+		{ "audsub.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x1000) }) }), unsupported, "ERROR: Audio tracks with sub-channel not supported" },
+		{ "m2sub.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x1100) }) }), unsupported, "ERROR: Raw Mode 2 Form 1 tracks with sub-channel not supported" },
+		{ "what.nrg", nero_image(data, { nero_daox(1, { track(2048, 0x4200) }) }), unsupported, "ERROR: Unknown track type 4200, contact VORNDEV!" },
+		{ "none.nrg", nero_image(data, {}), unsupported, "ERROR: No supported tracks found" },
+		{ "taomode.nrg", nero_image(data, { nero_chunk("TINF", bytes{ 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 5 }) }), unsupported, "ERROR: Unsupported track-at-once track type 5" },
+	};
+	for (auto const &c : cases)
+	{
+		std::string const p = write(c.name, c.image);
+		testing::internal::CaptureStdout();
+		std::error_condition const err = parse(p);
+		std::string const out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(c.expected, err) << c.name << ": " << err.message();
+		EXPECT_NE(std::string::npos, out.find(c.message)) << c.name << ": " << out;
+	}
+}
+
+TEST_F(chdcd, TypeStringsOfTheDescriptions)
+{
+	write("d.bin", frames(1, 2, 2352));
+	struct type_case { char const *text; std::uint32_t type, size; };
+	type_case const cases[] = {
+		{ "MODE1", CD_TRACK_MODE1, 2048 }, { "MODE1/2048", CD_TRACK_MODE1, 2048 },
+		{ "MODE1_RAW", CD_TRACK_MODE1_RAW, 2352 }, { "MODE1/2352", CD_TRACK_MODE1_RAW, 2352 }, { "CDI/2352", CD_TRACK_MODE1_RAW, 2352 },
+		{ "MODE2", CD_TRACK_MODE2, 2336 }, { "MODE2/2336", CD_TRACK_MODE2, 2336 },
+		{ "MODE2_FORM1", CD_TRACK_MODE2_FORM1, 2048 }, { "MODE2/2048", CD_TRACK_MODE2_FORM1, 2048 },
+		{ "MODE2_FORM2", CD_TRACK_MODE2_FORM2, 2324 }, { "MODE2/2324", CD_TRACK_MODE2_FORM2, 2324 },
+		{ "MODE2_FORM_MIX", CD_TRACK_MODE2_FORM_MIX, 2336 },
+		{ "MODE2_RAW", CD_TRACK_MODE2_RAW, 2352 }, { "MODE2/2352", CD_TRACK_MODE2_RAW, 2352 },
+		{ "AUDIO", CD_TRACK_AUDIO, 2352 },
+	};
+	for (auto const &c : cases)
+	{
+		std::string const cue = write("t.cue", std::string("FILE d.bin BINARY\nTRACK 01 ") + c.text + "\nINDEX 01 00:00:00\n");
+		ASSERT_FALSE(parse(cue)) << c.text;
+		EXPECT_EQ(c.type, track(0).track_type) << c.text;
+		EXPECT_EQ(c.size, track(0).data_size) << c.text;
+	}
+	// case matters
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(unsupported, parse(write("t.cue", std::string("FILE d.bin BINARY\nTRACK 01 audio\n"))));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: Unknown track type [audio].  Contact VORNDEV."));
+}
+
+TEST_F(chdcd, BigEndianReaders)
+{
+	bytes const b{ 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06 };
+	util::core_file::ptr f;
+	ASSERT_FALSE(util::core_file::open_ram(b.data(), b.size(), OPEN_FLAG_READ, f));
+	EXPECT_EQ(0x1234u, read_uint16(*f));
+	EXPECT_EQ(0x56789abcu, read_uint32(*f));
+	EXPECT_EQ(0xdef0010203040506ull, read_uint64(*f));
+}
+
+} // anonymous namespace
