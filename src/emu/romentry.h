@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum : std::uint32_t
@@ -21,10 +22,29 @@ enum : std::uint32_t
 	ROMENTRYTYPE_DEFAULT_BIOS = 10,
 	ROMENTRYTYPE_PARAMETER = 11,
 
-	// region rows: fill with the erase value; the region holds disk data
-	ROMREGION_ERASE = 0x00002000,
+	// region rows
+	ROMREGION_WIDTHMASK = 0x00000300,      // width in bytes = 1 << value
+	ROMREGION_WIDTHSHIFT = 8,
+	ROMREGION_ENDIANMASK = 0x00000400,     // set: big-endian
+	ROMREGION_INVERTMASK = 0x00000800,
+	ROMREGION_ERASE = 0x00002000,          // fill with the erase value first
 	ROMREGION_DATATYPEDISK = 0x00004000,
+	ROMREGION_ERASEVALMASK = 0x00ff0000,
+	ROMREGION_ERASEVALSHIFT = 16,
 
+	// file rows (and their reloads, continues and skips)
+	DISK_READONLY = 0x00000010,
+	ROM_OPTIONAL = 0x00000020,
+	ROM_REVERSE = 0x00000040,
+	ROM_INHERITFLAGS = 0x00000080,
+	ROM_GROUPMASK = 0x00000f00,            // group size - 1
+	ROM_GROUPSHIFT = 8,
+	ROM_SKIPMASK = 0x0000f000,
+	ROM_SKIPSHIFT = 12,
+	ROM_BITWIDTHMASK = 0x000f0000,         // 0 means 8
+	ROM_BITWIDTHSHIFT = 16,
+	ROM_BITSHIFTMASK = 0x00f00000,
+	ROM_BITSHIFTSHIFT = 20,
 	ROM_BIOSFLAGSMASK = 0xff000000,
 	ROM_BIOSFLAGSSHIFT = 24
 };
@@ -32,7 +52,12 @@ enum : std::uint32_t
 struct tiny_rom_entry
 {
 	const char *name;
-	const char *hashdata;
+	// FILL rows hold the fill value here, COPY rows the source offset
+	union
+	{
+		const char *hashdata;
+		std::uintptr_t hashvalue;
+	};
 	std::uint32_t offset;
 	std::uint32_t length;
 	std::uint32_t flags;
@@ -45,8 +70,10 @@ struct tiny_rom_entry
 class rom_entry
 {
 public:
-	explicit rom_entry(const tiny_rom_entry &ent) :
-		m_name(ent.name ? ent.name : ""), m_hashdata(ent.hashdata ? ent.hashdata : ""), m_offset(ent.offset), m_length(ent.length), m_flags(ent.flags)
+	// FILL and COPY numbers become "0x%x" text
+	explicit rom_entry(const tiny_rom_entry &ent);
+	rom_entry(std::string &&name, std::string &&hashdata, std::uint32_t offset, std::uint32_t length, std::uint32_t flags) :
+		m_name(std::move(name)), m_hashdata(std::move(hashdata)), m_offset(offset), m_length(length), m_flags(flags)
 	{
 	}
 
@@ -55,6 +82,7 @@ public:
 	std::uint32_t get_offset() const noexcept { return m_offset; }
 	std::uint32_t get_length() const noexcept { return m_length; }
 	std::uint32_t get_flags() const noexcept { return m_flags; }
+	void set_flags(std::uint32_t flags) noexcept { m_flags = flags; }
 
 private:
 	std::string m_name;
@@ -64,19 +92,8 @@ private:
 	std::uint32_t m_flags;
 };
 
-// Expands a definition up to and including its end row.
-inline std::vector<rom_entry> rom_build_entries(const tiny_rom_entry *romp)
-{
-	std::vector<rom_entry> result;
-	if (romp)
-	{
-		do
-		{
-			result.emplace_back(*romp);
-		}
-		while ((romp++->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END);
-	}
-	return result;
-}
+// Expands a definition up to and including its end row; a null table gives
+// one end row.
+std::vector<rom_entry> rom_build_entries(const tiny_rom_entry *romp);
 
 #endif // KIRO_EMU_ROMENTRY_H

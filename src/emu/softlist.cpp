@@ -65,8 +65,7 @@ bool software_part::add_feature(std::string &&name, std::string &&value)
 
 void software_part::add_rom_entry(const std::string &name, const std::string &hashdata, std::uint32_t offset, std::uint32_t length, std::uint32_t flags)
 {
-	const tiny_rom_entry row{ name.c_str(), hashdata.c_str(), offset, length, flags };
-	m_romdata.emplace_back(row);
+	m_romdata.emplace_back(std::string(name), std::string(hashdata), offset, length, flags);
 }
 
 software_info::software_info(std::string &&name, std::string &&parent, std::string_view supported) :
