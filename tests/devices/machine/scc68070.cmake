@@ -1,0 +1,6 @@
+# The SCC68070 tests run a small interrupt-logging 68000 program, assembled
+# at build time with the core tests' linker script.
+if(PL_TESTS)
+  m68k_add_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/scc68070_irq.s
+    LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/tests/devices/cpu/m68k/asm/m68k_test.ld)
+endif()
