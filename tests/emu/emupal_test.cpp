@@ -75,6 +75,19 @@ public:
 	palette_device *seen = nullptr;
 };
 
+// Finds a palette for itself, as drawing devices do.
+class palette_user : public devtest::test_device
+{
+public:
+	palette_user(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+		test_device(mconfig, tag, owner, clock)
+	{
+		record = false;
+	}
+
+	required_device<palette_device> palette{ *this, ":palette" };
+};
+
 address_space &sp(device_memory_interface &dev) { return dev.space(0); }
 
 // A machine over a tree the test fills; started by run().
@@ -113,6 +126,7 @@ struct palette_rig
 		manager.set_machine(machine.get());
 		const int result = machine->run(false);
 		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
 		return result;
 	}
 
@@ -121,6 +135,7 @@ struct palette_rig
 	mtest::test_manager manager;
 	std::unique_ptr<running_machine> machine;
 	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
 
 private:
 	memory_maker *m_maker = nullptr;
@@ -395,6 +410,26 @@ TEST(PaletteDevice, CountsAndGroupsReachTheInterface)
 	EXPECT_EQ(pal.read16(0), 0u);
 	EXPECT_EQ(pal.read_entry(0), 0u);
 	EXPECT_EQ(color(pal, 0), before);
+}
+
+TEST(PaletteDevice, FindersAcceptOnlyPaletteDevices)
+{
+	{
+		palette_rig r;
+		palette_user &user = r.t.add<palette_user>(r.t.root(), "user");
+		palette_device &pal = r.palette(palette_device::mono_t());
+		ASSERT_EQ(r.run(), 0);
+		EXPECT_EQ(user.palette.target(), &pal);
+	}
+	{
+		// a device of another type under the tag: a warning, then the required finder fails the start
+		palette_rig r;
+		r.t.add<palette_user>(r.t.root(), "user");
+		r.t.add<devtest::test_device>(r.t.root(), "palette").record = false;
+		EXPECT_EQ(r.run(), 3);
+		ASSERT_FALSE(r.warnings.empty());
+		EXPECT_EQ(r.warnings.front(), "Device ':palette' found but is of incorrect type (actual type is " + std::string(TEST_DEVICE.fullname()) + ")\n");
+	}
 }
 
 // Palette RAM on a 16-bit big-endian bus: word and byte writes through the space.
