@@ -46,17 +46,6 @@ void merge(T &reg, std::uint16_t data, std::uint16_t mem_mask)
 	reg = T((reg & ~mem_mask) | (data & mem_mask));
 }
 
-// The machine offers the look-only flag once debugger views exist; until
-// then every access is a real one.
-template <typename Machine>
-bool machine_side_effects_disabled(Machine &machine)
-{
-	if constexpr (requires { machine.side_effects_disabled(); })
-		return machine.side_effects_disabled();
-	else
-		return false;
-}
-
 } // anonymous namespace
 
 
@@ -259,7 +248,7 @@ void scc68070_device::stop_timers()
 
 bool scc68070_device::side_effects_disabled() const
 {
-	return machine_side_effects_disabled(machine());
+	return machine().side_effects_disabled();
 }
 
 void scc68070_device::device_timer(emu_timer &timer, std::uint32_t id, int param, void *ptr)

@@ -767,6 +767,25 @@ TEST_F(Scc68070, ResetInstructionClearsPeripheralsAndKeepsCountsAndLines)
 	EXPECT_EQ(cpu->urh_r(), 0x43);
 }
 
+// A debugger's look-only acknowledge or status read answers as usual and
+// clears or sets nothing.
+TEST_F(Scc68070, LookOnlyReadsChangeNothing)
+{
+	start();
+	cpu->lir_w(0x30);
+	cpu->int1_w(1);
+	cpu->machine().disable_side_effects();
+	EXPECT_EQ(cpu->iack_r(3), 56 + 3);
+	EXPECT_EQ(cpu->usr_r(), 0x0c) << "read bit not set by a look";
+	cpu->machine().disable_side_effects(false);
+	EXPECT_EQ(cpu->lir_r(), 0xb0);
+	EXPECT_EQ(level(), 3u);
+	EXPECT_EQ(cpu->usr_r(), 0x0e);
+
+	EXPECT_EQ(cpu->iack_r(3), 56 + 3);
+	EXPECT_EQ(cpu->lir_r(), 0x30);
+}
+
 TEST_F(Scc68070, DeviceResetClearsRegistersAndKeepsLineStates)
 {
 	start();
