@@ -472,8 +472,8 @@ public:
 			handler_entry_read_passthrough<Width, AddrShift> *handler, std::vector<mapping> &mappings);
 	virtual void detach(const std::unordered_set<handler_entry *> &handlers);
 	virtual const handler_entry_read<Width, AddrShift> *const *get_dispatch() const;
-	// A view table takes over what lies beneath it: element k + offset of
-	// the parent's arrays is what its slot k shows.
+	// A view table takes over what lies beneath it: handlers and ranges are
+	// the parent's arrays, read at the view's own index plus offset.
 	virtual void init_handlers(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
 			handler_entry_read<Width, AddrShift> *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset);
 	virtual handler_entry_read<Width, AddrShift> *dup();
