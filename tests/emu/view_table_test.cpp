@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -644,6 +645,55 @@ TEST(ViewListing, TheWindowOnceForEachVariantThenTheRest)
 		root->dump_map(map);
 		expect_listing(map, view.get(), want);
 	}
+	root->release_reference();
+}
+
+TEST(ViewListing, AViewInsideAVariantCarriesBothContextsOuterFirst)
+{
+	space_fixture<0> space;
+	auto *const root = new handler_entry_read_dispatch<12, 0, 0>(space.get(), { 0, 0xfff }, nullptr);
+	auto *const a = new read_leaf<0>(space.get(), "a", 1);
+	install(root, 0, 0xfff, a);
+	auto outer = make_view(space.device(), 0x400, 0x7ff, { 7 });
+	auto inner = make_view(space.device(), 0x500, 0x5ff, { 2 });
+	auto *const o = place<handler_entry_read_dispatch<10, 0, 0>>(root, *outer);
+	o->select_u(0);
+	auto *const in = place<handler_entry_read_dispatch<8, 0, 0>>(o, *inner);
+	auto *const i1 = new read_leaf<0>(space.get(), "i1", 2);
+	in->select_u(0);
+	install(in, 0x500, 0x5ff, i1);
+
+	std::vector<memory_entry> map;
+	root->dump_map(map);
+	struct want { bus_addr_t start, end; const handler_entry *handler; std::vector<memory_entry_context> context; };
+	const want rows[] = {
+		{ 0x000, 0x3ff, a, {} },
+		{ 0x400, 0x7ff, a, { { outer.get(), true, 0 } } },
+		{ 0x400, 0x4ff, a, { { outer.get(), false, 7 } } },
+		{ 0x500, 0x5ff, a, { { outer.get(), false, 7 }, { inner.get(), true, 0 } } },
+		{ 0x500, 0x5ff, i1, { { outer.get(), false, 7 }, { inner.get(), false, 2 } } },
+		{ 0x600, 0x7ff, a, { { outer.get(), false, 7 } } },
+		{ 0x800, 0xfff, a, {} },
+	};
+	ASSERT_EQ(map.size(), std::size(rows));
+	for (std::size_t i = 0; i != map.size(); i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(show({ map[i].start, map[i].end }), show({ rows[i].start, rows[i].end }));
+		EXPECT_EQ(map[i].entry, rows[i].handler);
+		ASSERT_EQ(map[i].context.size(), rows[i].context.size());
+		for (std::size_t c = 0; c != map[i].context.size(); c++)
+		{
+			EXPECT_EQ(map[i].context[c].view, rows[i].context[c].view);
+			EXPECT_EQ(map[i].context[c].disabled, rows[i].context[c].disabled);
+			EXPECT_EQ(map[i].context[c].view_slot, rows[i].context[c].view_slot);
+		}
+	}
+	o->select_a(0);
+	EXPECT_EQ(root->read(0x510, 0xff), 1);
+	in->select_a(0);
+	EXPECT_EQ(root->read(0x510, 0xff), 2);
+	EXPECT_TRUE(reference_mismatches({ root, o, in, space.unmap_r() }, { a, i1, o, in, space.unmap_r() }).empty());
 	root->release_reference();
 }
 
