@@ -1,7 +1,7 @@
 // The dispatch tables on the player's access path: a read through a 32-bit
-// root slot holding a leaf, through a 16 KB sub-table, and through a units
-// handler or a tap; and the cost of building a root pair and of the first
-// install.
+// root slot holding a leaf, through a 16 KB sub-table, through a units
+// handler or a tap, and through a view table's selected variant; switching a
+// view; and the cost of building a root pair and of the first install.
 #include "emu/memory_space_fixture.h"
 
 #include "emu/emumem_hed.h"
@@ -36,7 +36,11 @@ struct dispatch_rig
 	root_r *root = new root_r(space.get(), { 0, 0xffffffff }, nullptr);
 	std::array<std::uint16_t, 0x4000> block{};
 
-	~dispatch_rig() { root->release_reference(); }
+	~dispatch_rig()
+	{
+		if (root)
+			root->release_reference();
+	}
 
 	void install_memory(bus_addr_t start, bus_addr_t end)
 	{
@@ -103,6 +107,57 @@ void BM_read_tap(benchmark::State &state)
 	run_reads(state, rig, 0x200000);
 }
 BENCHMARK(BM_read_tap);
+
+// A view over 64 KB whose first entry holds its own memory, selected.
+struct view_rig : dispatch_rig
+{
+	using view_r = handler_entry_read_dispatch<16, 1, 0>;
+
+	memory_view view{ rig.cpu, "view" };
+	view_r *table;
+	std::array<std::uint16_t, 0x4000> other{};
+
+	view_rig()
+	{
+		install_memory(0x200000, 0x27ffff);
+		view.m_window_start = 0x200000;
+		view.m_window_end = 0x20ffff;
+		view.m_id_of_slot[0] = 0;
+		table = new view_r(space.get(), view);
+		view.m_handler_read = table;
+		table->add_references(1);
+		root->populate_nomirror(0x200000, 0x20ffff, 0x200000, 0x20ffff, table);
+		table->select_u(0);
+		auto *const h = new handler_entry_read_memory<1, 0>(space.get(), 0, other.data());
+		h->set_address_info(0x200000, 0x7fff);
+		table->populate_nomirror(0x200000, 0x20ffff, 0x200000, 0x20ffff, h);
+		table->select_a(0);
+	}
+	// the root goes first, while the view still holds its table
+	~view_rig() { root->release_reference(); root = nullptr; }
+};
+
+void BM_read_view(benchmark::State &state)
+{
+	view_rig rig;
+	run_reads(state, rig, 0x200000);
+}
+BENCHMARK(BM_read_view);
+
+// What a memory view's selection does to one table: two stores.
+void BM_select_a(benchmark::State &state)
+{
+	view_rig rig;
+	handler_entry *const table = opaque<handler_entry>(rig.table);
+	int id = 0;
+	for (auto _ : state)
+	{
+		table->select_a(id);
+		id = -1 - id;
+	}
+	benchmark::DoNotOptimize(rig.table->get_dispatch());
+}
+BENCHMARK(BM_select_a);
 
 void BM_build_root_pair(benchmark::State &state)
 {

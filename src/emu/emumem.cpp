@@ -438,7 +438,7 @@ const handler_entry_read<Width, AddrShift> *const *handler_entry_read<Width, Add
 
 template <int Width, int AddrShift>
 void handler_entry_read<Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t,
-		handler_entry_read<Width, AddrShift> **, handler_entry::range *)
+		handler_entry_read<Width, AddrShift> *const *, const handler_entry::range *, std::ptrdiff_t)
 {
 	throw emu_fatalerror("init_handlers called on non-view class\n");
 }
@@ -516,7 +516,7 @@ const handler_entry_write<Width, AddrShift> *const *handler_entry_write<Width, A
 
 template <int Width, int AddrShift>
 void handler_entry_write<Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t,
-		handler_entry_write<Width, AddrShift> **, handler_entry::range *)
+		handler_entry_write<Width, AddrShift> *const *, const handler_entry::range *, std::ptrdiff_t)
 {
 	throw emu_fatalerror("init_handlers called on non-view class\n");
 }

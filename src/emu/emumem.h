@@ -8,8 +8,10 @@
 #include "emu/emu_exception.h"
 #include "util/delegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ class address_map;
 class address_space;
 class device_memory_interface;
 class device_t;
+class handler_entry;
 class memory_view;
 class running_machine;
 
@@ -161,11 +164,17 @@ private:
 	std::string m_tag;
 };
 
-// A switchable overlay of one address range; owned by its device.
+// A switchable overlay of one address range; owned by its device. Its view
+// tables hold the base (what lay beneath the window) and one variant per
+// entry; entry id n is variant n + 1. The fields below are what the tables
+// and their makers read and set.
 class memory_view
 {
 public:
 	memory_view(device_t &device, std::string name) : m_device(device), m_name(std::move(name)) {}
+	memory_view(const memory_view &) = delete;
+	memory_view &operator=(const memory_view &) = delete;
+	~memory_view();
 
 	device_t &device() const noexcept { return m_device; }
 	const std::string &name() const noexcept { return m_name; }
@@ -177,21 +186,41 @@ public:
 		if (m_config)
 			throw emu_fatalerror("A memory_view can be present in only one address map.");
 		m_config = &config;
-		m_addrstart = addrstart;
-		m_addrend = addrend;
+		m_window_start = addrstart;
+		m_window_end = addrend;
 	}
 	const address_space_config *space_config() const noexcept { return m_config; }
-	offs_t addrstart() const noexcept { return m_addrstart; }
-	offs_t addrend() const noexcept { return m_addrend; }
+	offs_t addrstart() const noexcept { return m_window_start; }
+	offs_t addrend() const noexcept { return m_window_end; }
 	bool state_registered() const noexcept { return m_state_registered; }
+
+	// The slot under which the entry of this id was asked for: the first
+	// slot, in ascending order, that maps to it.
+	int id_to_slot(int id) const
+	{
+		for (const auto &[slot, entry_id] : m_id_of_slot)
+			if (entry_id == id)
+				return slot;
+		throw emu_fatalerror("memory_view::id_to_slot on unknown id %d\n", id);
+	}
+
+	// Slot number to entry id; ids are dense, in creation order.
+	std::map<int, int> m_id_of_slot;
+	// The window, both ends inclusive.
+	bus_addr_t m_window_start = 0;
+	bus_addr_t m_window_end = 0;
+	// The read and write view tables, null until installed; the view holds
+	// one reference on each.
+	handler_entry *m_handler_read = nullptr;
+	handler_entry *m_handler_write = nullptr;
+	// The entry selected for access, -1 for the base.
+	int m_cur_id = -1;
 
 private:
 	device_t &m_device;
 	std::string m_name;
 	bool m_state_registered = false;
 	const address_space_config *m_config = nullptr;
-	offs_t m_addrstart = 0;
-	offs_t m_addrend = 0;
 };
 
 namespace emu::detail {
@@ -397,6 +426,14 @@ protected:
 	std::uint32_t m_flags;
 };
 
+inline memory_view::~memory_view()
+{
+	if (m_handler_read)
+		m_handler_read->release_reference();
+	if (m_handler_write)
+		m_handler_write->release_reference();
+}
+
 // Read side of every handler of one data width and address shift.
 template <int Width, int AddrShift>
 class handler_entry_read : public handler_entry
@@ -435,8 +472,10 @@ public:
 			handler_entry_read_passthrough<Width, AddrShift> *handler, std::vector<mapping> &mappings);
 	virtual void detach(const std::unordered_set<handler_entry *> &handlers);
 	virtual const handler_entry_read<Width, AddrShift> *const *get_dispatch() const;
+	// A view table takes over what lies beneath it: handlers and ranges are
+	// the parent's arrays, read at the view's own index plus offset.
 	virtual void init_handlers(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
-			handler_entry_read<Width, AddrShift> **handlers, handler_entry::range *ranges);
+			handler_entry_read<Width, AddrShift> *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset);
 	virtual handler_entry_read<Width, AddrShift> *dup();
 
 	// Placement requests on a root: widened to whole bus units, then split
@@ -511,7 +550,7 @@ public:
 	virtual void detach(const std::unordered_set<handler_entry *> &handlers);
 	virtual const handler_entry_write<Width, AddrShift> *const *get_dispatch() const;
 	virtual void init_handlers(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
-			handler_entry_write<Width, AddrShift> **handlers, handler_entry::range *ranges);
+			handler_entry_write<Width, AddrShift> *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset);
 	virtual handler_entry_write<Width, AddrShift> *dup();
 
 	void populate(bus_addr_t start, bus_addr_t end, bus_addr_t mirror, handler_entry_write<Width, AddrShift> *handler)

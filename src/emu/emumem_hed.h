@@ -8,6 +8,8 @@
 
 #include "emu/emumem.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -32,6 +34,39 @@ struct dispatch_constants
 	static constexpr std::uint32_t LOWMASK = std::uint32_t((std::uint64_t(1) << LowBits) - 1);
 	static constexpr std::uint32_t HIGHMASK = std::uint32_t(((std::uint64_t(1) << TableBits) - 1) ^ LOWMASK);
 	static constexpr std::uint32_t UPMASK = std::uint32_t(~((std::uint64_t(1) << TableBits) - 1));
+};
+
+// The table bits of a view over start to end: the bits in which the two
+// differ, at least one bus unit of 16-bit data.
+constexpr int view_table_bits(bus_addr_t start, bus_addr_t end, int width) noexcept
+{
+	const int bits = 32 - std::countl_zero(start ^ end);
+	return (bits < width) ? width : bits;
+}
+
+// How a view table records what it takes over: in its own window's
+// addresses, whichever mirrored copy of it was being placed. A plain
+// sub-table met on the way records ranges as they are.
+struct view_clip
+{
+	bus_addr_t window_start = 0;
+	bus_addr_t window_end = ~bus_addr_t(0);
+	// the address bits in which the copy differs from the window
+	bus_addr_t flip = 0;
+	bus_addr_t copy_start = 0;
+	bus_addr_t copy_end = ~bus_addr_t(0);
+
+	handler_entry::range apply(handler_entry::range r) const noexcept
+	{
+		if (flip)
+		{
+			r.intersect(copy_start, copy_end);
+			r.start ^= flip;
+			r.end ^= flip;
+		}
+		r.intersect(window_start, window_end);
+		return r;
+	}
 };
 
 
@@ -80,6 +115,8 @@ public:
 
 	dispatch_table(address_space *space, const handler_entry::range &init, inh *handler);
 	explicit dispatch_table(const table *src);
+	// A view table: the base variant alone, every slot the unmapped handler.
+	dispatch_table(address_space *space, memory_view &view);
 	~dispatch_table() override;
 
 	void dump_map(std::vector<memory_entry> &map) const override;
@@ -105,11 +142,15 @@ public:
 	void detach(const std::unordered_set<handler_entry *> &handlers) override;
 
 	const inh *const *get_dispatch() const override;
-	void init_handlers(bus_addr_t start_entry, bus_addr_t end_entry, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
-			inh **dispatch, handler_entry::range *ranges) override;
+	void init_handlers(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
+			inh *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset) override;
 	inh *dup() override;
 
-	// Non-virtual parts of the installs, called on tables of this class.
+	// Non-virtual parts of the installs and listings, called on tables of
+	// this class.
+	void init_clipped(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits, bus_addr_t range_start, bus_addr_t range_end,
+			inh *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset, const view_clip &clip);
+	void dump_walk(std::vector<memory_entry> &map, bus_addr_t base) const;
 	void range_cut_before(bus_addr_t address, int edge_slot = COUNT);
 	void range_cut_after(bus_addr_t address, int edge_slot = -1);
 	void populate_nomirror_subdispatch(bus_addr_t slot, bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
@@ -131,9 +172,16 @@ public:
 	const inh *const *update_handlers() const noexcept { return m_update_handlers; }
 	const handler_entry::range *update_ranges() const noexcept { return m_update_ranges; }
 	const handler_entry::range *active_ranges() const noexcept { return m_active_ranges; }
+	const memory_view *view() const noexcept { return m_view; }
+	std::size_t variant_count() const noexcept { return m_handler_arrays.size(); }
+	const inh *const *variant_handlers(std::size_t variant) const noexcept { return m_handler_arrays[variant].slots; }
+	const handler_entry::range *variant_ranges(std::size_t variant) const noexcept { return m_range_arrays[variant].slots; }
 
 private:
-	void fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void fill_run(bus_addr_t start, bus_addr_t end, bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler);
+	void init_slot(bus_addr_t slot, inh *handler, const handler_entry::range &range, const view_clip &clip);
+	void dump_variant(std::vector<memory_entry> &map, std::size_t variant) const;
+	std::size_t variant_of(const inh *const *handlers) const noexcept;
 	void mismatched_range(bus_addr_t slot, bus_addr_t start, bus_addr_t range_start, bus_addr_t range_end,
 			const memory_units_descriptor<Width, AddrShift> &descriptor);
 	void select_base_variant() noexcept;
@@ -190,6 +238,12 @@ handler_entry_read<0, 0> *make_read_dispatch_8(address_space *space, int table_b
 handler_entry_read<1, 0> *make_read_dispatch_16(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_read<1, 0> *handler = nullptr);
 handler_entry_write<0, 0> *make_write_dispatch_8(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_write<0, 0> *handler = nullptr);
 handler_entry_write<1, 0> *make_write_dispatch_16(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_write<1, 0> *handler = nullptr);
+
+// View tables over a view's window, of the table bits its ends give.
+handler_entry_read<0, 0> *make_read_view_8(address_space *space, memory_view &view);
+handler_entry_read<1, 0> *make_read_view_16(address_space *space, memory_view &view);
+handler_entry_write<0, 0> *make_write_view_8(address_space *space, memory_view &view);
+handler_entry_write<1, 0> *make_write_view_16(address_space *space, memory_view &view);
 
 // The 130 instances, compiled once each in emumem_hedr0-3 and emumem_hedw0-3.
 #define KIRO_DISPATCH_EXTERN_8(bits) \

@@ -11,12 +11,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace emu::detail {
-
-// Mirrors, taps and view tables come later; until then their table
-// operations stop with a text that says so rather than the base's.
-[[noreturn]] void dispatch_not_available(const char *operation);
 
 // The filler of a table built without a handler.
 template <int Width, int AddrShift>
@@ -101,6 +98,19 @@ emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dispatch_table(
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
+emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dispatch_table(address_space *space, memory_view &view) :
+	inh(space, handler_entry::KIND_VIEW), m_view(&view)
+{
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	select_base_variant();
+
+	inh *const unmapped = emu::detail::dispatch_unmapped(space, static_cast<inh *>(nullptr));
+	unmapped->add_references(COUNT);
+	std::fill(std::begin(m_handler_arrays[0].slots), std::end(m_handler_arrays[0].slots), unmapped);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
 emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::~dispatch_table()
 {
 	for (handler_array &array : m_handler_arrays)
@@ -125,15 +135,88 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::enumerate_
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::select_a(int)
+std::size_t emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::variant_of(const inh *const *handlers) const noexcept
 {
-	emu::detail::dispatch_not_available("select_a");
+	std::size_t i = 0;
+	while (m_handler_arrays[i].slots != handlers)
+		i++;
+	return i;
 }
 
+// Switching what accesses see is two stores; id -1 is the base.
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::select_u(int)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::select_a(int id)
 {
-	emu::detail::dispatch_not_available("select_u");
+	const std::uint32_t i = std::uint32_t(id) + 1;
+	if (i >= m_handler_arrays.size())
+		fatalerror("out-of-range view selection.");
+	m_active_handlers = m_handler_arrays[i].slots;
+	m_active_ranges = m_range_arrays[i].slots;
+}
+
+// The variant after the last is created as a copy of the base: leaves and
+// nested views shared, sub-tables and units handlers copied.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::select_u(int id)
+{
+	const std::uint32_t i = std::uint32_t(id) + 1;
+	const std::size_t n = m_handler_arrays.size();
+	if (i > n)
+		fatalerror("out-of-range view update selection.");
+	if (i < n)
+	{
+		m_update_handlers = m_handler_arrays[i].slots;
+		m_update_ranges = m_range_arrays[i].slots;
+		return;
+	}
+
+	// The lists may move: the variants in use are kept by index.
+	const std::size_t active = variant_of(m_active_handlers);
+	const std::size_t update = variant_of(m_update_handlers);
+	const auto repoint = [this, active] (std::size_t update_variant) {
+		m_active_handlers = m_handler_arrays[active].slots;
+		m_active_ranges = m_range_arrays[active].slots;
+		m_update_handlers = m_handler_arrays[update_variant].slots;
+		m_update_ranges = m_range_arrays[update_variant].slots;
+	};
+	try
+	{
+		m_handler_arrays.reserve(n + 1);
+		m_range_arrays.reserve(n + 1);
+	}
+	catch (...)
+	{
+		repoint(update);
+		throw;
+	}
+	m_range_arrays.emplace_back();
+	m_handler_arrays.emplace_back();
+	repoint(update);
+
+	inh **const target = m_handler_arrays[n].slots;
+	handler_entry::range *const target_ranges = m_range_arrays[n].slots;
+	inh *const *const base = m_handler_arrays[0].slots;
+	std::uint32_t s = 0;
+	try
+	{
+		for (; s != COUNT; s++)
+			if (base[s])
+			{
+				target[s] = base[s]->dup();
+				target_ranges[s] = m_range_arrays[0].slots[s];
+			}
+	}
+	catch (...)
+	{
+		// A half-copied variant would hold empty slots: give it up whole.
+		while (s)
+			if (target[--s])
+				target[s]->release_reference();
+		m_handler_arrays.pop_back();
+		m_range_arrays.pop_back();
+		throw;
+	}
+	repoint(n);
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
@@ -163,27 +246,46 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::lookup(bus
 template <bool Write, int TableBits, int Width, int AddrShift>
 void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dump_map(std::vector<memory_entry> &map) const
 {
-	if (m_view)
-		emu::detail::dispatch_not_available("dump_map of a view table");
+	if (!m_view)
+		return dump_walk(map, map.empty() ? 0 : map.back().end + 1);
 
-	const bus_addr_t base = map.empty() ? 0 : map.back().end + 1;
+	for (std::size_t i = 0; i != m_handler_arrays.size(); i++)
+	{
+		const std::size_t first = map.size();
+		dump_variant(map, i);
+		const memory_entry_context context{ m_view, i == 0, i == 0 ? 0 : m_view->id_to_slot(int(i - 1)) };
+		for (std::size_t r = first; r != map.size(); r++)
+			map[r].context.insert(map[r].context.begin(), context);
+	}
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dump_walk(std::vector<memory_entry> &map, bus_addr_t base) const
+{
 	bus_addr_t cur = base;
 	for (;;)
 	{
 		const bus_addr_t slot = (cur >> LowBits) & BITMASK;
 		inh *const h = m_active_handlers[slot];
-		if (h->flags() & (handler_entry::KIND_DISPATCH | handler_entry::KIND_VIEW))
+		bus_addr_t next;
+		if (h->flags() & handler_entry::KIND_DISPATCH)
+		{
+			static_cast<const subdispatch *>(h)->dump_walk(map, cur);
+			next = map.back().end + 1;
+		}
+		else if (h->flags() & handler_entry::KIND_VIEW)
+		{
+			// A view lists its own window, which a mirrored copy does not
+			// share: go on after what this slot holds it for.
 			h->dump_map(map);
+			next = m_active_ranges[slot].end + 1;
+		}
 		else
 		{
-			memory_entry entry;
-			entry.start = m_active_ranges[slot].start;
-			entry.end = m_active_ranges[slot].end;
-			entry.entry = h;
-			map.push_back(std::move(entry));
+			map.push_back(memory_entry{ m_active_ranges[slot].start, m_active_ranges[slot].end, h, {} });
+			next = map.back().end + 1;
 		}
 
-		bus_addr_t next = map.back().end + 1;
 		if (next == 0 || ((next ^ base) & UPMASK))
 			break;
 		if (next <= cur)
@@ -201,16 +303,164 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dump_map(s
 	}
 }
 
+// One pass over the window in the arrays of one variant, whichever is
+// selected. Sub-tables are walked from the pass's own address, since the
+// listing's last record may belong to the pass before.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::dump_variant(std::vector<memory_entry> &map, std::size_t variant) const
+{
+	const bus_addr_t window_start = m_view->m_window_start;
+	const bus_addr_t window_end = m_view->m_window_end;
+	bus_addr_t cur = window_start;
+	if (variant == 0 && !map.empty())
+	{
+		const bus_addr_t after = map.back().end + 1;
+		if (after >= window_start && after <= window_end)
+			cur = after;
+	}
+
+	inh *const *const handlers = m_handler_arrays[variant].slots;
+	const handler_entry::range *const ranges = m_range_arrays[variant].slots;
+	for (;;)
+	{
+		const bus_addr_t slot = (cur >> LowBits) & BITMASK;
+		inh *const h = handlers[slot];
+		bus_addr_t last;
+		if (h->flags() & handler_entry::KIND_DISPATCH)
+		{
+			static_cast<const subdispatch *>(h)->dump_walk(map, cur);
+			last = map.back().end;
+		}
+		else if (h->flags() & handler_entry::KIND_VIEW)
+		{
+			h->dump_map(map);
+			last = ranges[slot].end;
+		}
+		else
+		{
+			map.push_back(memory_entry{ ranges[slot].start, ranges[slot].end, h, {} });
+			last = map.back().end;
+		}
+		if (last >= window_end)
+			break;
+		std::uint64_t next = std::uint64_t(last) + 1;
+		if (next <= cur)
+			next = (std::uint64_t(cur) | LOWMASK) + 1;
+		if (next > window_end)
+			break;
+		cur = bus_addr_t(next);
+	}
+}
+
 template <bool Write, int TableBits, int Width, int AddrShift>
 const typename emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::inh *const *emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::get_dispatch() const
 {
 	return m_active_handlers;
 }
 
+// A view table being placed takes over the parent's handlers beneath it,
+// with their ranges clipped to the window; the sub-tables it makes below a
+// 16 KB slot clip to the same window.
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::init_handlers(bus_addr_t, bus_addr_t, std::uint32_t, bus_addr_t, bus_addr_t, inh **, handler_entry::range *)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::init_handlers(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits,
+		bus_addr_t range_start, bus_addr_t range_end, inh *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset)
 {
-	emu::detail::dispatch_not_available("init_handlers");
+	view_clip clip;
+	if (m_view)
+	{
+		clip.window_start = m_view->m_window_start;
+		clip.window_end = m_view->m_window_end;
+		clip.flip = (range_start ^ m_view->m_window_start) & UPMASK;
+		clip.copy_start = range_start;
+		clip.copy_end = range_end;
+	}
+	init_clipped(start_slot, end_slot, lowbits, range_start, range_end, handlers, ranges, offset, clip);
+}
+
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::init_slot(bus_addr_t slot, inh *handler, const handler_entry::range &range,
+		const view_clip &clip)
+{
+	inh *const previous = m_update_handlers[slot];
+	if (!(previous->flags() & handler_entry::KIND_UNMAPPED))
+		fatalerror("Collision on multiple init_handlers calls");
+	previous->release_reference();
+	m_update_handlers[slot] = handler;
+	m_update_ranges[slot] = clip.apply(range);
+}
+
+// The parent's element for a slot is found by adding offset to the index,
+// so that no pointer ever leaves the parent's arrays.
+template <bool Write, int TableBits, int Width, int AddrShift>
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::init_clipped(bus_addr_t start_slot, bus_addr_t end_slot, std::uint32_t lowbits,
+		bus_addr_t range_start, bus_addr_t range_end, inh *const *handlers, const handler_entry::range *ranges, std::ptrdiff_t offset,
+		const view_clip &clip)
+{
+	if (lowbits == LowBits)
+	{
+		const bus_addr_t first = start_slot & BITMASK;
+		const bus_addr_t last = end_slot & BITMASK;
+		for (bus_addr_t s = first; s <= last && first <= last; s++)
+		{
+			const std::ptrdiff_t k = std::ptrdiff_t(s) + offset;
+			init_slot(s, handlers[k], ranges[k], clip);
+			handlers[k]->add_references(1);
+		}
+	}
+	else if (lowbits > LowBits)
+	{
+		// Each parent slot spans 2^shift of ours: one aligned 16 KB block
+		// placed whole into a table of that size.
+		const std::uint32_t shift = lowbits - LowBits;
+		const std::uint64_t n = std::uint64_t(1) << shift;
+		const bus_addr_t count = end_slot - start_slot;
+		for (bus_addr_t i = 0; i <= count; i++)
+		{
+			const std::ptrdiff_t k = std::ptrdiff_t(i) + offset;
+			inh *const h = handlers[k];
+			if constexpr (TableBits == 14)
+			{
+				// The parent's 16 KB sub-table has this very shape: take over
+				// its slots. Held in every slot it would break the shape
+				// below a slot, and each new variant would copy it 16384
+				// times over.
+				if (h->flags() & handler_entry::KIND_DISPATCH)
+				{
+					const table *const src = static_cast<const table *>(h);
+					init_clipped(0, BITMASK, LowBits, range_start, range_end, src->m_update_handlers, src->m_update_ranges, 0, clip);
+					continue;
+				}
+			}
+			h->add_references(std::uint32_t(n));
+			const bus_addr_t base = bus_addr_t((std::uint64_t(i) << shift) & BITMASK);
+			for (std::uint64_t j = 0; j != n; j++)
+				init_slot(base | bus_addr_t(j), h, ranges[k], clip);
+		}
+	}
+	else
+	{
+		// The parent's slots are finer than ours: the part lies in one of
+		// our 16 KB slots, which gets a sub-table of its own.
+		const std::uint32_t shift = LowBits - lowbits;
+		const bus_addr_t entry = start_slot >> shift;
+		if (entry != (end_slot >> shift))
+			fatalerror("Recursive init_handlers spanning multiple entries.\n");
+		const bus_addr_t s = entry & BITMASK;
+		inh *const current = m_update_handlers[s];
+		subdispatch *target;
+		if (current->flags() & handler_entry::KIND_DISPATCH)
+			target = static_cast<subdispatch *>(current);
+		else if (!(current->flags() & handler_entry::KIND_UNMAPPED))
+			fatalerror("Collision on multiple init_handlers calls");
+		else
+		{
+			target = new subdispatch(this->m_space, m_update_ranges[s], nullptr);
+			current->release_reference();
+			m_update_handlers[s] = target;
+		}
+		const std::ptrdiff_t d = std::ptrdiff_t(dispatch_entry(range_start)) - std::ptrdiff_t(target->dispatch_entry(range_start));
+		target->init_clipped(start_slot, end_slot, lowbits, range_start, range_end, handlers, ranges, offset + d, clip);
+	}
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
@@ -269,8 +519,16 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::range_cut_
 }
 
 template <bool Write, int TableBits, int Width, int AddrShift>
-void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::fill_run(bus_addr_t start_entry, bus_addr_t end_entry, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
+void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::fill_run(bus_addr_t start, bus_addr_t end, bus_addr_t start_entry, bus_addr_t end_entry,
+		bus_addr_t range_start, bus_addr_t range_end, inh *handler)
 {
+	// A view takes over what the run still holds before it replaces it.
+	if (handler->flags() & handler_entry::KIND_VIEW)
+	{
+		const std::ptrdiff_t offset = std::ptrdiff_t(dispatch_entry(range_start)) - std::ptrdiff_t(handler->dispatch_entry(range_start));
+		handler->init_handlers(start >> LowBits, end >> LowBits, LowBits, range_start, range_end, m_update_handlers, m_update_ranges, offset);
+	}
+
 	// All references first, so that reinstalling over the same handler
 	// never takes its count through zero.
 	handler->add_references(end_entry - start_entry);
@@ -286,9 +544,6 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::fill_run(b
 template <bool Write, int TableBits, int Width, int AddrShift>
 void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_nomirror(bus_addr_t start, bus_addr_t end, bus_addr_t range_start, bus_addr_t range_end, inh *handler)
 {
-	if (handler->flags() & handler_entry::KIND_VIEW)
-		emu::detail::dispatch_not_available("populate_nomirror of a view table");
-
 	bus_addr_t start_entry = (start & HIGHMASK) >> LowBits;
 	bus_addr_t end_entry = (end & HIGHMASK) >> LowBits;
 	if (start_entry > 0)
@@ -297,13 +552,13 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_n
 		range_cut_after(range_end + 1, end_entry);
 
 	if constexpr (Level == 0)
-		fill_run(start_entry, end_entry, range_start, range_end, handler);
+		fill_run(start, end, start_entry, end_entry, range_start, range_end, handler);
 	else
 	{
 		if (start_entry == end_entry)
 		{
 			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
-				fill_run(start_entry, end_entry, range_start, range_end, handler);
+				fill_run(start, end, start_entry, end_entry, range_start, range_end, handler);
 			else
 				populate_nomirror_subdispatch(start_entry, start, end, range_start, range_end, handler);
 			return;
@@ -326,7 +581,7 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_n
 				handler->add_references(1);
 		}
 		if (start_entry <= end_entry)
-			fill_run(start_entry, end_entry, range_start, range_end, handler);
+			fill_run(start, end, start_entry, end_entry, range_start, range_end, handler);
 	}
 }
 
@@ -710,6 +965,21 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::detach(con
 			p->detach(handlers);
 	}
 }
+
+namespace emu::detail {
+
+// A view table of the bits the window needs; First is the smallest
+// instance of the data width.
+template <template <int, int, int> class Table, typename Base, int Width, int First, int... Bits>
+Base *new_view_table(address_space *space, memory_view &view, std::integer_sequence<int, Bits...>)
+{
+	const int bits = view_table_bits(view.m_window_start, view.m_window_end, Width);
+	Base *result = nullptr;
+	(void)((bits == First + Bits && (result = new Table<First + Bits, Width, 0>(space, view))) || ...);
+	return result;
+}
+
+} // namespace emu::detail
 
 // The access paths: one shift-and-mask, one slot load, the call as last act.
 template <int TableBits, int Width, int AddrShift>

@@ -19,15 +19,6 @@ KIRO_READ_DISPATCH_INSTANCE(6, 1)
 KIRO_READ_DISPATCH_INSTANCE(7, 1)
 KIRO_READ_DISPATCH_INSTANCE(8, 1)
 
-namespace emu::detail {
-
-void dispatch_not_available(const char *operation)
-{
-	throw emu_fatalerror("%s is not yet available in dispatch tables\n", operation);
-}
-
-} // namespace emu::detail
-
 handler_entry_read<0, 0> *make_read_dispatch_8(address_space *space, int table_bits, const handler_entry::range &init, handler_entry_read<0, 0> *handler)
 {
 	switch (table_bits)
@@ -107,4 +98,14 @@ handler_entry_read<1, 0> *make_read_dispatch_16(address_space *space, int table_
 	case 32: return new handler_entry_read_dispatch<32, 1, 0>(space, init, handler);
 	default: throw emu_fatalerror("Unhandled address bus width %d\n", table_bits);
 	}
+}
+
+handler_entry_read<0, 0> *make_read_view_8(address_space *space, memory_view &view)
+{
+	return emu::detail::new_view_table<handler_entry_read_dispatch, handler_entry_read<0, 0>, 0, 0>(space, view, std::make_integer_sequence<int, 33>());
+}
+
+handler_entry_read<1, 0> *make_read_view_16(address_space *space, memory_view &view)
+{
+	return emu::detail::new_view_table<handler_entry_read_dispatch, handler_entry_read<1, 0>, 1, 1>(space, view, std::make_integer_sequence<int, 32>());
 }

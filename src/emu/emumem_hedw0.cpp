@@ -99,3 +99,13 @@ handler_entry_write<1, 0> *make_write_dispatch_16(address_space *space, int tabl
 	default: throw emu_fatalerror("Unhandled address bus width %d\n", table_bits);
 	}
 }
+
+handler_entry_write<0, 0> *make_write_view_8(address_space *space, memory_view &view)
+{
+	return emu::detail::new_view_table<handler_entry_write_dispatch, handler_entry_write<0, 0>, 0, 0>(space, view, std::make_integer_sequence<int, 33>());
+}
+
+handler_entry_write<1, 0> *make_write_view_16(address_space *space, memory_view &view)
+{
+	return emu::detail::new_view_table<handler_entry_write_dispatch, handler_entry_write<1, 0>, 1, 1>(space, view, std::make_integer_sequence<int, 32>());
+}

@@ -160,6 +160,7 @@ public:
 	space_fixture() : m_rig(8 << Width, 32), m_space(m_rig.template space<Width>()) {}
 
 	address_space *get() noexcept { return m_space.get(); }
+	device_t &device() noexcept { return m_rig.cpu; }
 	handler_entry_read<Width, 0> *unmap_r() noexcept { return m_space->unmapped_r(); }
 	handler_entry_write<Width, 0> *unmap_w() noexcept { return m_space->unmapped_w(); }
 	template <bool Write>
@@ -179,6 +180,19 @@ private:
 };
 
 inline u32 refcount(const handler_entry *h) { return h->get_refcount(); }
+
+// A view over start to end as a map places it, whose entries were asked for
+// under the given slots in that order: entry id n has slots[n].
+inline std::unique_ptr<memory_view> make_view(device_t &device, bus_addr_t start, bus_addr_t end, std::initializer_list<int> slots = {})
+{
+	auto view = std::make_unique<memory_view>(device, "view");
+	view->m_window_start = start;
+	view->m_window_end = end;
+	int id = 0;
+	for (int slot : slots)
+		view->m_id_of_slot[slot] = id++;
+	return view;
+}
 
 // Counts every reference reachable from the given holders (each holding one
 // reference) through the checker and returns the handlers whose stored

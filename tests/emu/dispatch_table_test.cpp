@@ -377,7 +377,7 @@ TEST(DispatchTable, ListingEndsOverARangeBehindTheWalk)
 }
 
 template <typename Table, int Width>
-void check_dormant_operations()
+void check_view_operations_refused()
 {
 	using inh = typename Table::inh;
 	using mapping = typename Table::mapping;
@@ -395,16 +395,16 @@ void check_dormant_operations()
 
 	const u32 unmap_refs = refcount(space.unmap_r()), leaf_refs = refcount(leaf), view_refs = refcount(view_like);
 	const handler_entry::range first = table->update_ranges()[0];
-	struct dormant { const char *name; std::function<void()> call; };
-	const dormant operations[] = {
-		{ "select_a", [&] { table->select_a(0); } },
-		{ "select_u", [&] { table->select_u(0); } },
-		{ "init_handlers", [&] { table->init_handlers(0, 0, 1, 0, 0xff, dispatch, ranges); } },
-		{ "populate_nomirror of a view table", [&] { table->populate_nomirror(0, 0xff, 0, 0xff, view_like); } },
+	struct refused { const char *text; std::function<void()> call; };
+	const refused operations[] = {
+		{ "out-of-range view selection.", [&] { table->select_a(0); } },
+		{ "out-of-range view update selection.", [&] { table->select_u(1); } },
+		{ "Collision on multiple init_handlers calls", [&] { table->init_handlers(0x80, 0x80, 1, 0x100, 0x1ff, dispatch, ranges, -0x80); } },
+		{ "dispatch_entry called on non-dispatching class\n", [&] { table->populate_nomirror(0, 0xff, 0, 0xff, view_like); } },
 	};
-	for (const dormant &op : operations)
+	for (const refused &op : operations)
 	{
-		SCOPED_TRACE(op.name);
+		SCOPED_TRACE(op.text);
 		try
 		{
 			op.call();
@@ -412,7 +412,7 @@ void check_dormant_operations()
 		}
 		catch (const emu_fatalerror &e)
 		{
-			EXPECT_EQ(e.text(), std::string(op.name) + " is not yet available in dispatch tables\n");
+			EXPECT_EQ(e.text(), op.text);
 		}
 		EXPECT_EQ(refcount(space.unmap_r()), unmap_refs);
 		EXPECT_EQ(refcount(leaf), leaf_refs);
@@ -432,10 +432,10 @@ void check_dormant_operations()
 	table->release_reference();
 }
 
-TEST(DispatchTable, DormantOperationsSayTheyAreNotAvailableAndChangeNothing)
+TEST(DispatchTable, ViewOperationsOnAPlainTableRefuseAndChangeNothing)
 {
-	check_dormant_operations<root32r, 1>();
-	check_dormant_operations<sub16r, 1>();
+	check_view_operations_refused<root32r, 1>();
+	check_view_operations_refused<sub16r, 1>();
 }
 
 } // anonymous namespace

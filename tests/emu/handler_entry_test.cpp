@@ -284,8 +284,8 @@ TEST_F(handler_fixture, every_base_table_operation_raises_its_own_text)
 		{ "detach called on non-dispatching class\n", [&] { w.detach(none); } },
 		{ "get_dispatch called on non-dispatching class\n", [&] { r.get_dispatch(); } },
 		{ "get_dispatch called on non-dispatching class\n", [&] { w.get_dispatch(); } },
-		{ "init_handlers called on non-view class\n", [&] { r.init_handlers(0, 0, 14, 0, 0x3fff, rslots, ranges); } },
-		{ "init_handlers called on non-view class\n", [&] { w.init_handlers(0, 0, 14, 0, 0x3fff, wslots, ranges); } },
+		{ "init_handlers called on non-view class\n", [&] { r.init_handlers(0, 0, 14, 0, 0x3fff, rslots, ranges, 0); } },
+		{ "init_handlers called on non-view class\n", [&] { w.init_handlers(0, 0, 14, 0, 0x3fff, wslots, ranges, 0); } },
 	};
 	for (const row &x : rows)
 		EXPECT_EQ(fatal_text(x.op), x.text) << x.text;
