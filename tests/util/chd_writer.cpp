@@ -445,7 +445,8 @@ v5_layout write_v5(v5_image const &image)
 			continue;
 		bytes const hunk = hunk_of(image.data, h, hb);
 		crcs[h] = crc16(hunk.data(), hunk.size());
-		bytes const coded = (type == 4) ? hunk : encode_hunk(image.codecs[type], hunk, image.flac_big_endian);
+		bytes const coded = (h < image.coded.size() && !image.coded[h].empty()) ? image.coded[h]
+				: (type == 4) ? hunk : encode_hunk(image.codecs[type], hunk, image.flac_big_endian);
 		if (!compressed)
 			file.resize((file.size() + hb - 1) / hb * hb, 0);
 		out.hunk_offsets[h] = file.size();

@@ -52,6 +52,7 @@ struct v5_image
 	sha1_bytes sha1{};                    // all zero: SHA-1 of data
 	bool flac_big_endian = true;
 	bool map_rle = true;                  // repeat codes 7 and 8 for runs
+	std::vector<bytes> coded;             // non-empty entries replace a hunk's coded bytes
 };
 
 // The file, and where the pieces went.
