@@ -157,7 +157,8 @@ bytes lzma_raw(std::uint8_t const *data, std::size_t length)
 {
 	lzma_options_lzma opts;
 	lzma_lzma_preset(&opts, 6);
-	std::uint32_t dict = 2048;
+	// liblzma's encoder takes no dictionary below 4 KiB
+	std::uint32_t dict = 4096;
 	while (dict < length)
 		dict <<= 1;
 	opts.dict_size = dict;
