@@ -582,3 +582,42 @@ TEST(ChdDamage, RandomDamageNeverCrashes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChdDamage, AudioVideoHunkWithVideo)
+{
+	// 16 × 3 pixels: a middle row of one value (its Y in repeat codes)
+	// between rows of deltas
+	unsigned const width = 16, height = 3;
+	bytes yuy = pattern(width * height * 2, 19);
+	std::fill(yuy.begin() + 32, yuy.begin() + 64, yuy[30]);
+	bytes coded = { 0, 1, 0, 0, 0, width, 0, height, 0, 0, 0, 0 };
+	bytes const video = avhu_video(yuy, width, height);
+	coded.insert(coded.end(), video.begin(), video.end());
+	bytes expected(256, 0);
+	bytes const head = { 'c', 'h', 'a', 'v', 0, 1, 0, 0, 0, width, 0, height };
+	std::copy(head.begin(), head.end(), expected.begin());
+	std::copy(yuy.begin(), yuy.end(), expected.begin() + 12);
+
+	v5_image image;
+	image.hunk_bytes = 256;
+	image.unit_bytes = 256;
+	image.data = expected;
+	image.codecs[0] = tag("avhu");
+	image.coded = { coded };
+	chd_file chd;
+	ASSERT_EQ(OK, open_bytes(chd, write_v5(image).file));
+	bytes hunk(256);
+	ASSERT_EQ(OK, chd.read_hunk(0, hunk.data()));
+	EXPECT_EQ(expected, hunk);
+
+	// the video cut short
+	coded.resize(coded.size() - 3);
+	image.coded = { coded };
+	chd_file cut;
+	ASSERT_EQ(OK, open_bytes(cut, write_v5(image).file));
+	EXPECT_EQ(INVALID_DATA, cut.read_hunk(0, hunk.data()));
+}
+
+} // namespace

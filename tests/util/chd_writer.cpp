@@ -704,6 +704,74 @@ bytes write_v12(v12_image const &image)
 	return file;
 }
 
+bytes avhu_video(bytes const &yuy, unsigned width, unsigned height)
+{
+	// per component (Y, Cb, Cr) the symbols: deltas, or 256+ for repeats
+	std::vector<unsigned> symbols[3];
+	std::vector<std::pair<unsigned, unsigned>> order;   // (component, index into its symbols)
+	std::uint8_t last[3] = {};
+	unsigned const comp_of[4] = { 0, 1, 0, 2 };
+	for (unsigned row = 0; row < height; ++row)
+	{
+		// a repeat runs over the component's own values of one row
+		std::vector<std::uint8_t> values[3];
+		for (unsigned x = 0; x < width * 2; ++x)
+			values[comp_of[x & 3]].push_back(yuy[std::size_t(row) * width * 2 + x]);
+		std::vector<unsigned> row_symbols[3];
+		for (unsigned c = 0; c < 3; ++c)
+		{
+			for (std::size_t i = 0; i < values[c].size();)
+			{
+				std::size_t run = 0;
+				while (i + run < values[c].size() && values[c][i + run] == last[c] && run < 15)
+					++run;
+				if (run >= 8)
+				{
+					// 256..263 repeat the last value s - 248 times
+					row_symbols[c].push_back(248 + unsigned(run));
+					i += run;
+					continue;
+				}
+				row_symbols[c].push_back(std::uint8_t(values[c][i] - last[c]));
+				last[c] = values[c][i];
+				++i;
+			}
+		}
+		// in decoding order: a component decodes only when no repeat is pending
+		std::size_t at[3] = {};
+		unsigned pending[3] = {};
+		for (unsigned x = 0; x < width * 2; ++x)
+		{
+			unsigned const c = comp_of[x & 3];
+			if (pending[c])
+			{
+				--pending[c];
+				continue;
+			}
+			unsigned const sym = row_symbols[c][at[c]++];
+			if (sym >= 256)
+				pending[c] = sym - 248 - 1;
+			order.push_back({ c, unsigned(symbols[c].size()) });
+			symbols[c].push_back(sym);
+		}
+	}
+	bits_out out;
+	out.put(0, 8);
+	std::vector<huffman_code> trees;
+	for (unsigned c = 0; c < 3; ++c)
+	{
+		std::vector<bool> used(272, false);
+		for (unsigned s : symbols[c])
+			used[s] = true;
+		trees.emplace_back(used);
+		trees.back().put_rle(out, 16);
+		out.flush();
+	}
+	for (auto const &o : order)
+		trees[o.first].put(out, symbols[o.first][o.second]);
+	return out.data();
+}
+
 // ---------------------------------------------------------------- ECC
 
 namespace {

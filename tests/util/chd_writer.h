@@ -107,6 +107,10 @@ bytes write_v12(v12_image const &image);
 // Codec encoders, for the kit's codec tests.
 bytes encode_hunk(std::uint32_t codec, bytes const &hunk, bool flac_big_endian = true);
 
+// The video part of an "avhu" hunk (skipped byte, Y/Cb/Cr trees, codes)
+// for YUY pixels, coded as deltas, with repeat codes for runs within a row.
+bytes avhu_video(bytes const &yuy, unsigned width, unsigned height);
+
 // ECMA-130 P and Q parity of a 2352-byte sector, from the parity equations.
 void make_ecc(std::uint8_t *sector);
 // True when every P and Q codeword of the sector has zero syndromes.
