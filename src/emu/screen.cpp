@@ -563,7 +563,7 @@ std::uint32_t screen_device::draw(const rectangle &clip)
 	}
 	else if (m_type == SCREEN_TYPE_SVG)
 	{
-		// the SVG renderer draws the whole bitmap from its shapes
+		// the whole bitmap is the SVG renderer's, which this build has not got yet
 		m_partial_updates_this_frame++;
 	}
 	else
