@@ -411,6 +411,8 @@ TEST_F(Screen, TimeUntilPosition)
 		{ 50 * PAL_LINE, 40, 0, PAL_FRAME - 10 * PAL_LINE },
 		{ 50 * PAL_LINE, 50, 3, 3 * PAL_PIXEL },
 		{ 50 * PAL_LINE + PAL_PIXEL / 2, 50, 0, PAL_FRAME - PAL_PIXEL / 2 },
+		// within half a pixel the beam is there already
+		{ 50 * PAL_LINE + 3 * PAL_PIXEL - 10, 50, 3, PAL_FRAME + 10 },
 	};
 	for (const row &r : rows)
 	{
