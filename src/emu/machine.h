@@ -127,6 +127,9 @@ public:
 	debugger_manager &debugger() const { return *m_debugger; }
 	bool has_debugger() const noexcept { return bool(m_debugger); }
 	bool has_ui() const noexcept { return m_ui != nullptr; }
+	// devices started by hand run without these
+	bool has_render() const noexcept { return bool(m_render); }
+	bool has_video() const noexcept { return bool(m_video); }
 	// the managers made so far, in start order (for diagnostics)
 	std::string created_managers() const;
 

@@ -17,6 +17,9 @@ using pen_index_t = std::uint32_t;
 
 class device_palette_interface : public device_interface
 {
+	// a screen tells its palette the format it draws
+	friend class screen_device;
+
 public:
 	static constexpr std::uint32_t MAX_COLORS = 65536;
 	static constexpr int SHADOW_SIZE = 32768; // one entry per 15-bit colour

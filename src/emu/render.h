@@ -12,7 +12,14 @@
 #include <vector>
 
 class running_machine;
+class screen_device;
 struct render_texinfo;
+
+// orientation bits of screens, containers and system records
+constexpr int ORIENTATION_FLIP_X = 0x0001;
+constexpr int ORIENTATION_FLIP_Y = 0x0002;
+constexpr int ORIENTATION_SWAP_XY = 0x0004;
+constexpr int ORIENTATION_MASK = 0x0007;
 
 enum texture_format
 {
@@ -34,6 +41,8 @@ enum
 // primitive flags: the blend mode sits in bits 8 to 11
 constexpr std::uint32_t PRIMFLAG_BLENDMODE_SHIFT = 8;
 constexpr std::uint32_t PRIMFLAG_BLENDMODE(std::uint32_t mode) noexcept { return mode << PRIMFLAG_BLENDMODE_SHIFT; }
+// a screen's own picture, drawn as it is
+constexpr std::uint32_t PRIMFLAG_SCREENTEX_MASK = 0x2000;
 
 // A picture the renderer draws scaled; only its binding is kept so far.
 class render_texture
@@ -68,9 +77,13 @@ public:
 	void *scaler_param() const noexcept { return m_param; }
 	int set_bitmap_calls() const noexcept { return m_set_bitmap_calls; }
 
+	std::uint64_t id() const noexcept { return m_id; }
+	void set_id(std::uint64_t id) noexcept { m_id = id; }
+
 private:
 	scaler_func m_scaler;
 	void *m_param;
+	std::uint64_t m_id = ~std::uint64_t(0);
 	bitmap_t *m_bitmap = nullptr;
 	rectangle m_sbounds;
 	texture_format m_format = TEXFORMAT_UNDEFINED;
@@ -89,6 +102,22 @@ public:
 		std::uint32_t flags;
 	};
 
+	// what the user has set for this container
+	struct user_settings
+	{
+		int m_orientation = 0;
+		float m_brightness = 1.0f;
+		float m_contrast = 1.0f;
+		float m_gamma = 1.0f;
+		float m_xscale = 1.0f;
+		float m_yscale = 1.0f;
+		float m_xoffset = 0.0f;
+		float m_yoffset = 0.0f;
+	};
+
+	const user_settings &get_user_settings() const noexcept { return m_user; }
+	void set_user_settings(const user_settings &settings) noexcept { m_user = settings; }
+
 	void add_quad(float x0, float y0, float x1, float y1, rgb_t argb, render_texture *texture, std::uint32_t flags)
 	{
 		m_items.push_back(item{ x0, y0, x1, y1, argb, texture, flags });
@@ -98,6 +127,7 @@ public:
 
 private:
 	std::vector<item> m_items;
+	user_settings m_user;
 };
 
 class render_manager
@@ -123,6 +153,14 @@ public:
 			m_textures.erase(found);
 	}
 	int live_textures() const noexcept { return int(m_textures.size()); }
+
+	// whether a shown target has the screen in its view; until targets
+	// exist every screen is shown
+	bool is_live(const screen_device &screen) const noexcept
+	{
+		(void)screen;
+		return true;
+	}
 
 private:
 	running_machine &m_machine;

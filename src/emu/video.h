@@ -26,6 +26,14 @@ public:
 	void frame_update(bool from_debugger = false);
 	int frame_update_calls() const noexcept { return m_frame_update_calls; }
 
+	// the frame now being emulated will not be drawn
+	bool skip_this_frame() const noexcept { return m_skip_this_frame; }
+	void set_skip_this_frame(bool skip) noexcept { m_skip_this_frame = skip; }
+
+	// a screen changed its timing; the speed follows the host's refresh rate
+	void update_refresh_speed() { ++m_refresh_speed_updates; }
+	int refresh_speed_updates() const noexcept { return m_refresh_speed_updates; }
+
 	void begin_recording(const char *name, format fmt)
 	{
 		m_recording = true;
@@ -39,6 +47,8 @@ public:
 private:
 	running_machine &m_machine;
 	int m_frame_update_calls = 0;
+	int m_refresh_speed_updates = 0;
+	bool m_skip_this_frame = false;
 	bool m_recording = false;
 	std::string m_recording_name;
 	format m_recording_format = format::MNG;

@@ -17,6 +17,9 @@ namespace {
 
 using namespace cfgtest;
 
+// the two textures a started screen hands its frames to
+constexpr int SCREEN_TEXTURES = 2;
+
 void add_screen(machine_config &config, device_t &)
 {
 	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
@@ -84,7 +87,7 @@ TEST(Crosshair, WithoutAimingFieldsEverythingStaysIdle)
 	ASSERT_EQ(0, idle.result);
 	crosshair_manager &manager = idle.machine->crosshair();
 	EXPECT_FALSE(manager.get_usage());
-	EXPECT_EQ(0, idle.machine->render().live_textures());
+	EXPECT_EQ(SCREEN_TEXTURES, idle.machine->render().live_textures());
 	screen_device &screen = dynamic_cast<screen_device &>(*idle.machine->root_device().subdevice("screen"));
 	for (int player = 0; player < crosshair_manager::MAX_PLAYERS; player++)
 	{
@@ -129,7 +132,7 @@ TEST(Crosshair, AimingFieldsMarkTheirPlayersAndBuildPictures)
 	}
 	// one picture each, built once although player 0 has two fields; the
 	// field of player 12 has no sight
-	EXPECT_EQ(2, gun.machine().render().live_textures());
+	EXPECT_EQ(SCREEN_TEXTURES + 2, gun.machine().render().live_textures());
 	EXPECT_EQ(1, gun.crosshair(0).texture()->set_bitmap_calls());
 
 	// the built-in picture: 100 x 100, transparent white, mirrored rows
@@ -359,7 +362,7 @@ TEST(Crosshair, PictureSearchOrder)
 	EXPECT_EQ(4, crosshair.texture()->set_bitmap_calls());
 	crosshair.set_default_bitmap(); // already the default: not rebuilt
 	EXPECT_EQ(4, crosshair.texture()->set_bitmap_calls());
-	EXPECT_EQ(1, gun.machine().render().live_textures());
+	EXPECT_EQ(SCREEN_TEXTURES + 1, gun.machine().render().live_textures());
 }
 
 TEST(Crosshair, ConfigurationLoad)
@@ -443,12 +446,12 @@ TEST(Crosshair, ExitReturnsEveryTexture)
 	temp_folder folder("xh_exit");
 	gun_machine gun(folder, { 0, 4 });
 	ASSERT_EQ(0, gun.sm.result);
-	EXPECT_EQ(2, gun.machine().render().live_textures());
+	EXPECT_EQ(SCREEN_TEXTURES + 2, gun.machine().render().live_textures());
 	gun.sm.end();
 	EXPECT_EQ(0, gun.machine().render().live_textures());
 	EXPECT_FALSE(gun.manager().get_crosshair(0));
 	// animating or drawing afterwards touches nothing
-	gun.frame();
+	gun.manager().animate(gun.screen(), true);
 	gun.manager().render(gun.screen());
 	EXPECT_TRUE(gun.screen().container().items().empty());
 }

@@ -109,6 +109,9 @@ struct rig
 				dev.config_complete();
 				pending.push_back(&dev);
 			}
+		// objects are found before anything starts, as the machine does
+		for (device_t *dev : pending)
+			dev->resolve_post_map();
 		std::vector<std::string> order;
 		while (!pending.empty())
 		{

@@ -35,9 +35,9 @@ private:
 	{
 		screen_device &screen = *config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
 		screen.set_screen_update(&empty_state::screen_update, "empty_state::screen_update");
-		screen.set_size(640, 480);
-		screen.set_visarea(0, 639, 0, 479);
-		screen.set_refresh(33'333'333'333'333'333);
+		screen.set_screen_size(640, 480);
+		screen.set_visible_area_config(0, 639, 0, 479);
+		screen.set_refresh_period(33'333'333'333'333'333);
 	}
 };
 

@@ -286,6 +286,7 @@ TEST(EmptySystem, RecordAndScreen)
 	static int chooser_calls;
 	chooser_calls = 0;
 	emulator_info::s_ui_chooser = [] (running_machine &) { ++chooser_calls; };
+	screen->resolve_post_map();
 	screen->start();
 	config.root_device().start();
 	emulator_info::s_ui_chooser = nullptr;

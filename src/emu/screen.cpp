@@ -1,0 +1,845 @@
+// Emulated screens: raster timing and beam positions, partial updates into
+// two alternating bitmaps, the hand-over to the renderer and vertical blank.
+#include "emu/screen.h"
+
+#include "emu/emu_exception.h"
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/palette_interface.h"
+#include "emu/render.h"
+#include "emu/save.h"
+#include "emu/schedule.h"
+#include "emu/system_list.h"
+#include "emu/video.h"
+#include "host/osdcore.h"
+#include "util/palette.h"
+
+#include <numeric>
+
+const emu::detail::device_type_impl<screen_device> SCREEN(
+		&emu::detail::create_device<screen_device>, typeid(screen_device), "screen", "Video Screen", "src/emu/screen",
+		screen_device::unemulated_features(), screen_device::imperfect_features());
+
+const attotime screen_device::DEFAULT_FRAME_PERIOD(attotime(0, 16'666'666'666'666'666));
+
+int screen_device::m_id_counter = 0;
+
+namespace {
+
+// A span of attoseconds as a time value; spans of a second or more occur
+// when a frame period of a whole second has a frame added.
+attotime span(attoseconds_t attos) noexcept
+{
+	if (attos >= 0 && attos < ATTOSECONDS_PER_SECOND)
+		return attotime(0, attos);
+	attoseconds_t secs = attos / ATTOSECONDS_PER_SECOND;
+	attoseconds_t rest = attos % ATTOSECONDS_PER_SECOND;
+	if (rest < 0)
+	{
+		rest += ATTOSECONDS_PER_SECOND;
+		secs--;
+	}
+	if (secs >= ATTOTIME_MAX_SECONDS)
+		return attotime::never;
+	return attotime(std::int32_t(secs), rest);
+}
+
+} // anonymous namespace
+
+
+screen_device::screen_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, SCREEN, tag, owner, clock),
+	m_screen_update_ind16(*this),
+	m_screen_update_rgb32(*this),
+	m_screen_vblank(*this),
+	m_scanline_cb(*this),
+	m_palette(*this, finder_base::DUMMY_TAG),
+	m_svg_region(*this, finder_base::DUMMY_TAG),
+	m_unique_id(m_id_counter++),
+	m_frame_period(DEFAULT_FRAME_PERIOD.as_attoseconds())
+{
+}
+
+screen_device::~screen_device()
+{
+	destroy_scan_bitmaps();
+}
+
+
+//**************************************************************************
+//  configuration
+//**************************************************************************
+
+screen_device &screen_device::set_raw_timing(std::uint32_t pixclock, std::uint16_t htotal, std::uint16_t hbend, std::uint16_t hbstart,
+		std::uint16_t vtotal, std::uint16_t vbend, std::uint16_t vbstart)
+{
+	set_clock(pixclock);
+	m_refresh = HZ_TO_ATTOSECONDS(pixclock) * htotal * vtotal;
+	// the blank lines' time; it counts only once set_vblank_time has been given
+	m_vblank = vtotal ? m_refresh / vtotal * (vtotal - (vbstart - vbend)) : 0;
+	m_width = htotal;
+	m_height = vtotal;
+	m_visarea.set(hbend, hbstart - 1, vbend, vbstart - 1);
+	return *this;
+}
+
+screen_device &screen_device::set_palette(device_palette_interface &palette)
+{
+	m_palette.set_tag(palette.device(), DEVICE_SELF);
+	return *this;
+}
+
+void screen_device::device_config_complete()
+{
+	// an SVG screen's artwork is its own region unless another is named;
+	// other screens look for none
+	if (m_type == SCREEN_TYPE_SVG && m_svg_region.finder_tag() == finder_base::DUMMY_TAG)
+		m_svg_region.set_tag(*this, DEVICE_SELF);
+
+	// the system's orientation applies on top of the screen's own
+	const int system_orientation = int(mconfig().gamedrv().flags & ORIENTATION_MASK);
+	if (system_orientation & ORIENTATION_SWAP_XY)
+		m_orientation = (m_orientation & ~(ORIENTATION_FLIP_X | ORIENTATION_FLIP_Y)) |
+				((m_orientation & ORIENTATION_FLIP_X) ? ORIENTATION_FLIP_Y : 0) |
+				((m_orientation & ORIENTATION_FLIP_Y) ? ORIENTATION_FLIP_X : 0);
+	m_orientation ^= system_orientation;
+}
+
+void screen_device::device_validity_check(validity_checker &) const
+{
+	if (m_width < 1 || m_height < 1)
+		osd_printf_error("Invalid display dimensions\n");
+
+	if (m_type == SCREEN_TYPE_VECTOR || m_type == SCREEN_TYPE_SVG)
+	{
+		if (m_video_attributes & video_attr_variable_width)
+			osd_printf_error("Non-raster display cannot have a variable width\n");
+	}
+	else
+	{
+		if (m_visarea.left() > m_visarea.right() || m_visarea.top() > m_visarea.bottom() ||
+				m_visarea.right() >= m_width || m_visarea.bottom() >= m_height)
+			osd_printf_error("Invalid display area\n");
+		if (m_screen_update_ind16.isnull() && m_screen_update_rgb32.isnull())
+			osd_printf_error("Missing SCREEN_UPDATE function\n");
+	}
+
+	if (m_refresh == 0 || m_refresh > ATTOSECONDS_PER_SECOND)
+		osd_printf_error("Invalid (under 1Hz) refresh rate\n");
+
+	const bool dummy_tag = m_palette.finder_tag() == finder_base::DUMMY_TAG;
+	if (!m_screen_update_ind16.isnull())
+	{
+		if (dummy_tag)
+			osd_printf_error("Screen does not have palette defined\n");
+		else if (!m_palette.found())
+			osd_printf_error("Screen references non-existent palette tag %s\n", m_palette.finder_tag());
+	}
+	else if (!dummy_tag)
+	{
+		if (!m_palette.found())
+			osd_printf_error("Screen references non-existent palette tag %s\n", m_palette.finder_tag());
+		osd_printf_warning("Screen does not need palette defined\n");
+	}
+}
+
+std::pair<unsigned, unsigned> screen_device::physical_aspect() const
+{
+	std::pair<unsigned, unsigned> phys = m_phys_aspect;
+	if (phys.first == 0 || phys.second == 0)
+	{
+		switch (m_type)
+		{
+		case SCREEN_TYPE_RASTER:
+		case SCREEN_TYPE_VECTOR:
+			phys = { 4U, 3U };
+			break;
+		case SCREEN_TYPE_LCD:
+		case SCREEN_TYPE_SVG:
+			phys = { ~0U, ~0U };
+			break;
+		default:
+			throw emu_fatalerror("%s: invalid screen type configured\n", tag());
+		}
+	}
+
+	// square pixels: the visible area's own proportions
+	if (phys.first == ~0U && phys.second == ~0U)
+		phys = { unsigned(m_visarea.width()), unsigned(m_visarea.height()) };
+
+	const unsigned divisor = std::gcd(phys.first, phys.second);
+	if (divisor)
+		phys = { phys.first / divisor, phys.second / divisor };
+	return phys;
+}
+
+
+//**************************************************************************
+//  lifecycle
+//**************************************************************************
+
+void screen_device::device_resolve_objects()
+{
+	m_screen_update_ind16.resolve();
+	m_screen_update_rgb32.resolve();
+	m_screen_vblank.resolve_safe();
+	m_scanline_cb.resolve();
+
+	// the palette's pens follow the bitmap this screen draws
+	if (m_palette.found())
+		m_palette->set_palette_format(m_screen_update_ind16.isnull() ? BITMAP_FORMAT_RGB32 : BITMAP_FORMAT_IND16);
+}
+
+void screen_device::device_start()
+{
+	if (m_palette.found() && !m_palette->device().started())
+		throw device_missing_dependencies();
+
+	if (m_type == SCREEN_TYPE_SVG && !m_svg_region.found())
+		throw emu_fatalerror("%s: SVG region \"%s\" does not exist\n", tag(), m_svg_region.finder_tag());
+
+	// both bitmaps in the format the update callback draws
+	const bool indexed = !m_screen_update_ind16.isnull();
+	for (screen_bitmap_slot &slot : m_bitmap)
+	{
+		if (indexed)
+			slot.set_format(BITMAP_FORMAT_IND16, TEXFORMAT_PALETTE16);
+		else
+			slot.set_format(BITMAP_FORMAT_RGB32, TEXFORMAT_RGB32);
+		register_screen_bitmap(slot.live());
+	}
+	register_screen_bitmap(m_priority);
+
+	if (machine().has_render())
+	{
+		for (int i = 0; i < 2; i++)
+		{
+			m_texture[i] = machine().render().texture_alloc();
+			m_texture[i]->set_id((std::uint64_t(m_unique_id) << 57) | std::uint64_t(i));
+		}
+	}
+
+	render_container::user_settings settings = m_container.get_user_settings();
+	settings.m_xscale = m_xscale;
+	settings.m_yscale = m_yscale;
+	settings.m_xoffset = m_xoffset;
+	settings.m_yoffset = m_yoffset;
+	m_container.set_user_settings(settings);
+
+	m_vblank_begin_timer = timer_alloc(TID_VBLANK_START);
+	m_vblank_end_timer = timer_alloc(TID_VBLANK_END);
+	m_scanline0_timer = timer_alloc(TID_SCANLINE0);
+	if ((m_video_attributes & video_attr_update_scanline) || bool(m_scanline_cb))
+		m_scanline_timer = timer_alloc(TID_SCANLINE);
+
+	configure(m_width, m_height, m_visarea, m_refresh);
+
+	m_vblank_start_time = attotime::zero;
+	m_vblank_end_time = span(m_vblank_period);
+
+	if (m_scanline_timer)
+		m_scanline_timer->adjust(time_until_pos(0, 0), 0);
+
+	save_item(NAME(m_width));
+	save_item(NAME(m_height));
+	save_item(NAME(m_visarea.min_x));
+	save_item(NAME(m_visarea.min_y));
+	save_item(NAME(m_visarea.max_x));
+	save_item(NAME(m_visarea.max_y));
+	save_item(NAME(m_last_partial_scan));
+	save_item(NAME(m_frame_period));
+	save_item(NAME(m_brightness));
+	save_item(NAME(m_scantime));
+	save_item(NAME(m_pixeltime));
+	save_item(NAME(m_vblank_period));
+	save_item(NAME(m_vblank_start_time));
+	save_item(NAME(m_vblank_end_time));
+	save_item(NAME(m_frame_number));
+
+	m_is_primary_screen = screen_device_enumerator(machine().root_device()).first() == this;
+}
+
+void screen_device::device_stop()
+{
+	if (machine().has_render())
+	{
+		machine().render().texture_free(m_texture[0]);
+		machine().render().texture_free(m_texture[1]);
+	}
+	m_texture[0] = m_texture[1] = nullptr;
+}
+
+void screen_device::device_reset()
+{
+	m_brightness = 255;
+}
+
+void screen_device::device_post_load()
+{
+	realloc_screen_bitmaps();
+}
+
+void screen_device::device_timer(emu_timer &, std::uint32_t id, int param, void *)
+{
+	switch (id)
+	{
+	case TID_VBLANK_START:
+		vblank_begin();
+		break;
+
+	case TID_VBLANK_END:
+		vblank_end();
+		break;
+
+	case TID_SCANLINE0:
+		reset_partial_updates();
+		if (m_video_attributes & video_attr_variable_width)
+			pre_update_scanline(0);
+		break;
+
+	case TID_SCANLINE:
+	{
+		if (m_video_attributes & video_attr_variable_width)
+			pre_update_scanline(param);
+		if (m_video_attributes & video_attr_update_scanline)
+			update_partial(param);
+		if (m_scanline_cb)
+			m_scanline_cb(std::uint32_t(param));
+		// the first frame visits the blank lines above the visible area too
+		const int next = (param < m_visarea.bottom()) ? param + 1 : m_visarea.top();
+		m_scanline_timer->adjust(time_until_pos(next, 0), next);
+		break;
+	}
+
+	default:
+		break;
+	}
+}
+
+
+//**************************************************************************
+//  geometry and timing
+//**************************************************************************
+
+void screen_device::configure(int width, int height, const rectangle &visarea, attoseconds_t frame_period)
+{
+	// every beam computation divides by these
+	if (width < 1 || height < 1)
+	{
+		logerror("configure: ignoring a %dx%d screen size\n", width, height);
+		return;
+	}
+	if (frame_period <= 0)
+		frame_period = m_frame_period;
+
+	m_max_width = std::max(m_max_width, width);
+	m_width = width;
+	m_height = height;
+	m_visarea = visarea;
+
+	realloc_screen_bitmaps();
+
+	m_frame_period = frame_period;
+	m_scantime = std::max<attoseconds_t>(frame_period / height, 1);
+	m_pixeltime = std::max<attoseconds_t>(frame_period / (attoseconds_t(height) * width), 1);
+
+	if (m_oldstyle_vblank_supplied)
+		m_vblank_period = m_vblank;
+	else
+		m_vblank_period = m_scantime * (height - (visarea.bottom() - visarea.top() + 1));
+
+	// a shorter frame may have passed already
+	if (since_vblank_start() >= m_frame_period)
+		vblank_begin();
+	else
+		m_vblank_begin_timer->adjust(time_until_pos(m_visarea.bottom() + 1, 0));
+
+	if (vpos() == 0)
+		reset_partial_updates();
+	else
+		m_scanline0_timer->adjust(time_until_pos(0, 0));
+
+	if (machine().has_video())
+		machine().video().update_refresh_speed();
+}
+
+void screen_device::set_visible_area(int min_x, int max_x, int min_y, int max_y)
+{
+	configure(m_width, m_height, rectangle(min_x, max_x, min_y, max_y), m_frame_period);
+}
+
+void screen_device::reset_origin(int beamy, int beamx)
+{
+	m_vblank_end_time = now() - span(attoseconds_t(beamy) * m_scantime + attoseconds_t(beamx) * m_pixeltime);
+	m_vblank_start_time = m_vblank_end_time - span(m_vblank_period);
+
+	if (beamy == 0 && beamx == 0)
+		reset_partial_updates();
+	else
+		m_scanline0_timer->adjust(time_until_pos(0, 0));
+
+	if (beamx == 0 && beamy == (m_visarea.bottom() + 1) % m_height)
+		vblank_begin();
+	else
+		m_vblank_begin_timer->adjust(time_until_pos(m_visarea.bottom() + 1, 0));
+}
+
+attotime screen_device::now() const
+{
+	return machine().scheduler().time();
+}
+
+attoseconds_t screen_device::since_vblank_start() const
+{
+	return (now() - m_vblank_start_time).as_attoseconds();
+}
+
+int screen_device::effective_width() const noexcept
+{
+	const int base = (m_video_attributes & video_attr_variable_width) ? m_max_width : m_width;
+	return std::max(base, m_visarea.right() + 1);
+}
+
+int screen_device::effective_height() const noexcept
+{
+	return std::max(m_height, m_visarea.bottom() + 1);
+}
+
+int screen_device::vpos() const
+{
+	const attoseconds_t delta = since_vblank_start() + m_pixeltime / 2;
+	// the vertical blank starts after the last visible line
+	const int line = int((delta / m_scantime + m_visarea.bottom() + 1) % m_height);
+	return (line < 0) ? line + m_height : line;
+}
+
+int screen_device::hpos() const
+{
+	const attoseconds_t delta = since_vblank_start() + m_pixeltime / 2;
+	attoseconds_t within = delta % m_scantime;
+	if (within < 0)
+		within += m_scantime;
+	return int(within / m_pixeltime);
+}
+
+bool screen_device::vblank() const
+{
+	return m_vblank_end_time > now();
+}
+
+attotime screen_device::time_until_pos(int vpos, int hpos) const
+{
+	// lines counted from the start of the vertical blank
+	int line = (vpos + m_height - (m_visarea.bottom() + 1)) % m_height;
+	if (line < 0)
+		line += m_height;
+	attoseconds_t target = attoseconds_t(line) * m_scantime + attoseconds_t(hpos) * m_pixeltime;
+
+	const attoseconds_t current = since_vblank_start();
+	if (target <= current + m_pixeltime / 2)
+		target += m_frame_period;
+	if (target <= current)
+	{
+		const attoseconds_t period = std::max<attoseconds_t>(m_frame_period, 1);
+		target += ((current - target) / period + 1) * period;
+	}
+	return span(target - current);
+}
+
+attotime screen_device::time_until_vblank_end() const
+{
+	attotime target = m_vblank_end_time;
+	const attotime current = now();
+	if (current >= target)
+		target += span(m_frame_period);
+	return target - current;
+}
+
+
+//**************************************************************************
+//  vertical blank
+//**************************************************************************
+
+void screen_device::register_vblank_callback(vblank_state_delegate vblank_callback)
+{
+	for (const std::unique_ptr<callback_item> &item : m_callback_list)
+		if (item->m_callback == vblank_callback)
+			return;
+	m_callback_list.push_back(std::make_unique<callback_item>(std::move(vblank_callback)));
+}
+
+void screen_device::frame_update()
+{
+	if (machine().has_video())
+		machine().video().frame_update(false);
+}
+
+void screen_device::vblank_begin()
+{
+	m_vblank_start_time = now();
+	m_vblank_end_time = m_vblank_start_time + span(m_vblank_period);
+
+	if (m_is_primary_screen && !(m_video_attributes & video_attr_update_after_vblank))
+		frame_update();
+
+	// by index: a callback may register another
+	for (std::size_t i = 0; i < m_callback_list.size(); i++)
+		m_callback_list[i]->m_callback(*this, true);
+	m_screen_vblank(1);
+
+	m_vblank_begin_timer->adjust(time_until_pos(m_visarea.bottom() + 1, 0));
+
+	if (m_vblank_period != 0)
+		m_vblank_end_timer->adjust(time_until_vblank_end());
+	else
+		vblank_end();
+}
+
+void screen_device::vblank_end()
+{
+	for (std::size_t i = 0; i < m_callback_list.size(); i++)
+		m_callback_list[i]->m_callback(*this, false);
+	m_screen_vblank(0);
+
+	if (m_is_primary_screen && (m_video_attributes & video_attr_update_after_vblank))
+		frame_update();
+
+	m_frame_number++;
+}
+
+
+//**************************************************************************
+//  partial updates
+//**************************************************************************
+
+void screen_device::reset_partial_updates()
+{
+	m_partial_scan_hpos = -1;
+	m_partial_updates_this_frame = 0;
+	m_last_partial_scan = 0;
+	m_scanline0_timer->adjust(time_until_pos(0, 0));
+}
+
+bool screen_device::skipped_or_hidden() const
+{
+	if (m_video_attributes & video_attr_always_update)
+		return false;
+	if (machine().has_video() && machine().video().skip_this_frame())
+		return true;
+	if (machine().has_render() && !machine().render().is_live(*this))
+		return true;
+	return false;
+}
+
+// Draws one clip of the current frame; the callback's flags, bit 0 set
+// when nothing changed.
+std::uint32_t screen_device::draw(const rectangle &clip)
+{
+	screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
+	const bool indexed = slot.format == BITMAP_FORMAT_IND16;
+	if (indexed ? m_screen_update_ind16.isnull() : m_screen_update_rgb32.isnull())
+		return 1;
+
+	std::uint32_t flags = 0;
+	if (m_video_attributes & video_attr_variable_width)
+	{
+		for (int y = clip.top(); y <= clip.bottom(); y++)
+		{
+			pre_update_scanline(y);
+			bitmap_t *const line = scan_bitmap(y);
+			if (!line)
+				continue;
+			// a line's bitmap is one row high: the line is drawn as its row 0
+			rectangle lineclip(clip.left(), clip.right(), 0, 0);
+			lineclip &= line->cliprect();
+			if (lineclip.empty())
+				continue;
+			if (indexed)
+				flags |= m_screen_update_ind16(*this, static_cast<bitmap_ind16 &>(*line), lineclip);
+			else
+				flags |= m_screen_update_rgb32(*this, static_cast<bitmap_rgb32 &>(*line), lineclip);
+			m_partial_updates_this_frame++;
+		}
+	}
+	else if (m_type == SCREEN_TYPE_SVG)
+	{
+		// the whole bitmap is the SVG renderer's, which this build has not got yet
+		m_partial_updates_this_frame++;
+	}
+	else
+	{
+		if (indexed)
+			flags = m_screen_update_ind16(*this, slot.ind16, clip);
+		else
+			flags = m_screen_update_rgb32(*this, slot.rgb32, clip);
+		m_partial_updates_this_frame++;
+	}
+
+	if (!(flags & 1))
+		m_changed = true;
+	return flags;
+}
+
+bool screen_device::update_partial(int scanline)
+{
+	if (skipped_or_hidden())
+		return false;
+	if (scanline < m_last_partial_scan)
+		return false;
+
+	rectangle clip = m_visarea;
+	clip.min_y = std::max(clip.min_y, m_last_partial_scan);
+	clip.max_y = std::min(clip.max_y, scanline);
+	if (clip.min_y > clip.max_y)
+		return false;
+
+	draw(clip);
+
+	m_last_partial_scan = scanline + 1;
+	m_partial_scan_hpos = -1;
+	return true;
+}
+
+void screen_device::update_now()
+{
+	if (skipped_or_hidden())
+		return;
+
+	const int current_vpos = vpos();
+	const int current_hpos = hpos();
+	if (current_vpos < m_last_partial_scan)
+		return;
+	if (current_vpos == m_last_partial_scan && current_hpos == m_partial_scan_hpos)
+		return;
+
+	if (current_vpos > m_last_partial_scan)
+	{
+		// the rest of a line drawn in part
+		if (m_partial_scan_hpos >= 0)
+		{
+			rectangle clip = m_visarea;
+			clip.min_x = std::max(clip.min_x, m_partial_scan_hpos + 1);
+			clip.min_y = std::max(clip.min_y, m_last_partial_scan);
+			clip.max_y = std::min(clip.max_y, m_last_partial_scan);
+			if (!clip.empty())
+				draw(clip);
+			m_last_partial_scan++;
+			m_partial_scan_hpos = -1;
+		}
+		if (current_vpos > m_last_partial_scan)
+			update_partial(current_vpos - 1);
+	}
+
+	// the current line up to the beam
+	rectangle clip = m_visarea;
+	clip.min_x = std::max(clip.min_x, m_partial_scan_hpos + 1);
+	clip.max_x = std::min(clip.max_x, current_hpos);
+	clip.min_y = std::max(clip.min_y, current_vpos);
+	clip.max_y = std::min(clip.max_y, current_vpos);
+	if (!clip.empty())
+		draw(clip);
+
+	m_last_partial_scan = current_vpos;
+	m_partial_scan_hpos = current_hpos;
+}
+
+
+//**************************************************************************
+//  bitmaps
+//**************************************************************************
+
+void screen_device::register_screen_bitmap(bitmap_t &bitmap)
+{
+	m_auto_bitmap_list.push_back(std::make_unique<auto_bitmap_item>(bitmap));
+	bitmap.allocate(m_width, m_height);
+	if (m_palette.found())
+		bitmap.set_palette(m_palette->palette());
+}
+
+void screen_device::realloc_screen_bitmaps()
+{
+	if (m_type == SCREEN_TYPE_VECTOR)
+		return;
+
+	const int effwidth = effective_width();
+	const int effheight = effective_height();
+	for (const std::unique_ptr<auto_bitmap_item> &item : m_auto_bitmap_list)
+		item->m_bitmap.resize(effwidth, effheight);
+
+	if (m_palette.found())
+		for (screen_bitmap_slot &slot : m_bitmap)
+			slot.live().set_palette(m_palette->palette());
+
+	for (int i = 0; i < 2; i++)
+		if (m_texture[i])
+			m_texture[i]->set_bitmap(m_bitmap[i].live(), m_visarea, m_bitmap[i].texformat);
+
+	allocate_scan_bitmaps();
+}
+
+void screen_device::allocate_scan_bitmaps()
+{
+	if (!(m_video_attributes & video_attr_variable_width))
+		return;
+
+	const bool indexed = !m_screen_update_ind16.isnull();
+	const int effwidth = effective_width();
+	const std::size_t effheight = std::size_t(effective_height());
+	while (m_scan_widths.size() < effheight)
+	{
+		for (auto &set : m_scan_bitmaps)
+		{
+			if (indexed)
+				set.push_back(std::make_unique<bitmap_ind16>(effwidth, 1));
+			else
+				set.push_back(std::make_unique<bitmap_rgb32>(effwidth, 1));
+		}
+		m_scan_widths.push_back(effwidth);
+	}
+	while (m_scan_widths.size() > effheight)
+	{
+		for (auto &set : m_scan_bitmaps)
+			set.pop_back();
+		m_scan_widths.pop_back();
+	}
+}
+
+void screen_device::destroy_scan_bitmaps()
+{
+	for (auto &set : m_scan_bitmaps)
+		set.clear();
+	m_scan_widths.clear();
+}
+
+void screen_device::pre_update_scanline(int y)
+{
+	update_scan_bitmap_size(y);
+}
+
+void screen_device::update_scan_bitmap_size(int y)
+{
+	if (y < 0 || std::size_t(y) >= m_scan_widths.size())
+		return;
+	const int effwidth = effective_width();
+	if (m_scan_widths[y] == effwidth)
+		return;
+	m_scan_bitmaps[m_curbitmap][y]->resize(effwidth, 1);
+	m_scan_widths[y] = effwidth;
+}
+
+void screen_device::create_composited_bitmap()
+{
+	// into the bitmap that is handed over next
+	bitmap_t &dst = m_bitmap[m_curbitmap].live();
+	if (!dst.valid())
+		return;
+
+	const int dstwidth = std::max(m_max_width, m_visarea.right() + 1);
+	const int width = std::min(dstwidth, dst.width());
+	const int lines = std::min<int>(dst.height(), int(m_scan_widths.size()));
+	const bool indexed = m_bitmap[m_curbitmap].format == BITMAP_FORMAT_IND16;
+	for (int y = 0; y < lines; y++)
+	{
+		bitmap_t &src = *m_scan_bitmaps[m_curbitmap][y];
+		const std::int64_t srcwidth = std::min<std::int64_t>(m_scan_widths[y], src.width());
+		if (srcwidth <= 0)
+			continue;
+		const std::int64_t step = (std::int64_t(m_scan_widths[y]) << 15) / dstwidth;
+		for (int x = 0; x < width; x++)
+		{
+			const std::int64_t sx = std::min<std::int64_t>((std::int64_t(x) * step) >> 15, srcwidth - 1);
+			if (indexed)
+				static_cast<bitmap_ind16 &>(dst).pix(y, x) = static_cast<bitmap_ind16 &>(src).pix(0, int(sx));
+			else
+				static_cast<bitmap_rgb32 &>(dst).pix(y, x) = static_cast<bitmap_rgb32 &>(src).pix(0, int(sx));
+		}
+	}
+}
+
+bool screen_device::update_quads()
+{
+	if (m_texture[0] && machine().render().is_live(*this) && m_type != SCREEN_TYPE_VECTOR &&
+			!(m_video_attributes & video_attr_self_render))
+	{
+		const bool skipping = machine().has_video() && machine().video().skip_this_frame();
+		if (!skipping && m_changed)
+		{
+			if (m_video_attributes & video_attr_variable_width)
+				create_composited_bitmap();
+			screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
+			m_texture[m_curbitmap]->set_bitmap(slot.live(), m_visarea, slot.texformat);
+			m_curtexture = m_curbitmap;
+			m_curbitmap = 1 - m_curbitmap;
+		}
+
+		const int dim = 255 - m_brightness;
+		const rgb_t color(m_color.a(),
+				std::uint8_t(std::max(0, int(m_color.r()) - dim)),
+				std::uint8_t(std::max(0, int(m_color.g()) - dim)),
+				std::uint8_t(std::max(0, int(m_color.b()) - dim)));
+		m_container.empty();
+		m_container.add_quad(0.0f, 0.0f, 1.0f, 1.0f, color, m_texture[m_curtexture],
+				PRIMFLAG_BLENDMODE(BLENDMODE_NONE) | PRIMFLAG_SCREENTEX_MASK);
+	}
+
+	const bool changed = m_changed;
+	m_changed = false;
+	return changed;
+}
+
+
+//**************************************************************************
+//  readback
+//**************************************************************************
+
+std::uint32_t screen_device::pixel(int x, int y)
+{
+	screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
+	bitmap_t &bitmap = slot.live();
+	if (!bitmap.valid() || x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height())
+		return 0;
+
+	if (slot.format == BITMAP_FORMAT_RGB32)
+	{
+		if (m_video_attributes & video_attr_variable_width)
+		{
+			bitmap_t *const line = scan_bitmap(y);
+			if (!line || x >= line->width())
+				return 0;
+			return static_cast<bitmap_rgb32 *>(line)->pix(0, x);
+		}
+		return slot.rgb32.pix(y, x);
+	}
+
+	if (slot.format == BITMAP_FORMAT_IND16)
+	{
+		// pens need the palette's colours
+		if (!m_palette.found() || !m_palette->palette())
+			return 0;
+		const palette_t &palette = *m_palette->palette();
+		std::uint32_t pen;
+		if (m_video_attributes & video_attr_variable_width)
+		{
+			bitmap_t *const line = scan_bitmap(y);
+			if (!line || x >= line->width())
+				return 0;
+			pen = static_cast<bitmap_ind16 *>(line)->pix(0, x);
+		}
+		else
+		{
+			pen = slot.ind16.pix(y, x);
+		}
+		return (pen < palette.max_index()) ? std::uint32_t(palette.entry_list_adjusted()[pen]) : 0;
+	}
+	return 0;
+}
+
+void screen_device::pixels(std::uint32_t *buffer)
+{
+	const screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
+	if (!slot.live().valid() || (slot.format != BITMAP_FORMAT_RGB32 && slot.format != BITMAP_FORMAT_IND16))
+		return;
+	for (int y = m_visarea.top(); y <= m_visarea.bottom(); y++)
+		for (int x = m_visarea.left(); x <= m_visarea.right(); x++)
+			*buffer++ = pixel(x, y);
+}
