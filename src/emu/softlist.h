@@ -1,12 +1,15 @@
 // The records of a software list: items, their parts with features and ROM
-// rows, and the splitting of a software name given by the user.
+// rows, the reader of list files, and the splitting of a software name given
+// by the user.
 #ifndef KIRO_EMU_SOFTLIST_H
 #define KIRO_EMU_SOFTLIST_H
 
 #include "emu/romentry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -120,6 +123,61 @@ private:
 	software_info_item::set m_shared_features;
 	std::list<software_part> m_partdata;
 };
+
+namespace util { class read_stream; }
+
+// Reads a list file and appends one item per accepted "software" element.
+// Never throws for bad content: every problem is one line on errors, and
+// reading goes on. listname and description are set only when the file
+// gives them.
+void parse_software_list(util::read_stream &file, std::string_view filename, std::string &listname,
+		std::string &description, std::list<software_info> &infolist, std::ostream &errors);
+
+struct rxml_node;
+
+namespace detail {
+
+// The state of one list file being read; the constructor does all the work.
+class softlist_parser
+{
+public:
+	softlist_parser(util::read_stream &file, std::string_view filename, std::string &listname,
+			std::string &description, std::list<software_info> &infolist, std::ostream &errors);
+
+private:
+	void replay(const rxml_node *root);
+	void start_handler(const char *tagname, const char **attributes);
+	void data_handler(const char *data, std::size_t length);
+	void end_handler(const char *tagname);
+
+	void parse_root_start(const char *tagname, const char **attributes);
+	void parse_main_start(const char *tagname, const char **attributes);
+	void parse_soft_start(const char *tagname, const char **attributes);
+	void parse_part_start(const char *tagname, const char **attributes);
+	void parse_data_start(const char *tagname, const char **attributes);
+	void parse_soft_end(const char *tagname);
+
+	template <std::size_t N> void parse_attributes(const char **attributes, const char *const (&names)[N], std::string_view (&outputs)[N]);
+	bool parse_name_and_value(const char **attributes, std::string_view &name, std::string_view &value);
+	void add_rom_entry(std::string &&name, std::string &&hashdata, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
+	template <typename Format, typename... Params> void parse_error(Format &&fmt, Params &&... args);
+
+	std::string_view m_filename;
+	std::list<software_info> &m_infolist;
+	std::string &m_listname;
+	std::string &m_description;
+	std::ostream &m_errors;
+	std::int32_t m_line = 0;
+	std::int32_t m_column = 0;
+	int m_depth = 0;
+	software_info *m_current_info = nullptr;
+	software_part *m_current_part = nullptr;
+	bool m_collect_text = false;
+	bool m_skip_text = false;
+	std::string m_text_buffer;
+};
+
+} // namespace detail
 
 // Splits list:software:part (list and part may be left out) into the outputs
 // given; false, with the outputs untouched, for a text of another form.
