@@ -2,6 +2,8 @@
 // the image devices that can take a part.
 #include "emu/softlist_dev.h"
 
+#include <sstream>
+
 #include "emu/emuopts.h"
 #include "emu/fileio.h"
 #include "emu/image_interface.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 const false_software_list_loader false_software_list_loader::s_instance;
@@ -49,9 +52,10 @@ void software_list_device::parse()
 	m_file_name = file.filename();
 	if (!err)
 	{
-		// the list file reader is not part of the program yet: an opened
-		// list stays empty until it is
+		std::ostringstream errors;
+		parse_software_list(file, m_file_name, m_parsed_list_name, m_description, m_infolist, errors);
 		file.close();
+		m_errors = errors.str();
 	}
 	else if ((err.category() == std::generic_category()) && (err.value() == ENOENT))
 	{

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,36 @@ TEST_F(software_lists, missing_list_file_is_read_once)
 	EXPECT_EQ(file_list.filename(), "");
 	EXPECT_TRUE(file_list.get_info().empty()); // read again after a release
 	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_VERBOSE).size(), 3U);
+}
+
+// A list file on the hash path is read once; its problems become the
+// device's error text and what was good in it stays usable.
+TEST_F(software_lists, list_file_on_the_hash_path_is_read)
+{
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kiro_softlist_" + std::to_string(::getpid()));
+	std::filesystem::create_directories(folder);
+	std::ofstream(folder / "discs.xml") << "<?xml version=\"1.0\"?>\n"
+			"<softwarelist name=\"discs\" description=\"Test discs\">\n"
+			"<software name=\"game\"><description>Game</description><year>1992</year><publisher>P</publisher>\n"
+			"<part name=\"cdrom\" interface=\"cdi_cdrom\"><diskarea name=\"cdrom\"><disk name=\"game\"/></diskarea></part></software>\n"
+			"<software><description>Nameless</description></software>\n"
+			"</softwarelist>\n";
+
+	auto &file_list = tree.add<software_list_device>(tree.root(), "file_list");
+	file_list.set_list_name("discs");
+	tree.options.set_value("hashpath", folder.string());
+	ASSERT_EQ(file_list.get_info().size(), 1U);
+	EXPECT_EQ(file_list.get_info().front().shortname(), "game");
+	EXPECT_NE(file_list.find("game"), nullptr);
+	EXPECT_EQ(file_list.description(), "Test discs");
+	EXPECT_NE(file_list.errors_string().find("discs.xml(5."), std::string::npos) << file_list.errors_string();
+
+	// broken text: one malformed line, no items
+	std::ofstream(folder / "discs.xml") << "<softwarelist name=\"discs\"><software name=\"x\">";
+	file_list.release();
+	EXPECT_TRUE(file_list.get_info().empty());
+	EXPECT_NE(file_list.errors_string().find("malformed XML"), std::string::npos) << file_list.errors_string();
+	std::filesystem::remove_all(folder);
 }
 
 TEST_F(software_lists, search_path_follows_parents_once)
