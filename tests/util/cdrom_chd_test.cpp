@@ -328,6 +328,22 @@ TEST(cdrom_chd_metadata, LegacyGdromAudioIsSwapped)
 	EXPECT_EQ(part(cd_frame(2, false, 9), 0, 2352), read(cd2.get(), 2, CD_TRACK_AUDIO, 2352));
 }
 
+TEST(cdrom_chd_metadata, PostgapIsNotReadFromThePadding)
+{
+	// 6 frames, 2 of postgap, 2 frames of CHD padding behind them
+	chd_file chd;
+	ASSERT_FALSE(open_bytes(chd, small_chd(CD_FRAME_SIZE * 2, CD_FRAME_SIZE,
+			{ text_meta(tag("CHT2"), "TRACK:1 TYPE:AUDIO SUBTYPE:NONE FRAMES:6 PREGAP:0 PGTYPE:AUDIO PGSUB:NONE POSTGAP:2") })));
+	cd_ptr cd(cdrom_open(&chd));
+	ASSERT_TRUE(cd);
+	EXPECT_EQ(8u, cdrom_get_track_start(cd.get(), CD_LEADOUT_TRACK));
+	EXPECT_EQ(6u, cdrom_get_toc(cd.get())->tracks[1].physical_start);
+	EXPECT_EQ(8u, cdrom_get_toc(cd.get())->tracks[1].chd_start);
+	EXPECT_EQ(part(cd_frame(5, false, 12), 0, 2352), read(cd.get(), 5, CD_TRACK_AUDIO, 2352));
+	EXPECT_EQ(bytes(2352, 0), read(cd.get(), 6, CD_TRACK_AUDIO, 2352));
+	EXPECT_EQ(bytes(2352, 0), read(cd.get(), 7, CD_TRACK_AUDIO, 2352));
+}
+
 TEST(cdrom_chd_metadata, WritingTheTocIsRefused)
 {
 	chd_file chd;
