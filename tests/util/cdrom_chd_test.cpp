@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -88,6 +89,11 @@ struct codec_case
 	std::uint32_t codecs[4];
 	std::vector<std::uint8_t> types;
 };
+
+void PrintTo(codec_case const &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class cdrom_chd : public testing::TestWithParam<codec_case> {};
 
@@ -342,6 +348,25 @@ TEST(cdrom_chd_metadata, PostgapIsNotReadFromThePadding)
 	EXPECT_EQ(part(cd_frame(5, false, 12), 0, 2352), read(cd.get(), 5, CD_TRACK_AUDIO, 2352));
 	EXPECT_EQ(bytes(2352, 0), read(cd.get(), 6, CD_TRACK_AUDIO, 2352));
 	EXPECT_EQ(bytes(2352, 0), read(cd.get(), 7, CD_TRACK_AUDIO, 2352));
+}
+
+TEST(cdrom_chd_metadata, NumericTocOfTheOldestForm)
+{
+	// the count and six numbers per track, in this machine's byte order
+	std::uint32_t words[1 + 99 * 6] = { };
+	std::uint32_t const track[6] = { CD_TRACK_AUDIO, CD_SUB_NONE, 2352, 0, 6, 2 };
+	words[0] = 1;
+	std::memcpy(&words[1], track, sizeof(track));
+	meta_entry chcd{ tag("CHCD"), 0, bytes(reinterpret_cast<std::uint8_t *>(words), reinterpret_cast<std::uint8_t *>(words) + sizeof(words)) };
+	chd_file chd;
+	ASSERT_FALSE(open_bytes(chd, small_chd(CD_FRAME_SIZE * 2, CD_FRAME_SIZE, { chcd })));
+	testing::internal::CaptureStdout();
+	cd_ptr cd(cdrom_open(&chd));
+	testing::internal::GetCapturedStdout();
+	ASSERT_TRUE(cd);
+	EXPECT_EQ(1, cdrom_get_last_track(cd.get()));
+	EXPECT_EQ(8u, cdrom_get_toc(cd.get())->tracks[1].chd_start);
+	EXPECT_EQ(part(cd_frame(4, false, 11), 0, 2352), read(cd.get(), 4, CD_TRACK_AUDIO, 2352));
 }
 
 TEST(cdrom_chd_metadata, WritingTheTocIsRefused)
