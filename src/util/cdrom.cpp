@@ -2,6 +2,7 @@
 // sector parity.
 #include "util/cdrom.h"
 
+#include "util/chd.h"
 #include "util/chdcd.h"
 #include "util/core_file.h"
 #include "util/strformat.h"
@@ -22,18 +23,6 @@ struct cdrom_file
 };
 
 namespace {
-
-// Reading frames of a CHD is not available in this build; every CHD entry
-// point fails with this.
-std::error_condition chd_unavailable() noexcept
-{
-	return std::errc::not_supported;
-}
-
-bool chd_read_bytes(chd_file *, std::uint64_t, void *, std::uint32_t)
-{
-	return false;
-}
 
 struct type_row
 {
@@ -193,7 +182,8 @@ bool read_partial_frame(cdrom_file &file, frame_place const &place, void *buffer
 	if (file.chd)
 	{
 		std::uint64_t const stored = std::uint64_t(place.index) + (place.beyond ? 0 : track.chd_start);
-		if (!chd_read_bytes(file.chd, stored * CD_FRAME_SIZE + startoffs, buffer, length))
+		// a frame beyond the image or a hunk that does not decode fails the read
+		if (file.chd->read_bytes(stored * CD_FRAME_SIZE + startoffs, buffer, length))
 			return false;
 		if ((file.toc.flags & CD_FLAG_GDROMLE) && track.track_type == CD_TRACK_AUDIO)
 			swap_pairs(static_cast<std::uint8_t *>(buffer), length);
@@ -305,9 +295,17 @@ cdrom_file *cdrom_open(char const *inputfile)
 
 cdrom_file *cdrom_open(chd_file *chd)
 {
-	// CD images in CHD form cannot be read by this build
-	(void)chd;
-	return nullptr;
+	// every frame of a CD CHD is one 2448-byte unit, whole frames per hunk
+	if (!chd || !chd->opened())
+		return nullptr;
+	if (!chd->hunk_bytes() || chd->hunk_bytes() % CD_FRAME_SIZE || chd->unit_bytes() != CD_FRAME_SIZE)
+		return nullptr;
+	auto file = std::make_unique<cdrom_file>();
+	if (cdrom_parse_metadata(chd, &file->toc))
+		return nullptr;
+	file->chd = chd;
+	layout_tracks(file->toc, true);
+	return file.release();
 }
 
 void cdrom_close(cdrom_file *file)
@@ -502,17 +500,31 @@ char const *cdrom_get_subtype_string(std::uint32_t subtype)
 
 std::error_condition cdrom_parse_metadata(chd_file *chd, cdrom_toc *toc)
 {
-	(void)chd;
-	(void)toc;
-	return chd_unavailable();
+	if (!chd)
+		return chd_file::error::NOT_OPEN;
+	return cdrom_parse_metadata(
+			[chd] (std::uint32_t tag, std::uint32_t index, std::vector<std::uint8_t> &data) {
+				return !chd->read_metadata(tag, index, data);
+			},
+			toc);
 }
 
 std::error_condition cdrom_write_metadata(chd_file *chd, cdrom_toc const *toc)
 {
-	(void)chd;
-	if (!toc || cdrom_metadata_entries(*toc).empty())
+	if (!toc)
 		return std::error_condition();
-	return chd_unavailable();
+	std::vector<cdrom_metadata_entry> const entries = cdrom_metadata_entries(*toc);
+	if (entries.empty())
+		return std::error_condition();
+	if (!chd)
+		return chd_file::error::NOT_OPEN;
+	for (cdrom_metadata_entry const &entry : entries)
+	{
+		std::error_condition const err = chd->write_metadata(entry.tag, entry.index, entry.data.data(), std::uint32_t(entry.data.size()), CHD_MDFLAGS_CHECKSUM);
+		if (err)
+			return err;
+	}
+	return std::error_condition();
 }
 
 namespace {
@@ -621,7 +633,7 @@ std::error_condition cdrom_parse_metadata(cdrom_metadata_finder const &find, cdr
 
 	std::fputs(util::string_format("toc->numtrks = %u?!\n", toc->numtrks).c_str(), stdout);
 	if (!find(CDROM_OLD_METADATA_TAG, 0, data))
-		return std::errc::no_such_file_or_directory;   // no CD metadata at all
+		return chd_file::error::METADATA_NOT_FOUND;   // no CD metadata at all
 	// a count and 99 records of six numbers, in the writer's byte order
 	std::size_t const words = 1 + CD_MAX_TRACKS * 6;
 	if (data.size() < words * 4)

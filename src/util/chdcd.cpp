@@ -3,6 +3,7 @@
 // an error, never a wrapped count.
 #include "util/chdcd.h"
 
+#include "util/chd.h"
 #include "util/corestr.h"
 #include "util/strformat.h"
 
@@ -486,12 +487,12 @@ std::error_condition nero_invalid(char const *what)
 
 std::error_condition chdcd_invalid_data() noexcept
 {
-	return std::errc::invalid_argument;
+	return chd_file::error::INVALID_DATA;
 }
 
 std::error_condition chdcd_unsupported_format() noexcept
 {
-	return std::errc::not_supported;
+	return chd_file::error::UNSUPPORTED_FORMAT;
 }
 
 std::uint16_t read_uint16(util::core_file &infile)

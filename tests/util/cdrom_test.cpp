@@ -516,7 +516,7 @@ TEST(cdrom_metadata, MalformedTextsAreInvalid)
 	}
 }
 
-TEST(cdrom_metadata, CdImagesInChdFormAreNotReadHere)
+TEST(cdrom_metadata, WithoutAChd)
 {
 	cdrom_toc toc;
 	EXPECT_FALSE(cdrom_write_metadata(nullptr, &toc));
@@ -524,6 +524,7 @@ TEST(cdrom_metadata, CdImagesInChdFormAreNotReadHere)
 	toc.tracks[0].data_size = 2048;
 	EXPECT_TRUE(cdrom_write_metadata(nullptr, &toc));
 	EXPECT_TRUE(cdrom_parse_metadata(static_cast<chd_file *>(nullptr), &toc));
+	EXPECT_EQ(nullptr, cdrom_open(static_cast<chd_file *>(nullptr)));
 }
 
 // GF(2^8) by logarithms, apart from the code under test.
