@@ -697,15 +697,13 @@ void input_manager::seq_from_tokens(input_seq &seq, std::string_view text)
 		const std::string token = upper(text.substr(pos, (end == std::string_view::npos) ? std::string_view::npos : end - pos));
 		pos = end;
 
-		if (token == "OR")
+		if (token == "OR" || token == "NOT")
 		{
-			seq += input_seq::or_code;
-			++pending;
-		}
-		else if (token == "NOT")
-		{
-			seq += input_seq::not_code;
-			++pending;
+			// only an operator that found a slot may be taken back
+			const int before = seq.length();
+			seq += (token == "OR") ? input_seq::or_code : input_seq::not_code;
+			if (seq.length() != before)
+				++pending;
 		}
 		else if (token == "DEFAULT")
 		{

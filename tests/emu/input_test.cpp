@@ -399,6 +399,14 @@ TEST(InputTokenTest, SequenceTokens)
 	input_seq seq;
 	rig.input->seq_from_tokens(seq, many);
 	EXPECT_EQ(seq.length(), 16);
+
+	// an operator that found no slot takes no code with it when a bad token follows
+	std::string full;
+	for (int i = 0; i < 16; ++i)
+		full += "KEYCODE_A ";
+	rig.input->seq_from_tokens(seq, full + "OR BAD");
+	EXPECT_EQ(seq.length(), 16);
+	EXPECT_EQ(seq[15], KB(ITEM_ID_A));
 }
 
 //**************************************************************************
@@ -679,6 +687,25 @@ TEST(InputDeviceTest, ItemIdsClassesAndTokens)
 	again = 1;
 	EXPECT_EQ(joy.item(ITEM_ID_A)->name(), "A again");
 	EXPECT_EQ(rig.input->code_value(JOY(ITEM_ID_A, ITEM_CLASS_SWITCH)), 1);
+}
+
+TEST(InputDeviceTest, ItemIdLimits)
+{
+	input_rig rig;
+	input_device &joy = rig.add(DEVICE_CLASS_JOYSTICK);
+	EXPECT_EQ(joy.add_item("far", input_item_id(4096), &read_slot, nullptr), ITEM_ID_INVALID);
+	EXPECT_EQ(joy.add_item("negative", input_item_id(-1), &read_slot, nullptr), ITEM_ID_INVALID);
+	EXPECT_EQ(joy.maxitem(), ITEM_ID_INVALID);
+	EXPECT_EQ(joy.item(4096), nullptr);
+
+	// generic ids run out at 4095; a further generic item is not added
+	input_item_id last = ITEM_ID_INVALID;
+	for (int id = 231; id <= 4095; ++id)
+		rig.item(joy, "extra", ITEM_ID_OTHER_SWITCH, &last);
+	EXPECT_EQ(last, ITEM_ID_ABSOLUTE_MAXIMUM);
+	EXPECT_EQ(joy.add_item("one more", ITEM_ID_OTHER_AXIS_ABSOLUTE, &read_slot, nullptr), ITEM_ID_INVALID);
+	EXPECT_EQ(joy.maxitem(), ITEM_ID_ABSOLUTE_MAXIMUM);
+	EXPECT_EQ(joy.item(4095)->itemclass(), ITEM_CLASS_SWITCH);
 }
 
 TEST(InputDeviceTest, DeviceIdMatchingAndPlacement)
