@@ -3,6 +3,7 @@
 #include "emu/save_machine_fixture.h"
 
 #include "emu/emumem.h"
+#include "emu/memory_interface.h"
 #include "emu/romload.h"
 #include "util/archive_test_writers.h"
 #include "util/hash_collection.h"
@@ -18,6 +19,31 @@ using savetest::machine_rig;
 using savetest::scratch_dir;
 
 namespace {
+
+// A processor-like device whose program space is 16-bit big-endian.
+class rom_cpu : public devtest::test_device, public device_memory_interface
+{
+public:
+	rom_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	space_config_vector memory_space_config() const override { return { { 0, &m_config } }; }
+
+private:
+	address_space_config m_config{ "program", ENDIANNESS_BIG, 16, 24 };
+};
+
+} // anonymous namespace
+
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_CPU, rom_cpu, "romload_test_cpu", "ROM Load Test CPU")
+
+namespace {
+
+rom_cpu::rom_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_CPU, tag, owner, clock), device_memory_interface(static_cast<device_t &>(*this))
+{
+	record = false;
+}
 
 using bytes = std::vector<std::uint8_t>;
 
@@ -43,9 +69,10 @@ constexpr tiny_rom_entry END{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END };
 // the definition the test root carries during one start
 const tiny_rom_entry *g_roms = nullptr;
 
-void rom_machine(machine_config &, device_t &root)
+void rom_machine(machine_config &config, device_t &root)
 {
 	static_cast<devtest::test_device &>(root).rom = g_roms;
+	config.device_add("cpu", ROMLOAD_TEST_CPU, 0);
 }
 
 // "R" and the CRC-32 of the data, as a definition writes it
@@ -171,6 +198,23 @@ TEST(RomLoadManager, LayoutsOfTheDefinition)
 		ASSERT_TRUE(rig.start()) << c.what;
 		EXPECT_EQ(rig.region(":data"), c.expected) << c.what;
 	}
+}
+
+TEST(RomLoadManager, ProcessorRegionTakesTheShapeOfItsBus)
+{
+	const tiny_rom_entry roms[] = {
+		region("cpu", 4),   // declared 8-bit little-endian
+		row("a.bin", nullptr, 0, 4, 0),
+		END };
+	rom_rig rig(roms);
+	rig.file("a.bin", B1234);
+	ASSERT_TRUE(rig.start());
+	memory_region *const r = rig.rig->machine->memory().region_find(":cpu");
+	ASSERT_NE(r, nullptr);
+	EXPECT_EQ(r->bytewidth(), 2);
+	EXPECT_EQ(r->endianness(), ENDIANNESS_BIG);
+	// every byte pair swapped for the little-endian host
+	EXPECT_EQ(rig.region(":cpu"), (bytes{ 2, 1, 4, 3 }));
 }
 
 TEST(RomLoadManager, CleanLoadVerifiesQuietlyAndReportsProgress)
