@@ -1,6 +1,6 @@
 // ROM loading as the machine's start-up creates it; its construction loads
-// and verifies every region. Also the walk over the
-// regions of a ROM definition and the folders of a software item.
+// and verifies every region. Also the walk over the regions of a ROM
+// definition and the folders of a software item.
 #ifndef KIRO_EMU_ROMLOAD_H
 #define KIRO_EMU_ROMLOAD_H
 

@@ -4,6 +4,7 @@
 
 #include "emu/emumem.h"
 #include "emu/memory_interface.h"
+#include "emu/slot_interface.h"
 #include "emu/romload.h"
 #include "util/archive_test_writers.h"
 #include "util/hash_collection.h"
@@ -33,9 +34,24 @@ private:
 	address_space_config m_config{ "program", ENDIANNESS_BIG, 16, 24 };
 };
 
+class rom_slot : public devtest::test_device, public device_slot_interface
+{
+public:
+	rom_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+// A card with two BIOS versions of its own.
+class rom_card : public devtest::test_device
+{
+public:
+	rom_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
 } // anonymous namespace
 
 DEFINE_DEVICE_TYPE(ROMLOAD_TEST_CPU, rom_cpu, "romload_test_cpu", "ROM Load Test CPU")
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_SLOT, rom_slot, "romload_test_slot", "ROM Load Test Slot")
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_CARD, rom_card, "romload_test_card", "ROM Load Test Card")
 
 namespace {
 
@@ -69,10 +85,40 @@ constexpr tiny_rom_entry END{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END };
 // the definition the test root carries during one start
 const tiny_rom_entry *g_roms = nullptr;
 
+constexpr tiny_rom_entry CARD_ROMS[] = {
+	row("first", "First", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(1)),
+	row("second", "Second", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(2)),
+	row("first", nullptr, 0, 0, ROMENTRYTYPE_DEFAULT_BIOS),
+	region("crd", 4, erase(0xee)),
+	row("c1.bin", nullptr, 0, 4, bios(1) | ROM_OPTIONAL),
+	row("c2.bin", nullptr, 0, 4, bios(2) | ROM_OPTIONAL),
+	END };
+
+rom_slot::rom_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_SLOT, tag, owner, clock), device_slot_interface(static_cast<device_t &>(*this))
+{
+	record = false;
+}
+
+rom_card::rom_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_CARD, tag, owner, clock)
+{
+	record = false;
+	rom = CARD_ROMS;
+}
+
+bool g_with_slot = false;
+
 void rom_machine(machine_config &config, device_t &root)
 {
 	static_cast<devtest::test_device &>(root).rom = g_roms;
 	config.device_add("cpu", ROMLOAD_TEST_CPU, 0);
+	if (g_with_slot)
+	{
+		rom_slot *const slot = static_cast<rom_slot *>(config.device_add("exp", ROMLOAD_TEST_SLOT, 0));
+		slot->option_add("card", ROMLOAD_TEST_CARD);
+		slot->set_default_option("card");
+	}
 }
 
 // "R" and the CRC-32 of the data, as a definition writes it
@@ -106,6 +152,8 @@ struct rom_rig
 			opts.set_value("rompath", rompath);
 			if (!biosopt.empty())
 				opts.set_value("bios", biosopt);
+			if (setup)
+				setup(opts);
 		});
 		exitcode = rig->machine->run(false);
 		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
@@ -124,6 +172,7 @@ struct rom_rig
 	scratch_dir dir;
 	std::filesystem::path romdir;
 	std::string biosopt;
+	std::function<void (emu_options &)> setup;
 	std::unique_ptr<machine_rig> rig;
 	int exitcode = -1;
 	std::vector<std::string> errors;
@@ -294,6 +343,31 @@ TEST(RomLoadManager, BiosChoice)
 		// only the chosen BIOS's file is counted
 		EXPECT_EQ(rig.manager().roms_total(), 1) << c.choice;
 	}
+}
+
+TEST(RomLoadManager, SlotOptionChoosesTheCardsBios)
+{
+	const tiny_rom_entry roms[] = { END };
+	g_with_slot = true;
+	for (const char *choice : { "", "second", "9" })
+	{
+		rom_rig rig(roms);
+		rig.file("c1.bin", bytes(4, 0x01));
+		rig.file("c2.bin", bytes(4, 0x02));
+		rig.setup = [choice] (emu_options &opts) { opts.add_slot_option("exp", "card").set_bios(choice); };
+		ASSERT_TRUE(rig.start()) << choice;
+		device_t *const card = rig.rig->machine->root_device().subdevice("exp");
+		ASSERT_NE(card, nullptr);
+		device_slot_interface *slot = nullptr;
+		ASSERT_TRUE(card->interface(slot) && slot->get_card_device()) << choice;
+		const std::string tag = slot->get_card_device()->subtag("crd");
+		const bool second = std::string(choice) == "second";
+		EXPECT_EQ(rig.region(tag.c_str()), bytes(4, second ? 0x02 : 0x01)) << choice;
+		const bool invalid = std::string(choice) == "9";
+		EXPECT_EQ(rig.manager().warnings(), invalid ? 2 : 1) << choice;   // the chosen file has no hash
+		EXPECT_EQ(rig.manager().error_text().find("invalid BIOS \"9\"") != std::string::npos, invalid) << rig.manager().error_text();
+	}
+	g_with_slot = false;
 }
 
 TEST(RomLoadManager, FileOfAnotherBiosIsNeverReported)
