@@ -20,10 +20,14 @@ public:
 		m_specified_value = std::move(value);
 		m_specified = true;
 	}
+	// the BIOS of the card in the slot; empty leaves the card's default
+	const std::string &bios() const noexcept { return m_specified_bios; }
+	void set_bios(std::string bios) { m_specified_bios = std::move(bios); }
 
 private:
 	std::string m_default_value;
 	std::string m_specified_value;
+	std::string m_specified_bios;
 	bool m_specified = false;
 };
 

@@ -1,11 +1,27 @@
-// The walk over ROM regions and the search folders of software items.
+// Loading and verifying the machine's ROM regions, the walk over ROM
+// regions and the search folders of software items.
 #include "emu/romload.h"
 
 #include "emu/device.h"
+#include "emu/emu_exception.h"
+#include "emu/emumem.h"
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/machine.h"
+#include "emu/memory_interface.h"
+#include "emu/parameters.h"
+#include "emu/slot_interface.h"
 #include "emu/softlist_dev.h"
+#include "frontend/ui/uimain.h"
+#include "host/osdcore.h"
+#include "util/corestr.h"
 #include "util/strformat.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -18,6 +34,28 @@ bool is_region_end(const rom_entry *romp) noexcept
 {
 	std::uint32_t const type = entry_type(romp);
 	return (type == ROMENTRYTYPE_REGION) || (type == ROMENTRYTYPE_PARAMETER) || (type == ROMENTRYTYPE_END);
+}
+
+std::uint8_t bios_of(const rom_entry *romp) noexcept
+{
+	return std::uint8_t((romp->get_flags() & ROM_BIOSFLAGSMASK) >> ROM_BIOSFLAGSSHIFT);
+}
+
+bool is_continue_or_ignore(const rom_entry *romp) noexcept
+{
+	return (entry_type(romp) == ROMENTRYTYPE_CONTINUE) || (entry_type(romp) == ROMENTRYTYPE_IGNORE);
+}
+
+bool equal_nocase(std::string_view a, std::string_view b) noexcept
+{
+	return (a.size() == b.size()) && std::equal(a.begin(), a.end(), b.begin(),
+			[] (char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+}
+
+// the number in a FILL or COPY row's text: "0x" hexadecimal, leading "0" octal
+std::uint32_t entry_number(const rom_entry *romp) noexcept
+{
+	return std::uint32_t(std::strtoul(romp->hashdata().c_str(), nullptr, 0));
 }
 
 const rom_entry *first_entry(const device_t &device) noexcept
@@ -164,4 +202,507 @@ std::vector<std::string> rom_load_manager::get_software_searchpath(software_list
 	for (const software_info *item : parents)
 		result.emplace_back(item->shortname());
 	return result;
+}
+
+
+//**************************************************************************
+//  loading at machine start
+//**************************************************************************
+
+rom_load_manager::rom_load_manager(running_machine &machine) :
+	m_machine(machine)
+{
+	// BIOS choices: the "bios" option for the system, a slot option's BIOS
+	// for the card in that slot
+	std::map<std::string, std::string, std::less<>> card_bios;
+	device_t &root = machine.root_device();
+	for (device_t &device : device_enumerator(root))
+	{
+		device_slot_interface *slot = nullptr;
+		if (device.interface(slot) && slot->get_card_device())
+		{
+			const char *const tag = device.tag();
+			const slot_option *const opt = machine.options().find_slot_option((tag[0] == ':') ? tag + 1 : tag);
+			if (opt && !opt->bios().empty())
+				card_bios[slot->get_card_device()->tag()] = opt->bios();
+		}
+		if (device.rom_region())
+		{
+			std::string choice;
+			if (&device == &root)
+			{
+				choice = machine.options().value("bios");
+			}
+			else
+			{
+				const auto found = card_bios.find(std::string_view(device.tag()));
+				if (found != card_bios.end())
+				{
+					choice = std::move(found->second);
+					card_bios.erase(found);
+				}
+			}
+			determine_bios_rom(device, choice);
+		}
+	}
+
+	count_roms();
+	process_region_list();
+	display_rom_load_results(false);
+}
+
+void rom_load_manager::determine_bios_rom(device_t &device, std::string_view specbios)
+{
+	if (specbios.empty() || equal_nocase(specbios, "default"))
+		return;
+
+	for (const rom_entry &entry : device.rom_region_vector())
+	{
+		if (entry_type(&entry) != ROMENTRYTYPE_SYSTEM_BIOS)
+			continue;
+		const std::uint8_t number = bios_of(&entry);
+		if (equal_nocase(specbios, std::to_string(int(number) - 1)) || equal_nocase(specbios, entry.name()))
+		{
+			device.set_system_bios(number);
+			return;
+		}
+	}
+
+	m_errorstring.append(util::string_format("%s: invalid BIOS \"%s\", reverting to default\n", device.tag(), specbios));
+	m_warnings++;
+}
+
+void rom_load_manager::count_roms()
+{
+	m_romstotal = 0;
+	m_romstotalsize = 0;
+	for (device_t &device : device_enumerator(machine().root_device()))
+	{
+		for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
+		{
+			for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
+			{
+				const std::uint8_t bios = bios_of(rom);
+				if (!bios || (bios == device.system_bios()))
+				{
+					m_romstotal++;
+					m_romstotalsize += rom_file_size(rom);
+				}
+			}
+		}
+	}
+}
+
+void rom_load_manager::process_region_list()
+{
+	device_t &root = machine().root_device();
+	for (device_t &device : device_enumerator(root))
+	{
+		searchpath_list searchpath;
+		for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
+		{
+			const std::string regiontag = device.subtag(region->name());
+			if (searchpath.empty())
+				searchpath.push_back(device.searchpath());
+
+			const std::uint32_t regionflags = region->get_flags();
+			if (regionflags & ROMREGION_DATATYPEDISK)
+			{
+				// disk images are not loaded here: say so instead of failing silently
+				m_errorstring.append(util::string_format("%s: disk images are not supported\n", regiontag));
+				m_warnings++;
+				continue;
+			}
+
+			std::uint8_t width = std::uint8_t(1U << ((regionflags & ROMREGION_WIDTHMASK) >> ROMREGION_WIDTHSHIFT));
+			endianness_t endianness = (regionflags & ROMREGION_ENDIANMASK) ? ENDIANNESS_BIG : ENDIANNESS_LITTLE;
+
+			// a processor's region takes the shape of its first address space
+			device_t *const owner = root.subdevice(regiontag);
+			device_memory_interface *memory = nullptr;
+			if (owner && owner->interface(memory) && (memory->max_space_count() > 0))
+			{
+				const address_space_config *spaceconfig = memory->space_config(0);
+				for (int sp = 0; !spaceconfig && (sp < memory->max_space_count()); sp++)
+					spaceconfig = memory->space_config(sp);
+				if (spaceconfig)
+				{
+					const int buswidth = spaceconfig->data_width();
+					width = (buswidth <= 8) ? 1 : (buswidth <= 16) ? 2 : (buswidth <= 32) ? 4 : 8;
+					endianness = (spaceconfig->endianness() == ENDIANNESS_LITTLE) ? ENDIANNESS_LITTLE : ENDIANNESS_BIG;
+				}
+			}
+
+			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
+			if ((regionflags & ROMREGION_ERASE) && m_region->base())
+				std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
+
+			process_rom_entries(searchpath, device.system_bios(), region, region + 1, false);
+		}
+	}
+
+	for (device_t &device : device_enumerator(root))
+		for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
+			region_post_process(device.memregion(region->name()), (region->get_flags() & ROMREGION_INVERTMASK) != 0);
+
+	for (device_t &device : device_enumerator(root))
+		for (const rom_entry *param = rom_first_parameter(device); param; param = rom_next_parameter(param))
+			machine().parameters().add(device.subtag(param->name()), param->hashdata());
+
+	m_region = nullptr;
+}
+
+void rom_load_manager::process_rom_entries(const searchpath_list &searchpath, std::uint8_t bios, const rom_entry *parent_region, const rom_entry *romp, bool from_list)
+{
+	std::uint32_t lastflags = 0;
+	std::vector<std::string> tried;
+
+	while (!is_region_end(romp))
+	{
+		tried.clear();
+		switch (entry_type(romp))
+		{
+		case ROMENTRYTYPE_CONTINUE:
+			throw emu_fatalerror("Error in RomModule definition: ROM_CONTINUE not preceded by ROM_LOAD\n");
+		case ROMENTRYTYPE_IGNORE:
+			throw emu_fatalerror("Error in RomModule definition: ROM_IGNORE not preceded by ROM_LOAD\n");
+		case ROMENTRYTYPE_RELOAD:
+			throw emu_fatalerror("Error in RomModule definition: ROM_RELOAD not preceded by ROM_LOAD\n");
+		case ROMENTRYTYPE_FILL:
+			if (!bios_of(romp) || (bios_of(romp) == bios))
+				fill_rom_data(romp);
+			romp++;
+			continue;
+		case ROMENTRYTYPE_COPY:
+			copy_rom_data(romp);
+			romp++;
+			continue;
+		case ROMENTRYTYPE_ROM:
+			break;
+		default:
+			romp++;
+			continue;
+		}
+
+		// a file of another BIOS is neither opened, counted nor reported
+		const bool irrelevant = bios_of(romp) && (bios_of(romp) != bios);
+		std::unique_ptr<emu_file> file;
+		if (!irrelevant)
+		{
+			file = open_rom_file(searchpath, romp, tried, from_list);
+			if (!file)
+				handle_missing_file(romp, tried, std::error_condition());
+		}
+
+		const rom_entry *const filerom = romp;
+		do
+		{
+			const rom_entry *const baserom = romp;
+			std::uint32_t explength = 0;
+			do
+			{
+				rom_entry modified(*romp);
+				const std::uint32_t flags = romp->get_flags();
+				if (!(flags & ROM_INHERITFLAGS))
+					lastflags = flags;
+				else
+					modified.set_flags((flags & 0xbf) | lastflags);
+				explength += romp->get_length();
+				if (!irrelevant && (entry_type(&modified) != ROMENTRYTYPE_IGNORE))
+					read_rom_data(file.get(), parent_region, &modified);
+				else if (file && (entry_type(&modified) == ROMENTRYTYPE_IGNORE))
+					file->seek(romp->get_length(), SEEK_CUR);   // the ignored bytes are not for the next continue
+				romp++;
+			}
+			while (is_continue_or_ignore(romp));
+
+			if (baserom == filerom)
+				verify_length_and_hash(file.get(), baserom->name(), explength, util::hash_collection(baserom->hashdata()));
+			if (file)
+				file->seek(0, SEEK_SET);
+		}
+		while (entry_type(romp) == ROMENTRYTYPE_RELOAD);
+	}
+}
+
+std::unique_ptr<emu_file> rom_load_manager::open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list)
+{
+	std::error_condition filerr = std::errc::no_such_file_or_directory;
+	tried.clear();
+	display_loading_rom_message(romp->name().c_str(), from_list);
+
+	std::uint32_t crc = 0;
+	const bool has_crc = util::hash_collection(romp->hashdata()).crc(crc);
+
+	std::unique_ptr<emu_file> result;
+	for (const std::vector<std::string> &paths : searchpath)
+	{
+		tried.insert(tried.end(), paths.begin(), paths.end());
+		result = std::make_unique<emu_file>(std::string(machine().options().value("rompath")), paths, OPEN_FLAG_READ);
+		result->set_restrict_to_media_path(1);
+		filerr = has_crc ? result->open(romp->name(), crc) : result->open(romp->name());
+		if (!filerr)
+			break;
+		result.reset();
+	}
+
+	// counted found or not, so that the progress moves on
+	m_romsloaded++;
+	m_romsloadedsize += rom_file_size(romp);
+	return result;
+}
+
+std::uint32_t rom_load_manager::read_rom_data(emu_file *file, const rom_entry *parent_region, const rom_entry *romp)
+{
+	const std::uint32_t flags = romp->get_flags();
+	const std::uint32_t groupsize = ((flags & ROM_GROUPMASK) >> ROM_GROUPSHIFT) + 1;
+	const std::uint32_t skip = (flags & ROM_SKIPMASK) >> ROM_SKIPSHIFT;
+	const bool reversed = (flags & ROM_REVERSE) != 0;
+	const std::uint32_t datashift = (flags & ROM_BITSHIFTMASK) >> ROM_BITSHIFTSHIFT;
+	std::uint32_t datawidth = (flags & ROM_BITWIDTHMASK) >> ROM_BITWIDTHSHIFT;
+	if (!datawidth)
+		datawidth = 8;
+	const std::uint32_t valuemask = (1U << datawidth) - 1;
+	const std::uint32_t datamask = (valuemask << datashift) & 0xff;
+	const std::uint32_t numbytes = romp->get_length();
+	const std::uint32_t numgroups = (numbytes + groupsize - 1) / groupsize;
+
+	if (numbytes % groupsize)
+		osd_printf_warning("Warning in RomModule definition: %s length not an even multiple of group size\n", romp->name());
+
+	// in 64 bits, so that a large skip cannot wrap past the check
+	const std::int64_t extent = std::int64_t(romp->get_offset()) + std::int64_t(groupsize) * numgroups + std::int64_t(skip) * (std::int64_t(numgroups) - 1);
+	if (extent > std::int64_t(m_region->bytes()))
+		throw emu_fatalerror("Error in RomModule definition: %s out of memory region space\n", romp->name());
+	if (!numbytes)
+		throw emu_fatalerror("Error in RomModule definition: %s has an invalid length\n", romp->name());
+
+	std::uint8_t *base = m_region->base() + romp->get_offset();
+
+	if ((datamask == 0xff) && (skip == 0) && ((groupsize == 1) || !reversed))
+		return rom_fread(file, base, numbytes, parent_region);
+
+	// whole groups per chunk, through one buffer
+	const std::uint32_t buffersize = std::min<std::uint32_t>(numbytes, 0x40000000);
+	std::vector<std::uint8_t> tempbuf(buffersize, 0);
+	const std::uint32_t chunksize = std::max<std::uint32_t>(buffersize / groupsize, 1) * groupsize;
+	std::uint32_t bytesleft = numbytes;
+	while (bytesleft)
+	{
+		const std::uint32_t evengroupcount = std::min(bytesleft, chunksize);
+		if (rom_fread(file, tempbuf.data(), evengroupcount, parent_region) != evengroupcount)
+			return 0;
+		bytesleft -= evengroupcount;
+
+		const std::uint8_t *bufptr = tempbuf.data();
+		std::uint32_t chunkleft = evengroupcount;
+		while (chunkleft)
+		{
+			for (std::uint32_t i = 0; (i < groupsize) && chunkleft; i++, chunkleft--)
+			{
+				std::uint8_t &dest = base[reversed ? (groupsize - 1 - i) : i];
+				const std::uint8_t src = *bufptr++;
+				if (datamask == 0xff)
+					dest = src;
+				else
+					dest = std::uint8_t((dest & ~datamask) | (((src & valuemask) << datashift) & datamask));
+			}
+			base += groupsize + skip;
+		}
+	}
+	return numbytes;
+}
+
+std::uint32_t rom_load_manager::rom_fread(emu_file *file, std::uint8_t *buffer, std::uint32_t length, const rom_entry *parent_region)
+{
+	if (file)
+		return file->read(buffer, length);
+	if (!(parent_region->get_flags() & ROMREGION_ERASE))
+		fill_random(buffer, length);
+	return length;
+}
+
+void rom_load_manager::fill_random(std::uint8_t *base, std::uint32_t length)
+{
+	while (length--)
+		*base++ = std::uint8_t(machine().rand());
+}
+
+void rom_load_manager::fill_rom_data(const rom_entry *romp)
+{
+	const std::uint64_t offset = romp->get_offset();
+	const std::uint32_t length = romp->get_length();
+	if (offset + length > m_region->bytes())
+		throw emu_fatalerror("Error in RomModule definition: FILL out of memory region space\n");
+	if (!length)
+		throw emu_fatalerror("Error in RomModule definition: FILL has an invalid length\n");
+
+	std::uint8_t *const base = m_region->base() + offset;
+	const std::uint8_t fill = std::uint8_t(entry_number(romp));
+	const std::uint32_t skip = (romp->get_flags() & ROM_SKIPMASK) >> ROM_SKIPSHIFT;
+	if (skip)
+	{
+		for (std::uint32_t i = 0; i < length; i += skip + 1)
+			base[i] = fill;
+	}
+	else
+	{
+		std::memset(base, fill, length);
+	}
+}
+
+void rom_load_manager::copy_rom_data(const rom_entry *romp)
+{
+	const std::uint64_t offset = romp->get_offset();
+	const std::uint32_t length = romp->get_length();
+	const std::uint64_t srcoffs = entry_number(romp);
+
+	if (offset + length > m_region->bytes())
+		throw emu_fatalerror("Error in RomModule definition: COPY out of target memory region space\n");
+	if (!length)
+		throw emu_fatalerror("Error in RomModule definition: COPY has an invalid length\n");
+
+	memory_region *const src = machine().root_device().memregion(romp->name());
+	if (!src)
+		throw emu_fatalerror("Error in RomModule definition: COPY from an invalid region\n");
+	if (srcoffs + length > src->bytes())
+		throw emu_fatalerror("Error in RomModule definition: COPY out of source memory region space\n");
+
+	// memmove: the source may be this region, overlapping the target
+	std::memmove(m_region->base() + offset, src->base() + srcoffs, length);
+}
+
+void rom_load_manager::verify_length_and_hash(emu_file *file, std::string_view name, std::uint32_t explength, const util::hash_collection &hashes)
+{
+	if (!file)
+		return;
+
+	const std::uint64_t actlength = file->size();
+	if (explength != actlength)
+	{
+		m_errorstring.append(util::string_format("%s WRONG LENGTH (expected: %08x found: %08x)\n", name, explength, actlength));
+		m_warnings++;
+	}
+
+	if (hashes.flag(util::hash_collection::FLAG_NO_DUMP))
+	{
+		m_errorstring.append(util::string_format("%s NO GOOD DUMP KNOWN\n", name));
+		m_knownbad++;
+		return;
+	}
+
+	util::hash_collection acthashes = file->hashes(hashes.hash_types());
+	if (hashes != acthashes)
+	{
+		// both types, so that the report shows everything there is to compare
+		acthashes = file->hashes(util::hash_collection::HASH_TYPES_ALL);
+		m_errorstring.append(util::string_format("%s WRONG CHECKSUMS:\n", name));
+		dump_wrong_and_correct_checksums(hashes, acthashes);
+		m_warnings++;
+	}
+	else if (hashes.flag(util::hash_collection::FLAG_BAD_DUMP))
+	{
+		m_errorstring.append(util::string_format("%s ROM NEEDS REDUMP\n", name));
+		m_knownbad++;
+	}
+}
+
+void rom_load_manager::dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes)
+{
+	m_errorstring.append(util::string_format("    EXPECTED: %s\n", hashes.macro_string()));
+	m_errorstring.append(util::string_format("       FOUND: %s\n", acthashes.macro_string()));
+}
+
+void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr)
+{
+	std::string tried_in;
+	if (!tried.empty())
+	{
+		tried_in = " (tried in";
+		for (const std::string &path : tried)
+		{
+			tried_in += ' ';
+			tried_in += path;
+		}
+		tried_in += ')';
+	}
+
+	std::string name = romp->name();
+	if (chderr)
+		name += ".chd";
+
+	const bool is_chd_error = chderr && (chderr != std::errc::no_such_file_or_directory);
+	if (is_chd_error)
+		m_errorstring.append(util::string_format("%s CHD ERROR: %s\n", name, chderr.message()));
+
+	if (romp->get_flags() & ROM_OPTIONAL)
+	{
+		if (!is_chd_error)
+			m_errorstring.append(util::string_format("OPTIONAL %s NOT FOUND%s\n", name, tried_in));
+		m_warnings++;
+	}
+	else if (util::hash_collection(romp->hashdata()).flag(util::hash_collection::FLAG_NO_DUMP))
+	{
+		if (!is_chd_error)
+			m_errorstring.append(util::string_format("%s NOT FOUND (NO GOOD DUMP KNOWN)%s\n", name, tried_in));
+		m_knownbad++;
+	}
+	else
+	{
+		if (!is_chd_error)
+			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
+		m_errors++;
+	}
+}
+
+void rom_load_manager::display_loading_rom_message(const char *name, bool from_list)
+{
+	std::string buffer;
+	if (name)
+	{
+		// nothing to count yet reads as the start
+		const std::uint64_t percent = m_romstotalsize ? (100 * m_romsloadedsize / m_romstotalsize) : 0;
+		buffer = util::string_format("%s (%d%%)", from_list ? "Loading Software" : "Loading Machine", unsigned(percent));
+	}
+	else
+	{
+		buffer = "Loading Complete";
+	}
+
+	if (machine().has_ui() && !machine().ui().is_menu_active())
+		machine().ui().set_startup_text(buffer.c_str(), false);
+}
+
+void rom_load_manager::region_post_process(memory_region *region, bool invert)
+{
+	if (!region || !region->base())
+		return;
+
+	std::uint8_t *const base = region->base();
+	const std::uint32_t length = region->bytes();
+	if (invert)
+		for (std::uint32_t i = 0; i < length; i++)
+			base[i] = ~base[i];
+
+	// the host is little-endian
+	const std::uint32_t width = region->bytewidth();
+	if ((width > 1) && (region->endianness() != ENDIANNESS_LITTLE))
+		for (std::uint32_t i = 0; i + width <= length; i += width)
+			std::reverse(base + i, base + i + width);
+}
+
+void rom_load_manager::display_rom_load_results(bool from_list)
+{
+	display_loading_rom_message(nullptr, from_list);
+
+	if (m_errors)
+	{
+		osd_printf_error("%s", m_errorstring);
+		throw emu_fatalerror(2, "Required files are missing, the machine cannot be run.");
+	}
+	if (m_warnings || m_knownbad)
+	{
+		m_errorstring.append("WARNING: the machine might not run correctly.");
+		osd_printf_warning("%s\n", m_errorstring);
+	}
 }

@@ -1,16 +1,22 @@
-// ROM loading as the machine's start-up creates it; its construction will
-// load and verify every region and disk image. Also the walk over the
-// regions of a ROM definition and the folders of a software item.
+// ROM loading as the machine's start-up creates it; its construction loads
+// and verifies every region. Also the walk over the regions of a ROM
+// definition and the folders of a software item.
 #ifndef KIRO_EMU_ROMLOAD_H
 #define KIRO_EMU_ROMLOAD_H
 
 #include "emu/romentry.h"
+#include "util/hash_collection.h"
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <system_error>
 #include <string>
 #include <vector>
 
 class device_t;
+class emu_file;
+class memory_region;
 class running_machine;
 class software_info;
 class software_list_device;
@@ -33,16 +39,57 @@ std::uint32_t rom_file_size(const rom_entry *romp);
 class rom_load_manager
 {
 public:
-	explicit rom_load_manager(running_machine &machine) : m_machine(machine) {}
+	// Loads and verifies every region; throws emu_fatalerror when the
+	// machine cannot start (exit code 2 for missing required files).
+	explicit rom_load_manager(running_machine &machine);
 
 	running_machine &machine() const noexcept { return m_machine; }
+
+	int warnings() const noexcept { return m_warnings; }
+	int knownbad() const noexcept { return m_knownbad; }
+	int errors() const noexcept { return m_errors; }
+	int roms_loaded() const noexcept { return m_romsloaded; }
+	int roms_total() const noexcept { return m_romstotal; }
+	std::uint64_t loaded_size() const noexcept { return m_romsloadedsize; }
+	std::uint64_t total_size() const noexcept { return m_romstotalsize; }
+	const std::string &error_text() const noexcept { return m_errorstring; }
+	const std::string &software_load_warnings_message() const noexcept { return m_softwarningstring; }
 
 	// the folders searched for a software item's files: list/item for the
 	// item and each of its parents, then the bare item names
 	static std::vector<std::string> get_software_searchpath(software_list_device &swlist, const software_info &swinfo);
 
 private:
+	using searchpath_list = std::vector<std::vector<std::string>>;
+
+	void determine_bios_rom(device_t &device, std::string_view specbios);
+	void count_roms();
+	void process_region_list();
+	void process_rom_entries(const searchpath_list &searchpath, std::uint8_t bios, const rom_entry *parent_region, const rom_entry *romp, bool from_list);
+	std::unique_ptr<emu_file> open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list);
+	std::uint32_t read_rom_data(emu_file *file, const rom_entry *parent_region, const rom_entry *romp);
+	std::uint32_t rom_fread(emu_file *file, std::uint8_t *buffer, std::uint32_t length, const rom_entry *parent_region);
+	void fill_rom_data(const rom_entry *romp);
+	void copy_rom_data(const rom_entry *romp);
+	void verify_length_and_hash(emu_file *file, std::string_view name, std::uint32_t explength, const util::hash_collection &hashes);
+	void dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes);
+	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr);
+	void display_loading_rom_message(const char *name, bool from_list);
+	void region_post_process(memory_region *region, bool invert);
+	void display_rom_load_results(bool from_list);
+	void fill_random(std::uint8_t *base, std::uint32_t length);
+
 	running_machine &m_machine;
+	int m_warnings = 0;
+	int m_knownbad = 0;
+	int m_errors = 0;
+	int m_romsloaded = 0;
+	int m_romstotal = 0;
+	std::uint64_t m_romsloadedsize = 0;
+	std::uint64_t m_romstotalsize = 0;
+	memory_region *m_region = nullptr;
+	std::string m_errorstring;
+	std::string m_softwarningstring;
 };
 
 #endif // KIRO_EMU_ROMLOAD_H

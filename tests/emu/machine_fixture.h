@@ -121,8 +121,10 @@ class test_ui : public ui_manager
 public:
 	using ui_manager::ui_manager;
 	void popup_time_string(int seconds, std::string message) override { popups.emplace_back(seconds, std::move(message)); }
+	void set_startup_text(const char *text, bool) override { startup_texts.emplace_back(text); }
 
 	std::vector<std::pair<int, std::string>> popups;
+	std::vector<std::string> startup_texts;
 };
 
 // The front end: records its hooks and can run a check at each of them.

@@ -17,6 +17,10 @@ public:
 
 	// shows a text for a number of seconds; 0 removes the pop-up
 	virtual void popup_time_string(int seconds, std::string message) { (void)seconds; (void)message; }
+	virtual bool is_menu_active() const { return false; }
+	// the start-up message; without force the screen is redrawn at most
+	// every quarter of a second
+	virtual void set_startup_text(const char *text, bool force) { (void)text; (void)force; }
 
 private:
 	running_machine &m_machine;

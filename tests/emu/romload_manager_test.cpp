@@ -1,0 +1,538 @@
+// Loading ROM regions at machine start: byte layouts, fills and copies, BIOS
+// choice, progress texts, and the report of missing and bad files.
+#include "emu/save_machine_fixture.h"
+
+#include "emu/emumem.h"
+#include "emu/memory_interface.h"
+#include "emu/slot_interface.h"
+#include "emu/romload.h"
+#include "util/archive_test_writers.h"
+#include "util/hash_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using savetest::machine_rig;
+using savetest::scratch_dir;
+
+namespace {
+
+// A processor-like device whose program space is 16-bit big-endian.
+class rom_cpu : public devtest::test_device, public device_memory_interface
+{
+public:
+	rom_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	space_config_vector memory_space_config() const override { return { { 0, &m_config } }; }
+
+private:
+	address_space_config m_config{ "program", ENDIANNESS_BIG, 16, 24 };
+};
+
+class rom_slot : public devtest::test_device, public device_slot_interface
+{
+public:
+	rom_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+// A card with two BIOS versions of its own.
+class rom_card : public devtest::test_device
+{
+public:
+	rom_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+} // anonymous namespace
+
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_CPU, rom_cpu, "romload_test_cpu", "ROM Load Test CPU")
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_SLOT, rom_slot, "romload_test_slot", "ROM Load Test Slot")
+DEFINE_DEVICE_TYPE(ROMLOAD_TEST_CARD, rom_card, "romload_test_card", "ROM Load Test Card")
+
+namespace {
+
+rom_cpu::rom_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_CPU, tag, owner, clock), device_memory_interface(static_cast<device_t &>(*this))
+{
+	record = false;
+}
+
+using bytes = std::vector<std::uint8_t>;
+
+constexpr tiny_rom_entry row(const char *name, const char *hash, std::uint32_t offset, std::uint32_t length, std::uint32_t flags)
+{
+	return tiny_rom_entry{ name, { hash }, offset, length, flags };
+}
+constexpr tiny_rom_entry number_row(const char *name, std::uintptr_t value, std::uint32_t offset, std::uint32_t length, std::uint32_t flags)
+{
+	return tiny_rom_entry{ name, { .hashvalue = value }, offset, length, flags };
+}
+constexpr tiny_rom_entry region(const char *name, std::uint32_t length, std::uint32_t flags = 0)
+{
+	return row(name, nullptr, 0, length, ROMENTRYTYPE_REGION | flags);
+}
+constexpr std::uint32_t erase(std::uint8_t value) { return ROMREGION_ERASE | (std::uint32_t(value) << ROMREGION_ERASEVALSHIFT); }
+constexpr std::uint32_t skip(std::uint32_t n) { return n << ROM_SKIPSHIFT; }
+constexpr std::uint32_t group(std::uint32_t n) { return (n - 1) << ROM_GROUPSHIFT; }
+constexpr std::uint32_t bios(std::uint32_t n) { return n << ROM_BIOSFLAGSSHIFT; }
+constexpr std::uint32_t nibble_hi = (4u << ROM_BITWIDTHSHIFT) | (4u << ROM_BITSHIFTSHIFT);
+constexpr tiny_rom_entry END{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END };
+
+// the definition the test root carries during one start
+const tiny_rom_entry *g_roms = nullptr;
+
+constexpr tiny_rom_entry CARD_ROMS[] = {
+	row("first", "First", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(1)),
+	row("second", "Second", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(2)),
+	row("first", nullptr, 0, 0, ROMENTRYTYPE_DEFAULT_BIOS),
+	region("crd", 4, erase(0xee)),
+	row("c1.bin", nullptr, 0, 4, bios(1) | ROM_OPTIONAL),
+	row("c2.bin", nullptr, 0, 4, bios(2) | ROM_OPTIONAL),
+	END };
+
+rom_slot::rom_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_SLOT, tag, owner, clock), device_slot_interface(static_cast<device_t &>(*this))
+{
+	record = false;
+}
+
+rom_card::rom_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, ROMLOAD_TEST_CARD, tag, owner, clock)
+{
+	record = false;
+	rom = CARD_ROMS;
+}
+
+bool g_with_slot = false;
+
+void rom_machine(machine_config &config, device_t &root)
+{
+	static_cast<devtest::test_device &>(root).rom = g_roms;
+	config.device_add("cpu", ROMLOAD_TEST_CPU, 0);
+	if (g_with_slot)
+	{
+		rom_slot *const slot = static_cast<rom_slot *>(config.device_add("exp", ROMLOAD_TEST_SLOT, 0));
+		slot->option_add("card", ROMLOAD_TEST_CARD);
+		slot->set_default_option("card");
+	}
+}
+
+// "R" and the CRC-32 of the data, as a definition writes it
+std::string crc_text(const bytes &data)
+{
+	return util::string_format("R%08x", test::crc_of(data));
+}
+
+struct rom_rig
+{
+	explicit rom_rig(const tiny_rom_entry *roms, std::string bios = std::string())
+	{
+		g_roms = roms;
+		romdir = dir.path / "roms";
+		std::filesystem::create_directories(romdir / "testroot");
+		biosopt = std::move(bios);
+	}
+
+	void file(const std::string &name, const bytes &data)
+	{
+		std::ofstream out(romdir / "testroot" / name, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+	}
+
+	// false when the start failed; the printed texts are kept
+	bool start()
+	{
+		devtest::capture_output out;
+		const std::string rompath = romdir.string();
+		rig = std::make_unique<machine_rig>(rom_machine, 0, "cdimono1", [this, &rompath] (emu_options &opts) {
+			opts.set_value("rompath", rompath);
+			if (!biosopt.empty())
+				opts.set_value("bios", biosopt);
+			if (setup)
+				setup(opts);
+		});
+		exitcode = rig->machine->run(false);
+		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		return exitcode == 0;
+	}
+
+	bytes region(const char *tag)
+	{
+		memory_region *const r = rig->machine->memory().region_find(tag);
+		return r ? bytes(r->base(), r->base() + r->bytes()) : bytes{ 0xde, 0xad };
+	}
+	rom_load_manager &manager() { return rig->machine->rom_load(); }
+	const std::vector<std::string> &startup_texts() { return rig->manager->ui->startup_texts; }
+
+	scratch_dir dir;
+	std::filesystem::path romdir;
+	std::string biosopt;
+	std::function<void (emu_options &)> setup;
+	std::unique_ptr<machine_rig> rig;
+	int exitcode = -1;
+	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
+};
+
+const bytes B1234{ 0x01, 0x02, 0x03, 0x04 };
+const bytes B12345678{ 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08 };
+
+struct layout_case
+{
+	const char *what;
+	std::vector<tiny_rom_entry> roms;    // without the end row
+	bytes expected;                      // of ":data"
+};
+
+TEST(RomLoadManager, LayoutsOfTheDefinition)
+{
+	const std::vector<layout_case> cases = {
+		{ "straight into an erased region",
+			{ region("data", 8, erase(0xff)), row("a.bin", nullptr, 2, 4, 0) },
+			{ 0xff, 0xff, 1, 2, 3, 4, 0xff, 0xff } },
+		{ "two files interleaved by a skip",
+			{ region("data", 8), row("a.bin", nullptr, 0, 4, skip(1)), row("b.bin", nullptr, 1, 4, skip(1)) },
+			{ 1, 0x11, 2, 0x12, 3, 0x13, 4, 0x14 } },
+		{ "groups of two reversed",
+			{ region("data", 4), row("a.bin", nullptr, 0, 4, group(2) | ROM_REVERSE) },
+			{ 2, 1, 4, 3 } },
+		{ "groups of two with a skip of two",
+			{ region("data", 8, erase(0xee)), row("a.bin", nullptr, 0, 4, group(2) | skip(2)) },
+			{ 1, 2, 0xee, 0xee, 3, 4, 0xee, 0xee } },
+		{ "a nibble load keeps the low nibble",
+			{ region("data", 4, erase(0x05)), row("a.bin", nullptr, 0, 4, nibble_hi) },
+			{ 0x15, 0x25, 0x35, 0x45 } },
+		{ "a length not a multiple of the group still loads",
+			{ region("data", 4, erase(0xee)), row("a.bin", nullptr, 0, 3, group(2) | ROM_REVERSE) },
+			{ 2, 1, 0xee, 3 } },
+		{ "continue places the rest elsewhere",
+			{ region("data", 12), row("c.bin", nullptr, 0, 4, 0), row(nullptr, nullptr, 8, 4, ROMENTRYTYPE_CONTINUE) },
+			{ 1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8 } },
+		{ "continue inherits the interleave",
+			{ region("data", 16), row("c.bin", nullptr, 0, 4, skip(1)), row(nullptr, nullptr, 8, 4, ROMENTRYTYPE_CONTINUE | ROM_INHERITFLAGS) },
+			{ 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0 } },
+		{ "ignore skips bytes of the file",
+			{ region("data", 4), row("c.bin", nullptr, 0, 2, 0), row(nullptr, nullptr, 0, 4, ROMENTRYTYPE_IGNORE), row(nullptr, nullptr, 2, 2, ROMENTRYTYPE_CONTINUE) },
+			{ 1, 2, 7, 8 } },
+		{ "reload reads the file again",
+			{ region("data", 8), row("a.bin", nullptr, 0, 4, 0), row(nullptr, nullptr, 4, 4, ROMENTRYTYPE_RELOAD) },
+			{ 1, 2, 3, 4, 1, 2, 3, 4 } },
+		{ "fill, with and without a skip",
+			{ region("data", 8), number_row(nullptr, 0x155, 0, 3, ROMENTRYTYPE_FILL), number_row(nullptr, 0x77, 4, 4, ROMENTRYTYPE_FILL | skip(1)) },
+			{ 0x55, 0x55, 0x55, 0, 0x77, 0, 0x77, 0 } },
+		{ "copy from a region loaded earlier",
+			{ region("src", 4), row("a.bin", nullptr, 0, 4, 0), region("data", 4), number_row(":src", 1, 0, 3, ROMENTRYTYPE_COPY) },
+			{ 2, 3, 4, 0 } },
+		{ "inverted region",
+			{ region("data", 4, ROMREGION_INVERTMASK), row("a.bin", nullptr, 0, 4, 0) },
+			{ 0xfe, 0xfd, 0xfc, 0xfb } },
+		{ "16-bit big-endian region is swapped for the host",
+			{ region("data", 4, (1u << ROMREGION_WIDTHSHIFT) | ROMREGION_ENDIANMASK), row("a.bin", nullptr, 0, 4, 0) },
+			{ 2, 1, 4, 3 } },
+	};
+
+	for (const layout_case &c : cases)
+	{
+		std::vector<tiny_rom_entry> roms = c.roms;
+		roms.push_back(END);
+		rom_rig rig(roms.data());
+		rig.file("a.bin", B1234);
+		rig.file("b.bin", { 0x11, 0x12, 0x13, 0x14 });
+		rig.file("c.bin", B12345678);
+		ASSERT_TRUE(rig.start()) << c.what;
+		EXPECT_EQ(rig.region(":data"), c.expected) << c.what;
+	}
+}
+
+TEST(RomLoadManager, ProcessorRegionTakesTheShapeOfItsBus)
+{
+	const tiny_rom_entry roms[] = {
+		region("cpu", 4),   // declared 8-bit little-endian
+		row("a.bin", nullptr, 0, 4, 0),
+		END };
+	rom_rig rig(roms);
+	rig.file("a.bin", B1234);
+	ASSERT_TRUE(rig.start());
+	memory_region *const r = rig.rig->machine->memory().region_find(":cpu");
+	ASSERT_NE(r, nullptr);
+	EXPECT_EQ(r->bytewidth(), 2);
+	EXPECT_EQ(r->endianness(), ENDIANNESS_BIG);
+	// every byte pair swapped for the little-endian host
+	EXPECT_EQ(rig.region(":cpu"), (bytes{ 2, 1, 4, 3 }));
+}
+
+TEST(RomLoadManager, CleanLoadVerifiesQuietlyAndReportsProgress)
+{
+	const bytes big(0x3000, 0x5a);
+	const std::string crc_a = crc_text(B1234), crc_big = crc_text(big);
+	const tiny_rom_entry roms[] = {
+		region("data", 0x4000),
+		row("a.bin", crc_a.c_str(), 0, 4, 0),
+		row("big.bin", crc_big.c_str(), 0x1000, 0x3000, 0),
+		number_row(nullptr, 0x99, 4, 4, ROMENTRYTYPE_FILL),
+		END };
+	rom_rig rig(roms);
+	rig.file("a.bin", B1234);
+	rig.file("big.bin", big);
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.manager().warnings(), 0);
+	EXPECT_EQ(rig.manager().knownbad(), 0);
+	EXPECT_EQ(rig.manager().error_text(), "");
+	EXPECT_EQ(rig.manager().roms_total(), 2);
+	EXPECT_EQ(rig.manager().total_size(), 0x3004u);
+	EXPECT_EQ(rig.manager().loaded_size(), 0x3004u);
+	EXPECT_TRUE(rig.warnings.empty());
+	// the percentage is of what was searched before each file
+	EXPECT_EQ(rig.startup_texts(), (std::vector<std::string>{ "Loading Machine (0%)", "Loading Machine (0%)", "Loading Complete" }));
+	bytes data = rig.region(":data");
+	EXPECT_EQ(bytes(data.begin(), data.begin() + 8), (bytes{ 1, 2, 3, 4, 0x99, 0x99, 0x99, 0x99 }));
+	EXPECT_EQ(data[0x1000], 0x5a);
+}
+
+TEST(RomLoadManager, ProgressPercentTruncates)
+{
+	const tiny_rom_entry roms[] = {
+		region("data", 0xc4000),
+		row("a.bin", nullptr, 0, 0x80000, ROM_OPTIONAL),
+		row("b.bin", nullptr, 0x80000, 0x2000, ROM_OPTIONAL),
+		row("c.bin", nullptr, 0x82000, 0x2000, ROM_OPTIONAL),
+		row("d.bin", nullptr, 0x84000, 0x40000, ROM_OPTIONAL),
+		END };
+	rom_rig rig(roms);
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.startup_texts(), (std::vector<std::string>{ "Loading Machine (0%)", "Loading Machine (65%)",
+		"Loading Machine (66%)", "Loading Machine (67%)", "Loading Complete" }));
+	EXPECT_EQ(rig.manager().warnings(), 4);
+}
+
+const tiny_rom_entry BIOS_ROMS[] = {
+	row("first", "First BIOS", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(1)),
+	row("second", "Second BIOS", 0, 0, ROMENTRYTYPE_SYSTEM_BIOS | bios(2)),
+	row("first", nullptr, 0, 0, ROMENTRYTYPE_DEFAULT_BIOS),
+	region("data", 4),
+	row("b1.bin", "R3a0e29c6", 0, 4, bios(1)),
+	row("b2.bin", "R17d132a8", 0, 4, bios(2)),
+	number_row(nullptr, 0x22, 3, 1, ROMENTRYTYPE_FILL | bios(2)),
+	END };
+
+TEST(RomLoadManager, BiosChoice)
+{
+	struct bios_case { const char *choice; bytes expected; int warnings; std::string text; };
+	const std::vector<bios_case> cases = {
+		{ "", { 0x10, 0x10, 0x10, 0x10 }, 0, "" },
+		{ "DEFAULT", { 0x10, 0x10, 0x10, 0x10 }, 0, "" },
+		{ "1", { 0x20, 0x20, 0x20, 0x22 }, 0, "" },
+		{ "Second", { 0x20, 0x20, 0x20, 0x22 }, 0, "" },
+		{ "7", { 0x10, 0x10, 0x10, 0x10 }, 1,
+			":: invalid BIOS \"7\", reverting to default\nWARNING: the machine might not run correctly." },
+	};
+	for (const bios_case &c : cases)
+	{
+		rom_rig rig(BIOS_ROMS, c.choice);
+		rig.file("b1.bin", bytes(4, 0x10));
+		rig.file("b2.bin", bytes(4, 0x20));
+		ASSERT_TRUE(rig.start()) << c.choice;
+		EXPECT_EQ(rig.region(":data"), c.expected) << c.choice;
+		EXPECT_EQ(rig.manager().warnings(), c.warnings) << c.choice;
+		EXPECT_EQ(rig.manager().error_text(), c.text) << c.choice;
+		// only the chosen BIOS's file is counted
+		EXPECT_EQ(rig.manager().roms_total(), 1) << c.choice;
+	}
+}
+
+TEST(RomLoadManager, SlotOptionChoosesTheCardsBios)
+{
+	const tiny_rom_entry roms[] = { END };
+	g_with_slot = true;
+	for (const char *choice : { "", "second", "9" })
+	{
+		rom_rig rig(roms);
+		rig.file("c1.bin", bytes(4, 0x01));
+		rig.file("c2.bin", bytes(4, 0x02));
+		rig.setup = [choice] (emu_options &opts) { opts.add_slot_option("exp", "card").set_bios(choice); };
+		ASSERT_TRUE(rig.start()) << choice;
+		device_t *const card = rig.rig->machine->root_device().subdevice("exp");
+		ASSERT_NE(card, nullptr);
+		device_slot_interface *slot = nullptr;
+		ASSERT_TRUE(card->interface(slot) && slot->get_card_device()) << choice;
+		const std::string tag = slot->get_card_device()->subtag("crd");
+		const bool second = std::string(choice) == "second";
+		EXPECT_EQ(rig.region(tag.c_str()), bytes(4, second ? 0x02 : 0x01)) << choice;
+		const bool invalid = std::string(choice) == "9";
+		EXPECT_EQ(rig.manager().warnings(), invalid ? 2 : 1) << choice;   // the chosen file has no hash
+		EXPECT_EQ(rig.manager().error_text().find("invalid BIOS \"9\"") != std::string::npos, invalid) << rig.manager().error_text();
+	}
+	g_with_slot = false;
+}
+
+TEST(RomLoadManager, FileOfAnotherBiosIsNeverReported)
+{
+	rom_rig rig(BIOS_ROMS, "second");
+	rig.file("b2.bin", bytes(4, 0x20));   // b1.bin is absent and not wanted
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.manager().error_text(), "");
+}
+
+TEST(RomLoadManager, MissingFiles)
+{
+	const tiny_rom_entry roms[] = {
+		region("opt", 4, erase(0x00)),
+		row("opt.bin", "R12345678", 0, 4, ROM_OPTIONAL),
+		region("nodump", 4, erase(0x33)),
+		row("nodump.bin", "!", 0, 4, 0),
+		END };
+	rom_rig rig(roms);
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.manager().warnings(), 1);
+	EXPECT_EQ(rig.manager().knownbad(), 1);
+	EXPECT_EQ(rig.manager().error_text(),
+		"OPTIONAL opt.bin NOT FOUND (tried in testroot)\n"
+		"nodump.bin NOT FOUND (NO GOOD DUMP KNOWN) (tried in testroot)\n"
+		"WARNING: the machine might not run correctly.");
+	ASSERT_EQ(rig.warnings.size(), 1u);
+	EXPECT_EQ(rig.warnings[0], rig.manager().error_text() + "\n");
+	// an erased region stays as it was erased
+	EXPECT_EQ(rig.region(":opt"), bytes(4, 0x00));
+	EXPECT_EQ(rig.region(":nodump"), bytes(4, 0x33));
+}
+
+TEST(RomLoadManager, RequiredFileMissingStopsTheStartAfterAllRegions)
+{
+	const tiny_rom_entry roms[] = {
+		region("one", 4),
+		row("gone.bin", "R12345678^", 0, 4, 0),   // a bad-dump flag does not excuse a missing file
+		region("two", 4),
+		row("a.bin", "R00000000", 0, 4, 0),
+		END };
+	rom_rig rig(roms);
+	rig.file("a.bin", B1234);
+	EXPECT_FALSE(rig.start());
+	EXPECT_EQ(rig.exitcode, 2);
+	const std::string report =
+		"gone.bin NOT FOUND (tried in testroot)\n"
+		"a.bin WRONG CHECKSUMS:\n"
+		"    EXPECTED: CRC(00000000)\n"
+		"       FOUND: " + util::hash_collection(crc_text(B1234)).macro_string().substr(0, 14) + " SHA1(";
+	ASSERT_GE(rig.errors.size(), 2u);
+	EXPECT_EQ(rig.errors[0].substr(0, report.size()), report);
+	EXPECT_EQ(rig.errors[1], "Fatal error: Required files are missing, the machine cannot be run.\n");
+}
+
+TEST(RomLoadManager, BadFilesAreLoadedWithWarnings)
+{
+	const bytes five{ 1, 2, 3, 4, 5 };
+	const std::string crc_a = crc_text(B1234);
+	const std::string redump = crc_a + "^";
+	const std::string crc_five = crc_text(five);
+	const tiny_rom_entry roms[] = {
+		region("data", 32),
+		row("long.bin", crc_five.c_str(), 0, 4, 0),   // right CRC, one byte too long
+		row("both.bin", "R00000000", 4, 4, 0),             // wrong length and CRC
+		row("nogood.bin", "!", 8, 4, 0),
+		row("redump.bin", redump.c_str(), 12, 4, 0),
+		row("nohash.bin", "", 16, 4, 0),
+		END };
+	rom_rig rig(roms);
+	rig.file("long.bin", five);
+	rig.file("both.bin", five);
+	rig.file("nogood.bin", B1234);
+	rig.file("redump.bin", B1234);
+	rig.file("nohash.bin", B1234);
+	ASSERT_TRUE(rig.start());
+
+	util::hash_collection five_hashes, four_hashes;
+	five_hashes.compute(five.data(), five.size(), "RS");
+	four_hashes.compute(B1234.data(), B1234.size(), "RS");
+	EXPECT_EQ(rig.manager().error_text(),
+		"long.bin WRONG LENGTH (expected: 00000004 found: 00000005)\n"
+		"both.bin WRONG LENGTH (expected: 00000004 found: 00000005)\n"
+		"both.bin WRONG CHECKSUMS:\n"
+		"    EXPECTED: CRC(00000000)\n"
+		"       FOUND: " + five_hashes.macro_string() + "\n"
+		"nogood.bin NO GOOD DUMP KNOWN\n"
+		"redump.bin ROM NEEDS REDUMP\n"
+		"nohash.bin WRONG CHECKSUMS:\n"
+		"    EXPECTED: \n"
+		"       FOUND: " + four_hashes.macro_string() + "\n"
+		"WARNING: the machine might not run correctly.");
+	EXPECT_EQ(rig.manager().warnings(), 4);
+	EXPECT_EQ(rig.manager().knownbad(), 2);
+	const bytes data = rig.region(":data");
+	EXPECT_EQ(bytes(data.begin(), data.begin() + 8), (bytes{ 1, 2, 3, 4, 1, 2, 3, 4 }));
+}
+
+TEST(RomLoadManager, ArchiveMemberFoundByCrcAndByName)
+{
+	const bytes other{ 9, 8, 7, 6 };
+	const std::string crc_a = crc_text(B1234), crc_b = crc_text({ 5, 5, 5, 5 });
+	const tiny_rom_entry roms[] = {
+		region("data", 8),
+		row("a.bin", crc_a.c_str(), 0, 4, 0),     // stored under another name
+		row("b.bin", crc_b.c_str(), 4, 4, 0),     // right name, another CRC
+		END };
+	rom_rig rig(roms);
+	test::zip_writer zip;
+	for (const auto &[name, data] : { std::pair{ "renamed.bin", B1234 }, std::pair{ "b.bin", other } })
+	{
+		test::zip_member member;
+		member.name = name;
+		member.data = data;
+		member.method = 8;
+		zip.members.push_back(member);
+	}
+	const bytes archive = zip.build();
+	std::ofstream(rig.romdir / "testroot.zip", std::ios::binary).write(reinterpret_cast<const char *>(archive.data()), std::streamsize(archive.size()));
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.region(":data"), (bytes{ 1, 2, 3, 4, 9, 8, 7, 6 }));
+	const std::string text = rig.manager().error_text();
+	EXPECT_EQ(text.substr(0, text.find('\n') + 1), "b.bin WRONG CHECKSUMS:\n");
+	EXPECT_NE(text.find("    EXPECTED: " + util::hash_collection(crc_b).macro_string() + "\n"), std::string::npos);
+	EXPECT_EQ(rig.manager().warnings(), 1);
+}
+
+TEST(RomLoadManager, DefinitionErrorsAreFatal)
+{
+	struct bad_case { std::vector<tiny_rom_entry> roms; const char *message; };
+	const std::vector<bad_case> cases = {
+		{ { region("data", 4), row(nullptr, nullptr, 0, 4, ROMENTRYTYPE_CONTINUE) }, "Error in RomModule definition: ROM_CONTINUE not preceded by ROM_LOAD\n" },
+		{ { region("data", 4), row(nullptr, nullptr, 0, 4, ROMENTRYTYPE_IGNORE) }, "Error in RomModule definition: ROM_IGNORE not preceded by ROM_LOAD\n" },
+		{ { region("data", 4), row(nullptr, nullptr, 0, 4, ROMENTRYTYPE_RELOAD) }, "Error in RomModule definition: ROM_RELOAD not preceded by ROM_LOAD\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 2, 4, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 6), row("a.bin", nullptr, 0, 4, skip(1)) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 0, 0, 0) }, "Error in RomModule definition: a.bin has an invalid length\n" },
+		{ { region("data", 4), number_row(nullptr, 0, 2, 4, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL out of memory region space\n" },
+		{ { region("data", 4), number_row(nullptr, 0, 0, 0, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL has an invalid length\n" },
+		{ { region("data", 4), number_row(":data", 0, 2, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of target memory region space\n" },
+		{ { region("data", 4), number_row(":data", 0, 0, 0, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY has an invalid length\n" },
+		{ { region("data", 4), number_row(":nowhere", 0, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY from an invalid region\n" },
+		{ { region("data", 4), number_row(":data", 2, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of source memory region space\n" },
+	};
+	for (const bad_case &c : cases)
+	{
+		std::vector<tiny_rom_entry> roms = c.roms;
+		roms.push_back(END);
+		rom_rig rig(roms.data());
+		rig.file("a.bin", B1234);
+		EXPECT_FALSE(rig.start()) << c.message;
+		ASSERT_FALSE(rig.errors.empty()) << c.message;
+		EXPECT_EQ(rig.errors.back(), std::string("Fatal error: ") + c.message + "\n") << c.message;
+	}
+}
+
+TEST(RomLoadManager, ParametersAreRegistered)
+{
+	const tiny_rom_entry roms[] = {
+		row("speed", "fast", 0, 0, ROMENTRYTYPE_PARAMETER),
+		region("data", 4),
+		END };
+	rom_rig rig(roms);
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rig.rig->machine->parameters().lookup(":speed"), "fast");
+}
+
+} // anonymous namespace
