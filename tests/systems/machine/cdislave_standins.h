@@ -1,18 +1,11 @@
-// Stand-ins for the DACs and the CD-ROM drive beside the SLAVE: the DACs
-// record their gain, the drive only knows whether a disc is in.
+// Stand-in for the CD-ROM drive beside the SLAVE: it only knows whether a
+// disc is in.
 #ifndef KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 #define KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 
 #include "devices/imagedev/cdromimg.h"
-#include "devices/sound/dmadac.h"
-
-#include <map>
-#include <string>
 
 namespace slavetest {
-
-// last gain set on each DAC, by full tag
-inline std::map<std::string, int> dac_volume;
 
 class cdrom_standin : public cdrom_image_device
 {

@@ -5,6 +5,8 @@
 
 #include "systems/machine/cdislave_standins.h"
 
+#include "devices/sound/dmadac_play.h"
+
 #include "emu/ioport.h"
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
@@ -92,7 +94,6 @@ class Slave : public ::testing::Test
 protected:
 	void start(game_driver::machine_creator_wrapper creator = slave_machine, bool ports = true)
 	{
-		slavetest::dac_volume.clear();
 		rig = std::make_unique<machine_rig>(creator, 0);
 		if (ports)
 		{
@@ -110,6 +111,7 @@ protected:
 	}
 
 	attotime now() const { return rig->machine->scheduler().time(); }
+	dmadac_sound_device &dac(int number) { return rig->device<dmadac_sound_device>(number == 1 ? "dac1" : "dac2"); }
 
 	void run(const attotime &span)
 	{
@@ -465,11 +467,11 @@ TEST_F(Slave, MuteAndUnmuteBothDacs)
 {
 	start();
 	write(2, { 0x82 });
-	EXPECT_EQ(slavetest::dac_volume[":dac1"], 0);
-	EXPECT_EQ(slavetest::dac_volume[":dac2"], 0);
+	EXPECT_EQ(dactest::gain(dac(1)), 0.0F);
+	EXPECT_EQ(dactest::gain(dac(2)), 0.0F);
 	write(2, { 0x83 });
-	EXPECT_EQ(slavetest::dac_volume[":dac1"], 256);
-	EXPECT_EQ(slavetest::dac_volume[":dac2"], 256);
+	EXPECT_EQ(dactest::gain(dac(1)), 1.0F);
+	EXPECT_EQ(dactest::gain(dac(2)), 1.0F);
 	EXPECT_EQ(slave->slave_r(2), 0xff);
 }
 
@@ -484,7 +486,8 @@ TEST_F(Slave, AttenuationPacketReachesTheCdic)
 	// data bytes that look like commands are data inside a packet
 	write(2, { 0xcf, 0x82, 0x83, 0x8a, 0xf0 });
 	EXPECT_EQ(probe->attenuation.back(), 0x82838af0u);
-	EXPECT_TRUE(slavetest::dac_volume.empty());
+	EXPECT_EQ(dactest::gain(dac(1)), 1.0F);
+	EXPECT_EQ(dactest::gain(dac(2)), 1.0F);
 
 	// an unknown command is dropped and the next packet still arrives
 	write(2, { 0x55, 0xc0, 0x00, 0x00, 0x80, 0x80 });
