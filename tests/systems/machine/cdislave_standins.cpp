@@ -17,13 +17,6 @@ void dmadac_sound_device::device_start()
 {
 }
 
-cdrom_image_device::cdrom_image_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner,
-		std::uint32_t clock) :
-	device_t(mconfig, type, tag, owner, clock),
-	device_image_interface(mconfig, *this)
-{
-}
-
 namespace slavetest {
 
 cdrom_standin::cdrom_standin(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :

@@ -1,5 +1,5 @@
 // Stand-ins for the DACs and the CD-ROM drive beside the SLAVE: the DACs
-// record their gain, the drive only knows whether a disc is in.
+// record their gain; the drive is the real one with a disc name set by hand.
 #ifndef KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 #define KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 
@@ -21,14 +21,6 @@ public:
 
 	void insert() { set_image_filename("disc.chd"); }
 	void remove() { set_image_filename(""); }
-
-	iodevice_t image_type() const noexcept override { return IO_CDROM; }
-	bool is_readable() const noexcept override { return true; }
-	bool is_writeable() const noexcept override { return false; }
-	bool is_creatable() const noexcept override { return false; }
-	bool must_be_loaded() const noexcept override { return false; }
-	bool is_reset_on_load() const noexcept override { return false; }
-	const char *file_extensions() const noexcept override { return "chd"; }
 
 protected:
 	void device_start() override {}
