@@ -40,7 +40,7 @@ void cdrom_image_device::device_config_complete()
 void cdrom_image_device::device_start()
 {
 	m_media_change_cb.resolve_safe();
-	// TODO: a disc in a disk region named after the owner once the ROM loader keeps disk handles
+	// no disc at start: the ROM loader keeps no disk handles to take one from
 }
 
 void cdrom_image_device::device_stop()
