@@ -1,5 +1,5 @@
 // Stand-ins for the DACs and the CD-ROM drive beside the SLAVE: the DACs
-// record their gain; the drive is the real one with a disc name set by hand.
+// record their gain, the drive only knows whether a disc is in.
 #ifndef KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 #define KIRO_TESTS_SYSTEMS_MACHINE_CDISLAVE_STANDINS_H
 
