@@ -1,17 +1,58 @@
-// The CD-ROM drive as an image device. So far only what the CD-i SLAVE needs
-// is declared here: whether a disc image is open (exists()).
+// The CD-ROM drive as an image device: a mounted disc image is held open as a
+// cdrom_file, and mounting or removing one is signalled on a line callback.
 #ifndef KIRO_DEVICES_IMAGEDEV_CDROMIMG_H
 #define KIRO_DEVICES_IMAGEDEV_CDROMIMG_H
 
+#include "emu/devcb.h"
 #include "emu/device.h"
 #include "emu/image_interface.h"
+#include "util/chd.h"
 
 #include <cstdint>
 
+struct cdrom_file;
+
 class cdrom_image_device : public device_t, public device_image_interface
 {
+public:
+	cdrom_image_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock = 0);
+	~cdrom_image_device() override;
+
+	void set_interface_name(const char *interface) noexcept { m_interface = interface; }
+	auto media_change_cb() { return m_media_change_cb.bind(); }
+
+	// the open disc, or null
+	cdrom_file *disc_file() const noexcept { return m_cdrom_handle; }
+
+	image_load_result call_load() override;
+	void call_unload() override;
+
+	iodevice_t image_type() const noexcept override { return IO_CDROM; }
+	bool is_readable() const noexcept override { return true; }
+	bool is_writeable() const noexcept override { return false; }
+	bool is_creatable() const noexcept override { return false; }
+	bool must_be_loaded() const noexcept override { return false; }
+	bool is_reset_on_load() const noexcept override { return false; }
+	const char *image_interface() const noexcept override { return m_interface; }
+	const char *file_extensions() const noexcept override { return m_extension_list; }
+
 protected:
 	cdrom_image_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock);
+
+	void device_config_complete() override;
+	void device_start() override;
+	void device_stop() override;
+
+private:
+	void close_disc();
+
+	chd_file m_self_chd;
+	cdrom_file *m_cdrom_handle = nullptr;
+	const char *m_extension_list = nullptr;
+	const char *m_interface = nullptr;
+	devcb_write_line m_media_change_cb;
 };
+
+DECLARE_DEVICE_TYPE(CDROM, cdrom_image_device)
 
 #endif // KIRO_DEVICES_IMAGEDEV_CDROMIMG_H

@@ -2,13 +2,6 @@
 
 DEFINE_DEVICE_TYPE(SLAVE_TEST_CDROM, slavetest::cdrom_standin, "slave_test_cdrom", "SLAVE Test CD-ROM")
 
-cdrom_image_device::cdrom_image_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner,
-		std::uint32_t clock) :
-	device_t(mconfig, type, tag, owner, clock),
-	device_image_interface(mconfig, *this)
-{
-}
-
 namespace slavetest {
 
 cdrom_standin::cdrom_standin(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :

@@ -15,14 +15,6 @@ public:
 	void insert() { set_image_filename("disc.chd"); }
 	void remove() { set_image_filename(""); }
 
-	iodevice_t image_type() const noexcept override { return IO_CDROM; }
-	bool is_readable() const noexcept override { return true; }
-	bool is_writeable() const noexcept override { return false; }
-	bool is_creatable() const noexcept override { return false; }
-	bool must_be_loaded() const noexcept override { return false; }
-	bool is_reset_on_load() const noexcept override { return false; }
-	const char *file_extensions() const noexcept override { return "chd"; }
-
 protected:
 	void device_start() override {}
 };

@@ -1,5 +1,5 @@
-# The SLAVE tests start whole machines with the emu tests' rig, and put
-# stand-ins for the DACs and the CD-ROM drive beside the SLAVE.
+# The SLAVE tests start whole machines with the emu tests' rig, with a
+# test drive that only knows whether a disc is in beside the SLAVE.
 if(PL_TESTS)
   target_sources(${PL_TESTS} PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp

@@ -1,0 +1,206 @@
+// The CD-ROM drive on a started machine: CUE, ISO and CHD discs mount as a
+// cdrom_file, mounts and removals drive the media-change line, and files
+// that are no disc leave the drive empty without a signal.
+#include "devices/imagedev/cdromimg.h"
+
+#include "emu/save_machine_fixture.h"
+#include "util/cdrom.h"
+#include "util/chd.h"
+#include "util/chd_writer.h"
+#include "util/chdcd_test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using savetest::machine_rig;
+
+namespace {
+
+// Records every write of the drive's media-change line.
+class media_probe : public devtest::test_device
+{
+public:
+	media_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	void changed(int state) { states.push_back(state); }
+
+	std::vector<int> states;
+};
+
+} // anonymous namespace
+
+DEFINE_DEVICE_TYPE(CDROM_TEST_PROBE, media_probe, "cdrom_test_probe", "CD-ROM Test Probe")
+
+namespace {
+
+media_probe::media_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, CDROM_TEST_PROBE, tag, owner, clock)
+{
+	record = false;
+}
+
+void drive_machine(machine_config &config, device_t &)
+{
+	config.device_add("probe", CDROM_TEST_PROBE, 0);
+	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
+	cd->set_interface_name("cdi_cdrom");
+	cd->media_change_cb().set("probe", &media_probe::changed, "media_probe::changed");
+}
+
+// A one-track mode 1 CHD of the given frame count and unit size.
+chdtest::bytes cd_chd(std::uint32_t frames, std::uint32_t unit = CD_FRAME_SIZE)
+{
+	chdtest::v5_image image;
+	image.hunk_bytes = unit * 4;
+	image.unit_bytes = unit;
+	for (std::uint32_t k = 0; k < frames; k++)
+	{
+		const chdtest::bytes f = chdtest::cd_frame(k, true, 77 + k);
+		image.data.insert(image.data.end(), f.begin(), f.begin() + unit);
+	}
+	image.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
+			"TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:" + std::to_string(frames) + " PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
+	return chdtest::write_v5(image).file;
+}
+
+class CdromImage : public cdtest::scratch
+{
+protected:
+	void SetUp() override
+	{
+		scratch::SetUp();
+		rig = std::make_unique<machine_rig>(drive_machine, 0);
+		ASSERT_TRUE(rig->start());
+		cd = &rig->device<cdrom_image_device>("cdrom");
+		probe = &rig->device<media_probe>("probe");
+	}
+	void TearDown() override
+	{
+		rig.reset();
+		scratch::TearDown();
+	}
+
+	// a 2048-byte-sector data track of the given frames
+	std::string iso(const std::string &name, std::uint32_t frames)
+	{
+		return write(name, cdtest::frames(5, frames, 2048));
+	}
+	std::string bin_cue(const std::string &name, std::uint32_t frames)
+	{
+		write(name + ".bin", cdtest::frames(9, frames, 2352));
+		return write(name + ".cue", "FILE \"" + name + ".bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	}
+
+	std::unique_ptr<machine_rig> rig;
+	cdrom_image_device *cd = nullptr;
+	media_probe *probe = nullptr;
+};
+
+TEST_F(CdromImage, DescribesItselfAsACdromDrive)
+{
+	EXPECT_EQ(cd->image_type(), IO_CDROM);
+	EXPECT_STREQ(cd->file_extensions(), "chd,cue,toc,nrg,gdi,iso,cdr");
+	EXPECT_STREQ(cd->image_interface(), "cdi_cdrom");
+	EXPECT_EQ(cd->instance_name(), "cdrom");
+	EXPECT_TRUE(cd->is_readable());
+	EXPECT_FALSE(cd->is_writeable() || cd->is_creatable() || cd->must_be_loaded() || cd->is_reset_on_load());
+	ASSERT_EQ(cd->formatlist().size(), 1u);
+	const image_device_format &format = *cd->formatlist().front();
+	EXPECT_EQ(format.name(), "chdcd");
+	EXPECT_EQ(format.description(), "CD-ROM drive");
+	EXPECT_EQ(format.extensions().size(), 7u);
+	EXPECT_EQ(cd->disc_file(), nullptr);
+	EXPECT_TRUE(probe->states.empty());
+}
+
+TEST_F(CdromImage, DiscsMountAndUnmountWithTheMediaLine)
+{
+	const std::string paths[] = { bin_cue("game", 40), iso("data.iso", 30), write("disc.chd", cd_chd(24)) };
+	const std::uint32_t frames[] = { 40, 30, 24 };
+	for (int i = 0; i < 3; i++)
+	{
+		SCOPED_TRACE(paths[i]);
+		probe->states.clear();
+		ASSERT_EQ(cd->load(paths[i]), image_load_result::OK) << cd->error();
+		cdrom_file *const disc = cd->disc_file();
+		ASSERT_NE(disc, nullptr);
+		EXPECT_EQ(cdrom_get_last_track(disc), 1);
+		EXPECT_EQ(cdrom_get_toc(disc)->tracks[0].frames, frames[i]);
+		std::uint8_t sector[2048];
+		EXPECT_TRUE(cdrom_read_data(disc, frames[i] - 1, sector, CD_TRACK_MODE1));
+		EXPECT_EQ(probe->states, std::vector<int>{ 1 });
+
+		cd->unload();
+		EXPECT_EQ(cd->disc_file(), nullptr);
+		EXPECT_FALSE(cd->exists());
+		EXPECT_EQ(probe->states, (std::vector<int>{ 1, 0 }));
+	}
+}
+
+TEST_F(CdromImage, IsoSectorsReadBack)
+{
+	const std::string path = iso("data.iso", 8);
+	ASSERT_EQ(cd->load(path), image_load_result::OK);
+	const cdtest::bytes want = cdtest::frames(5, 8, 2048);
+	std::uint8_t sector[2048];
+	ASSERT_TRUE(cdrom_read_data(cd->disc_file(), 3, sector, CD_TRACK_MODE1));
+	EXPECT_EQ(std::memcmp(sector, want.data() + 3 * 2048, 2048), 0);
+}
+
+TEST_F(CdromImage, SecondMountReplacesTheFirst)
+{
+	ASSERT_EQ(cd->load(iso("one.iso", 10)), image_load_result::OK);
+	ASSERT_EQ(cd->load(write("two.chd", cd_chd(12))), image_load_result::OK);
+	ASSERT_NE(cd->disc_file(), nullptr);
+	EXPECT_EQ(cdrom_get_toc(cd->disc_file())->tracks[0].frames, 12u);
+	EXPECT_NE(cdrom_get_chd(cd->disc_file()), nullptr);
+	cd->unload();
+	EXPECT_EQ(cd->disc_file(), nullptr);
+}
+
+TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
+{
+	struct bad_case
+	{
+		const char *what;
+		std::string path;
+	};
+	const bad_case cases[] = {
+		{ "truncated CHD", write("cut.chd", [] { chdtest::bytes b = cd_chd(8); b.resize(40); return b; }()) },
+		{ "text named .chd", write("text.chd", std::string("not a CHD at all, just some text here\n")) },
+		{ "CHD of 512-byte units", write("hd.chd", cd_chd(8, 512)) },
+		{ "CUE naming a missing file", write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")) },
+		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")) },
+		{ "ISO of no whole sector", write("tiny.iso", cdtest::bytes(1000, 0x5a)) },
+	};
+	for (const bad_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		probe->states.clear();
+		EXPECT_EQ(cd->load(c.path), image_load_result::FAILED);
+		EXPECT_EQ(cd->disc_file(), nullptr);
+		EXPECT_FALSE(cd->exists());
+		EXPECT_TRUE(probe->states.empty());
+		EXPECT_TRUE(cd->error_code());
+	}
+	// the drive still takes a good disc afterwards
+	ASSERT_EQ(cd->load(write("good.chd", cd_chd(8))), image_load_result::OK);
+	EXPECT_NE(cd->disc_file(), nullptr);
+}
+
+TEST_F(CdromImage, FailedMountClosesThePreviousDisc)
+{
+	ASSERT_EQ(cd->load(iso("one.iso", 10)), image_load_result::OK);
+	probe->states.clear();
+	EXPECT_EQ(cd->load(write("bad.chd", cd_chd(8, 512))), image_load_result::FAILED);
+	EXPECT_EQ(cd->disc_file(), nullptr);
+	EXPECT_FALSE(cd->exists());
+	// the old disc was taken out (0); the failed one signals nothing
+	EXPECT_EQ(probe->states, std::vector<int>{ 0 });
+}
+
+} // anonymous namespace
