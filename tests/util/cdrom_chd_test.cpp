@@ -5,7 +5,7 @@
 #include "util/cdrom.h"
 
 #include "util/chd.h"
-#include "util/chd_writer.h"
+#include "util/chd_test_support.h"
 #include "util/core_file.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,6 @@ struct closer
 	void operator()(cdrom_file *f) const { cdrom_close(f); }
 };
 using cd_ptr = std::unique_ptr<cdrom_file, closer>;
-
-std::error_condition open_bytes(chd_file &chd, bytes const &file)
-{
-	util::core_file::ptr f;
-	EXPECT_FALSE(util::core_file::open_ram_copy(file.data(), file.size(), OPEN_FLAG_READ, f));
-	return chd.open(util::random_read_write::ptr(std::move(f)));
-}
 
 // Track 1: MODE1_RAW, 101 frames behind a 150-frame pregap that is not
 // stored (3 frames of CHD padding). Track 2: AUDIO with a stored 10-frame

@@ -2,7 +2,7 @@
 // and damaged images: corrupt maps and hunks, truncation, random damage.
 #include "util/chd.h"
 
-#include "util/chd_writer.h"
+#include "util/chd_test_support.h"
 #include "util/core_file.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +22,6 @@ using err = chd_file::error;
 std::error_condition const OK{};
 std::error_condition const INVALID_DATA = err::INVALID_DATA;
 
-std::error_condition open_bytes(chd_file &chd, bytes const &file, chd_file *parent = nullptr)
-{
-	util::core_file::ptr f;
-	EXPECT_FALSE(util::core_file::open_ram_copy(file.data(), file.size(), OPEN_FLAG_READ, f));
-	return chd.open(util::random_read_write::ptr(std::move(f)), false, parent);
-}
-
-bytes read_all(chd_file &chd, std::error_condition &result)
-{
-	bytes out(chd.logical_bytes());
-	result = chd.read_bytes(0, out.data(), std::uint32_t(out.size()));
-	return out;
-}
-
-void put32(bytes &b, std::size_t at, std::uint32_t v)
-{
-	b[at] = std::uint8_t(v >> 24); b[at + 1] = std::uint8_t(v >> 16); b[at + 2] = std::uint8_t(v >> 8); b[at + 3] = std::uint8_t(v);
-}
 
 bool zero_sha(util::sha1_t const &s) { return s == util::sha1_t(); }
 

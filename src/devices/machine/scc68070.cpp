@@ -432,22 +432,30 @@ std::uint8_t scc68070_device::picr1_r()
 	return m_picr1;
 }
 
-void scc68070_device::picr1_w(std::uint8_t data)
+// Both priority registers: two 3-bit levels, and a clear bit above each
+// that drops its source's request. The level is re-evaluated only when a
+// request went away.
+void scc68070_device::write_picr(std::uint8_t &reg, std::uint8_t data, bool &high_int, bool &low_int)
 {
-	m_picr1 = data & 0x77;
+	reg = data & 0x77;
 	bool cleared = false;
-	if ((data & 0x80) && m_i2c_int)
+	if ((data & 0x80) && high_int)
 	{
-		m_i2c_int = false;
+		high_int = false;
 		cleared = true;
 	}
-	if ((data & 0x08) && m_timer_int)
+	if ((data & 0x08) && low_int)
 	{
-		m_timer_int = false;
+		low_int = false;
 		cleared = true;
 	}
 	if (cleared)
 		update_ipl();
+}
+
+void scc68070_device::picr1_w(std::uint8_t data)
+{
+	write_picr(m_picr1, data, m_i2c_int, m_timer_int);
 }
 
 std::uint8_t scc68070_device::picr2_r()
@@ -457,20 +465,7 @@ std::uint8_t scc68070_device::picr2_r()
 
 void scc68070_device::picr2_w(std::uint8_t data)
 {
-	m_picr2 = data & 0x77;
-	bool cleared = false;
-	if ((data & 0x80) && m_uart_rx_int)
-	{
-		m_uart_rx_int = false;
-		cleared = true;
-	}
-	if ((data & 0x08) && m_uart_tx_int)
-	{
-		m_uart_tx_int = false;
-		cleared = true;
-	}
-	if (cleared)
-		update_ipl();
+	write_picr(m_picr2, data, m_uart_rx_int, m_uart_tx_int);
 }
 
 

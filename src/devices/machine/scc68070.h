@@ -197,6 +197,7 @@ private:
 	static bool queue_push(std::uint8_t *buffer, std::int16_t &pointer, std::uint8_t data) noexcept;
 	static void queue_pop(std::uint8_t *buffer, std::int16_t &pointer) noexcept;
 	bool side_effects_disabled() const;
+	void write_picr(std::uint8_t &reg, std::uint8_t data, bool &high_int, bool &low_int);
 
 	// Interrupt controller.
 	std::uint8_t m_ipl = 0;
