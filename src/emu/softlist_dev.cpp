@@ -8,14 +8,18 @@
 #include "emu/fileio.h"
 #include "emu/image_interface.h"
 #include "emu/machine_config.h"
+#include "emu/romentry.h"
+#include "emu/validity.h"
 #include "host/osdcore.h"
 #include "util/corestr.h"
+#include "util/hash_collection.h"
 #include "util/unicode.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
+#include <map>
+#include <set>
 #include <vector>
 
 const false_software_list_loader false_software_list_loader::s_instance;
@@ -233,4 +237,195 @@ device_image_interface *software_list_device::find_mountable_image(const machine
 device_image_interface *software_list_device::find_mountable_image(const machine_config &mconfig, const software_part &part)
 {
 	return find_mountable_image(mconfig, part, [](const device_image_interface &image) { return !image.exists(); });
+}
+
+void software_list_device::device_validity_check(validity_checker &valid) const
+{
+	// another device naming the same list went through it already
+	if (valid.already_checked(std::string("softlist/") + m_list_name) || valid.quick())
+		return;
+
+	// checking reads the list and drops it again; nothing else changes
+	const_cast<software_list_device &>(*this).internal_validity_check(valid);
+}
+
+namespace {
+
+bool only_chars(std::string_view text, bool (*allowed)(char))
+{
+	return std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool lower_name_char(char c)
+{
+	return (c == '_') || ((c >= '0') && (c <= '9')) || ((c >= 'a') && (c <= 'z'));
+}
+
+bool year_char(char c)
+{
+	return ((c >= '0') && (c <= '9')) || (c == '?') || (c == '+');
+}
+
+bool area_name_char(char c)
+{
+	return ((c >= '0') && (c <= '9')) || ((c >= 'a') && (c <= 'z')) || (c == '$') || (c == '.') || (c == ':') || (c == '_');
+}
+
+bool rom_label_char(char c)
+{
+	const unsigned char u = static_cast<unsigned char>(c);
+	return (u >= 32) && (u <= 126) && !std::strchr("!$%/:\\", c);
+}
+
+} // anonymous namespace
+
+void software_list_device::internal_validity_check(validity_checker &valid)
+{
+	(void)valid;
+	constexpr std::size_t NAME_LEN_LIST = 24;
+	constexpr std::size_t NAME_LEN_PARENT = 16;
+	constexpr std::size_t NAME_LEN_CLONE = 16;
+	constexpr std::size_t NAME_LEN_PART = 16;
+
+	parse();
+	if (!m_errors.empty())
+	{
+		osd_printf_error("%s: Errors parsing software list:\n%s", m_file_name, m_errors);
+		release();
+		return;
+	}
+
+	if (!m_parsed_list_name.empty())
+	{
+		if (m_parsed_list_name != m_list_name)
+			osd_printf_error("%s: Software list name %s does not match filename %s\n", m_file_name, m_parsed_list_name, m_list_name);
+		if (m_parsed_list_name.length() > NAME_LEN_LIST)
+			osd_printf_error("%s: %s software list name must be %d characters or less\n", m_file_name, m_parsed_list_name, int(NAME_LEN_LIST));
+	}
+
+	std::map<std::string, const software_info *> names;
+	std::map<std::string, const software_info *> descriptions;
+	for (const software_info &swinfo : m_infolist)
+	{
+		const std::string &name = swinfo.shortname();
+		const bool is_clone = !swinfo.parentname().empty();
+
+		if (swinfo.longname().empty())
+			osd_printf_error("%s: %s has no description\n", m_file_name, name);
+		if (swinfo.year().empty())
+			osd_printf_error("%s: %s has no year\n", m_file_name, name);
+		if (swinfo.publisher().empty())
+			osd_printf_error("%s: %s has no publisher\n", m_file_name, name);
+		if (swinfo.parts().empty())
+			osd_printf_error("%s: %s has no parts\n", m_file_name, name);
+
+		const auto named = names.emplace(name, &swinfo);
+		if (!named.second)
+			osd_printf_error("%s: %s is a duplicate name (%s)\n", m_file_name, name, named.first->second->shortname());
+
+		const auto described = descriptions.emplace(swinfo.longname(), &swinfo);
+		if (!described.second)
+			osd_printf_error("%s: %s has duplicate description '%s' (%s)\n", m_file_name, name, swinfo.longname(), described.first->second->shortname());
+
+		if (is_clone)
+		{
+			if (swinfo.parentname() == name)
+			{
+				osd_printf_error("%s: %s is set as a clone of itself\n", m_file_name, name);
+			}
+			else
+			{
+				const software_info *const parent = find(swinfo.parentname());
+				if (!parent)
+					osd_printf_error("%s: %s is a clone of non-existent parent %s\n", m_file_name, name, swinfo.parentname());
+				else if (!parent->parentname().empty())
+					osd_printf_error("%s: %s is a clone %s which is a clone of %s\n", m_file_name, name, swinfo.parentname(), parent->parentname());
+			}
+		}
+
+		const std::size_t name_limit = is_clone ? NAME_LEN_CLONE : NAME_LEN_PARENT;
+		if (name.length() > name_limit)
+			osd_printf_error("%s: %s %s software name must be %d characters or less\n", m_file_name, name, is_clone ? "clone" : "parent", int(name_limit));
+
+		if (!only_chars(name, lower_name_char))
+			osd_printf_error("%s: %s contains invalid characters\n", m_file_name, name);
+
+		if (!only_chars(swinfo.year(), year_char))
+			osd_printf_error("%s: %s has an invalid year '%s'\n", m_file_name, name, swinfo.year());
+
+		std::set<std::string> part_names;
+		for (const software_part &part : swinfo.parts())
+		{
+			const std::string &pname = part.name();
+			if (part.interface().empty())
+				osd_printf_error("%s: %s part %s has no interface\n", m_file_name, name, pname);
+			if (part.romdata().empty())
+				osd_printf_error("%s: %s part %s has no data areas\n", m_file_name, name, pname);
+			if (!part_names.insert(pname).second)
+				osd_printf_error("%s: %s part %s has duplicate name\n", m_file_name, name, pname);
+			if (pname.length() > NAME_LEN_PART)
+				osd_printf_error("%s: %s part %s name must be %d characters or less\n", m_file_name, name, pname, int(NAME_LEN_PART));
+			if (!only_chars(pname, lower_name_char))
+				osd_printf_error("%s: %s part %s contains invalid characters\n", m_file_name, name, pname);
+
+			std::map<std::string, std::uint32_t> data_areas;
+			std::string area_name = "???";
+			std::string rom_name = "???";
+			std::uint32_t area_length = 0;
+			bool area_has_content = true;
+			for (const rom_entry &row : part.romdata())
+			{
+				const std::uint32_t flags = row.get_flags();
+				const std::uint32_t type = flags & ROMENTRY_TYPEMASK;
+				if (type == ROMENTRYTYPE_REGION)
+				{
+					if (!area_has_content)
+						osd_printf_verbose("%s: %s part %s has empty data area '%s' (warning)\n", m_file_name, name, pname, area_name);
+					area_name = row.name();
+					area_length = row.get_length();
+					area_has_content = (flags & (ROMREGION_ERASE | ROMREGION_DATATYPEDISK)) != 0;
+
+					if (area_name.empty())
+						osd_printf_error("%s: %s part %s data area name '%s' is too short (must be at least %d characters)\n", m_file_name, name, pname, area_name, 1);
+					if (!only_chars(area_name, area_name_char))
+						osd_printf_error("%s: %s part %s data area name '%s' contains invalid characters\n", m_file_name, name, pname, area_name);
+					if (!data_areas.emplace(area_name, area_length).second)
+						osd_printf_error("%s: %s part %s data area has duplicate name '%s'\n", m_file_name, name, pname, area_name);
+					continue;
+				}
+				if (type == ROMENTRYTYPE_END)
+				{
+					if (!area_has_content)
+						osd_printf_verbose("%s: %s part %s has empty data area '%s' (warning)\n", m_file_name, name, pname, area_name);
+					break;
+				}
+				if (type == ROMENTRYTYPE_PARAMETER)
+					continue;
+
+				if (type == ROMENTRYTYPE_ROM)
+				{
+					rom_name = row.name();
+					if (rom_name.length() >= 128)
+						osd_printf_error("%s: %s part %s ROM label '%s' exceeds maximum 127 characters\n", m_file_name, name, pname, rom_name);
+					if (!only_chars(rom_name, rom_label_char))
+						osd_printf_error("%s: %s part %s ROM label '%s' contains invalid characters\n", m_file_name, name, pname, rom_name);
+					util::hash_collection hashes;
+					if (!hashes.from_internal_string(row.hashdata()))
+						osd_printf_error("%s: %s part %s ROM '%s' has invalid hash string '%s'\n", m_file_name, name, pname, rom_name, row.hashdata());
+				}
+
+				if (area_length)
+				{
+					area_has_content = true;
+					// summed wide so that a huge offset cannot wrap past the check
+					const std::uint64_t end = std::uint64_t(row.get_offset()) + row.get_length();
+					if ((type != ROMENTRYTYPE_IGNORE) && (end > area_length))
+						osd_printf_error("%s: %s part %s ROM '%s' extends past the defined data area\n", m_file_name, name, pname, rom_name);
+				}
+			}
+		}
+	}
+
+	// checking never leaves a list in memory
+	release();
 }

@@ -97,6 +97,7 @@ public:
 
 protected:
 	void device_start() override {}
+	void device_validity_check(validity_checker &valid) const override;
 
 	// filled by parse(); a list made in code fills them itself and marks itself parsed
 	bool m_parsed = false;
@@ -110,6 +111,9 @@ private:
 	software_list_kind m_list_type = software_list_kind::own;
 	const char *m_filter = nullptr;
 	std::string m_parsed_list_name;
+
+	// reads the list, prints every finding and releases it again
+	void internal_validity_check(validity_checker &valid);
 };
 
 inline const emu::detail::device_type_impl<software_list_device> SOFTWARE_LIST(
