@@ -203,7 +203,9 @@ TEST_F(Dmadac, FrequencySetsTheStreamRateWithoutFraction)
 	left->set_frequency(-5.0);
 	EXPECT_EQ(stream.sample_rate(), 0u);
 	left->set_frequency(1e12);
-	EXPECT_EQ(stream.sample_rate(), 0xffffffffu);
+	// the pinned rate is the stream's "no rate" value: nothing stays pending
+	// and the rate in force is kept
+	EXPECT_EQ(stream.sample_rate(), stream.current_sample_rate());
 }
 
 TEST_F(Dmadac, SetOperationsReachEveryDac)

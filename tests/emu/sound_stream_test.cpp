@@ -1,0 +1,340 @@
+// Sound streams on a started machine: sample counts over time, rate changes,
+// chained streams with their resamplers, history kept across rate changes.
+#include "device_fixture.h"
+
+#include "emu/emu_exception.h"
+#include "emu/sound.h"
+#include "emu/sound_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One stream: without inputs it writes a ramp (or a constant), with one
+// input it copies what it hears.
+class generator_device : public devtest::test_device, public device_sound_interface
+{
+public:
+	generator_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	std::uint32_t rate = 48000;
+	int inputs = 0;
+	bool constant = false;
+	sound_stream_flags flags = STREAM_DEFAULT_FLAGS;
+
+	sound_stream *stream = nullptr;
+	int calls = 0;
+	int produced = 0;
+
+protected:
+	void device_start() override { stream = stream_alloc(inputs, 1, int(rate), flags); }
+
+	void sound_stream_update(sound_stream &, const std::vector<read_stream_view> &in, std::vector<write_stream_view> &out) override
+	{
+		calls++;
+		write_stream_view &view = out[0];
+		for (int i = 0; i < view.samples(); i++)
+		{
+			if (!in.empty())
+				view.put(i, in[0].sample(i));
+			else
+				view.put(i, constant ? 1.0F : float(produced + i));
+		}
+		produced += view.samples();
+	}
+};
+
+} // namespace
+
+DEFINE_DEVICE_TYPE(TEST_GENERATOR, generator_device, "test_gen", "Test Generator")
+
+namespace {
+
+generator_device::generator_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, TEST_GENERATOR, tag, owner, clock),
+	device_sound_interface(mconfig, *this)
+{
+}
+
+constexpr attotime msec(std::int64_t ms) { return attotime::from_msec(ms); }
+
+struct stream_rig
+{
+	stream_rig() { tree.options.set_int_value("samplerate", 48000); }
+
+	devtest::tree tree;
+	std::optional<running_machine> machine;
+
+	generator_device &add(const char *tag, std::uint32_t rate, int inputs = 0)
+	{
+		auto &dev = tree.add<generator_device>(tree.root(), tag);
+		dev.rate = rate;
+		dev.inputs = inputs;
+		return dev;
+	}
+
+	void start()
+	{
+		machine.emplace(tree.config);
+		devtest::capture_output out;
+		ASSERT_EQ(machine->run(true), 0);
+	}
+};
+
+TEST(sound_stream, updates_produce_every_sample_up_to_the_asked_time)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 48000);
+	rig.start();
+	sound_stream &stream = *gen.stream;
+
+	// period 20833333333334 as: a span covers each sample that starts before its end
+	const struct
+	{
+		attotime end;
+		int total;
+		int calls;
+	} steps[] = {
+		{ msec(1), 48, 1 },
+		{ msec(1), 48, 1 },                              // nothing new: no call
+		{ msec(1) + attotime(0, 100), 49, 2 },           // the sample at 1 ms + 32 as
+		{ msec(2), 96, 3 },
+		{ attotime(0, 2'500'000'000'000'000), 120, 4 },
+		{ attotime(1, 0), 48000, 5 },                    // the ring wraps into second 1
+		{ attotime(1, 0) + msec(1), 48048, 6 },
+	};
+	attotime last;
+	for (const auto &s : steps)
+	{
+		const int before = gen.produced;
+		const read_stream_view view = stream.update_view(last, s.end, 0);
+		EXPECT_EQ(gen.produced, s.total) << s.end.as_double();
+		EXPECT_EQ(gen.calls, s.calls) << s.end.as_double();
+		// the view starts at the sample at or before its start: the ramp shows where
+		if (view.samples() > 0 && gen.produced > before)
+		{
+			EXPECT_FLOAT_EQ(view.sample(view.samples() - 1), float(s.total - 1)) << s.end.as_double();
+		}
+		last = s.end;
+	}
+
+	// at time zero the scheduler has not moved: update() generates nothing
+	stream.update();
+	EXPECT_EQ(gen.calls, 6);
+
+	// more than one ring length behind the end is refused
+	try
+	{
+		stream.update_view(attotime(0, 0), attotime(0, 0), 0);
+		FAIL() << "no error";
+	}
+	catch (const emu_fatalerror &err)
+	{
+		EXPECT_STREQ(err.what(), "Attempt to create an out-of-bounds view");
+	}
+}
+
+TEST(sound_stream, creation_rates_and_pending_changes)
+{
+	stream_rig rig;
+	auto &off = rig.add("off", 30);
+	auto &zero = rig.add("zero", 0);
+	auto &adaptive = rig.add("adapt", sound_stream::SAMPLE_RATE_OUTPUT_ADAPTIVE);
+	auto &dev = rig.add("dev", 48000);
+	rig.start();
+
+	EXPECT_EQ(off.stream->current_sample_rate(), 49U);
+	EXPECT_EQ(zero.stream->current_sample_rate(), 49U);
+	off.stream->update_view(attotime(), msec(10), 0);
+	EXPECT_EQ(off.calls, 0); // an off stream never calls its device
+
+	EXPECT_EQ(adaptive.stream->current_sample_rate(), 48000U);
+	adaptive.stream->apply_sample_rate_changes(1, 22050);
+	EXPECT_EQ(adaptive.stream->current_sample_rate(), 22050U);
+	EXPECT_EQ(adaptive.stream->output(0).buffer().sample_rate(), 22050U);
+
+	// a request waits for the next propagation; repeating it changes nothing
+	sound_stream &s = *dev.stream;
+	s.set_sample_rate(44100);
+	s.set_sample_rate(44100);
+	EXPECT_EQ(s.sample_rate(), 44100U);
+	EXPECT_EQ(s.current_sample_rate(), 48000U);
+	EXPECT_EQ(s.output(0).buffer().sample_rate(), 48000U);
+	s.apply_sample_rate_changes(1, 48000);
+	EXPECT_EQ(s.current_sample_rate(), 44100U);
+	EXPECT_EQ(s.output(0).buffer().sample_rate(), 44100U);
+	s.update_view(attotime(), msec(10), 0);
+	EXPECT_EQ(dev.produced, 441);
+
+	// a rate below the lowest working one switches the stream off
+	s.set_sample_rate(20);
+	s.apply_sample_rate_changes(2, 48000);
+	EXPECT_EQ(s.current_sample_rate(), 49U);
+}
+
+TEST(sound_stream, a_stream_fed_from_another_hears_it_with_the_input_gain)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 48000);
+	auto &con = rig.add("con", 48000, 1);
+	auto &lone = rig.add("lone", 48000, 1);
+	rig.start();
+
+	con.stream->set_input(0, gen.stream, 0, 0.5F);
+	con.stream->apply_sample_rate_changes(1, 48000);
+	const read_stream_view view = con.stream->update_view(attotime(), msec(1), 0);
+	ASSERT_EQ(view.samples(), 48);
+	for (int i = 0; i < 48; i++)
+		EXPECT_FLOAT_EQ(view.sample(i), 0.5F * float(i)) << i;
+	EXPECT_EQ(gen.produced, 48);
+
+	// an unconnected input reads silence at the stream's rate
+	const read_stream_view quiet = lone.stream->update_view(attotime(), msec(1), 0);
+	ASSERT_EQ(quiet.samples(), 48);
+	for (int i = 0; i < 48; i++)
+		EXPECT_FLOAT_EQ(quiet.sample(i), 0.0F) << i;
+
+	EXPECT_EQ(gen.stream->name(), "Test Generator ':gen'");
+	EXPECT_EQ(gen.stream->output(0).name(), "Test Generator ':gen' Ch.0");
+	EXPECT_EQ(con.stream->input(0).name(), "Test Generator ':con' <- Test Generator ':gen' Ch.0");
+	EXPECT_EQ(lone.stream->input(0).name(), "Test Generator ':lone'");
+}
+
+TEST(sound_stream, bad_wiring_is_fatal)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 48000);
+	auto &con = rig.add("con", 48000, 1);
+	rig.start();
+
+	const struct
+	{
+		int input, output;
+		const char *message;
+	} cases[] = {
+		{ 1, 0, "stream_set_input attempted to configure nonexistent input 1 (1 max)\n" },
+		{ -1, 0, "stream_set_input attempted to configure nonexistent input -1 (1 max)\n" },
+		{ 0, 1, "stream_set_input attempted to use a nonexistent output 1 (1 max)\n" },
+	};
+	for (const auto &c : cases)
+	{
+		try
+		{
+			con.stream->set_input(c.input, gen.stream, c.output, 1.0F);
+			ADD_FAILURE() << "no error for " << c.input << "," << c.output;
+		}
+		catch (const emu_fatalerror &err)
+		{
+			EXPECT_STREQ(err.what(), c.message);
+		}
+	}
+}
+
+TEST(sound_stream, resampler_output_for_rate_pairs)
+{
+	const struct
+	{
+		std::uint32_t in, out, latency;
+	} cases[] = {
+		{ 44100, 48000, 1 }, { 48000, 48000, 0 }, { 96000, 48000, 3 }, { 22050, 44100, 1 }, { 48000, 44100, 2 }, { 8000, 48000, 1 },
+	};
+	for (const auto &c : cases)
+	{
+		stream_rig rig;
+		auto &gen = rig.add("gen", c.in);
+		gen.constant = true;
+		auto &con = rig.add("con", c.out, 1);
+		rig.start();
+		con.stream->set_input(0, gen.stream, 0, 1.0F);
+		con.stream->apply_sample_rate_changes(1, 48000);
+
+		const read_stream_view view = con.stream->update_view(attotime(), msec(100), 0);
+		ASSERT_EQ(view.samples(), int(c.out / 10)) << c.in << "->" << c.out;
+		// a constant comes through once the first moments have passed; the
+		// float position may touch the next, not yet produced, input sample
+		for (int i = 8; i < view.samples(); i++)
+			ASSERT_NEAR(view.sample(i), 1.0F, 1e-3F) << c.in << "->" << c.out << " @" << i;
+
+		const auto &resampler = dynamic_cast<const default_resampler_stream &>(con.stream->input(0).resampler_source()->stream());
+		EXPECT_EQ(resampler.max_latency(), c.latency) << c.in << "->" << c.out;
+		EXPECT_EQ(resampler.name(), "Default Resampler ':con'");
+	}
+}
+
+TEST(sound_stream, equal_rates_bypass_the_resampler_and_a_ramp_stays_exact)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 48000);
+	auto &con = rig.add("con", 48000, 1);
+	rig.start();
+	con.stream->set_input(0, gen.stream, 0, 1.0F);
+	con.stream->apply_sample_rate_changes(1, 48000);
+	const read_stream_view view = con.stream->update_view(attotime(), msec(5), 0);
+	ASSERT_EQ(view.samples(), 240);
+	for (int i = 0; i < view.samples(); i++)
+		ASSERT_FLOAT_EQ(view.sample(i), float(i)) << i;
+}
+
+TEST(sound_stream, inputs_reading_one_source_at_one_rate_share_a_resampler)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 44100);
+	auto &a = rig.add("a", 48000, 1);
+	auto &b = rig.add("b", 48000, 1);
+	rig.start();
+	for (auto *dev : { &a, &b })
+	{
+		dev->stream->set_input(0, gen.stream, 0, 1.0F);
+		dev->stream->apply_sample_rate_changes(1, 48000);
+	}
+	a.stream->update_view(attotime(), msec(10), 0);
+	b.stream->update_view(attotime(), msec(10), 0);
+	sound_stream_output &source = gen.stream->output(0);
+	EXPECT_EQ(&source.optimize_resampler(b.stream->input(0).resampler_source()), a.stream->input(0).resampler_source());
+	EXPECT_EQ(gen.produced, 441); // resampled once
+}
+
+// Rings of a buffer holding the ramp 0..99 at 22050 Hz.
+stream_buffer ramp_buffer()
+{
+	stream_buffer buffer(22050);
+	buffer.time_to_buffer_index(attotime(0, 100 * buffer.sample_period_attoseconds()), true);
+	for (int i = 0; i < 100; i++)
+		buffer.put(i, float(i));
+	return buffer;
+}
+
+TEST(sound_stream, buffer_rate_changes_keep_the_newest_history)
+{
+	// up: each of the last 64 old samples fills the new slots it covers; the
+	// rounded-up periods put the end just before slot 200
+	stream_buffer up = ramp_buffer();
+	up.set_sample_rate(44100, true);
+	ASSERT_EQ(up.end_sample(), 199U);
+	for (int slot = 198; slot >= 72; slot--)
+		EXPECT_FLOAT_EQ(up.get(slot), float(slot / 2)) << slot;
+	EXPECT_FLOAT_EQ(up.get(71), 71.0F); // older slots keep what the ring held
+	EXPECT_FLOAT_EQ(up.get(10), 10.0F);
+
+	// down: point samples of the newest history, one old sample in two
+	stream_buffer down = ramp_buffer();
+	down.set_sample_rate(11025, true);
+	ASSERT_EQ(down.end_sample(), 50U);
+	for (int slot = 49; slot >= 1; slot--)
+		EXPECT_FLOAT_EQ(down.get(slot), float(slot * 2 - 1)) << slot;
+	EXPECT_FLOAT_EQ(down.get(0), 0.0F);
+
+	// a buffer that produced nothing is simply cleared
+	stream_buffer fresh(22050);
+	fresh.put(3, 7.0F);
+	fresh.set_sample_rate(44100, true);
+	EXPECT_FLOAT_EQ(fresh.get(3), 0.0F);
+	EXPECT_EQ(fresh.sample_rate(), 44100U);
+}
+
+} // namespace
