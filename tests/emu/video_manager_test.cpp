@@ -32,17 +32,32 @@ void video_machine(machine_config &config, device_t &)
 			.set_visible_area_config(0, 99, 0, 49).set_screen_update(draw_nothing, "draw_nothing");
 }
 
+// screens whose owner reports an unchanged bitmap every time
+std::uint32_t g_update_flags = 0;
+const auto draw_flags = [] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return g_update_flags; };
+
+void one_screen_machine(machine_config &config, device_t &)
+{
+	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER)->set_refresh_hz(50).set_screen_size(200, 100)
+			.set_visible_area_config(0, 199, 0, 79).set_screen_update(draw_flags, "draw_flags");
+}
+
+void screenless_machine(machine_config &, device_t &)
+{
+}
+
 // host time that moves only when read or slept on
 struct fake_clock
 {
 	std::uint64_t now = 1'000'000;
 	std::uint64_t per_read = 1'000; // 1 us per read of a 1 GHz counter
 	std::uint64_t slept = 0;
+	int reads = 0;
 
 	video_manager::host_clock clock()
 	{
 		return {
-			[this] { return now += per_read; },
+			[this] { ++reads; return now += per_read; },
 			[] { return std::uint64_t(1'000'000'000); },
 			[this] (std::uint64_t t) { now += t; slept += t; } };
 	}
@@ -51,9 +66,9 @@ struct fake_clock
 class VideoManager : public ::testing::Test
 {
 protected:
-	void start(const std::function<void (emu_options &)> &setup = nullptr)
+	void start(const std::function<void (emu_options &)> &setup = nullptr, game_driver::machine_creator_wrapper creator = &video_machine)
 	{
-		rig = std::make_unique<machine_rig>(&video_machine, 0, "cdimono1", setup);
+		rig = std::make_unique<machine_rig>(creator, 0, "cdimono1", setup);
 		ASSERT_TRUE(rig->start());
 		video().set_host_clock(fake.clock());
 	}
@@ -278,4 +293,51 @@ TEST_F(VideoManager, SecondsToRunSchedulesTheExit)
 	EXPECT_FALSE(rig->machine->exit_pending());
 	run_frames(10);
 	EXPECT_TRUE(rig->machine->exit_pending());
+}
+
+TEST_F(VideoManager, ScreenlessSystemEndsAFrameEverySixtiethOfASecond)
+{
+	start(nullptr, &screenless_machine);
+	video().set_throttled(false);
+	video().set_full_frame_end(true);
+	const int before = video().frame_update_calls();
+	const attotime from = sched().time();
+	run_frames(6);
+	EXPECT_EQ(video().frame_update_calls(), before + 6);
+	EXPECT_EQ(sched().time() - from, screen_device::DEFAULT_FRAME_PERIOD * 6u);
+}
+
+TEST_F(VideoManager, UnchangedFramesGoUnthrottledThreeInARow)
+{
+	struct row
+	{
+		const char *what;
+		std::uint32_t flags;
+		std::vector<int> throttled;
+	};
+	const row rows[] = {
+		{ "redrawn every frame", 0, { 1,1,1,1,1,1,1,1 } },
+		{ "nothing changes", 1, { 0,0,0,1,0,0,0,1 } },
+	};
+	for (const row &r : rows)
+	{
+		g_update_flags = r.flags;
+		start(nullptr, &one_screen_machine);
+		video().set_full_frame_end(true);
+		// a drawn frame first, so the counting starts fresh
+		g_update_flags = 0;
+		run_frames(1);
+		g_update_flags = r.flags;
+		std::vector<int> got;
+		for (int i = 0; i < 8; i++)
+		{
+			const int reads = fake.reads;
+			run_frames(1);
+			// a skipped frame neither throttles nor measures: no clock reads
+			got.push_back(fake.reads != reads ? 1 : 0);
+		}
+		EXPECT_EQ(got, r.throttled) << r.what;
+		rig.reset();
+	}
+	g_update_flags = 0;
 }
