@@ -162,9 +162,15 @@ public:
 		return true;
 	}
 
+	// the lowest nonzero maximum refresh rate of the targets; 0 when none
+	// is set (the host layer sets it until targets exist)
+	float max_update_rate() const noexcept { return m_max_update_rate; }
+	void set_max_update_rate(float rate) noexcept { m_max_update_rate = rate; }
+
 private:
 	running_machine &m_machine;
 	int m_resolve_tags_calls = 0;
+	float m_max_update_rate = 0.0f;
 	std::vector<std::unique_ptr<render_texture>> m_textures;
 };
 

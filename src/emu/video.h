@@ -1,29 +1,43 @@
-// The video manager as the machine uses it: the end of a frame and movie
-// recording; the video system grows it into timing, throttling and capture.
+// The video manager: the end of every emulated frame, throttling against the
+// host clock, frame skipping, speed measurement and movie recording.
 #ifndef KIRO_EMU_VIDEO_H
 #define KIRO_EMU_VIDEO_H
 
+#include "emu/attotime.h"
 #include "emu/machine.h"
-#include "host/osdepend.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+
+class emu_timer;
 
 class video_manager
 {
 public:
+	static constexpr int MAX_FRAMESKIP = 10;
+	static constexpr int FRAMESKIP_LEVELS = MAX_FRAMESKIP + 2;
+
 	enum class format
 	{
 		MNG,
 		AVI
 	};
 
-	explicit video_manager(running_machine &machine) : m_machine(machine) {}
+	// where host time comes from; tests swap in a fake clock
+	struct host_clock
+	{
+		std::function<std::uint64_t ()> ticks;
+		std::function<std::uint64_t ()> ticks_per_second;
+		std::function<void (std::uint64_t)> sleep;
+	};
+
+	explicit video_manager(running_machine &machine);
 
 	running_machine &machine() const noexcept { return m_machine; }
 
-	// finishes the frame and hands it to the host layer, which ends the
-	// host frame
-	void frame_update(bool from_debugger = false);
+	// ends one frame; outside_frame marks a refresh outside normal execution
+	void frame_update(bool outside_frame = false);
 	int frame_update_calls() const noexcept { return m_frame_update_calls; }
 
 	// the frame now being emulated will not be drawn
@@ -31,8 +45,35 @@ public:
 	void set_skip_this_frame(bool skip) noexcept { m_skip_this_frame = skip; }
 
 	// a screen changed its timing; the speed follows the host's refresh rate
-	void update_refresh_speed() { ++m_refresh_speed_updates; }
+	void update_refresh_speed();
 	int refresh_speed_updates() const noexcept { return m_refresh_speed_updates; }
+
+	// settings and status
+	int frameskip() const noexcept { return m_auto_frameskip ? -1 : m_frameskip_level; }
+	void set_frameskip(int level);
+	int effective_frameskip() const noexcept { return m_fast_forward ? FRAMESKIP_LEVELS - 1 : m_frameskip_level; }
+	bool throttled() const noexcept { return m_throttled; }
+	void set_throttled(bool throttled) noexcept { m_throttled = throttled; }
+	float throttle_rate() const noexcept { return m_throttle_rate; }
+	void set_throttle_rate(float rate) noexcept { m_throttle_rate = rate; }
+	bool fastforward() const noexcept { return m_fast_forward; }
+	void set_fast_forward(bool ffwd) noexcept { m_fast_forward = ffwd; }
+	std::uint32_t speed_factor() const noexcept { return m_speed_factor; }
+	double speed_ratio() const noexcept { return m_speed_ratio; }
+	std::string speed_text();
+
+	// an output value changed; the next frame counts as changed
+	void set_outputs_changed() noexcept { m_outputs_changed = true; }
+	static void video_notifier_callback(const char *name, int value, void *param);
+
+	// finishing the screens at frame end and the screenless frame timer;
+	// off until every machine's tests follow the full frame end
+	void set_full_frame_end(bool on);
+	bool full_frame_end() const noexcept { return m_full_frame_end; }
+
+	// the user interface fills its container here once per frame
+	void set_draw_user_interface(std::function<void (running_machine &)> draw) { m_draw_ui = std::move(draw); }
+	void set_host_clock(host_clock clock) { m_clock = std::move(clock); }
 
 	void begin_recording(const char *name, format fmt)
 	{
@@ -44,21 +85,66 @@ public:
 	const std::string &recording_name() const noexcept { return m_recording_name; }
 	format recording_format() const noexcept { return m_recording_format; }
 
+	static const bool s_skiptable[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS];
+
 private:
+	bool finish_screen_updates();
+	void update_throttle(attotime emutime);
+	std::uint64_t throttle_until_ticks(std::uint64_t target_ticks);
+	void update_frameskip();
+	void recompute_speed(const attotime &emutime);
+	void exit();
+	void screenless_update_callback(void *ptr, std::int32_t param);
+
+	bool effective_autoframeskip() const noexcept
+	{
+		return m_auto_frameskip && !m_machine.paused() && !m_fast_forward;
+	}
+	bool effective_throttle() const;
+
+	std::uint64_t ticks() const { return m_clock.ticks(); }
+	std::uint64_t ticks_per_second() const { return m_clock.ticks_per_second(); }
+
 	running_machine &m_machine;
+	emu_timer *m_screenless_timer = nullptr;
+	bool m_outputs_changed = false;
+	bool m_full_frame_end = false;
+
+	std::uint64_t m_throttle_ticks = 0;
+	attotime m_throttle_real_time = attotime::zero;
+	attotime m_throttle_emu_time = attotime::zero;
+	std::uint32_t m_throttle_history = 0;
+
+	std::uint64_t m_speed_ticks = 0;
+	attotime m_speed_emu_time = attotime::zero;
+	double m_speed_ratio = 1.0;
+	std::uint32_t m_total_real_seconds = 0;
+	std::uint64_t m_total_real_ticks = 0;
+	attotime m_total_emu_time = attotime::zero;
+	std::uint32_t m_valid_periods = 0;
+
+	bool m_throttled = true;
+	float m_throttle_rate = 1.0f;
+	bool m_fast_forward = false;
+	std::uint32_t m_seconds_to_run = 0;
+	bool m_auto_frameskip = false;
+	std::uint32_t m_speed_factor = 1000;
+	bool m_low_latency = false;
+	std::uint8_t m_unchanged_frames = 0;
+	std::uint8_t m_frameskip_limit = 0;
+	std::uint8_t m_frameskip_level = 0;
+	std::uint8_t m_frameskip_step = 0;
+	std::int8_t m_frameskip_adjust = 0;
+	bool m_skip_this_frame = false;
+	std::uint64_t m_oversleep_average = 0;
+
+	host_clock m_clock;
+	std::function<void (running_machine &)> m_draw_ui;
 	int m_frame_update_calls = 0;
 	int m_refresh_speed_updates = 0;
-	bool m_skip_this_frame = false;
 	bool m_recording = false;
 	std::string m_recording_name;
 	format m_recording_format = format::MNG;
 };
-
-inline void video_manager::frame_update(bool)
-{
-	++m_frame_update_calls;
-	if (m_machine.manager())
-		m_machine.osd().update(false);
-}
 
 #endif // KIRO_EMU_VIDEO_H

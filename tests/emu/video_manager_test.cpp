@@ -1,0 +1,343 @@
+// The video manager on a started machine: frame ends at the primary screen's
+// vertical blank, the frameskip pattern, throttling against a fake host
+// clock, the speed text and the speed that follows the host refresh rate.
+#include "emu/video.h"
+
+#include "emu/emuopts.h"
+#include "emu/render.h"
+#include "emu/save_machine_fixture.h"
+#include "emu/schedule.h"
+#include "emu/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using savetest::machine_rig;
+
+namespace {
+
+const auto draw_nothing = [] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; };
+
+// a 50 Hz primary screen and a 60 Hz second one
+void video_machine(machine_config &config, device_t &)
+{
+	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER)->set_refresh_hz(50).set_screen_size(200, 100)
+			.set_visible_area_config(0, 199, 0, 79).set_screen_update(draw_nothing, "draw_nothing");
+	config.device_add("lcd", SCREEN, SCREEN_TYPE_RASTER)->set_refresh_hz(60).set_screen_size(100, 50)
+			.set_visible_area_config(0, 99, 0, 49).set_screen_update(draw_nothing, "draw_nothing");
+}
+
+// screens whose owner reports an unchanged bitmap every time
+std::uint32_t g_update_flags = 0;
+const auto draw_flags = [] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return g_update_flags; };
+
+void one_screen_machine(machine_config &config, device_t &)
+{
+	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER)->set_refresh_hz(50).set_screen_size(200, 100)
+			.set_visible_area_config(0, 199, 0, 79).set_screen_update(draw_flags, "draw_flags");
+}
+
+void screenless_machine(machine_config &, device_t &)
+{
+}
+
+// host time that moves only when read or slept on
+struct fake_clock
+{
+	std::uint64_t now = 1'000'000;
+	std::uint64_t per_read = 1'000; // 1 us per read of a 1 GHz counter
+	std::uint64_t slept = 0;
+	int reads = 0;
+
+	video_manager::host_clock clock()
+	{
+		return {
+			[this] { ++reads; return now += per_read; },
+			[] { return std::uint64_t(1'000'000'000); },
+			[this] (std::uint64_t t) { now += t; slept += t; } };
+	}
+};
+
+class VideoManager : public ::testing::Test
+{
+protected:
+	void start(const std::function<void (emu_options &)> &setup = nullptr, game_driver::machine_creator_wrapper creator = &video_machine)
+	{
+		rig = std::make_unique<machine_rig>(creator, 0, "cdimono1", setup);
+		ASSERT_TRUE(rig->start());
+		video().set_host_clock(fake.clock());
+	}
+
+	video_manager &video() { return rig->machine->video(); }
+	device_scheduler &sched() { return rig->machine->scheduler(); }
+
+	// runs until the video manager ended the given number of frames
+	void run_frames(int frames)
+	{
+		const int target = video().frame_update_calls() + frames;
+		while (video().frame_update_calls() < target)
+			sched().timeslice();
+	}
+
+	std::unique_ptr<machine_rig> rig;
+	fake_clock fake;
+};
+
+} // anonymous namespace
+
+TEST_F(VideoManager, OneFrameEndPerPrimaryVblank)
+{
+	start();
+	video().set_throttled(false);
+	screen_device &primary = rig->device<screen_device>("screen");
+	const int before = video().frame_update_calls();
+	const attotime from = sched().time();
+	run_frames(5);
+	EXPECT_EQ(video().frame_update_calls(), before + 5);
+	// five 50 Hz frames; the 60 Hz screen adds none
+	const attotime elapsed = sched().time() - from;
+	EXPECT_LE(elapsed, attotime(0, 5 * primary.frame_attoseconds()));
+	EXPECT_GT(elapsed, attotime(0, 4 * primary.frame_attoseconds()));
+	EXPECT_EQ(sched().time(), primary.vblank_start_time());
+}
+
+TEST_F(VideoManager, SkipTableSkipsLevelFramesOfTwelve)
+{
+	for (int level = 0; level < video_manager::FRAMESKIP_LEVELS; level++)
+	{
+		int skipped = 0;
+		for (bool flag : video_manager::s_skiptable[level])
+			skipped += flag;
+		EXPECT_EQ(skipped, level) << "level " << level;
+		EXPECT_FALSE(video_manager::s_skiptable[level][0]) << "level " << level;
+	}
+}
+
+TEST_F(VideoManager, FrameskipPatterns)
+{
+	start();
+	video().set_throttled(false);
+	struct row
+	{
+		const char *what;
+		int level;
+		bool ffwd;
+		std::vector<int> flags; // one turn of the table, from any step
+	};
+	const row rows[] = {
+		{ "level 0", 0, false, { 0,0,0,0,0,0,0,0,0,0,0,0 } },
+		{ "level 4 skips 2, 5, 8, 11", 4, false, { 0,1,0,0,1,0,0,1,0,0,1,0 } },
+		{ "level 10", 10, false, { 0,1,1,1,1,1,0,1,1,1,1,1 } },
+		{ "fast-forward draws only step 0", 0, true, { 1,1,1,1,1,1,1,1,1,1,1,0 } },
+	};
+	for (const row &r : rows)
+	{
+		video().set_frameskip(r.level);
+		video().set_fast_forward(r.ffwd);
+		std::vector<int> got;
+		for (int i = 0; i < 12; i++)
+		{
+			video().frame_update(false);
+			got.push_back(video().skip_this_frame() ? 1 : 0);
+		}
+		// the pattern from whatever step the table stands at
+		std::vector<int> sorted(12);
+		bool match = false;
+		for (int shift = 0; shift < 12 && !match; shift++)
+		{
+			for (int i = 0; i < 12; i++)
+				sorted[i] = got[(i + shift) % 12];
+			match = (sorted == r.flags);
+		}
+		EXPECT_TRUE(match) << r.what;
+		int count = 0;
+		for (int f : got)
+			count += f;
+		EXPECT_EQ(count, r.ffwd ? 11 : r.level) << r.what;
+	}
+}
+
+TEST_F(VideoManager, SetFrameskip)
+{
+	start();
+	video().set_frameskip(15);
+	EXPECT_EQ(video().frameskip(), 10);
+	EXPECT_EQ(video().effective_frameskip(), 10);
+	video().set_frameskip(-1);
+	EXPECT_EQ(video().frameskip(), -1);
+	EXPECT_EQ(video().effective_frameskip(), 0); // auto starts from level 0
+	video().set_frameskip(3);
+	EXPECT_EQ(video().frameskip(), 3);
+	video().set_fast_forward(true);
+	EXPECT_EQ(video().effective_frameskip(), 11);
+}
+
+TEST_F(VideoManager, ThrottleKeepsHostTimeWithEmulatedTime)
+{
+	struct row
+	{
+		const char *speed;
+		double host_per_emu; // host seconds per emulated second
+		const char *text;
+	};
+	const row rows[] = {
+		{ "", 1.0, "skip 0/10 100%" },
+		{ "2.0", 0.5, "skip 0/10 200%" },
+		{ "0.5", 2.0, "skip 0/10  50%" },
+	};
+	for (const row &r : rows)
+	{
+		fake = fake_clock();
+		start([&r] (emu_options &o) { if (*r.speed) o.set_value("speed", r.speed); });
+		// the first frames only set the throttle's base
+		run_frames(2);
+		const std::uint64_t host_from = fake.now;
+		const attotime emu_from = sched().time();
+		run_frames(100);
+		const double emu = (sched().time() - emu_from).as_double();
+		const double host = double(fake.now - host_from) * 1e-9;
+		EXPECT_NEAR(host / emu, r.host_per_emu, 0.02 * r.host_per_emu) << r.speed;
+		EXPECT_EQ(video().speed_text(), r.text) << r.speed;
+		rig.reset();
+	}
+}
+
+TEST_F(VideoManager, UnthrottledFramesDoNotWait)
+{
+	start();
+	video().set_throttled(false);
+	run_frames(2);
+	const std::uint64_t host_from = fake.now;
+	run_frames(50);
+	// one second of emulated time: only the speed reads move the clock
+	EXPECT_LT(fake.now - host_from, 1'000'000u);
+	EXPECT_EQ(fake.slept, 0u);
+	video().set_fast_forward(true);
+	EXPECT_EQ(video().speed_text().substr(0, 5), "fast ");
+}
+
+TEST_F(VideoManager, PausedFramesArePacedAndTextSaysPaused)
+{
+	start([] (emu_options &o) { o.set_int_value("sleep", 1); });
+	rig->machine->pause();
+	const std::uint64_t host_from = fake.now;
+	for (int i = 0; i < 30; i++)
+		video().frame_update(false);
+	// about 1/30 s each, slept rather than spun
+	EXPECT_NEAR(double(fake.now - host_from) * 1e-9, 1.0, 0.05);
+	EXPECT_GT(fake.slept, 0u);
+	EXPECT_EQ(video().speed_text(), "paused");
+	rig->machine->resume();
+	EXPECT_NE(video().speed_text(), "paused");
+}
+
+TEST_F(VideoManager, AutoFrameskipRaisesTheLevelWhenSlow)
+{
+	start([] (emu_options &o) { o.set_int_value("autoframeskip", 1); o.set_int_value("frameskip", 5); });
+	EXPECT_EQ(video().frameskip(), -1);
+	EXPECT_EQ(video().speed_text(), "auto 0/5 100%");
+	// every read of the clock costs 30 ms: far slower than real time
+	fake.per_read = 30'000'000;
+	run_frames(240);
+	const std::string text = video().speed_text();
+	EXPECT_NE(text.substr(0, 8), "auto 0/5") << text;
+	EXPECT_EQ(text.substr(0, 4), "auto");
+	EXPECT_EQ(text.substr(6, 2), "/5") << text;
+}
+
+TEST_F(VideoManager, RefreshSpeedFollowsTheHost)
+{
+	struct row
+	{
+		const char *what;
+		bool refreshspeed;
+		float host_hz;
+		const char *speed;
+		std::uint32_t factor;
+	};
+	const row rows[] = {
+		{ "off", false, 30.0f, "", 1000 },
+		{ "no host rate", true, 0.0f, "", 1000 },
+		// the fastest screen (60 Hz) sets the pace
+		{ "host slower than the screens", true, 30.0f, "", 495 },
+		{ "host at the screen rate: just below it", true, 60.0f, "", 995 },
+		{ "host faster: the configured speed holds", true, 120.0f, "", 1000 },
+		{ "configured speed lower", true, 60.0f, "0.5", 500 },
+	};
+	for (const row &r : rows)
+	{
+		start([&r] (emu_options &o) {
+			o.set_int_value("refreshspeed", r.refreshspeed);
+			if (*r.speed)
+				o.set_value("speed", r.speed);
+		});
+		rig->machine->render().set_max_update_rate(r.host_hz);
+		const int calls = video().refresh_speed_updates();
+		video().update_refresh_speed();
+		EXPECT_EQ(video().refresh_speed_updates(), calls + 1) << r.what;
+		EXPECT_EQ(video().speed_factor(), r.factor) << r.what;
+		rig.reset();
+	}
+}
+
+TEST_F(VideoManager, SecondsToRunSchedulesTheExit)
+{
+	start([] (emu_options &o) { o.set_int_value("seconds_to_run", 1); });
+	video().set_throttled(false);
+	run_frames(45);
+	EXPECT_FALSE(rig->machine->exit_pending());
+	run_frames(10);
+	EXPECT_TRUE(rig->machine->exit_pending());
+}
+
+TEST_F(VideoManager, ScreenlessSystemEndsAFrameEverySixtiethOfASecond)
+{
+	start(nullptr, &screenless_machine);
+	video().set_throttled(false);
+	video().set_full_frame_end(true);
+	const int before = video().frame_update_calls();
+	const attotime from = sched().time();
+	run_frames(6);
+	EXPECT_EQ(video().frame_update_calls(), before + 6);
+	EXPECT_EQ(sched().time() - from, screen_device::DEFAULT_FRAME_PERIOD * 6u);
+}
+
+TEST_F(VideoManager, UnchangedFramesGoUnthrottledThreeInARow)
+{
+	struct row
+	{
+		const char *what;
+		std::uint32_t flags;
+		std::vector<int> throttled;
+	};
+	const row rows[] = {
+		{ "redrawn every frame", 0, { 1,1,1,1,1,1,1,1 } },
+		{ "nothing changes", 1, { 0,0,0,1,0,0,0,1 } },
+	};
+	for (const row &r : rows)
+	{
+		g_update_flags = r.flags;
+		start(nullptr, &one_screen_machine);
+		video().set_full_frame_end(true);
+		// a drawn frame first, so the counting starts fresh
+		g_update_flags = 0;
+		run_frames(1);
+		g_update_flags = r.flags;
+		std::vector<int> got;
+		for (int i = 0; i < 8; i++)
+		{
+			const int reads = fake.reads;
+			run_frames(1);
+			// a skipped frame neither throttles nor measures: no clock reads
+			got.push_back(fake.reads != reads ? 1 : 0);
+		}
+		EXPECT_EQ(got, r.throttled) << r.what;
+		rig.reset();
+	}
+	g_update_flags = 0;
+}
