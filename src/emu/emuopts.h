@@ -2,6 +2,8 @@
 #ifndef KIRO_EMU_EMUOPTS_H
 #define KIRO_EMU_EMUOPTS_H
 
+#include "util/option_table.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,10 +50,41 @@ private:
 	bool m_specified = false;
 };
 
-class emu_options
+class emu_options : public core_options
 {
 public:
-	emu_options() = default;
+	// how much of the system-following behaviour a set has
+	enum class option_support : int
+	{
+		full = 0,
+		general_and_system = 1,
+		general_only = 2
+	};
+
+	enum class ui_option : int
+	{
+		cabinet = 0,
+		simple = 1
+	};
+
+	// priority of values set through the plain setters below (the command line's)
+	static constexpr int PRIORITY_CMDLINE = 151;
+
+	static const options_entry s_option_entries[];
+
+	explicit emu_options(option_support support = option_support::full);
+	~emu_options() override;
+
+	option_support support() const noexcept { return m_support; }
+
+	// cached values, kept current by value-changed handlers
+	int coin_impulse() const noexcept { return m_coin_impulse; }
+	bool joystick_contradictory() const noexcept { return m_joystick_contradictory; }
+	bool sleep() const noexcept { return m_sleep; }
+	bool refresh_speed() const noexcept { return m_refresh_speed; }
+	ui_option ui() const noexcept { return m_ui; }
+
+	const std::string &software_name() const noexcept { return m_software_name; }
 
 	// slot options by slot name (the slot's full tag without its colon)
 	slot_option *find_slot_option(std::string_view name)
@@ -69,22 +102,19 @@ public:
 		return m_slot_options.insert_or_assign(std::move(name), slot_option(std::move(default_value))).first->second;
 	}
 
-	// integer options by name; an option never set reads as 0
-	int int_value(std::string_view name) const
+	// text of an option; an unknown name reads as empty rather than null
+	const char *value(std::string_view name) const noexcept
 	{
-		const auto found = m_ints.find(name);
-		return (found != m_ints.end()) ? found->second : 0;
+		const char *const text = core_options::value(name);
+		return text ? text : "";
 	}
-	void set_int_value(std::string_view name, int value) { m_ints[std::string(name)] = value; }
-	bool bool_value(std::string_view name) const { return int_value(name) != 0; }
 
-	// text options by name; an option never set reads as empty
-	const char *value(std::string_view name) const
-	{
-		const auto found = m_texts.find(name);
-		return (found != m_texts.end()) ? found->second.c_str() : "";
-	}
-	void set_value(std::string_view name, std::string value) { m_texts[std::string(name)] = std::move(value); }
+	// plain setters at command-line priority; refused values and unknown
+	// names throw options_*_exception like the prioritised forms
+	using core_options::set_value;
+	void set_value(std::string_view name, std::string value) { core_options::set_value(name, std::move(value), PRIORITY_CMDLINE); }
+	void set_value(std::string_view name, const char *value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
+	void set_int_value(std::string_view name, int value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
 
 	// the image option of a device by its instance name
 	::image_option &image_option(std::string_view device_name)
@@ -99,10 +129,18 @@ public:
 	}
 
 private:
-	std::map<std::string, int, std::less<>> m_ints;
-	std::map<std::string, std::string, std::less<>> m_texts;
+	option_support m_support;
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
 	std::map<std::string, ::image_option, std::less<>> m_image_options;
+
+	int m_coin_impulse = 0;
+	bool m_joystick_contradictory = false;
+	bool m_sleep = true;
+	bool m_refresh_speed = false;
+	ui_option m_ui = ui_option::cabinet;
+
+	std::string m_attempted_system_name;
+	std::string m_software_name;
 };
 
 #endif // KIRO_EMU_EMUOPTS_H

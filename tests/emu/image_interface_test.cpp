@@ -358,6 +358,7 @@ TEST_F(battery_files, senseless_buffers_are_fatal)
 TEST_F(battery_files, save_only_when_asked_and_replacing_safely)
 {
 	const test::bytes first = test::sample_data(200000, 5);
+	tree.options.set_int_value("nvram_save", 0); // the option is on by default
 	dev->battery_save(first.data(), int(first.size()));
 	EXPECT_FALSE(fs::exists(nv_path()));
 

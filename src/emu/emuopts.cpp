@@ -1,0 +1,219 @@
+// The emulator's option table and the values it caches.
+#include "emu/emuopts.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr auto H = core_options::option_type::HEADER;
+constexpr auto B = core_options::option_type::BOOLEAN;
+constexpr auto I = core_options::option_type::INTEGER;
+constexpr auto F = core_options::option_type::FLOAT;
+constexpr auto S = core_options::option_type::STRING;
+
+} // anonymous namespace
+
+// The two argument names without a leading dash are read from the base
+// table here, at load time; it is constant-initialised, so it is ready.
+const options_entry emu_options::s_option_entries[] =
+{
+	{ core_options::s_option_unadorned[0], nullptr, S, nullptr },
+	{ core_options::s_option_unadorned[1], nullptr, S, nullptr },
+	{ "cdi_video_standard", "pal", S, "Revu-Z television standard (pal or ntsc)" },
+
+	{ nullptr, nullptr, H, "CORE CONFIGURATION OPTIONS" },
+	{ "readconfig;rc", "1", B, "enable loading of configuration files" },
+	{ "writeconfig;wc", "0", B, "write configuration to (driver).ini on exit" },
+
+	{ nullptr, nullptr, H, "CORE SEARCH PATH OPTIONS" },
+	{ "homepath", "system/vorn", S, "path to home directory (read/write) location" },
+	{ "rompath;rp;biospath;bp", "content/vorn", S, "path to ROMsets and hard disk images" },
+	{ "hashpath;hash_directory;hash", "system/vorn/hash", S, "path to hash files" },
+	{ "samplepath;sp", "system/vorn/samples", S, "path to samplesets" },
+	{ "artpath", "system/vorn/artwork", S, "path to artwork files" },
+	{ "ctrlrpath", "system/vorn/ctrlr", S, "path to controller definitions" },
+	{ "inipath", "system/vorn/ini;system/vorn/ini/presets", S, "path to ini files" },
+	{ "fontpath", "system/vorn/", S, "path to font files" },
+	{ "cheatpath", "system/vorn/cheat", S, "path to cheat files" },
+	{ "crosshairpath", "system/vorn/crosshair", S, "path to crosshair files" },
+	{ "pluginspath", "system/vorn/plugins", S, "path to plugin files" },
+	{ "languagepath", "system/vorn/language", S, "path to UI translation files" },
+	{ "swpath", "system/vorn/software", S, "path to loose software" },
+
+	{ nullptr, nullptr, H, "CORE OUTPUT DIRECTORY OPTIONS" },
+	{ "cfg_directory", "states/vorn/cfg", S, "directory to save configurations" },
+	{ "nvram_directory", "states/vorn/nvram", S, "directory to save NVRAM contents" },
+	{ "input_directory", "states/vorn/inp", S, "directory to save input device logs" },
+	{ "state_directory", "states/vorn/sta", S, "directory to save states" },
+	{ "snapshot_directory", "screenshots/vorn", S, "directory to save/load screenshots" },
+	{ "diff_directory", "system/vorn/diff", S, "directory to save hard drive image difference files" },
+	{ "comment_directory", "system/vorn/comments", S, "directory to save debugger comments" },
+	{ "share_directory", "system/vorn/share", S, "directory to share with emulated machines" },
+
+	{ nullptr, nullptr, H, "CORE STATE/PLAYBACK OPTIONS" },
+	{ "state", nullptr, S, "saved state to load" },
+	{ "autosave", "0", B, "automatically restore state on start and save on exit for supported systems" },
+	{ "rewind", "0", B, "enable rewind savestates" },
+	{ "rewind_capacity(1-2048)", "100", I, "rewind buffer size in megabytes" },
+	{ "playback;pb", nullptr, S, "playback an input file" },
+	{ "record;rec", nullptr, S, "record an input file" },
+	{ "exit_after_playback", "0", B, "close the program at the end of playback" },
+	{ "mngwrite", nullptr, S, "optional filename to write a MNG movie of the current session" },
+	{ "aviwrite", nullptr, S, "optional filename to write an AVI movie of the current session" },
+	{ "wavwrite", nullptr, S, "optional filename to write a WAV file of the current session" },
+	{ "snapname", "%g/%i", S, "override of the default snapshot/movie naming; %g == gamename, %i == index" },
+	{ "snapsize", "auto", S, "specify snapshot/movie resolution (<width>x<height>) or 'auto' to use minimal size" },
+	{ "snapview", "auto", S, "snapshot/movie view - 'auto' for default, or 'native' for per-screen pixel-aspect views" },
+	{ "snapbilinear", "1", B, "specify if the snapshot/movie should have bilinear filtering applied" },
+	{ "statename", "%g", S, "override of the default state subfolder naming; %g == gamename" },
+	{ "burnin", "0", B, "create burn-in snapshots for each screen" },
+
+	{ nullptr, nullptr, H, "CORE PERFORMANCE OPTIONS" },
+	{ "autoframeskip;afs", "0", B, "enable automatic frameskip adjustment to maintain emulation speed" },
+	{ "frameskip;fs(0-10)", "0", I, "set frameskip to fixed value, 0-10 (upper limit with autoframeskip)" },
+	{ "seconds_to_run;str", "0", I, "number of emulated seconds to run before automatically exiting" },
+	{ "throttle", "1", B, "throttle emulation to keep system running in sync with real time" },
+	{ "sleep", "1", B, "enable sleeping, which gives time back to other applications when idle" },
+	{ "speed(0.01-100)", "1.0", F, "controls the speed of gameplay, relative to realtime; smaller numbers are slower" },
+	{ "refreshspeed;rs", "0", B, "automatically adjust emulation speed to keep the emulated refresh rate slower than the host screen" },
+	{ "lowlatency;lolat", "0", B, "draws new frame before throttling to reduce input latency" },
+
+	{ nullptr, nullptr, H, "CORE RENDER OPTIONS" },
+	{ "keepaspect;ka", "1", B, "maintain aspect ratio when scaling to fill output screen/window" },
+	{ "unevenstretch;ues", "1", B, "allow non-integer ratios when scaling to fill output screen/window horizontally or vertically" },
+	{ "unevenstretchx;uesx", "0", B, "allow non-integer ratios when scaling to fill output screen/window horizontally" },
+	{ "unevenstretchy;uesy", "0", B, "allow non-integer ratios when scaling to fill output screen/window vertically" },
+	{ "autostretchxy;asxy", "0", B, "automatically apply -unevenstretchx/y based on source native orientation" },
+	{ "intoverscan;ios", "0", B, "allow overscan on integer scaled targets" },
+	{ "intscalex;sx", "0", I, "set horizontal integer scale factor" },
+	{ "intscaley;sy", "0", I, "set vertical integer scale factor" },
+
+	{ nullptr, nullptr, H, "CORE ROTATION OPTIONS" },
+	{ "rotate", "1", B, "rotate the game screen according to the game's orientation when needed" },
+	{ "ror", "0", B, "rotate screen clockwise 90 degrees" },
+	{ "rol", "0", B, "rotate screen counterclockwise 90 degrees" },
+	{ "autoror", "0", B, "automatically rotate screen clockwise 90 degrees if vertical" },
+	{ "autorol", "0", B, "automatically rotate screen counterclockwise 90 degrees if vertical" },
+	{ "flipx", "0", B, "flip screen left-right" },
+	{ "flipy", "0", B, "flip screen upside-down" },
+
+	{ nullptr, nullptr, H, "CORE ARTWORK OPTIONS" },
+	{ "artwork_crop;artcrop", "0", B, "crop artwork so emulated screen image fills output screen/window in one axis" },
+	{ "fallback_artwork", nullptr, S, "fallback artwork if no external artwork or internal driver layout defined" },
+	{ "override_artwork", nullptr, S, "override artwork for external artwork and internal driver layout" },
+
+	{ nullptr, nullptr, H, "CORE SCREEN OPTIONS" },
+	{ "brightness(0.1-2.0)", "1.0", F, "default game screen brightness correction" },
+	{ "contrast(0.1-2.0)", "1.0", F, "default game screen contrast correction" },
+	{ "gamma(0.1-3.0)", "1.0", F, "default game screen gamma correction" },
+	{ "pause_brightness(0.0-1.0)", "0.65", F, "amount to scale the screen brightness when paused" },
+	{ "effect", "none", S, "name of a PNG file to use for visual effects, or 'none'" },
+
+	{ nullptr, nullptr, H, "CORE VECTOR OPTIONS" },
+	{ "beam_width_min", "1.0", F, "set vector beam width minimum" },
+	{ "beam_width_max", "1.0", F, "set vector beam width maximum" },
+	{ "beam_dot_size", "1.0", F, "set vector beam size for dots" },
+	{ "beam_intensity_weight", "0", F, "set vector beam intensity weight" },
+	{ "flicker", "0", F, "set vector flicker effect" },
+
+	{ nullptr, nullptr, H, "CORE SOUND OPTIONS" },
+	{ "samplerate;sr(1000-1000000)", "48000", I, "set sound output sample rate" },
+	{ "samples", "1", B, "enable the use of external samples if available" },
+	{ "volume;vol", "0", I, "sound volume in decibels (-32 min, 0 max)" },
+	{ "compressor", "1", B, "enable compressor for sound" },
+	{ "speaker_report(0-4)", "0", I, "report speaker state at exit, 0-4 for more detail" },
+
+	{ nullptr, nullptr, H, "CORE INPUT OPTIONS" },
+	{ "coin_lockout;coinlock", "1", B, "ignore coin inputs if coin lockout output is active" },
+	{ "ctrlr", nullptr, S, "preconfigure for specified controller" },
+	{ "mouse", "0", B, "enable mouse input" },
+	{ "joystick;joy", "1", B, "enable joystick input" },
+	{ "lightgun;gun", "0", B, "enable lightgun input" },
+	{ "multikeyboard;multikey", "0", B, "enable separate input from each keyboard device (if present)" },
+	{ "multimouse", "0", B, "enable separate input from each mouse device (if present)" },
+	{ "steadykey;steady", "0", B, "enable steadykey support" },
+	{ "ui_active", "0", B, "enable user interface on top of emulated keyboard (if present)" },
+	{ "offscreen_reload;reload", "0", B, "convert lightgun button 2 into offscreen reload" },
+	{ "joystick_map;joymap", "auto", S, "explicit joystick map, or auto to auto-select" },
+	{ "joystick_deadzone;joy_deadzone;jdz(0.00-1)", "0.3", F, "center deadzone range for joystick where change is ignored (0.0 center, 1.0 end)" },
+	{ "joystick_saturation;joy_saturation;jsat(0.00-1)", "0.85", F, "end of axis saturation range for joystick where change is ignored (0.0 center, 1.0 end)" },
+	{ "natural;nat", "0", B, "specifies whether to use a natural keyboard or not" },
+	{ "joystick_contradictory;joy_contradictory", "0", B, "enable contradictory direction digital joystick input at the same time" },
+	{ "coin_impulse", "0", I, "set coin impulse time (n<0 disable impulse, n==0 obey driver, 0<n set time n)" },
+
+	{ nullptr, nullptr, H, "CORE INPUT AUTOMATIC ENABLE OPTIONS" },
+	{ "paddle_device;paddle", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a paddle control is present" },
+	{ "adstick_device;adstick", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if an analog joystick control is present" },
+	{ "pedal_device;pedal", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a pedal control is present" },
+	{ "dial_device;dial", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a dial control is present" },
+	{ "trackball_device;trackball", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a trackball control is present" },
+	{ "lightgun_device", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a lightgun control is present" },
+	{ "positional_device", "keyboard", S, "enable (none|keyboard|mouse|lightgun|joystick) if a positional control is present" },
+	{ "mouse_device", "mouse", S, "enable (none|keyboard|mouse|lightgun|joystick) if a mouse control is present" },
+
+	{ nullptr, nullptr, H, "CORE DEBUGGING OPTIONS" },
+	{ "verbose;v", "0", B, "display additional diagnostic information" },
+	{ "log", "0", B, "generate an error.log file" },
+	{ "oslog", "0", B, "output error.log data to system diagnostic output (debugger or standard error)" },
+	{ "debug;d", "0", B, "enable/disable debugger" },
+	{ "update_in_pause", "0", B, "keep calling video updates while in pause" },
+	{ "debugscript", nullptr, S, "script for debugger" },
+	{ "debuglog", "0", B, "write debug console output to debug.log" },
+
+	{ nullptr, nullptr, H, "CORE COMM OPTIONS" },
+	{ "comm_localhost", "0.0.0.0", S, "local address to bind to" },
+	{ "comm_localport", "15112", S, "local port to bind to" },
+	{ "comm_remotehost", "127.0.0.1", S, "remote address to connect to" },
+	{ "comm_remoteport", "15112", S, "remote port to connect to" },
+	{ "comm_framesync", "0", B, "sync frames" },
+
+	{ nullptr, nullptr, H, "CORE MISC OPTIONS" },
+	{ "drc", "1", B, "enable DRC CPU core if available" },
+	{ "drc_use_c", "0", B, "force DRC to use C backend" },
+	{ "drc_log_uml", "0", B, "write DRC UML disassembly log" },
+	{ "drc_log_native", "0", B, "write DRC native disassembly log" },
+	{ "bios", nullptr, S, "select the system BIOS to use" },
+	{ "cheat;c", "0", B, "enable cheat subsystem" },
+	{ "skip_gameinfo", "0", B, "skip displaying the system information screen at startup" },
+	{ "uifont", "default", S, "specify a font to use" },
+	{ "ui", "cabinet", S, "type of UI (simple|cabinet)" },
+	{ "ramsize;ram", nullptr, S, "size of RAM (if supported by driver)" },
+	{ "confirm_quit", "0", B, "ask for confirmation before exiting" },
+	{ "ui_mouse", "1", B, "display UI mouse cursor" },
+	{ "language;lang", nullptr, S, "set UI display language" },
+	{ "nvram_save;nvwrite", "1", B, "save NVRAM data on exit" },
+
+	{ nullptr, nullptr, H, "SCRIPTING OPTIONS" },
+	{ "autoboot_command;ab", nullptr, S, "command to execute after machine boot" },
+	{ "autoboot_delay", "0", I, "delay before executing autoboot command (seconds)" },
+	{ "autoboot_script;script", nullptr, S, "Lua script to execute after machine boot" },
+	{ "console", "0", B, "enable emulator Lua console" },
+	{ "plugins", "1", B, "enable Lua plugin support" },
+	{ "plugin", nullptr, S, "list of plugins to enable" },
+	{ "noplugin", nullptr, S, "list of plugins to disable" },
+
+	{ nullptr, nullptr, H, "HTTP SERVER OPTIONS" },
+	{ "http", "0", B, "enable HTTP server" },
+	{ "http_port", "8080", I, "HTTP server port" },
+	{ "http_root", "web", S, "HTTP server document root" },
+
+	{ nullptr, nullptr, core_options::option_type::INVALID, nullptr }
+};
+
+emu_options::emu_options(option_support support) : m_support(support)
+{
+	// the system and software name entries with their selection behaviour
+	// belong to the slot/image layer; until it lands the table's own rows
+	// stand for them as plain strings in every mode
+	add_entries(s_option_entries);
+
+	set_value_changed_handler("coin_impulse", [this] (const char *) { m_coin_impulse = int_value("coin_impulse"); });
+	set_value_changed_handler("joystick_contradictory", [this] (const char *) { m_joystick_contradictory = int_value("joystick_contradictory") != 0; });
+	set_value_changed_handler("sleep", [this] (const char *) { m_sleep = int_value("sleep") != 0; });
+	set_value_changed_handler("refreshspeed", [this] (const char *) { m_refresh_speed = int_value("refreshspeed") != 0; });
+	set_value_changed_handler("ui", [this] (const char *value) {
+		m_ui = (value && !std::strcmp(value, "simple")) ? ui_option::simple : ui_option::cabinet;
+	});
+}
+
+emu_options::~emu_options() = default;
