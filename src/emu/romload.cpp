@@ -12,6 +12,7 @@
 #include "emu/parameters.h"
 #include "emu/slot_interface.h"
 #include "emu/softlist_dev.h"
+#include "emu/system_list.h"
 #include "frontend/ui/uimain.h"
 #include "host/osdcore.h"
 #include "util/corestr.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -308,9 +310,7 @@ void rom_load_manager::process_region_list()
 			const std::uint32_t regionflags = region->get_flags();
 			if (regionflags & ROMREGION_DATATYPEDISK)
 			{
-				// disk images are not loaded here: say so instead of failing silently
-				m_errorstring.append(util::string_format("%s: disk images are not supported\n", regiontag));
-				m_warnings++;
+				process_disk_entries(searchpath, regiontag, region, (&device == &root) ? next_parent_system(machine().system()) : parent_walker([] () -> const rom_entry * { return nullptr; }));
 				continue;
 			}
 
@@ -705,4 +705,197 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 		m_errorstring.append("WARNING: the machine might not run correctly.");
 		osd_printf_warning("%s\n", m_errorstring);
 	}
+}
+
+
+//**************************************************************************
+//  disk images
+//**************************************************************************
+
+chd_file *rom_load_manager::get_disk_handle(std::string_view region)
+{
+	for (open_chd &img : m_chd_list)
+		if (img.region() == region)
+			return &img.chd();
+	return nullptr;
+}
+
+std::error_condition rom_load_manager::set_disk_handle(std::string_view region, const char *fullpath)
+{
+	m_chd_list.emplace_back(region);
+	const std::error_condition err = m_chd_list.back().orig_chd().open(fullpath);
+	if (err)
+		m_chd_list.pop_back();
+	return err;
+}
+
+rom_load_manager::parent_walker rom_load_manager::next_parent_system(const game_driver &system)
+{
+	// the walker owns the expanded definition it last returned
+	struct state
+	{
+		const game_driver *current;
+		std::vector<rom_entry> entries;
+	};
+	auto walk = std::make_shared<state>(state{ &system, {} });
+	return [walk] () -> const rom_entry *
+	{
+		if (!walk->current)
+			return nullptr;
+		const int parent = driver_list::find(walk->current->parent);
+		const int self = driver_list::find(walk->current->name);
+		if ((parent < 0) || (parent == self))
+		{
+			walk->current = nullptr;
+			return nullptr;
+		}
+		walk->current = &driver_list::driver(parent);
+		walk->entries = rom_build_entries(walk->current->rom);
+		return walk->entries.data();
+	};
+}
+
+std::error_condition rom_load_manager::do_open_disk(const emu_options &options, const searchpath_list &searchpath, const rom_entry *romp, chd_file &chd, parent_walker next_parent)
+{
+	const util::hash_collection hashes(romp->hashdata());
+	std::error_condition result = std::errc::no_such_file_or_directory;
+	std::set<std::string> tried;
+	const rom_entry *parent = nullptr;
+	const rom_entry *region = nullptr;
+	const rom_entry *file = nullptr;
+
+	while (result)
+	{
+		std::string filename = std::string(romp->name()) + ".chd";
+		if (tried.insert(filename).second && !searchpath.empty())
+		{
+			for (const std::vector<std::string> &paths : searchpath)
+			{
+				std::string fullpath;
+				{
+					emu_file imgfile(options.value("rompath"), paths, OPEN_FLAG_READ);
+					imgfile.set_restrict_to_media_path(1);
+					if (imgfile.open(filename))
+						continue;
+					fullpath = imgfile.fullpath();
+				}
+				result = chd.open(fullpath);
+				break;
+			}
+		}
+		if (!result)
+			break;
+
+		// another name for the same image in a related definition
+		const rom_entry *found = nullptr;
+		while (!found)
+		{
+			if (file)
+				file = rom_next_file(file);
+			while (!file)
+			{
+				region = region ? rom_next_region(region) : nullptr;
+				while (!region)
+				{
+					parent = next_parent ? next_parent() : nullptr;
+					if (!parent)
+						return result;
+					region = rom_first_region(parent);
+				}
+				if (region->get_flags() & ROMREGION_DATATYPEDISK)
+					file = rom_first_file(region);
+			}
+			if (util::hash_collection(file->hashdata()) == hashes)
+				found = file;
+		}
+		romp = found;
+	}
+	return std::error_condition();
+}
+
+std::error_condition rom_load_manager::open_disk_image(const emu_options &options, const device_t &device, const rom_entry *romp, chd_file &image_chd)
+{
+	const searchpath_list searchpath{ device.searchpath() };
+	parent_walker next_parent = [] () -> const rom_entry * { return nullptr; };
+	if (!device.owner())
+	{
+		const int index = driver_list::find(device.shortname());
+		if (index >= 0)
+			next_parent = next_parent_system(driver_list::driver(index));
+	}
+	return do_open_disk(options, searchpath, romp, image_chd, std::move(next_parent));
+}
+
+void rom_load_manager::process_disk_entries(const searchpath_list &searchpath, std::string_view regiontag, const rom_entry *region, const parent_walker &next_parent)
+{
+	m_chd_list.remove_if([regiontag] (const open_chd &img) { return img.region() == regiontag; });
+
+	for (const rom_entry *romp = rom_first_file(region); romp; romp = rom_next_file(romp))
+	{
+		// made in place at the end: a chd_file cannot be moved
+		m_chd_list.emplace_back(regiontag);
+		open_chd &chd = m_chd_list.back();
+		const std::error_condition err = do_open_disk(machine().options(), searchpath, romp, chd.orig_chd(), next_parent);
+		if (err)
+		{
+			m_chd_list.pop_back();
+			handle_missing_file(romp, std::vector<std::string>(), err);
+			continue;
+		}
+
+		const std::string filename = std::string(romp->name()) + ".chd";
+		const util::hash_collection hashes(romp->hashdata());
+		util::hash_collection acthashes;
+		acthashes.add_from_string(util::hash_collection::HASH_SHA1, chd.orig_chd().sha1().as_string());
+		if (hashes != acthashes)
+		{
+			m_errorstring.append(util::string_format("%s WRONG CHECKSUMS:\n", filename));
+			dump_wrong_and_correct_checksums(hashes, acthashes);
+			m_warnings++;
+		}
+		else if (hashes.flag(util::hash_collection::FLAG_BAD_DUMP))
+		{
+			m_errorstring.append(util::string_format("%s CHD NEEDS REDUMP\n", filename));
+			m_knownbad++;
+		}
+
+		if (!(romp->get_flags() & DISK_READONLY))
+		{
+			const std::error_condition differr = open_disk_diff(machine().options(), romp, chd.orig_chd(), chd.diff_chd());
+			if (differr)
+			{
+				m_chd_list.pop_back();
+				m_errorstring.append(util::string_format("%s DIFF CHD ERROR: %s\n", filename, differr.message()));
+				m_errors++;
+			}
+		}
+	}
+}
+
+std::error_condition rom_load_manager::open_disk_diff(const emu_options &options, const rom_entry *romp, chd_file &source, chd_file &diff_chd)
+{
+	const std::string fname = std::string(romp->name()) + ".dif";
+
+	std::string fullpath;
+	{
+		emu_file diff_file(options.value("diff_directory"), OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+		if (!diff_file.open(fname))
+			fullpath = diff_file.fullpath();
+	}
+	if (!fullpath.empty())
+		return diff_chd.open(fullpath, true, &source);
+
+	{
+		emu_file diff_file(options.value("diff_directory"), OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+		if (!diff_file.open(fname))
+			fullpath = diff_file.fullpath();
+	}
+	if (fullpath.empty())
+		return std::errc::no_such_file_or_directory;
+
+	const chd_codec_type compression[4] = { CHD_CODEC_NONE, CHD_CODEC_NONE, CHD_CODEC_NONE, CHD_CODEC_NONE };
+	std::error_condition err = diff_chd.create(fullpath, source.logical_bytes(), source.hunk_bytes(), compression, source);
+	if (!err)
+		err = diff_chd.clone_all_metadata(source);
+	return err;
 }
