@@ -188,8 +188,13 @@ std::uint32_t rom_file_size(const rom_entry *romp)
 
 std::vector<std::string> rom_load_manager::get_software_searchpath(software_list_device &swlist, const software_info &swinfo)
 {
-	std::vector<std::string> result;
 	std::vector<const software_info *> parents;
+	return make_software_searchpath(swlist, swinfo, parents);
+}
+
+std::vector<std::string> rom_load_manager::make_software_searchpath(software_list_device &swlist, const software_info &swinfo, std::vector<const software_info *> &parents)
+{
+	std::vector<std::string> result;
 
 	// the item and its parents, until one repeats
 	for (const software_info *current = &swinfo; current; )
@@ -206,6 +211,36 @@ std::vector<std::string> rom_load_manager::get_software_searchpath(software_list
 	return result;
 }
 
+rom_load_manager::parent_walker rom_load_manager::next_parent_software(const std::vector<const software_info *> &parents)
+{
+	// the parts of each item in turn; items without parts are passed over
+	struct state
+	{
+		std::vector<const software_info *> items;
+		std::size_t item = 0;
+		std::list<software_part>::const_iterator part;
+		bool started = false;
+	};
+	auto walk = std::make_shared<state>();
+	walk->items = parents;
+	return [walk] () -> const rom_entry *
+	{
+		while (walk->item < walk->items.size())
+		{
+			const std::list<software_part> &parts = walk->items[walk->item]->parts();
+			if (!walk->started)
+			{
+				walk->part = parts.begin();
+				walk->started = true;
+			}
+			if (walk->part != parts.end())
+				return (walk->part++)->romdata().data();
+			walk->item++;
+			walk->started = false;
+		}
+		return nullptr;
+	};
+}
 
 //**************************************************************************
 //  loading at machine start
@@ -898,4 +933,110 @@ std::error_condition rom_load_manager::open_disk_diff(const emu_options &options
 	if (!err)
 		err = diff_chd.clone_all_metadata(source);
 	return err;
+}
+
+
+//**************************************************************************
+//  software parts
+//**************************************************************************
+
+void rom_load_manager::normalize_flags_for_device(std::string_view rgntag, std::uint8_t &width, endianness_t &endian)
+{
+	device_t *const device = machine().root_device().subdevice(rgntag);
+	device_memory_interface *memory = nullptr;
+	if (device && device->interface(memory) && (memory->max_space_count() > 0))
+	{
+		const address_space_config *spaceconfig = memory->space_config(0);
+		if (spaceconfig)
+		{
+			const int buswidth = spaceconfig->data_width();
+			width = (buswidth <= 8) ? 1 : (buswidth <= 16) ? 2 : (buswidth <= 32) ? 4 : 8;
+			endian = (spaceconfig->endianness() == ENDIANNESS_LITTLE) ? ENDIANNESS_LITTLE : ENDIANNESS_BIG;
+		}
+	}
+}
+
+void rom_load_manager::load_software_part_region(device_t &device, software_list_device &swlist, std::string_view swname, const rom_entry *start_region)
+{
+	m_errorstring.clear();
+	m_softwarningstring.clear();
+	m_romstotal = 0;
+	m_romsloadedsize = 0;
+	m_romstotalsize = 0;
+
+	std::vector<const software_info *> parents;
+	std::vector<std::string> swsearch;
+	const software_info *const swinfo = swlist.find(swname);
+	if (swinfo)
+	{
+		const software_support_level supported = swinfo->supported();
+		if (supported == software_support_level::partial)
+		{
+			m_errorstring.append(util::string_format("WARNING: support for software %s (in list %s) is only partial\n", swname, swlist.list_name()));
+			m_softwarningstring.append(util::string_format("Support for software %s (in list %s) is only partial\n", swname, swlist.list_name()));
+		}
+		else if (supported == software_support_level::none)
+		{
+			m_errorstring.append(util::string_format("WARNING: support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name()));
+			m_softwarningstring.append(util::string_format("Support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name()));
+		}
+		swsearch = make_software_searchpath(swlist, *swinfo, parents);
+	}
+	else
+	{
+		swsearch.emplace_back(util::string_format("%s/%s", swlist.list_name(), swname));
+		swsearch.emplace_back(swname);
+	}
+
+	const std::vector<std::string> disksearch{ swlist.list_name() };
+	std::vector<std::string> devsearch;
+	if (swlist.owner())
+		devsearch = swlist.owner()->searchpath();
+
+	for (const rom_entry *region = start_region; region; region = rom_next_region(region))
+	{
+		const std::string regiontag = device.subtag(region->name());
+		const std::uint32_t regionflags = region->get_flags();
+		std::uint8_t width = std::uint8_t(1U << ((regionflags & ROMREGION_WIDTHMASK) >> ROMREGION_WIDTHSHIFT));
+		endianness_t endianness = (regionflags & ROMREGION_ENDIANMASK) ? ENDIANNESS_BIG : ENDIANNESS_LITTLE;
+
+		// a part loaded again replaces the regions of its tags
+		if (machine().memory().region_find(regiontag))
+		{
+			normalize_flags_for_device(regiontag, width, endianness);
+			machine().memory().region_free(regiontag);
+		}
+
+		m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
+		if ((regionflags & ROMREGION_ERASE) && m_region->base())
+			std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
+
+		for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
+		{
+			m_romstotal++;
+			m_romstotalsize += rom_file_size(rom);
+		}
+
+		if (regionflags & ROMREGION_DATATYPEDISK)
+		{
+			searchpath_list searchpath{ swsearch, disksearch };
+			if (!devsearch.empty())
+				searchpath.push_back(devsearch);
+			const parent_walker next_parent = !parents.empty() ? next_parent_software(parents) : parent_walker([] () -> const rom_entry * { return nullptr; });
+			process_disk_entries(searchpath, regiontag, region, next_parent);
+		}
+		else
+		{
+			searchpath_list searchpath{ swsearch };
+			if (!devsearch.empty())
+				searchpath.push_back(devsearch);
+			process_rom_entries(searchpath, 0, region, region + 1, true);
+		}
+	}
+
+	for (const rom_entry *region = start_region; region; region = rom_next_region(region))
+		region_post_process(device.memregion(region->name()), (region->get_flags() & ROMREGION_INVERTMASK) != 0);
+
+	m_region = nullptr;
+	display_rom_load_results(true);
 }

@@ -25,6 +25,7 @@ class memory_region;
 class running_machine;
 class software_info;
 struct game_driver;
+enum endianness_t : std::uint8_t;
 class software_list_device;
 
 // Walks over an expanded definition. A region ends at the next region,
@@ -89,6 +90,10 @@ public:
 	// finds and opens a system or device entry's disk image
 	static std::error_condition open_disk_image(const emu_options &options, const device_t &device, const rom_entry *romp, chd_file &image_chd);
 
+	// loads the regions of one software part for an image device; throws
+	// emu_fatalerror like the machine load when required files are missing
+	void load_software_part_region(device_t &device, software_list_device &swlist, std::string_view swname, const rom_entry *start_region);
+
 	// the folders searched for a software item's files: list/item for the
 	// item and each of its parents, then the bare item names
 	static std::vector<std::string> get_software_searchpath(software_list_device &swlist, const software_info &swinfo);
@@ -100,6 +105,9 @@ private:
 	static parent_walker next_parent_system(const game_driver &system);
 	void process_disk_entries(const searchpath_list &searchpath, std::string_view regiontag, const rom_entry *region, const parent_walker &next_parent);
 	std::error_condition open_disk_diff(const emu_options &options, const rom_entry *romp, chd_file &source, chd_file &diff_chd);
+	static std::vector<std::string> make_software_searchpath(software_list_device &swlist, const software_info &swinfo, std::vector<const software_info *> &parents);
+	static parent_walker next_parent_software(const std::vector<const software_info *> &parents);
+	void normalize_flags_for_device(std::string_view rgntag, std::uint8_t &width, endianness_t &endian);
 	void determine_bios_rom(device_t &device, std::string_view specbios);
 	void count_roms();
 	void process_region_list();

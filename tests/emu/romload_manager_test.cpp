@@ -7,6 +7,7 @@
 #include "emu/memory_interface.h"
 #include "emu/slot_interface.h"
 #include "emu/romload.h"
+#include "emu/softlist_fixture.h"
 #include "util/archive_test_writers.h"
 #include "util/chd.h"
 #include "util/chd_writer.h"
@@ -111,6 +112,8 @@ rom_card::rom_card(const machine_config &mconfig, const char *tag, device_t *own
 }
 
 bool g_with_slot = false;
+// fills a software list "cdi" on the root device when set
+std::function<void (devtest::test_software_list &)> g_software;
 
 void rom_machine(machine_config &config, device_t &root)
 {
@@ -121,6 +124,12 @@ void rom_machine(machine_config &config, device_t &root)
 		rom_slot *const slot = static_cast<rom_slot *>(config.device_add("exp", ROMLOAD_TEST_SLOT, 0));
 		slot->option_add("card", ROMLOAD_TEST_CARD);
 		slot->set_default_option("card");
+	}
+	if (g_software)
+	{
+		auto list = std::make_unique<devtest::test_software_list>(config, "swlist", &root, 0);
+		list->set_list_name("cdi");
+		g_software(static_cast<devtest::test_software_list &>(root.subdevices().append(std::move(list))));
 	}
 }
 
@@ -694,6 +703,76 @@ TEST(RomLoadDisk, WriteableDiskNeedsADifferenceImage)
 	again.setup = rig.setup;
 	EXPECT_FALSE(again.start());
 	EXPECT_EQ(report_of(again, false), "disc.chd DIFF CHD ERROR: File not writeable\n");
+}
+
+// The list's items, made while the machine is configured.
+struct software_rig : rom_rig
+{
+	software_rig() : rom_rig(NO_ROMS)
+	{
+		g_software = [this] (devtest::test_software_list &list) {
+			software_info &base = list.add_item("base");
+			devtest::add_file_part(base, "cdrom", "cdi_cdrom", "b.bin", crc_text(B1234), 4);
+			software_info &game = list.add_item("game", "A game", "Philips", "1992", "base", "partial");
+			devtest::add_file_part(game, "cdrom", "cdi_cdrom", "g.bin", crc_text(B1234), 4);
+			list.add_item("loop", "A loop", "Philips", "1992", "loop", "no");
+		};
+	}
+	~software_rig() { g_software = nullptr; }
+
+	software_list_device &list() { return *rig->machine->root_device().subdevice<software_list_device>("swlist"); }
+	void load(const char *name, const char *item)
+	{
+		const software_info *const info = list().find(item);
+		const rom_entry *start = rom_first_region(info->parts().front().romdata().data());
+		rig->machine->rom_load().load_software_part_region(rig->machine->root_device(), list(), name, start);
+	}
+
+	static constexpr tiny_rom_entry NO_ROMS[] = { END };
+};
+
+TEST(RomLoadSoftware, SearchPathStopsAtARepeatedParent)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rom_load_manager::get_software_searchpath(rig.list(), *rig.list().find("game")),
+			(std::vector<std::string>{ "cdi/game", "cdi/base", "game", "base" }));
+	EXPECT_EQ(rom_load_manager::get_software_searchpath(rig.list(), *rig.list().find("loop")),
+			(std::vector<std::string>{ "cdi/loop", "loop" }));
+}
+
+TEST(RomLoadSoftware, PartLoadsFromTheParentsFolderWithItsSupportWarning)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "base");
+	{
+		std::ofstream out(rig.romdir / "cdi" / "base" / "g.bin", std::ios::binary);
+		out.write(reinterpret_cast<const char *>(B1234.data()), 4);
+	}
+	rig.load("game", "game");
+	EXPECT_EQ(rig.region(":rom"), B1234);
+	EXPECT_EQ(rig.manager().error_text(), "WARNING: support for software game (in list cdi) is only partial\n");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "Support for software game (in list cdi) is only partial\n");
+	EXPECT_EQ(rig.manager().roms_total(), 1);
+}
+
+TEST(RomLoadSoftware, MissingPartFileStopsTheMachine)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	devtest::capture_output out;
+	try
+	{
+		rig.load("base", "base");
+		FAIL() << "loaded without its file";
+	}
+	catch (const emu_fatalerror &err)
+	{
+		EXPECT_EQ(err.exitcode(), 2);
+	}
+	EXPECT_EQ(rig.manager().error_text().rfind("b.bin NOT FOUND", 0), 0U) << rig.manager().error_text();
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "");
 }
 
 } // anonymous namespace
