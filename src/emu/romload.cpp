@@ -861,6 +861,14 @@ std::error_condition rom_load_manager::open_disk_image(const emu_options &option
 	return do_open_disk(options, searchpath, romp, image_chd, std::move(next_parent));
 }
 
+std::error_condition rom_load_manager::open_disk_image(const emu_options &options, software_list_device &swlist, const software_info &swinfo, const rom_entry *romp, chd_file &image_chd)
+{
+	std::vector<const software_info *> parents;
+	std::vector<std::string> searchpath = make_software_searchpath(swlist, swinfo, parents);
+	searchpath.emplace_back(swlist.list_name());
+	return do_open_disk(options, searchpath_list{ searchpath }, romp, image_chd, next_parent_software(parents));
+}
+
 void rom_load_manager::process_disk_entries(const searchpath_list &searchpath, std::string_view regiontag, const rom_entry *region, const parent_walker &next_parent)
 {
 	m_chd_list.remove_if([regiontag] (const open_chd &img) { return img.region() == regiontag; });

@@ -89,6 +89,8 @@ public:
 
 	// finds and opens a system or device entry's disk image
 	static std::error_condition open_disk_image(const emu_options &options, const device_t &device, const rom_entry *romp, chd_file &image_chd);
+	// finds and opens a software entry's disk image
+	static std::error_condition open_disk_image(const emu_options &options, software_list_device &swlist, const software_info &swinfo, const rom_entry *romp, chd_file &image_chd);
 
 	// loads the regions of one software part for an image device; throws
 	// emu_fatalerror like the machine load when required files are missing

@@ -775,4 +775,49 @@ TEST(RomLoadSoftware, MissingPartFileStopsTheMachine)
 	EXPECT_EQ(rig.manager().software_load_warnings_message(), "");
 }
 
+TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
+{
+	const test_disk disk;
+	std::string wronghash = "S" + std::string(40, '2');
+	software_rig rig;
+	g_software = [&disk, &wronghash] (devtest::test_software_list &list) {
+		for (const char *name : { "base", "game", "other" })
+		{
+			const bool child = std::string(name) != "base";
+			software_info &item = list.add_item(name, "A disc", "Philips", "1992", child ? "base" : "");
+			software_part &part = item.add_part("cdrom", "cdi_cdrom");
+			part.add_rom_entry("cdrom", "", 0, 0, ROMENTRYTYPE_REGION | ROMREGION_DATATYPEDISK);
+			part.add_rom_entry(std::string(name) + "disc", (std::string(name) == "other") ? wronghash : disk.hash, 0, 0, DISK);
+			part.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
+		}
+	};
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "base");
+	{
+		std::ofstream out(rig.romdir / "cdi" / "base" / "basedisc.chd", std::ios::binary);
+		out.write(reinterpret_cast<const char *>(disk.file.data()), std::streamsize(disk.file.size()));
+	}
+
+	rig.load("game", "game");
+	EXPECT_EQ(rig.manager().error_text(), "");
+	chd_file *const chd = rig.manager().get_disk_handle(":cdrom");
+	ASSERT_NE(chd, nullptr);
+	EXPECT_TRUE(chd->sha1() == disk.sha1);
+
+	// the auditor's way finds it too, and an entry of other hashes does not
+	emu_options opts;
+	opts.set_value("rompath", rig.romdir.string());
+	const software_info &game = *rig.list().find("game");
+	const software_info &other = *rig.list().find("other");
+	chd_file audit;
+	EXPECT_FALSE(rom_load_manager::open_disk_image(opts, rig.list(), game, rom_first_file(rom_first_region(game.parts().front().romdata().data())), audit));
+	chd_file none;
+	EXPECT_EQ(rom_load_manager::open_disk_image(opts, rig.list(), other, rom_first_file(rom_first_region(other.parts().front().romdata().data())), none),
+			std::errc::no_such_file_or_directory);
+
+	// loading the part again replaces the region's disk
+	rig.load("game", "game");
+	EXPECT_EQ(rig.manager().chd_files().size(), 1U);
+}
+
 } // anonymous namespace
