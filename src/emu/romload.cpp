@@ -221,22 +221,22 @@ rom_load_manager::parent_walker rom_load_manager::next_parent_software(const std
 		std::list<software_part>::const_iterator part;
 		bool started = false;
 	};
-	auto walk = std::make_shared<state>();
-	walk->items = parents;
-	return [walk] () -> const rom_entry *
+	state start;
+	start.items = parents;
+	return [walk = std::move(start)] () mutable -> const rom_entry *
 	{
-		while (walk->item < walk->items.size())
+		while (walk.item < walk.items.size())
 		{
-			const std::list<software_part> &parts = walk->items[walk->item]->parts();
-			if (!walk->started)
+			const std::list<software_part> &parts = walk.items[walk.item]->parts();
+			if (!walk.started)
 			{
-				walk->part = parts.begin();
-				walk->started = true;
+				walk.part = parts.begin();
+				walk.started = true;
 			}
-			if (walk->part != parts.end())
-				return (walk->part++)->romdata().data();
-			walk->item++;
-			walk->started = false;
+			if (walk.part != parts.end())
+				return (walk.part++)->romdata().data();
+			walk.item++;
+			walk.started = false;
 		}
 		return nullptr;
 	};
@@ -772,21 +772,21 @@ rom_load_manager::parent_walker rom_load_manager::next_parent_system(const game_
 		const game_driver *current;
 		std::vector<rom_entry> entries;
 	};
-	auto walk = std::make_shared<state>(state{ &system, {} });
-	return [walk] () -> const rom_entry *
+	// held by value: each copy of the walker walks from where it was copied
+	return [walk = state{ &system, {} }] () mutable -> const rom_entry *
 	{
-		if (!walk->current)
+		if (!walk.current)
 			return nullptr;
-		const int parent = driver_list::find(walk->current->parent);
-		const int self = driver_list::find(walk->current->name);
+		const int parent = driver_list::find(walk.current->parent);
+		const int self = driver_list::find(walk.current->name);
 		if ((parent < 0) || (parent == self))
 		{
-			walk->current = nullptr;
+			walk.current = nullptr;
 			return nullptr;
 		}
-		walk->current = &driver_list::driver(parent);
-		walk->entries = rom_build_entries(walk->current->rom);
-		return walk->entries.data();
+		walk.current = &driver_list::driver(parent);
+		walk.entries = rom_build_entries(walk.current->rom);
+		return walk.entries.data();
 	};
 }
 

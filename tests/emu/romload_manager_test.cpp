@@ -788,6 +788,9 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 			software_part &part = item.add_part("cdrom", "cdi_cdrom");
 			part.add_rom_entry("cdrom", "", 0, 0, ROMENTRYTYPE_REGION | ROMREGION_DATATYPEDISK);
 			part.add_rom_entry(std::string(name) + "disc", (std::string(name) == "other") ? wronghash : disk.hash, 0, 0, DISK);
+			// a second entry walks the parents from the start again
+			if (std::string(name) == "game")
+				part.add_rom_entry("game2disc", disk.hash, 0, 0, DISK);
 			part.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
 		}
 	};
@@ -803,6 +806,7 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 	chd_file *const chd = rig.manager().get_disk_handle(":cdrom");
 	ASSERT_NE(chd, nullptr);
 	EXPECT_TRUE(chd->sha1() == disk.sha1);
+	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
 
 	// the auditor's way finds it too, and an entry of other hashes does not
 	emu_options opts;
@@ -817,7 +821,7 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 
 	// loading the part again replaces the region's disk
 	rig.load("game", "game");
-	EXPECT_EQ(rig.manager().chd_files().size(), 1U);
+	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
 }
 
 } // anonymous namespace
