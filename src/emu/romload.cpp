@@ -12,6 +12,7 @@
 #include "emu/parameters.h"
 #include "emu/slot_interface.h"
 #include "emu/softlist_dev.h"
+#include "emu/system_list.h"
 #include "frontend/ui/uimain.h"
 #include "host/osdcore.h"
 #include "util/corestr.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -186,8 +188,13 @@ std::uint32_t rom_file_size(const rom_entry *romp)
 
 std::vector<std::string> rom_load_manager::get_software_searchpath(software_list_device &swlist, const software_info &swinfo)
 {
-	std::vector<std::string> result;
 	std::vector<const software_info *> parents;
+	return make_software_searchpath(swlist, swinfo, parents);
+}
+
+std::vector<std::string> rom_load_manager::make_software_searchpath(software_list_device &swlist, const software_info &swinfo, std::vector<const software_info *> &parents)
+{
+	std::vector<std::string> result;
 
 	// the item and its parents, until one repeats
 	for (const software_info *current = &swinfo; current; )
@@ -204,6 +211,36 @@ std::vector<std::string> rom_load_manager::get_software_searchpath(software_list
 	return result;
 }
 
+rom_load_manager::parent_walker rom_load_manager::next_parent_software(const std::vector<const software_info *> &parents)
+{
+	// the parts of each item in turn; items without parts are passed over
+	struct state
+	{
+		std::vector<const software_info *> items;
+		std::size_t item = 0;
+		std::list<software_part>::const_iterator part;
+		bool started = false;
+	};
+	state start;
+	start.items = parents;
+	return [walk = std::move(start)] () mutable -> const rom_entry *
+	{
+		while (walk.item < walk.items.size())
+		{
+			const std::list<software_part> &parts = walk.items[walk.item]->parts();
+			if (!walk.started)
+			{
+				walk.part = parts.begin();
+				walk.started = true;
+			}
+			if (walk.part != parts.end())
+				return (walk.part++)->romdata().data();
+			walk.item++;
+			walk.started = false;
+		}
+		return nullptr;
+	};
+}
 
 //**************************************************************************
 //  loading at machine start
@@ -308,9 +345,7 @@ void rom_load_manager::process_region_list()
 			const std::uint32_t regionflags = region->get_flags();
 			if (regionflags & ROMREGION_DATATYPEDISK)
 			{
-				// disk images are not loaded here: say so instead of failing silently
-				m_errorstring.append(util::string_format("%s: disk images are not supported\n", regiontag));
-				m_warnings++;
+				process_disk_entries(searchpath, regiontag, region, (&device == &root) ? next_parent_system(machine().system()) : parent_walker([] () -> const rom_entry * { return nullptr; }));
 				continue;
 			}
 
@@ -705,4 +740,311 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 		m_errorstring.append("WARNING: the machine might not run correctly.");
 		osd_printf_warning("%s\n", m_errorstring);
 	}
+}
+
+
+//**************************************************************************
+//  disk images
+//**************************************************************************
+
+chd_file *rom_load_manager::get_disk_handle(std::string_view region)
+{
+	for (open_chd &img : m_chd_list)
+		if (img.region() == region)
+			return &img.chd();
+	return nullptr;
+}
+
+std::error_condition rom_load_manager::set_disk_handle(std::string_view region, const char *fullpath)
+{
+	m_chd_list.emplace_back(region);
+	const std::error_condition err = m_chd_list.back().orig_chd().open(fullpath);
+	if (err)
+		m_chd_list.pop_back();
+	return err;
+}
+
+rom_load_manager::parent_walker rom_load_manager::next_parent_system(const game_driver &system)
+{
+	// the walker owns the expanded definition it last returned
+	struct state
+	{
+		const game_driver *current;
+		std::vector<rom_entry> entries;
+	};
+	// held by value: each copy of the walker walks from where it was copied
+	return [walk = state{ &system, {} }] () mutable -> const rom_entry *
+	{
+		if (!walk.current)
+			return nullptr;
+		const int parent = driver_list::find(walk.current->parent);
+		const int self = driver_list::find(walk.current->name);
+		if ((parent < 0) || (parent == self))
+		{
+			walk.current = nullptr;
+			return nullptr;
+		}
+		walk.current = &driver_list::driver(parent);
+		walk.entries = rom_build_entries(walk.current->rom);
+		return walk.entries.data();
+	};
+}
+
+std::error_condition rom_load_manager::do_open_disk(const emu_options &options, const searchpath_list &searchpath, const rom_entry *romp, chd_file &chd, parent_walker next_parent)
+{
+	const util::hash_collection hashes(romp->hashdata());
+	std::error_condition result = std::errc::no_such_file_or_directory;
+	std::set<std::string> tried;
+	const rom_entry *parent = nullptr;
+	const rom_entry *region = nullptr;
+	const rom_entry *file = nullptr;
+
+	while (result)
+	{
+		std::string filename = std::string(romp->name()) + ".chd";
+		if (tried.insert(filename).second && !searchpath.empty())
+		{
+			for (const std::vector<std::string> &paths : searchpath)
+			{
+				std::string fullpath;
+				{
+					emu_file imgfile(options.value("rompath"), paths, OPEN_FLAG_READ);
+					imgfile.set_restrict_to_media_path(1);
+					if (imgfile.open(filename))
+						continue;
+					fullpath = imgfile.fullpath();
+				}
+				result = chd.open(fullpath);
+				break;
+			}
+		}
+		if (!result)
+			break;
+
+		// another name for the same image in a related definition
+		const rom_entry *found = nullptr;
+		while (!found)
+		{
+			if (file)
+				file = rom_next_file(file);
+			while (!file)
+			{
+				region = region ? rom_next_region(region) : nullptr;
+				while (!region)
+				{
+					parent = next_parent ? next_parent() : nullptr;
+					if (!parent)
+						return result;
+					region = rom_first_region(parent);
+				}
+				if (region->get_flags() & ROMREGION_DATATYPEDISK)
+					file = rom_first_file(region);
+			}
+			if (util::hash_collection(file->hashdata()) == hashes)
+				found = file;
+		}
+		romp = found;
+	}
+	return std::error_condition();
+}
+
+std::error_condition rom_load_manager::open_disk_image(const emu_options &options, const device_t &device, const rom_entry *romp, chd_file &image_chd)
+{
+	const searchpath_list searchpath{ device.searchpath() };
+	parent_walker next_parent = [] () -> const rom_entry * { return nullptr; };
+	if (!device.owner())
+	{
+		const int index = driver_list::find(device.shortname());
+		if (index >= 0)
+			next_parent = next_parent_system(driver_list::driver(index));
+	}
+	return do_open_disk(options, searchpath, romp, image_chd, std::move(next_parent));
+}
+
+std::error_condition rom_load_manager::open_disk_image(const emu_options &options, software_list_device &swlist, const software_info &swinfo, const rom_entry *romp, chd_file &image_chd)
+{
+	std::vector<const software_info *> parents;
+	std::vector<std::string> searchpath = make_software_searchpath(swlist, swinfo, parents);
+	searchpath.emplace_back(swlist.list_name());
+	return do_open_disk(options, searchpath_list{ searchpath }, romp, image_chd, next_parent_software(parents));
+}
+
+void rom_load_manager::process_disk_entries(const searchpath_list &searchpath, std::string_view regiontag, const rom_entry *region, const parent_walker &next_parent)
+{
+	m_chd_list.remove_if([regiontag] (const open_chd &img) { return img.region() == regiontag; });
+
+	for (const rom_entry *romp = rom_first_file(region); romp; romp = rom_next_file(romp))
+	{
+		// made in place at the end: a chd_file cannot be moved
+		m_chd_list.emplace_back(regiontag);
+		open_chd &chd = m_chd_list.back();
+		const std::error_condition err = do_open_disk(machine().options(), searchpath, romp, chd.orig_chd(), next_parent);
+		if (err)
+		{
+			m_chd_list.pop_back();
+			handle_missing_file(romp, std::vector<std::string>(), err);
+			continue;
+		}
+
+		const std::string filename = std::string(romp->name()) + ".chd";
+		const util::hash_collection hashes(romp->hashdata());
+		util::hash_collection acthashes;
+		acthashes.add_from_string(util::hash_collection::HASH_SHA1, chd.orig_chd().sha1().as_string());
+		if (hashes != acthashes)
+		{
+			m_errorstring.append(util::string_format("%s WRONG CHECKSUMS:\n", filename));
+			dump_wrong_and_correct_checksums(hashes, acthashes);
+			m_warnings++;
+		}
+		else if (hashes.flag(util::hash_collection::FLAG_BAD_DUMP))
+		{
+			m_errorstring.append(util::string_format("%s CHD NEEDS REDUMP\n", filename));
+			m_knownbad++;
+		}
+
+		if (!(romp->get_flags() & DISK_READONLY))
+		{
+			const std::error_condition differr = open_disk_diff(machine().options(), romp, chd.orig_chd(), chd.diff_chd());
+			if (differr)
+			{
+				m_chd_list.pop_back();
+				m_errorstring.append(util::string_format("%s DIFF CHD ERROR: %s\n", filename, differr.message()));
+				m_errors++;
+			}
+		}
+	}
+}
+
+std::error_condition rom_load_manager::open_disk_diff(const emu_options &options, const rom_entry *romp, chd_file &source, chd_file &diff_chd)
+{
+	const std::string fname = std::string(romp->name()) + ".dif";
+
+	std::string fullpath;
+	{
+		emu_file diff_file(options.value("diff_directory"), OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+		if (!diff_file.open(fname))
+			fullpath = diff_file.fullpath();
+	}
+	if (!fullpath.empty())
+		return diff_chd.open(fullpath, true, &source);
+
+	{
+		emu_file diff_file(options.value("diff_directory"), OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+		if (!diff_file.open(fname))
+			fullpath = diff_file.fullpath();
+	}
+	if (fullpath.empty())
+		return std::errc::no_such_file_or_directory;
+
+	const chd_codec_type compression[4] = { CHD_CODEC_NONE, CHD_CODEC_NONE, CHD_CODEC_NONE, CHD_CODEC_NONE };
+	std::error_condition err = diff_chd.create(fullpath, source.logical_bytes(), source.hunk_bytes(), compression, source);
+	if (!err)
+		err = diff_chd.clone_all_metadata(source);
+	return err;
+}
+
+
+//**************************************************************************
+//  software parts
+//**************************************************************************
+
+void rom_load_manager::normalize_flags_for_device(std::string_view rgntag, std::uint8_t &width, endianness_t &endian)
+{
+	device_t *const device = machine().root_device().subdevice(rgntag);
+	device_memory_interface *memory = nullptr;
+	if (device && device->interface(memory) && (memory->max_space_count() > 0))
+	{
+		const address_space_config *spaceconfig = memory->space_config(0);
+		if (spaceconfig)
+		{
+			const int buswidth = spaceconfig->data_width();
+			width = (buswidth <= 8) ? 1 : (buswidth <= 16) ? 2 : (buswidth <= 32) ? 4 : 8;
+			endian = (spaceconfig->endianness() == ENDIANNESS_LITTLE) ? ENDIANNESS_LITTLE : ENDIANNESS_BIG;
+		}
+	}
+}
+
+void rom_load_manager::load_software_part_region(device_t &device, software_list_device &swlist, std::string_view swname, const rom_entry *start_region)
+{
+	m_errorstring.clear();
+	m_softwarningstring.clear();
+	m_romstotal = 0;
+	m_romsloadedsize = 0;
+	m_romstotalsize = 0;
+
+	std::vector<const software_info *> parents;
+	std::vector<std::string> swsearch;
+	const software_info *const swinfo = swlist.find(swname);
+	if (swinfo)
+	{
+		const software_support_level supported = swinfo->supported();
+		if (supported == software_support_level::partial)
+		{
+			m_errorstring.append(util::string_format("WARNING: support for software %s (in list %s) is only partial\n", swname, swlist.list_name()));
+			m_softwarningstring.append(util::string_format("Support for software %s (in list %s) is only partial\n", swname, swlist.list_name()));
+		}
+		else if (supported == software_support_level::none)
+		{
+			m_errorstring.append(util::string_format("WARNING: support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name()));
+			m_softwarningstring.append(util::string_format("Support for software %s (in list %s) is only preliminary\n", swname, swlist.list_name()));
+		}
+		swsearch = make_software_searchpath(swlist, *swinfo, parents);
+	}
+	else
+	{
+		swsearch.emplace_back(util::string_format("%s/%s", swlist.list_name(), swname));
+		swsearch.emplace_back(swname);
+	}
+
+	const std::vector<std::string> disksearch{ swlist.list_name() };
+	std::vector<std::string> devsearch;
+	if (swlist.owner())
+		devsearch = swlist.owner()->searchpath();
+
+	for (const rom_entry *region = start_region; region; region = rom_next_region(region))
+	{
+		const std::string regiontag = device.subtag(region->name());
+		const std::uint32_t regionflags = region->get_flags();
+		std::uint8_t width = std::uint8_t(1U << ((regionflags & ROMREGION_WIDTHMASK) >> ROMREGION_WIDTHSHIFT));
+		endianness_t endianness = (regionflags & ROMREGION_ENDIANMASK) ? ENDIANNESS_BIG : ENDIANNESS_LITTLE;
+
+		// a part loaded again replaces the regions of its tags
+		if (machine().memory().region_find(regiontag))
+		{
+			normalize_flags_for_device(regiontag, width, endianness);
+			machine().memory().region_free(regiontag);
+		}
+
+		m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
+		if ((regionflags & ROMREGION_ERASE) && m_region->base())
+			std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
+
+		for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
+		{
+			m_romstotal++;
+			m_romstotalsize += rom_file_size(rom);
+		}
+
+		if (regionflags & ROMREGION_DATATYPEDISK)
+		{
+			searchpath_list searchpath{ swsearch, disksearch };
+			if (!devsearch.empty())
+				searchpath.push_back(devsearch);
+			const parent_walker next_parent = !parents.empty() ? next_parent_software(parents) : parent_walker([] () -> const rom_entry * { return nullptr; });
+			process_disk_entries(searchpath, regiontag, region, next_parent);
+		}
+		else
+		{
+			searchpath_list searchpath{ swsearch };
+			if (!devsearch.empty())
+				searchpath.push_back(devsearch);
+			process_rom_entries(searchpath, 0, region, region + 1, true);
+		}
+	}
+
+	for (const rom_entry *region = start_region; region; region = rom_next_region(region))
+		region_post_process(device.memregion(region->name()), (region->get_flags() & ROMREGION_INVERTMASK) != 0);
+
+	m_region = nullptr;
+	display_rom_load_results(true);
 }

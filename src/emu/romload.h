@@ -7,7 +7,11 @@
 #include "emu/romentry.h"
 #include "util/hash_collection.h"
 
+#include "util/chd.h"
+
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -16,9 +20,12 @@
 
 class device_t;
 class emu_file;
+class emu_options;
 class memory_region;
 class running_machine;
 class software_info;
+struct game_driver;
+enum endianness_t : std::uint8_t;
 class software_list_device;
 
 // Walks over an expanded definition. A region ends at the next region,
@@ -36,9 +43,29 @@ const rom_entry *rom_next_parameter(const rom_entry *romp);
 // the largest of the file's load passes (each with its continues and skips)
 std::uint32_t rom_file_size(const rom_entry *romp);
 
+// One open disk image, kept for the machine's life under its region tag.
+class open_chd
+{
+public:
+	explicit open_chd(std::string_view region) : m_region(region) { }
+
+	const std::string &region() const noexcept { return m_region; }
+	chd_file &chd() noexcept { return m_diffchd.opened() ? m_diffchd : m_origchd; }
+	chd_file &orig_chd() noexcept { return m_origchd; }
+	chd_file &diff_chd() noexcept { return m_diffchd; }
+
+private:
+	std::string m_region;
+	chd_file m_origchd;
+	chd_file m_diffchd;
+};
+
 class rom_load_manager
 {
 public:
+	// each call gives the entries of the next related definition, or null
+	using parent_walker = std::function<const rom_entry *()>;
+
 	// Loads and verifies every region; throws emu_fatalerror when the
 	// machine cannot start (exit code 2 for missing required files).
 	explicit rom_load_manager(running_machine &machine);
@@ -55,6 +82,20 @@ public:
 	const std::string &error_text() const noexcept { return m_errorstring; }
 	const std::string &software_load_warnings_message() const noexcept { return m_softwarningstring; }
 
+	// the image of the first disk opened for exactly this region tag
+	chd_file *get_disk_handle(std::string_view region);
+	std::error_condition set_disk_handle(std::string_view region, const char *fullpath);
+	const std::list<open_chd> &chd_files() const noexcept { return m_chd_list; }
+
+	// finds and opens a system or device entry's disk image
+	static std::error_condition open_disk_image(const emu_options &options, const device_t &device, const rom_entry *romp, chd_file &image_chd);
+	// finds and opens a software entry's disk image
+	static std::error_condition open_disk_image(const emu_options &options, software_list_device &swlist, const software_info &swinfo, const rom_entry *romp, chd_file &image_chd);
+
+	// loads the regions of one software part for an image device; throws
+	// emu_fatalerror like the machine load when required files are missing
+	void load_software_part_region(device_t &device, software_list_device &swlist, std::string_view swname, const rom_entry *start_region);
+
 	// the folders searched for a software item's files: list/item for the
 	// item and each of its parents, then the bare item names
 	static std::vector<std::string> get_software_searchpath(software_list_device &swlist, const software_info &swinfo);
@@ -62,6 +103,13 @@ public:
 private:
 	using searchpath_list = std::vector<std::vector<std::string>>;
 
+	static std::error_condition do_open_disk(const emu_options &options, const searchpath_list &searchpath, const rom_entry *romp, chd_file &chd, parent_walker next_parent);
+	static parent_walker next_parent_system(const game_driver &system);
+	void process_disk_entries(const searchpath_list &searchpath, std::string_view regiontag, const rom_entry *region, const parent_walker &next_parent);
+	std::error_condition open_disk_diff(const emu_options &options, const rom_entry *romp, chd_file &source, chd_file &diff_chd);
+	static std::vector<std::string> make_software_searchpath(software_list_device &swlist, const software_info &swinfo, std::vector<const software_info *> &parents);
+	static parent_walker next_parent_software(const std::vector<const software_info *> &parents);
+	void normalize_flags_for_device(std::string_view rgntag, std::uint8_t &width, endianness_t &endian);
 	void determine_bios_rom(device_t &device, std::string_view specbios);
 	void count_roms();
 	void process_region_list();
@@ -90,6 +138,7 @@ private:
 	memory_region *m_region = nullptr;
 	std::string m_errorstring;
 	std::string m_softwarningstring;
+	std::list<open_chd> m_chd_list;
 };
 
 #endif // KIRO_EMU_ROMLOAD_H

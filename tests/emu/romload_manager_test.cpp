@@ -1,12 +1,16 @@
 // Loading ROM regions at machine start: byte layouts, fills and copies, BIOS
-// choice, progress texts, and the report of missing and bad files.
+// choice, progress texts, the report of missing and bad files, and the
+// disk images of disk regions.
 #include "emu/save_machine_fixture.h"
 
 #include "emu/emumem.h"
 #include "emu/memory_interface.h"
 #include "emu/slot_interface.h"
 #include "emu/romload.h"
+#include "emu/softlist_fixture.h"
 #include "util/archive_test_writers.h"
+#include "util/chd.h"
+#include "util/chd_writer.h"
 #include "util/hash_collection.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +112,8 @@ rom_card::rom_card(const machine_config &mconfig, const char *tag, device_t *own
 }
 
 bool g_with_slot = false;
+// fills a software list "cdi" on the root device when set
+std::function<void (devtest::test_software_list &)> g_software;
 
 void rom_machine(machine_config &config, device_t &root)
 {
@@ -118,6 +124,12 @@ void rom_machine(machine_config &config, device_t &root)
 		rom_slot *const slot = static_cast<rom_slot *>(config.device_add("exp", ROMLOAD_TEST_SLOT, 0));
 		slot->option_add("card", ROMLOAD_TEST_CARD);
 		slot->set_default_option("card");
+	}
+	if (g_software)
+	{
+		auto list = std::make_unique<devtest::test_software_list>(config, "swlist", &root, 0);
+		list->set_list_name("cdi");
+		g_software(static_cast<devtest::test_software_list &>(root.subdevices().append(std::move(list))));
 	}
 }
 
@@ -533,6 +545,283 @@ TEST(RomLoadManager, ParametersAreRegistered)
 	rom_rig rig(roms);
 	ASSERT_TRUE(rig.start());
 	EXPECT_EQ(rig.rig->machine->parameters().lookup(":speed"), "fast");
+}
+
+// A small stored CHD and the hash text of its SHA-1, as the reader sees it.
+struct test_disk
+{
+	test_disk()
+	{
+		chdtest::v5_image image;
+		image.data = chdtest::pattern(8192, 7);
+		file = chdtest::write_v5(image).file;
+		scratch_dir tmp;
+		const std::filesystem::path path = tmp.path / "probe.chd";
+		{
+			std::ofstream out(path, std::ios::binary);
+			out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+		}
+		chd_file chd;
+		EXPECT_FALSE(chd.open(path.string()));
+		sha1 = chd.sha1();
+		hash = "S" + sha1.as_string();
+	}
+
+	bytes file;
+	util::sha1_t sha1;
+	std::string hash;
+};
+
+constexpr std::uint32_t DISK = ROMENTRYTYPE_ROM | DISK_READONLY;
+
+// the report of a start: kept by the manager, or printed when the start failed
+std::string report_of(rom_rig &rig, bool started)
+{
+	if (started)
+		return rig.manager().error_text();
+	return rig.errors.empty() ? std::string() : rig.errors[0];
+}
+
+std::vector<tiny_rom_entry> disk_roms(const char *name, const char *hash, std::uint32_t flags = DISK)
+{
+	return {
+		region("cdrom", 0, ROMREGION_DATATYPEDISK),
+		row(name, hash, 0, 0, flags),
+		row(nullptr, nullptr, 0, 0, ROMENTRYTYPE_END) };
+}
+
+TEST(RomLoadDisk, FoundImageIsKeptByItsExactRegionTag)
+{
+	const test_disk disk;
+	const auto roms = disk_roms("disc", disk.hash.c_str());
+	rom_rig rig(roms.data());
+	rig.file("disc.chd", disk.file);
+	ASSERT_TRUE(rig.start()) << rig.manager().error_text();
+
+	EXPECT_EQ(rig.manager().error_text(), "");
+	EXPECT_EQ(rig.manager().warnings() + rig.manager().errors() + rig.manager().knownbad(), 0);
+	ASSERT_EQ(rig.manager().chd_files().size(), 1U);
+	EXPECT_EQ(rig.manager().chd_files().front().region(), ":cdrom");
+	chd_file *const chd = rig.manager().get_disk_handle(":cdrom");
+	ASSERT_NE(chd, nullptr);
+	EXPECT_TRUE(chd->sha1() == disk.sha1);
+	bytes sector(512);
+	ASSERT_FALSE(chd->read_units(1, sector.data()));
+	const bytes data = chdtest::pattern(8192, 7);
+	EXPECT_EQ(sector, bytes(data.begin() + 512, data.begin() + 1024));
+
+	// tags match in full, case included
+	EXPECT_EQ(rig.manager().get_disk_handle(":CDROM"), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":cdro"), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":cdrom2"), nullptr);
+}
+
+TEST(RomLoadDisk, ReportLines)
+{
+	const test_disk disk;
+	util::hash_collection expected;
+	expected.add_from_string(util::hash_collection::HASH_SHA1, std::string(40, '1'));
+	util::hash_collection found;
+	found.add_from_string(util::hash_collection::HASH_SHA1, disk.sha1.as_string());
+	const std::string wrong = "S" + std::string(40, '1');
+	const std::string baddump = disk.hash + "^";
+	const std::string nodump = "!";
+
+	struct disk_case
+	{
+		const char *what;
+		std::string hash;
+		std::uint32_t flags;
+		bool present;
+		bool starts;
+		std::string text;
+		int warnings, knownbad, errors;
+		bool kept;
+	};
+	const std::vector<disk_case> cases{
+		{ "missing", disk.hash, DISK, false, false, "disc.chd NOT FOUND\n", 0, 0, 1, false },
+		{ "missing optional", disk.hash, DISK | ROM_OPTIONAL, false, true, "OPTIONAL disc.chd NOT FOUND\n", 1, 0, 0, false },
+		{ "missing, no good dump", nodump, DISK, false, true, "disc.chd NOT FOUND (NO GOOD DUMP KNOWN)\n", 0, 1, 0, false },
+		{ "wrong SHA-1", wrong, DISK, true, true,
+			"disc.chd WRONG CHECKSUMS:\n    EXPECTED: " + expected.macro_string() + "\n       FOUND: " + found.macro_string() + "\n", 1, 0, 0, true },
+		{ "bad dump", baddump, DISK, true, true, "disc.chd CHD NEEDS REDUMP\n", 0, 1, 0, true },
+	};
+	for (const disk_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const auto roms = disk_roms("disc", c.hash.c_str(), c.flags);
+		rom_rig rig(roms.data());
+		if (c.present)
+			rig.file("disc.chd", disk.file);
+		const bool started = rig.start();
+		EXPECT_EQ(started, c.starts);
+		const std::string tail = c.starts && (c.warnings || c.knownbad) ? "WARNING: the machine might not run correctly." : "";
+		EXPECT_EQ(report_of(rig, started), c.text + tail);
+		if (started)
+		{
+			EXPECT_EQ(rig.manager().warnings(), c.warnings);
+			EXPECT_EQ(rig.manager().knownbad(), c.knownbad);
+			EXPECT_EQ(rig.manager().errors(), c.errors);
+			EXPECT_EQ(rig.manager().get_disk_handle(":cdrom") != nullptr, c.kept);
+		}
+		if (!c.starts)
+		{
+			EXPECT_EQ(rig.exitcode, 2);
+		}
+	}
+}
+
+TEST(RomLoadDisk, FileThatIsNotAChdIsAnError)
+{
+	const test_disk disk;
+	const auto roms = disk_roms("disc", disk.hash.c_str());
+	rom_rig rig(roms.data());
+	rig.file("disc.chd", bytes(300, 0x5a));
+	EXPECT_FALSE(rig.start());
+	EXPECT_EQ(rig.exitcode, 2);
+	const std::string text = report_of(rig, false);
+	EXPECT_EQ(text, "disc.chd CHD ERROR: " + make_error_condition(chd_file::error::INVALID_DATA).message() + "\n");
+}
+
+TEST(RomLoadDisk, WriteableDiskNeedsADifferenceImage)
+{
+	const test_disk disk;
+	const auto roms = disk_roms("disc", disk.hash.c_str(), ROMENTRYTYPE_ROM);
+	rom_rig rig(roms.data());
+	rig.file("disc.chd", disk.file);
+	const std::filesystem::path diffdir = rig.dir.path / "diff";
+	rig.setup = [&diffdir] (emu_options &opts) { opts.set_value("diff_directory", diffdir.string()); };
+
+	// the first start creates an empty difference file it cannot fill
+	EXPECT_FALSE(rig.start());
+	EXPECT_EQ(report_of(rig, false), "disc.chd DIFF CHD ERROR: Unsupported format\n");
+	EXPECT_TRUE(std::filesystem::exists(diffdir / "disc.dif"));
+
+	// later starts find it and cannot open it for writing
+	rom_rig again(roms.data());
+	again.file("disc.chd", disk.file);
+	again.setup = rig.setup;
+	EXPECT_FALSE(again.start());
+	EXPECT_EQ(report_of(again, false), "disc.chd DIFF CHD ERROR: File not writeable\n");
+}
+
+// The list's items, made while the machine is configured.
+struct software_rig : rom_rig
+{
+	software_rig() : rom_rig(NO_ROMS)
+	{
+		g_software = [this] (devtest::test_software_list &list) {
+			software_info &base = list.add_item("base");
+			devtest::add_file_part(base, "cdrom", "cdi_cdrom", "b.bin", crc_text(B1234), 4);
+			software_info &game = list.add_item("game", "A game", "Philips", "1992", "base", "partial");
+			devtest::add_file_part(game, "cdrom", "cdi_cdrom", "g.bin", crc_text(B1234), 4);
+			list.add_item("loop", "A loop", "Philips", "1992", "loop", "no");
+		};
+	}
+	~software_rig() { g_software = nullptr; }
+
+	software_list_device &list() { return *rig->machine->root_device().subdevice<software_list_device>("swlist"); }
+	void load(const char *name, const char *item)
+	{
+		const software_info *const info = list().find(item);
+		const rom_entry *start = rom_first_region(info->parts().front().romdata().data());
+		rig->machine->rom_load().load_software_part_region(rig->machine->root_device(), list(), name, start);
+	}
+
+	static constexpr tiny_rom_entry NO_ROMS[] = { END };
+};
+
+TEST(RomLoadSoftware, SearchPathStopsAtARepeatedParent)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	EXPECT_EQ(rom_load_manager::get_software_searchpath(rig.list(), *rig.list().find("game")),
+			(std::vector<std::string>{ "cdi/game", "cdi/base", "game", "base" }));
+	EXPECT_EQ(rom_load_manager::get_software_searchpath(rig.list(), *rig.list().find("loop")),
+			(std::vector<std::string>{ "cdi/loop", "loop" }));
+}
+
+TEST(RomLoadSoftware, PartLoadsFromTheParentsFolderWithItsSupportWarning)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "base");
+	{
+		std::ofstream out(rig.romdir / "cdi" / "base" / "g.bin", std::ios::binary);
+		out.write(reinterpret_cast<const char *>(B1234.data()), 4);
+	}
+	rig.load("game", "game");
+	EXPECT_EQ(rig.region(":rom"), B1234);
+	EXPECT_EQ(rig.manager().error_text(), "WARNING: support for software game (in list cdi) is only partial\n");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "Support for software game (in list cdi) is only partial\n");
+	EXPECT_EQ(rig.manager().roms_total(), 1);
+}
+
+TEST(RomLoadSoftware, MissingPartFileStopsTheMachine)
+{
+	software_rig rig;
+	ASSERT_TRUE(rig.start());
+	devtest::capture_output out;
+	try
+	{
+		rig.load("base", "base");
+		FAIL() << "loaded without its file";
+	}
+	catch (const emu_fatalerror &err)
+	{
+		EXPECT_EQ(err.exitcode(), 2);
+	}
+	EXPECT_EQ(rig.manager().error_text().rfind("b.bin NOT FOUND", 0), 0U) << rig.manager().error_text();
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "");
+}
+
+TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
+{
+	const test_disk disk;
+	std::string wronghash = "S" + std::string(40, '2');
+	software_rig rig;
+	g_software = [&disk, &wronghash] (devtest::test_software_list &list) {
+		for (const char *name : { "base", "game", "other" })
+		{
+			const bool child = std::string(name) != "base";
+			software_info &item = list.add_item(name, "A disc", "Philips", "1992", child ? "base" : "");
+			software_part &part = item.add_part("cdrom", "cdi_cdrom");
+			part.add_rom_entry("cdrom", "", 0, 0, ROMENTRYTYPE_REGION | ROMREGION_DATATYPEDISK);
+			part.add_rom_entry(std::string(name) + "disc", (std::string(name) == "other") ? wronghash : disk.hash, 0, 0, DISK);
+			// a second entry walks the parents from the start again
+			if (std::string(name) == "game")
+				part.add_rom_entry("game2disc", disk.hash, 0, 0, DISK);
+			part.add_rom_entry("", "", 0, 0, ROMENTRYTYPE_END);
+		}
+	};
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "base");
+	{
+		std::ofstream out(rig.romdir / "cdi" / "base" / "basedisc.chd", std::ios::binary);
+		out.write(reinterpret_cast<const char *>(disk.file.data()), std::streamsize(disk.file.size()));
+	}
+
+	rig.load("game", "game");
+	EXPECT_EQ(rig.manager().error_text(), "");
+	chd_file *const chd = rig.manager().get_disk_handle(":cdrom");
+	ASSERT_NE(chd, nullptr);
+	EXPECT_TRUE(chd->sha1() == disk.sha1);
+	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
+
+	// the auditor's way finds it too, and an entry of other hashes does not
+	emu_options opts;
+	opts.set_value("rompath", rig.romdir.string());
+	const software_info &game = *rig.list().find("game");
+	const software_info &other = *rig.list().find("other");
+	chd_file audit;
+	EXPECT_FALSE(rom_load_manager::open_disk_image(opts, rig.list(), game, rom_first_file(rom_first_region(game.parts().front().romdata().data())), audit));
+	chd_file none;
+	EXPECT_EQ(rom_load_manager::open_disk_image(opts, rig.list(), other, rom_first_file(rom_first_region(other.parts().front().romdata().data())), none),
+			std::errc::no_such_file_or_directory);
+
+	// loading the part again replaces the region's disk
+	rig.load("game", "game");
+	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
 }
 
 } // anonymous namespace
