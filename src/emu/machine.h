@@ -130,6 +130,7 @@ public:
 	// devices started by hand run without these
 	bool has_render() const noexcept { return bool(m_render); }
 	bool has_video() const noexcept { return bool(m_video); }
+	bool has_rom_load() const noexcept { return bool(m_romload); }
 	// the managers made so far, in start order (for diagnostics)
 	std::string created_managers() const;
 

@@ -2,12 +2,12 @@
 // the image devices that can take a part.
 #include "emu/softlist_dev.h"
 
-#include <sstream>
-
 #include "emu/emuopts.h"
 #include "emu/fileio.h"
 #include "emu/image_interface.h"
+#include "emu/machine.h"
 #include "emu/machine_config.h"
+#include "emu/romload.h"
 #include "emu/romentry.h"
 #include "emu/validity.h"
 #include "host/osdcore.h"
@@ -20,10 +20,12 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 const false_software_list_loader false_software_list_loader::s_instance;
 const image_software_list_loader image_software_list_loader::s_instance;
+const rom_software_list_loader rom_software_list_loader::s_instance;
 
 bool false_software_list_loader::load_software(device_image_interface &image, software_list_device &swlist, std::string_view swname, const rom_entry *start_entry) const
 {
@@ -32,6 +34,12 @@ bool false_software_list_loader::load_software(device_image_interface &image, so
 	(void)swname;
 	(void)start_entry;
 	return false;
+}
+
+bool rom_software_list_loader::load_software(device_image_interface &image, software_list_device &swlist, std::string_view swname, const rom_entry *start_entry) const
+{
+	swlist.machine().rom_load().load_software_part_region(image.device(), swlist, swname, start_entry);
+	return true;
 }
 
 bool image_software_list_loader::load_software(device_image_interface &image, software_list_device &swlist, std::string_view swname, const rom_entry *start_entry) const

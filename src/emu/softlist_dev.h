@@ -58,6 +58,17 @@ private:
 	static const image_software_list_loader s_instance;
 };
 
+// Loads the part's regions through the machine's ROM load manager.
+class rom_software_list_loader : public software_list_loader
+{
+public:
+	bool load_software(device_image_interface &image, software_list_device &swlist, std::string_view swname, const rom_entry *start_entry) const override;
+	static const software_list_loader &instance() noexcept { return s_instance; }
+
+private:
+	static const rom_software_list_loader s_instance;
+};
+
 class software_list_device : public device_t
 {
 public:

@@ -1,5 +1,9 @@
 #include "devices/imagedev/cdromimg.h"
 
+#include "emu/machine.h"
+#include "emu/romload.h"
+#include "emu/softlist_dev.h"
+
 #include "util/cdrom.h"
 #include "util/core_file.h"
 
@@ -40,7 +44,19 @@ void cdrom_image_device::device_config_complete()
 void cdrom_image_device::device_start()
 {
 	m_media_change_cb.resolve_safe();
-	// no disc at start: the ROM loader keeps no disk handles to take one from
+	// a disc given as a disk region of the owner is in from the start, unannounced
+	if (chd_file *chd = region_disk(owner() ? owner()->tag() : tag()))
+		m_cdrom_handle = cdrom_open(chd);
+}
+
+chd_file *cdrom_image_device::region_disk(std::string_view region) const
+{
+	return machine().has_rom_load() ? machine().rom_load().get_disk_handle(region) : nullptr;
+}
+
+const software_list_loader &cdrom_image_device::get_software_list_loader() const
+{
+	return rom_software_list_loader::instance();
 }
 
 void cdrom_image_device::device_stop()
@@ -63,7 +79,13 @@ image_load_result cdrom_image_device::call_load()
 	close_disc();
 
 	bool own_chd = false;
-	if (is_filetype("chd") && is_open())
+	if (loaded_through_softlist())
+	{
+		// the part's disk was opened by the ROM loader into the drive's region
+		if (chd_file *chd = region_disk(subtag("cdrom")))
+			m_cdrom_handle = cdrom_open(chd);
+	}
+	else if (is_filetype("chd") && is_open())
 	{
 		util::core_file::ptr proxy;
 		std::error_condition err = util::core_file::open_proxy(image_core_file(), proxy);

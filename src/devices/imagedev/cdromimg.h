@@ -26,6 +26,7 @@ public:
 
 	image_load_result call_load() override;
 	void call_unload() override;
+	const software_list_loader &get_software_list_loader() const override;
 
 	iodevice_t image_type() const noexcept override { return IO_CDROM; }
 	bool is_readable() const noexcept override { return true; }
@@ -45,6 +46,7 @@ protected:
 
 private:
 	void close_disc();
+	chd_file *region_disk(std::string_view region) const;
 
 	chd_file m_self_chd;
 	cdrom_file *m_cdrom_handle = nullptr;
