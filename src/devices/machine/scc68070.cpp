@@ -46,6 +46,14 @@ void merge(T &reg, std::uint16_t data, std::uint16_t mem_mask)
 	reg = T((reg & ~mem_mask) | (data & mem_mask));
 }
 
+// One 16-bit half of a 32-bit counter, at bit shift 16 or 0.
+void merge_half(std::uint32_t &reg, unsigned shift, std::uint16_t data, std::uint16_t mem_mask)
+{
+	std::uint16_t half = std::uint16_t(reg >> shift);
+	merge(half, data, mem_mask);
+	reg = (reg & ~(std::uint32_t(0xffff) << shift)) | (std::uint32_t(half) << shift);
+}
+
 } // anonymous namespace
 
 
@@ -750,33 +758,17 @@ void scc68070_device::dma_w(offs_t offset, std::uint16_t data, std::uint16_t mem
 		merge(ch.transfer_counter, data, mem_mask);
 		break;
 	case 0x06:
-	{
-		std::uint16_t high = std::uint16_t(ch.memory_address_counter >> 16);
-		merge(high, data, mem_mask);
-		ch.memory_address_counter = (std::uint32_t(high) << 16) | (ch.memory_address_counter & 0xffff);
+		merge_half(ch.memory_address_counter, 16, data, mem_mask);
 		break;
-	}
 	case 0x07:
-	{
-		std::uint16_t low = std::uint16_t(ch.memory_address_counter);
-		merge(low, data, mem_mask);
-		ch.memory_address_counter = (ch.memory_address_counter & 0xffff0000) | low;
+		merge_half(ch.memory_address_counter, 0, data, mem_mask);
 		break;
-	}
 	case 0x0a:
-	{
-		std::uint16_t high = std::uint16_t(ch.device_address_counter >> 16);
-		merge(high, data, mem_mask);
-		ch.device_address_counter = (std::uint32_t(high) << 16) | (ch.device_address_counter & 0xffff);
+		merge_half(ch.device_address_counter, 16, data, mem_mask);
 		break;
-	}
 	case 0x0b:
-	{
-		std::uint16_t low = std::uint16_t(ch.device_address_counter);
-		merge(low, data, mem_mask);
-		ch.device_address_counter = (ch.device_address_counter & 0xffff0000) | low;
+		merge_half(ch.device_address_counter, 0, data, mem_mask);
 		break;
-	}
 	default:
 		break;
 	}
