@@ -84,6 +84,7 @@ video_manager::video_manager(running_machine &machine) :
 	machine.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&video_manager::exit, this));
 
 	update_refresh_speed();
+	set_full_frame_end(true);
 }
 
 void video_manager::set_full_frame_end(bool on)

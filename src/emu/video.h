@@ -67,7 +67,7 @@ public:
 	static void video_notifier_callback(const char *name, int value, void *param);
 
 	// finishing the screens at frame end and the screenless frame timer;
-	// off until every machine's tests follow the full frame end
+	// on from construction, off only for tests of a screen's bare mechanics
 	void set_full_frame_end(bool on);
 	bool full_frame_end() const noexcept { return m_full_frame_end; }
 

@@ -104,7 +104,9 @@ TEST(Crosshair, WithoutAimingFieldsEverythingStaysIdle)
 	for (int frame = 0; frame < 5; frame++)
 		screen.vblank_begin();
 	manager.render(screen);
-	EXPECT_TRUE(screen.container().items().empty());
+	// only the screen's own frame quad, no sights
+	ASSERT_EQ(1u, screen.container().items().size());
+	EXPECT_EQ(screen.texture(screen.current_texture_index()), screen.container().items()[0].texture);
 
 	// the section is registered only with an aiming field
 	temp_folder folder2("xh_used");
@@ -276,10 +278,11 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	gun.frame();
 	gun.manager().render(gun.screen());
 	const auto &items = gun.screen().container().items();
-	ASSERT_EQ(2u, items.size());
+	// the frame end leaves the screen's own quad first, then the sights
+	ASSERT_EQ(3u, items.size());
 	const std::uint8_t fade = gun.manager().fade();
 	EXPECT_EQ(0xa6, fade);
-	const render_container::item &quad = items[0];
+	const render_container::item &quad = items[1];
 	EXPECT_FLOAT_EQ(0.47f, quad.x0);
 	EXPECT_FLOAT_EQ(0.21f, quad.y0);
 	EXPECT_FLOAT_EQ(0.53f, quad.x1);
@@ -287,15 +290,15 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	EXPECT_EQ(0xc0a6a6a6u, std::uint32_t(quad.color));
 	EXPECT_EQ(gun.crosshair(0).texture(), quad.texture);
 	EXPECT_EQ(0x100u, quad.flags);
-	EXPECT_FLOAT_EQ(0.72f, items[1].x0);
-	EXPECT_EQ(gun.crosshair(1).texture(), items[1].texture);
+	EXPECT_FLOAT_EQ(0.72f, items[2].x0);
+	EXPECT_EQ(gun.crosshair(1).texture(), items[2].texture);
 
 	// the sights belong to the first screen only; hidden ones are not drawn
 	gun.manager().render(gun.screen("screen2"));
-	EXPECT_TRUE(gun.screen("screen2").container().items().empty());
+	EXPECT_EQ(1u, gun.screen("screen2").container().items().size());
 	gun.crosshair(1).set_visible(false);
 	gun.manager().render(gun.screen());
-	EXPECT_EQ(3u, items.size());
+	EXPECT_EQ(4u, items.size());
 }
 
 void write_png(const std::string &path, int width, int height)

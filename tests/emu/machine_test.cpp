@@ -7,6 +7,7 @@
 #include "emu/output.h"
 #include "emu/render.h"
 #include "emu/sound.h"
+#include "emu/screen.h"
 #include "emu/video.h"
 #include "util/delegate.h"
 
@@ -368,15 +369,18 @@ TEST(MachineFrames, OneFramePerLoop)
 {
 	machine_rig r;
 	ASSERT_EQ(r.run(), 0);
+	// no screen: the 1/60 s frame timer ends frames as well as the 20 ms one
+	const attotime sixtieth = screen_device::DEFAULT_FRAME_PERIOD;
+	const attotime ends[] = { sixtieth, attotime::from_msec(20), sixtieth * 2u };
 	for (int frame = 1; frame <= 3; frame++)
 	{
 		r.frame_loop();
 		EXPECT_EQ(RLOOP, 0);
 		EXPECT_EQ(r.osd.updates, frame);
 		EXPECT_EQ(r.osd.input_updates, frame);
-		EXPECT_EQ(r.machine->scheduler().time(), attotime::from_msec(20) * std::uint32_t(frame));
+		EXPECT_EQ(r.machine->scheduler().time(), ends[frame - 1]) << frame;
 	}
-	EXPECT_EQ(r.cpu().m_totalcycles, 900'000u);
+	EXPECT_EQ(r.cpu().m_totalcycles, 500'000u);
 	EXPECT_EQ(ENDEXEC, 0);
 }
 

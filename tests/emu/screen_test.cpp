@@ -439,7 +439,8 @@ TEST_F(Screen, ResetOriginMovesTheBeam)
 	EXPECT_EQ(scr->vpos(), 50);
 	EXPECT_EQ(scr->hpos(), 20);
 	EXPECT_FALSE(scr->vblank());
-	EXPECT_EQ(scr->last_partial_scan(), 31); // only the origin itself starts a frame's drawing
+	// the frame end drew the whole visible area; only the origin itself starts a frame's drawing
+	EXPECT_EQ(scr->last_partial_scan(), 80);
 	// the blank comes when the beam reaches the bottom again
 	const attotime expected = now() + at(30 * line - 20 * pixel);
 	next_vblank();
@@ -568,7 +569,8 @@ TEST_F(Screen, ScanlineTimerVisitsEveryLine)
 	EXPECT_EQ(prb->beam_lines, expected);
 
 	// each visible line drawn on its own, once
-	std::vector<rectangle> lines;
+	// after the start-up frame end drew the first frame whole
+	std::vector<rectangle> lines{ rectangle(0, 767, 32, 311) };
 	for (int frame = 0; frame < 3; frame++)
 		for (int line = 32; line < 312; line++)
 			lines.push_back(rectangle(0, 767, line, line));
@@ -737,6 +739,8 @@ TEST_F(Screen, ConfigureRefusesAnEmptyGeometry)
 TEST_F(Screen, QuadsHandOverChangedFrames)
 {
 	start([] (machine_config &, screen_device &s) { pal_screen(s); });
+	// the hand-over is driven by hand here, so the frame end must not do it too
+	rig->machine->video().set_full_frame_end(false);
 	render_texture *const tex0 = scr->texture(0);
 	render_texture *const tex1 = scr->texture(1);
 	ASSERT_NE(tex0, nullptr);
@@ -853,6 +857,9 @@ TEST_F(Screen, PixelsOfTheBitmapBeingDrawn)
 		s.set_refresh_hz(60).set_screen_size(8, 6).set_visible_area_config(1, 4, 2, 3);
 	});
 	next_vblank();
+	// the frame end drew and handed over that frame; draw into the next one
+	prb->clips.clear();
+	run_to(now() + at(ATTOSECONDS_PER_SECOND / 120));
 	scr->update_partial(5);
 	EXPECT_EQ(prb->clips, (std::vector<rectangle>{ rectangle(1, 4, 2, 3) }));
 	EXPECT_EQ(scr->pixel(1, 2), 0xff102030u);
@@ -901,6 +908,8 @@ TEST_F(Screen, VariableWidthLines)
 	EXPECT_EQ(scr->scan_bitmap(3)->height(), 1);
 
 	next_vblank();
+	// the frame end drew and handed over that frame; the next one starts at once
+	prb->clips.clear();
 	// one call per line, each into the line's own one-row bitmap
 	EXPECT_TRUE(scr->update_partial(2));
 	EXPECT_EQ(prb->clips, (std::vector<rectangle>{ rectangle(0, 7, 0, 0), rectangle(0, 7, 0, 0) }));
@@ -911,7 +920,7 @@ TEST_F(Screen, VariableWidthLines)
 	// the frame handed over is the one composited from the lines
 	bitmap_rgb32 &handed = static_cast<bitmap_rgb32 &>(scr->drawing_bitmap());
 	EXPECT_TRUE(scr->update_quads());
-	EXPECT_EQ(scr->texture(0)->bitmap(), &handed);
+	EXPECT_EQ(scr->texture(scr->current_texture_index())->bitmap(), &handed);
 	EXPECT_EQ(handed.pix(2, 7), 0xff102030u);
 	EXPECT_EQ(handed.pix(3, 7), 0u);
 }

@@ -186,9 +186,9 @@ TEST_F(VideoManager, ThrottleKeepsHostTimeWithEmulatedTime)
 		const char *text;
 	};
 	const row rows[] = {
-		{ "", 1.0, "skip 0/10 100%" },
-		{ "2.0", 0.5, "skip 0/10 200%" },
-		{ "0.5", 2.0, "skip 0/10  50%" },
+		{ "", 1.0, "skip 0/10 100%\n2 partial updates" },
+		{ "2.0", 0.5, "skip 0/10 200%\n2 partial updates" },
+		{ "0.5", 2.0, "skip 0/10  50%\n2 partial updates" },
 	};
 	for (const row &r : rows)
 	{
@@ -228,8 +228,9 @@ TEST_F(VideoManager, PausedFramesArePacedAndTextSaysPaused)
 	const std::uint64_t host_from = fake.now;
 	for (int i = 0; i < 30; i++)
 		video().frame_update(false);
-	// about 1/30 s each, slept rather than spun
-	EXPECT_NEAR(double(fake.now - host_from) * 1e-9, 1.0, 0.05);
+	// a paused frame draws nothing, so only every fourth is paced (1/30 s),
+	// slept rather than spun
+	EXPECT_NEAR(double(fake.now - host_from) * 1e-9, 7.0 / 30.0, 0.02);
 	EXPECT_GT(fake.slept, 0u);
 	EXPECT_EQ(video().speed_text(), "paused");
 	rig->machine->resume();
@@ -299,7 +300,6 @@ TEST_F(VideoManager, ScreenlessSystemEndsAFrameEverySixtiethOfASecond)
 {
 	start(nullptr, &screenless_machine);
 	video().set_throttled(false);
-	video().set_full_frame_end(true);
 	const int before = video().frame_update_calls();
 	const attotime from = sched().time();
 	run_frames(6);
@@ -323,8 +323,7 @@ TEST_F(VideoManager, UnchangedFramesGoUnthrottledThreeInARow)
 	{
 		g_update_flags = r.flags;
 		start(nullptr, &one_screen_machine);
-		video().set_full_frame_end(true);
-		// a drawn frame first, so the counting starts fresh
+			// a drawn frame first, so the counting starts fresh
 		g_update_flags = 0;
 		run_frames(1);
 		g_update_flags = r.flags;
