@@ -291,6 +291,11 @@ void emu_options::set_system_name(std::string &&name)
 			throw options_error_exception("Unknown system '%s'", m_attempted_system_name);
 		selected = &driver_list::driver(index);
 	}
+	select_system(selected);
+}
+
+void emu_options::select_system(const game_driver *selected)
+{
 	if (selected == m_system)
 		return;
 

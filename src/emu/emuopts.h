@@ -149,6 +149,8 @@ public:
 
 protected:
 	void command_argument_processed() override;
+	// makes a system the selected one; no change when it already is
+	void select_system(const game_driver *system);
 
 private:
 	option_support m_support;
