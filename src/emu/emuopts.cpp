@@ -1,7 +1,14 @@
 // The emulator's option table and the values it caches.
 #include "emu/emuopts.h"
 
+#include "emu/image_interface.h"
+#include "emu/machine_config.h"
+#include "emu/system_list.h"
+#include "util/core_file.h"
+#include "util/corestr.h"
+
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -10,6 +17,50 @@ constexpr auto B = core_options::option_type::BOOLEAN;
 constexpr auto I = core_options::option_type::INTEGER;
 constexpr auto F = core_options::option_type::FLOAT;
 constexpr auto S = core_options::option_type::STRING;
+
+// "<UNADORNED0>": reads as the selected system, setting it selects one
+class system_name_option_entry : public core_options::entry
+{
+public:
+	explicit system_name_option_entry(emu_options &host) : entry(core_options::s_option_unadorned[0]), m_host(host) {}
+	const char *value() const noexcept override { return m_host.system_name(); }
+	void revert(int, int) override {} // a revert never deselects the system
+
+protected:
+	void internal_set_value(std::string &&newvalue) override { m_host.set_system_name(std::move(newvalue)); }
+
+private:
+	emu_options &m_host;
+};
+
+// "<UNADORNED1>": setting it applies a software name to the system
+class software_name_option_entry : public core_options::entry
+{
+public:
+	explicit software_name_option_entry(emu_options &host) : entry(core_options::s_option_unadorned[1]), m_host(host) {}
+	void revert(int, int) override {}
+
+protected:
+	void internal_set_value(std::string &&newvalue) override { m_host.set_software(std::move(newvalue)); }
+
+private:
+	emu_options &m_host;
+};
+
+// an image device's entry, named after the device
+class image_option_entry : public core_options::entry
+{
+public:
+	image_option_entry(std::vector<std::string> &&names, ::image_option &option) : entry(std::move(names)), m_option(option) {}
+	const char *value() const noexcept override { return m_option.value().c_str(); }
+	void revert(int, int) override {}
+
+protected:
+	void internal_set_value(std::string &&newvalue) override { m_option.specify(newvalue, false); }
+
+private:
+	::image_option &m_option;
+};
 
 } // anonymous namespace
 
@@ -202,10 +253,15 @@ const options_entry emu_options::s_option_entries[] =
 
 emu_options::emu_options(option_support support) : m_support(support)
 {
-	// the system and software name entries with their selection behaviour
-	// belong to the slot/image layer; until it lands the table's own rows
-	// stand for them as plain strings in every mode
-	add_entries(s_option_entries);
+	// a general-only set keeps the two bare arguments as plain strings
+	const options_entry *rows = s_option_entries;
+	if (m_support != option_support::general_only)
+	{
+		add_entry(std::make_shared<system_name_option_entry>(*this));
+		add_entry(std::make_shared<software_name_option_entry>(*this));
+		rows += 2;
+	}
+	add_entries(rows);
 
 	set_value_changed_handler("coin_impulse", [this] (const char *) { m_coin_impulse = int_value("coin_impulse"); });
 	set_value_changed_handler("joystick_contradictory", [this] (const char *) { m_joystick_contradictory = int_value("joystick_contradictory") != 0; });
@@ -217,3 +273,129 @@ emu_options::emu_options(option_support support) : m_support(support)
 }
 
 emu_options::~emu_options() = default;
+
+const char *emu_options::system_name() const noexcept
+{
+	return m_system ? m_system->name : "";
+}
+
+void emu_options::set_system_name(std::string &&name)
+{
+	m_attempted_system_name = std::move(name);
+	const game_driver *selected = nullptr;
+	if (!m_attempted_system_name.empty())
+	{
+		const std::string base(util::core_filename_extract_base(m_attempted_system_name, true));
+		const int index = driver_list::find(base.c_str());
+		if (index < 0)
+			throw options_error_exception("Unknown system '%s'", m_attempted_system_name);
+		selected = &driver_list::driver(index);
+	}
+	select_system(selected);
+}
+
+void emu_options::select_system(const game_driver *selected)
+{
+	if (selected == m_system)
+		return;
+
+	m_system = selected;
+	m_software_name.clear();
+	if (m_support == option_support::full)
+		update_slot_and_image_options();
+}
+
+void emu_options::set_software(std::string &&name)
+{
+	if (!name.empty() && !m_system)
+		throw options_error_exception("Cannot specify software without specifying system");
+	// TODO: look the name up in the system's software lists and mount it
+	m_software_name = std::move(name);
+}
+
+void emu_options::update_slot_and_image_options()
+{
+	// slot values change the configuration the options come from, so
+	// rebuild until a pass changes nothing
+	for (;;)
+	{
+		const bool slots = add_and_remove_slot_options();
+		const bool images = add_and_remove_image_options();
+		if (!slots && !images)
+			break;
+	}
+}
+
+bool emu_options::add_and_remove_slot_options()
+{
+	// no device of this program carries the slot interface: whatever a
+	// system had is dropped
+	const bool changed = !m_slot_options.empty();
+	m_slot_options.clear();
+	return changed;
+}
+
+bool emu_options::add_and_remove_image_options()
+{
+	bool changed = false;
+	std::vector<std::string> stale;
+	for (const auto &option : m_image_options)
+		stale.push_back(option.first);
+
+	if (m_system)
+	{
+		machine_config config(*m_system, *this);
+		for (device_image_interface &image : image_interface_enumerator(config.root_device()))
+		{
+			const std::string &instance = image.instance_name();
+			std::erase(stale, instance);
+			if (m_image_options.find(instance) != m_image_options.end())
+				continue;
+			::image_option &option = m_image_options[instance];
+			changed = true;
+			if (!image.user_loadable())
+				continue;
+
+			std::vector<std::string> names{ instance };
+			const std::string &brief = image.brief_instance_name();
+			const std::string &canonical = image.canonical_instance_name();
+			if (brief != instance)
+				names.push_back(brief);
+			if (canonical != instance)
+			{
+				names.push_back(canonical);
+				if (brief != instance)
+					names.push_back(brief + "1");
+			}
+			if (!header_exists("IMAGE DEVICES"))
+				add_header("IMAGE DEVICES");
+			auto entry = std::make_shared<image_option_entry>(std::move(names), option);
+			m_image_entries[instance] = entry;
+			add_entry(std::move(entry));
+		}
+	}
+
+	for (const std::string &name : stale)
+	{
+		const auto found = m_image_entries.find(name);
+		if (found != m_image_entries.end())
+		{
+			if (auto entry = found->second.lock())
+				remove_entry(*entry);
+			m_image_entries.erase(found);
+		}
+		m_image_options.erase(name);
+		changed = true;
+	}
+	return changed;
+}
+
+void emu_options::command_argument_processed()
+{
+	// list commands name their system as the one argument; select it now
+	// so the system's own options can follow on the same command line
+	const std::string &cmd = command();
+	if ((cmd == "listslots" || cmd == "listmedia" || cmd == "listsoftware" || cmd == "listdevices")
+			&& command_arguments().size() == 1 && !core_iswildstr(command_arguments()[0].c_str()))
+		set_system_name(command_arguments()[0]);
+}

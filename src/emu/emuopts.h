@@ -5,6 +5,7 @@
 #include "util/option_table.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,8 @@ private:
 	bool m_specified = false;
 };
 
+struct game_driver;
+
 class emu_options : public core_options
 {
 public:
@@ -85,6 +88,22 @@ public:
 	ui_option ui() const noexcept { return m_ui; }
 
 	const std::string &software_name() const noexcept { return m_software_name; }
+
+	// the selected system, none until a name is set
+	const game_driver *system() const noexcept { return m_system; }
+	const char *system_name() const noexcept;
+	const std::string &attempted_system_name() const noexcept { return m_attempted_system_name; }
+
+	// selecting a system; a path or a name with an extension selects the
+	// system of its base name; unknown names throw options_error_exception
+	void set_system_name(std::string &&name);
+	void set_system_name(std::string_view name) { set_system_name(std::string(name)); }
+	void set_software(std::string &&name);
+
+	// rebuilds the image options from the selected system until stable
+	void update_slot_and_image_options();
+	bool add_and_remove_slot_options();
+	bool add_and_remove_image_options();
 
 	// slot options by slot name (the slot's full tag without its colon)
 	slot_option *find_slot_option(std::string_view name)
@@ -128,8 +147,16 @@ public:
 		return (found != m_image_options.end()) ? &found->second : nullptr;
 	}
 
+protected:
+	void command_argument_processed() override;
+	// makes a system the selected one; no change when it already is
+	void select_system(const game_driver *system);
+
 private:
 	option_support m_support;
+	const game_driver *m_system = nullptr;
+	// image entries by instance name, so a vanished device loses its entry
+	std::map<std::string, std::weak_ptr<core_options::entry>, std::less<>> m_image_entries;
 	std::map<std::string, slot_option, std::less<>> m_slot_options;
 	std::map<std::string, ::image_option, std::less<>> m_image_options;
 
