@@ -962,8 +962,9 @@ TEST_F(software_images, image_manager_extracts_software_names_and_unloads)
 	test_image_device &cart = image("cart");
 	for (test_image_device *dev : { cd, &cart })
 		dev->config_complete();
-	tree.options.image_option("cdrom");
-	tree.options.image_option("cartridge");
+	// only options shown in the table take the mounted images
+	for (const char *name : { "cdrom", "cartridge" })
+		tree.options.add_entry(tree.options.image_option(name).setup_option_entry({ name }));
 
 	cd->on_start = [](test_image_device &dev) { EXPECT_EQ(dev.load_software("cdi:game"), image_load_result::OK); };
 	// the last device to start finishes the loads, as the system's root device does
