@@ -141,13 +141,7 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 	emu_file file(options.value("inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
 	if (file.open(filename))
 		return 1;
-	const std::string text = options.output_ini();
-	if (file.puts(text) != int(text.size()))
-	{
-		file.remove_on_close();
-		file.close();
-		return 1;
-	}
+	file.puts(options.output_ini());
 	return file.commit() ? 1 : 0;
 }
 
@@ -206,13 +200,13 @@ std::string image_manager::setup_working_directory()
 	if (found)
 	{
 		// then the system's own folder, or that of a system it is compatible with
-		int index = driver_list::find(machine().system().name);
-		for (std::size_t steps = driver_list::total(); (index >= 0) && steps; steps--)
+		const game_driver *driver = &machine().system();
+		for (std::size_t steps = driver_list::total() + 1; driver && steps; steps--)
 		{
-			const game_driver &driver = driver_list::driver(index);
-			if (try_change_working_directory(working_directory, driver.name))
+			if (try_change_working_directory(working_directory, driver->name))
 				break;
-			index = driver.compatible_with ? driver_list::find(driver.compatible_with) : -1;
+			const int index = driver->compatible_with ? driver_list::find(driver->compatible_with) : -1;
+			driver = (index >= 0) ? &driver_list::driver(index) : nullptr;
 		}
 	}
 	return working_directory;
@@ -224,17 +218,16 @@ bool image_manager::try_change_working_directory(std::string &working_directory,
 	if (!directory)
 		return false;
 
-	bool is_directory = false;
+	// the folder's own spelling, so the path opens on case-sensitive hosts too
 	for (const osd::directory::entry *entry = directory->read(); entry; entry = directory->read())
 	{
 		if (!core_stricmp(subdir.c_str(), entry->name))
 		{
-			is_directory = entry->type == osd::directory::entry::entry_type::DIR;
-			break;
+			if (entry->type != osd::directory::entry::entry_type::DIR)
+				return false;
+			working_directory = util::zippath_combine(working_directory, entry->name);
+			return true;
 		}
 	}
-
-	if (is_directory)
-		working_directory = util::zippath_combine(working_directory, subdir);
-	return is_directory;
+	return false;
 }
