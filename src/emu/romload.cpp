@@ -747,6 +747,11 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 //  disk images
 //**************************************************************************
 
+std::string rom_load_manager::cdrom_disk_region(const device_t &drive)
+{
+	return drive.subtag("cdrom");
+}
+
 chd_file *rom_load_manager::get_disk_handle(std::string_view region)
 {
 	for (open_chd &img : m_chd_list)

@@ -517,6 +517,13 @@ TEST(RomLoadManager, DefinitionErrorsAreFatal)
 		{ { region("data", 4), row("a.bin", nullptr, 2, 4, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
 		{ { region("data", 6), row("a.bin", nullptr, 0, 4, skip(1)) }, "Error in RomModule definition: a.bin out of memory region space\n" },
 		{ { region("data", 4), row("a.bin", nullptr, 0, 0, 0) }, "Error in RomModule definition: a.bin has an invalid length\n" },
+		// a list's "-1" becomes 0xffffffff: checked in 64 bits, never wrapped into the region
+		{ { region("data", 4), row("a.bin", nullptr, 0xffffffff, 4, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 2, 0, 0) }, "Error in RomModule definition: a.bin has an invalid length\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 0, 0xffffffff, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 4), number_row(nullptr, 0, 0xffffffff, 4, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL out of memory region space\n" },
+		{ { region("data", 4), number_row(":data", 0, 0xffffffff, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of target memory region space\n" },
+		{ { region("data", 4), number_row(":data", 0xffffffff, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of source memory region space\n" },
 		{ { region("data", 4), number_row(nullptr, 0, 2, 4, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL out of memory region space\n" },
 		{ { region("data", 4), number_row(nullptr, 0, 0, 0, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL has an invalid length\n" },
 		{ { region("data", 4), number_row(":data", 0, 2, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of target memory region space\n" },
@@ -822,6 +829,15 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 	// loading the part again replaces the region's disk
 	rig.load("game", "game");
 	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
+
+	// a part loaded for a drive is found under the drive's disc region only
+	device_t &drive = *rig.rig->machine->root_device().subdevice("cpu");
+	const rom_entry *start = rom_first_region(game.parts().front().romdata().data());
+	rig.manager().load_software_part_region(drive, rig.list(), "game", start);
+	EXPECT_EQ(rom_load_manager::cdrom_disk_region(drive), ":cpu:cdrom");
+	EXPECT_NE(rig.manager().get_disk_handle(rom_load_manager::cdrom_disk_region(drive)), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":"), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":cpu"), nullptr);
 }
 
 } // anonymous namespace
