@@ -422,7 +422,7 @@ v5_layout write_v5(v5_image const &image)
 {
 	v5_layout out;
 	std::uint32_t const hb = image.hunk_bytes;
-	std::uint64_t const logical = image.data.size();
+	std::uint64_t const logical = std::max<std::uint64_t>(image.data.size(), image.logical_bytes);
 	std::uint32_t const count = std::uint32_t((logical + hb - 1) / hb);
 	bool const compressed = image.codecs[0] != 0;
 

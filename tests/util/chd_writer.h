@@ -45,6 +45,7 @@ struct v5_image
 	std::uint32_t hunk_bytes = 4096;
 	std::uint32_t unit_bytes = 512;
 	bytes data;                           // the logical bytes
+	std::uint64_t logical_bytes = 0;      // above data's size: zeros follow
 	std::uint32_t codecs[4] = {};
 	std::vector<v5_hunk> map;             // empty: type 0 (or 4 without codec) everywhere
 	std::vector<meta_entry> metadata;
