@@ -472,13 +472,17 @@ TEST(ChdDamage, AudioVideoHunkWithPlainDeltas)
 	ASSERT_EQ(OK, chd.read_hunk(0, hunk.data()));
 	EXPECT_EQ(expected, hunk);
 
-	// a channel count of 0 is malformed
-	bytes broken = coded;
-	broken[1] = 0;
-	image.coded = { broken };
-	chd_file bad;
-	ASSERT_EQ(OK, open_bytes(bad, write_v5(image).file));
-	EXPECT_EQ(INVALID_DATA, bad.read_hunk(0, hunk.data()));
+	// channel counts outside 1-16, and a hunk that would decode past 64 bytes
+	struct { std::size_t at; std::uint8_t value; } const damage[] = { { 1, 0 }, { 1, 17 }, { 2, 0x10 }, { 0, 60 } };
+	for (auto const &d : damage)
+	{
+		bytes broken = coded;
+		broken[d.at] = d.value;
+		image.coded = { broken };
+		chd_file bad;
+		ASSERT_EQ(OK, open_bytes(bad, write_v5(image).file));
+		EXPECT_EQ(INVALID_DATA, bad.read_hunk(0, hunk.data())) << d.at << "=" << int(d.value);
+	}
 }
 
 // Every prefix of the file fails to open or fails its reads; none crashes.
