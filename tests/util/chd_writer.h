@@ -112,6 +112,10 @@ bytes encode_hunk(std::uint32_t codec, bytes const &hunk, bool flac_big_endian =
 // for YUY pixels, coded as deltas, with repeat codes for runs within a row.
 bytes avhu_video(bytes const &yuy, unsigned width, unsigned height);
 
+// The start of an "avhu" hunk holding only audio (no metadata, no video):
+// the samples' deltas plain (coding 0), Huffman-coded (1) or as FLAC (2).
+bytes avhu_audio(std::vector<std::vector<std::int16_t>> const &channels, int coding);
+
 // ECMA-130 P and Q parity of a 2352-byte sector, from the parity equations.
 void make_ecc(std::uint8_t *sector);
 // True when every P and Q codeword of the sector has zero syndromes.
