@@ -113,10 +113,9 @@ TEST(ChdV34, UnitBytesFromMetadata)
 	EXPECT_EQ(4096u, chd.unit_bytes());
 }
 
-TEST(ChdV34, CdImagesUnitsAreHunks)
+TEST(ChdV34, CdImagesCountInFrames)
 {
-	// Without "BPS:" a unit is a hunk: 8 frames per hunk make 19,584-byte
-	// units, so the 16 frames of the track no longer fit the logical bytes.
+	// 8 frames per hunk as older CD images have them, and 1 frame per hunk
 	for (std::uint32_t frames : { 8u, 1u })
 	{
 		v34_image image;
@@ -130,13 +129,7 @@ TEST(ChdV34, CdImagesUnitsAreHunks)
 		image.data = data;
 		image.metadata = { text_meta(tag("CHT2"), "TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:16 PREGAP:0 PGTYPE:MODE1 PGSUB:RW POSTGAP:0") };
 		chd_file chd;
-		if (frames == 8)
-		{
-			EXPECT_EQ(INVALID_DATA, open_bytes(chd, write_v34(image)));
-			EXPECT_FALSE(chd.opened());
-			continue;
-		}
-		ASSERT_EQ(OK, open_bytes(chd, write_v34(image)));
+		ASSERT_EQ(OK, open_bytes(chd, write_v34(image))) << frames;
 		EXPECT_EQ(2448u, chd.unit_bytes());
 		EXPECT_EQ(16u, chd.unit_count());
 		bytes frame(2448);

@@ -19,6 +19,7 @@ constexpr std::uint32_t MAX_HUNKS = 0x2000000;
 constexpr std::uint32_t MAX_MAP_STREAM = 0x4000000;
 constexpr std::uint32_t MAX_META_ENTRIES = 4096;
 constexpr std::uint64_t MAX_META_BYTES = 0x1000000;
+constexpr std::uint32_t CD_FRAME = 2448;
 constexpr std::uint32_t NO_HUNK = 0xffffffff;
 
 // One resolved map entry of any version.
@@ -528,6 +529,7 @@ int rchd_reader::finish_metadata()
 
 	if (info.version == 3 || info.version == 4)
 	{
+		bool bps = false;
 		for (rchd_metadata_entry const &e : meta)
 		{
 			std::uint64_t value;
@@ -535,7 +537,20 @@ int rchd_reader::finish_metadata()
 			{
 				if (find_number(e.data, e.length, "BPS:", value) && value && value <= 0xffffffffu)
 					info.unit_bytes = std::uint32_t(value);
+				bps = true;
 				break;
+			}
+		}
+		// CD images of these versions carry no BPS: their units are frames
+		if (!bps && !(info.hunk_bytes % CD_FRAME))
+		{
+			for (rchd_metadata_entry const &e : meta)
+			{
+				if (is_cd_tag(e.tag) || e.tag == rchd::make_tag('C', 'H', 'G', 'T') || e.tag == rchd::make_tag('C', 'H', 'C', 'D'))
+				{
+					info.unit_bytes = CD_FRAME;
+					break;
+				}
 			}
 		}
 	}
