@@ -10,6 +10,8 @@
 #include "util/strformat.h"
 #include "util/streams.h"
 
+#include "bench_root.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,24 +21,6 @@
 #include <string>
 
 namespace {
-
-class bench_root : public device_t
-{
-public:
-	bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-protected:
-	void device_start() override {}
-};
-
-const emu::detail::device_type_impl<bench_root> BENCH_ROOT(
-		&emu::detail::create_device<bench_root>, typeid(bench_root), "bench_root", "Bench Root", "bench/softlist.cpp",
-		bench_root::unemulated_features(), bench_root::imperfect_features());
-
-bench_root::bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	device_t(mconfig, BENCH_ROOT, tag, owner, clock)
-{
-}
 
 // a list device holding items parsed beforehand
 class bench_list : public software_list_device
