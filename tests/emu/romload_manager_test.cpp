@@ -764,6 +764,35 @@ TEST(RomLoadSoftware, PartLoadsFromTheParentsFolderWithItsSupportWarning)
 	EXPECT_EQ(rig.manager().roms_total(), 1);
 }
 
+TEST(RomLoadSoftware, SupportLevelsAndNamesOutsideTheList)
+{
+	software_rig rig;
+	g_software = [] (devtest::test_software_list &list) {
+		software_info &game = list.add_item("early", "An early disc", "Philips", "1992", "", "no");
+		devtest::add_file_part(game, "cdrom", "cdi_cdrom", "e.bin", crc_text(B1234), 4);
+	};
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "early");
+	std::filesystem::create_directories(rig.romdir / "stray");
+	for (const char *path : { "cdi/early/e.bin", "stray/e.bin" })
+	{
+		std::ofstream out(rig.romdir / path, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(B1234.data()), 4);
+	}
+
+	rig.load("early", "early");
+	EXPECT_EQ(rig.manager().error_text(), "WARNING: support for software early (in list cdi) is only preliminary\n");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "Support for software early (in list cdi) is only preliminary\n");
+
+	// a name the list does not hold loads from its own folders without a support line
+	const software_info *const info = rig.list().find("early");
+	rig.rig->machine->rom_load().load_software_part_region(rig.rig->machine->root_device(), rig.list(), "stray",
+			rom_first_region(info->parts().front().romdata().data()));
+	EXPECT_EQ(rig.manager().error_text(), "");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "");
+	EXPECT_EQ(rig.region(":rom"), B1234);
+}
+
 TEST(RomLoadSoftware, MissingPartFileStopsTheMachine)
 {
 	software_rig rig;
