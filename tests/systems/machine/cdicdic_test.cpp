@@ -14,7 +14,11 @@
 #include "util/cdrom.h"
 #include "util/chdcd_test_images.h"
 
+#include "systems/machine/cdislavehle.h"
+
 #include "devices/sound/dmadac_play.h"
+
+#include "m68kasm/cdic_read.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,19 @@ void add_board(machine_config &config, bool drive)
 }
 
 void board_with_drive(machine_config &config, device_t &) { add_board(config, true); }
+
+// The player's wiring: the request straight to IN4, the level-4 acknowledge
+// answered by the CDIC, and the SLAVE's attenuation packet to the CDIC.
+void player_board(machine_config &config, device_t &root)
+{
+	add_board(config, true);
+	cdicdic_device &cdic = dynamic_cast<cdicdic_device &>(*root.subdevice("cdic"));
+	cdic.intreq_callback().set(":maincpu", &scc68070_device::in4_w, "scc68070_device::in4_w");
+	scc68070_device &cpu = dynamic_cast<scc68070_device &>(*root.subdevice("maincpu"));
+	cpu.iack4_callback().set(":cdic", &cdicdic_device::intack_r, "cdicdic_device::intack_r");
+	cdislave_hle_device *const slave = config.device_add("slave_hle", CDI_SLAVE_HLE, 0);
+	slave->atten_callback().set(":cdic", &cdicdic_device::atten_w, "cdicdic_device::atten_w");
+}
 void board_without_drive(machine_config &config, device_t &) { add_board(config, false); }
 
 using bytes = std::vector<std::uint8_t>;
@@ -158,7 +175,7 @@ protected:
 		scratch::TearDown();
 	}
 
-	void start(game_driver::machine_creator_wrapper creator)
+	void start(game_driver::machine_creator_wrapper creator, const std::uint8_t *program = nullptr, std::size_t size = 0)
 	{
 		rig.reset();
 		rig = std::make_unique<machine_rig>(creator, 0);
@@ -168,13 +185,21 @@ protected:
 		probe = &rig->device<cdic_probe>("probe");
 		cd = dynamic_cast<cdrom_image_device *>(rig->t.root().subdevice("cdrom"));
 		space = &cpu->space(0);
-		// park the processor on a STOP loop
-		const std::uint16_t boot[] = { 0x0000, 0xff00, 0x0000, 0x0400 };
-		for (int i = 0; i < 4; i++)
-			space->write_word(offs_t(2 * i), boot[i]);
-		space->write_word(0x400, 0x4e72);
-		space->write_word(0x402, 0x2700);
-		space->write_word(0x404, 0x60fa);
+		if (program)
+		{
+			for (std::size_t i = 0; i + 1 < size; i += 2)
+				space->write_word(offs_t(i), std::uint16_t(program[i] << 8 | program[i + 1]));
+		}
+		else
+		{
+			// park the processor on a STOP loop
+			const std::uint16_t boot[] = { 0x0000, 0xff00, 0x0000, 0x0400 };
+			for (int i = 0; i < 4; i++)
+				space->write_word(offs_t(2 * i), boot[i]);
+			space->write_word(0x400, 0x4e72);
+			space->write_word(0x402, 0x2700);
+			space->write_word(0x404, 0x60fa);
+		}
 		cpu->reset();
 		// step to the middle between two sector ticks
 		run(attotime(0, HZ_TO_ATTOSECONDS(150)));
@@ -444,6 +469,70 @@ TEST_F(Cdic, MediaChangeStopsTheReadAndKeepsRamAndRequests)
 	EXPECT_EQ(held(0x0a00), before);
 	EXPECT_EQ(held(0x0000), bytes(2340, 0));
 	EXPECT_EQ(cdic->intreq(), 1);
+}
+
+TEST_F(Cdic, AProgramReadsSectorsOnItsOwnVectorAndMovesThemByDma)
+{
+	namespace prog = m68kasm::cdic_read;
+	start(player_board, prog::image, prog::image_size);
+	std::vector<bytes> frames;
+	for (std::uint32_t l = 0; l < 6; l++)
+		frames.push_back(sector(l, 2, 1, 1, 0x08));
+	mount(frames);
+	cpu->reset();
+	ticks(12);
+	EXPECT_EQ(space->read_word(prog::SECTORS), 2);
+	EXPECT_EQ(space->read_word(prog::LAST_VECTOR), prog::VECTOR);
+	// buffer 1 first, then buffer 0 (the low byte of the data buffer)
+	EXPECT_EQ(space->read_byte(prog::DBUF_LOG), 0x01);
+	EXPECT_EQ(space->read_byte(prog::DBUF_LOG + 1), 0x00);
+	for (std::uint32_t n = 0; n < 2; n++)
+	{
+		SCOPED_TRACE(n);
+		const std::uint32_t dest = prog::DEST + 0x1000 * n;
+		bytes got;
+		for (std::uint32_t w = 0; w < 1170; w++)
+		{
+			const std::uint16_t v = space->read_word(dest + 2 * w);
+			got.push_back(std::uint8_t(v >> 8));
+			got.push_back(std::uint8_t(v));
+		}
+		EXPECT_EQ(got, bytes(frames[n].begin() + 12, frames[n].end()));
+		EXPECT_EQ(space->read_word(dest + 2 * 1170), 0x41);  // Q control
+	}
+	// the channel's address counter moved past the second copy
+	EXPECT_EQ(cpu->dma_channel(0).memory_address_counter, prog::DEST + 0x1000 + 2 * 1182);
+	// the stop took: no more sectors, the request is gone
+	EXPECT_EQ(cdic->intreq(), 0);
+}
+
+TEST_F(Cdic, TheSlavesAttenuationPacketSetsTheMix)
+{
+	start(player_board);
+	cdislave_hle_device &slave = rig->device<cdislave_hle_device>("slave_hle");
+	for (std::uint16_t b : { 0xc0, 0x00, 0xff, 0x00, 0xff })
+		slave.slave_w(2, b);
+	run(attotime::from_msec(10));
+	// with {0, 255, 0, 255} a stereo sector keeps its channels apart, each at a quarter
+	bytes s = sector(0, 2, 0, 0, 0x64, 0x11);
+	for (std::uint32_t g = 0; g < 18; g++)
+	{
+		for (int p = 0; p < 16; p++)
+			s[24 + 128 * g + p] = 0x00;
+		for (int k = 0; k < 28; k++)
+		{
+			s[24 + 128 * g + 16 + 4 * k] = 0x40;  // left units: 0x4000
+			s[24 + 128 * g + 17 + 4 * k] = 0xc0;  // right units: -0x4000
+		}
+	}
+	mount({ s });
+	reg(0x006, 0x0001);
+	command(0x2a);
+	ticks(7);
+	const std::vector<float> l = ring(1), r = ring(2);
+	ASSERT_EQ(l.size(), 1008u);
+	EXPECT_EQ(l[0], 4096.0F * (1.0F / 32767.0F));
+	EXPECT_EQ(r[0], -4096.0F * (1.0F / 32767.0F));
 }
 
 // ---------------------------------------------------------------- sector path

@@ -1,0 +1,6 @@
+# The CDIC tests run a small disc-reading 68000 program, assembled at build
+# time with the core tests' linker script.
+if(PL_TESTS)
+  m68k_add_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/cdicdic/asm/cdic_read.s
+    LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/tests/devices/cpu/m68k/asm/m68k_test.ld)
+endif()
