@@ -4,3 +4,6 @@ if(PL_TESTS)
   m68k_add_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/cdicdic/asm/cdic_read.s
     LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/tests/devices/cpu/m68k/asm/m68k_test.ld)
 endif()
+if(PL_TESTS)
+  target_sources(${PL_TESTS} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/xa_encoder.cpp)
+endif()

@@ -19,6 +19,7 @@
 #include "devices/sound/dmadac_play.h"
 
 #include "m68kasm/cdic_read.h"
+#include "support/xa_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -930,6 +931,48 @@ TEST_F(Cdic, FullScalePairsMixToHalfScaleWithoutAttenuation)
 	ASSERT_EQ(l.size(), 2016u);
 	EXPECT_EQ(l.back(), 16383.0F * (1.0F / 32767.0F));
 	EXPECT_EQ(r.back(), 16383.0F * (1.0F / 32767.0F));
+}
+
+TEST_F(Cdic, EncodedSineDecodesCloseToTheInput)
+{
+	// 1 kHz left and 440 Hz right at 37.8 kHz, two stereo sectors
+	constexpr std::uint32_t n = 2 * xatest::xa_encoder::STEREO_SAMPLES;
+	std::vector<std::int16_t> l(n), r(n);
+	for (std::uint32_t i = 0; i < n; i++)
+	{
+		l[i] = std::int16_t(std::lround(20000.0 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 37800.0)));
+		r[i] = std::int16_t(std::lround(12000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 37800.0)));
+	}
+	xatest::xa_encoder encoder;
+	std::vector<bytes> frames;
+	for (std::uint32_t k = 0; k < 2; k++)
+	{
+		bytes s = sector(k, 2, 0, 0, 0x64, 0x01);
+		const std::size_t at = k * xatest::xa_encoder::STEREO_SAMPLES;
+		const std::vector<std::uint8_t> body = encoder.encode_4bit(&l[at], &r[at]);
+		std::copy(body.begin(), body.end(), s.begin() + 24);
+		frames.push_back(s);
+	}
+	mount(frames);
+	cdic->atten_w(0x00ff00ff);
+	reg(0x006, 0x0001);
+	command(0x2a);
+	ticks(8);
+	const std::vector<float> got[2] = { ring(1), ring(2) };
+	const std::vector<std::int16_t> *want[2] = { &l, &r };
+	for (int c = 0; c < 2; c++)
+	{
+		ASSERT_EQ(got[c].size(), n);
+		double signal = 0, noise = 0;
+		for (std::uint32_t i = 0; i < n; i++)
+		{
+			const double ref = (*want[c])[i] / 4.0;
+			const double out = double(got[c][i]) * 32767.0;
+			signal += ref * ref;
+			noise += (out - ref) * (out - ref);
+		}
+		EXPECT_GT(10.0 * std::log10(signal / noise), 40.0) << "channel " << c;
+	}
 }
 
 TEST(CdicCoding, SectorCounts)
