@@ -11,6 +11,7 @@
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 #include "util/cdrom.h"
 #include "util/chdcd_test_images.h"
 
@@ -19,6 +20,7 @@
 #include "devices/sound/dmadac_play.h"
 
 #include "m68kasm/cdic_read.h"
+#include "support/cdic_board.h"
 #include "support/xa_encoder.h"
 
 #include <gtest/gtest.h>
@@ -63,29 +65,15 @@ cdic_probe::cdic_probe(const machine_config &mconfig, const char *tag, device_t 
 	record = false;
 }
 
-constexpr std::uint32_t CDIC_RAM = 0x300000;
-constexpr std::uint32_t CDIC_REGS = 0x303c00;
+using cditest::CDIC_RAM;
+using cditest::CDIC_REGS;
 
 void add_board(machine_config &config, bool drive)
 {
-	scc68070_device *const cpu = config.device_add("maincpu", SCC68070, 30000000);
-	cpu->set_addrmap(0, devtest::map_of([] (address_map &map) {
-		map(0x000000, 0x00ffff).ram();
-		map(CDIC_RAM, 0x303bff).rw(":cdic", &cdicdic_device::ram_r, "cdicdic_device::ram_r", &cdicdic_device::ram_w, "cdicdic_device::ram_w");
-		map(CDIC_REGS, 0x303fff).rw(":cdic", &cdicdic_device::regs_r, "cdicdic_device::regs_r", &cdicdic_device::regs_w, "cdicdic_device::regs_w");
-	}, "cdic_test_mem"));
+	cditest::add_cdic_board(config, drive);
 	config.device_add("probe", CDIC_TEST_PROBE, 0);
-	config.device_add("dac1", DMADAC, 0);
-	config.device_add("dac2", DMADAC, 0);
-	if (drive)
-	{
-		cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
-		cd->set_interface_name("cdi_cdrom");
-		cd->media_change_cb().set(":cdic", &cdicdic_device::media_changed, "cdicdic_device::media_changed");
-	}
-	cdicdic_device *const cdic = config.device_add("cdic", CDI_CDIC, 22579200);
-	cdic->set_clock2(19353600);
-	cdic->intreq_callback().set("probe", &cdic_probe::line, "cdic_probe::line");
+	dynamic_cast<cdicdic_device &>(*config.root_device().subdevice("cdic"))
+			.intreq_callback().set("probe", &cdic_probe::line, "cdic_probe::line");
 }
 
 void board_with_drive(machine_config &config, device_t &) { add_board(config, true); }
@@ -181,26 +169,14 @@ protected:
 		rig.reset();
 		rig = std::make_unique<machine_rig>(creator, 0);
 		ASSERT_TRUE(rig->start());
+		if (rig->machine->has_video())
+			rig->machine->video().set_throttled(false);
 		cpu = &rig->device<scc68070_device>("maincpu");
 		cdic = &rig->device<cdicdic_device>("cdic");
 		probe = &rig->device<cdic_probe>("probe");
 		cd = dynamic_cast<cdrom_image_device *>(rig->t.root().subdevice("cdrom"));
 		space = &cpu->space(0);
-		if (program)
-		{
-			for (std::size_t i = 0; i + 1 < size; i += 2)
-				space->write_word(offs_t(i), std::uint16_t(program[i] << 8 | program[i + 1]));
-		}
-		else
-		{
-			// park the processor on a STOP loop
-			const std::uint16_t boot[] = { 0x0000, 0xff00, 0x0000, 0x0400 };
-			for (int i = 0; i < 4; i++)
-				space->write_word(offs_t(2 * i), boot[i]);
-			space->write_word(0x400, 0x4e72);
-			space->write_word(0x402, 0x2700);
-			space->write_word(0x404, 0x60fa);
-		}
+		cditest::load_program(*space, program, size);
 		cpu->reset();
 		// step to the middle between two sector ticks
 		run(attotime(0, HZ_TO_ATTOSECONDS(150)));
@@ -223,10 +199,7 @@ protected:
 		bytes data;
 		for (const bytes &f : frames)
 			data.insert(data.end(), f.begin(), f.end());
-		write(name + ".bin", data);
-		const std::string cue = write(name + ".cue",
-				"FILE \"" + name + ".bin\" BINARY\n  TRACK 01 " + std::string(type) + "\n    INDEX 01 00:00:00\n");
-		ASSERT_EQ(cd->load(cue), image_load_result::OK) << cd->error();
+		ASSERT_EQ(cd->load(cditest::write_disc(dir, name, data, type)), image_load_result::OK) << cd->error();
 	}
 	void mount_cue(const std::string &text)
 	{
