@@ -206,7 +206,11 @@ void cdicdic_device::device_reset()
 
 void cdicdic_device::device_stop()
 {
+	// the region's CHD belongs to the ROM loader, which goes before the devices
 	m_cd = nullptr;
+	if (m_region_cd)
+		cdrom_close(m_region_cd);
+	m_region_cd = nullptr;
 }
 
 void cdicdic_device::device_post_load()

@@ -8,11 +8,13 @@
 #include "emu/address_map_fixture.h"
 #include "emu/emu_exception.h"
 #include "emu/emumem.h"
+#include "emu/romload.h"
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
 #include "emu/video.h"
 #include "util/cdrom.h"
+#include "util/chd_writer.h"
 #include "util/chdcd_test_images.h"
 
 #include "systems/machine/cdislavehle.h"
@@ -600,6 +602,18 @@ TEST_F(Cdic, CddaStartingFf00DoesNotSetPairSwapping)
 	audio[1] = 0x00;
 	write("a.bin", audio);
 	mount_cue("FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+	std::uint8_t first[2352];
+	ASSERT_TRUE(cdrom_read_data(cd->disc_file(), 0, first, CD_TRACK_RAW_DONTCARE));
+	if (first[0] != 0xff)
+	{
+		// the CD layer exchanged the pairs of the little-endian file: store them the other way
+		std::swap(audio[0], audio[1]);
+		write("b.bin", audio);
+		mount_cue("FILE \"b.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+		ASSERT_TRUE(cdrom_read_data(cd->disc_file(), 0, first, CD_TRACK_RAW_DONTCARE));
+	}
+	ASSERT_EQ(first[0], 0xff);
+	ASSERT_EQ(first[1], 0x00);
 	command(0x28, 0x00020000);
 	ticks(7);
 	// delivered because T = 150 is a whole second; bytes as the CD layer gives them
@@ -832,7 +846,7 @@ TEST_F(Cdic, XaSectorsDecodeByTheFiltersIntoTheRings)
 	struct { std::uint8_t coding; std::size_t per_ring; std::uint32_t rate; std::uint32_t atten; } cases[] = {
 		{ 0x01, 2016, 37800, 0x00ff00ff },  // 4-bit stereo 37.8 kHz, straight paths only
 		{ 0x04, 4032, 18900, 0x00000000 },  // 4-bit mono 18.9 kHz, all paths
-		{ 0x11, 1008, 37800, 0x00ff00ff },  // 8-bit stereo
+		{ 0x11, 1008, 37800, 0x00000000 },  // 8-bit stereo, all paths: (L + R) / 4 in both
 		{ 0x10, 2016, 37800, 0x06000c00 },  // 8-bit mono, some attenuation
 	};
 	// the predictor history runs on from sector to sector and case to case
@@ -1205,6 +1219,13 @@ TEST_F(Cdic, TableOfContentsWithoutAudioHasNineEntries)
 	EXPECT_EQ(points, (std::vector<std::uint8_t>{ 0xa0, 0xa0, 0xa0, 0xa1, 0xa1, 0xa1, 0xa2, 0xa2, 0xa2, 0xa0 }));
 	EXPECT_EQ(controls, (std::vector<std::uint8_t>{ 0x01, 0x01, 0x01, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x01 }));
 	EXPECT_EQ(minutes[3], 0x00);
+
+	// the entry shown is the block address modulo the count: block 13 shows entry 4
+	reg(0x000, 0x2b);
+	reg(0x1ff, 0xc000);
+	command(0x27, 0x00021300);
+	ticks(7);
+	EXPECT_EQ(q_words(reg(0x1ff) & 1 ? 0x0a00 : 0x0000)[2], 0xa1);
 }
 
 // ---------------------------------------------------------------- media check and states
@@ -1246,6 +1267,12 @@ TEST_F(Cdic, MediaCheckAnswers)
 	other[100] ^= 0xff;
 	put(0x0a00, other);
 	EXPECT_TRUE(cdic->legacy_media_mismatch());
+
+	// a buffer whose sector cannot be read claims no mismatch
+	std::filesystem::resize_file(dir / "disc.bin", 2352);
+	put(0x0a00, other);
+	EXPECT_FALSE(cdic->legacy_media_mismatch());
+	mount(frames, "MODE2/2352", "again");
 
 	// sectors delivered from the disc, saved and loaded back with it
 	command(0x29, 0x00020400);
@@ -1311,6 +1338,28 @@ TEST_F(Cdic, WithoutADriveTheDiscComesFromTheRegion)
 	command(0x29);
 	ticks(12);
 	EXPECT_EQ(reg(0x1fb), 0);  // no region disc: stopped silently
+	EXPECT_FALSE(cdic->legacy_media_mismatch());
+
+	// a disc the ROM loader holds for ":cdrom" is taken at reset
+	chdtest::v5_image image;
+	image.hunk_bytes = CD_FRAME_SIZE * 4;
+	image.unit_bytes = CD_FRAME_SIZE;
+	std::vector<chdtest::bytes> frames;
+	for (std::uint32_t k = 0; k < 8; k++)
+	{
+		frames.push_back(chdtest::cd_frame(k, true, 90 + k));
+		image.data.insert(image.data.end(), frames.back().begin(), frames.back().end());
+	}
+	image.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
+			"TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:8 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
+	write("region.chd", chdtest::write_v5(image).file);
+	ASSERT_FALSE(rig->machine->rom_load().set_disk_handle(":cdrom", path("region.chd").c_str()));
+	cdic->reset();
+	run(attotime(0, HZ_TO_ATTOSECONDS(150)));
+	command(0x29, 0x00020300);
+	ticks(7);
+	EXPECT_EQ(reg(0x1fb), 0x8000);
+	EXPECT_EQ(held(0x0a00), bytes(frames[3].begin() + 12, frames[3].begin() + 2352));
 }
 
 } // anonymous namespace
