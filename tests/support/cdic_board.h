@@ -1,13 +1,13 @@
-// A small board around the CDIC for its tests, benchmark and fuzz target:
-// an SCC68070 with 64 KB of RAM and the CDIC's RAM and registers in its map,
-// the two DACs, a CD-ROM drive, and a way to mount discs made of raw frames.
+// The CDIC on the SCC68070 test machine: its RAM and registers at their
+// board addresses, its request straight to IN4 and the level-4 acknowledge
+// answered with its vector, the two DACs and a CD-ROM drive whose
+// media-change line reaches it. Also a started, parked machine for the
+// benchmark and the fuzz target, and discs made of raw frames.
 #ifndef KIRO_TESTS_SUPPORT_CDIC_BOARD_H
 #define KIRO_TESTS_SUPPORT_CDIC_BOARD_H
 
+#include "support/cdi_test_machine.h"
 #include "systems/machine/cdicdic.h"
-
-#include "emu/attotime.h"
-#include "emu/machine_config.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,30 +15,34 @@
 #include <string>
 #include <vector>
 
-namespace savetest {
-struct machine_rig;
-}
-
 namespace cditest {
 
-constexpr std::uint32_t CDIC_RAM = 0x300000;
-constexpr std::uint32_t CDIC_REGS = 0x303c00;
+inline constexpr offs_t CDIC_RAM = 0x300000;
+inline constexpr offs_t CDIC_REGS = 0x303c00;
 
-// "maincpu", "dac1", "dac2", "cdic" and, with a drive, "cdrom" (its
-// media-change line bound to the CDIC); the CDIC's request is left unbound.
-void add_cdic_board(machine_config &config, bool drive);
+// "dac1", "dac2", "cdic" and, with a drive, "cdrom".
+void add_cdic(machine_config &config, scc68070_device &cpu, bool drive);
+void map_cdic(address_map &map);
+board cdic_board(bool drive = true);
 
-// Writes a program image from address 0, or a parked STOP loop when there is
-// none, and resets the processor.
-void load_program(address_space &space, const std::uint8_t *image, std::size_t size);
+// A program that only waits with every interrupt masked (STOP in a loop).
+extern const std::uint8_t PARKED_PROGRAM[];
+extern const std::size_t PARKED_PROGRAM_SIZE;
 
-// Writes a track file of the given CUE type from frames and a CUE sheet for
-// it into the folder; returns the sheet's path.
+// Writes a track file of the given CUE type and a CUE sheet for it into the
+// folder; returns the sheet's path.
 std::string write_disc(const std::filesystem::path &folder, const std::string &name, const std::vector<std::uint8_t> &data,
 		const char *type);
 
-// A started board with the drive, parked, for the benchmark and the fuzz
-// target; its scratch folder lives as long as it does.
+// A raw 2352-byte sector at block address lba; mode 2 sectors carry the
+// subheader twice, the rest is a pattern of the address.
+std::vector<std::uint8_t> raw_sector(std::uint32_t lba, std::uint8_t mode, std::uint8_t file = 0, std::uint8_t channel = 0,
+		std::uint8_t submode = 0, std::uint8_t coding = 0);
+// The ECMA-130 scrambler sequence over bytes 12-2351, from the shift register.
+std::vector<std::uint8_t> scrambler();
+
+// A started, parked machine with the drive, running unthrottled; its scratch
+// folder lives as long as it does.
 class cdic_rig
 {
 public:
@@ -47,19 +51,17 @@ public:
 
 	// mounts frames (2352 or 2336 bytes each, by type); false when the drive refused
 	bool mount(const std::vector<std::uint8_t> &data, const char *type);
-	void run(const attotime &span);
+	void run(const attotime &span) { m_machine->run_for(span); }
 	void ticks(int n) { run(attotime(0, HZ_TO_ATTOSECONDS(75) * n)); }
 
 	cdicdic_device &cdic() const { return *m_cdic; }
-	scc68070_device &cpu() const { return *m_cpu; }
 	cdrom_image_device &drive() const { return *m_drive; }
 	dmadac_sound_device &dac(int n) const { return *m_dac[n - 1]; }
 
 private:
 	std::filesystem::path m_folder;
-	std::unique_ptr<savetest::machine_rig> m_rig;
+	std::unique_ptr<machine> m_machine;
 	cdicdic_device *m_cdic = nullptr;
-	scc68070_device *m_cpu = nullptr;
 	cdrom_image_device *m_drive = nullptr;
 	dmadac_sound_device *m_dac[2] = {};
 	unsigned m_discs = 0;

@@ -1,16 +1,16 @@
-// The CDIC on a started machine with a halted SCC68070, the two DACs and a
-// CD-ROM drive holding discs built here: commands and their timing, the
+// The CDIC on the SCC68070 test machine, with the two DACs and a CD-ROM
+// drive holding discs built here; a 68000 program reads sectors on its own
+// vector and copies them by DMA, the other tests drive the registers with the
+// processor parked: commands and their timing, the
 // sector path (layout, subcode Q, descrambling, pair swapping, mode-2
 // selection), DMA and registers, XA and CD-DA audio, audio maps, the table
 // of contents, the media check and save states.
 #include "systems/machine/cdicdic.h"
 
-#include "emu/address_map_fixture.h"
 #include "emu/emu_exception.h"
 #include "emu/emumem.h"
 #include "emu/romload.h"
 #include "emu/save.h"
-#include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
 #include "emu/video.h"
 #include "util/cdrom.h"
@@ -36,8 +36,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-using savetest::machine_rig;
 
 namespace {
 
@@ -70,71 +68,43 @@ cdic_probe::cdic_probe(const machine_config &mconfig, const char *tag, device_t 
 using cditest::CDIC_RAM;
 using cditest::CDIC_REGS;
 
-void add_board(machine_config &config, bool drive)
+enum class wiring
 {
-	cditest::add_cdic_board(config, drive);
-	config.device_add("probe", CDIC_TEST_PROBE, 0);
-	dynamic_cast<cdicdic_device &>(*config.root_device().subdevice("cdic"))
-			.intreq_callback().set("probe", &cdic_probe::line, "cdic_probe::line");
-}
+	probe,   // the request goes to a probe that records it; the processor is parked
+	player,  // the request to IN4, and a SLAVE whose attenuation packet reaches the CDIC
+};
 
-void board_with_drive(machine_config &config, device_t &) { add_board(config, true); }
-
-// The player's wiring: the request straight to IN4, the level-4 acknowledge
-// answered by the CDIC, and the SLAVE's attenuation packet to the CDIC.
-void player_board(machine_config &config, device_t &root)
+cditest::board test_board(bool drive, wiring w)
 {
-	add_board(config, true);
-	cdicdic_device &cdic = dynamic_cast<cdicdic_device &>(*root.subdevice("cdic"));
-	cdic.intreq_callback().set(":maincpu", &scc68070_device::in4_w, "scc68070_device::in4_w");
-	scc68070_device &cpu = dynamic_cast<scc68070_device &>(*root.subdevice("maincpu"));
-	cpu.iack4_callback().set(":cdic", &cdicdic_device::intack_r, "cdicdic_device::intack_r");
-	cdislave_hle_device *const slave = config.device_add("slave_hle", CDI_SLAVE_HLE, 0);
-	slave->atten_callback().set(":cdic", &cdicdic_device::atten_w, "cdicdic_device::atten_w");
+	cditest::board b = cditest::cdic_board(drive);
+	b.devices = [drive, w] (machine_config &config, scc68070_device &cpu) {
+		cditest::add_cdic(config, cpu, drive);
+		if (w == wiring::probe)
+		{
+			config.device_add("probe", CDIC_TEST_PROBE, 0);
+			dynamic_cast<cdicdic_device &>(*config.root_device().subdevice("cdic"))
+					.intreq_callback().set("probe", &cdic_probe::line, "cdic_probe::line");
+		}
+		else
+		{
+			cdislave_hle_device *const slave = config.device_add("slave_hle", CDI_SLAVE_HLE, 0);
+			slave->atten_callback().set(":cdic", &cdicdic_device::atten_w, "cdicdic_device::atten_w");
+		}
+	};
+	return b;
 }
-void board_without_drive(machine_config &config, device_t &) { add_board(config, false); }
 
 using bytes = std::vector<std::uint8_t>;
 
 std::uint8_t bcd(std::uint32_t v) { return std::uint8_t((v / 10) << 4 | (v % 10)); }
 
-// A raw sector at block address lba; mode 2 sectors take the subheader.
 bytes sector(std::uint32_t lba, std::uint8_t mode, std::uint8_t file = 0, std::uint8_t channel = 0,
 		std::uint8_t submode = 0, std::uint8_t coding = 0)
 {
-	bytes s(2352);
-	s[0] = 0x00;
-	std::fill(s.begin() + 1, s.begin() + 11, 0xff);
-	s[11] = 0x00;
-	const std::uint32_t t = lba + 150;
-	s[12] = bcd(t / 4500);
-	s[13] = bcd((t / 75) % 60);
-	s[14] = bcd(t % 75);
-	s[15] = mode;
-	for (std::uint32_t i = 16; i < 2352; i++)
-		s[i] = std::uint8_t(lba * 7 + i * 13 + (i >> 8));
-	if (mode == 2)
-	{
-		const std::uint8_t sub[4] = { file, channel, submode, coding };
-		std::memcpy(&s[16], sub, 4);
-		std::memcpy(&s[20], sub, 4);
-	}
-	return s;
+	return cditest::raw_sector(lba, mode, file, channel, submode, coding);
 }
 
-// The ECMA-130 scrambler sequence, from the shift register itself.
-bytes scrambler()
-{
-	bytes t(2352, 0);
-	std::uint16_t reg = 1;
-	for (std::uint32_t i = 12; i < 2352; i++)
-		for (int bit = 0; bit < 8; bit++)
-		{
-			t[i] |= std::uint8_t((reg & 1) << bit);
-			reg = std::uint16_t((reg >> 1) | (((reg ^ (reg >> 1)) & 1) << 14));
-		}
-	return t;
-}
+using cditest::scrambler;
 
 struct xa_reference
 {
@@ -158,41 +128,35 @@ protected:
 	void SetUp() override
 	{
 		scratch::SetUp();
-		start(board_with_drive);
+		start(true, wiring::probe);
 	}
 	void TearDown() override
 	{
-		rig.reset();
+		m.reset();
 		scratch::TearDown();
 	}
 
-	void start(game_driver::machine_creator_wrapper creator, const std::uint8_t *program = nullptr, std::size_t size = 0)
+	void start(bool drive, wiring w, const std::uint8_t *program = cditest::PARKED_PROGRAM,
+			std::size_t size = cditest::PARKED_PROGRAM_SIZE)
 	{
-		rig.reset();
-		rig = std::make_unique<machine_rig>(creator, 0);
-		ASSERT_TRUE(rig->start());
-		if (rig->machine->has_video())
-			rig->machine->video().set_throttled(false);
-		cpu = &rig->device<scc68070_device>("maincpu");
-		cdic = &rig->device<cdicdic_device>("cdic");
-		probe = &rig->device<cdic_probe>("probe");
-		cd = dynamic_cast<cdrom_image_device *>(rig->t.root().subdevice("cdrom"));
-		space = &cpu->space(0);
-		cditest::load_program(*space, program, size);
-		cpu->reset();
+		m.reset();
+		m = std::make_unique<cditest::machine>(program, size, test_board(drive, w));
+		ASSERT_TRUE(m->start());
+		if (m->running().has_video())
+			m->running().video().set_throttled(false);
+		cpu = &m->cpu();
+		cdic = &m->device<cdicdic_device>("cdic");
+		probe = w == wiring::probe ? &m->device<cdic_probe>("probe") : nullptr;
+		cd = drive ? &m->device<cdrom_image_device>("cdrom") : nullptr;
+		space = &m->program();
 		// step to the middle between two sector ticks
 		run(attotime(0, HZ_TO_ATTOSECONDS(150)));
-		probe->writes.clear();
+		if (probe)
+			probe->writes.clear();
 	}
 
-	void run(const attotime &span)
-	{
-		device_scheduler &sched = rig->machine->scheduler();
-		const attotime target = sched.time() + span;
-		sched.timer_set(span, rig->t.root(), 0, 0, nullptr);
-		while (sched.time() < target)
-			sched.timeslice();
-	}
+	void run(const attotime &span) { m->run_for(span); }
+	save_manager &save() { return m->running().save(); }
 	void ticks(int n) { run(attotime(0, HZ_TO_ATTOSECONDS(75) * n)); }
 
 	// a disc of one track of the given kind from raw frames
@@ -252,7 +216,7 @@ protected:
 		return std::vector<std::uint16_t>(cdic->ram() + from, cdic->ram() + from + 12);
 	}
 
-	dmadac_sound_device &dac(int n) { return rig->device<dmadac_sound_device>(n == 1 ? "dac1" : "dac2"); }
+	dmadac_sound_device &dac(int n) { return m->device<dmadac_sound_device>(n == 1 ? "dac1" : "dac2"); }
 	// what each ring received since the last drain(); the sound system
 	// takes samples out meanwhile, so this reads behind m_bufout too
 	std::vector<float> ring(int n)
@@ -270,7 +234,7 @@ protected:
 	}
 	std::uint32_t mark[2] = {};
 
-	std::unique_ptr<machine_rig> rig;
+	std::unique_ptr<cditest::machine> m;
 	scc68070_device *cpu = nullptr;
 	cdicdic_device *cdic = nullptr;
 	cdic_probe *probe = nullptr;
@@ -450,18 +414,17 @@ TEST_F(Cdic, MediaChangeStopsTheReadAndKeepsRamAndRequests)
 TEST_F(Cdic, AProgramReadsSectorsOnItsOwnVectorAndMovesThemByDma)
 {
 	namespace prog = m68kasm::cdic_read;
-	start(player_board, prog::image, prog::image_size);
+	start(true, wiring::player, prog::image, prog::image_size);
 	std::vector<bytes> frames;
 	for (std::uint32_t l = 0; l < 6; l++)
 		frames.push_back(sector(l, 2, 1, 1, 0x08));
-	mount(frames);
+	mount(frames);  // the media change stops the read the program started at once
 	cpu->reset();
-	ticks(12);
+	ASSERT_TRUE(m->run(20'000'000));
+	EXPECT_EQ(m->exit_code(), 1);
 	EXPECT_EQ(space->read_word(prog::SECTORS), 2);
-	EXPECT_EQ(space->read_word(prog::LAST_VECTOR), prog::VECTOR);
-	// buffer 1 first, then buffer 0 (the low byte of the data buffer)
-	EXPECT_EQ(space->read_byte(prog::DBUF_LOG), 0x01);
-	EXPECT_EQ(space->read_byte(prog::DBUF_LOG + 1), 0x00);
+	// per sector: the X buffer as acknowledged, then the data buffer (buffer 1 first)
+	EXPECT_EQ(m->results(), (std::vector<std::uint16_t>{ 0x8000, 0x4001, 0x8000, 0x4000 }));
 	for (std::uint32_t n = 0; n < 2; n++)
 	{
 		SCOPED_TRACE(n);
@@ -479,13 +442,15 @@ TEST_F(Cdic, AProgramReadsSectorsOnItsOwnVectorAndMovesThemByDma)
 	// the channel's address counter moved past the second copy
 	EXPECT_EQ(cpu->dma_channel(0).memory_address_counter, prog::DEST + 0x1000 + 2 * 1182);
 	// the stop took: no more sectors, the request is gone
+	ticks(3);
+	EXPECT_EQ(m->results().size(), 4u);
 	EXPECT_EQ(cdic->intreq(), 0);
 }
 
 TEST_F(Cdic, TheSlavesAttenuationPacketSetsTheMix)
 {
-	start(player_board);
-	cdislave_hle_device &slave = rig->device<cdislave_hle_device>("slave_hle");
+	start(true, wiring::player);
+	cdislave_hle_device &slave = m->device<cdislave_hle_device>("slave_hle");
 	for (std::uint16_t b : { 0xc0, 0x00, 0xff, 0x00, 0xff })
 		slave.slave_w(2, b);
 	run(attotime::from_msec(10));
@@ -1230,10 +1195,10 @@ TEST_F(Cdic, TableOfContentsWithoutAudioHasNineEntries)
 
 // ---------------------------------------------------------------- media check and states
 
-std::vector<std::uint8_t> state_of(machine_rig &rig)
+std::vector<std::uint8_t> state_of(save_manager &save)
 {
-	std::vector<std::uint8_t> blob(rig.machine->save().state_size());
-	EXPECT_EQ(rig.machine->save().write_buffer(blob.data(), blob.size()), STATERR_NONE);
+	std::vector<std::uint8_t> blob(save.state_size());
+	EXPECT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
 	return blob;
 }
 
@@ -1255,9 +1220,9 @@ TEST_F(Cdic, MediaCheckAnswers)
 	};
 	put(0x0000, sector(500, 2, 1, 1, 0x08));
 	put(0x0a00, sector(600, 2, 1, 1, 0x08));
-	const std::vector<std::uint8_t> before = state_of(*rig);
+	const std::vector<std::uint8_t> before = state_of(save());
 	EXPECT_TRUE(cdic->legacy_media_mismatch());
-	EXPECT_EQ(state_of(*rig), before);  // no state changes
+	EXPECT_EQ(state_of(save()), before);  // no state changes
 
 	// one buffer from the disc is enough to claim no mismatch
 	put(0x0a00, frames[3]);
@@ -1277,8 +1242,8 @@ TEST_F(Cdic, MediaCheckAnswers)
 	// sectors delivered from the disc, saved and loaded back with it
 	command(0x29, 0x00020400);
 	ticks(8);
-	const std::vector<std::uint8_t> saved = state_of(*rig);
-	ASSERT_EQ(rig->machine->save().read_buffer(saved.data(), saved.size()), STATERR_NONE);
+	const std::vector<std::uint8_t> saved = state_of(save());
+	ASSERT_EQ(save().read_buffer(saved.data(), saved.size()), STATERR_NONE);
 	EXPECT_FALSE(cdic->legacy_media_mismatch());
 }
 
@@ -1298,7 +1263,7 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 	cdic->ram_w(0x123, 0x4567);
 	const int request = cdic->intreq();
 	ASSERT_EQ(request, 1);
-	const std::vector<std::uint8_t> saved = state_of(*rig);
+	const std::vector<std::uint8_t> saved = state_of(save());
 
 	reg(0x1fb);
 	reg(0x1ff, 0x0000);
@@ -1307,7 +1272,7 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 	cdic->ram_w(0x123, 0);
 	ASSERT_EQ(cdic->intreq(), 0);
 
-	ASSERT_EQ(rig->machine->save().read_buffer(saved.data(), saved.size()), STATERR_NONE);
+	ASSERT_EQ(save().read_buffer(saved.data(), saved.size()), STATERR_NONE);
 	EXPECT_EQ(cdic->intreq(), request);
 	EXPECT_EQ(reg(0x000), 0x2a);
 	EXPECT_EQ(reg(0x001), 0x0012);
@@ -1325,7 +1290,7 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 		"m_data_buffer", "m_disc_command", "m_disc_mode", "m_disc_spinup_counter", "m_curr_lba",
 		"m_audio_sector_counter", "m_audio_format_sectors", "m_decoding_audio_map", "m_decode_addr", "m_atten", "m_xa_last" };
 	std::set<std::string> registered;
-	for (const auto &e : rig->machine->save().entries())
+	for (const auto &e : save().entries())
 		if (e.device == cdic)
 			registered.insert(e.name);
 	for (const char *n : names)
@@ -1334,7 +1299,7 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 
 TEST_F(Cdic, WithoutADriveTheDiscComesFromTheRegion)
 {
-	start(board_without_drive);
+	start(false, wiring::probe);
 	command(0x29);
 	ticks(12);
 	EXPECT_EQ(reg(0x1fb), 0);  // no region disc: stopped silently
@@ -1353,7 +1318,7 @@ TEST_F(Cdic, WithoutADriveTheDiscComesFromTheRegion)
 	image.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
 			"TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:8 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
 	write("region.chd", chdtest::write_v5(image).file);
-	ASSERT_FALSE(rig->machine->rom_load().set_disk_handle(":cdrom", path("region.chd").c_str()));
+	ASSERT_FALSE(m->running().rom_load().set_disk_handle(":cdrom", path("region.chd").c_str()));
 	cdic->reset();
 	run(attotime(0, HZ_TO_ATTOSECONDS(150)));
 	command(0x29, 0x00020300);

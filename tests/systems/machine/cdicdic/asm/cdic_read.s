@@ -1,34 +1,29 @@
 | Reads sectors through the CDIC as a player's driver would: it writes its
 | own interrupt vector, starts a continuous read at 00:02:00 and, in the
-| level-4 handler, acknowledges the sector, copies the filled buffer to
-| its RAM by DMA channel 1 and after two sectors stops the read.
+| level-4 handler, acknowledges the sector, records the data buffer, copies
+| the filled buffer to its RAM by DMA channel 1 and after two sectors stops
+| the read and exits.
 
-	.equ	STACK_TOP, 0x1000
-	.equ	CDIC_RAM, 0x300000
+	.include "cdi_test.inc"
+
 	.equ	CDIC_CMD, 0x303c00
 	.equ	CDIC_TIME, 0x303c02	| high half, then the low half
 	.equ	CDIC_XBUF, 0x303ff6
 	.equ	CDIC_DMA, 0x303ff8
 	.equ	CDIC_IVEC, 0x303ffc
 	.equ	CDIC_DBUF, 0x303ffe
-	.equ	DMA1_OCR, 0x80004005
-	.equ	DMA1_MTC, 0x8000400a
-	.equ	DMA1_MAC, 0x8000400c
+	.equ	DMA1_OCR, SCC_DMA1+5
+	.equ	DMA1_MTC, SCC_DMA1+0xa
+	.equ	DMA1_MAC, SCC_DMA1+0xc
 	.equ	VECTOR, 0x60
-	.equ	SECTORS, 0x7f0		| sectors taken
-	.equ	LAST_VECTOR, 0x7f2	| the vector the handler ran on
-	.equ	DBUF_LOG, 0x7f4		| data buffer as read in each handler
-	.equ	DEST, 0x2000		| sector n goes to DEST + 0x1000 n
+	.equ	SECTORS, 0x1000		| sectors taken
+	.equ	DEST, 0x10000		| sector n goes to DEST + 0x1000 n
 
-	.section .vectors,"a"
-	.long	STACK_TOP
-	.long	start
-	.org	VECTOR*4
-	.long	sector
+	RESET_VECTORS
 
-	.text
 	.globl	start
 start:
+	SET_VECTOR VECTOR, sector
 	clr.w	(SECTORS).l
 	move.w	#VECTOR,(CDIC_IVEC).l
 	move.w	#0x0002,(CDIC_TIME).l
@@ -36,18 +31,18 @@ start:
 	move.w	#0x0029,(CDIC_CMD).l
 	move.w	#0xc000,(CDIC_DBUF).l
 	move.w	#0x2300,%sr
-loop:
-	bra.s	loop
+wait:
+	cmpi.w	#2,(SECTORS).l
+	bne.s	wait
+	EXIT	1
 
 	.globl	sector
 sector:
-	movem.l	%d0-%d1/%a0-%a1,-(%sp)
-	move.w	#VECTOR,(LAST_VECTOR).l
+	movem.l	%d0-%d1/%a1,-(%sp)
 	move.w	(CDIC_XBUF).l,%d0	| acknowledges
+	RESULT_W %d0
 	move.w	(CDIC_DBUF).l,%d0
-	move.w	(SECTORS).l,%d1
-	lea	(DBUF_LOG).l,%a0
-	move.b	%d0,(%a0,%d1.w)
+	RESULT_W %d0
 	| the buffer just filled: bit 0 names it
 	moveq	#0,%d1
 	btst	#0,%d0
@@ -67,5 +62,5 @@ sector:
 	bne.s	2f
 	move.w	#0x002b,(CDIC_CMD).l
 	move.w	#0xc000,(CDIC_DBUF).l
-2:	movem.l	(%sp)+,%d0-%d1/%a0-%a1
+2:	movem.l	(%sp)+,%d0-%d1/%a1
 	rte
