@@ -446,11 +446,6 @@ void cdicdic_device::media_changed(int state)
 	m_cd = m_cdrom_dev ? m_cdrom_dev->disc_file() : nullptr;
 }
 
-cdrom_file *cdicdic_device::drive_disc() const
-{
-	return m_cdrom_dev ? m_cdrom_dev->disc_file() : m_cd;
-}
-
 void cdicdic_device::sector_tick(void *ptr, std::int32_t param)
 {
 	(void)ptr;

@@ -92,7 +92,6 @@ private:
 	void build_toc_entry(std::uint8_t *buffer, std::uint8_t *q);
 	void do_dma(std::uint16_t data);
 	void stop_disc();
-	cdrom_file *drive_disc() const;
 
 	// audio
 	void audio_tick(void *ptr, std::int32_t param);

@@ -94,7 +94,8 @@ void cdicdic_device::build_toc_entry(std::uint8_t *buffer, std::uint8_t *q)
 
 bool cdicdic_device::legacy_media_mismatch()
 {
-	cdrom_file *const disc = drive_disc();
+	// only a drive's disc can have changed under a loaded state
+	cdrom_file *const disc = m_cdrom_dev ? m_cdrom_dev->disc_file() : nullptr;
 	if (!disc)
 		return false;
 

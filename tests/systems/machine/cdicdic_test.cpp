@@ -167,6 +167,15 @@ protected:
 			data.insert(data.end(), f.begin(), f.end());
 		ASSERT_EQ(cd->load(cditest::write_disc(dir, name, data, type)), image_load_result::OK) << cd->error();
 	}
+	// a mode-1 disc of count sectors, mounted; returns its frames
+	std::vector<bytes> mount_mode1(std::uint32_t count)
+	{
+		std::vector<bytes> frames;
+		for (std::uint32_t l = 0; l < count; l++)
+			frames.push_back(sector(l, 1));
+		mount(frames, "MODE1/2352");
+		return frames;
+	}
 	void mount_cue(const std::string &text)
 	{
 		const std::string cue = write("multi.cue", text);
@@ -295,10 +304,7 @@ TEST_F(Cdic, ResetValuesAndEmptyRegisters)
 
 TEST_F(Cdic, ContinuousReadDeliversOnTheSeventhTickAndAlternatesBuffers)
 {
-	std::vector<bytes> frames;
-	for (std::uint32_t l = 0; l < 8; l++)
-		frames.push_back(sector(l, 1));
-	mount(frames, "MODE1/2352");
+	const std::vector<bytes> frames = mount_mode1(8);
 	command(0x29);
 	ticks(6);
 	EXPECT_EQ(reg(0x1fb) & 0x8000, 0);
@@ -334,10 +340,7 @@ TEST_F(Cdic, DataBufferWritesExecuteAndCancel)
 
 TEST_F(Cdic, SingleSectorCommandsAndStop)
 {
-	std::vector<bytes> frames;
-	for (std::uint32_t l = 0; l < 20; l++)
-		frames.push_back(sector(l, 1));
-	mount(frames, "MODE1/2352");
+	const std::vector<bytes> frames = mount_mode1(20);
 	for (std::uint16_t code : { 0x23, 0x24 })
 	{
 		SCOPED_TRACE(code);
@@ -395,10 +398,7 @@ TEST_F(Cdic, NoDiscStopsSilentlyAfterSpinUp)
 
 TEST_F(Cdic, MediaChangeStopsTheReadAndKeepsRamAndRequests)
 {
-	std::vector<bytes> frames;
-	for (std::uint32_t l = 0; l < 20; l++)
-		frames.push_back(sector(l, 1));
-	mount(frames, "MODE1/2352");
+	const std::vector<bytes> frames = mount_mode1(20);
 	command(0x29);
 	ticks(7);
 	ASSERT_EQ(probe->level, 1);
@@ -1325,6 +1325,15 @@ TEST_F(Cdic, WithoutADriveTheDiscComesFromTheRegion)
 	ticks(7);
 	EXPECT_EQ(reg(0x1fb), 0x8000);
 	EXPECT_EQ(held(0x0a00), bytes(frames[3].begin() + 12, frames[3].begin() + 2352));
+	// without a drive no disc can change under a state: buffers that a drive's
+	// check would reject as beyond the lead-out claim nothing
+	for (const std::uint32_t base : { 0x0000u, 0x0a00u })
+	{
+		const bytes s = sector(base ? 600 : 500, 2, 1, 1, 0x08);
+		for (std::uint32_t i = 0; i < 1170; i++)
+			cdic->ram_w(base / 2 + i, std::uint16_t(s[12 + 2 * i] << 8 | s[13 + 2 * i]));
+	}
+	EXPECT_FALSE(cdic->legacy_media_mismatch());
 }
 
 } // anonymous namespace
