@@ -180,6 +180,27 @@ TEST(CdromRegion, DiskRegionOfTheOwnerIsInAtStartWithoutASignal)
 	EXPECT_FALSE(region_chd->read_units(disk.frames - 1, unit.data()));
 }
 
+// A failed mount puts the start disc away too: nothing is left in.
+TEST(CdromRegion, FailedMountAlsoClosesTheStartDisc)
+{
+	const cd_disk disk(12, 17);
+	const auto roms = disk_region("player", disk.hash.c_str());
+	region_rig rig(roms.data());
+	cd_disk::write(rig.romdir / "testroot" / "disc.chd", disk.file);
+	ASSERT_TRUE(rig.start());
+	ASSERT_NE(rig.cd().disc_file(), nullptr);
+	chd_file *const region_chd = rig.manager().get_disk_handle(":player");
+
+	const std::filesystem::path bad = rig.dir.path / "bad.chd";
+	cd_disk::write(bad, chdtest::pattern(300, 9));
+	EXPECT_EQ(rig.cd().load(bad.string()), image_load_result::FAILED);
+	EXPECT_EQ(rig.cd().disc_file(), nullptr);
+	EXPECT_TRUE(rig.probe().states.empty());
+	// the region's CHD is the loader's and stays open
+	std::vector<std::uint8_t> unit(CD_FRAME_SIZE);
+	EXPECT_FALSE(region_chd->read_units(0, unit.data()));
+}
+
 TEST(CdromRegion, NoDiscWithoutTheOwnersRegion)
 {
 	const cd_disk disk(8, 5);
