@@ -108,9 +108,15 @@ void test_board::mailbox_w(offs_t offset, std::uint16_t data, std::uint16_t)
 machine::machine(const std::uint8_t *image, std::size_t size, const board &extra)
 {
 	t_building = &extra;
+	// Tests run emulated time as fast as it goes; a board may still ask otherwise.
+	const auto setup = [&extra] (emu_options &options) {
+		options.set_value("throttle", "0");
+		if (extra.options)
+			extra.options(options);
+	};
 	try
 	{
-		m_rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, extra.system.c_str(), extra.options);
+		m_rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, extra.system.c_str(), setup);
 	}
 	catch (...)
 	{
