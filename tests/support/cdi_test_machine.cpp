@@ -5,6 +5,7 @@
 #include "emu/machine_config.h"
 #include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +109,9 @@ void test_board::mailbox_w(offs_t offset, std::uint16_t data, std::uint16_t)
 machine::machine(const std::uint8_t *image, std::size_t size, const board &extra)
 {
 	t_building = &extra;
-	// Tests run emulated time as fast as it goes; a board may still ask otherwise.
-	const auto setup = [&extra] (emu_options &options) {
-		options.set_value("throttle", "0");
-		if (extra.options)
-			extra.options(options);
-	};
 	try
 	{
-		m_rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, extra.system.c_str(), setup);
+		m_rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, extra.system.c_str(), extra.options);
 	}
 	catch (...)
 	{
@@ -135,6 +130,9 @@ bool machine::start()
 {
 	if (!m_rig->start())
 		return false;
+	// tests run emulated time as fast as it goes
+	if (running().has_video())
+		running().video().set_throttled(false);
 	sync();
 	return true;
 }
