@@ -11,6 +11,7 @@
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,8 @@ protected:
 			field = &mousex->field_append(IPT_MOUSE_X, 0, 0xffff);
 		}
 		ASSERT_TRUE(rig->start());
+		// emulated time as fast as it goes, not at real speed
+		rig->machine->video().set_throttled(false);
 		slave = &rig->device<cdislave_hle_device>("slave_hle");
 		probe = &rig->device<slave_probe>("probe");
 		drive = dynamic_cast<cdrom_standin *>(rig->t.root().subdevice("cdrom"));
