@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -17,8 +16,9 @@ void sound_mixer_block(benchmark::State &state)
 {
 	sndtest::rig r;
 	r.osd.keep = false;
-	auto &left = r.source("left", 44100, [] (std::int64_t n) { return std::sin(float(n % 4410) * 0.0142F) * 0.7F; });
-	auto &right = r.source("right", 37800, [] (std::int64_t n) { return std::sin(float(n % 3780) * 0.0166F) * 0.7F; });
+	// cheap waves: the sources' own cost is not the framework's
+	auto &left = r.source("left", 44100, [] (std::int64_t n) { return float(n % 441) / 441.0F - 0.5F; });
+	auto &right = r.source("right", 37800, [] (std::int64_t n) { return 0.5F - float(n % 378) / 378.0F; });
 	auto &lspk = r.speaker("lspeaker", -0.2);
 	auto &rspk = r.speaker("rspeaker", 0.2);
 	r.route(left, lspk);

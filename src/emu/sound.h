@@ -70,7 +70,17 @@ private:
 	}
 	std::size_t wrap(std::int64_t index) const noexcept
 	{
+		// views span at most one ring, so one step almost always does
 		const std::int64_t size = std::int64_t(ring());
+		if (index >= 0)
+		{
+			if (index < size)
+				return std::size_t(index);
+			if (index < 2 * size)
+				return std::size_t(index - size);
+		}
+		else if (index >= -size)
+			return std::size_t(index + size);
 		const std::int64_t rem = index % size;
 		return std::size_t(rem < 0 ? rem + size : rem);
 	}

@@ -16,6 +16,11 @@ speaker_device::speaker_device(const machine_config &mconfig, const char *tag, d
 
 speaker_device::~speaker_device() = default;
 
+void speaker_device::device_start()
+{
+	m_report_level = machine().options().int_value("speaker_report");
+}
+
 void speaker_device::mix(float *leftmix, float *rightmix, attotime start, attotime end, int expected_samples, bool suppress)
 {
 	sound_stream *const stream = mixer_stream();
@@ -26,7 +31,7 @@ void speaker_device::mix(float *leftmix, float *rightmix, attotime start, attoti
 	// a view may come out a sample short or long of the mixer's count
 	const int count = std::min(expected_samples, view.samples());
 
-	if (machine().options().int_value("speaker_report") != 0)
+	if (m_report_level != 0)
 	{
 		const int per_bucket = int(stream->sample_rate() / 10);
 		for (int i = 0; i < count; i++)
@@ -63,7 +68,7 @@ void speaker_device::mix(float *leftmix, float *rightmix, attotime start, attoti
 
 void speaker_device::device_stop()
 {
-	const int level = machine().options().int_value("speaker_report");
+	const int level = m_report_level;
 	if (level == 0)
 		return;
 

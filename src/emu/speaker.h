@@ -41,13 +41,14 @@ public:
 	const std::vector<float> &bucket_maxima() const noexcept { return m_max_sample; }
 
 protected:
-	void device_start() override {}
+	void device_start() override;
 	void device_stop() override;
 
 private:
 	double m_x = 0.0;
 	double m_y = 0.0;
 	double m_z = 0.0;
+	int m_report_level = 0;
 	std::vector<float> m_max_sample;
 	float m_current_max = 0.0F;
 	int m_samples_this_bucket = 0;
