@@ -3,6 +3,8 @@
 // to the renderer, readback and saved state.
 #include "emu/screen.h"
 
+#include "alloc_counter.h"
+
 #include "emu/emu_exception.h"
 #include "emu/palette_interface.h"
 #include "emu/render.h"
@@ -577,6 +579,30 @@ TEST_F(Screen, ScanlineTimerVisitsEveryLine)
 			lines.push_back(rectangle(0, 767, line, line));
 	lines.resize(prb->clips.size());
 	EXPECT_EQ(prb->clips, lines);
+}
+
+TEST_F(Screen, SteadyScanlineFramesAllocateNothing)
+{
+	start([] (machine_config &, screen_device &s) {
+		pal_screen(s);
+		s.set_video_attributes(video_attr_update_scanline | video_attr_always_update);
+		s.set_scanline_callback().set("probe", &screen_probe::scanline, "screen_probe::scanline");
+	});
+	rig->machine->video().set_throttled(false);
+	next_vblank();
+	next_vblank();
+	// room for what the probe writes down
+	prb->lines.reserve(200'000);
+	prb->beam_lines.reserve(200'000);
+	prb->clips.reserve(200'000);
+	const std::uint64_t frames = scr->frame_number();
+	alloc_counter::start();
+	for (int frame = 0; frame < 100; frame++)
+		next_vblank();
+	const long allocations = alloc_counter::stop();
+	EXPECT_EQ(allocations, 0);
+	EXPECT_EQ(scr->frame_number(), frames + 100);
+	EXPECT_GE(prb->lines.size(), 100U * 280U);
 }
 
 
