@@ -3,6 +3,7 @@
 // unchanged geometry, and the frame end with a recording host layer.
 #include "emu/machine.h"
 #include "emu/main.h"
+#include "emu/palette_interface.h"
 #include "emu/schedule.h"
 #include "emu/screen.h"
 #include "emu/video.h"

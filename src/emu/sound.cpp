@@ -14,6 +14,7 @@
 #include "emu/sound_interface.h"
 #include "emu/video.h"
 #include "host/osdepend.h"
+#include "util/le_bytes.h"
 #include "util/wavwrite.h"
 #include "util/xml.h"
 
@@ -541,29 +542,16 @@ osd_interface *host_layer(running_machine &machine) noexcept
 	return machine.manager() ? &machine.manager()->osd() : nullptr;
 }
 
-void put_u32(std::uint8_t *dest, std::uint32_t value) noexcept
-{
-	dest[0] = std::uint8_t(value);
-	dest[1] = std::uint8_t(value >> 8);
-	dest[2] = std::uint8_t(value >> 16);
-	dest[3] = std::uint8_t(value >> 24);
-}
-
-std::uint32_t get_u32(const std::uint8_t *src) noexcept
-{
-	return std::uint32_t(src[0]) | (std::uint32_t(src[1]) << 8) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[3]) << 24);
-}
-
 void put_float(std::uint8_t *dest, float value) noexcept
 {
 	std::uint32_t bits;
 	std::memcpy(&bits, &value, sizeof(bits));
-	put_u32(dest, bits);
+	put_u32le(dest, bits);
 }
 
 float get_float(const std::uint8_t *src) noexcept
 {
-	const std::uint32_t bits = get_u32(src);
+	const std::uint32_t bits = get_u32le(src);
 	float value;
 	std::memcpy(&value, &bits, sizeof(value));
 	return value;
@@ -957,24 +945,24 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 	if (!reading)
 	{
 		std::memcpy(buffer, "AUDS", 4);
-		put_u32(buffer + 4, STATE_VERSION);
-		put_u32(buffer + 8, std::uint32_t(streams.size()));
-		put_u32(buffer + 12, m_update_number);
-		put_u32(buffer + 16, m_finalmix_leftover);
+		put_u32le(buffer + 4, STATE_VERSION);
+		put_u32le(buffer + 8, std::uint32_t(streams.size()));
+		put_u32le(buffer + 12, m_update_number);
+		put_u32le(buffer + 16, m_finalmix_leftover);
 		put_float(buffer + 20, m_compressor_scale);
-		put_u32(buffer + 24, std::uint32_t(m_compressor_counter));
-		put_u32(buffer + 28, 0);
+		put_u32le(buffer + 24, std::uint32_t(m_compressor_counter));
+		put_u32le(buffer + 28, 0);
 	}
 	else
 	{
-		if (std::memcmp(buffer, "AUDS", 4) != 0 || get_u32(buffer + 4) != STATE_VERSION || get_u32(buffer + 8) != streams.size())
+		if (std::memcmp(buffer, "AUDS", 4) != 0 || get_u32le(buffer + 4) != STATE_VERSION || get_u32le(buffer + 8) != streams.size())
 			return false;
 		if (!check_only)
 		{
-			m_update_number = get_u32(buffer + 12);
-			m_finalmix_leftover = get_u32(buffer + 16);
+			m_update_number = get_u32le(buffer + 12);
+			m_finalmix_leftover = get_u32le(buffer + 16);
 			m_compressor_scale = get_float(buffer + 20);
-			m_compressor_counter = std::int32_t(get_u32(buffer + 24));
+			m_compressor_counter = std::int32_t(get_u32le(buffer + 24));
 		}
 	}
 
@@ -989,28 +977,28 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 		if (!reading)
 		{
 			rate = stream->current_sample_rate();
-			put_u32(record + 0, rate);
-			put_u32(record + 4, stream->pending_sample_rate());
-			put_u32(record + 8, stream->last_sample_rate_update());
-			put_u32(record + 12, std::uint32_t(stream->output_count()));
-			put_u32(record + 16, resampler ? resampler->max_latency() : 0);
-			put_u32(record + 20, 0);
+			put_u32le(record + 0, rate);
+			put_u32le(record + 4, stream->pending_sample_rate());
+			put_u32le(record + 8, stream->last_sample_rate_update());
+			put_u32le(record + 12, std::uint32_t(stream->output_count()));
+			put_u32le(record + 16, resampler ? resampler->max_latency() : 0);
+			put_u32le(record + 20, 0);
 			if (!rate_ok(rate) || !pending_ok(stream->pending_sample_rate()) || (resampler && resampler->max_latency() > STATE_MAX_LATENCY))
 				return false;
 		}
 		else
 		{
-			rate = get_u32(record + 0);
-			const std::uint32_t pending = get_u32(record + 4);
-			if (!rate_ok(rate) || !pending_ok(pending) || get_u32(record + 12) != std::uint32_t(stream->output_count()))
+			rate = get_u32le(record + 0);
+			const std::uint32_t pending = get_u32le(record + 4);
+			if (!rate_ok(rate) || !pending_ok(pending) || get_u32le(record + 12) != std::uint32_t(stream->output_count()))
 				return false;
-			if (get_u32(record + 16) > STATE_MAX_LATENCY || get_u32(record + 20) != 0)
+			if (get_u32le(record + 16) > STATE_MAX_LATENCY || get_u32le(record + 20) != 0)
 				return false;
 			if (!check_only)
 			{
-				stream->restore_rates(rate, pending, get_u32(record + 8));
+				stream->restore_rates(rate, pending, get_u32le(record + 8));
 				if (resampler)
-					resampler->set_max_latency(get_u32(record + 16));
+					resampler->set_max_latency(get_u32le(record + 16));
 			}
 		}
 		record += STATE_STREAM_SIZE;
@@ -1022,10 +1010,10 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 			std::uint8_t *const samples = record + 16;
 			if (!reading)
 			{
-				put_u32(record + 0, ring.sample_rate());
-				put_u32(record + 4, std::uint32_t(ring.end_second()));
-				put_u32(record + 8, ring.end_sample());
-				put_u32(record + 12, 0);
+				put_u32le(record + 0, ring.sample_rate());
+				put_u32le(record + 4, std::uint32_t(ring.end_second()));
+				put_u32le(record + 8, ring.end_sample());
+				put_u32le(record + 12, 0);
 				if (ring.sample_rate() != rate || ring.end_sample() >= ring.sample_rate())
 					return false;
 				const std::uint32_t stored = std::min(STATE_SAMPLES, ring.sample_rate());
@@ -1035,14 +1023,14 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 			}
 			else
 			{
-				const std::uint32_t bufrate = get_u32(record + 0);
-				const std::uint32_t endsample = get_u32(record + 8);
+				const std::uint32_t bufrate = get_u32le(record + 0);
+				const std::uint32_t endsample = get_u32le(record + 8);
 				if (bufrate != rate || endsample >= bufrate)
 					return false;
 				if (!check_only)
 				{
 					ring.set_sample_rate(bufrate, false);
-					ring.set_end(std::int32_t(get_u32(record + 4)), endsample);
+					ring.set_end(std::int32_t(get_u32le(record + 4)), endsample);
 					output.clear_resamplers();
 					const std::uint32_t stored = std::min(STATE_SAMPLES, bufrate);
 					std::int64_t index = endsample;

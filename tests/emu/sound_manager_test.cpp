@@ -350,6 +350,18 @@ std::unique_ptr<util::xml::file> mixer_file(const char *text)
 	return util::xml::file::string_read(text, nullptr);
 }
 
+// Two sources into one speaker: mixer inputs 0 and 1.
+speaker_device &two_inputs(rig &r)
+{
+	auto &a = r.source("a", 48000, constant(0.5F));
+	auto &b = r.source("b", 48000, constant(0.5F));
+	auto &spk = r.speaker("spk", 0.0);
+	r.route(a, spk);
+	r.route(b, spk);
+	r.start();
+	return spk;
+}
+
 TEST(sound_manager, mixer_section_loads_user_gains)
 {
 	const struct
@@ -371,12 +383,7 @@ TEST(sound_manager, mixer_section_loads_user_gains)
 	for (const auto &c : cases)
 	{
 		rig r;
-		auto &a = r.source("a", 48000, constant(0.5F));
-		auto &b = r.source("b", 48000, constant(0.5F));
-		auto &spk = r.speaker("spk", 0.0);
-		r.route(a, spk);
-		r.route(b, spk);
-		r.start();
+		speaker_device &spk = two_inputs(r);
 
 		const std::string text = std::string("<mixer>") + c.channel + "</mixer>";
 		auto file = mixer_file(text.c_str());
@@ -391,12 +398,7 @@ TEST(sound_manager, mixer_section_loads_user_gains)
 TEST(sound_manager, mixer_section_saves_only_changed_gains)
 {
 	rig r;
-	auto &a = r.source("a", 48000, constant(0.5F));
-	auto &b = r.source("b", 48000, constant(0.5F));
-	auto &spk = r.speaker("spk", 0.0);
-	r.route(a, spk);
-	r.route(b, spk);
-	r.start();
+	speaker_device &spk = two_inputs(r);
 
 	mixer_input info;
 	ASSERT_TRUE(r.sound().indexed_mixer_input(1, info));
@@ -425,12 +427,7 @@ TEST(sound_manager, mixer_section_saves_only_changed_gains)
 
 		// and back: a fresh machine takes the saved gain
 		rig again;
-		auto &a2 = again.source("a", 48000, constant(0.5F));
-		auto &b2 = again.source("b", 48000, constant(0.5F));
-		auto &spk2 = again.speaker("spk", 0.0);
-		again.route(a2, spk2);
-		again.route(b2, spk2);
-		again.start();
+		speaker_device &spk2 = two_inputs(again);
 		again.sound().config_load(config_type::SYSTEM, config_level::SYSTEM, node);
 		EXPECT_FLOAT_EQ(spk2.mixer_stream()->input(1).user_gain(), 0.75F);
 		EXPECT_FLOAT_EQ(spk2.mixer_stream()->input(0).user_gain(), 1.0F);
