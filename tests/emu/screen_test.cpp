@@ -1012,6 +1012,8 @@ TEST_F(Screen, SavedStateRoundTrip)
 TEST_F(Screen, UnusableSavedGeometryIsRefused)
 {
 	start([] (machine_config &, screen_device &s) { pal_screen(s); });
+	bitmap_rgb32 own;
+	scr->register_screen_bitmap(own);
 	save_manager &save = rig->machine->save();
 	const auto entry_of = [&] (const char *name) -> const save_manager::state_entry & {
 		for (const save_manager::state_entry &entry : save.entries())
@@ -1066,6 +1068,7 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 			EXPECT_EQ(scr->pixel_attoseconds(), PAL_PIXEL) << c.item;
 			EXPECT_EQ(scr->vblank_attoseconds(), 32 * PAL_LINE) << c.item;
 			EXPECT_EQ(scr->drawing_bitmap().height(), 312) << c.item;
+			EXPECT_EQ(own.height(), 312) << c.item;
 		}
 		else
 		{
@@ -1073,6 +1076,8 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 			EXPECT_EQ(scr->height(), 262) << c.item;
 			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME / 2) << c.item;
 			EXPECT_EQ(scr->drawing_bitmap().height(), 262) << c.item;
+			// registered bitmaps follow the loaded size too
+			EXPECT_EQ(own.height(), 262) << c.item;
 		}
 	}
 	// the beam still works out
