@@ -207,6 +207,33 @@ TEST_F(VideoManager, ThrottleKeepsHostTimeWithEmulatedTime)
 	}
 }
 
+TEST_F(VideoManager, ThrottleWaitsBySleepOrSpinAndAFactorOfZeroIsUnscaled)
+{
+	const struct
+	{
+		int sleep;
+		std::uint32_t factor;
+		bool slept;
+	} rows[] = { { 1, 1000, true }, { 0, 1000, false }, { 1, 0, true } };
+	for (const auto &r : rows)
+	{
+		fake = fake_clock();
+		start([&r] (emu_options &o) { o.set_int_value("sleep", r.sleep); });
+		video().set_speed_factor(r.factor);
+		run_frames(2);
+		const std::uint64_t host_from = fake.now;
+		const std::uint64_t slept_from = fake.slept;
+		const attotime emu_from = sched().time();
+		run_frames(50);
+		const double emu = (sched().time() - emu_from).as_double();
+		const double host = double(fake.now - host_from) * 1e-9;
+		// the wait ends at the target either way; only sleeping moves "slept"
+		EXPECT_NEAR(host / emu, 1.0, 0.02) << r.sleep << " " << r.factor;
+		EXPECT_EQ(fake.slept > slept_from, r.slept) << r.sleep << " " << r.factor;
+		rig.reset();
+	}
+}
+
 TEST_F(VideoManager, UnthrottledFramesDoNotWait)
 {
 	start();
