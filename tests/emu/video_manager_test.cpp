@@ -234,6 +234,29 @@ TEST_F(VideoManager, ThrottleWaitsBySleepOrSpinAndAFactorOfZeroIsUnscaled)
 	}
 }
 
+// A host that stalls for a while: a short lag is caught up by not waiting,
+// a lag beyond 1/10 s or a gap of a second or more starts the throttle anew.
+TEST_F(VideoManager, ThrottleCatchesUpShortLagsAndResynchronisesLongOnes)
+{
+	const struct
+	{
+		std::uint64_t stall_ns;
+		double next_four_frames; // host seconds the four frames after the stall take
+	} rows[] = { { 50'000'000, 0.050 }, { 150'000'000, 0.080 }, { 1'500'000'000, 0.080 } };
+	for (const auto &r : rows)
+	{
+		fake = fake_clock();
+		start();
+		run_frames(10);
+		fake.now += r.stall_ns;
+		run_frames(1); // the frame that sees the stall
+		const std::uint64_t host_from = fake.now;
+		run_frames(4);
+		EXPECT_NEAR(double(fake.now - host_from) * 1e-9, r.next_four_frames, 0.002) << r.stall_ns;
+		rig.reset();
+	}
+}
+
 TEST_F(VideoManager, UnthrottledFramesDoNotWait)
 {
 	start();
