@@ -301,6 +301,28 @@ TEST_F(VideoManager, AutoFrameskipRaisesTheLevelWhenSlow)
 	EXPECT_EQ(text.substr(6, 2), "/5") << text;
 }
 
+TEST_F(VideoManager, AutoFrameskipLowersTheLevelAfterThreeFastVotes)
+{
+	start([] (emu_options &o) { o.set_int_value("autoframeskip", 1); o.set_int_value("frameskip", 0); });
+	const auto level = [this] { return std::stoi(video().speed_text().substr(4, 2)); };
+	fake.per_read = 30'000'000;
+	run_frames(240);
+	const int raised = level();
+	ASSERT_GT(raised, 1);
+
+	// fast again: a vote at each step 0 of the table, one level down per three
+	fake.per_read = 1'000;
+	std::vector<int> levels;
+	for (int frame = 0; frame < 12 * 3 * (raised + 4); frame++)
+	{
+		run_frames(1);
+		levels.push_back(level());
+	}
+	EXPECT_EQ(levels.back(), 0);
+	for (std::size_t i = 36; i < levels.size(); i++)
+		EXPECT_GE(levels[i], levels[i - 36] - 1) << "frame " << i;
+}
+
 TEST_F(VideoManager, RefreshSpeedFollowsTheHost)
 {
 	struct row
