@@ -4,6 +4,7 @@
 #include "emu/video.h"
 
 #include "emu/emuopts.h"
+#include "emu/palette_interface.h"
 #include "emu/render.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
