@@ -45,7 +45,7 @@ struct cdidvc_probe
 	DVC_FIELD(mpeg_ram_unlock_count) DVC_FIELD(dma_pending) DVC_FIELD(dma_for_fma) DVC_FIELD(vcd_pixel_clock)
 	DVC_FIELD(intreq)
 	DVC_FIELD(video_demux) DVC_FIELD(audio_demux) DVC_FIELD(video_decoder) DVC_FIELD(audio_decoder)
-	DVC_FIELD(video_state) DVC_FIELD(audio_state)
+	DVC_FIELD(video_state) DVC_FIELD(audio_state) DVC_FIELD(video_sequence)
 #undef DVC_FIELD
 
 	void tick() { d.dclk_tick(nullptr, 0); }
@@ -58,6 +58,8 @@ struct cdidvc_probe
 	void pre_save() { d.device_pre_save(); }
 	void post_load() { d.device_post_load(); }
 	std::uint32_t ring_used() const { return d.audio_ring_used(); }
+	// brings the sound stream up to now, as the speakers pulling it would
+	void update_stream() { d.m_stream->update(); }
 	// one update of the sound stream: n samples of each output
 	void play(int n, std::vector<float> &left, std::vector<float> &right);
 };

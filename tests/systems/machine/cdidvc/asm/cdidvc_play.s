@@ -1,6 +1,7 @@
-| Unlocks the cartridge's MPEG RAM, checks it, feeds a system stream that
-| the test placed in RAM through SCC68070 DMA channel 2, and plays it.
-| The test sets stream_addr, stream_words and path (0 video, 1 audio).
+| Unlocks the cartridge's MPEG RAM, checks it, feeds the system streams
+| that the test placed in RAM through SCC68070 DMA channel 2, one to the
+| video path and one to the audio path, and plays them. The test sets
+| video_addr/video_words and audio_addr/audio_words (0 words: no feed).
 
 	.equ	REGS, 0xe00000
 	.equ	FMA_CMD, REGS + 2 * 0x1800
@@ -30,17 +31,20 @@ start:
 	move.w	MPEG_RAM + 0x100, ram_check
 	move.w	MPEG_RAM + 0x7fffe, ram_check + 2
 
-	| channel 2: memory to device, from the stream in RAM
-	move.b	#0, DMA2_OCR
-	move.l	stream_addr, DMA2_MAC
-	move.w	stream_words + 2, DMA2_MTC
-
 	move.w	#0x1000, FMV_SYSCMD		| enable the display path
-	tst.w	path
-	bne.s	2f
+
+	| channel 2: memory to device
+	move.b	#0, DMA2_OCR
+	tst.l	video_words
+	beq.s	2f
+	move.l	video_addr, DMA2_MAC
+	move.w	video_words + 2, DMA2_MTC
 	move.w	#0x8000, FMV_SYSCMD		| feed the video path
-	bra.s	3f
-2:	move.w	#0x8000, FMA_CMD		| feed the audio path
+2:	tst.l	audio_words
+	beq.s	3f
+	move.l	audio_addr, DMA2_MAC
+	move.w	audio_words + 2, DMA2_MTC
+	move.w	#0x8000, FMA_CMD		| feed the audio path
 3:	move.w	#0x0008, FMV_SYSCMD		| play
 	move.w	#0x0600, FMV_VIDCMD		| show
 	move.w	#1, done
@@ -49,9 +53,10 @@ start:
 	bra.s	4b
 
 	.balign	4
-	.globl	stream_addr, stream_words, path, ram_check, done
-stream_addr:	.long	0
-stream_words:	.long	0
-path:		.word	0
+	.globl	video_addr, video_words, audio_addr, audio_words, ram_check, done
+video_addr:	.long	0
+video_words:	.long	0
+audio_addr:	.long	0
+audio_words:	.long	0
 ram_check:	.word	0, 0
 done:		.word	0
