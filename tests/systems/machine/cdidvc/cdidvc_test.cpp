@@ -325,6 +325,31 @@ TEST_F(Dvc, DmaWaitsForTheChannelThenMovesTheWholeBlock)
 	EXPECT_GT(p().video_es_bytes(), 0u);
 }
 
+TEST_F(Dvc, LongestDmaBlocksMoveThroughTheProgramSpaceWithTheirEffects)
+{
+	// 65,535 words of RAM in one call
+	m->channel2().memory_address_counter = 0x100;
+	m->channel2().transfer_counter = 0xffff;
+	wr(0x2060, 0x8000);
+	EXPECT_EQ(m->channel2().transfer_counter, 0);
+	EXPECT_EQ(m->channel2().memory_address_counter, 0x100u + 2 * 0xffff);
+
+	// a block over the cartridge's own registers reads them, clearing the status
+	p().fmv_isr() = 0x0800;
+	m->channel2().memory_address_counter = dvctest::reg(0x2031);
+	m->channel2().transfer_counter = 1;
+	wr(0x1800, 0x8000);
+	EXPECT_EQ(p().fmv_isr(), 0);
+	EXPECT_EQ(m->channel2().transfer_counter, 0);
+
+	// and one that runs off the end of the address space
+	m->channel2().memory_address_counter = 0xfffffff0;
+	m->channel2().transfer_counter = 0xffff;
+	wr(0x2060, 0x8000);
+	EXPECT_EQ(m->channel2().transfer_counter, 0);
+	EXPECT_FALSE(p().dma_pending());
+}
+
 TEST_F(Dvc, DmaFromDeviceToMemoryIsDropped)
 {
 	program_channel(0x10000, bytes(64, 0));
