@@ -10,11 +10,13 @@
 #       "m68kasm/<name>.h" as for the core's programs
 include_guard(GLOBAL)
 
-set(CDI_TEST_MACHINE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Cache entries, so that they outlive the function scope of the first
+# folder that includes this file (the guard keeps later folders out).
+set(CDI_TEST_MACHINE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 set(CDI_TEST_RIG_SOURCES
   ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
   ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp CACHE INTERNAL "")
 
 add_library(cdi_test_machine STATIC ${CDI_TEST_MACHINE_DIR}/cdi_test_machine.cpp)
 target_include_directories(cdi_test_machine PUBLIC ${CMAKE_SOURCE_DIR}/tests)

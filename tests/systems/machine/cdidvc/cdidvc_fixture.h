@@ -1,13 +1,14 @@
-// A small CD-i bus around the Digital Video Cartridge: an SCC68070 with
-// 512 KB of RAM, the cartridge's registers and MPEG RAM mapped where the
-// player has them, a PAL or NTSC screen and two speakers.
+// The Digital Video Cartridge on the SCC68070 test machine: its registers
+// and MPEG RAM mapped where the player has them, its interrupt on IN4 with
+// its acknowledge, a PAL or NTSC screen and two speakers.
 #ifndef KIRO_TESTS_SYSTEMS_MACHINE_CDIDVC_FIXTURE_H
 #define KIRO_TESTS_SYSTEMS_MACHINE_CDIDVC_FIXTURE_H
 
 #include "systems/machine/cdidvc.h"
 
+#include "support/cdi_test_machine.h"
+
 #include "emu/device_fixture.h"
-#include "emu/save_machine_fixture.h"
 #include "emu/screen.h"
 
 #include <cstdint>
@@ -66,8 +67,6 @@ struct cdidvc_probe
 
 namespace dvctest {
 
-constexpr std::uint32_t CPU_CLOCK = 30000000;
-constexpr std::uint32_t RAM_END = 0x07ffff;
 constexpr std::uint32_t REGS = 0xe00000;
 constexpr std::uint32_t MPEG_RAM = 0xe80000;
 
@@ -91,15 +90,12 @@ public:
 	int changes = 0;
 };
 
-void pal_machine(machine_config &config, device_t &root);
-void ntsc_machine(machine_config &config, device_t &root);
-
-// One started machine with the cartridge; the processor spins in RAM
-// unless a program is loaded.
+// One started machine with the cartridge; without a program of its own the
+// processor waits in STOP with interrupts masked.
 class rig
 {
 public:
-	explicit rig(bool pal = true);
+	explicit rig(bool pal = true, const std::uint8_t *image = nullptr, std::size_t size = 0);
 
 	bool started() const { return m_started; }
 	cdidvc_device &dvc() { return *m_dvc; }
@@ -108,19 +104,18 @@ public:
 	scc68070_device &cpu() { return *m_cpu; }
 	address_space &space() { return *m_space; }
 	screen_device &screen() { return *m_screen; }
-	running_machine &machine() { return *m_rig->machine; }
+	running_machine &machine() { return m_machine->running(); }
+	cditest::machine &board() { return *m_machine; }
 	scc68070_device::dma_channel_t &channel2() { return m_cpu->dma_channel(1); }
 
-	// copies a program image to address 0 and restarts the processor there
-	void load_program(const std::uint8_t *image, std::size_t size);
 	void write_bytes(std::uint32_t address, const std::vector<std::uint8_t> &data);
 	void run(const attotime &span);
 	std::vector<std::uint8_t> save_state();
-	bool load_state(const std::vector<std::uint8_t> &blob);
+	bool load_state(std::vector<std::uint8_t> blob);
 
 private:
 	savetest::scratch_dir m_dir;
-	std::unique_ptr<savetest::machine_rig> m_rig;
+	std::unique_ptr<cditest::machine> m_machine;
 	bool m_started = false;
 	cdidvc_device *m_dvc = nullptr;
 	dvc_probe_device *m_line = nullptr;

@@ -53,15 +53,15 @@ void put_long(rig &m, std::uint32_t address, std::uint32_t value)
 	m.write_bytes(address, { std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value) });
 }
 
+// the streams and the program's parameter block, before its first instruction
 void load(rig &m, const bytes &video, const bytes &audio)
 {
-	m.load_program(prog::image, prog::image_size);
 	m.write_bytes(VIDEO_AT, video);
 	m.write_bytes(AUDIO_AT, audio);
-	put_long(m, prog::video_addr, VIDEO_AT);
-	put_long(m, prog::video_words, std::uint32_t(video.size() / 2));
-	put_long(m, prog::audio_addr, AUDIO_AT);
-	put_long(m, prog::audio_words, std::uint32_t(audio.size() / 2));
+	put_long(m, prog::VIDEO_ADDR, VIDEO_AT);
+	put_long(m, prog::VIDEO_WORDS, std::uint32_t(video.size() / 2));
+	put_long(m, prog::AUDIO_ADDR, AUDIO_AT);
+	put_long(m, prog::AUDIO_WORDS, std::uint32_t(audio.size() / 2));
 }
 
 struct picture
@@ -139,17 +139,21 @@ std::vector<std::uint32_t> shown_pixels(cdidvc_device &dvc)
 
 TEST(DvcPlay, ProgramFeedsTheVideoFixtureAndThePicturesFollowTheStream)
 {
-	rig m;
+	rig m(true, prog::image, prog::image_size);
 	ASSERT_TRUE(m.started());
 	const bytes video = video_stream();
 	load(m, video, {});
 	std::vector<picture> shown;
 	play(m, 4500 * 2, shown);
 
-	EXPECT_EQ(m.space().read_word(prog::done), 1);
+	EXPECT_EQ(m.board().checkpoints(), std::vector<std::uint16_t>{ 1 });
 	EXPECT_TRUE(m.dvc().mpeg_ram_enabled());
-	EXPECT_EQ(m.space().read_word(prog::ram_check), 0x1234);
-	EXPECT_EQ(m.space().read_word(prog::ram_check + 2), 0xabcd);
+	EXPECT_EQ(m.board().results(), (std::vector<std::uint16_t>{ 0x1234, 0xabcd }));
+	EXPECT_TRUE(m.board().failures().empty());
+	// the field interrupts were taken through the cartridge's vector, 50 a second
+	const std::uint32_t fields = m.board().read_long(prog::FIELDS);
+	EXPECT_GE(fields, 99u);
+	EXPECT_LE(fields, 100u);
 	EXPECT_EQ(m.channel2().transfer_counter, 0);
 	EXPECT_EQ(m.channel2().memory_address_counter, VIDEO_AT + video.size());
 
@@ -171,7 +175,7 @@ TEST(DvcPlay, ProgramFeedsTheVideoFixtureAndThePicturesFollowTheStream)
 
 TEST(DvcPlay, ProgramFeedsTheAudioFixtureAndTheRingHoldsItsSamples)
 {
-	rig m;
+	rig m(true, prog::image, prog::image_size);
 	ASSERT_TRUE(m.started());
 	const bytes audio = audio_stream();
 	load(m, {}, audio);
@@ -195,7 +199,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 {
 	const bytes video = video_stream();
 	const bytes audio = audio_stream();
-	rig first;
+	rig first(true, prog::image, prog::image_size);
 	ASSERT_TRUE(first.started());
 	load(first, video, audio);
 	std::vector<picture> before;
@@ -210,7 +214,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 	const std::vector<std::int16_t> ring(p1.audio_ring().get(), p1.audio_ring().get() + cdidvc_device::AUDIO_RING_SIZE);
 	ASSERT_GT(after.size(), 10u);
 
-	rig second;
+	rig second(true, prog::image, prog::image_size);
 	ASSERT_TRUE(second.started());
 	ASSERT_TRUE(second.load_state(blob));
 	std::vector<picture> resumed;
@@ -222,6 +226,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 	EXPECT_EQ(p2.audio_write(), p1.audio_write());
 	EXPECT_EQ(p2.audio_read(), p1.audio_read());
 	EXPECT_EQ(p2.fma_dclk(), p1.fma_dclk());
+	EXPECT_EQ(second.board().read_long(prog::FIELDS), first.board().read_long(prog::FIELDS));
 }
 
 TEST(DvcPlay, SavedItemsAreTheCartridgesFullList)
