@@ -31,6 +31,18 @@ cdidvc_device::~cdidvc_device() = default;
 //  registers
 //-------------------------------------------------
 
+// A status read hands over the pending bits and clears them, unless it only looks.
+std::uint16_t cdidvc_device::take_status(std::uint16_t &isr)
+{
+	const std::uint16_t value = isr;
+	if (!machine().side_effects_disabled())
+	{
+		isr = 0;
+		update_interrupts();
+	}
+	return value;
+}
+
 std::uint16_t cdidvc_device::regs_r(offs_t offset, std::uint16_t)
 {
 	const bool effects = !machine().side_effects_disabled();
@@ -53,16 +65,7 @@ std::uint16_t cdidvc_device::regs_r(offs_t offset, std::uint16_t)
 	case 0x180a: return std::uint16_t(m_fma_audio_header >> 16);
 	case 0x180b: return std::uint16_t(m_fma_audio_header);
 	case 0x180c: return m_fma_dsp_enable ? 1 : 0;
-	case 0x180d:
-	{
-		const std::uint16_t value = m_fma_isr;
-		if (effects)
-		{
-			m_fma_isr = 0;
-			update_interrupts();
-		}
-		return value;
-	}
+	case 0x180d: return take_status(m_fma_isr);
 	case 0x180e: return m_fma_ier;
 	case 0x1811: return 0;
 	case 0x1812: return 4;
@@ -81,16 +84,7 @@ std::uint16_t cdidvc_device::regs_r(offs_t offset, std::uint16_t)
 	case 0x202f:
 		return m_video_decoder.input_held() <= ((std::uint64_t(VIDEO_INPUT_LIMIT) * 28000) >> 15) ? 0x2000 : 0;
 	case 0x2030: return m_fmv_ier;
-	case 0x2031:
-	{
-		const std::uint16_t value = m_fmv_isr;
-		if (effects)
-		{
-			m_fmv_isr = 0;
-			update_interrupts();
-		}
-		return value;
-	}
+	case 0x2031: return take_status(m_fmv_isr);
 	case 0x2032: return m_fmv_timer_compare;
 	case 0x2036: return m_ctrl_y_offset;
 	case 0x2037: return m_ctrl_x_offset;

@@ -82,6 +82,7 @@ private:
 	void reset_audio_path();
 	void reset_video_path();
 	void update_interrupts();
+	std::uint16_t take_status(std::uint16_t &isr);
 	void register_save_items();
 
 	// clock and output
