@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -269,6 +270,7 @@ TEST(DvcPlay, PostLoadBringsRestoredValuesIntoRange)
 	p.video_sequence().valid = 1;
 	p.video_sequence().width = 5000; // a record the decoder refuses
 	p.video_sequence().height = 16;
+	p.audio_state()->v[1][7] = std::numeric_limits<double>::quiet_NaN(); // and one the audio decoder refuses
 	p.post_load();
 
 	EXPECT_EQ(p.audio_write(), 0x2345u);
@@ -288,6 +290,7 @@ TEST(DvcPlay, PostLoadBringsRestoredValuesIntoRange)
 		return std::any_of(errors.begin(), errors.end(), [what] (const std::string &e) { return e.find(what) != std::string::npos; });
 	};
 	EXPECT_TRUE(names("m_video_state"));
+	EXPECT_TRUE(names("m_audio_state"));
 	EXPECT_TRUE(names("m_picture_width"));
 	EXPECT_TRUE(names("m_shown_width"));
 	EXPECT_FALSE(p.video_decoder().sequence_valid());
