@@ -1,8 +1,13 @@
-# The MCD212 tests start whole machines with the emu tests' rig.
+# The MCD212 rig: a started machine with the device, its screen and planes,
+# on the emu tests' machine fixtures; the tests and the benchmark use it.
+add_library(mcd212_rig STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_rig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_cards.cpp
+  ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
+target_include_directories(mcd212_rig PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(mcd212_rig PUBLIC ${PL_NAME} emu systems_drivers emu_drivers emu)
 if(PL_TESTS)
-  target_sources(${PL_TESTS} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
-  target_link_libraries(${PL_TESTS} PRIVATE emu systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE mcd212_rig)
 endif()

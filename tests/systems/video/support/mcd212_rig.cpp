@@ -1,7 +1,9 @@
-#include "mcd212_fixture.h"
+#include "systems/video/support/mcd212_rig.h"
 
 #include "emu/schedule.h"
 #include "emu/screen.h"
+
+#include <stdexcept>
 
 DEFINE_DEVICE_TYPE(VDSC_TEST_PROBE, vdsctest::vdsc_probe, "vdsc_test_probe", "MCD212 Test Probe")
 
@@ -44,23 +46,25 @@ void vdsc_probe::int_line(int state)
 		raised_at.emplace_back(screen->vpos(), screen->hpos());
 }
 
-void Mcd212::start(const rig_options &options)
+bool vdsc_rig::start(const rig_options &options)
 {
 	g_options = options;
 	m_rig = std::make_unique<savetest::machine_rig>(&vdsc_machine, 0);
-	ASSERT_TRUE(m_rig->start());
+	if (!m_rig->start())
+		return false;
 	m_vdsc = &m_rig->device<mcd212_device>("mcd212");
 	m_screen = &m_rig->device<screen_device>("screen");
 	m_probe = &m_rig->device<vdsc_probe>("probe");
 	m_probe->screen = m_screen;
+	return true;
 }
 
-attotime Mcd212::now()
+attotime vdsc_rig::now()
 {
 	return machine().scheduler().time();
 }
 
-void Mcd212::poke(int plane, std::uint32_t address, std::uint8_t value)
+void vdsc_rig::poke(int plane, std::uint32_t address, std::uint8_t value)
 {
 	std::uint16_t &word = (plane ? m_probe->plane1 : m_probe->plane0)[int((address & 0x7ffff) >> 1)];
 	if (address & 1)
@@ -69,25 +73,25 @@ void Mcd212::poke(int plane, std::uint32_t address, std::uint8_t value)
 		word = std::uint16_t((word & 0x00ff) | (value << 8));
 }
 
-std::uint8_t Mcd212::peek(int plane, std::uint32_t address)
+std::uint8_t vdsc_rig::peek(int plane, std::uint32_t address)
 {
 	const std::uint16_t word = (plane ? m_probe->plane1 : m_probe->plane0)[int((address & 0x7ffff) >> 1)];
 	return (address & 1) ? std::uint8_t(word) : std::uint8_t(word >> 8);
 }
 
-void Mcd212::poke_bytes(int plane, std::uint32_t address, const std::vector<std::uint8_t> &bytes)
+void vdsc_rig::poke_bytes(int plane, std::uint32_t address, const std::vector<std::uint8_t> &bytes)
 {
 	for (std::uint8_t b : bytes)
 		poke(plane, address++, b);
 }
 
-void Mcd212::poke_long(int plane, std::uint32_t address, std::uint32_t value)
+void vdsc_rig::poke_long(int plane, std::uint32_t address, std::uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
 		poke(plane, address + i, std::uint8_t(value >> (24 - 8 * i)));
 }
 
-void Mcd212::poke_list(int plane, std::uint32_t address, const std::vector<std::uint32_t> &list)
+void vdsc_rig::poke_list(int plane, std::uint32_t address, const std::vector<std::uint32_t> &list)
 {
 	for (std::uint32_t inst : list)
 	{
@@ -96,7 +100,7 @@ void Mcd212::poke_list(int plane, std::uint32_t address, const std::vector<std::
 	}
 }
 
-void Mcd212::write_reg(offs_t offset, std::uint16_t data, std::uint16_t mask)
+void vdsc_rig::write_reg(offs_t offset, std::uint16_t data, std::uint16_t mask)
 {
 	mcd212_device &v = vdsc();
 	switch (offset & 0x1e)
@@ -111,11 +115,11 @@ void Mcd212::write_reg(offs_t offset, std::uint16_t data, std::uint16_t mask)
 	case 0x14: v.vsr1_w(0, data, mask); break;
 	case 0x18: v.ddr1_w(0, data, mask); break;
 	case 0x1a: v.dca1_w(0, data, mask); break;
-	default: ADD_FAILURE() << "no register at " << offset; break;
+	default: throw std::invalid_argument("no register at this offset");
 	}
 }
 
-std::uint16_t Mcd212::read_reg(offs_t offset)
+std::uint16_t vdsc_rig::read_reg(offs_t offset)
 {
 	mcd212_device &v = vdsc();
 	switch (offset & 0x1f)
@@ -130,11 +134,11 @@ std::uint16_t Mcd212::read_reg(offs_t offset)
 	case 0x14: return v.vsr1_r();
 	case 0x18: return v.ddr1_r();
 	case 0x1a: return v.dca1_r();
-	default: ADD_FAILURE() << "no register at " << offset; return 0;
+	default: throw std::invalid_argument("no register at this offset");
 	}
 }
 
-void Mcd212::run_for(const attotime &span)
+void vdsc_rig::run_for(const attotime &span)
 {
 	device_scheduler &sched = machine().scheduler();
 	const attotime target = sched.time() + span;
@@ -143,17 +147,17 @@ void Mcd212::run_for(const attotime &span)
 		sched.timeslice();
 }
 
-void Mcd212::run_to(int line, int hpos)
+void vdsc_rig::run_to(int line, int hpos)
 {
 	run_for(screen().time_until_pos(line, hpos));
 }
 
-const std::uint32_t *Mcd212::row(int y)
+const std::uint32_t *vdsc_rig::row(int y)
 {
 	return &static_cast<bitmap_rgb32 &>(screen().drawing_bitmap()).pix(y);
 }
 
-void Mcd212::draw_first_line(const std::vector<std::uint32_t> &ica1, const std::vector<std::uint32_t> &ica2,
+void vdsc_rig::draw_first_line(const std::vector<std::uint32_t> &ica1, const std::vector<std::uint32_t> &ica2,
 		std::uint16_t dcr1, std::uint16_t csr1)
 {
 	std::vector<std::uint32_t> list1 = ica1, list2 = ica2;
