@@ -231,3 +231,42 @@ void card_clut8_mixed(vdsc_rig &rig)
 }
 
 } // namespace vdsctest
+
+namespace vdsctest {
+
+// 7-bit colours over DYUV, matte-keyed with two weight changes along the line
+void card_dyuv_mattes(vdsc_rig &rig)
+{
+	for (int j = 0; j < 384; j++)
+		rig.poke(0, 0x10000 + j, std::uint8_t(j / 6));
+	for (int i = 0; i < 192; i++)
+		rig.poke_bytes(1, 0x10000 + 2 * i, { 0x11, 0x1f });
+	display_program p;
+	load_all_cluts(p.ica[0]);
+	p.ica[0].insert(p.ica[0].end(), { load(0xc0, 0x0503), load(0xc1, 0x0703), load(0xdb, 63),
+		load(0xd0, matte(100, 13, 40)), load(0xd1, matte(300, 14, 20)), load(0xd2, matte(500, 8)), load(0xd3, matte(600, 15, 63)),
+		vsr_stop(0x10000) });
+	p.ica[1] = { load(0xdc, 50), load(0xcb, dyuv_start(60, 120, 130)), vsr_stop(0x10000) };
+	for (int k = 0; k < 280; k++)
+	{
+		p.dca[0][k] = { vsr(0x10000) };
+		p.dca[1][k] = { vsr(0x10000), load(0xcb, dyuv_start(60 + k / 2, 120, 130)) };
+	}
+	p.install(rig);
+}
+
+// the run-length card with a blinking double-width cursor
+void card_run_length_cursor(vdsc_rig &rig)
+{
+	card_run_length(rig);
+	std::vector<std::uint32_t> list{ 0x20001000 };
+	load_all_cluts(list);
+	list.insert(list.end(), { load(0xc0, 0x03), load(0xc1, 0x07), load(0xdb, 63) });
+	for (int r = 0; r < 16; r++)
+		list.push_back(load(0xcf, (std::uint32_t(r) << 16) | 0xf0f0));
+	list.insert(list.end(), { load(0xcd, (100 << 12) | 200), load(0xce, (1 << 23) | (1 << 22) | (2 << 16) | (2 << 19) | 14),
+		vsr_stop(0x10000), STOP });
+	rig.poke_list(0, 0x400, list);
+}
+
+} // namespace vdsctest

@@ -42,6 +42,8 @@ void card_mixed(vdsc_rig &rig, bool ntsc);
 void card_cursor(vdsc_rig &rig);
 void card_mattes(vdsc_rig &rig);
 void card_planes_off(vdsc_rig &rig);
+void card_dyuv_mattes(vdsc_rig &rig);
+void card_run_length_cursor(vdsc_rig &rig);
 void card_clut8_mixed(vdsc_rig &rig);
 
 } // namespace vdsctest

@@ -2,6 +2,7 @@
 
 #include "emu/schedule.h"
 #include "emu/screen.h"
+#include "emu/video.h"
 
 #include <stdexcept>
 
@@ -52,6 +53,8 @@ bool vdsc_rig::start(const rig_options &options)
 	m_rig = std::make_unique<savetest::machine_rig>(&vdsc_machine, 0);
 	if (!m_rig->start())
 		return false;
+	// emulated frames run as fast as they can
+	m_rig->machine->video().set_throttled(false);
 	m_vdsc = &m_rig->device<mcd212_device>("mcd212");
 	m_screen = &m_rig->device<screen_device>("screen");
 	m_probe = &m_rig->device<vdsc_probe>("probe");
