@@ -3,8 +3,10 @@
 // matte and weight arrays it rebuilds.
 #include "mcd212_fixture.h"
 
+#include "emu/emumem_aspace.h"
 #include "emu/machine.h"
 
+#include <algorithm>
 #include <vector>
 
 using vdsctest::load;
@@ -277,6 +279,49 @@ TEST_F(Mcd212, WindowRegistersMergeUnderTheMask)
 	EXPECT_EQ(read_reg(0x1a), 0x2468);
 	write_reg(0x0a, 0x1357, 0x00ff);
 	EXPECT_EQ(vdsc().dca(1), 0x57u);
+}
+
+} // anonymous namespace
+
+namespace {
+
+// The window as the board maps it: word registers, the two status bytes on
+// the low lane, and gaps that reach no register.
+TEST_F(Mcd212, WindowDecodesOnlyItsRegisters)
+{
+	start();
+	address_space &bus = this->bus();
+	constexpr offs_t base = 0x4fffe0;
+	bus.write_word(base + 0x12, 0x4321);
+	bus.write_word(base + 0x14, 0x1111);
+	bus.write_word(base + 0x02, 0x2222);
+	bus.write_word(base + 0x08, 0x3333);
+	EXPECT_EQ(bus.read_word(base + 0x12), 0x4321);
+	EXPECT_EQ(bus.read_word(base + 0x14), 0x1111);
+	EXPECT_EQ(bus.read_word(base + 0x02), 0x2222);
+	EXPECT_EQ(bus.read_word(base + 0x08), 0x3333);
+	// a byte write reaches only its lane
+	bus.write_byte(base + 0x13, 0xff);
+	EXPECT_EQ(vdsc().dcr1_r(), 0x43ff);
+
+	// the status bytes sit at 0x01 and 0x11
+	poke_list(1, 0x400, { INTERRUPT, STOP });
+	write_reg(0x02, 0x0200);
+	next_frame();
+	run_to(40);
+	EXPECT_EQ(bus.read_byte(base + 0x11) & 0x80, 0x80);
+	EXPECT_EQ(bus.read_byte(base + 0x01), 0x02);
+	EXPECT_EQ(probe().level, 0);
+	EXPECT_EQ(bus.read_byte(base + 0x01), 0x00);
+
+	// writes to the gaps change nothing
+	const std::uint32_t before[7] = { vdsc().dcr1_r(), vdsc().vsr1_r(), vdsc().ddr1_r(), vdsc().dcr2_r(), vdsc().ddr2_r(),
+		vdsc().dca(0), vdsc().dca(1) };
+	for (offs_t gap : { 0x06, 0x0c, 0x0e, 0x16, 0x1c, 0x1e })
+		bus.write_word(base + gap, 0xffff);
+	const std::uint32_t after[7] = { vdsc().dcr1_r(), vdsc().vsr1_r(), vdsc().ddr1_r(), vdsc().dcr2_r(), vdsc().ddr2_r(),
+		vdsc().dca(0), vdsc().dca(1) };
+	EXPECT_TRUE(std::equal(before, before + 7, after));
 }
 
 } // anonymous namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 DEFINE_DEVICE_TYPE(VDSC_TEST_PROBE, vdsctest::vdsc_probe, "vdsc_test_probe", "MCD212 Test Probe")
+DEFINE_DEVICE_TYPE(VDSC_TEST_BUS, vdsctest::vdsc_bus, "vdsc_test_bus", "MCD212 Test Bus")
 
 namespace vdsctest {
 
@@ -17,6 +18,7 @@ rig_options g_options;
 void vdsc_machine(machine_config &config, device_t &)
 {
 	config.device_add("probe", VDSC_TEST_PROBE, 0);
+	config.device_add("bus", VDSC_TEST_BUS, 0);
 	screen_device &screen = *config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
 	screen.set_raw_timing(14'976'000, 960, 0, 768, 312, 32, 312);
 	screen.set_video_attributes(video_attr_update_scanline);
@@ -45,6 +47,27 @@ void vdsc_probe::int_line(int state)
 	changes.push_back(state);
 	if (state && screen)
 		raised_at.emplace_back(screen->vpos(), screen->hpos());
+}
+
+vdsc_bus::vdsc_bus(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, VDSC_TEST_BUS, tag, owner, clock),
+	device_memory_interface(static_cast<device_t &>(*this)),
+	m_program_config("program", ENDIANNESS_BIG, 16, 32, 0,
+			address_map_constructor(&vdsc_bus::program_map, "vdsctest::vdsc_bus::program_map", this))
+{
+	record = false;
+}
+
+void vdsc_bus::program_map(address_map &map)
+{
+	map(0x4fffe0, 0x4fffff).m(":mcd212", address_map_constructor([this] (address_map &window) {
+		dynamic_cast<mcd212_device &>(*subdevice(":mcd212")).map(window);
+	}, "mcd212_device::map"));
+}
+
+address_space &vdsc_rig::bus()
+{
+	return m_rig->device<vdsc_bus>("bus").space(0);
 }
 
 bool vdsc_rig::start(const rig_options &options)

@@ -8,6 +8,8 @@
 
 #include "emu/save_machine_fixture.h"
 
+#include "emu/memory_interface.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +35,22 @@ public:
 	std::vector<std::pair<int, int>> raised_at;
 	screen_device *screen = nullptr;
 	std::function<std::uint32_t (int, int)> ext;
+};
+
+// The processor's side of the bus: the register window at 0x4fffe0, as the
+// board maps it.
+class vdsc_bus : public devtest::test_device, public device_memory_interface
+{
+public:
+	vdsc_bus(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	space_config_vector memory_space_config() const override { return { { 0, &m_program_config } }; }
+
+private:
+	void program_map(address_map &map);
+
+	address_space_config m_program_config;
 };
 
 // what the next machine's configuration binds
@@ -67,6 +85,9 @@ public:
 	// the register window as the processor sees it, by byte offset
 	void write_reg(offs_t offset, std::uint16_t data, std::uint16_t mask = 0xffff);
 	std::uint16_t read_reg(offs_t offset);
+
+	// the register window through the bus, by byte address within it
+	address_space &bus();
 
 	// runs until the beam reaches the position (the next time it does)
 	void run_to(int line, int hpos = 0);
