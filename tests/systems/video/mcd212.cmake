@@ -11,3 +11,12 @@ target_link_libraries(mcd212_rig PUBLIC ${PL_NAME} emu systems_drivers emu_drive
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE mcd212_rig)
 endif()
+# 68000 programs drive the device on the SCC68070 test machine.
+if(PL_TESTS)
+  include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
+  # the rig library already brings the emu tests' machine fixtures
+  target_link_libraries(${PL_TESTS} PRIVATE cdi_test_machine)
+  # the include is guarded, so its folder variable may be another scope's
+  set(CDI_TEST_MACHINE_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+  cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/mcd212_cards.s)
+endif()

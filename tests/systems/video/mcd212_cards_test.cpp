@@ -6,12 +6,8 @@
 #include "systems/video/support/mcd212_cards.h"
 
 #include "emu/screen.h"
-#include "util/core_file.h"
-#include "util/corestr.h"
-#include "util/png.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -42,38 +38,8 @@ struct spot
 class Mcd212Cards : public Mcd212
 {
 protected:
-	// CRC-32 of the visible area of the bitmap being drawn, 768 pixels a line
-	std::uint32_t frame_crc()
-	{
-		const rectangle &vis = screen().visible_area();
-		std::uint32_t crc = 0;
-		for (int y = vis.top(); y <= vis.bottom(); y++)
-		{
-			std::uint8_t bytes[768 * 4];
-			for (int x = 0; x < 768; x++)
-				for (int b = 0; b < 4; b++)
-					bytes[4 * x + b] = std::uint8_t(row(y)[x] >> (8 * b));
-			crc = core_crc32(crc, bytes, sizeof(bytes));
-		}
-		return crc;
-	}
-
-	void write_png(const std::string &name)
-	{
-		const rectangle &vis = screen().visible_area();
-		bitmap_rgb32 picture(768, vis.height());
-		for (int y = vis.top(); y <= vis.bottom(); y++)
-			for (int x = 0; x < 768; x++)
-				picture.pix(y - vis.top(), x) = row(y)[x] | 0xff000000;
-		const char *dir = std::getenv("KIRO_BINARY_DIR");
-		const std::string path = std::string(dir ? dir : "/tmp") + "/Testing/mcd212_" + name + ".png";
-		util::core_file::ptr file;
-		if (!util::core_file::open(path, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, file))
-		{
-			util::png_write_bitmap(*file, nullptr, picture, 0, nullptr);
-			std::printf("frame written to %s\n", path.c_str());
-		}
-	}
+	std::uint32_t frame_crc() { return vdsctest::visible_crc(screen()); }
+	void write_png(const std::string &name) { vdsctest::write_visible_png(screen(), name); }
 
 	// runs the card to the end of its third frame and checks it
 	void check_card(const char *name, const std::function<void (vdsc_rig &)> &card, std::uint32_t golden,

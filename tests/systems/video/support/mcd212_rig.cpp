@@ -4,6 +4,12 @@
 #include "emu/screen.h"
 #include "emu/video.h"
 
+#include "util/core_file.h"
+#include "util/corestr.h"
+#include "util/png.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 DEFINE_DEVICE_TYPE(VDSC_TEST_PROBE, vdsctest::vdsc_probe, "vdsc_test_probe", "MCD212 Test Probe")
@@ -19,11 +25,7 @@ void vdsc_machine(machine_config &config, device_t &)
 {
 	config.device_add("probe", VDSC_TEST_PROBE, 0);
 	config.device_add("bus", VDSC_TEST_BUS, 0);
-	screen_device &screen = *config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
-	screen.set_raw_timing(14'976'000, 960, 0, 768, 312, 32, 312);
-	screen.set_video_attributes(video_attr_update_scanline);
-	screen.set_screen_update("mcd212", &mcd212_device::screen_update, "mcd212_device::screen_update");
-	screen.set_scanline_callback().set("mcd212", &mcd212_device::scanline_update, "mcd212_device::scanline_update");
+	configure_screen(*config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER));
 	mcd212_device &vdsc = *config.device_add("mcd212", MCD212, g_options.clock);
 	vdsc.set_screen("screen");
 	vdsc.int_callback().set("probe", &vdsc_probe::int_line, "vdsc_probe::int_line");
@@ -32,6 +34,48 @@ void vdsc_machine(machine_config &config, device_t &)
 }
 
 } // anonymous namespace
+
+void configure_screen(screen_device &screen)
+{
+	screen.set_raw_timing(14'976'000, 960, 0, 768, 312, 32, 312);
+	screen.set_video_attributes(video_attr_update_scanline);
+	screen.set_screen_update(":mcd212", &mcd212_device::screen_update, "mcd212_device::screen_update");
+	screen.set_scanline_callback().set(":mcd212", &mcd212_device::scanline_update, "mcd212_device::scanline_update");
+}
+
+std::uint32_t visible_crc(screen_device &screen)
+{
+	const rectangle &vis = screen.visible_area();
+	auto &bitmap = static_cast<bitmap_rgb32 &>(screen.drawing_bitmap());
+	std::uint32_t crc = 0;
+	for (int y = vis.top(); y <= vis.bottom(); y++)
+	{
+		std::uint8_t bytes[768 * 4];
+		for (int x = 0; x < 768; x++)
+			for (int b = 0; b < 4; b++)
+				bytes[4 * x + b] = std::uint8_t(bitmap.pix(y, x) >> (8 * b));
+		crc = core_crc32(crc, bytes, sizeof(bytes));
+	}
+	return crc;
+}
+
+void write_visible_png(screen_device &screen, const std::string &name)
+{
+	const rectangle &vis = screen.visible_area();
+	auto &bitmap = static_cast<bitmap_rgb32 &>(screen.drawing_bitmap());
+	bitmap_rgb32 picture(768, vis.height());
+	for (int y = vis.top(); y <= vis.bottom(); y++)
+		for (int x = 0; x < 768; x++)
+			picture.pix(y - vis.top(), x) = bitmap.pix(y, x) | 0xff000000;
+	const char *dir = std::getenv("KIRO_BINARY_DIR");
+	const std::string path = std::string(dir ? dir : "/tmp") + "/Testing/mcd212_" + name + ".png";
+	util::core_file::ptr file;
+	if (!util::core_file::open(path, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, file))
+	{
+		util::png_write_bitmap(*file, nullptr, picture, 0, nullptr);
+		std::printf("frame written to %s\n", path.c_str());
+	}
+}
 
 vdsc_probe::vdsc_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	test_device(mconfig, VDSC_TEST_PROBE, tag, owner, clock),

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,13 @@ public:
 	screen_device *m_screen = nullptr;
 	vdsc_probe *m_probe = nullptr;
 };
+
+// CRC-32 of the screen's visible area, 768 pixels a line, little-endian
+std::uint32_t visible_crc(screen_device &screen);
+// writes the visible area as PNG into the build folder's Testing directory
+void write_visible_png(screen_device &screen, const std::string &name);
+// the screen configuration of the board: PAL raw timing, scanline updates
+void configure_screen(screen_device &screen);
 
 } // namespace vdsctest
 
