@@ -3,6 +3,7 @@
 // asks for on every display RAM and ROM access.
 #include "systems/video/support/mcd212_cards.h"
 
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 
 #include <benchmark/benchmark.h>

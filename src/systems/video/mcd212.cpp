@@ -7,6 +7,7 @@
 #include "emu/machine.h"
 #include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 
 #include <algorithm>

@@ -186,6 +186,8 @@ private:
 	std::int16_t m_u_to_g[256] = {};
 	std::int16_t m_v_to_g[256] = {};
 	std::int16_t m_v_to_r[256] = {};
+	// mixing: weight, component -> weighted distance above 16
+	std::uint8_t m_weighted[64][256] = {};
 };
 
 DECLARE_DEVICE_TYPE(MCD212, mcd212_device)

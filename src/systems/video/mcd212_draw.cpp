@@ -3,6 +3,7 @@
 // backdrop or the external video and draws the cursor.
 #include "systems/video/mcd212.h"
 
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 
 #include <algorithm>
@@ -36,11 +37,10 @@ enum : int
 	FILE_MOSAIC = 3
 };
 
-inline std::uint32_t mix_component(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint32_t wb) noexcept
+// one mixed component from two weighted ones
+inline std::uint32_t mix_component(const std::uint8_t *wa, const std::uint8_t *wb, std::uint32_t a, std::uint32_t b) noexcept
 {
-	const std::uint32_t pa = std::min<std::uint32_t>(255, ((a > 16 ? a - 16 : 0) * wa) >> 6);
-	const std::uint32_t pb = std::min<std::uint32_t>(255, ((b > 16 ? b - 16 : 0) * wb) >> 6);
-	return 16 + std::min<std::uint32_t>(239, pa + pb);
+	return 16 + std::min<std::uint32_t>(239, std::uint32_t(wa[a]) + wb[b]);
 }
 
 // The transparency rule of one plane for the line being drawn.
@@ -92,6 +92,10 @@ void mcd212_device::build_tables()
 		m_v_to_g[b] = std::int16_t((179 * (128 - b)) / 256);
 		m_v_to_r[b] = std::int16_t((351 * (b - 128)) / 256);
 	}
+	// a component's distance above 16, weighted
+	for (int w = 0; w < 64; w++)
+		for (int c = 0; c < 256; c++)
+			m_weighted[w][c] = std::uint8_t(std::min(255, (std::max(c - 16, 0) * w) >> 6));
 }
 
 std::uint32_t mcd212_device::get_backdrop_plane(int x) const noexcept
@@ -267,27 +271,38 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 
 		const int end = std::min(p + span, width);
-		if (rule.rgb_bit)
+		if (pc == qc)
 		{
-			const bool t = pbit == !rule.invert;
-			for (int x = p; x < end; x++)
-			{
-				colors[x] = pc;
-				transparent[x] = t;
-			}
+			std::fill(colors + p, colors + end, pc);
 		}
 		else
 		{
 			for (int x = p; x < end; x++)
-			{
-				const std::uint32_t c = ((x - p) & 1) ? qc : pc;
-				colors[x] = c;
-				transparent[x] = rule(x, c);
-			}
+				colors[x] = ((x - p) & 1) ? qc : pc;
 		}
+		if (rule.rgb_bit)
+			std::fill(transparent + p, transparent + end, pbit == !rule.invert);
 		p += span;
 	}
 	m_vsr_pointer[Plane] = a & 0x3fffff;
+
+	// the flags in a pass of their own: most modes need no colour
+	if (rule.rgb_bit)
+		return;
+	if (rule.key)
+	{
+		for (int x = 0; x < width; x++)
+			transparent[x] = rule(x, colors[x]);
+	}
+	else if (rule.mode >= 3 && rule.mode <= 6)
+	{
+		for (int x = 0; x < width; x++)
+			transparent[x] = rule.matte_rule(x);
+	}
+	else
+	{
+		std::fill_n(transparent, width, false);
+	}
 }
 
 template <bool Mosaic0, bool Mosaic1, bool Front0>
@@ -326,10 +341,11 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 			else if (!Front0 && !tb)
 				ca = 0;
 		}
-		const std::uint32_t wa = w0[x], wb = w1[x];
-		const std::uint32_t r = mix_component((ca >> 16) & 0xff, (cb >> 16) & 0xff, wa, wb);
-		const std::uint32_t g = mix_component((ca >> 8) & 0xff, (cb >> 8) & 0xff, wa, wb);
-		const std::uint32_t bl = mix_component(ca & 0xff, cb & 0xff, wa, wb);
+		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3f];
+		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3f];
+		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
+		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
+		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
 		out[x] = 0xff000000 | (r << 16) | (g << 8) | bl;
 	}
 }

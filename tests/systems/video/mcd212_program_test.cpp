@@ -5,6 +5,7 @@
 
 #include "systems/video/support/mcd212_rig.h"
 
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 
 #include "m68kasm/mcd212_cards.h"

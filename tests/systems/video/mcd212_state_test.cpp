@@ -3,6 +3,7 @@
 #include "mcd212_fixture.h"
 
 #include "emu/save.h"
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "systems/video/support/mcd212_rig.h"
 
 #include "emu/schedule.h"
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/screen.h"
 #include "emu/video.h"
 
