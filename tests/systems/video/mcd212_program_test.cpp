@@ -88,13 +88,23 @@ TEST(Mcd212Program, CardsDrawnByTheProgram)
 		const char *name;
 		std::uint32_t golden;
 	};
-	const program_card cards[] = { { 2, "program_clut", 397059124u }, { 3, "program_run_length", 1955070062u } };
+	const program_card cards[] = {
+		{ 2, "program_clut", 397059124u }, { 3, "program_run_length", 1955070062u }, { 4, "program_dyuv", 3250264487u },
+		{ 6, "program_mattes", 4126164486u },
+	};
 	for (const program_card &c : cards)
 	{
 		SCOPED_TRACE(c.name);
 		card_run p(c.mode);
 		EXPECT_EQ(p.third_frame(c.name), c.golden);
 	}
+}
+
+// the cursor card's frame with the blink phase off
+TEST(Mcd212Program, CursorCardDrawnByTheProgram)
+{
+	card_run p(5);
+	EXPECT_EQ(p.third_frame("program_cursor"), p.vdsc().blink_active() ? 1886566573u : 4030221005u);
 }
 
 } // anonymous namespace
