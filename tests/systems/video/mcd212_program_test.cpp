@@ -59,7 +59,7 @@ struct card_run
 		EXPECT_EQ(m.exit_code(), 2);
 		for (int frame = 0; frame < 3; frame++)
 			m.run_for(screen().time_until_pos(0, 0));
-		m.run_for(screen().time_until_pos(311, 800));
+		m.run_for(screen().time_until_pos(screen().visible_area().bottom(), 800));
 		const std::uint32_t crc = vdsctest::visible_crc(screen());
 		if (::testing::Test::HasFailure())
 			vdsctest::write_visible_png(screen(), name);
@@ -90,7 +90,7 @@ TEST(Mcd212Program, CardsDrawnByTheProgram)
 	};
 	const program_card cards[] = {
 		{ 2, "program_clut", 397059124u }, { 3, "program_run_length", 1955070062u }, { 4, "program_dyuv", 3250264487u },
-		{ 6, "program_mattes", 4126164486u },
+		{ 6, "program_mattes", 4126164486u }, { 7, "program_mixed", 927373764u }, { 8, "program_mixed_ntsc", 3819170734u },
 	};
 	for (const program_card &c : cards)
 	{

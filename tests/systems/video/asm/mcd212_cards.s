@@ -8,6 +8,9 @@
 | 4 the DYUV card: Y, U and V ramps, each line's start values loaded by DCA.
 | 5 the cursor card: three cursors, double and single width, one clipped.
 | 6 the matte card: one and two units under bands of transparency modes.
+| 7, 8 the two-plane card at 312 and at 262 lines: 7-bit stripes keyed over
+|   DYUV, weights 63 and 32, the plane order swapped, mixing off, the
+|   backdrop, an RGB block and borders.
 | Each card writes its data, lists and registers, then exits; the display
 | runs on by itself.
 
@@ -43,6 +46,10 @@ start:
 	beq.w	cursor_card
 	cmpi.w	#6,%d0
 	beq.w	matte_card
+	cmpi.w	#7,%d0
+	beq.w	mixed_card
+	cmpi.w	#8,%d0
+	beq.w	mixed_card
 	EXIT	0xbad
 
 | 1 ------------------------------------------------------------------------
@@ -336,6 +343,94 @@ matte_card:
 	bsr.w	copy_list
 	clr.l	(%a0)+
 	bra.w	enable_and_exit
+
+| 7, 8 ---------------------------------------------------------------------
+mixed_card:
+	movea.l	#PLANE0+LINE,%a0
+	moveq	#0,%d1			| j
+1:	moveq	#0,%d0			| stripes of 24 bytes: keyed, then colour 1 + j / 24
+	move.w	%d1,%d0
+	divu.w	#24,%d0
+	btst	#0,%d0
+	beq.s	2f
+	addq.w	#1,%d0
+	bra.s	3f
+2:	moveq	#0,%d0
+3:	move.b	%d0,(%a0)
+	moveq	#0,%d0			| the RGB block's high bytes: j / 3
+	move.w	%d1,%d0
+	divu.w	#3,%d0
+	move.b	%d0,360(%a0)
+	addq.l	#1,%a0
+	addq.w	#1,%d1
+	cmpi.w	#360,%d1
+	bne.s	1b
+	movea.l	#PLANE1+LINE,%a0
+	move.w	#179,%d1
+1:	move.w	#0x1001,(%a0)+
+	dbra	%d1,1b
+
+	move.l	#0x40010000,%d0
+	bsr.w	simple_blocks
+	lea	mixed_dca(%pc),%a1
+	bsr.w	apply_patches
+	movea.l	#PLANE1+DCA,%a0		| channel 2: V + 1 every four lines
+	moveq	#1,%d1
+1:	move.l	#0x40010000,(%a0)
+	move.w	%d1,%d0
+	lsr.w	#2,%d0
+	andi.l	#0xff,%d0
+	addi.l	#0xcb286480,%d0
+	move.l	%d0,4(%a0)
+	clr.l	8(%a0)
+	lea	64(%a0),%a0
+	addq.w	#1,%d1
+	cmpi.w	#281,%d1
+	bne.s	1b
+	movea.l	#PLANE1+ICA,%a0
+	move.l	#0x20001000,(%a0)+
+	move.l	#0xdc000020,(%a0)+
+	move.l	#0xcb286480,(%a0)+
+	move.l	#0x50010000,(%a0)+
+	clr.l	(%a0)+
+	movea.l	#PLANE0+ICA,%a0
+	move.l	#0x20001000,(%a0)+
+	bsr.w	load_all_cluts
+	lea	mixed_ica(%pc),%a1
+	bsr.w	copy_list
+	clr.l	(%a0)+
+
+	move.w	#0x0002,(CSR1W).l	| borders
+	move.w	#0x0300,(DCR2).l
+	move.w	#0xc300,%d0
+	cmpi.w	#8,(MODE).l
+	bne.s	1f
+	ori.w	#0x2000,%d0		| 262 lines
+1:	move.w	%d0,(DCR1).l
+	EXIT	2
+
+mixed_ica:
+	.long	0xc0000503
+	.long	0xc1000701
+	.long	0xc42040fc
+	.long	0xc2000000
+	.long	0xd800000d
+	.long	0xdb00003f
+	.long	0x50010000
+	.long	0
+mixed_dca:
+	.long	0x000032c4, 0xc2000001
+	.long	0x000032c8, 0x00000000
+	.long	0x00003a44, 0xc1800701
+	.long	0x00003a48, 0x00000000
+	.long	0x000041c4, 0xc1000001
+	.long	0x000041c8, 0x00000000
+	.long	0x000046c4, 0xc0000103
+	.long	0x000046c8, 0xc1000701
+	.long	0x000046cc, 0x00000000
+	.long	0x00004bc4, 0xc0000503
+	.long	0x00004bc8, 0x00000000
+	.long	0
 
 | Tables of the cursor and matte cards: list tails and DCA patches
 | (address, instruction), each ended by 0.
