@@ -193,10 +193,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			const std::uint32_t four[4] = { c1, c1, c2, c2 };
 			const int end = std::min(p + 4, width);
 			for (int x = p; x < end; x++)
-			{
 				colors[x] = four[x - p];
-				transparent[x] = rule.matte_rule(x);
-			}
 			y = y2;
 			u = u1;
 			v = v1;
@@ -204,6 +201,16 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			p += 4;
 		}
 		m_vsr_pointer[Plane] = a & 0x3fffff;
+		// no colour key for DYUV: the matte modes alone
+		if (rule.mode >= 3 && rule.mode <= 6)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = rule.matte_rule(x);
+		}
+		else
+		{
+			std::fill_n(transparent, width, false);
+		}
 		return;
 	}
 
