@@ -235,6 +235,29 @@ void mcd212_device::raise_list_interrupt()
 	m_int_callback(1);
 }
 
+// what both lists do alike: register loads, interrupts, display parameters
+template <int Channel>
+bool mcd212_device::list_instruction(std::uint32_t inst)
+{
+	if (inst & 0x80000000)
+	{
+		set_register<Channel>(std::uint8_t(inst >> 24), inst & 0x00ffffff);
+		return true;
+	}
+	switch (inst >> 28)
+	{
+	case 0x6:
+		raise_list_interrupt<Channel>();
+		return true;
+	case 0x7:
+		if ((inst >> 24) >= 0x78)
+			set_display_parameters<Channel>(inst);
+		return true;
+	default:
+		return false;
+	}
+}
+
 template <int Channel>
 void mcd212_device::process_ica()
 {
@@ -246,11 +269,8 @@ void mcd212_device::process_ica()
 	{
 		const std::uint32_t inst = read_instruction(Channel, address);
 		address = (address + 4) & PLANE_MASK;
-		if (inst & 0x80000000)
-		{
-			set_register<Channel>(std::uint8_t(inst >> 24), inst & 0x00ffffff);
+		if (list_instruction<Channel>(inst))
 			continue;
-		}
 		switch (inst >> 28)
 		{
 		case 0x0: // stop
@@ -269,12 +289,7 @@ void mcd212_device::process_ica()
 		case 0x5: // reload video start and stop
 			set_vsr<Channel>(inst);
 			return;
-		case 0x6:
-			raise_list_interrupt<Channel>();
-			break;
-		case 0x7:
-			if ((inst >> 24) >= 0x78)
-				set_display_parameters<Channel>(inst);
+		default:
 			break;
 		}
 	}
@@ -289,11 +304,8 @@ void mcd212_device::process_dca()
 	{
 		const std::uint32_t inst = read_instruction(Channel, address);
 		address += 4;
-		if (inst & 0x80000000)
-		{
-			set_register<Channel>(std::uint8_t(inst >> 24), inst & 0x00ffffff);
+		if (list_instruction<Channel>(inst))
 			continue;
-		}
 		switch (inst >> 28)
 		{
 		case 0x0: // stop
@@ -313,12 +325,7 @@ void mcd212_device::process_dca()
 			set_vsr<Channel>(inst);
 			m_dca[Channel] = start + 64;
 			return;
-		case 0x6:
-			raise_list_interrupt<Channel>();
-			break;
-		case 0x7:
-			if ((inst >> 24) >= 0x78)
-				set_display_parameters<Channel>(inst);
+		default:
 			break;
 		}
 	}

@@ -105,6 +105,7 @@ private:
 	void dca_tick(void *ptr, std::int32_t param);
 	template <int Channel> void process_ica();
 	template <int Channel> void process_dca();
+	template <int Channel> bool list_instruction(std::uint32_t inst);
 	template <int Channel> void set_register(std::uint8_t reg, std::uint32_t value);
 	template <int Channel> void set_vsr(std::uint32_t value);
 	template <int Channel> void set_dcp(std::uint32_t value);

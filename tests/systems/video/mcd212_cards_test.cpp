@@ -16,19 +16,12 @@
 
 using vdsctest::card_clut;
 using vdsctest::Mcd212;
+using vdsctest::shown;
+using vdsctest::shown2;
 using vdsctest::vdsc_rig;
 
 namespace {
 
-std::uint32_t component(std::uint32_t c, std::uint32_t w) { return std::min<std::uint32_t>(255, ((c > 16 ? c - 16 : 0) * w) >> 6); }
-std::uint32_t shown2(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint32_t wb)
-{
-	std::uint32_t out = 0xff000000;
-	for (int shift : { 16, 8, 0 })
-		out |= (16 + std::min<std::uint32_t>(239, component((a >> shift) & 0xff, wa) + component((b >> shift) & 0xff, wb))) << shift;
-	return out;
-}
-std::uint32_t shown(std::uint32_t c, std::uint32_t w = 63) { return shown2(c, 0, w, 0); }
 
 struct spot
 {

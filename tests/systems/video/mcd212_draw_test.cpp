@@ -9,6 +9,8 @@
 
 using vdsctest::load;
 using vdsctest::Mcd212;
+using vdsctest::shown;
+using vdsctest::shown2;
 using vdsctest::rig_options;
 
 namespace {
@@ -16,16 +18,6 @@ namespace {
 constexpr std::uint32_t BLACK = 0xff101010;
 constexpr std::uint32_t LINE = 0x10000;
 
-// the mixer's result for one or two opaque planes
-std::uint32_t component(std::uint32_t c, std::uint32_t w) { return std::min<std::uint32_t>(255, ((c > 16 ? c - 16 : 0) * w) >> 6); }
-std::uint32_t shown2(std::uint32_t a, std::uint32_t b, std::uint32_t wa = 63, std::uint32_t wb = 63)
-{
-	std::uint32_t out = 0xff000000;
-	for (int shift : { 16, 8, 0 })
-		out |= (16 + std::min<std::uint32_t>(239, component((a >> shift) & 0xff, wa) + component((b >> shift) & 0xff, wb))) << shift;
-	return out;
-}
-std::uint32_t shown(std::uint32_t c, std::uint32_t w = 63) { return shown2(c, 0, w, 0); }
 
 // channel lists: full weights, the loads, then the video start (which stops the list)
 std::vector<std::uint32_t> ch1(std::initializer_list<std::uint32_t> loads, std::uint32_t vsr = LINE)
