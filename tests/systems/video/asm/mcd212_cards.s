@@ -151,6 +151,18 @@ fill_bytes:
 	dbra	%d1,1b
 	rts
 
+| Channel 1's ICA list: the DCA start, all colours, then the table at a1
+| and a stop.
+clut_ica_list:
+	movea.l	#PLANE0+ICA,%a0
+	move.l	#0x20001000,(%a0)+
+	move.l	%a1,-(%sp)
+	bsr.w	load_all_cluts
+	movea.l	(%sp)+,%a1
+	bsr.w	copy_list
+	clr.l	(%a0)+
+	rts
+
 | Display, lists and the 768-pixel line on; then the program is done.
 enable_and_exit:
 	move.w	#0x0300,(DCR2).l
@@ -176,14 +188,8 @@ clut_card:
 	move.l	#0xc0400004,(PLANE0+DCA+189*64+4).l
 	clr.l	(PLANE0+DCA+189*64+8).l
 
-	movea.l	#PLANE0+ICA,%a0
-	move.l	#0x20001000,(%a0)+
-	bsr.w	load_all_cluts
-	move.l	#0xc0000001,(%a0)+
-	move.l	#0xc1000007,(%a0)+
-	move.l	#0xdb00003f,(%a0)+
-	move.l	#0x50010000,(%a0)+
-	clr.l	(%a0)+
+	lea	clut_ica(%pc),%a1
+	bsr.w	clut_ica_list
 	bra.w	enable_and_exit
 
 | 3 ------------------------------------------------------------------------
@@ -209,14 +215,8 @@ run_length_card:
 	move.l	#0xc000000b,(PLANE0+DCA+139*64+4).l
 	clr.l	(PLANE0+DCA+139*64+8).l
 
-	movea.l	#PLANE0+ICA,%a0
-	move.l	#0x20001000,(%a0)+
-	bsr.w	load_all_cluts
-	move.l	#0xc0000003,(%a0)+
-	move.l	#0xc1000007,(%a0)+
-	move.l	#0xdb00003f,(%a0)+
-	move.l	#0x50010000,(%a0)+
-	clr.l	(%a0)+
+	lea	rl_ica(%pc),%a1
+	bsr.w	clut_ica_list
 	move.w	#0x0200,(DDR1).l	| run-length file
 	bra.w	enable_and_exit
 
@@ -303,12 +303,8 @@ cursor_card:
 	bsr.w	simple_blocks
 	lea	cursor_dca(%pc),%a1
 	bsr.w	apply_patches
-	movea.l	#PLANE0+ICA,%a0
-	move.l	#0x20001000,(%a0)+
-	bsr.w	load_all_cluts
 	lea	cursor_ica(%pc),%a1
-	bsr.w	copy_list
-	clr.l	(%a0)+
+	bsr.w	clut_ica_list
 	bra.w	enable_and_exit
 
 | 6 ------------------------------------------------------------------------
@@ -336,12 +332,8 @@ matte_card:
 	move.l	#0xdc00003f,(%a0)+
 	move.l	#0x50010000,(%a0)+
 	clr.l	(%a0)+
-	movea.l	#PLANE0+ICA,%a0
-	move.l	#0x20001000,(%a0)+
-	bsr.w	load_all_cluts
 	lea	mattes_ica(%pc),%a1
-	bsr.w	copy_list
-	clr.l	(%a0)+
+	bsr.w	clut_ica_list
 	bra.w	enable_and_exit
 
 | 7, 8 ---------------------------------------------------------------------
@@ -393,12 +385,8 @@ mixed_card:
 	move.l	#0xcb286480,(%a0)+
 	move.l	#0x50010000,(%a0)+
 	clr.l	(%a0)+
-	movea.l	#PLANE0+ICA,%a0
-	move.l	#0x20001000,(%a0)+
-	bsr.w	load_all_cluts
 	lea	mixed_ica(%pc),%a1
-	bsr.w	copy_list
-	clr.l	(%a0)+
+	bsr.w	clut_ica_list
 
 	move.w	#0x0002,(CSR1W).l	| borders
 	move.w	#0x0300,(DCR2).l
@@ -506,6 +494,11 @@ mattes_dca:
 	.long	0x000032e8, 0xd7d016bc
 	.long	0x000032ec, 0x00000000
 	.long	0
+
+clut_ica:
+	.long	0xc0000001, 0xc1000007, 0xdb00003f, 0x50010000, 0
+rl_ica:
+	.long	0xc0000003, 0xc1000007, 0xdb00003f, 0x50010000, 0
 
 rl7_line:
 	.byte	0x81, 0x0a, 0x02, 0x83, 0xff, 0x84, 0x00
