@@ -13,17 +13,7 @@ stage() {
 }
 trap 'echo "== failed after $(( $(date +%s) - run_start )) s" >&2' ERR
 
-missing=()
-while read -r pkg; do
-	[[ -z "$pkg" || "$pkg" == \#* ]] && continue
-	dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done < tools/packages.txt
-if ((${#missing[@]})); then
-	echo "installing: ${missing[*]}"
-	SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
-	$SUDO apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash tools/install_packages.sh tests
 stage install
 
 jobs=$(nproc)
