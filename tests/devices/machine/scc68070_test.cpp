@@ -10,6 +10,7 @@
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include "m68kasm/scc68070_irq.h"
 
@@ -108,6 +109,8 @@ protected:
 	{
 		rig = std::make_unique<machine_rig>(creator, 0);
 		ASSERT_TRUE(rig->start());
+		// emulated time need not wait on the real one
+		rig->machine->video().set_throttled(false);
 		cpu = &rig->device<scc68070_device>("maincpu");
 		if (creator == bound_board)
 			probe = &rig->device<scc_probe>("probe");
