@@ -71,3 +71,57 @@ function(gtest_discover_tests target)
     endif()
   endforeach()
 endfunction()
+
+# Test programs and test libraries: the targets whose every source lies in
+# tests/ or is generated in the build folder. They get a precompiled header
+# of GoogleTest (about a second of parsing saved per source) and, when
+# KIRO_TEST_OPTIMIZE is set (the sanitizer preset: -O0), their own
+# optimisation level: the code under test keeps the build's, test code
+# compiles in half the time. Call once, after every target exists.
+set(KIRO_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for test code only (empty: the build's own)")
+option(KIRO_TEST_PCH "Precompiled GoogleTest header for the test targets" ON)
+
+function(project_tune_test_targets)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(all "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(base ${t} SOURCE_DIR)
+    set(test_only TRUE)
+    set(compiled 0)
+    foreach(s IN LISTS srcs)
+      if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(cpp|cc|c)$")
+        continue()
+      endif()
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${base})
+      math(EXPR compiled "${compiled} + 1")
+      if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/" AND NOT abs MATCHES "^${CMAKE_BINARY_DIR}/")
+        set(test_only FALSE)
+        break()
+      endif()
+    endforeach()
+    if(NOT test_only OR compiled EQUAL 0)
+      continue()
+    endif()
+    if(KIRO_TEST_OPTIMIZE)
+      target_compile_options(${t} PRIVATE ${KIRO_TEST_OPTIMIZE})
+    endif()
+    # Only where it pays: a precompiled header costs about as much as two
+    # sources parsing it.
+    if(KIRO_TEST_PCH AND compiled GREATER 2)
+      target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+  endforeach()
+endfunction()
