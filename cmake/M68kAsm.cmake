@@ -1,8 +1,10 @@
 # Build-time assembly of 68000 programs with the m68k-linux-gnu binutils.
 #
-# m68k_add_program(<target> <source.s> LINKER_SCRIPT <file.ld> [DEPENDS files...])
+# m68k_add_program(<target> <source.s> LINKER_SCRIPT <file.ld> [DEPENDS files...]
+#                  [INCLUDE_DIRS dirs...])
 #
-# Assembles <source.s> (as -m68000), links it with the given script, turns
+# Assembles <source.s> (as -m68000; .include looks in the source's folder,
+# then in INCLUDE_DIRS), links it with the given script, turns
 # the result into a flat image (objcopy -O binary) and generates, for program
 # <name> (the source's base name):
 #   m68kasm/<name>.h   namespace m68kasm::<name>: `image`, `image_size` and
@@ -85,7 +87,7 @@ if(KIRO_BUILD_TESTS)
 endif()
 
 function(m68k_add_program target source)
-  cmake_parse_arguments(MA "" "LINKER_SCRIPT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(MA "" "LINKER_SCRIPT" "DEPENDS;INCLUDE_DIRS" ${ARGN})
   if(NOT MA_LINKER_SCRIPT)
     message(FATAL_ERROR "m68k_add_program(${target} ${source}): LINKER_SCRIPT missing")
   endif()
@@ -96,10 +98,14 @@ function(m68k_add_program target source)
   set(gen ${CMAKE_BINARY_DIR}/m68kasm/${target})
   set(work ${gen}/m68kasm)
   file(MAKE_DIRECTORY ${work})
+  set(incs -I ${srcdir})
+  foreach(dir IN LISTS MA_INCLUDE_DIRS)
+    list(APPEND incs -I ${dir})
+  endforeach()
 
   add_custom_command(
     OUTPUT ${work}/${name}.h ${work}/${name}.cpp
-    COMMAND ${M68K_AS} -m68000 -I ${srcdir} -o ${work}/${name}.o ${src}
+    COMMAND ${M68K_AS} -m68000 ${incs} -o ${work}/${name}.o ${src}
     COMMAND ${M68K_LD} -T ${lds} -o ${work}/${name}.elf ${work}/${name}.o
     COMMAND ${M68K_OBJCOPY} -O binary ${work}/${name}.elf ${work}/${name}.bin
     COMMAND ${CMAKE_COMMAND} -DM68K_NM=${M68K_NM} -DELF=${work}/${name}.elf

@@ -1,6 +1,6 @@
-// Description files of CD images: the first byte picks the format (CUE,
-// GDI, cdrdao TOC, Nero), the rest is the file. A small track file t.bin
-// lies beside it so that sheets naming it open and read.
+// Description files of CD images: the input is written as a CUE sheet, a
+// cdrdao TOC file, a GDI file and a Nero image in turn. A small track file
+// t.bin lies beside it so that descriptions naming it open and read.
 #include "util/cdrom.h"
 #include "util/chdcd.h"
 
@@ -45,30 +45,40 @@ std::filesystem::path const &folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-	if (!size)
-		return 0;
-	static char const *const names[] = { "disc.cue", "disc.gdi", "disc.toc", "disc.nrg" };
-	std::string const path = (folder() / names[data[0] % 4]).string();
-	std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char const *>(data + 1), std::streamsize(size - 1));
-
-	cdrom_toc toc;
-	chdcd_track_input_info info;
-	if (!chdcd_parse_toc(path.c_str(), toc, info) && toc.numtrks > CD_MAX_TRACKS)
-		__builtin_trap();
-
-	if (cdrom_file *cd = cdrom_open(path.c_str()))
+	// the same bytes as each kind of description in turn
+	static char const *const names[] = { "disc.cue", "disc.toc", "disc.gdi", "disc.nrg" };
+	std::vector<std::uint8_t> buffer(CD_MAX_SECTOR_DATA + CD_MAX_SUBCODE_DATA);
+	for (char const *name : names)
 	{
-		std::vector<std::uint8_t> buffer(CD_MAX_SECTOR_DATA + CD_MAX_SUBCODE_DATA);
-		std::uint32_t const leadout = cdrom_get_track_start(cd, CD_LEADOUT_TRACK);
-		for (std::uint32_t frame : { 0u, 1u, 150u, leadout ? leadout - 1 : 0u, leadout })
+		std::string const path = (folder() / name).string();
+		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char const *>(data), std::streamsize(size));
+
+		cdrom_toc toc;
+		chdcd_track_input_info info;
+		if (!chdcd_parse_toc(path.c_str(), toc, info) && toc.numtrks > CD_MAX_TRACKS)
+			__builtin_trap();
+
+		cdrom_file *cd = cdrom_open(path.c_str());
+		if (!cd)
+			continue;
+		int const last = cdrom_get_last_track(cd);
+		if (last < 0 || last > int(CD_MAX_TRACKS))
+			__builtin_trap();
+		// the first and last frame of each track, in every form
+		for (int t = 0; t < last; t++)
 		{
-			for (std::uint32_t type = CD_TRACK_MODE1; type <= CD_TRACK_RAW_DONTCARE; type++)
+			std::uint32_t const start = cdrom_get_track_start(cd, std::uint32_t(t));
+			std::uint32_t const end = cdrom_get_track_start(cd, std::uint32_t(t + 1));
+			for (std::uint32_t frame : { start, end ? end - 1 : 0u })
 			{
-				cdrom_read_data(cd, frame, buffer.data(), type, false);
-				cdrom_read_data(cd, frame, buffer.data(), type, true);
+				for (std::uint32_t type = CD_TRACK_MODE1; type <= CD_TRACK_RAW_DONTCARE; type++)
+				{
+					cdrom_read_data(cd, frame, buffer.data(), type, false);
+					cdrom_read_data(cd, frame, buffer.data(), type, true);
+				}
+				cdrom_read_subcode(cd, frame, buffer.data(), false);
+				cdrom_get_track(cd, frame);
 			}
-			cdrom_read_subcode(cd, frame, buffer.data(), false);
-			cdrom_get_track(cd, frame);
 		}
 		cdrom_close(cd);
 	}

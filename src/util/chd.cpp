@@ -161,6 +161,13 @@ std::error_condition chd_file::feed_request(rchd_request const &request)
 	if (!target || !target->m_file || !target->m_reader)
 		return error::REQUIRES_PARENT;
 
+	// a range past the end of the file is damage: refuse it before allocating
+	std::uint64_t size = 0;
+	if (std::error_condition const err = target->m_file->length(size))
+		return err;
+	if (request.offset > size || request.length > size - request.offset)
+		return error::INVALID_DATA;
+
 	std::uint8_t local[4096];
 	std::unique_ptr<std::uint8_t[]> heap;
 	std::uint8_t *buffer = local;

@@ -26,6 +26,15 @@ void report(char const *fmt, Params const &... args)
 	std::fputs(util::string_format(fmt, args...).c_str(), stdout);
 }
 
+// The description file being parsed, named in the problems found in it.
+std::string s_description;
+
+template <typename... Params>
+void report_problem(char const *fmt, Params const &... args)
+{
+	std::fputs((util::string_format(fmt, args...) + " in [" + s_description + "]\n").c_str(), stdout);
+}
+
 std::uint64_t get_file_size(std::string const &filename)
 {
 	osd_file::ptr file;
@@ -150,13 +159,13 @@ void start_parse(cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 
 std::error_condition bad_time(std::string const &token)
 {
-	report("ERROR: invalid time [%s]\n", token);
+	report_problem("ERROR: invalid time [%s]", token);
 	return chdcd_invalid_data();
 }
 
 std::error_condition before_track(char const *keyword)
 {
-	report("ERROR: %s before the first TRACK\n", keyword);
+	report_problem("ERROR: %s before the first TRACK", keyword);
 	return chdcd_invalid_data();
 }
 
@@ -187,13 +196,14 @@ std::optional<std::uint32_t> offset32(std::uint64_t v)
 
 std::error_condition offset_too_large(int track)
 {
-	report("ERROR: track %d lies beyond 4GB of its file\n", track);
+	report_problem("ERROR: track %d lies beyond 4GB of its file", track);
 	return chdcd_unsupported_format();
 }
 
 // CUE sheets, plain or of GD-ROMs.
 std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo, bool gdrom)
 {
+	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
 	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
 	if (err)
@@ -261,7 +271,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 			auto const n = parse_number(number, CD_MAX_TRACKS);
 			if (!n || !*n)
 			{
-				report("ERROR: track number out of range [%s]\n", number);
+				report_problem("ERROR: track number out of range [%s]", number);
 				return chdcd_invalid_data();
 			}
 			trknum = int(*n) - 1;
@@ -326,7 +336,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 				{
 					if (*frame < input.index0_frame)
 					{
-						report("ERROR: INDEX 01 before INDEX 00 in track %d\n", trknum + 1);
+						report_problem("ERROR: INDEX 01 before INDEX 00 in track %d", trknum + 1);
 						return chdcd_invalid_data();
 					}
 					track.pregap = std::uint32_t(*frame - input.index0_frame);
@@ -370,7 +380,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 		std::uint32_t const bpf = bytes_per_frame(track);
 		if (!bpf)
 		{
-			report("ERROR: unable to determine size of track %d, missing TRACK line?\n", t + 1);
+			report_problem("ERROR: unable to determine size of track %d, missing TRACK line?", t + 1);
 			return chdcd_invalid_data();
 		}
 		bool const last = t + 1 == outtoc.numtrks;
@@ -440,7 +450,7 @@ bool grow_offset(std::uint32_t &value, std::uint64_t by)
 
 std::error_condition bad_gdrom_layout()
 {
-	report("ERROR: track lengths of the GD-ROM sheet do not fit its areas\n");
+	report_problem("ERROR: track lengths of the GD-ROM sheet do not fit its areas");
 	return chdcd_invalid_data();
 }
 
@@ -478,7 +488,7 @@ std::uint16_t le16(std::uint8_t const *p)
 
 std::error_condition nero_invalid(char const *what)
 {
-	report("ERROR: %s\n", what);
+	report_problem("ERROR: %s", what);
 	return chdcd_invalid_data();
 }
 
@@ -747,6 +757,7 @@ std::error_condition chdcd_parse_gdicue(char const *tocfname, cdrom_toc &outtoc,
 
 std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 {
+	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
 	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
 	if (err)
@@ -759,14 +770,14 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 	std::size_t pos = 0;
 	if (!read_line(*infile, linebuffer))
 	{
-		report("ERROR: empty GDI file\n");
+		report_problem("ERROR: empty GDI file");
 		return chdcd_invalid_data();
 	}
 	std::string const count_text = tokenize(linebuffer, pos);
 	auto const count = parse_number(count_text, CD_MAX_TRACKS);
 	if (!count)
 	{
-		report("ERROR: track count out of range [%s]\n", count_text);
+		report_problem("ERROR: track count out of range [%s]", count_text);
 		return chdcd_invalid_data();
 	}
 
@@ -774,7 +785,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 	{
 		if (!read_line(*infile, linebuffer))
 		{
-			report("ERROR: GDI file ends before track %u\n", i + 1);
+			report_problem("ERROR: GDI file ends before track %u", i + 1);
 			return chdcd_invalid_data();
 		}
 		// the fields are separated by spaces; the line end belongs to none
@@ -791,7 +802,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 		}
 		if (parts.size() < 5)
 		{
-			report("ERROR: incomplete GDI track line [%s]\n", line);
+			report_problem("ERROR: incomplete GDI track line [%s]", line);
 			return chdcd_invalid_data();
 		}
 		auto const trknum = parse_number(parts[0], CD_MAX_TRACKS);
@@ -800,7 +811,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 		auto const size = parse_number(parts[3], 0xffff);
 		if (!trknum || !*trknum || !start || !type || !size || !*size)
 		{
-			report("ERROR: invalid GDI track line [%s]\n", line);
+			report_problem("ERROR: invalid GDI track line [%s]", line);
 			return chdcd_invalid_data();
 		}
 		std::string name = parts[4];
@@ -850,7 +861,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 			cdrom_track_info &prev = outtoc.tracks[t - 1];
 			if (track.physical_start < prev.physical_start)
 			{
-				report("ERROR: GDI track %u starts before the track before it\n", t + 1);
+				report_problem("ERROR: GDI track %u starts before the track before it", t + 1);
 				return chdcd_invalid_data();
 			}
 			std::uint64_t const used = std::uint64_t(prev.frames) + prev.physical_start;
@@ -865,6 +876,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 
 std::error_condition chdcd_parse_cdrdao(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 {
+	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
 	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
 	if (err)
@@ -882,7 +894,7 @@ std::error_condition chdcd_parse_cdrdao(char const *tocfname, cdrom_toc &outtoc,
 		{
 			if (trknum + 1 >= int(CD_MAX_TRACKS))
 			{
-				report("ERROR: more than %u tracks\n", unsigned(CD_MAX_TRACKS));
+				report_problem("ERROR: more than %u tracks", unsigned(CD_MAX_TRACKS));
 				return chdcd_invalid_data();
 			}
 			trknum++;
@@ -924,7 +936,7 @@ std::error_condition chdcd_parse_cdrdao(char const *tocfname, cdrom_toc &outtoc,
 				auto const n = parse_number(tok.substr(1), std::numeric_limits<std::uint32_t>::max());
 				if (!n)
 				{
-					report("ERROR: invalid byte offset [%s]\n", tok);
+					report_problem("ERROR: invalid byte offset [%s]", tok);
 					return chdcd_invalid_data();
 				}
 				offset = *n;
@@ -985,6 +997,7 @@ std::error_condition chdcd_parse_cdrdao(char const *tocfname, cdrom_toc &outtoc,
 
 std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 {
+	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
 	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
 	if (err)

@@ -108,6 +108,41 @@ INSTANTIATE_TEST_SUITE_P(Codecs, ChdV5Codecs, testing::Values(
 		codec_case{ "slot_without_codec", { ZLIB, 0, 0, 0 }, { 1, 0 } }),
 		[] (testing::TestParamInfo<codec_case> const &info) { return std::string(info.param.name); });
 
+TEST(ChdV5, LzmaDictionaryFollowsOddHunkSizes)
+{
+	// 1000-byte hunks: the dictionary is rounded up to 2048 (the smallest allowed)
+	for (std::uint32_t hunk_bytes : { 1000u, 4096u, 5000u })
+	{
+		v5_image image;
+		image.hunk_bytes = hunk_bytes;
+		image.unit_bytes = 200;
+		image.codecs[0] = LZMA;
+		image.data = pattern(hunk_bytes * 3, hunk_bytes);
+		for (std::size_t i = 0; i < image.data.size(); i += 3)
+			image.data[i] = 'x';
+		chd_file chd;
+		ASSERT_EQ(OK, open_bytes(chd, write_v5(image).file)) << hunk_bytes;
+		std::error_condition result;
+		EXPECT_EQ(image.data, read_all(chd, result)) << hunk_bytes;
+		EXPECT_EQ(OK, result) << hunk_bytes;
+	}
+}
+
+TEST(ChdV5, UnknownCodecIsUnsupported)
+{
+	v5_image image;
+	image.data = pattern(4096, 6);
+	image.codecs[0] = ZLIB;
+	v5_layout out = write_v5(image);
+	put32(out.file, 16, tag("what"));
+	chd_file chd;
+	std::error_condition e = open_bytes(chd, out.file);
+	bytes hunk(4096);
+	if (!e)
+		e = chd.read_hunk(0, hunk.data());
+	EXPECT_EQ(std::error_condition(err::UNSUPPORTED_FORMAT), e);
+}
+
 TEST(ChdV5, UncompressedMapZeroEntryReadsAsZeros)
 {
 	v5_image image;
@@ -212,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Codecs, ChdCdCodecs, testing::Values(
 		cd_case{ "cdzs", tag("cdzs"), 8 },
 		cd_case{ "cdfl", tag("cdfl"), 8 },
 		cd_case{ "cdzl_three_byte_length", tag("cdzl"), 27 },
+		cd_case{ "cdlz_32_frames", tag("cdlz"), 32 },
+		cd_case{ "cdzs_32_frames", tag("cdzs"), 32 },
+		cd_case{ "cdfl_32_frames", tag("cdfl"), 32 },
 		cd_case{ "cdfl_one_frame", tag("cdfl"), 1 }),
 		[] (testing::TestParamInfo<cd_case> const &info) { return std::string(info.param.name); });
 

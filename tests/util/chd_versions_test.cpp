@@ -465,13 +465,58 @@ TEST(ChdDamage, AudioVideoHunkWithPlainDeltas)
 	ASSERT_EQ(OK, chd.read_hunk(0, hunk.data()));
 	EXPECT_EQ(expected, hunk);
 
-	// a channel count of 0 is malformed
-	bytes broken = coded;
-	broken[1] = 0;
-	image.coded = { broken };
-	chd_file bad;
-	ASSERT_EQ(OK, open_bytes(bad, write_v5(image).file));
-	EXPECT_EQ(INVALID_DATA, bad.read_hunk(0, hunk.data()));
+	// channel counts outside 1-16, and a hunk that would decode past 64 bytes
+	struct { std::size_t at; std::uint8_t value; } const damage[] = { { 1, 0 }, { 1, 17 }, { 2, 0x10 }, { 0, 60 } };
+	for (auto const &d : damage)
+	{
+		bytes broken = coded;
+		broken[d.at] = d.value;
+		image.coded = { broken };
+		chd_file bad;
+		ASSERT_EQ(OK, open_bytes(bad, write_v5(image).file));
+		EXPECT_EQ(INVALID_DATA, bad.read_hunk(0, hunk.data())) << d.at << "=" << int(d.value);
+	}
+}
+
+TEST(ChdDamage, AudioVideoHunkAudioCodings)
+{
+	// two channels of 64 samples: a ramp and a wobble
+	std::vector<std::vector<std::int16_t>> channels(2, std::vector<std::int16_t>(64));
+	for (int i = 0; i < 64; ++i)
+	{
+		channels[0][std::size_t(i)] = std::int16_t(i * 300 - 9000);
+		channels[1][std::size_t(i)] = std::int16_t((i % 5) * 1000 - (i % 3) * 7);
+	}
+	bytes expected(12 + 2 * 2 * 64, 0);
+	bytes const head = { 'c', 'h', 'a', 'v', 0, 2, 0, 64, 0, 0, 0, 0 };
+	std::copy(head.begin(), head.end(), expected.begin());
+	for (std::size_t c = 0; c < 2; ++c)
+		for (std::size_t i = 0; i < 64; ++i)
+		{
+			expected[12 + c * 128 + 2 * i] = std::uint8_t(std::uint16_t(channels[c][i]) >> 8);
+			expected[12 + c * 128 + 2 * i + 1] = std::uint8_t(channels[c][i]);
+		}
+	for (int coding : { 0, 1, 2 })
+	{
+		v5_image image;
+		image.hunk_bytes = std::uint32_t(expected.size());
+		image.unit_bytes = image.hunk_bytes;
+		image.data = expected;
+		image.codecs[0] = tag("avhu");
+		bytes const coded = avhu_audio(channels, coding);
+		image.coded = { coded };
+		chd_file chd;
+		ASSERT_EQ(OK, open_bytes(chd, write_v5(image).file)) << coding;
+		bytes hunk(expected.size());
+		ASSERT_EQ(OK, chd.read_hunk(0, hunk.data())) << coding;
+		EXPECT_EQ(expected, hunk) << coding;
+
+		// the coded audio cut short
+		image.coded = { bytes(coded.begin(), coded.end() - 4) };
+		chd_file cut;
+		ASSERT_EQ(OK, open_bytes(cut, write_v5(image).file));
+		EXPECT_TRUE(cut.read_hunk(0, hunk.data())) << coding;
+	}
 }
 
 // Every prefix of the file fails to open or fails its reads; none crashes.

@@ -422,7 +422,7 @@ v5_layout write_v5(v5_image const &image)
 {
 	v5_layout out;
 	std::uint32_t const hb = image.hunk_bytes;
-	std::uint64_t const logical = image.data.size();
+	std::uint64_t const logical = std::max<std::uint64_t>(image.data.size(), image.logical_bytes);
 	std::uint32_t const count = std::uint32_t((logical + hb - 1) / hb);
 	bool const compressed = image.codecs[0] != 0;
 
@@ -770,6 +770,82 @@ bytes avhu_video(bytes const &yuy, unsigned width, unsigned height)
 	for (auto const &o : order)
 		trees[o.first].put(out, symbols[o.first][o.second]);
 	return out.data();
+}
+
+bytes avhu_audio(std::vector<std::vector<std::int16_t>> const &channels, int coding)
+{
+	std::size_t const samples = channels.empty() ? 0 : channels[0].size();
+	std::vector<std::vector<std::uint16_t>> deltas;
+	for (auto const &c : channels)
+	{
+		std::vector<std::uint16_t> d;
+		std::uint16_t prev = 0;
+		for (std::int16_t v : c)
+		{
+			d.push_back(std::uint16_t(std::uint16_t(v) - prev));
+			prev = std::uint16_t(v);
+		}
+		deltas.push_back(std::move(d));
+	}
+
+	bytes trees;
+	std::vector<bytes> streams;
+	std::uint16_t tree_size = 0;
+	if (coding == 1)
+	{
+		std::vector<bool> high(256, false), low(256, false);
+		for (auto const &d : deltas)
+			for (std::uint16_t v : d)
+			{
+				high[v >> 8] = true;
+				low[v & 0xff] = true;
+			}
+		huffman_code const hi(high), lo(low);
+		bits_out out;
+		hi.put_rle(out, 16);
+		out.flush();
+		lo.put_rle(out, 16);
+		out.flush();
+		trees = out.data();
+		tree_size = std::uint16_t(trees.size());
+		for (auto const &d : deltas)
+		{
+			bits_out ch;
+			for (std::uint16_t v : d)
+			{
+				hi.put(ch, v >> 8);
+				lo.put(ch, v & 0xff);
+			}
+			streams.push_back(ch.data());
+		}
+	}
+	else if (coding == 2)
+	{
+		tree_size = 0xffff;
+		for (auto const &c : channels)
+			streams.push_back(flac_frames(std::vector<FLAC__int32>(c.begin(), c.end()), 1, unsigned(samples)));
+	}
+	else
+	{
+		for (auto const &d : deltas)
+		{
+			bytes b(d.size() * 2);
+			for (std::size_t i = 0; i < d.size(); ++i)
+				put16(b, 2 * i, d[i]);
+			streams.push_back(b);
+		}
+	}
+
+	bytes out(10 + 2 * channels.size(), 0);
+	out[1] = std::uint8_t(channels.size());
+	put16(out, 2, std::uint32_t(samples));
+	put16(out, 8, tree_size);
+	for (std::size_t c = 0; c < streams.size(); ++c)
+		put16(out, 10 + 2 * c, std::uint32_t(streams[c].size()));
+	out.insert(out.end(), trees.begin(), trees.end());
+	for (bytes const &st : streams)
+		out.insert(out.end(), st.begin(), st.end());
+	return out;
 }
 
 // ---------------------------------------------------------------- ECC

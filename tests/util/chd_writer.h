@@ -45,6 +45,7 @@ struct v5_image
 	std::uint32_t hunk_bytes = 4096;
 	std::uint32_t unit_bytes = 512;
 	bytes data;                           // the logical bytes
+	std::uint64_t logical_bytes = 0;      // above data's size: zeros follow
 	std::uint32_t codecs[4] = {};
 	std::vector<v5_hunk> map;             // empty: type 0 (or 4 without codec) everywhere
 	std::vector<meta_entry> metadata;
@@ -110,6 +111,10 @@ bytes encode_hunk(std::uint32_t codec, bytes const &hunk, bool flac_big_endian =
 // The video part of an "avhu" hunk (skipped byte, Y/Cb/Cr trees, codes)
 // for YUY pixels, coded as deltas, with repeat codes for runs within a row.
 bytes avhu_video(bytes const &yuy, unsigned width, unsigned height);
+
+// The start of an "avhu" hunk holding only audio (no metadata, no video):
+// the samples' deltas plain (coding 0), Huffman-coded (1) or as FLAC (2).
+bytes avhu_audio(std::vector<std::vector<std::int16_t>> const &channels, int coding);
 
 // ECMA-130 P and Q parity of a 2352-byte sector, from the parity equations.
 void make_ecc(std::uint8_t *sector);

@@ -476,7 +476,17 @@ TEST_F(chdcd, MalformedDescriptionsAreErrors)
 		toc100 += "TRACK MODE1\n";
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(invalid, parse(write("many.toc", toc100)));
-	testing::internal::GetCapturedStdout();
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(path("many.toc")));
+
+	// the problems beyond the formats' own messages name the description
+	for (char const *name : { "c1.cue", "c3.cue", "c11.cue", "g2.gdi", "g4.gdi", "g6.gdi", "t1.toc", "t2.toc" })
+	{
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(invalid, parse(path(name))) << name;
+		std::string const out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(0u, out.find("ERROR: ")) << out;
+		EXPECT_NE(std::string::npos, out.find("[" + path(name) + "]")) << out;
+	}
 
 	// lines beyond the length limit are cut into pieces, none of which is a keyword
 	EXPECT_FALSE(parse(write("long.cue", long_line + "\n" + long_line)));

@@ -1,9 +1,8 @@
-# The timekeeper tests start whole machines with the emu tests' rig: its
-# devices, recording front end and scratch folders.
+# The timekeeper tests start whole machines with the emu tests' rig (its
+# devices, recording front end and scratch folders), some of them the
+# SCC68070 test machine.
 if(PL_TESTS)
-  target_sources(${PL_TESTS} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
-  target_link_libraries(${PL_TESTS} PRIVATE emu systems_drivers emu_drivers emu)
+  include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
+  cdi_test_machine(${PL_TESTS})
+  cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/timekpr_program.s)
 endif()
