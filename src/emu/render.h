@@ -3,6 +3,7 @@
 #ifndef KIRO_EMU_RENDER_H
 #define KIRO_EMU_RENDER_H
 
+#include "emu/render/primitive.h"
 #include "util/bitmap.h"
 #include "util/rgb.h"
 
@@ -13,36 +14,6 @@
 
 class running_machine;
 class screen_device;
-struct render_texinfo;
-
-// orientation bits of screens, containers and system records
-constexpr int ORIENTATION_FLIP_X = 0x0001;
-constexpr int ORIENTATION_FLIP_Y = 0x0002;
-constexpr int ORIENTATION_SWAP_XY = 0x0004;
-constexpr int ORIENTATION_MASK = 0x0007;
-
-enum texture_format
-{
-	TEXFORMAT_UNDEFINED = 0,
-	TEXFORMAT_PALETTE16,
-	TEXFORMAT_RGB32,
-	TEXFORMAT_ARGB32,
-	TEXFORMAT_YUY16
-};
-
-enum
-{
-	BLENDMODE_NONE = 0,
-	BLENDMODE_ALPHA,
-	BLENDMODE_RGB_MULTIPLY,
-	BLENDMODE_ADD
-};
-
-// primitive flags: the blend mode sits in bits 8 to 11
-constexpr std::uint32_t PRIMFLAG_BLENDMODE_SHIFT = 8;
-constexpr std::uint32_t PRIMFLAG_BLENDMODE(std::uint32_t mode) noexcept { return mode << PRIMFLAG_BLENDMODE_SHIFT; }
-// a screen's own picture, drawn as it is
-constexpr std::uint32_t PRIMFLAG_SCREENTEX_MASK = 0x2000;
 
 // A picture the renderer draws scaled; only its binding is kept so far.
 class render_texture
