@@ -21,6 +21,8 @@ TEST(RenderPrimitiveList, ClippedPrimitivesJoinTheFreeListTail)
 	EXPECT_EQ(0, list.count());
 	EXPECT_EQ(b, list.alloc_primitive(render_primitive::QUAD));
 	EXPECT_EQ(a, list.alloc_primitive(render_primitive::QUAD));
+	list.append(*b);
+	list.append(*a);
 
 	// with an empty free list the clipped one comes straight back
 	render_primitive *d = list.alloc_primitive(render_primitive::QUAD);
@@ -34,7 +36,7 @@ TEST(RenderPrimitiveList, ClippedPrimitivesJoinTheFreeListTail)
 TEST(RenderPrimitiveList, ReferencesAndReleaseAll)
 {
 	render_primitive_list list;
-	int x, y;
+	int x = 0, y = 0;
 	list.hold_reference(&x);
 	list.hold_reference(&x);
 	list.hold_reference(&y);
@@ -53,7 +55,10 @@ TEST(RenderPrimitiveList, ReferencesAndReleaseAll)
 	EXPECT_FALSE(list.holds_reference(&x));
 	EXPECT_FALSE(list.holds_reference(&y));
 	for (int i = 0; i < 3; i++)
+	{
 		EXPECT_EQ(order[i], list.alloc_primitive(render_primitive::QUAD)) << i;
+		list.append(*order[i]);
+	}
 }
 
 TEST(RenderPrimitiveList, ResetLeavesNoTextureBehind)
@@ -75,6 +80,7 @@ TEST(RenderPrimitiveList, ResetLeavesNoTextureBehind)
 	EXPECT_EQ(nullptr, q->texture.palette);
 	EXPECT_EQ(0.0f, q->texcoords.tl.u);
 	EXPECT_EQ(0u, q->flags);
+	list.append(*q);
 }
 
 TEST(RenderOrientation, CombineAndReverse)
