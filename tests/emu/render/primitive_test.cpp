@@ -29,7 +29,7 @@ TEST(RenderPrimitiveList, ClippedPrimitivesJoinTheFreeListTail)
 	list.append_or_return(*d, true);
 	EXPECT_EQ(d, list.alloc_primitive(render_primitive::QUAD));
 	list.append_or_return(*d, false);
-	EXPECT_EQ(d, list.first());
+	EXPECT_EQ(3, list.count());
 	EXPECT_EQ(nullptr, d->next());
 }
 
