@@ -517,7 +517,10 @@ private:
 				if constexpr (Lut)
 					d = PixelType(pack(c.r(t), c.g(t), c.b(t)));
 				else
+				{
+					(void)c;
 					d = PixelType(t);
+				}
 			});
 		else if constexpr (Case == OPAQUE_TINT)
 			scan(dest, pitch, setup, fetch, [c, f] (PixelType &d, std::uint32_t t)
@@ -728,7 +731,48 @@ private:
 	{ by_case_plain<add_loop>(prim, dest, pitch, setup, yuy16_fetch(prim)); }
 	template <bool Wrap>
 	static void draw_quad_rgb32(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup)
-	{ by_case<none_loop>(prim, dest, pitch, setup, rgb32_fetch<Wrap>(prim)); }
+	{
+		if constexpr (!BilinearFilter && !Wrap)
+			if (copy_rows(prim, dest, pitch, setup))
+				return;
+		by_case<none_loop>(prim, dest, pitch, setup, rgb32_fetch<Wrap>(prim));
+	}
+
+	// The screen's own quad: untinted, no table, rows of texels in order and
+	// wholly inside the texture, so each pixel is a plain copy.
+	static bool copy_rows(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup) noexcept
+	{
+		if (classify(prim.color) != UNTINTED || prim.texture.palette || setup.v_step_x != 0 || setup.u_step_x < 0)
+			return false;
+		const std::int64_t count = setup.x_end - setup.x_start;
+		const std::int64_t last_u = std::int64_t(setup.u_start) + std::int64_t(setup.u_step_x) * (count - 1);
+		if (setup.u_start < 0 || (last_u >> 16) >= std::int64_t(prim.texture.width))
+			return false;
+		const std::uint32_t *const base = static_cast<const std::uint32_t *>(prim.texture.base);
+		const std::uint32_t step = std::uint32_t(setup.u_step_x);
+		for (std::int32_t y = setup.y_start; y < setup.y_end; y++)
+		{
+			const std::uint32_t v = std::uint32_t(setup.v_start) + std::uint32_t(setup.v_step_y) * std::uint32_t(y - setup.y_start);
+			const std::uint32_t u0 = std::uint32_t(setup.u_start) + std::uint32_t(setup.u_step_y) * std::uint32_t(y - setup.y_start);
+			if (setup.u_step_y != 0 && (std::int32_t(u0) < 0 || ((std::int64_t(std::int32_t(u0)) + std::int64_t(setup.u_step_x) * (count - 1)) >> 16) >= std::int64_t(prim.texture.width)))
+			{
+				// this row leaves the texture: fetch it the careful way
+				quad_setup_data one = setup;
+				one.y_start = y;
+				one.y_end = y + 1;
+				one.u_start = std::int32_t(u0);
+				one.v_start = std::int32_t(v);
+				quad_none<UNTINTED, false>(prim, dest, pitch, one, rgb32_fetch<false>(prim));
+				continue;
+			}
+			const std::uint32_t *const row = base + std::size_t(clamp_one(std::int32_t(v), prim.texture.height)) * prim.texture.rowpixels;
+			PixelType *d = dest + std::size_t(y) * pitch + setup.x_start;
+			std::uint32_t u = u0;
+			for (std::int64_t x = 0; x < count; x++, u += step)
+				d[x] = PixelType(row[u >> 16]);
+		}
+		return true;
+	}
 	template <bool Wrap>
 	static void draw_quad_rgb32_multiply(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup)
 	{ by_case<multiply_loop>(prim, dest, pitch, setup, rgb32_fetch<Wrap>(prim)); }

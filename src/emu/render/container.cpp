@@ -4,6 +4,7 @@
 
 #include "emu/emuopts.h"
 #include "emu/machine.h"
+#include "emu/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"

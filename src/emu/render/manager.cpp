@@ -2,6 +2,7 @@
 #include "emu/render/manager.h"
 
 #include "emu/machine.h"
+#include "emu/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
 #include "emu/screen.h"
 
