@@ -8,21 +8,19 @@
 #       assembles a program for the machine: linked at 0x400000, with
 #       tests/support/asm on the include path (cdi_test.inc); the image is
 #       "m68kasm/<name>.h" as for the core's programs
+#
+# The file is first included from inside a function, so nothing below
+# relies on variables of its own: the functions name their paths in full.
 include_guard(GLOBAL)
 
-set(CDI_TEST_MACHINE_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(CDI_TEST_RIG_SOURCES
-  ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
-
-add_library(cdi_test_machine STATIC ${CDI_TEST_MACHINE_DIR}/cdi_test_machine.cpp)
+add_library(cdi_test_machine STATIC ${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cpp)
 target_include_directories(cdi_test_machine PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(cdi_test_machine PUBLIC devices_machine emu systems_drivers emu_drivers emu GTest::gtest)
 
 function(cdi_test_machine target)
   get_target_property(have ${target} SOURCES)
-  foreach(src IN LISTS CDI_TEST_RIG_SOURCES)
+  foreach(name IN ITEMS device_fixture machine_fixture save_machine_fixture)
+    set(src ${CMAKE_SOURCE_DIR}/tests/emu/${name}.cpp)
     if(NOT src IN_LIST have)
       target_sources(${target} PRIVATE ${src})
     endif()
@@ -31,8 +29,9 @@ function(cdi_test_machine target)
 endfunction()
 
 function(cdi_test_program target source)
+  set(asm ${CMAKE_SOURCE_DIR}/tests/support/asm)
   m68k_add_program(${target} ${source}
-    LINKER_SCRIPT ${CDI_TEST_MACHINE_DIR}/asm/cdi_test.ld
-    INCLUDE_DIRS ${CDI_TEST_MACHINE_DIR}/asm
-    DEPENDS ${CDI_TEST_MACHINE_DIR}/asm/cdi_test.inc)
+    LINKER_SCRIPT ${asm}/cdi_test.ld
+    INCLUDE_DIRS ${asm}
+    DEPENDS ${asm}/cdi_test.inc)
 endfunction()

@@ -5,6 +5,7 @@
 #include "emu/machine_config.h"
 #include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,9 @@ bool machine::start()
 {
 	if (!m_rig->start())
 		return false;
+	// tests run emulated time as fast as it goes
+	if (running().has_video())
+		running().video().set_throttled(false);
 	sync();
 	return true;
 }

@@ -32,7 +32,8 @@
 //   ASSERT_TRUE(m.start());
 //   ASSERT_TRUE(m.run(1'000'000));
 //
-// Programs are assembled at build time and linked at 0x400000 (see
+// The machine runs unthrottled: emulated seconds pass as fast as the host
+// runs them. Programs are assembled at build time and linked at 0x400000 (see
 // tests/support/cdi_test_machine.cmake and asm/cdi_test.inc).
 #ifndef KIRO_TESTS_SUPPORT_CDI_TEST_MACHINE_H
 #define KIRO_TESTS_SUPPORT_CDI_TEST_MACHINE_H

@@ -293,8 +293,9 @@ void timekeeper_device::counters_from_ram()
 
 std::uint8_t timekeeper_device::read(std::uint32_t offset)
 {
-	// the chip decodes only its own address lines
-	offset &= m_size - 1;
+	// nothing answers beyond the part's RAM
+	if (offset >= m_size)
+		return 0xff;
 	std::uint8_t result = m_data[offset];
 	if (std::int32_t(offset) == m_offset_date && type() == M48T58)
 		result &= ~0x40;
@@ -310,7 +311,8 @@ std::uint8_t timekeeper_device::read(std::uint32_t offset)
 
 void timekeeper_device::write(std::uint32_t offset, std::uint8_t data)
 {
-	offset &= m_size - 1;
+	if (offset >= m_size)
+		return;
 	const std::int32_t reg = std::int32_t(offset);
 	if (reg == m_offset_control)
 	{

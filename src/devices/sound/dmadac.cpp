@@ -66,12 +66,26 @@ void dmadac_sound_device::set_volume(std::uint16_t volume)
 	m_volume = float(volume) * (1.0F / 256.0F);
 }
 
-void dmadac_sound_device::sound_stream_update(sound_stream &, const std::vector<read_stream_view> &,
+void dmadac_sound_device::device_post_load()
+{
+	// a state is outside data: the indices must stay inside the ring
+	m_bufin &= BUFFER_SIZE - 1;
+	m_bufout &= BUFFER_SIZE - 1;
+}
+
+void dmadac_sound_device::sound_stream_update(sound_stream &stream, const std::vector<read_stream_view> &,
 		std::vector<write_stream_view> &outputs)
 {
 	write_stream_view &out = outputs[0];
 	const int samples = out.samples();
 	int index = 0;
+	// at a rate of 0 nothing is due: the ring waits for a real rate
+	if (stream.sample_rate() == 0)
+	{
+		for (; index < samples; index++)
+			out.put(index, 0.0F);
+		return;
+	}
 	// the enable flag is not looked at: disabling empties the ring already
 	for (; index < samples && m_bufout != m_bufin; index++)
 	{

@@ -36,6 +36,7 @@ public:
 
 protected:
 	void device_start() override;
+	void device_post_load() override;
 	void sound_stream_update(sound_stream &stream, const std::vector<read_stream_view> &inputs,
 			std::vector<write_stream_view> &outputs) override;
 

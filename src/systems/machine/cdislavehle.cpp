@@ -177,6 +177,14 @@ void cdislave_hle_device::clear_input()
 	m_in_count = 0;
 }
 
+bool cdislave_hle_device::channel2_packet_open() const
+{
+	if (m_in_index < 1)
+		return false;
+	const std::uint8_t cmd = m_in_buf[0];
+	return (cmd >= 0xc0 && cmd <= 0xcf && m_in_count == 5) || (cmd == 0xf0 && m_in_count == 17);
+}
+
 bool cdislave_hle_device::append_input(std::uint8_t data)
 {
 	// all channels share the input, so a packet begun on one may be fed on
@@ -258,27 +266,23 @@ void cdislave_hle_device::slave_w(std::uint32_t offset, std::uint16_t data)
 		break;
 
 	case 2: // audio and system commands
-		// A command opens the packet at m_in_buf[0]; while an attenuation or
-		// display packet is open, the bytes that follow are its data.
-		if (m_in_index == 0)
+		// Only an open attenuation or display packet takes this channel's
+		// bytes as data; otherwise a byte is a command, and a command
+		// abandons whatever packet another channel had begun.
+		if (!channel2_packet_open())
 		{
+			clear_input();
 			switch (b)
 			{
 			case 0x82: // mute
 				for (unsigned i = 0; i < 2; i++)
 					m_dmadac[i]->set_volume(0);
-				m_in_index = 0;
-				m_in_count = 0;
 				break;
 			case 0x83: // unmute
 				for (unsigned i = 0; i < 2; i++)
 					m_dmadac[i]->set_volume(256);
-				m_in_index = 0;
-				m_in_count = 0;
 				break;
 			case 0x8a: // reset
-				m_in_index = 0;
-				m_in_count = 0;
 				machine().schedule_soft_reset();
 				break;
 			case 0xc0: case 0xc1: case 0xc2: case 0xc3: case 0xc4: case 0xc5: case 0xc6: case 0xc7:
@@ -287,34 +291,23 @@ void cdislave_hle_device::slave_w(std::uint32_t offset, std::uint16_t data)
 				m_in_index = 1;
 				m_in_count = 5;
 				break;
-			case 0xf0: // front-panel display; the data may follow on channel 1
+			case 0xf0: // front-panel display; the data may also come on channel 1
 				m_in_buf[0] = b;
 				m_in_index = 1;
 				m_in_count = 17;
 				break;
 			default:
-				clear_input();
 				break;
 			}
 		}
 		else if (append_input(b) && m_in_index == m_in_count)
 		{
-			const std::uint8_t cmd = m_in_buf[0];
-			if (cmd >= 0xc0 && cmd <= 0xcf)
-			{
+			if (m_in_buf[0] == 0xf0)
+				std::memcpy(m_lcd_state, &m_in_buf[1], sizeof(m_lcd_state));
+			else
 				m_atten_callback((std::uint32_t(m_in_buf[1]) << 24) | (std::uint32_t(m_in_buf[2]) << 16) |
 						(std::uint32_t(m_in_buf[3]) << 8) | m_in_buf[4]);
-				clear_input();
-			}
-			else if (cmd == 0xf0)
-			{
-				std::memcpy(m_lcd_state, &m_in_buf[1], sizeof(m_lcd_state));
-				clear_input();
-			}
-			else
-			{
-				clear_input();
-			}
+			clear_input();
 		}
 		break;
 

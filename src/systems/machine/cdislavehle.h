@@ -65,6 +65,8 @@ private:
 	void set_mouse_position();
 	void clear_input();
 	bool has_disc() const;
+	// an attenuation or display packet begun on channel 2 takes data
+	bool channel2_packet_open() const;
 	// appends a byte to the packet being gathered; false (input cleared) when it is full
 	bool append_input(std::uint8_t data);
 

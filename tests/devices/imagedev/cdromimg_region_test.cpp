@@ -154,30 +154,46 @@ std::vector<tiny_rom_entry> disk_region(const char *region, const char *hash)
 
 TEST(CdromRegion, DiskRegionOfTheOwnerIsInAtStartWithoutASignal)
 {
-	const cd_disk disk(20, 41);
-	const auto roms = disk_region("player", disk.hash.c_str());
-	region_rig rig(roms.data());
-	cd_disk::write(rig.romdir / "testroot" / "disc.chd", disk.file);
-	ASSERT_TRUE(rig.start());
-	chd_file *const region_chd = rig.manager().get_disk_handle(":player");
-	ASSERT_NE(region_chd, nullptr);
+	// the next mount puts the start disc away, whether it succeeds or fails;
+	// the region's CHD stays the loader's
+	for (const bool next_fails : { false, true })
+	{
+		SCOPED_TRACE(next_fails ? "failed next mount" : "successful next mount");
+		const cd_disk disk(20, 41);
+		const auto roms = disk_region("player", disk.hash.c_str());
+		region_rig rig(roms.data());
+		cd_disk::write(rig.romdir / "testroot" / "disc.chd", disk.file);
+		ASSERT_TRUE(rig.start());
+		chd_file *const region_chd = rig.manager().get_disk_handle(":player");
+		ASSERT_NE(region_chd, nullptr);
 
-	cdrom_file *const disc = rig.cd().disc_file();
-	ASSERT_NE(disc, nullptr);
-	EXPECT_EQ(cdrom_get_chd(disc), region_chd);
-	EXPECT_EQ(cdrom_get_toc(disc)->tracks[0].frames, disk.frames);
-	std::uint8_t sector[2048];
-	EXPECT_TRUE(cdrom_read_data(disc, disk.frames - 1, sector, CD_TRACK_MODE1));
-	EXPECT_TRUE(rig.probe().states.empty());
+		cdrom_file *const disc = rig.cd().disc_file();
+		ASSERT_NE(disc, nullptr);
+		EXPECT_EQ(cdrom_get_chd(disc), region_chd);
+		EXPECT_EQ(cdrom_get_toc(disc)->tracks[0].frames, disk.frames);
+		std::uint8_t sector[2048];
+		EXPECT_TRUE(cdrom_read_data(disc, disk.frames - 1, sector, CD_TRACK_MODE1));
+		EXPECT_TRUE(rig.probe().states.empty());
 
-	// the next mount puts the start disc away; the region's CHD stays the loader's
-	const std::filesystem::path iso = rig.dir.path / "data.iso";
-	cd_disk::write(iso, chdtest::pattern(2048 * 6, 3));
-	ASSERT_EQ(rig.cd().load(iso.string()), image_load_result::OK) << rig.cd().error();
-	EXPECT_EQ(cdrom_get_toc(rig.cd().disc_file())->tracks[0].frames, 6u);
-	EXPECT_EQ(rig.probe().states, std::vector<int>{ 1 });
-	std::vector<std::uint8_t> unit(CD_FRAME_SIZE);
-	EXPECT_FALSE(region_chd->read_units(disk.frames - 1, unit.data()));
+		if (next_fails)
+		{
+			const std::filesystem::path bad = rig.dir.path / "bad.chd";
+			cd_disk::write(bad, chdtest::pattern(300, 9));
+			EXPECT_EQ(rig.cd().load(bad.string()), image_load_result::FAILED);
+			EXPECT_EQ(rig.cd().disc_file(), nullptr);
+			EXPECT_TRUE(rig.probe().states.empty());
+		}
+		else
+		{
+			const std::filesystem::path iso = rig.dir.path / "data.iso";
+			cd_disk::write(iso, chdtest::pattern(2048 * 6, 3));
+			ASSERT_EQ(rig.cd().load(iso.string()), image_load_result::OK) << rig.cd().error();
+			EXPECT_EQ(cdrom_get_toc(rig.cd().disc_file())->tracks[0].frames, 6u);
+			EXPECT_EQ(rig.probe().states, std::vector<int>{ 1 });
+		}
+		std::vector<std::uint8_t> unit(CD_FRAME_SIZE);
+		EXPECT_FALSE(region_chd->read_units(disk.frames - 1, unit.data()));
+	}
 }
 
 TEST(CdromRegion, NoDiscWithoutTheOwnersRegion)

@@ -3,6 +3,7 @@
 // that are no disc leave the drive empty without a signal.
 #include "devices/imagedev/cdromimg.h"
 
+#include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "util/cdrom.h"
 #include "util/chd.h"
@@ -201,6 +202,65 @@ TEST_F(CdromImage, FailedMountClosesThePreviousDisc)
 	EXPECT_FALSE(cd->exists());
 	// the old disc was taken out (0); the failed one signals nothing
 	EXPECT_EQ(probe->states, std::vector<int>{ 0 });
+}
+
+// Every kind of disc image the drive lists, made by the test-disc writers:
+// each mounts with the media line at 1 and reads back its last frame.
+TEST_F(CdromImage, EveryListedImageKindMounts)
+{
+	cdtest::bytes nrg_data = cdtest::frames(1, 4, 2048);
+	write("t.bin", cdtest::frames(3, 6, 2352));
+	write("g1.bin", cdtest::frames(4, 3, 2352));
+	struct kind_case
+	{
+		const char *what;
+		std::string path;
+		std::uint32_t frames;
+		std::uint32_t track_type;
+	};
+	const kind_case cases[] = {
+		{ "CHD", write("disc.chd", cd_chd(8)), 8, CD_TRACK_MODE1_RAW },
+		{ "CUE", bin_cue("cue", 5), 5, CD_TRACK_MODE1_RAW },
+		{ "cdrdao TOC", write("disc.toc", std::string("TRACK MODE2_RAW\nDATAFILE \"t.bin\" 00:00:06\n")), 6, CD_TRACK_MODE2_RAW },
+		{ "Nero", write("disc.nrg", cdtest::nero_image(nrg_data, { cdtest::nero_daox(1, { { 2048, 0x0000, 0, 0, 4 * 2048 } }) })), 4, CD_TRACK_MODE1 },
+		{ "GDI", write("disc.gdi", std::string("1\n1 0 4 2352 g1.bin 0\n")), 3, CD_TRACK_MODE1_RAW },
+		{ "ISO", iso("disc.iso", 7), 7, CD_TRACK_MODE1 },
+		{ "CDR", iso("disc.cdr", 3), 3, CD_TRACK_MODE1 },
+	};
+	for (const kind_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		probe->states.clear();
+		ASSERT_EQ(cd->load(c.path), image_load_result::OK) << cd->error();
+		cdrom_file *const disc = cd->disc_file();
+		ASSERT_NE(disc, nullptr);
+		EXPECT_EQ(cdrom_get_toc(disc)->tracks[0].frames, c.frames);
+		EXPECT_EQ(cdrom_get_toc(disc)->tracks[0].track_type, c.track_type);
+		std::uint8_t sector[2352];
+		EXPECT_TRUE(cdrom_read_data(disc, c.frames - 1, sector, c.track_type));
+		EXPECT_EQ(probe->states, std::vector<int>{ 1 });
+		cd->unload();
+	}
+}
+
+// Stopping closes the disc and signals nothing; the drive saves nothing.
+TEST_F(CdromImage, StopClosesWithoutASignalAndNothingIsSaved)
+{
+	// only what every device saves, as the probe does
+	std::vector<std::string> drive_items, probe_items;
+	for (const auto &e : rig->machine->save().entries())
+	{
+		if (e.device == cd)
+			drive_items.push_back(e.name);
+		else if (e.device == probe)
+			probe_items.push_back(e.name);
+	}
+	EXPECT_EQ(drive_items, probe_items);
+	ASSERT_EQ(cd->load(write("disc.chd", cd_chd(8))), image_load_result::OK);
+	probe->states.clear();
+	cd->stop();
+	EXPECT_EQ(cd->disc_file(), nullptr);
+	EXPECT_TRUE(probe->states.empty());
 }
 
 } // anonymous namespace

@@ -10,6 +10,7 @@
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include "m68kasm/scc68070_irq.h"
 
@@ -108,6 +109,8 @@ protected:
 	{
 		rig = std::make_unique<machine_rig>(creator, 0);
 		ASSERT_TRUE(rig->start());
+		// emulated time as fast as it goes, not at real speed
+		rig->machine->video().set_throttled(false);
 		cpu = &rig->device<scc68070_device>("maincpu");
 		if (creator == bound_board)
 			probe = &rig->device<scc_probe>("probe");
@@ -608,6 +611,24 @@ TEST_F(Scc68070, TimerZeroOverflowsAfterItsCountThenFromReload)
 		run(eps * 2);
 		EXPECT_EQ(cpu->timer_r(0) & 0x8000, 0x8000);
 	}
+}
+
+// T0 = RR = 0 is 65,536 counts of 192 input clocks at 30 MHz, 0.4194304 s
+// as the device clock turns clocks into time (whole attoseconds per clock,
+// so 4.2 ns short of the exact figure); the overflow comes at that instant
+// and not one attosecond earlier.
+TEST_F(Scc68070, FullTimerZeroCountIsExactEmulatedTime)
+{
+	start();
+	cpu->timer_w(1, 0x0000, 0xffff);
+	cpu->timer_w(2, 0x0000, 0xffff);
+	const attotime full = cpu->clocks_to_attotime(0x10000ull * 192);
+	EXPECT_EQ(full.seconds(), 0);
+	EXPECT_NEAR(double(full.attoseconds()), 419'430'400'000'000'000.0, 5e9);
+	run(full - attotime(0, 1));
+	EXPECT_EQ(cpu->timer_r(0) & 0x8000, 0);
+	run(attotime(0, 1));
+	EXPECT_EQ(cpu->timer_r(0) & 0x8000, 0x8000);
 }
 
 TEST_F(Scc68070, TimerZeroStaysStoppedUntilT0IsWritten)
@@ -1175,13 +1196,21 @@ TEST_F(Scc68070, CommandsResetReceiverTransmitterAndErrors)
 TEST_F(Scc68070, FullQueuesDropFurtherBytes)
 {
 	start();
+	const auto pointer = [this] (const char *name) { return *static_cast<std::int16_t *>(state_item(name)); };
 	for (std::uint32_t i = 0; i < scc68070_device::UART_QUEUE_SIZE + 10; i++)
 		cpu->uart_rx(std::uint8_t(i));
+	EXPECT_EQ(pointer("m_uart.receive_pointer"), 32767);
 	for (std::uint32_t i = 0; i < scc68070_device::UART_QUEUE_SIZE; i++)
 		ASSERT_EQ(cpu->urh_r(), std::uint8_t(i)) << "byte " << i;
 	EXPECT_EQ(cpu->urh_r(), std::uint8_t(scc68070_device::UART_QUEUE_SIZE - 1)) << "empty now";
-	for (std::uint32_t i = 0; i < scc68070_device::UART_QUEUE_SIZE + 10; i++)
+	EXPECT_EQ(pointer("m_uart.receive_pointer"), -1);
+	// the transmit queue fills from both the register and the serial hook
+	for (std::uint32_t i = 0; i < scc68070_device::UART_QUEUE_SIZE; i++)
 		cpu->uth_w(std::uint8_t(i));
+	cpu->uart_tx(0xaa);
+	cpu->uth_w(0xbb);
+	EXPECT_EQ(pointer("m_uart.transmit_pointer"), 32767);
+	EXPECT_EQ(cpu->uth_r(), 0xbb) << "the holding register still takes the write";
 	wb(UCSR, 0x77);
 	wb(UCR, 0x04);
 	run(attotime::from_seconds(2));

@@ -4,4 +4,5 @@
 if(PL_TESTS)
   include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
   cdi_test_machine(${PL_TESTS})
+  cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/timekpr_program.s)
 endif()

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -344,14 +347,19 @@ TEST_F(Timekeeper, StopBitHaltsTheClockUntilAWriteCycleClearsIt)
 	EXPECT_EQ(clock(), (clock_bytes{ 0x12, 0x31, 0x10, 0x01, 0x01, 0x01, 0x92, 0x19 }));
 }
 
-TEST_F(Timekeeper, AddressesAboveTheChipWrapIntoIt)
+// Offsets at or beyond the part's size reach nothing: writes are ignored
+// and reads give 0xFF.
+TEST_F(Timekeeper, AddressesBeyondTheChipReachNothing)
 {
 	start();
-	tk->write(0x10, 0x12);
-	tk->write(RAM_SIZE + 0x11, 0x34);
-	EXPECT_EQ(tk->read(RAM_SIZE + 0x10), 0x12);
-	EXPECT_EQ(tk->read(0x11), 0x34);
-	EXPECT_EQ(tk->read(0xffffffffU), tk->read(0x1fff));
+	const std::vector<std::uint8_t> before = ram();
+	for (const std::uint32_t offset : { RAM_SIZE, RAM_SIZE + 0x11, RAM_SIZE + CONTROL, 0xffffffffU })
+	{
+		tk->write(offset, 0x34);
+		EXPECT_EQ(tk->read(offset), 0xff) << offset;
+	}
+	tk->write(RAM_SIZE + CONTROL, 0x80); // no write cycle begins
+	EXPECT_EQ(ram(), before);
 	tk->watchdog_write(0xff); // the MK48T08 has no watchdog: nothing happens
 	EXPECT_EQ(tk->read(FLAGS), 0x00);
 }
@@ -691,6 +699,56 @@ TEST_F(TimekeeperFamily, M48T37WatchdogFlagsAndOutputs)
 	run(attotime::from_seconds(2));
 	EXPECT_TRUE(probe().lines.empty());
 	EXPECT_EQ(t.read(T37_FLAGS), 0x00);
+}
+
+} // anonymous namespace
+
+namespace {
+
+// Parts without a watchdog register ignore the strobe and touch no byte.
+TEST_F(TimekeeperFamily, WatchdogStrobeOnPartsWithoutTheRegisterDoesNothing)
+{
+	start(family_machine);
+	for (const char *tag : { "m48t02", "m48t35", "m48t58", "mk48t12", "mk48t08" })
+	{
+		SCOPED_TRACE(tag);
+		timekeeper_device &t = part(tag);
+		std::vector<std::uint8_t> before(t.size());
+		for (std::uint32_t i = 0; i < t.size(); i++)
+			before[i] = t.read(i);
+		t.watchdog_write(0xff);
+		for (std::uint32_t i = 0; i < t.size(); i++)
+			ASSERT_EQ(t.read(i), before[i]) << "byte " << i;
+	}
+	EXPECT_TRUE(probe().lines.empty());
+}
+
+// The exit writes the image through the NVRAM layer's replace-after-write
+// path: a write that cannot finish leaves the previous file as it was.
+TEST_F(Timekeeper, FailedNvramWriteKeepsThePreviousImage)
+{
+	start();
+	tk->write(0x10, 0x11);
+	rig->machine->nvram_save();
+	const std::vector<std::uint8_t> before = file_bytes(dir.path / NVRAM_FILE);
+	ASSERT_EQ(before.size(), RAM_SIZE);
+
+	tk->write(0x10, 0x22);
+	std::signal(SIGXFSZ, SIG_IGN);
+	rlimit old{};
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+	rlimit small = old;
+	small.rlim_cur = RAM_SIZE / 2;
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+	rig->machine->nvram_save();
+	setrlimit(RLIMIT_FSIZE, &old);
+	std::signal(SIGXFSZ, SIG_DFL);
+	EXPECT_EQ(file_bytes(dir.path / NVRAM_FILE), before);
+
+	rig->machine->nvram_save();
+	const std::vector<std::uint8_t> after = file_bytes(dir.path / NVRAM_FILE);
+	ASSERT_EQ(after.size(), RAM_SIZE);
+	EXPECT_EQ(after[0x10], 0x22);
 }
 
 } // anonymous namespace

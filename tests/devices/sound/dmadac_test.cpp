@@ -192,12 +192,17 @@ TEST_F(Dmadac, FrequencySetsTheStreamRateWithoutFraction)
 		EXPECT_EQ(stream.sample_rate(), c.rate) << c.frequency;
 	}
 
-	// a rate of 0 still plays what is asked for, without failing
+	// at a rate of 0 whatever the stream asks for is silence, and the ring
+	// keeps its samples until a real rate comes
 	left->set_frequency(0.0);
 	left->enable(1);
-	append(*left, { 32767 });
-	EXPECT_EQ(dactest::play(*left, 2), (std::vector<float>{ 1.0F, 0.0F }));
+	append(*left, { 32767, 16384 });
+	EXPECT_EQ(dactest::play(*left, 2), (std::vector<float>{ 0.0F, 0.0F }));
 	EXPECT_EQ(dactest::play(*left, 0).size(), 0u);
+	EXPECT_EQ(held(*left), 2u);
+	left->set_frequency(37800.0);
+	EXPECT_EQ(dactest::play(*left, 3), (std::vector<float>{ 1.0F, 16384.0F / 32767.0F, 0.0F }));
+	left->enable(0);
 
 	// values no rate can hold are pinned
 	left->set_frequency(-5.0);
@@ -252,6 +257,15 @@ TEST_F(Dmadac, SetOperationsReachEveryDac)
 	dmadac_transfer(both, 2, 1, 2, 3, frames.data());
 	EXPECT_EQ(held(*left), 3u);
 	EXPECT_EQ(held(*right), 0u);
+
+	// but it still plays what its ring holds (the disc controller clears
+	// the flag itself, without emptying the ring)
+	right->enable(1);
+	dmadac_transfer(both, 2, 1, 2, 1, frames.data());
+	right->m_enabled = 0;
+	dmadac_transfer(both, 2, 1, 2, 3, frames.data());
+	EXPECT_EQ(held(*right), 1u);
+	EXPECT_FLOAT_EQ(dactest::play(*right, 1)[0], -2.0F * 100.0F / 32767.0F);
 }
 
 TEST_F(Dmadac, SavedStateBringsBackTheRingAndTheGain)
@@ -284,6 +298,22 @@ TEST_F(Dmadac, SavedStateBringsBackTheRingAndTheGain)
 	EXPECT_FLOAT_EQ(out[0], 0.5F * 16384.0F / 32767.0F);
 	EXPECT_FLOAT_EQ(out[1], 0.5F * 8192.0F / 32767.0F);
 	EXPECT_EQ(out[2], 0.0F);
+}
+
+// Ring indices from a state are taken within the ring.
+TEST_F(Dmadac, IndicesFromAStateStayInsideTheRing)
+{
+	left->enable(1);
+	append(*left, { 1, 2, 3 });
+	std::vector<std::uint8_t> blob = state();
+	for (const save_manager::state_entry &entry : rig->machine->save().entries())
+		if (entry.device == left && (entry.name == "m_bufin" || entry.name == "m_bufout"))
+			*static_cast<std::uint32_t *>(entry.address) = entry.name == "m_bufin" ? 0xdead8003u : 0xffff8001u;
+	blob = state();
+	ASSERT_EQ(rig->machine->save().read_buffer(blob.data(), blob.size()), STATERR_NONE);
+	EXPECT_EQ(left->m_bufin, 3u);
+	EXPECT_EQ(left->m_bufout, 1u);
+	EXPECT_EQ(dactest::play(*left, 3), (std::vector<float>{ 2.0F / 32767.0F, 3.0F / 32767.0F, 0.0F }));
 }
 
 } // anonymous namespace

@@ -11,6 +11,7 @@
 #include "emu/save.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
+#include "emu/video.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,8 @@ protected:
 			field = &mousex->field_append(IPT_MOUSE_X, 0, 0xffff);
 		}
 		ASSERT_TRUE(rig->start());
+		// emulated time as fast as it goes, not at real speed
+		rig->machine->video().set_throttled(false);
 		slave = &rig->device<cdislave_hle_device>("slave_hle");
 		probe = &rig->device<slave_probe>("probe");
 		drive = dynamic_cast<cdrom_standin *>(rig->t.root().subdevice("cdrom"));
@@ -484,15 +487,45 @@ TEST_F(Slave, AttenuationPacketReachesTheCdic)
 	EXPECT_EQ(probe->attenuation, (std::vector<std::uint32_t>{ 0x11223344 }));
 
 	// data bytes that look like commands are data inside a packet
-	write(2, { 0xcf, 0x82, 0x83, 0x8a, 0xf0 });
+	write(2, { 0xc3, 0x82, 0x83, 0x8a, 0xf0 });
 	EXPECT_EQ(probe->attenuation.back(), 0x82838af0u);
+	EXPECT_EQ(probe->attenuation.size(), 2u);
 	EXPECT_EQ(dactest::gain(dac(1)), 1.0F);
 	EXPECT_EQ(dactest::gain(dac(2)), 1.0F);
+	EXPECT_FALSE(rig->machine->soft_reset_timer()->enabled()) << "no reset asked";
 
 	// an unknown command is dropped and the next packet still arrives
 	write(2, { 0x55, 0xc0, 0x00, 0x00, 0x80, 0x80 });
 	EXPECT_EQ(probe->attenuation.back(), 0x00008080u);
 	EXPECT_EQ(probe->attenuation.size(), 3u);
+}
+
+// A packet begun on another channel is no channel-2 packet: a channel-2
+// byte then is a command, which abandons it.
+TEST_F(Slave, ChannelTwoCommandAbandonsAnotherChannelsPacket)
+{
+	start();
+	write(2, { 0x82 });
+	ASSERT_EQ(dactest::gain(dac(1)), 0.0F);
+	write(0, { 0xc5 });
+	write(2, { 0x83 });
+	EXPECT_EQ(dactest::gain(dac(1)), 1.0F);
+	EXPECT_EQ(dactest::gain(dac(2)), 1.0F);
+	write(0, { 0x21, 0x40 });
+	EXPECT_EQ(slave->device_mouse_x(), 0) << "the pointer packet was abandoned";
+	EXPECT_EQ(slave->device_mouse_y(), 0);
+
+	// a half-sent disc status request gives way to an attenuation packet
+	write(3, { 0xb0, 0x00 });
+	write(2, { 0xc1, 0x01, 0x02, 0x03, 0x04 });
+	EXPECT_EQ(probe->attenuation, (std::vector<std::uint32_t>{ 0x01020304 }));
+	write(3, { 0x00, 0x00 });
+	run(attotime::from_msec(300));
+	EXPECT_EQ(slave->slave_r(3), 0xff) << "no disc status request completed";
+
+	// the first byte of a display packet on channel 1 is dropped
+	write(1, { 0xf0, 0x41 });
+	EXPECT_EQ(slave->lcd_state()[0], 0x00);
 }
 
 TEST_F(Slave, DisplayPacketFillsTheFrontPanel)
