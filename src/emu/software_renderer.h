@@ -180,45 +180,34 @@ private:
 
 		if (!PRIMFLAG_GET_ANTIALIAS(prim.flags))
 		{
-			std::int64_t px = (x0 + 0x8000) >> 16, py = (y0 + 0x8000) >> 16;
+			const std::int64_t px = (x0 + 0x8000) >> 16, py = (y0 + 0x8000) >> 16;
 			const std::int64_t ex = (x1 + 0x8000) >> 16, ey = (y1 + 0x8000) >> 16;
 			const std::int64_t dx = ex > px ? ex - px : px - ex;
 			const std::int64_t dy = ey > py ? ey - py : py - ey;
 			const int sx = px > ex ? -1 : 1;
 			const int sy = py > ey ? -1 : 1;
-			if (dx < dy)
+			// walk the longer axis; a single point counts as x-major
+			const bool ymajor = dx < dy;
+			std::int64_t major = ymajor ? py : px, minor = ymajor ? px : py;
+			const std::int64_t major_end = ymajor ? ey : ex;
+			const std::int64_t dmajor = ymajor ? dy : dx, dminor = ymajor ? dx : dy;
+			const int smajor = ymajor ? sy : sx, sminor = ymajor ? sx : sy;
+			std::int64_t err = dmajor >> 1;
+			for (;;)
 			{
-				std::int64_t err = dy >> 1;
-				for (;;)
+				if (ymajor)
+					add_pixel(dest, width, height, pitch, minor, major, cr, cg, cb);
+				else
+					add_pixel(dest, width, height, pitch, major, minor, cr, cg, cb);
+				if (major == major_end)
+					break;
+				err -= dminor;
+				if (err < 0)
 				{
-					add_pixel(dest, width, height, pitch, px, py, cr, cg, cb);
-					if (py == ey)
-						break;
-					err -= dx;
-					if (err < 0)
-					{
-						px += sx;
-						err += dy;
-					}
-					py += sy;
+					minor += sminor;
+					err += dmajor;
 				}
-			}
-			else
-			{
-				std::int64_t err = dx >> 1;
-				for (;;)
-				{
-					add_pixel(dest, width, height, pitch, px, py, cr, cg, cb);
-					if (px == ex)
-						break;
-					err -= dy;
-					if (err < 0)
-					{
-						py += sy;
-						err += dx;
-					}
-					px += sx;
-				}
+				major += smajor;
 			}
 			return;
 		}
@@ -265,12 +254,7 @@ private:
 				const std::int64_t s = (minor & 0xffff) - 0x10000 + span;
 				const std::int64_t n = s >> 16;
 				for (std::int64_t k = 1; k <= n; k++)
-				{
-					if (ymajor)
-						add_pixel(dest, width, height, pitch, i + k, pos, cr, cg, cb);
-					else
-						add_pixel(dest, width, height, pitch, pos, i + k, cr, cg, cb);
-				}
+					plot(i + k, 256); // full colour
 				plot(i + (n > 0 ? n : 0) + 1, std::uint32_t((s >> 8) & 0xff));
 			}
 			if (pos == last)
