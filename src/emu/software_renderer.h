@@ -717,16 +717,22 @@ private:
 	static void draw_quad_rgb32(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup)
 	{
 		if constexpr (!BilinearFilter && !Wrap)
-			if (copy_rows(prim, dest, pitch, setup))
+		{
+			const rgb_t *const lut = prim.texture.palette;
+			if (!lut ? copy_rows(prim, dest, pitch, setup, [] (std::uint32_t t) { return t; })
+					: copy_rows(prim, dest, pitch, setup, [lut] (std::uint32_t t)
+						{ return (std::uint32_t(lut[red(t)]) & 0xff) << 16 | (std::uint32_t(lut[green(t)]) & 0xff) << 8 | (std::uint32_t(lut[blue(t)]) & 0xff); }))
 				return;
+		}
 		by_case<none_loop>(prim, dest, pitch, setup, rgb32_fetch<Wrap>(prim));
 	}
 
-	// The screen's own quad: untinted, no table, rows of texels in order and
-	// wholly inside the texture, so each pixel is a plain copy.
-	static bool copy_rows(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup) noexcept
+	// The screen's own quad: untinted, rows of texels in order and wholly
+	// inside the texture, so each pixel is a copy (through the table).
+	template <typename Op>
+	static bool copy_rows(const render_primitive &prim, PixelType *dest, std::uint32_t pitch, const quad_setup_data &setup, const Op &op) noexcept
 	{
-		if (classify(prim.color) != UNTINTED || prim.texture.palette || setup.v_step_x != 0 || setup.u_step_x < 0)
+		if (classify(prim.color) != UNTINTED || setup.v_step_x != 0 || setup.u_step_x < 0)
 			return false;
 		const std::int64_t count = setup.x_end - setup.x_start;
 		const std::int64_t last_u = std::int64_t(setup.u_start) + std::int64_t(setup.u_step_x) * (count - 1);
@@ -746,14 +752,17 @@ private:
 				one.y_end = y + 1;
 				one.u_start = std::int32_t(u0);
 				one.v_start = std::int32_t(v);
-				quad_none<UNTINTED, false>(prim, dest, pitch, one, rgb32_fetch<false>(prim));
+				if (prim.texture.palette)
+					quad_none<UNTINTED, true>(prim, dest, pitch, one, rgb32_fetch<false>(prim));
+				else
+					quad_none<UNTINTED, false>(prim, dest, pitch, one, rgb32_fetch<false>(prim));
 				continue;
 			}
 			const std::uint32_t *const row = base + std::size_t(clamp_one(std::int32_t(v), prim.texture.height)) * prim.texture.rowpixels;
 			PixelType *d = dest + std::size_t(y) * pitch + setup.x_start;
 			std::uint32_t u = u0;
 			for (std::int64_t x = 0; x < count; x++, u += step)
-				d[x] = PixelType(row[u >> 16]);
+				d[x] = PixelType(op(row[u >> 16]));
 		}
 		return true;
 	}

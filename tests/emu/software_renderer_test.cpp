@@ -447,6 +447,33 @@ TEST(SoftwareRenderer, QuadsPartlyOutside)
 		EXPECT_TRUE(v == 0 || v == SENTINEL);
 }
 
+TEST(SoftwareRenderer, SkewedRowsLeavingTheTextureClamp)
+{
+	// u moves half a texture per three rows, so later rows run off the
+	// right edge and clamp, with and without a component table
+	std::uint32_t tex[9];
+	for (int i = 0; i < 9; i++)
+		tex[i] = 0x00010101u * std::uint32_t(i + 1);
+	std::vector<rgb_t> lut(1024);
+	for (int i = 0; i < 256; i++)
+		lut[i] = rgb_t(std::uint32_t(i * 2 & 0xff));
+	const int want[3][3] = { { 0, 1, 2 }, { 4, 5, 5 }, { 7, 8, 8 } };
+	for (bool with_lut : { false, true })
+	{
+		canvas c(3, 3);
+		render_primitive_list list;
+		render_primitive &p = add_tex(list, 0, 0, 3, 3, tex, 3, 3, TEXFORMAT_RGB32, BLENDMODE_NONE, { 1, 1, 1, 1 }, with_lut ? lut.data() : nullptr);
+		p.texcoords = { { 0, 0 }, { 1, 0 }, { 0.5f, 1 }, { 1.5f, 1 } };
+		c.draw(list);
+		for (int y = 0; y < 3; y++)
+			for (int x = 0; x < 3; x++)
+			{
+				const std::uint32_t t = tex[want[y][x]] & 0xff;
+				EXPECT_EQ((with_lut ? (t * 2) : t) * 0x010101u, c.at(x, y)) << x << "," << y << (with_lut ? " table" : "");
+			}
+	}
+}
+
 TEST(SoftwareRenderer, PaletteAndYuvNearestStayInside)
 {
 	// a quad from x 0.4 to 10.6 over 10 texels reaches column 10; it is
