@@ -374,7 +374,9 @@ void favorite_manager::save_favorites()
 	file.set_replace(true);
 	if (file.open(FAVORITE_FILENAME))
 		return;
-	file.puts("[ROOT_FOLDER]\n[Favorite]\n\n");
+	// written as plain bytes: puts() would lead the file with a byte-order mark
+	static constexpr char HEADER[] = "[ROOT_FOLDER]\n[Favorite]\n\n";
+	file.write(HEADER, sizeof(HEADER) - 1);
 	std::ostringstream text;
 	for (const ui_software_info &info : m_favorites)
 	{
@@ -395,7 +397,8 @@ void favorite_manager::save_favorites()
 		text << '\n';
 		text << info.device_type << '\n';
 		text << int(info.available ? 1 : 0) << '\n';
-		file.puts(text.str());
+		const std::string entry = text.str();
+		file.write(entry.data(), std::uint32_t(entry.size()));
 	}
 	file.commit();
 }
