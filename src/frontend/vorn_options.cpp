@@ -6,6 +6,7 @@
 #include "emu/fileio.h"
 #include "emu/machine_config.h"
 #include "emu/main.h"
+#include "emu/palette_interface.h"
 #include "emu/screen.h"
 #include "emu/system_list.h"
 #include "host/osdcore.h"

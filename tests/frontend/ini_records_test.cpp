@@ -4,6 +4,7 @@
 #include "emu/driver_device.h"
 #include "emu/emuopts.h"
 #include "emu/machine_config.h"
+#include "emu/palette_interface.h"
 #include "emu/screen.h"
 #include "emu/system_list.h"
 
