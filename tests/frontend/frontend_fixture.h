@@ -1,9 +1,8 @@
-// A temporary folder tree and a capture of the message channels.
+// A temporary folder tree, and the message capture of the device tests.
 #ifndef KIRO_TESTS_FRONTEND_FRONTEND_FIXTURE_H
 #define KIRO_TESTS_FRONTEND_FRONTEND_FIXTURE_H
 
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "emu/device_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +17,7 @@
 
 namespace fetest {
 
-class capture : public osd_output
-{
-public:
-	capture() { osd_output::push(this); }
-	~capture() override { osd_output::pop(this); }
-
-	void output_callback(osd_output_channel channel, pack const &args) override
-	{
-		std::ostringstream text;
-		util::stream_format(text, args);
-		lines.emplace_back(channel, text.str());
-	}
-
-	std::vector<std::string> of(osd_output_channel channel) const
-	{
-		std::vector<std::string> result;
-		for (auto const &l : lines)
-			if (l.first == channel)
-				result.push_back(l.second);
-		return result;
-	}
-
-	std::vector<std::pair<osd_output_channel, std::string>> lines;
-};
+using capture = devtest::capture_output;
 
 // a fresh folder per test, with HOME pointing into it
 class temp_tree : public ::testing::Test

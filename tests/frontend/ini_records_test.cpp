@@ -46,7 +46,7 @@ std::vector<std::string> files_read(const game_driver &driver)
 	fetest::capture cap;
 	vorn_options::parse_standard_inis(options, errors, &driver);
 	std::vector<std::string> result;
-	for (const std::string &line : cap.of(OSD_OUTPUT_CHANNEL_VERBOSE))
+	for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
 		if (line.rfind("Attempting load of ", 0) == 0)
 			result.push_back(line.substr(19, line.size() - 19 - 5));
 	// tulk twice ahead, the source file and the system behind

@@ -113,14 +113,14 @@ TEST_F(inifile_test, vanished_files_leave_the_set)
 	{
 		fetest::capture cap;
 		mgr.load_ini_category(0, 0, result);
-		EXPECT_EQ(cap.of(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Failed to open category file gone.ini for reading\n" }));
+		EXPECT_EQ(cap.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Failed to open category file gone.ini for reading\n" }));
 	}
 	// a file that shrank below a category's offset reads nothing for it
 	write("cat/short.ini", "[B]\n");
 	{
 		fetest::capture cap;
 		mgr.load_ini_category(1, 0, result);
-		EXPECT_TRUE(cap.lines.empty());
+		EXPECT_TRUE(cap.messages.empty());
 	}
 	EXPECT_EQ(result, before);
 }

@@ -115,7 +115,7 @@ TEST_F(translation_test, language_selects_and_drops_the_catalogue)
 	{
 		fetest::capture cap;
 		load_translation(options);
-		const auto verbose = cap.of(OSD_OUTPUT_CHANNEL_VERBOSE);
+		const auto verbose = cap.on(OSD_OUTPUT_CHANNEL_VERBOSE);
 		ASSERT_FALSE(verbose.empty());
 		EXPECT_EQ(verbose[0], "Loading translation file " + path("lang/Portuguese_Brazil/strings.mo") + "\n");
 	}
@@ -131,7 +131,7 @@ TEST_F(translation_test, language_selects_and_drops_the_catalogue)
 	options.set_value("language", "Klingon", 151);
 	fetest::capture cap;
 	load_translation(options);
-	EXPECT_TRUE(cap.lines.empty());
+	EXPECT_TRUE(cap.messages.empty());
 	EXPECT_STREQ(util::lang_translate("Yes"), "Yes");
 }
 

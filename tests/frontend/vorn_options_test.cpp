@@ -24,7 +24,7 @@ protected:
 	std::vector<std::string> attempted(const fetest::capture &cap) const
 	{
 		std::vector<std::string> result;
-		for (const std::string &line : cap.of(OSD_OUTPUT_CHANNEL_VERBOSE))
+		for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
 			if (line.rfind("Attempting load of ", 0) == 0)
 				result.push_back(line.substr(19, line.size() - 19 - 5));
 		return result;
@@ -46,7 +46,7 @@ TEST_F(vorn_options_test, cdimono1_reads_its_files_in_order)
 			expected.insert(expected.begin() + 4, "raster");
 		EXPECT_EQ(got, expected);
 		// no file exists: nothing is parsed
-		for (const std::string &line : cap.of(OSD_OUTPUT_CHANNEL_VERBOSE))
+		for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
 			EXPECT_NE(line.rfind("Parsing ", 0), 0U) << line;
 	}
 	{
@@ -73,7 +73,7 @@ TEST_F(vorn_options_test, parsing_line_only_for_files_that_exist)
 	fetest::capture cap;
 	vorn_options::parse_standard_inis(options, errors, &cdimono1());
 	std::vector<std::string> parsed;
-	for (const std::string &line : cap.of(OSD_OUTPUT_CHANNEL_VERBOSE))
+	for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
 		if (line.rfind("Parsing ", 0) == 0)
 			parsed.push_back(line);
 	EXPECT_EQ(parsed, (std::vector<std::string>{ "Parsing console.ini\n" }));
@@ -134,7 +134,7 @@ TEST_F(vorn_options_test, readconfig_off_opens_and_prints_nothing)
 	write("ini/cdimono1.ini", "snapname system\n");
 	fetest::capture cap;
 	vorn_options::parse_standard_inis(options, errors, &cdimono1());
-	EXPECT_TRUE(cap.lines.empty());
+	EXPECT_TRUE(cap.messages.empty());
 	EXPECT_STRNE(options.value("snapname"), "system");
 }
 
