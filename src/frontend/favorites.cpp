@@ -11,7 +11,6 @@
 #include "util/language.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +51,6 @@ bool read_favorite_line(emu_file &file, char (&buffer)[LINE_BUFFER + 1])
 // leading blanks, a sign and digits; junk reads 0 and long runs saturate
 int read_number(const char *text)
 {
-	errno = 0;
 	const long value = std::strtol(text, nullptr, 10);
 	if (value > INT_MAX)
 		return INT_MAX;
@@ -141,54 +139,38 @@ favorite_manager::favorite_manager(core_options &options) : m_options(options)
 	}
 	while (buffer[0] == '[');
 
-	const auto text = [&buffer] (std::string &field) { field = chartrimcarriage(buffer); };
+	// the sixteen lines of an entry, cut at their line ends
+	std::string lines[16];
 	while (read_favorite_line(file, buffer))
 	{
-		ui_software_info entry;
-		text(entry.short_name);
-		bool complete = false;
-		do
-		{
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.long_name);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.parent_name);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.year);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.publisher);
-			if (!read_favorite_line(file, buffer)) break;
-			entry.support = read_number(buffer);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.part_name);
-			if (!read_favorite_line(file, buffer)) break;
-			const int found = driver_list::find(chartrimcarriage(buffer));
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.list_name);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.interface_name);
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.instance_name);
-			if (!read_favorite_line(file, buffer)) break;
-			entry.start_empty = std::uint8_t(read_number(buffer));
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.parent_long_name);
-			if (!read_favorite_line(file, buffer)) break;
-			if (!read_favorite_line(file, buffer)) break;
-			text(entry.device_type);
-			if (!read_favorite_line(file, buffer)) break;
-			entry.available = read_number(buffer) != 0;
-			complete = true;
-			if (found < 0)
-				break;
-			entry.driver = &driver_list::driver(found);
-		}
-		while (false);
+		lines[0] = chartrimcarriage(buffer);
+		std::size_t count = 1;
+		while (count < std::size(lines) && read_favorite_line(file, buffer))
+			lines[count++] = chartrimcarriage(buffer);
 		// an entry cut short by the end of the file is dropped
-		if (!complete)
+		if (count < std::size(lines))
 			return;
-		if (!entry.driver)
+		const int found = driver_list::find(lines[7].c_str());
+		if (found < 0)
 			continue;
+
+		ui_software_info entry;
+		entry.short_name = std::move(lines[0]);
+		entry.long_name = std::move(lines[1]);
+		entry.parent_name = std::move(lines[2]);
+		entry.year = std::move(lines[3]);
+		entry.publisher = std::move(lines[4]);
+		entry.support = read_number(lines[5].c_str());
+		entry.part_name = std::move(lines[6]);
+		entry.driver = &driver_list::driver(found);
+		entry.list_name = std::move(lines[8]);
+		entry.interface_name = std::move(lines[9]);
+		entry.instance_name = std::move(lines[10]);
+		entry.start_empty = std::uint8_t(read_number(lines[11].c_str()));
+		entry.parent_long_name = std::move(lines[12]);
+		// lines[13] is the empty line, ignored
+		entry.device_type = std::move(lines[14]);
+		entry.available = read_number(lines[15].c_str()) != 0;
 
 		entry.info_text = entry.long_name;
 		entry.info_text += '\n';
