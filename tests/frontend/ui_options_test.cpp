@@ -37,6 +37,76 @@ TEST(ui_options_test, defaults_write_53_options_under_three_headers)
 	EXPECT_LT(ini.find("\nui_text_color "), ini.find("\nui_unavail_color "));
 }
 
+TEST(ui_options_test, defaults_golden_ini)
+{
+	const char *const expected = R"ini(#
+# UI SEARCH PATH OPTIONS
+#
+historypath               history;dats;.
+categorypath              folders
+cabinets_directory        cabinets;cabdevs
+cpanels_directory         cpanel
+pcbs_directory            pcb
+flyers_directory          flyers
+titles_directory          titles
+ends_directory            ends
+marquees_directory        marquees
+artwork_preview_directory "artwork preview;artpreview"
+bosses_directory          bosses
+logos_directory           logo
+scores_directory          scores
+versus_directory          versus
+gameover_directory        gameover
+howto_directory           howto
+select_directory          select
+icons_directory           icons
+covers_directory          covers
+ui_path                   ui
+
+#
+# UI MISC OPTIONS
+#
+system_names              
+skip_warnings             0
+remember_last             1
+enlarge_snaps             1
+forced4x3                 1
+use_background            1
+skip_biosmenu             0
+skip_partsmenu            0
+last_used_filter          
+last_right_panel          0
+last_used_machine         
+info_audit_enabled        0
+hide_romless              1
+unthrottle_mute           0
+
+#
+# UI OPTIONS
+#
+infos_text_size           0.75
+font_rows                 30
+hide_main_panel           0
+ui_border_color           ffffffff
+ui_bg_color               ef101030
+ui_clone_color            ff808080
+ui_dipsw_color            ffffff00
+ui_gfxviewer_color        ef101030
+ui_mousedown_bg_color     b0606000
+ui_mousedown_color        ffffff80
+ui_mouseover_bg_color     70404000
+ui_mouseover_color        ffffff80
+ui_selected_bg_color      ef808000
+ui_selected_color         ffffff00
+ui_slider_color           ffffffff
+ui_subitem_color          ffffffff
+ui_text_bg_color          ef000000
+ui_text_color             ffffffff
+ui_unavail_color          ff404040
+)ini";
+	EXPECT_EQ(ui_options().output_ini(), expected);
+}
+
 TEST(ui_options_test, rgb_value)
 {
 	struct row { const char *value; std::uint32_t expected; };
