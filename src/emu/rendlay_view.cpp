@@ -175,6 +175,7 @@ void layout_view::add_items(layer_lists &layers, view_environment &env, const ut
 			if (found == groupmap.end())
 				throw layout_syntax_error(util::string_format("unable to find group %s", ref));
 			layout_group &group = found->second;
+			env.count_expansion();
 
 			if (!group.bounds_resolved())
 			{

@@ -1,5 +1,6 @@
 // A scripted workload: its event trace is the same on every run, and
 // steady-state slices allocate nothing.
+#include "alloc_counter.h"
 #include "machine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,14 @@
 
 // Counts allocations while a test asks for it; everything else goes to the
 // C library as usual.
-namespace {
+namespace alloctest {
 std::atomic<bool> g_counting{ false };
 std::atomic<long> g_allocations{ 0 };
+} // namespace alloctest
+
+namespace {
+using alloctest::g_allocations;
+using alloctest::g_counting;
 
 void *counted_alloc(std::size_t size)
 {
