@@ -9,6 +9,7 @@
 #include "emu/machine_config.h"
 #include "emu/render.h"
 #include "emu/rendlay.h"
+#include "emu/palette_interface.h" // complete for the screen's palette finder
 #include "emu/screen.h"
 #include "emu/system_list.h"
 #include "util/xml.h"

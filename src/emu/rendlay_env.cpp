@@ -4,6 +4,7 @@
 
 #include "emu/device.h"
 #include "emu/machine.h"
+#include "emu/palette_interface.h" // complete for the screen's palette finder
 #include "emu/screen.h"
 #include "util/strformat.h"
 #include "util/xml.h"
