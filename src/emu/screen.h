@@ -353,6 +353,19 @@ private:
 	std::vector<std::unique_ptr<callback_item>> m_callback_list;
 	std::vector<std::unique_ptr<auto_bitmap_item>> m_auto_bitmap_list;
 
+	// the geometry and timing in force, kept outside the saved items so that
+	// a load with unusable values can be undone
+	struct geometry
+	{
+		int width, height;
+		rectangle visarea;
+		int last_partial_scan;
+		attoseconds_t frame_period, scantime, pixeltime, vblank_period;
+	};
+	geometry m_geometry{};
+	void remember_geometry() noexcept;
+	bool loaded_geometry_usable() const noexcept;
+
 	static int m_id_counter;
 };
 

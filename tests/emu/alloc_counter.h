@@ -1,15 +1,15 @@
-// The emu tests replace the global allocator with one that counts while a
-// test asks for it (see scheduler_workload_test.cpp).
+// Counts heap allocations while a test asks for it; the program's operator
+// new goes to the C library as usual otherwise.
 #ifndef KIRO_TESTS_EMU_ALLOC_COUNTER_H
 #define KIRO_TESTS_EMU_ALLOC_COUNTER_H
 
-#include <atomic>
+namespace alloc_counter {
 
-namespace alloctest {
+void start() noexcept;
+// stops counting and returns the allocations since start
+long stop() noexcept;
+long count() noexcept;
 
-extern std::atomic<bool> g_counting;
-extern std::atomic<long> g_allocations;
-
-} // namespace alloctest
+} // namespace alloc_counter
 
 #endif // KIRO_TESTS_EMU_ALLOC_COUNTER_H

@@ -146,8 +146,7 @@ TEST_F(LayoutFile, ReadingSourcesAllocatesNothing)
 	m_file = load(cdi_layout);
 	m_file->resolve_tags();
 	float sum = 0.0f;
-	alloctest::g_allocations = 0;
-	alloctest::g_counting = true;
+	alloc_counter::start();
 	for (const layout_view &v : m_file->views())
 	{
 		for (const layout_view_item &i : v.items())
@@ -156,8 +155,7 @@ TEST_F(LayoutFile, ReadingSourcesAllocatesNothing)
 			sum += i.scroll_size_x() + i.scroll_size_y() + i.scroll_pos_x() + i.scroll_pos_y();
 		}
 	}
-	alloctest::g_counting = false;
-	EXPECT_EQ(alloctest::g_allocations.load(), 0);
+	EXPECT_EQ(alloc_counter::stop(), 0);
 	EXPECT_GT(sum, 0.0f);
 }
 
