@@ -100,6 +100,33 @@ bool has_float_char(std::string_view s) noexcept
 	return s.find_first_of(".eE") != std::string_view::npos;
 }
 
+enum class number_form { none, integer, floating };
+
+// A number with its prefix: "$" or "0x" hexadecimal (64 bits, taken as
+// signed), "#" decimal, otherwise floating point when asked for or when the
+// text has a decimal point or an exponent, else decimal.
+number_form read_number(std::string_view text, bool floating, std::int64_t &i, double &f) noexcept
+{
+	std::uint64_t hex = 0;
+	if (!text.empty() && (text[0] == '$'))
+	{
+		const bool ok = read_integer(text.substr(1), 16, hex);
+		i = std::int64_t(hex);
+		return ok ? number_form::integer : number_form::none;
+	}
+	if ((text.size() >= 2) && (text[0] == '0') && ((text[1] == 'x') || (text[1] == 'X')))
+	{
+		const bool ok = read_integer(text.substr(2), 16, hex);
+		i = std::int64_t(hex);
+		return ok ? number_form::integer : number_form::none;
+	}
+	if (!text.empty() && (text[0] == '#'))
+		return read_integer(text.substr(1), 10, i) ? number_form::integer : number_form::none;
+	if (floating || has_float_char(text))
+		return read_floating(text, f) ? number_form::floating : number_form::none;
+	return read_integer(text, 10, i) ? number_form::integer : number_form::none;
+}
+
 std::int64_t saturate_int64(double value) noexcept
 {
 	if (std::isnan(value))
@@ -251,27 +278,12 @@ void layout_environment::entry::increment()
 		}
 		if (m_text_valid && !m_float_valid)
 		{
-			if (!text.empty() && (text[0] == '#'))
-			{
-				m_float_valid = read_integer(text.substr(1), 10, m_int);
-				m_float = double(m_int);
-			}
-			else if ((text.size() >= 2) && (text[0] == '0') && ((text[1] == 'x') || (text[1] == 'X')))
-			{
-				std::uint64_t v = 0;
-				m_float_valid = read_integer(text.substr(2), 16, v);
-				m_float = double(v);
-			}
-			else if (!text.empty() && (text[0] == '$'))
-			{
-				std::uint64_t v = 0;
-				m_float_valid = read_integer(text.substr(1), 16, v);
-				m_float = double(v);
-			}
-			else
-			{
-				m_float_valid = read_floating(text, m_float);
-			}
+			// hexadecimal texts are unsigned here
+			std::int64_t i = 0;
+			const number_form form = read_number(text, true, i, m_float);
+			if (form == number_form::integer)
+				m_float = ((text[0] == '#') ? double(i) : double(std::uint64_t(i)));
+			m_float_valid = form != number_form::none;
 		}
 		if (m_float_valid)
 			m_float += m_float_increment;
@@ -282,30 +294,9 @@ void layout_environment::entry::increment()
 	{
 		if (m_text_valid && !m_int_valid && !m_float_valid)
 		{
-			if (!text.empty() && (text[0] == '#'))
-			{
-				m_int_valid = read_integer(text.substr(1), 10, m_int);
-			}
-			else if ((text.size() >= 2) && (text[0] == '0') && ((text[1] == 'x') || (text[1] == 'X')))
-			{
-				std::uint64_t v = 0;
-				m_int_valid = read_integer(text.substr(2), 16, v);
-				m_int = std::int64_t(v);
-			}
-			else if (!text.empty() && (text[0] == '$'))
-			{
-				std::uint64_t v = 0;
-				m_int_valid = read_integer(text.substr(1), 16, v);
-				m_int = std::int64_t(v);
-			}
-			else if (has_float_char(text))
-			{
-				m_float_valid = read_floating(text, m_float);
-			}
-			else
-			{
-				m_int_valid = read_integer(text, 10, m_int);
-			}
+			const number_form form = read_number(text, false, m_int, m_float);
+			m_int_valid = form == number_form::integer;
+			m_float_valid = form == number_form::floating;
 		}
 		if (m_float_valid)
 		{
@@ -556,31 +547,7 @@ void layout_environment::set_repeat_parameter(const util::xml::data_node &node, 
 		if (const std::string *const increment = node.get_attribute_string_ptr("increment"))
 		{
 			const std::string_view text = expand(*increment);
-			bool ok;
-			if (!text.empty() && (text[0] == '$'))
-			{
-				std::uint64_t v = 0;
-				ok = read_integer(text.substr(1), 16, v);
-				intincrement = std::int64_t(v);
-			}
-			else if ((text.size() >= 2) && (text[0] == '0') && ((text[1] == 'x') || (text[1] == 'X')))
-			{
-				std::uint64_t v = 0;
-				ok = read_integer(text.substr(2), 16, v);
-				intincrement = std::int64_t(v);
-			}
-			else if (!text.empty() && (text[0] == '#'))
-			{
-				ok = read_integer(text.substr(1), 10, intincrement);
-			}
-			else if (has_float_char(text))
-			{
-				ok = read_floating(text, floatincrement);
-			}
-			else
-			{
-				ok = read_integer(text, 10, intincrement);
-			}
+			const bool ok = read_number(text, false, intincrement, floatincrement) != number_form::none;
 			if (!ok)
 				syntax("increment attribute must be a number");
 		}
