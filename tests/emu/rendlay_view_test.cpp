@@ -2,6 +2,7 @@
 // view items (sources, scroll, checks).
 #include "layout_fixture.h"
 
+#include "emu/ioport.h"
 #include "emu/machine.h"
 #include "emu/output.h"
 #include "emu/screen.h"
@@ -354,6 +355,42 @@ TEST_F(LayoutItem, SettersReplaceSourcesUntilTagsAreResolved)
 	EXPECT_EQ(i.bounds().y1, 1.0f);
 	EXPECT_EQ(i.color().a, 1.0f);
 	EXPECT_EQ(i.scroll_pos_x(), 0.0f);
+}
+
+TEST_F(LayoutItem, InputPortSources)
+{
+	// an active-low button: released reads 0x10
+	ioport_port &port = *machine().ioport().port_add(":layout_button");
+	port.field_append(IPT_OTHER, 0x10, 0x10);
+	port.live().defvalue = 0x10;
+
+	const struct { const char *attrs; int released, pressed; bool clickthrough; } cases[] = {
+		{ "inputtag=\"layout_button\" inputmask=\"0x10\"", 0, 1, false },
+		{ "inputtag=\"layout_button\" inputmask=\"0x10\" inputraw=\"yes\"", 1, 0, false },
+		{ "inputtag=\"layout_button\" inputmask=\"0x10\" clickthrough=\"yes\"", 0, 1, true },
+		// a tag naming no port leaves the fixed state
+		{ "inputtag=\"no_such_port\" inputmask=\"0x10\"", 3, 3, true },
+	};
+	for (const auto &c : cases)
+	{
+		layout_view_item &i = item(c.attrs);
+		port.live().digital = 0;
+		EXPECT_EQ(i.element_state(), c.released) << c.attrs;
+		port.live().digital = 0x10;
+		EXPECT_EQ(i.element_state(), c.pressed) << c.attrs;
+		port.live().digital = 0;
+		EXPECT_EQ(i.clickthrough(), c.clickthrough) << c.attrs;
+		m_file->views().front().recompute(~0U, false);
+		EXPECT_EQ(m_file->views().front().interactive_items().size(), (std::string(c.attrs).find("no_such") == std::string::npos) ? 1U : 0U) << c.attrs;
+	}
+
+	layout_view_item &scroll = item("", "<xscroll inputtag=\"layout_button\" mask=\"0x10\"/><animate inputtag=\"layout_button\" mask=\"0x10\"/>");
+	port.live().digital = 0;
+	EXPECT_EQ(scroll.scroll_pos_x(), 1.0f);
+	EXPECT_EQ(scroll.animation_state(), 1);
+	port.live().digital = 0x10;
+	EXPECT_EQ(scroll.scroll_pos_x(), 0.0f);
+	EXPECT_EQ(scroll.animation_state(), 0);
 }
 
 TEST_F(LayoutItem, ScreenReferencesDropOnlyTheirView)
