@@ -645,6 +645,24 @@ bool layout_environment::get_attribute_bool(const util::xml::data_node &node, co
 	return parse_int(text, defvalue ? 1 : 0) != 0;
 }
 
+// One axis of a bounds element: both edges, else a size from a centre or
+// from a start.
+void layout_environment::read_axis(const util::xml::data_node &node, const char *low, const char *high, const char *size, const char *centre, const char *start, float &v0, float &v1)
+{
+	if (node.has_attribute(low))
+	{
+		v0 = get_attribute_float(node, low, 0.0f);
+		v1 = get_attribute_float(node, high, 1.0f);
+		return;
+	}
+	const float extent = get_attribute_float(node, size, 1.0f);
+	if (node.has_attribute(centre))
+		v0 = get_attribute_float(node, centre, 0.0f) - (extent * 0.5f);
+	else
+		v0 = get_attribute_float(node, start, 0.0f);
+	v1 = v0 + extent;
+}
+
 void layout_environment::parse_bounds(const util::xml::data_node *node, render_bounds &result)
 {
 	if (!node)
@@ -653,35 +671,8 @@ void layout_environment::parse_bounds(const util::xml::data_node *node, render_b
 		return;
 	}
 
-	if (node->has_attribute("left"))
-	{
-		result.x0 = get_attribute_float(*node, "left", 0.0f);
-		result.x1 = get_attribute_float(*node, "right", 1.0f);
-	}
-	else
-	{
-		const float width = get_attribute_float(*node, "width", 1.0f);
-		if (node->has_attribute("xc"))
-			result.x0 = get_attribute_float(*node, "xc", 0.0f) - (width * 0.5f);
-		else
-			result.x0 = get_attribute_float(*node, "x", 0.0f);
-		result.x1 = result.x0 + width;
-	}
-
-	if (node->has_attribute("top"))
-	{
-		result.y0 = get_attribute_float(*node, "top", 0.0f);
-		result.y1 = get_attribute_float(*node, "bottom", 1.0f);
-	}
-	else
-	{
-		const float height = get_attribute_float(*node, "height", 1.0f);
-		if (node->has_attribute("yc"))
-			result.y0 = get_attribute_float(*node, "yc", 0.0f) - (height * 0.5f);
-		else
-			result.y0 = get_attribute_float(*node, "y", 0.0f);
-		result.y1 = result.y0 + height;
-	}
+	read_axis(*node, "left", "right", "width", "xc", "x", result.x0, result.x1);
+	read_axis(*node, "top", "bottom", "height", "yc", "y", result.y0, result.y1);
 
 	// an overflowing sum is no usable extent either
 	if ((result.x0 > result.x1) || (result.y0 > result.y1) || !std::isfinite(result.x1) || !std::isfinite(result.y1))

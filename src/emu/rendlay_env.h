@@ -151,6 +151,7 @@ private:
 		std::uint64_t expansion = 0;
 	};
 
+	void read_axis(const util::xml::data_node &node, const char *low, const char *high, const char *size, const char *centre, const char *start, float &v0, float &v1);
 	entry *find_local(std::string_view name) noexcept;
 	std::vector<entry>::iterator lower_bound(std::string_view name) noexcept;
 	bool try_insert(std::string_view name, std::string_view value);
