@@ -89,9 +89,7 @@ void draw(layout_element &element, int state)
 {
 	render_texture *const tex = element.state_texture(state);
 	bitmap_argb32 dest(16, 16), source;
-	// the element's scaler reads neither the source nor its description
-	alignas(std::max_align_t) unsigned char info[256] = {};
-	tex->scaler()(dest, source, *reinterpret_cast<const render_texinfo *>(info), tex->scaler_param());
+	layout_element::element_scale(dest, source, rectangle(), tex->scaler_param());
 }
 
 } // anonymous namespace

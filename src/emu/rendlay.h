@@ -27,7 +27,6 @@ class layout_group;
 class render_texture;
 class running_machine;
 class screen_device;
-struct render_texinfo;
 
 namespace util::xml { class data_node; }
 
@@ -86,7 +85,7 @@ public:
 	render_texture *state_texture(int state);
 	void preload();
 
-	static void element_scale(bitmap_argb32 &dest, bitmap_argb32 &source, const render_texinfo &sinfo, void *param);
+	static void element_scale(bitmap_argb32 &dest, bitmap_argb32 &source, const rectangle &sbounds, void *param);
 
 private:
 	running_machine &m_machine;

@@ -117,7 +117,12 @@ render_texture *layout_element::state_texture(int state)
 	{
 		entry.m_element = this;
 		entry.m_state = int(index);
-		entry.m_texture = m_machine.render().texture_alloc(&layout_element::element_scale, &entry);
+		// the scaler's source description is not read, whatever its form
+		render_texture::scaler_func const scaler = [] (bitmap_argb32 &dest, bitmap_argb32 &source, const auto &, void *param)
+		{
+			element_scale(dest, source, rectangle(), param);
+		};
+		entry.m_texture = m_machine.render().texture_alloc(scaler, &entry);
 	}
 	return entry.m_texture;
 }
@@ -128,10 +133,10 @@ void layout_element::preload()
 		comp->preload(m_machine);
 }
 
-void layout_element::element_scale(bitmap_argb32 &dest, bitmap_argb32 &source, const render_texinfo &sinfo, void *param)
+void layout_element::element_scale(bitmap_argb32 &dest, bitmap_argb32 &source, const rectangle &sbounds, void *param)
 {
 	(void)source;
-	(void)sinfo;
+	(void)sbounds;
 	texture &entry = *reinterpret_cast<texture *>(param);
 	layout_element &elem = *entry.m_element;
 	for (const component_ptr &comp : elem.m_complist)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,16 @@ private:
 
 // Parses a text into an XML tree; fails the test when the XML is refused.
 util::xml::file::ptr parse_xml(const std::string &text);
+
+// Calls a texture scaler as the render texture would; the element's scaler
+// reads neither the source nor its description, so both are blank.
+template <typename R, typename D, typename S, typename I, typename P>
+void call_scaler(R (*scaler)(D, S, I, P), bitmap_argb32 &dest, void *param)
+{
+	alignas(std::max_align_t) unsigned char blank[512] = {};
+	bitmap_argb32 source;
+	scaler(dest, source, *reinterpret_cast<const std::remove_cvref_t<I> *>(blank), param);
+}
 
 // Adds the test kind to the component table once.
 void register_test_kind();

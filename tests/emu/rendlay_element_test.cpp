@@ -33,10 +33,7 @@ protected:
 		render_texture *const tex = elem.state_texture(state);
 		bitmap_argb32 dest(width, height);
 		dest.fill(0);
-		bitmap_argb32 source;
-		// the scaler reads neither the source nor its description
-		alignas(std::max_align_t) unsigned char info[256] = {};
-		tex->scaler()(dest, source, *reinterpret_cast<const render_texinfo *>(info), tex->scaler_param());
+		laytest::call_scaler(tex->scaler(), dest, tex->scaler_param());
 		return dest;
 	}
 
@@ -160,8 +157,13 @@ TEST_F(LayoutElement, StateTextureMadeOnceAndFreedWithTheDocument)
 	render_texture *const tex = elem.state_texture(0x7fffffff);
 	EXPECT_EQ(elem.state_texture(0x7fffffff), tex);
 	EXPECT_EQ(elem.textures_made(), 1U);
-	EXPECT_EQ(tex->scaler(), &layout_element::element_scale);
+	EXPECT_NE(tex->scaler(), nullptr);
 	EXPECT_NE(tex->scaler_param(), nullptr);
+	// the texture's scaler is the element's
+	bitmap_argb32 direct(100, 10), source;
+	direct.fill(0);
+	layout_element::element_scale(direct, source, rectangle(), tex->scaler_param());
+	EXPECT_EQ(filled_columns(direct), 100);
 	EXPECT_EQ(filled_columns(draw(elem, 0x7fffffff)), 100);
 	EXPECT_EQ(filled_columns(draw(elem, 0)), 0);
 	EXPECT_EQ(machine().render().live_textures(), before + 2);
