@@ -343,7 +343,9 @@ void favorite_manager::save_favorites()
 	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
 	if (m_favorites.empty())
 	{
-		// an empty list leaves no file
+		// an empty list leaves no file: opened in place, since removing a
+		// replacing write only abandons it and keeps the old file
+		file.set_replace(false);
 		if (!file.open(FAVORITE_FILENAME))
 		{
 			file.remove_on_close();
