@@ -10,6 +10,7 @@
 #include "emu/device.h"
 #include "emu/device_delegate.h"
 #include "emu/object_finder.h"
+#include "emu/palette_interface.h" // the palette finder needs the whole type
 #include "emu/render.h"
 #include "util/bitmap.h"
 #include "util/delegate.h"
@@ -22,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-class device_palette_interface;
 class emu_timer;
 class screen_device;
 
