@@ -21,6 +21,15 @@ constexpr int ORIENTATION_FLIP_Y = 0x0002;
 constexpr int ORIENTATION_SWAP_XY = 0x0004;
 constexpr int ORIENTATION_MASK = 0x0007;
 
+// a layout built into the program: its text, compressed
+struct internal_layout
+{
+	std::uint32_t decompressed_size;
+	std::uint32_t compressed_size;
+	std::uint32_t compression_type; // 1 zlib
+	const std::uint8_t *data;
+};
+
 enum texture_format
 {
 	TEXFORMAT_UNDEFINED = 0,

@@ -50,6 +50,8 @@ public:
 	std::uint16_t mpeg_ram_r(offs_t offset, std::uint16_t mem_mask = 0xffff);
 	void mpeg_ram_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask = 0xffff);
 	bool mpeg_ram_enabled() const noexcept { return m_mpeg_ram_enabled; }
+	// the state last written to the interrupt output
+	bool intreq() const noexcept { return m_intreq; }
 
 	// vector for the level-4 acknowledge
 	std::uint8_t intack_r();
