@@ -3,6 +3,7 @@
 
 #include "emu/address_map.h"
 #include "emu/emumem.h"
+#include "emu/emuopts.h"
 #include "emu/emupal.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
