@@ -43,6 +43,7 @@ public:
 
 	auto int_callback() { return m_int_callback.bind(); }
 	void set_pal(bool pal) noexcept { m_pal = pal; }
+	bool pal() const noexcept { return m_pal; }
 
 	// word offsets within the register window (which repeats every 0x8000 words)
 	std::uint16_t regs_r(offs_t offset, std::uint16_t mem_mask = 0xffff);
