@@ -6,6 +6,7 @@
 #include "emu/save.h"
 #include "emu/screen.h"
 #include "m68kasm/board_bus.h"
+#include "m68kasm/board_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,42 @@ TEST(CdiBoard, FrontPanelWithoutSlaveDrawsNothing)
 	for (int y = 0; y < 22; y++)
 		for (int x = 0; x < 192; x++)
 			ASSERT_EQ(0x12345678u, bitmap.pix(y, x));
+}
+
+} // anonymous namespace
+
+namespace {
+
+// Cycles per pass of the counting loop over a window of emulated time.
+double cycles_per_pass(std::uint16_t mode)
+{
+	cdirig::files f = program_files(m68kasm::board_wait::image, m68kasm::board_wait::image_size);
+	const std::size_t at = m68kasm::board_wait::mode - 0x400000; // the symbols are linked addresses
+	f.bios[at] = std::uint8_t(mode >> 8);
+	f.bios[at + 1] = std::uint8_t(mode);
+	rig r(driver_cdimono1, f);
+	EXPECT_TRUE(r.start());
+	r.run_for(attotime::from_usec(200));
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	const auto passes = [&r] { return std::uint32_t(r.program().read_word(STACK_RAM + 0x10)) << 16 | r.program().read_word(STACK_RAM + 0x12); };
+	const std::uint64_t cycles0 = cpu.total_cycles();
+	const std::uint32_t passes0 = passes();
+	r.run_for(attotime::from_msec(5));
+	const std::uint32_t n = passes() - passes0;
+	EXPECT_GT(n, 1000u);
+	return double(cpu.total_cycles() - cycles0) / n;
+}
+
+TEST(CdiBoard, BiosReadsCostSevenCyclesOrFiveWhenFast)
+{
+	const double plain = cycles_per_pass(0);
+	const double slow = cycles_per_pass(1);
+	const double fast = cycles_per_pass(2);
+	// a charge near a slice's end is cut to what the slice has left, so the
+	// averages fall a little short
+	EXPECT_NEAR(plain + 7, slow, 1.0) << plain;
+	EXPECT_NEAR(plain + 5, fast, 1.0) << plain;
+	EXPECT_NEAR(2.0, slow - fast, 0.6);
 }
 
 } // anonymous namespace
