@@ -9,6 +9,8 @@
 #include "devices/sound/dmadac.h"
 #include "emu/driver_device.h"
 #include "emu/object_finder.h"
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/screen.h"
 #include "systems/machine/cdicdic.h"
 #include "systems/machine/cdidvc.h"
 #include "systems/machine/cdislavehle.h"
@@ -19,8 +21,6 @@
 
 class address_map;
 class machine_config;
-class screen_device;
-struct rectangle;
 
 class cdi_state : public driver_device
 {
