@@ -59,8 +59,6 @@ struct cdidvc_probe
 	void pre_save() { d.device_pre_save(); }
 	void post_load() { d.device_post_load(); }
 	std::uint32_t ring_used() const { return d.audio_ring_used(); }
-	// brings the sound stream up to now, as the speakers pulling it would
-	void update_stream() { d.m_stream->update(); }
 	// one update of the sound stream: n samples of each output
 	void play(int n, std::vector<float> &left, std::vector<float> &right);
 };

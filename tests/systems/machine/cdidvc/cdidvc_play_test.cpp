@@ -84,7 +84,6 @@ void play(rig &m, std::uint32_t steps, std::vector<picture> &out, std::size_t st
 	for (std::uint32_t i = 0; i < steps; i++)
 	{
 		m.run(attotime::from_hz(4500U));
-		p.update_stream();
 		if (p.fmv_isr() & 0x0004)
 		{
 			p.fmv_isr() &= ~0x0007;
@@ -189,7 +188,7 @@ TEST(DvcPlay, ProgramFeedsTheAudioFixtureAndTheRingHoldsItsSamples)
 	ASSERT_EQ(p.audio_write(), expected.size());
 	const std::vector<std::int16_t> ring(p.audio_ring().get(), p.audio_ring().get() + expected.size());
 	EXPECT_EQ(ring, expected);
-	// the stream drained it, and half a second later the output stopped for lack of data
+	// the speakers drained it, and half a second later the output stopped for lack of data
 	EXPECT_EQ(p.audio_read(), p.audio_write());
 	EXPECT_FALSE(p.fma_dsp_enable());
 	EXPECT_EQ(p.fma_status() & 0x1c, 0x0c); // decoding cleared, frames seen kept, stopped
@@ -236,7 +235,7 @@ TEST(DvcPlay, SavedItemsAreTheCartridgesFullList)
 	ASSERT_TRUE(m.started());
 	std::multiset<std::string> names;
 	for (const save_manager::state_entry &e : m.machine().save().entries())
-		if (e.device == &m.dvc())
+		if (e.device == &m.dvc() && !e.module.starts_with("stream.")) // the sound stream keeps its own
 			names.insert(e.name);
 	// every device also keeps its clock
 	for (const char *base : { "m_clock", "m_clock_scale", "m_unscaled_clock" })
