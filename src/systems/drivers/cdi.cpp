@@ -8,7 +8,7 @@
 #include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/render.h"
+#include "emu/render/internal_layout.h"
 #include "emu/romentry.h"
 #include "emu/schedule.h"
 #include "emu/screen.h"

@@ -2,7 +2,7 @@
 #include "cdi_rig.h"
 
 #include "emu/device_fixture.h"
-#include "emu/render.h"
+#include "emu/render/internal_layout.h"
 #include "emu/screen.h"
 #include "emu/validity.h"
 #include "util/xml.h"
