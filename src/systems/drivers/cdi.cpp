@@ -229,6 +229,11 @@ void cdi_state::update_irq4()
 		m_maincpu->in4_w(1);
 		return;
 	}
+	arbitrate_irq4();
+}
+
+void cdi_state::arbitrate_irq4()
+{
 	m_irq4_owner = IRQ4_NONE;
 	if (m_cdic_irq)
 		m_irq4_owner = IRQ4_CDIC;
@@ -251,12 +256,7 @@ void cdi_state::device_post_load()
 	driver_device::device_post_load();
 	m_cdic_irq = m_cdic && m_cdic->intreq();
 	m_dvc_irq = m_dvc && m_dvc->intreq();
-	m_irq4_owner = IRQ4_NONE;
-	if (m_cdic_irq)
-		m_irq4_owner = IRQ4_CDIC;
-	if (m_dvc_irq)
-		m_irq4_owner = IRQ4_DVC;
-	m_maincpu->in4_w(m_irq4_owner != IRQ4_NONE ? 1 : 0);
+	arbitrate_irq4();
 }
 
 void cdi_state::machine_reset()

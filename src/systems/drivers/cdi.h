@@ -79,6 +79,7 @@ private:
 	void raise_bus_error(offs_t address, bool read);
 	void charge(int cycles);
 	void update_irq4();
+	void arbitrate_irq4();
 	void cdimono1_base(machine_config &config, bool ntsc, scc68070_device *&cpu, mcd212_device *&mcd212);
 	void cdimono1_dvc(machine_config &config, bool ntsc, scc68070_device &cpu, mcd212_device &mcd212);
 	scc68070_device &cdimono2_tree(machine_config &config);
