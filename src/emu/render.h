@@ -4,6 +4,7 @@
 #define KIRO_EMU_RENDER_H
 
 #include "emu/render/container.h"
+#include "emu/render/internal_layout.h"
 #include "emu/render/manager.h"
 #include "emu/render/primitive.h"
 #include "emu/render/texture.h"

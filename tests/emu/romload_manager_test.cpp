@@ -873,8 +873,8 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 
 namespace {
 
-// The real cdimono1 record started over a rompath of our own files: its
-// configuration adds no devices yet, so only its ROM set is exercised.
+// The real cdimono1 record started over a rompath of our own files; only
+// its ROM set is looked at here.
 struct cdi_rig
 {
 	explicit cdi_rig(std::string bios = std::string()) : biosopt(std::move(bios))
@@ -957,7 +957,11 @@ TEST(CdiRoms, OwnFilesStartWithWarnings)
 		CDI200_EXPECTED + found_line(bios) + PLACEHOLDER_LINES +
 		"OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)\n"
 		"WARNING: the machine might not run correctly.");
-	EXPECT_EQ(rig.region(":maincpu"), bios);
+	// the processor's region holds its big-endian words in host order
+	bytes swapped = bios;
+	for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+		std::swap(swapped[i], swapped[i + 1]);
+	EXPECT_EQ(rig.region(":maincpu"), swapped);
 	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0));
 
 	// the percentage before each file, of all four files' bytes

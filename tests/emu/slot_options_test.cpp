@@ -186,7 +186,8 @@ TEST(SlotOptions, ReselectingSwitchingAndClearing)
 	o.set_system_name(std::string("cdi910"));
 	EXPECT_EQ("", o.software_name());
 	EXPECT_STREQ("cdi910", o.system_name());
-	EXPECT_EQ(nullptr, o.find_image_option("cdrom"));
+	// cdi910 has a drive of its own
+	EXPECT_NE(nullptr, o.find_image_option("cdrom"));
 
 	// no system: no image options and no entries for them
 	o.set_system_name(std::string());

@@ -51,6 +51,7 @@ public:
 	// External level-sensitive inputs.
 	void in2_w(int state);
 	void in4_w(int state);
+	int in4_state() const noexcept { return m_in4_line; }
 	void in5_w(int state);
 	void nmi_w(int state);
 	// Board inputs latched into LIR on a rising edge.

@@ -32,6 +32,7 @@ public:
 
 	auto intreq_callback() { return m_intreq_callback.bind(); }
 	void set_clock2(std::uint32_t clock) noexcept { m_clock2 = clock; }
+	std::uint32_t clock2() const noexcept { return m_clock2; }
 
 	// processor side: RAM at 0x300000-0x303BFF, registers at 0x303C00-0x303FFF
 	std::uint16_t ram_r(offs_t offset);

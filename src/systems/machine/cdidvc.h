@@ -43,6 +43,7 @@ public:
 
 	auto int_callback() { return m_int_callback.bind(); }
 	void set_pal(bool pal) noexcept { m_pal = pal; }
+	bool pal() const noexcept { return m_pal; }
 
 	// word offsets within the register window (which repeats every 0x8000 words)
 	std::uint16_t regs_r(offs_t offset, std::uint16_t mem_mask = 0xffff);
@@ -50,6 +51,8 @@ public:
 	std::uint16_t mpeg_ram_r(offs_t offset, std::uint16_t mem_mask = 0xffff);
 	void mpeg_ram_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask = 0xffff);
 	bool mpeg_ram_enabled() const noexcept { return m_mpeg_ram_enabled; }
+	// the state last written to the interrupt output
+	bool intreq() const noexcept { return m_intreq; }
 
 	// vector for the level-4 acknowledge
 	std::uint8_t intack_r();

@@ -27,6 +27,7 @@ public:
 	auto int_callback() { return m_int_callback.bind(); }
 	auto atten_callback() { return m_atten_callback.bind(); }
 	void set_pal(bool pal) noexcept { m_pal = pal; }
+	bool pal() const noexcept { return m_pal; }
 
 	// word offsets within the window: channel n at offset n
 	std::uint16_t slave_r(std::uint32_t offset);

@@ -157,6 +157,10 @@ public:
 	// Bus-error protocol for the board's memory handlers.
 	std::uint16_t get_fc() const noexcept { return m_bus_fc; }
 	void set_buserror_details(std::uint32_t address, std::uint8_t rw, std::uint8_t fc);
+	// the fault last recorded: address, 1 for a read, function code
+	std::uint32_t buserror_address() const noexcept { return m_addr_error_address; }
+	std::uint8_t buserror_rw() const noexcept { return std::uint8_t(m_addr_error_access >> 4); }
+	std::uint8_t buserror_fc() const noexcept { return std::uint8_t(m_addr_error_fc); }
 	virtual void m68k_reset_peripherals() {}
 
 	// Memory binding: the data and instruction accessors over two buses.

@@ -1,0 +1,10 @@
+# The CD-i systems' tests: the real records started with stand-in ROM files
+# whose BIOS is one of our own programs.
+include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
+if(PL_TESTS)
+  cdi_test_machine(${PL_TESTS})
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers emu_drivers emu)
+  foreach(prog board_bus board_wait)
+    cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/${prog}.s)
+  endforeach()
+endif()

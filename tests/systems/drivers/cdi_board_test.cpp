@@ -1,0 +1,283 @@
+// The CD-i board glue on the real cdimono1 record: bus errors, the BIOS's
+// byte order and reset vectors, wait states, the cartridge windows, level-4
+// sharing and the front panel.
+#include "cdi_rig.h"
+
+#include "emu/save.h"
+#include "emu/screen.h"
+#include "m68kasm/board_bus.h"
+#include "m68kasm/board_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using cdirig::rig;
+
+constexpr offs_t STACK_RAM = 0x500000;
+
+cdirig::files program_files(const std::uint8_t *image, std::size_t size)
+{
+	cdirig::files f;
+	f.bios = cdirig::bios_image(image, size);
+	return f;
+}
+
+// SSP 0x580000, PC 0x400008: STOP #0x2700; BRA.S back
+const std::uint8_t PARKED[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
+
+TEST(CdiBoard, ProgramSeesABusErrorForEveryUnclaimedAccessOnly)
+{
+	rig r(driver_cdimono1, program_files(m68kasm::board_bus::image, m68kasm::board_bus::image_size));
+	ASSERT_TRUE(r.start());
+	r.run_for(attotime::from_msec(2));
+	address_space &space = r.program();
+	// it ran from the file's entry with the file's stack
+	ASSERT_EQ(0x600d, space.read_word(STACK_RAM + 0x20));
+	EXPECT_EQ(0x0058, space.read_word(STACK_RAM + 0x24));
+	EXPECT_EQ(0x0000, space.read_word(STACK_RAM + 0x26));
+	// the count after each step: 0x600000, 0x600001, ROM write, 0x318000,
+	// 0x1000000, locked MPEG RAM, RAM
+	const std::uint16_t expected[] = { 1, 2, 3, 3, 3, 4, 4 };
+	for (unsigned i = 0; i < std::size(expected); i++)
+		EXPECT_EQ(expected[i], space.read_word(STACK_RAM + 8 + 2 * i)) << "step " << i;
+	// the ROM kept its word
+	EXPECT_EQ(std::uint16_t(m68kasm::board_bus::image[0] << 8 | m68kasm::board_bus::image[1]), space.read_word(0x400000));
+}
+
+TEST(CdiBoard, BusErrorRecordsAddressDirectionAndFunctionCode)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	r.run_for(attotime::from_usec(100));
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	address_space &space = r.program();
+
+	struct access { offs_t address; int width; bool write; offs_t recorded; };
+	const access cases[] = {
+		{ 0x600000, 16, false, 0x600000 },
+		{ 0x600001, 8, false, 0x600000 },
+		{ 0x400000, 16, true, 0x400000 },
+		{ 0xe80004, 16, false, 0xe80004 },
+		{ 0xe80006, 16, true, 0xe80006 },
+	};
+	for (const access &a : cases)
+	{
+		SCOPED_TRACE(testing::Message() << std::hex << a.address);
+		cpu.set_buserror_details(0x123456, 7, 0x55);
+		if (a.write)
+			space.write_word(a.address, 0x1234);
+		else
+			EXPECT_EQ(0xff, a.width == 8 ? space.read_byte(a.address) : space.read_word(a.address));
+		EXPECT_EQ(a.recorded, cpu.buserror_address());
+		EXPECT_EQ(a.write ? 0 : 1, cpu.buserror_rw());
+		EXPECT_EQ(cpu.get_fc() & 0xff, cpu.buserror_fc());
+	}
+	EXPECT_EQ(0x0058, space.read_word(0x400000)) << "the ROM is unchanged";
+
+	// side-effect-free reads and the claimed no-op and outside ranges record nothing
+	cpu.set_buserror_details(0x123456, 7, 0x55);
+	r.machine().disable_side_effects(true);
+	EXPECT_EQ(0xff, space.read_word(0x600000));
+	r.machine().disable_side_effects(false);
+	space.read_word(0x318000);
+	space.read_word(0x1000000);
+	EXPECT_EQ(0x123456u, cpu.buserror_address());
+}
+
+// A file beginning 00 50 04 00 seen through the BIOS window; cdi490a's
+// file is stored with its word bytes swapped.
+TEST(CdiBoard, BiosWordsFollowEachSystemsFileOrder)
+{
+	struct row { const game_driver *driver; std::uint16_t w0, w2; };
+	const row rows[] = { { &driver_cdimono1, 0x0050, 0x0400 }, { &driver_cdi490a, 0x5000, 0x0004 } };
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.driver->name);
+		std::vector<std::uint8_t> file(PARKED, PARKED + sizeof(PARKED));
+		file[0] = 0x00; file[1] = 0x50; file[2] = 0x04; file[3] = 0x00;
+		rig r(*c.driver, program_files(file.data(), file.size()));
+		ASSERT_TRUE(r.start());
+		r.machine().disable_side_effects(true);
+		EXPECT_EQ(c.w0, r.program().read_word(0x400000));
+		EXPECT_EQ(c.w2, r.program().read_word(0x400002));
+		// the reset vectors were copied into display RAM as the processor reads them
+		EXPECT_EQ(c.w0, r.program().read_word(0x000000));
+		EXPECT_EQ(c.w2, r.program().read_word(0x000002));
+		r.machine().disable_side_effects(false);
+	}
+}
+
+TEST(CdiBoard, CartridgeRomWindowReadsBigEndianWordsAndRepeats)
+{
+	cdirig::files f = program_files(PARKED, sizeof(PARKED));
+	f.dvc.assign(0x40000, 0);
+	for (std::size_t i = 0; i < f.dvc.size(); i++)
+		f.dvc[i] = std::uint8_t(i * 7 + (i >> 9));
+	{
+		rig r(driver_cdimono1, f);
+		ASSERT_TRUE(r.start());
+		address_space &space = r.program();
+		EXPECT_EQ(std::uint16_t(f.dvc[0] << 8 | f.dvc[1]), space.read_word(0xe40000));
+		EXPECT_EQ(space.read_word(0xe40000), space.read_word(0xe60000));
+		EXPECT_EQ(std::uint16_t(f.dvc[0x1fffe] << 8 | f.dvc[0x1ffff]), space.read_word(0xe5fffe));
+	}
+	{
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(0, r.program().read_word(0xe40000));
+		EXPECT_EQ(0, r.program().read_word(0xe60000));
+	}
+}
+
+TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	// the cartridge shows nothing after reset
+	EXPECT_EQ(0u, r.state().dvc_video_r(767, 0));
+	EXPECT_EQ(0u, r.state().dvc_video_r(0, 100));
+}
+
+// Level 4: the request sequences against owner, IN4 and the vector.
+TEST(CdiBoard, LevelFourSharing)
+{
+	enum ev { CDIC_ON, CDIC_OFF, DVC_ON, DVC_OFF };
+	struct step { ev event; std::uint8_t owner; int in4; };
+	struct sequence { const char *name; std::vector<step> steps; };
+	const sequence sequences[] = {
+		{ "CDIC, then the cartridge: the CDIC keeps it until it drops", {
+			{ CDIC_ON, cdi_state::IRQ4_CDIC, 1 }, { DVC_ON, cdi_state::IRQ4_CDIC, 1 },
+			{ CDIC_OFF, cdi_state::IRQ4_DVC, 1 }, { DVC_OFF, cdi_state::IRQ4_NONE, 0 } } },
+		{ "cartridge, then CDIC: the owner dropping passes it on", {
+			{ DVC_ON, cdi_state::IRQ4_DVC, 1 }, { CDIC_ON, cdi_state::IRQ4_DVC, 1 },
+			{ DVC_OFF, cdi_state::IRQ4_CDIC, 1 }, { CDIC_OFF, cdi_state::IRQ4_NONE, 0 } } },
+		{ "the one not owning drops: nothing changes", {
+			{ CDIC_ON, cdi_state::IRQ4_CDIC, 1 }, { DVC_ON, cdi_state::IRQ4_CDIC, 1 },
+			{ DVC_OFF, cdi_state::IRQ4_CDIC, 1 }, { CDIC_OFF, cdi_state::IRQ4_NONE, 0 } } },
+	};
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	cdi_state &board = r.state();
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	cdidvc_device &dvc = r.device<cdidvc_device>("dvc");
+	dvc.regs_w(0x206e, 0x35 << 3); // the cartridge's vector 0x35; the CDIC's is 0x0f after reset
+	for (const sequence &s : sequences)
+	{
+		SCOPED_TRACE(s.name);
+		for (const step &st : s.steps)
+		{
+			switch (st.event)
+			{
+			case CDIC_ON: board.cdic_intreq_w(1); break;
+			case CDIC_OFF: board.cdic_intreq_w(0); break;
+			case DVC_ON: board.dvc_intreq_w(1); break;
+			case DVC_OFF: board.dvc_intreq_w(0); break;
+			}
+			EXPECT_EQ(st.owner, board.irq4_owner());
+			EXPECT_EQ(st.in4, cpu.in4_state());
+			if (st.owner != cdi_state::IRQ4_NONE)
+				EXPECT_EQ(st.owner == cdi_state::IRQ4_DVC ? 0x35 : 0x0f, board.iack4_r());
+		}
+	}
+}
+
+// After a load the owner is rebuilt from the devices' outputs, not kept.
+TEST(CdiBoard, LevelFourIsRebuiltFromTheDevicesAfterALoad)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	cdi_state &board = r.state();
+	save_manager &save = r.machine().save();
+	std::vector<std::uint8_t> blob(save.state_size());
+	ASSERT_EQ(STATERR_NONE, save.write_buffer(blob.data(), blob.size()));
+	// nothing requested at save time: the owner goes
+	board.cdic_intreq_w(1);
+	ASSERT_EQ(cdi_state::IRQ4_CDIC, board.irq4_owner());
+	ASSERT_EQ(STATERR_NONE, save.read_buffer(blob.data(), blob.size()));
+	EXPECT_EQ(cdi_state::IRQ4_NONE, board.irq4_owner());
+	EXPECT_EQ(0, r.device<scc68070_device>("maincpu").in4_state());
+}
+
+TEST(CdiBoard, FrontPanelDrawsTheSegmentWordsRightToLeft)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	cdislave_hle_device &slave = r.device<cdislave_hle_device>("slave_hle");
+	screen_device &lcd = r.device<screen_device>("lcd");
+	bitmap_rgb32 bitmap(192, 22);
+	bitmap.fill(0x12345678);
+	// the packet state is the SLAVE's; word 0 is its first two bytes
+	std::uint8_t *const state = const_cast<std::uint8_t *>(slave.lcd_state());
+	std::memset(state, 0, 16);
+	state[0] = 0xff;
+	state[1] = 0xff;
+	r.state().screen_update_cdimono1_lcd(lcd, bitmap, bitmap.cliprect());
+	EXPECT_EQ(0xffffffffu, bitmap.pix(0, 168));
+	EXPECT_EQ(0xff000000u, bitmap.pix(4, 175)) << "outside the diagonal band";
+	EXPECT_EQ(0xffffffffu, bitmap.pix(4, 172)) << "inside the diagonal band";
+	for (int x = 188; x < 192; x++)
+		EXPECT_EQ(0x12345678u, bitmap.pix(0, x)) << "gap column " << x;
+	EXPECT_EQ(0xff000000u, bitmap.pix(0, 0)) << "word 7 is dark";
+
+	// the bits without a segment light nothing
+	std::memset(state, 0, 16);
+	state[0] = 0x00;
+	state[1] = 0x04 | 0x20 | 0x40 | 0x80;
+	r.state().screen_update_cdimono1_lcd(lcd, bitmap, bitmap.cliprect());
+	for (int y = 0; y < 22; y++)
+		for (int c = 0; c < 20; c++)
+			ASSERT_EQ(0xff000000u, bitmap.pix(y, 168 + c)) << y << "," << c;
+}
+
+TEST(CdiBoard, FrontPanelWithoutSlaveDrawsNothing)
+{
+	rig r(driver_cdimono2, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	bitmap_rgb32 bitmap(192, 22);
+	bitmap.fill(0x12345678);
+	r.state().screen_update_cdimono1_lcd(r.device<screen_device>("lcd"), bitmap, bitmap.cliprect());
+	for (int y = 0; y < 22; y++)
+		for (int x = 0; x < 192; x++)
+			ASSERT_EQ(0x12345678u, bitmap.pix(y, x));
+}
+
+} // anonymous namespace
+
+namespace {
+
+// Cycles per pass of the counting loop over a window of emulated time.
+double cycles_per_pass(std::uint16_t mode)
+{
+	cdirig::files f = program_files(m68kasm::board_wait::image, m68kasm::board_wait::image_size);
+	const std::size_t at = m68kasm::board_wait::mode - 0x400000; // the symbols are linked addresses
+	f.bios[at] = std::uint8_t(mode >> 8);
+	f.bios[at + 1] = std::uint8_t(mode);
+	rig r(driver_cdimono1, f);
+	EXPECT_TRUE(r.start());
+	r.run_for(attotime::from_usec(200));
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	const auto passes = [&r] { return std::uint32_t(r.program().read_word(STACK_RAM + 0x10)) << 16 | r.program().read_word(STACK_RAM + 0x12); };
+	const std::uint64_t cycles0 = cpu.total_cycles();
+	const std::uint32_t passes0 = passes();
+	r.run_for(attotime::from_msec(5));
+	const std::uint32_t n = passes() - passes0;
+	EXPECT_GT(n, 1000u);
+	return double(cpu.total_cycles() - cycles0) / n;
+}
+
+TEST(CdiBoard, BiosReadsCostSevenCyclesOrFiveWhenFast)
+{
+	const double plain = cycles_per_pass(0);
+	const double slow = cycles_per_pass(1);
+	const double fast = cycles_per_pass(2);
+	// a charge near a slice's end is cut to what the slice has left, so the
+	// averages fall a little short
+	EXPECT_NEAR(plain + 7, slow, 1.0) << plain;
+	EXPECT_NEAR(plain + 5, fast, 1.0) << plain;
+	EXPECT_NEAR(2.0, slow - fast, 0.6);
+}
+
+} // anonymous namespace

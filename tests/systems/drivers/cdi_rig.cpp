@@ -1,0 +1,105 @@
+#include "cdi_rig.h"
+
+#include "devices/machine/scc68070.h"
+#include "emu/romentry.h"
+#include "emu/schedule.h"
+#include "emu/video.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace cdirig {
+
+std::vector<std::uint8_t> bios_image(const std::uint8_t *image, std::size_t size)
+{
+	std::vector<std::uint8_t> out(image, image + size);
+	out.resize(std::max<std::size_t>(size, 0x80000), 0);
+	return out;
+}
+
+namespace {
+
+void write_file(const std::filesystem::path &path, const std::vector<std::uint8_t> &data)
+{
+	std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+}
+
+} // anonymous namespace
+
+rig::rig(const game_driver &driver, const files &roms, const std::function<void(emu_options &)> &opts)
+{
+	static int counter = 0;
+	m_folder = std::filesystem::temp_directory_path() / ("cdi_rig_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+	std::filesystem::remove_all(m_folder);
+	const std::filesystem::path set = m_folder / "roms" / driver.name;
+	std::filesystem::create_directories(set);
+
+	std::string region;
+	for (const tiny_rom_entry *e = driver.rom; e && (e->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; e++)
+	{
+		const std::uint32_t type = e->flags & ROMENTRY_TYPEMASK;
+		if (type == ROMENTRYTYPE_REGION)
+			region = e->name;
+		if (type != ROMENTRYTYPE_ROM || !e->name)
+			continue;
+		std::vector<std::uint8_t> data;
+		if (region == "maincpu")
+			data = roms.bios;
+		else if (region == "dvc")
+		{
+			if (roms.dvc.empty() && (e->flags & ROM_OPTIONAL))
+				continue;
+			data = roms.dvc.empty() ? std::vector<std::uint8_t>(e->length, 0) : roms.dvc;
+		}
+		else if (roms.other_files)
+			data.assign(e->length, 0xff);
+		else
+			continue;
+		write_file(set / e->name, data);
+	}
+
+	m_options.set_value("rompath", (m_folder / "roms").string());
+	m_options.set_value("cfg_directory", (m_folder / "cfg").string());
+	m_options.set_value("nvram_directory", (m_folder / "nvram").string());
+	if (opts)
+		opts(m_options);
+	m_config = std::make_unique<machine_config>(driver, m_options);
+}
+
+rig::~rig()
+{
+	if (m_machine)
+		m_machine->retro_machineexit();
+	m_machine.reset();
+	m_config.reset();
+	std::error_code ec;
+	std::filesystem::remove_all(m_folder, ec);
+}
+
+bool rig::start()
+{
+	m_machine = std::make_unique<running_machine>(*m_config);
+	if (m_machine->run(true) != 0)
+		return false;
+	if (m_machine->has_video())
+		m_machine->video().set_throttled(false);
+	return true;
+}
+
+void rig::run_for(const attotime &span)
+{
+	device_scheduler &sched = m_machine->scheduler();
+	const attotime target = sched.time() + span;
+	while (sched.time() < target)
+		sched.timeslice();
+}
+
+address_space &rig::program()
+{
+	return device<scc68070_device>("maincpu").space(0);
+}
+
+} // namespace cdirig

@@ -1,0 +1,68 @@
+// The real CD-i records started with stand-in ROM files in a scratch folder:
+// the BIOS file holds one of our own programs, the other files are blank.
+#ifndef KIRO_TESTS_SYSTEMS_DRIVERS_CDI_RIG_H
+#define KIRO_TESTS_SYSTEMS_DRIVERS_CDI_RIG_H
+
+#include "emu/emuopts.h"
+#include "emu/machine.h"
+#include "emu/machine_config.h"
+#include "emu/system_list.h"
+#include "systems/drivers/cdi.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+extern const game_driver driver_cdimono1;
+extern const game_driver driver_cdimono2;
+extern const game_driver driver_cdi910;
+extern const game_driver driver_cdi490a;
+
+namespace cdirig {
+
+// A program image padded with zeros to the BIOS size.
+std::vector<std::uint8_t> bios_image(const std::uint8_t *image, std::size_t size);
+
+struct files
+{
+	std::vector<std::uint8_t> bios;  // every BIOS choice gets it
+	std::vector<std::uint8_t> dvc;   // vmpega.rom; left out when empty and optional
+	bool other_files = true;         // the servo, slave and other blank files
+};
+
+class rig
+{
+public:
+	rig(const game_driver &driver, const files &roms, const std::function<void(emu_options &)> &opts = {});
+	~rig();
+	rig(const rig &) = delete;
+	rig &operator=(const rig &) = delete;
+
+	// true when the machine started
+	bool start();
+	// lets at least `span` of emulated time pass
+	void run_for(const attotime &span);
+
+	machine_config &config() { return *m_config; }
+	running_machine &machine() { return *m_machine; }
+	cdi_state &state() { return static_cast<cdi_state &>(m_config->root_device()); }
+	address_space &program();
+	template <class T> T &device(const char *tag)
+	{
+		return dynamic_cast<T &>(*m_config->root_device().subdevice(tag));
+	}
+
+	const std::filesystem::path &folder() const { return m_folder; }
+
+private:
+	std::filesystem::path m_folder;
+	emu_options m_options;
+	std::unique_ptr<machine_config> m_config;
+	std::unique_ptr<running_machine> m_machine;
+};
+
+} // namespace cdirig
+
+#endif
