@@ -368,6 +368,36 @@ private:
 	std::array<input_code, MAX_CODES> m_code{};
 };
 
+// Standard codes of the default bindings; device indexes count from 0.
+// Keys, buttons and hats are switches; mouse axes are relative, other axes
+// absolute, and an axis with a direction modifier reads as a switch.
+constexpr bool is_standard_axis(input_item_id id) noexcept
+{
+	return (id >= ITEM_ID_XAXIS && id <= ITEM_ID_SLIDER2) || (id >= ITEM_ID_ADDAXIS1 && id <= ITEM_ID_ADDREL16);
+}
+
+constexpr input_code keycode(input_item_id id, int index = 0) noexcept
+{
+	return input_code(DEVICE_CLASS_KEYBOARD, index, ITEM_CLASS_SWITCH, ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code mousecode(int index, input_item_id id) noexcept
+{
+	return input_code(DEVICE_CLASS_MOUSE, index, is_standard_axis(id) ? ITEM_CLASS_RELATIVE : ITEM_CLASS_SWITCH, ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code guncode(int index, input_item_id id) noexcept
+{
+	return input_code(DEVICE_CLASS_LIGHTGUN, index, is_standard_axis(id) ? ITEM_CLASS_ABSOLUTE : ITEM_CLASS_SWITCH, ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code joycode(int index, input_item_id id, input_item_modifier modifier = ITEM_MODIFIER_NONE) noexcept
+{
+	const input_item_class itemclass = !is_standard_axis(id) ? ITEM_CLASS_SWITCH :
+			(modifier >= ITEM_MODIFIER_LEFT) ? ITEM_CLASS_SWITCH : ITEM_CLASS_ABSOLUTE;
+	return input_code(DEVICE_CLASS_JOYSTICK, index, itemclass, modifier, id);
+}
+
 // Owns the four host input classes, reads codes and sequences, and converts
 // them to the token text of configuration files and the text menus show.
 class input_manager
