@@ -930,3 +930,48 @@ TEST(InputDeviceTest, CheckAxisThresholds)
 }
 
 } // anonymous namespace
+
+namespace {
+
+TEST(InputDeviceTest, AddingDevicesIsReported)
+{
+	devtest::capture_output out;
+	input_rig rig;
+	rig.add(DEVICE_CLASS_JOYSTICK, "Pad", "usb-1");
+	rig.add(DEVICE_CLASS_MOUSE, "Mouse", "");
+	const std::vector<std::string> verbose = out.on(OSD_OUTPUT_CHANNEL_VERBOSE);
+	EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Input: Adding joystick #0: Pad (device id: usb-1)\n"), verbose.end());
+	EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Input: Adding mouse #0: Mouse\n"), verbose.end());
+}
+
+TEST(InputDeviceTest, InvalidJoystickMapOptionFallsBackToEightWay)
+{
+	devtest::capture_output out;
+	input_rig rig([] (emu_options &o) { o.set_value("joystick_map", "12x"); });
+	auto &joy = static_cast<input_device_joystick &>(rig.add(DEVICE_CLASS_JOYSTICK, "pad"));
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Invalid joystick map: 12x\n" }));
+	joystick_map eightway;
+	ASSERT_TRUE(eightway.parse(input_class_joystick::map_8way));
+	EXPECT_EQ(joy.joymap().to_string(), eightway.to_string());
+}
+
+TEST(InputReadTest, PressedOnceWithEveryMemorySlotTaken)
+{
+	input_rig rig;
+	input_device &kbd = rig.add(DEVICE_CLASS_KEYBOARD, "kbd");
+	std::vector<std::int32_t *> keys;
+	for (int id = ITEM_ID_A; id <= ITEM_ID_A + 64; ++id)
+		keys.push_back(&rig.item(kbd, "key", input_item_id(id)));
+	for (int i = 0; i < 64; ++i)
+	{
+		*keys[i] = 1;
+		EXPECT_TRUE(rig.input->code_pressed_once(KB(input_item_id(ITEM_ID_A + i))));
+	}
+	// no slot is left to remember the 65th key's press
+	*keys[64] = 1;
+	const input_code last = KB(input_item_id(ITEM_ID_A + 64));
+	EXPECT_TRUE(rig.input->code_pressed_once(last));
+	EXPECT_TRUE(rig.input->code_pressed_once(last));
+}
+
+} // anonymous namespace
