@@ -1,6 +1,7 @@
 // Configuration files of arbitrary bytes, read by a started machine that has
-// coin counters, a network device and an aiming field, so the "counters",
-// "network" and "crosshairs" sections all see what the parser makes of them.
+// coin counters, a network device, an aiming field and two sounds mixed into
+// a speaker, so the "counters", "network", "crosshairs" and "mixer" sections
+// all see what the parser makes of them.
 // Afterwards every stored setting must be inside its range.
 #include "emu/bookkeeping.h"
 #include "emu/config.h"
@@ -12,9 +13,13 @@
 #include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/screen.h"
+#include "emu/sound.h"
+#include "emu/sound_interface.h"
+#include "emu/speaker.h"
 #include "emu/system_list.h"
 #include "util/streams.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,12 +47,35 @@ protected:
 	void device_start() override {}
 };
 
+class fuzz_sound : public device_t, public device_sound_interface
+{
+public:
+	fuzz_sound(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_start() override
+	{
+		stream_alloc(0, 1, 48000);
+		save_item(NAME(m_level));
+	}
+	void sound_stream_update(sound_stream &, const std::vector<read_stream_view> &, std::vector<write_stream_view> &outputs) override
+	{
+		outputs[0].fill(0.0F);
+	}
+
+private:
+	int m_level = 0;
+};
+
 const emu::detail::device_type_impl<fuzz_root> FUZZ_ROOT(
 		&emu::detail::create_device<fuzz_root>, typeid(fuzz_root), "fuzz_root", "Fuzz Root", "fuzz/config_load/config_load.cpp",
 		fuzz_root::unemulated_features(), fuzz_root::imperfect_features());
 const emu::detail::device_type_impl<fuzz_network> FUZZ_NETWORK(
 		&emu::detail::create_device<fuzz_network>, typeid(fuzz_network), "fuzz_network", "Fuzz Network", "fuzz/config_load/config_load.cpp",
 		fuzz_network::unemulated_features(), fuzz_network::imperfect_features());
+const emu::detail::device_type_impl<fuzz_sound> FUZZ_SOUND(
+		&emu::detail::create_device<fuzz_sound>, typeid(fuzz_sound), "fuzz_sound", "Fuzz Sound", "fuzz/config_load/config_load.cpp",
+		fuzz_sound::unemulated_features(), fuzz_sound::imperfect_features());
 
 fuzz_root::fuzz_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, FUZZ_ROOT, tag, owner, clock)
@@ -58,6 +86,15 @@ void fuzz_root::device_add_mconfig(machine_config &config)
 {
 	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
 	config.device_add("eth", FUZZ_NETWORK, 0);
+	speaker_device &speaker = *config.device_add("speaker", SPEAKER, 0);
+	for (const char *tag : { "snd1", "snd2" })
+		config.device_add(tag, FUZZ_SOUND, 0)->add_route(0, speaker, 1.0);
+}
+
+fuzz_sound::fuzz_sound(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, FUZZ_SOUND, tag, owner, clock),
+	device_sound_interface(mconfig, *this)
+{
 }
 
 fuzz_network::fuzz_network(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
@@ -125,6 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	// no host adapters here: every attach ends at -1
 	for (device_network_interface &net : network_interface_enumerator(machine.root_device()))
 		if (net.get_interface() != -1)
+			std::abort();
+
+	// a mixer gain is always a usable number
+	mixer_input info;
+	for (int index = 0; machine.sound().indexed_mixer_input(index, info); index++)
+		if (!std::isfinite(info.stream->input(info.inputnum).user_gain()))
 			std::abort();
 
 	// lockouts and input edges are never settings

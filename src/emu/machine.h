@@ -106,6 +106,8 @@ public:
 	bool ui_active() const noexcept { return m_ui_active; }
 	const std::string &basename() const noexcept { return m_basename; }
 	int sample_rate() const noexcept { return m_sample_rate; }
+	// the sound manager lowers it when nothing will hear the sound
+	void set_sample_rate(int rate) noexcept { m_sample_rate = rate; }
 	std::uint32_t debug_flags_value() const noexcept { return debug_flags; }
 	std::time_t base_time() const noexcept { return m_base_time; }
 	emu_timer *soft_reset_timer() const noexcept { return m_soft_reset_timer; }
@@ -130,6 +132,7 @@ public:
 	// devices started by hand run without these
 	bool has_render() const noexcept { return bool(m_render); }
 	bool has_video() const noexcept { return bool(m_video); }
+	bool has_sound() const noexcept { return bool(m_sound); }
 	bool has_rom_load() const noexcept { return bool(m_romload); }
 	// the managers made so far, in start order (for diagnostics)
 	std::string created_managers() const;

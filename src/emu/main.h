@@ -56,6 +56,14 @@ public:
 	// the front end installs the system selection menu here
 	static inline void (*s_ui_chooser)(running_machine &machine) = nullptr;
 
+	// called after every sound mix; the host may install one
+	static inline void (*s_sound_hook)() = nullptr;
+	static void sound_hook()
+	{
+		if (s_sound_hook)
+			s_sound_hook();
+	}
+
 	// opens the system selection menu
 	static void display_ui_chooser(running_machine &machine)
 	{

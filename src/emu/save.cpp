@@ -9,6 +9,7 @@
 #include "host/osdcore.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
+#include "util/le_bytes.h"
 #include "util/stream_filters.h"
 #include "util/strformat.h"
 
@@ -21,19 +22,6 @@ namespace {
 constexpr bool NATIVE_MSB_FIRST = (std::endian::native == std::endian::big);
 constexpr int FILE_COMPRESSION_LEVEL = 6;
 constexpr std::size_t FILE_BUFFER_SIZE = 16384;
-
-void put_u32le(std::uint8_t *dest, std::uint32_t value) noexcept
-{
-	dest[0] = std::uint8_t(value);
-	dest[1] = std::uint8_t(value >> 8);
-	dest[2] = std::uint8_t(value >> 16);
-	dest[3] = std::uint8_t(value >> 24);
-}
-
-std::uint32_t get_u32le(const std::uint8_t *src) noexcept
-{
-	return std::uint32_t(src[0]) | (std::uint32_t(src[1]) << 8) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[3]) << 24);
-}
 
 // loading a state written in the other byte order?
 bool needs_flip(const std::uint8_t *header) noexcept

@@ -236,6 +236,7 @@ void screen_device::device_start()
 
 	m_vblank_start_time = attotime::zero;
 	m_vblank_end_time = span(m_vblank_period);
+	remember_geometry();
 
 	if (m_scanline_timer)
 		m_scanline_timer->adjust(time_until_pos(0, 0), 0);
@@ -274,8 +275,41 @@ void screen_device::device_reset()
 	m_brightness = 255;
 }
 
+void screen_device::remember_geometry() noexcept
+{
+	m_geometry = geometry{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period };
+}
+
+bool screen_device::loaded_geometry_usable() const noexcept
+{
+	// these size the bitmaps and divide the beam arithmetic
+	constexpr int MAX_SIZE = 4096;
+	if (m_width < 1 || m_width > MAX_SIZE || m_height < 1 || m_height > MAX_SIZE)
+		return false;
+	if (m_visarea.min_x < 0 || m_visarea.min_y < 0 || m_visarea.min_x > m_visarea.max_x || m_visarea.min_y > m_visarea.max_y
+			|| m_visarea.max_x >= m_width || m_visarea.max_y >= m_height)
+		return false;
+	if (m_frame_period <= 0 || m_scantime <= 0 || m_pixeltime <= 0 || m_vblank_period < 0)
+		return false;
+	return m_last_partial_scan >= 0 && m_last_partial_scan <= m_height;
+}
+
 void screen_device::device_post_load()
 {
+	if (loaded_geometry_usable())
+		remember_geometry();
+	else
+	{
+		osd_printf_warning("Screen '%s': the saved geometry or timing is unusable; keeping the current one\n", tag());
+		m_width = m_geometry.width;
+		m_height = m_geometry.height;
+		m_visarea = m_geometry.visarea;
+		m_last_partial_scan = m_geometry.last_partial_scan;
+		m_frame_period = m_geometry.frame_period;
+		m_scantime = m_geometry.scantime;
+		m_pixeltime = m_geometry.pixeltime;
+		m_vblank_period = m_geometry.vblank_period;
+	}
 	realloc_screen_bitmaps();
 }
 
@@ -358,6 +392,8 @@ void screen_device::configure(int width, int height, const rectangle &visarea, a
 		reset_partial_updates();
 	else
 		m_scanline0_timer->adjust(time_until_pos(0, 0));
+
+	remember_geometry();
 
 	if (machine().has_video())
 		machine().video().update_refresh_speed();

@@ -10,6 +10,7 @@
 #include "emu/device.h"
 #include "emu/device_delegate.h"
 #include "emu/object_finder.h"
+#include "emu/palette_interface.h" // the palette finder needs the whole type
 #include "emu/render.h"
 #include "util/bitmap.h"
 #include "util/delegate.h"
@@ -22,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-class device_palette_interface;
 class emu_timer;
 class screen_device;
 
@@ -352,6 +352,19 @@ private:
 	bool m_is_primary_screen = false;
 	std::vector<std::unique_ptr<callback_item>> m_callback_list;
 	std::vector<std::unique_ptr<auto_bitmap_item>> m_auto_bitmap_list;
+
+	// the geometry and timing in force, kept outside the saved items so that
+	// a load with unusable values can be undone
+	struct geometry
+	{
+		int width, height;
+		rectangle visarea;
+		int last_partial_scan;
+		attoseconds_t frame_period, scantime, pixeltime, vblank_period;
+	};
+	geometry m_geometry{};
+	void remember_geometry() noexcept;
+	bool loaded_geometry_usable() const noexcept;
 
 	static int m_id_counter;
 };

@@ -1,10 +1,25 @@
-// Sound streams: sample rings, views, pulling the graph and resampling.
+// Sound streams: sample rings, views, pulling the graph and resampling;
+// the manager's mix, its settings and its save-state block.
 #include "emu/sound.h"
 
 #include "emu/device.h"
 #include "emu/emu_exception.h"
+#include "emu/config.h"
+#include "emu/emuopts.h"
 #include "emu/machine.h"
+#include "emu/main.h"
+#include "emu/save.h"
 #include "emu/schedule.h"
+#include "emu/speaker.h"
+#include "emu/sound_interface.h"
+#include "emu/video.h"
+#include "host/osdepend.h"
+#include "util/le_bytes.h"
+#include "util/wavwrite.h"
+#include "util/xml.h"
+
+#include <cmath>
+#include <cstring>
 
 #include <algorithm>
 
@@ -233,6 +248,17 @@ sound_stream::sound_stream(device_t &device, std::uint32_t inputs, std::uint32_t
 	m_output_base(output_base),
 	m_output_view(outputs)
 {
+	// saved under a tag of the manager's counter; resamplers take the next ones
+	save_manager *save = nullptr;
+	std::string state_tag;
+	if (device.has_running_machine() && device.machine().has_sound() && device.machine().save().registration_allowed())
+	{
+		save = &device.machine().save();
+		state_tag = std::to_string(device.machine().sound().unique_id());
+		save->save_item(&device, "stream.sample_rate", state_tag.c_str(), 0, m_sample_rate, "m_sample_rate");
+		save->register_postload(save_manager::save_prepost_delegate(&sound_stream::postload, "sound_stream::postload", this));
+	}
+
 	for (std::uint32_t index = 0; index < inputs; index++)
 	{
 		sound_stream_output *resampler = nullptr;
@@ -242,11 +268,24 @@ sound_stream::sound_stream(device_t &device, std::uint32_t inputs, std::uint32_t
 			resampler = &m_resampler_list.back()->output(0);
 		}
 		m_input[index].init(*this, int(index), resampler);
+		if (save)
+		{
+			save->save_item(&device, "stream.input", state_tag.c_str(), int(index), m_input[index].m_gain, "m_gain");
+			save->save_item(&device, "stream.input", state_tag.c_str(), int(index), m_input[index].m_user_gain, "m_user_gain");
+		}
 	}
 
 	m_output.reserve(outputs);
 	for (std::uint32_t index = 0; index < outputs; index++)
+	{
 		m_output.emplace_back(*this, int(index));
+		if (save)
+			save->save_item(&device, "stream.output", state_tag.c_str(), int(index), m_output.back().m_gain, "m_gain");
+	}
+
+	if (m_synchronous && device.has_running_machine())
+		m_sync_timer = device.machine().scheduler().timer_alloc(
+				timer_expired_delegate(&sound_stream::sync_update, "sound_stream::sync_update", this));
 
 	sample_rate_changed();
 }
@@ -365,6 +404,47 @@ void sound_stream::sample_rate_changed()
 		return;
 	for (sound_stream_output &output : m_output)
 		output.buffer().set_sample_rate(m_sample_rate, true);
+	if (m_synchronous)
+		reprime_sync_timer();
+}
+
+void sound_stream::reprime_sync_timer()
+{
+	if (!m_sync_timer || m_output.empty())
+		return;
+	const attotime now = m_device.machine().scheduler().time();
+	const attotime target = m_output[0].buffer().end_time() + attotime(0, 1);
+	m_sync_timer->adjust(target > now ? target - now : attotime());
+}
+
+void sound_stream::sync_update(void *ptr, std::int32_t param)
+{
+	(void)ptr;
+	(void)param;
+	update();
+	reprime_sync_timer();
+}
+
+void sound_stream::postload()
+{
+	// the ends follow the restored time; the manager's block may refine them
+	attotime last = m_device.machine().scheduler().time();
+	if (m_device.machine().has_sound() && m_device.machine().sound().last_update() < last)
+		last = m_device.machine().sound().last_update();
+	for (sound_stream_output &output : m_output)
+	{
+		stream_buffer &buffer = output.buffer();
+		const attoseconds_t period = buffer.sample_period_attoseconds();
+		std::int32_t seconds = last.seconds();
+		std::uint64_t sample = (std::uint64_t(last.attoseconds()) + std::uint64_t(period) - 1) / std::uint64_t(period);
+		if (buffer.sample_rate() > 0 && sample >= buffer.sample_rate())
+		{
+			sample -= buffer.sample_rate();
+			seconds++;
+		}
+		buffer.set_end(seconds, std::uint32_t(sample));
+	}
+	sample_rate_changed();
 }
 
 // default_resampler_stream
@@ -451,4 +531,515 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 			srcpos = remaining;
 		}
 	}
+}
+
+// sound_manager
+
+namespace {
+
+osd_interface *host_layer(running_machine &machine) noexcept
+{
+	return machine.manager() ? &machine.manager()->osd() : nullptr;
+}
+
+void put_float(std::uint8_t *dest, float value) noexcept
+{
+	std::uint32_t bits;
+	std::memcpy(&bits, &value, sizeof(bits));
+	put_u32le(dest, bits);
+}
+
+float get_float(const std::uint8_t *src) noexcept
+{
+	const std::uint32_t bits = get_u32le(src);
+	float value;
+	std::memcpy(&value, &bits, sizeof(value));
+	return value;
+}
+
+} // namespace
+
+sound_manager::sound_manager(running_machine &machine) :
+	m_machine(machine)
+{
+	const std::size_t rate = std::size_t(machine.sample_rate() > 0 ? machine.sample_rate() : 1);
+	m_finalmix.resize(rate);
+	m_leftmix.resize(rate);
+	m_rightmix.resize(rate);
+	m_compressor_enabled = machine.options().int_value("compressor") != 0;
+	osd_interface *const osd = host_layer(machine);
+	m_nosound_mode = osd && osd->no_sound();
+
+	// nothing will hear the sound: mix at a low rate
+	if (m_nosound_mode && !*machine.options().value("wavwrite") && !*machine.options().value("aviwrite"))
+		machine.set_sample_rate(11025);
+
+	machine.configuration().config_register("mixer",
+			configuration_manager::load_delegate(&sound_manager::config_load, this),
+			configuration_manager::save_delegate(&sound_manager::config_save, this));
+
+	machine.add_notifier(MACHINE_NOTIFY_PAUSE, machine_notify_delegate(&sound_manager::pause, this));
+	machine.add_notifier(MACHINE_NOTIFY_RESUME, machine_notify_delegate(&sound_manager::resume, this));
+	machine.add_notifier(MACHINE_NOTIFY_RESET, machine_notify_delegate(&sound_manager::reset, this));
+	machine.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&sound_manager::stop_recording, this));
+
+	machine.save().save_item(nullptr, "global", nullptr, 0, m_last_update, "m_last_update");
+
+	set_attenuation(float(machine.options().int_value("volume")));
+
+	m_update_timer = machine.scheduler().timer_alloc(timer_expired_delegate(&sound_manager::update, "sound_manager::update", this));
+	m_update_timer->adjust(STREAMS_UPDATE_ATTOTIME, 0, STREAMS_UPDATE_ATTOTIME);
+}
+
+sound_manager::~sound_manager()
+{
+	m_orphan_stream_list.clear();
+	while (!m_stream_list.empty())
+		m_stream_list.pop_back();
+	m_wavfile.reset();
+}
+
+sound_stream *sound_manager::stream_alloc(device_t &device, std::uint32_t inputs, std::uint32_t outputs, std::uint32_t sample_rate,
+		stream_update_delegate callback, sound_stream_flags flags)
+{
+	// output numbers run on across a device's streams
+	std::uint32_t output_base = 0;
+	for (const auto &stream : m_stream_list)
+		if (&stream->device() == &device)
+			output_base += std::uint32_t(stream->output_count());
+
+	auto stream = std::make_unique<sound_stream>(device, inputs, outputs, output_base, sample_rate, flags);
+	stream->m_callback = std::move(callback);
+	m_stream_list.push_back(std::move(stream));
+	return m_stream_list.back().get();
+}
+
+void sound_manager::mute(bool mute, std::uint8_t reason)
+{
+	const bool was_muted = is_muted();
+	if (mute)
+		m_muted |= reason;
+	else
+		m_muted &= std::uint8_t(~reason);
+	if (was_muted != is_muted())
+		set_attenuation(float(m_attenuation));
+}
+
+void sound_manager::set_attenuation(float attenuation)
+{
+	m_attenuation = int(attenuation);
+	if (osd_interface *const osd = host_layer(m_machine))
+		osd->set_mastervolume(is_muted() ? -32 : m_attenuation);
+}
+
+bool sound_manager::start_recording()
+{
+	m_start_recording_calls++;
+	const char *const filename = m_machine.options().value("wavwrite");
+	return *filename ? start_recording(filename) : false;
+}
+
+bool sound_manager::start_recording(std::string_view filename)
+{
+	if (m_wavfile)
+		return false;
+	m_wavfile = util::wav_open(filename, m_machine.sample_rate(), 2);
+	return bool(m_wavfile);
+}
+
+void sound_manager::stop_recording()
+{
+	m_wavfile.reset();
+}
+
+void sound_manager::reset()
+{
+	for (device_sound_interface &sound : sound_interface_enumerator(m_machine.root_device()))
+		sound.device().reset();
+
+	apply_sample_rate_changes();
+
+	if (!m_first_reset)
+		return;
+	m_first_reset = false;
+
+	// what no speaker reaches is still brought up to date after every mix
+	for (const auto &stream : m_stream_list)
+		m_orphan_stream_list.emplace(stream.get(), 0);
+	for (speaker_device &speaker : speaker_device_enumerator(m_machine.root_device()))
+	{
+		int outputnum = 0;
+		if (sound_stream *const stream = speaker.output_to_stream_output(0, outputnum))
+			recursive_remove_stream_from_orphan_list(stream);
+		m_speakers.push_back(&speaker);
+	}
+}
+
+void sound_manager::recursive_remove_stream_from_orphan_list(sound_stream *stream)
+{
+	m_orphan_stream_list.erase(stream);
+	for (int index = 0; index < stream->input_count(); index++)
+		if (sound_stream_output *const source = stream->input(index).source())
+			recursive_remove_stream_from_orphan_list(&source->stream());
+}
+
+void sound_manager::apply_sample_rate_changes()
+{
+	for (speaker_device &speaker : speaker_device_enumerator(m_machine.root_device()))
+	{
+		int outputnum = 0;
+		if (sound_stream *const stream = speaker.output_to_stream_output(0, outputnum))
+			stream->apply_sample_rate_changes(m_update_number, std::uint32_t(m_machine.sample_rate()));
+	}
+}
+
+std::uint32_t sound_manager::stream_speed_factor() const
+{
+	// a factor of 0 leaves time unscaled, as the throttle does
+	const std::uint32_t factor = m_machine.has_video() ? m_machine.video().speed_factor() : 1000;
+	return factor ? factor : 1000;
+}
+
+float sound_manager::adjust_toward_compressor_scale(float curscale, float prevsample, float rawsample) const noexcept
+{
+	float proposed;
+	if (curscale < m_compressor_scale)
+	{
+		proposed = curscale + 0.01F;
+		if (proposed > m_compressor_scale)
+			proposed = m_compressor_scale;
+	}
+	else
+	{
+		proposed = curscale - 0.01F;
+		if (proposed < m_compressor_scale)
+			proposed = m_compressor_scale;
+	}
+	const float current = rawsample * curscale;
+	const float candidate = rawsample * proposed;
+	if ((current < prevsample && candidate < prevsample) || (current > prevsample && candidate > prevsample))
+		return proposed;
+	return curscale;
+}
+
+void sound_manager::update(void *ptr, std::int32_t param)
+{
+	(void)ptr;
+	(void)param;
+
+	// 1: whole samples at the machine's rate since the last update
+	const attotime now = m_machine.scheduler().time();
+	const attoseconds_t period = ATTOSECONDS_PER_SECOND / (m_machine.sample_rate() > 0 ? m_machine.sample_rate() : 1);
+	const attotime span = (now > m_last_update) ? now - m_last_update : attotime();
+	std::uint32_t samples = std::uint32_t(span.attoseconds() / period);
+	if (samples > m_leftmix.size())
+		samples = std::uint32_t(m_leftmix.size());
+	m_samples_this_update = samples;
+	const attotime endtime = m_last_update + attotime(0, attoseconds_t(samples) * period);
+
+	// 2-3: the speakers
+	std::fill_n(m_leftmix.begin(), samples, 0.0F);
+	std::fill_n(m_rightmix.begin(), samples, 0.0F);
+	const bool suppress = (m_muted & MUTE_REASON_SYSTEM) != 0;
+	for (speaker_device *speaker : m_speakers)
+		speaker->mix(m_leftmix.data(), m_rightmix.data(), m_last_update, endtime, int(samples), suppress);
+
+	// 4-5: the limiter drops at once, holds, then rises 1 % per update
+	float peak = 0.0F;
+	for (std::uint32_t i = 0; i < samples; i++)
+	{
+		peak = std::max(peak, std::fabs(m_leftmix[i]));
+		peak = std::max(peak, std::fabs(m_rightmix[i]));
+	}
+	float lscale = m_compressor_scale;
+	float rscale = m_compressor_scale;
+	if (peak * m_compressor_scale > 1.0F)
+	{
+		m_compressor_scale = 1.0F / peak;
+		m_compressor_counter = 10;
+	}
+	else if (m_compressor_counter != 0)
+		m_compressor_counter--;
+	else if (m_compressor_scale < 1.0F && double(peak) * 1.01 * double(m_compressor_scale) < 1.0)
+	{
+		m_compressor_scale *= 1.01F;
+		if (m_compressor_scale > 1.0F)
+			m_compressor_scale = 1.0F;
+	}
+
+	// 6: downmix at the speed factor, easing toward the new scale
+	const std::uint32_t step = stream_speed_factor();
+	const std::uint64_t limit = std::uint64_t(samples) * 1000;
+	std::uint64_t position = m_finalmix_leftover;
+	if (position < limit)
+	{
+		// slow speeds repeat samples beyond the one second the mix holds
+		const std::uint64_t values = 2 * ((limit - position + step - 1) / step);
+		if (values > m_finalmix.size())
+			m_finalmix.resize(std::size_t(values));
+	}
+	const std::uint64_t first = position;
+	std::uint32_t index_out = 0;
+	float lprev = 0.0F;
+	float rprev = 0.0F;
+	for (; position < limit; position += step)
+	{
+		const std::size_t index = std::size_t(position / 1000);
+
+		float raw = m_leftmix[index];
+		if (lscale != m_compressor_scale && position != first)
+			lscale = adjust_toward_compressor_scale(lscale, lprev, raw);
+		lprev = raw * lscale;
+		float value = std::clamp(m_compressor_enabled ? lprev : raw, -1.0F, 1.0F);
+		m_finalmix[index_out++] = std::int16_t(value * 32767.0F);
+
+		raw = m_rightmix[index];
+		if (rscale != m_compressor_scale && position != first)
+			rscale = adjust_toward_compressor_scale(rscale, rprev, raw);
+		rprev = raw * rscale;
+		value = std::clamp(m_compressor_enabled ? rprev : raw, -1.0F, 1.0F);
+		m_finalmix[index_out++] = std::int16_t(value * 32767.0F);
+	}
+	m_finalmix_leftover = std::uint32_t(position - limit);
+	m_finalmix_values = index_out;
+
+	// 7: hand the block on
+	const int frames = int(index_out / 2);
+	if (frames > 0)
+	{
+		osd_interface *const osd = host_layer(m_machine);
+		if (osd && !m_nosound_mode)
+			osd->update_audio_stream(m_finalmix.data(), frames);
+		if (osd)
+			osd->add_audio_to_recording(m_finalmix.data(), frames);
+		if (m_machine.has_video())
+			m_machine.video().add_sound_to_recording(m_finalmix.data(), frames);
+		if (m_wavfile)
+			util::wav_add_data_16(*m_wavfile, m_finalmix.data(), int(index_out));
+	}
+
+	// 8: what no speaker pulls
+	for (const auto &orphan : m_orphan_stream_list)
+		orphan.first->update();
+
+	// 9
+	m_last_update = endtime;
+	m_update_number++;
+	apply_sample_rate_changes();
+	emulator_info::sound_hook();
+}
+
+void sound_manager::samples(std::int16_t *buffer) const
+{
+	std::copy_n(m_finalmix.begin(), std::min<std::size_t>(m_finalmix.size(), 2 * std::size_t(m_samples_this_update)), buffer);
+}
+
+bool sound_manager::indexed_mixer_input(int index, mixer_input &info) const
+{
+	if (index >= 0)
+	{
+		for (device_mixer_interface &mixer : mixer_interface_enumerator(m_machine.root_device()))
+		{
+			const int inputs = mixer.inputs();
+			if (index < inputs)
+			{
+				info.mixer = &mixer;
+				info.stream = mixer.input_to_stream_input(index, info.inputnum);
+				if (info.stream)
+					return true;
+				break;
+			}
+			index -= inputs;
+		}
+	}
+	info.mixer = nullptr;
+	info.stream = nullptr;
+	info.inputnum = 0;
+	return false;
+}
+
+void sound_manager::config_load(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode)
+{
+	(void)cfg_level;
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	for (const util::xml::data_node *channel = parentnode->get_child("channel"); channel; channel = channel->get_next_sibling("channel"))
+	{
+		mixer_input info;
+		if (!indexed_mixer_input(int(channel->get_attribute_int("index", -1)), info))
+			continue;
+		const float defvol = channel->get_attribute_float("defvol", 1.0F);
+		const float newvol = channel->get_attribute_float("newvol", -1000.0F);
+		if (newvol == -1000.0F)
+			continue;
+		// a "defvol" of 0 would give no usable gain
+		const float gain = newvol / defvol;
+		if (std::isfinite(gain))
+			info.stream->input(info.inputnum).set_user_gain(gain);
+	}
+}
+
+void sound_manager::config_save(config_type cfg_type, util::xml::data_node *parentnode)
+{
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	mixer_input info;
+	for (int index = 0; indexed_mixer_input(index, info); index++)
+	{
+		const float gain = info.stream->input(info.inputnum).user_gain();
+		if (gain == 1.0F)
+			continue;
+		if (util::xml::data_node *const channel = parentnode->add_child("channel", nullptr))
+		{
+			channel->set_attribute_int("index", index);
+			channel->set_attribute_float("newvol", gain);
+		}
+	}
+}
+
+std::vector<sound_stream *> sound_manager::state_streams() const
+{
+	std::vector<sound_stream *> result;
+	for (const auto &stream : m_stream_list)
+	{
+		result.push_back(stream.get());
+		for (const auto &resampler : stream->resamplers())
+			result.push_back(resampler.get());
+	}
+	return result;
+}
+
+std::uint32_t sound_manager::state_size() const
+{
+	std::uint64_t size = STATE_HEADER_SIZE;
+	for (const sound_stream *stream : state_streams())
+		size += STATE_STREAM_SIZE + std::uint64_t(STATE_OUTPUT_SIZE) * std::uint64_t(stream->output_count());
+	return std::uint32_t(size);
+}
+
+bool sound_manager::write_state(void *buffer, std::uint32_t length)
+{
+	return buffer && transfer_state(static_cast<std::uint8_t *>(buffer), length, false, false);
+}
+
+bool sound_manager::read_state(const void *buffer, std::uint32_t length, bool check_only)
+{
+	if (!buffer)
+		return false;
+	// every test runs before anything changes, so a full read never stops half-way
+	std::uint8_t *const data = const_cast<std::uint8_t *>(static_cast<const std::uint8_t *>(buffer));
+	if (!transfer_state(data, length, true, true))
+		return false;
+	return check_only || transfer_state(data, length, true, false);
+}
+
+bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only)
+{
+	const std::vector<sound_stream *> streams = state_streams();
+	if (length != state_size())
+		return false;
+
+	// header
+	if (!reading)
+	{
+		std::memcpy(buffer, "AUDS", 4);
+		put_u32le(buffer + 4, STATE_VERSION);
+		put_u32le(buffer + 8, std::uint32_t(streams.size()));
+		put_u32le(buffer + 12, m_update_number);
+		put_u32le(buffer + 16, m_finalmix_leftover);
+		put_float(buffer + 20, m_compressor_scale);
+		put_u32le(buffer + 24, std::uint32_t(m_compressor_counter));
+		put_u32le(buffer + 28, 0);
+	}
+	else
+	{
+		if (std::memcmp(buffer, "AUDS", 4) != 0 || get_u32le(buffer + 4) != STATE_VERSION || get_u32le(buffer + 8) != streams.size())
+			return false;
+		if (!check_only)
+		{
+			m_update_number = get_u32le(buffer + 12);
+			m_finalmix_leftover = get_u32le(buffer + 16);
+			m_compressor_scale = get_float(buffer + 20);
+			m_compressor_counter = std::int32_t(get_u32le(buffer + 24));
+		}
+	}
+
+	const auto rate_ok = [] (std::uint32_t rate) { return rate >= sound_stream::SAMPLE_RATE_OFF && rate <= STATE_MAX_RATE; };
+	const auto pending_ok = [] (std::uint32_t rate) { return rate == sound_stream::SAMPLE_RATE_INVALID || rate <= STATE_MAX_RATE; };
+
+	std::uint8_t *record = buffer + STATE_HEADER_SIZE;
+	for (sound_stream *stream : streams)
+	{
+		auto *const resampler = dynamic_cast<default_resampler_stream *>(stream);
+		std::uint32_t rate;
+		if (!reading)
+		{
+			rate = stream->current_sample_rate();
+			put_u32le(record + 0, rate);
+			put_u32le(record + 4, stream->pending_sample_rate());
+			put_u32le(record + 8, stream->last_sample_rate_update());
+			put_u32le(record + 12, std::uint32_t(stream->output_count()));
+			put_u32le(record + 16, resampler ? resampler->max_latency() : 0);
+			put_u32le(record + 20, 0);
+			if (!rate_ok(rate) || !pending_ok(stream->pending_sample_rate()) || (resampler && resampler->max_latency() > STATE_MAX_LATENCY))
+				return false;
+		}
+		else
+		{
+			rate = get_u32le(record + 0);
+			const std::uint32_t pending = get_u32le(record + 4);
+			if (!rate_ok(rate) || !pending_ok(pending) || get_u32le(record + 12) != std::uint32_t(stream->output_count()))
+				return false;
+			if (get_u32le(record + 16) > STATE_MAX_LATENCY || get_u32le(record + 20) != 0)
+				return false;
+			if (!check_only)
+			{
+				stream->restore_rates(rate, pending, get_u32le(record + 8));
+				if (resampler)
+					resampler->set_max_latency(get_u32le(record + 16));
+			}
+		}
+		record += STATE_STREAM_SIZE;
+
+		for (int outputnum = 0; outputnum < stream->output_count(); outputnum++, record += STATE_OUTPUT_SIZE)
+		{
+			sound_stream_output &output = stream->output(outputnum);
+			stream_buffer &ring = output.buffer();
+			std::uint8_t *const samples = record + 16;
+			if (!reading)
+			{
+				put_u32le(record + 0, ring.sample_rate());
+				put_u32le(record + 4, std::uint32_t(ring.end_second()));
+				put_u32le(record + 8, ring.end_sample());
+				put_u32le(record + 12, 0);
+				if (ring.sample_rate() != rate || ring.end_sample() >= ring.sample_rate())
+					return false;
+				const std::uint32_t stored = std::min(STATE_SAMPLES, ring.sample_rate());
+				std::int64_t index = ring.end_sample();
+				for (std::uint32_t i = 0; i < STATE_SAMPLES; i++)
+					put_float(samples + 4 * i, (i < stored) ? ring.get(--index) : 0.0F);
+			}
+			else
+			{
+				const std::uint32_t bufrate = get_u32le(record + 0);
+				const std::uint32_t endsample = get_u32le(record + 8);
+				if (bufrate != rate || endsample >= bufrate)
+					return false;
+				if (!check_only)
+				{
+					ring.set_sample_rate(bufrate, false);
+					ring.set_end(std::int32_t(get_u32le(record + 4)), endsample);
+					output.clear_resamplers();
+					const std::uint32_t stored = std::min(STATE_SAMPLES, bufrate);
+					std::int64_t index = endsample;
+					for (std::uint32_t i = 0; i < stored; i++)
+						ring.put(--index, get_float(samples + 4 * i));
+				}
+			}
+		}
+	}
+	(void)length;
+	return true;
 }

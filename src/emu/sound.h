@@ -6,15 +6,24 @@
 
 #include "emu/attotime.h"
 #include "util/delegate.h"
+#include "util/wavwrite.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class running_machine;
 class device_t;
+class device_mixer_interface;
+class emu_timer;
+class speaker_device;
 class sound_stream;
+enum class config_type : int;
+enum class config_level : int;
+namespace util::xml { class data_node; }
 class read_stream_view;
 class write_stream_view;
 
@@ -44,8 +53,10 @@ public:
 	void put(std::int64_t index, stream_sample_t sample) noexcept { m_buffer[wrap(index)] = sample; }
 
 	attotime end_time() const noexcept;
+	std::int32_t end_second() const noexcept { return m_end_second; }
 	std::uint32_t end_sample() const noexcept { return m_end_sample; }
 	void set_end_time(const attotime &time) noexcept;
+	void set_end(std::int32_t second, std::uint32_t sample) noexcept { m_end_second = second; m_end_sample = sample; }
 	attotime index_time(std::int64_t index) const noexcept;
 	std::uint32_t time_to_buffer_index(const attotime &time, bool round_up, bool allow_expansion = false);
 	void set_sample_rate(std::uint32_t rate, bool resample);
@@ -59,7 +70,17 @@ private:
 	}
 	std::size_t wrap(std::int64_t index) const noexcept
 	{
+		// views span at most one ring, so one step almost always does
 		const std::int64_t size = std::int64_t(ring());
+		if (index >= 0)
+		{
+			if (index < size)
+				return std::size_t(index);
+			if (index < 2 * size)
+				return std::size_t(index - size);
+		}
+		else if (index >= -size)
+			return std::size_t(index + size);
 		const std::int64_t rem = index % size;
 		return std::size_t(rem < 0 ? rem + size : rem);
 	}
@@ -139,6 +160,7 @@ public:
 	// the output an input with the given resampler reads: this one when the
 	// rates match, else one resampler per rate shared by all readers
 	sound_stream_output &optimize_resampler(sound_stream_output *input_resampler);
+	void clear_resamplers() noexcept { m_resampler_list.clear(); }
 
 private:
 	sound_stream *m_stream;
@@ -146,6 +168,8 @@ private:
 	int m_index;
 	float m_gain = 1.0F;
 	std::vector<sound_stream_output *> m_resampler_list;
+
+	friend class sound_stream;
 };
 
 class sound_stream_input
@@ -179,6 +203,8 @@ private:
 	int m_index = 0;
 	float m_gain = 1.0F;
 	float m_user_gain = 1.0F;
+
+	friend class sound_stream;
 };
 
 class sound_stream
@@ -203,6 +229,19 @@ public:
 	// the rate in force after the next rate change: the pending one, else the current one
 	std::uint32_t sample_rate() const noexcept { return m_pending_sample_rate != SAMPLE_RATE_INVALID ? m_pending_sample_rate : m_sample_rate; }
 	std::uint32_t current_sample_rate() const noexcept { return m_sample_rate; }
+	std::uint32_t pending_sample_rate() const noexcept { return m_pending_sample_rate; }
+	std::uint32_t last_sample_rate_update() const noexcept { return m_last_sample_rate_update; }
+	bool synchronous() const noexcept { return m_synchronous; }
+	emu_timer *sync_timer() const noexcept { return m_sync_timer; }
+	// this stream's own resamplers, one per input unless resampling is off
+	const std::vector<std::unique_ptr<sound_stream>> &resamplers() const noexcept { return m_resampler_list; }
+	// what a sound block restores, checked by its reader
+	void restore_rates(std::uint32_t rate, std::uint32_t pending, std::uint32_t last_update) noexcept
+	{
+		m_sample_rate = rate;
+		m_pending_sample_rate = pending;
+		m_last_sample_rate_update = last_update;
+	}
 	sound_stream_flags flags() const noexcept { return m_flags; }
 	int input_count() const noexcept { return int(m_input.size()); }
 	int output_count() const noexcept { return int(m_output.size()); }
@@ -225,7 +264,14 @@ public:
 	void apply_sample_rate_changes(std::uint32_t update_number, std::uint32_t downstream_rate);
 	void sample_rate_changed();
 
+	// a synchronous stream makes one sample each time its timer fires
+	void reprime_sync_timer();
+	void sync_update(void *ptr, std::int32_t param);
+	void postload();
+
 protected:
+	friend class sound_manager;
+
 	std::string m_name;
 	stream_update_delegate m_callback;
 
@@ -239,6 +285,7 @@ private:
 	bool m_synchronous;
 	bool m_resampling_disabled;
 	sound_stream_flags m_flags;
+	emu_timer *m_sync_timer = nullptr;
 	std::vector<sound_stream_input> m_input;
 	std::vector<read_stream_view> m_input_view;
 	std::vector<std::unique_ptr<sound_stream>> m_resampler_list;
@@ -256,6 +303,7 @@ public:
 	explicit default_resampler_stream(device_t &device);
 
 	std::uint32_t max_latency() const noexcept { return m_max_latency; }
+	void set_max_latency(std::uint32_t latency) noexcept { m_max_latency = latency; }
 	void resampler_sound_update(sound_stream &stream, const std::vector<read_stream_view> &inputs,
 			std::vector<write_stream_view> &outputs);
 
@@ -263,45 +311,128 @@ private:
 	std::uint32_t m_max_latency = 0;
 };
 
+// The answer of sound_manager::indexed_mixer_input.
+struct mixer_input
+{
+	device_mixer_interface *mixer = nullptr;
+	sound_stream *stream = nullptr;
+	int inputnum = 0;
+};
+
+// Owns the sound graph; every 20 ms of emulated time it mixes the speakers
+// into 16-bit stereo and hands the block to the host layer.
 class sound_manager
 {
 public:
 	static constexpr std::uint8_t MUTE_REASON_PAUSE = 0x01;
 	static constexpr std::uint8_t MUTE_REASON_UI = 0x02;
+	static constexpr std::uint8_t MUTE_REASON_DEBUGGER = 0x04;
+	static constexpr std::uint8_t MUTE_REASON_SYSTEM = 0x08;
+	static constexpr attotime STREAMS_UPDATE_ATTOTIME = attotime(0, 20'000'000'000'000'000);
 
-	explicit sound_manager(running_machine &machine) : m_machine(machine) {}
+	// the sound block of host save states
+	static constexpr std::uint32_t STATE_MAGIC = 0x53445541; // "AUDS" read little-endian
+	static constexpr std::uint32_t STATE_VERSION = 1;
+	static constexpr std::uint32_t STATE_HEADER_SIZE = 32;
+	static constexpr std::uint32_t STATE_STREAM_SIZE = 24;
+	static constexpr std::uint32_t STATE_SAMPLES = 4096;
+	static constexpr std::uint32_t STATE_OUTPUT_SIZE = 16 + 4 * STATE_SAMPLES;
+	static constexpr std::uint32_t STATE_MAX_RATE = 48000;
+	static constexpr std::uint32_t STATE_MAX_LATENCY = 2048;
+
+	explicit sound_manager(running_machine &machine);
+	~sound_manager();
+	sound_manager(const sound_manager &) = delete;
+	sound_manager &operator=(const sound_manager &) = delete;
 
 	running_machine &machine() const noexcept { return m_machine; }
 
 	// every stream of the machine, in creation order
 	const std::vector<std::unique_ptr<sound_stream>> &streams() const noexcept { return m_stream_list; }
-
 	sound_stream *stream_alloc(device_t &device, std::uint32_t inputs, std::uint32_t outputs, std::uint32_t sample_rate,
-			stream_update_delegate callback, sound_stream_flags flags)
-	{
-		m_stream_list.push_back(std::make_unique<sound_stream>(device, inputs, outputs, sample_rate, std::move(callback), flags));
-		return m_stream_list.back().get();
-	}
+			stream_update_delegate callback, sound_stream_flags flags);
 
-	// sets or clears one mute reason
-	void mute(bool mute, std::uint8_t reason)
-	{
-		if (mute)
-			m_muted |= reason;
-		else
-			m_muted &= std::uint8_t(~reason);
-	}
+	// read, then incremented, by every new stream for its save-state tag
+	int unique_id() noexcept { return m_unique_id++; }
+	attotime last_update() const noexcept { return m_last_update; }
+	std::uint32_t update_number() const noexcept { return m_update_number; }
+	std::uint32_t finalmix_leftover() const noexcept { return m_finalmix_leftover; }
+	std::uint32_t samples_this_update() const noexcept { return m_samples_this_update; }
+	float compressor_scale() const noexcept { return m_compressor_scale; }
+	int compressor_counter() const noexcept { return m_compressor_counter; }
+	bool compressor_enabled() const noexcept { return m_compressor_enabled; }
+	void set_compressor_enabled(bool enabled) noexcept { m_compressor_enabled = enabled; }
+	bool nosound_mode() const noexcept { return m_nosound_mode; }
+	int attenuation() const noexcept { return m_attenuation; }
+	const std::vector<speaker_device *> &speakers() const noexcept { return m_speakers; }
+	const std::map<sound_stream *, std::uint8_t> &orphan_streams() const noexcept { return m_orphan_stream_list; }
+	emu_timer *update_timer() const noexcept { return m_update_timer; }
+
+	// sets or clears mute reasons; the host layer hears -32 while any is set
+	void mute(bool mute, std::uint8_t reason);
 	std::uint8_t muted() const noexcept { return m_muted; }
+	bool is_muted() const noexcept { return m_muted != 0; }
+	void pause() { mute(true, MUTE_REASON_PAUSE); }
+	void resume() { mute(false, MUTE_REASON_PAUSE); }
+	void set_attenuation(float attenuation);
 
-	// opens the file the "wavwrite" option names, when it is set
-	void start_recording() { ++m_start_recording_calls; }
+	// WAV recording of the mixed output
+	bool start_recording();
+	bool start_recording(std::string_view filename);
+	void stop_recording();
+	bool is_recording() const noexcept { return bool(m_wavfile); }
 	int start_recording_calls() const noexcept { return m_start_recording_calls; }
 
+	void reset();
+	void update(void *ptr = nullptr, std::int32_t param = 0);
+	void apply_sample_rate_changes();
+
+	bool indexed_mixer_input(int index, mixer_input &info) const;
+	// the latest block, interleaved left and right
+	void samples(std::int16_t *buffer) const;
+	const std::vector<std::int16_t> &finalmix() const noexcept { return m_finalmix; }
+	std::uint32_t finalmix_values() const noexcept { return m_finalmix_values; }
+
+	float adjust_toward_compressor_scale(float curscale, float prevsample, float rawsample) const noexcept;
+
+	// the "mixer" section of the configuration files
+	void config_load(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode);
+	void config_save(config_type cfg_type, util::xml::data_node *parentnode);
+
+	// the "AUDS" block: the graph fixes its size; check-only reads change nothing
+	std::vector<sound_stream *> state_streams() const;
+	std::uint32_t state_size() const;
+	bool write_state(void *buffer, std::uint32_t length);
+	bool read_state(const void *buffer, std::uint32_t length, bool check_only);
+
 private:
+	bool transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only);
+	void recursive_remove_stream_from_orphan_list(sound_stream *stream);
+	std::uint32_t stream_speed_factor() const;
+
 	running_machine &m_machine;
+	emu_timer *m_update_timer = nullptr;
+	std::vector<speaker_device *> m_speakers;
+	std::uint32_t m_update_number = 0;
+	attotime m_last_update;
+	std::uint32_t m_finalmix_leftover = 0;
+	std::uint32_t m_samples_this_update = 0;
+	std::uint32_t m_finalmix_values = 0;
+	std::vector<std::int16_t> m_finalmix;
+	std::vector<float> m_leftmix;
+	std::vector<float> m_rightmix;
+	float m_compressor_scale = 1.0F;
+	int m_compressor_counter = 0;
+	bool m_compressor_enabled = true;
 	std::uint8_t m_muted = 0;
-	int m_start_recording_calls = 0;
+	bool m_nosound_mode = false;
+	int m_attenuation = 0;
+	int m_unique_id = 0;
+	std::unique_ptr<util::wav_file, util::wav_file_deleter> m_wavfile;
 	std::vector<std::unique_ptr<sound_stream>> m_stream_list;
+	std::map<sound_stream *, std::uint8_t> m_orphan_stream_list;
+	bool m_first_reset = true;
+	int m_start_recording_calls = 0;
 };
 
 #endif // KIRO_EMU_SOUND_H

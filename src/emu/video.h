@@ -59,6 +59,7 @@ public:
 	bool fastforward() const noexcept { return m_fast_forward; }
 	void set_fast_forward(bool ffwd) noexcept { m_fast_forward = ffwd; }
 	std::uint32_t speed_factor() const noexcept { return m_speed_factor; }
+	void set_speed_factor(std::uint32_t factor) noexcept { m_speed_factor = factor; }
 	double speed_ratio() const noexcept { return m_speed_ratio; }
 	std::string speed_text();
 
@@ -82,6 +83,8 @@ public:
 		m_recording_format = fmt;
 	}
 	bool is_recording() const noexcept { return m_recording; }
+	// the sound of one 20 ms block for the movie being recorded
+	void add_sound_to_recording(const std::int16_t *sound, int numsamples) { (void)sound; (void)numsamples; }
 	const std::string &recording_name() const noexcept { return m_recording_name; }
 	format recording_format() const noexcept { return m_recording_format; }
 

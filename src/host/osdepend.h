@@ -3,6 +3,8 @@
 #ifndef KIRO_HOST_OSDEPEND_H
 #define KIRO_HOST_OSDEPEND_H
 
+#include <cstdint>
+
 class running_machine;
 
 class osd_interface
@@ -16,6 +18,14 @@ public:
 	virtual void update(bool skip_redraw) = 0;
 	// pending host events and one poll of the host input
 	virtual void input_update() = 0;
+
+	// sound: one block of interleaved 16-bit stereo frames, the master
+	// volume in decibels (0 loudest, -32 silent), and whether there is
+	// no sound output at all
+	virtual void update_audio_stream(const std::int16_t *buffer, int samples_this_frame) { (void)buffer; (void)samples_this_frame; }
+	virtual void set_mastervolume(int attenuation) { (void)attenuation; }
+	virtual bool no_sound() { return false; }
+	virtual void add_audio_to_recording(const std::int16_t *buffer, int samples_this_frame) { (void)buffer; (void)samples_this_frame; }
 };
 
 #endif // KIRO_HOST_OSDEPEND_H

@@ -1,43 +1,11 @@
 // A scripted workload: its event trace is the same on every run, and
 // steady-state slices allocate nothing.
+#include "alloc_counter.h"
 #include "machine_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-// Counts allocations while a test asks for it; everything else goes to the
-// C library as usual.
-namespace {
-std::atomic<bool> g_counting{ false };
-std::atomic<long> g_allocations{ 0 };
-
-void *counted_alloc(std::size_t size)
-{
-	if (g_counting.load(std::memory_order_relaxed))
-		g_allocations.fetch_add(1, std::memory_order_relaxed);
-	if (void *const p = std::malloc(size ? size : 1))
-		return p;
-	throw std::bad_alloc();
-}
-} // anonymous namespace
-
-void *operator new(std::size_t size) { return counted_alloc(size); }
-void *operator new[](std::size_t size) { return counted_alloc(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept
-{
-	try { return counted_alloc(size); } catch (...) { return nullptr; }
-}
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
-{
-	try { return counted_alloc(size); } catch (...) { return nullptr; }
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -161,18 +129,17 @@ TEST(SchedulerWorkload, SteadyStateSlicesAllocateNothing)
 		w.r.sched().timeslice();
 	const long before_events = w.events;
 
-	g_allocations = 0;
-	g_counting = true;
+	alloc_counter::start();
 	long first_at = -1;
 	for (int i = 0; i < 1'000; i++)
 	{
 		w.r.sched().timeslice();
-		if (first_at < 0 && g_allocations.load() != 0)
+		if (first_at < 0 && alloc_counter::count() != 0)
 			first_at = i;
 	}
-	g_counting = false;
+	const long allocations = alloc_counter::stop();
 	EXPECT_EQ(first_at, -1);
 
-	EXPECT_EQ(g_allocations.load(), 0);
+	EXPECT_EQ(allocations, 0);
 	EXPECT_GT(w.events, before_events + 900);
 }

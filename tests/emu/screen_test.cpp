@@ -3,6 +3,8 @@
 // to the renderer, readback and saved state.
 #include "emu/screen.h"
 
+#include "alloc_counter.h"
+
 #include "emu/emu_exception.h"
 #include "emu/palette_interface.h"
 #include "emu/render.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -578,6 +581,30 @@ TEST_F(Screen, ScanlineTimerVisitsEveryLine)
 	EXPECT_EQ(prb->clips, lines);
 }
 
+TEST_F(Screen, SteadyScanlineFramesAllocateNothing)
+{
+	start([] (machine_config &, screen_device &s) {
+		pal_screen(s);
+		s.set_video_attributes(video_attr_update_scanline | video_attr_always_update);
+		s.set_scanline_callback().set("probe", &screen_probe::scanline, "screen_probe::scanline");
+	});
+	rig->machine->video().set_throttled(false);
+	next_vblank();
+	next_vblank();
+	// room for what the probe writes down
+	prb->lines.reserve(200'000);
+	prb->beam_lines.reserve(200'000);
+	prb->clips.reserve(200'000);
+	const std::uint64_t frames = scr->frame_number();
+	alloc_counter::start();
+	for (int frame = 0; frame < 100; frame++)
+		next_vblank();
+	const long allocations = alloc_counter::stop();
+	EXPECT_EQ(allocations, 0);
+	EXPECT_EQ(scr->frame_number(), frames + 100);
+	EXPECT_GE(prb->lines.size(), 100U * 280U);
+}
+
 
 //**************************************************************************
 //  vertical blank
@@ -978,6 +1005,84 @@ TEST_F(Screen, SavedStateRoundTrip)
 	// and the timers go on where they were
 	next_vblank();
 	EXPECT_EQ(now(), blank + at(PAL_FRAME));
+}
+
+// A state whose geometry or timing would break the bitmaps or the beam
+// arithmetic is refused: the screen keeps what it had and says so once.
+TEST_F(Screen, UnusableSavedGeometryIsRefused)
+{
+	start([] (machine_config &, screen_device &s) { pal_screen(s); });
+	bitmap_rgb32 own;
+	scr->register_screen_bitmap(own);
+	save_manager &save = rig->machine->save();
+	const auto entry_of = [&] (const char *name) -> const save_manager::state_entry & {
+		for (const save_manager::state_entry &entry : save.entries())
+			if (entry.device == scr && entry.name == name)
+				return entry;
+		throw std::runtime_error(name);
+	};
+	const auto poke = [&] (const char *name, std::int64_t value) {
+		const save_manager::state_entry &entry = entry_of(name);
+		if (entry.valsize == 4)
+		{
+			const std::int32_t v = std::int32_t(value);
+			std::memcpy(entry.address, &v, 4);
+		}
+		else
+			std::memcpy(entry.address, &value, 8);
+	};
+
+	const struct
+	{
+		const char *item;
+		std::int64_t value;
+		bool refused;
+	} cases[] = {
+		{ "m_width", 0, true }, { "m_width", 4097, true }, { "m_height", 0, true }, { "m_height", 5000, true },
+		{ "m_visarea.max_x", 640, true }, { "m_visarea.min_y", -1, true }, { "m_visarea.min_x", 700, true },
+		{ "m_frame_period", 0, true }, { "m_scantime", 0, true }, { "m_pixeltime", -1, true }, { "m_vblank_period", -1, true },
+		{ "m_last_partial_scan", 263, true }, { "m_last_partial_scan", -1, true },
+		{ "m_last_partial_scan", 262, false }, { "m_vblank_period", 0, false }, { "m_width", 4096, false },
+	};
+	for (const auto &c : cases)
+	{
+		// the state holds another geometry than the one in force, with one item spoilt
+		scr->configure(640, 262, rectangle(0, 639, 22, 261), PAL_FRAME / 2);
+		poke(c.item, c.value);
+		std::vector<std::uint8_t> blob(save.state_size());
+		ASSERT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
+		scr->configure(960, 312, rectangle(0, 767, 32, 311), PAL_FRAME);
+
+		devtest::capture_output out;
+		ASSERT_EQ(save.read_buffer(blob.data(), blob.size()), STATERR_NONE) << c.item;
+		const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		if (c.refused)
+		{
+			EXPECT_EQ(warnings, (std::vector<std::string>{ "Screen ':screen': the saved geometry or timing is unusable; keeping the current one\n" }))
+					<< c.item << "=" << c.value;
+			EXPECT_EQ(scr->width(), 960) << c.item;
+			EXPECT_EQ(scr->height(), 312) << c.item;
+			EXPECT_EQ(scr->visible_area(), rectangle(0, 767, 32, 311)) << c.item;
+			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME) << c.item;
+			EXPECT_EQ(scr->scan_attoseconds(), PAL_LINE) << c.item;
+			EXPECT_EQ(scr->pixel_attoseconds(), PAL_PIXEL) << c.item;
+			EXPECT_EQ(scr->vblank_attoseconds(), 32 * PAL_LINE) << c.item;
+			EXPECT_EQ(scr->drawing_bitmap().height(), 312) << c.item;
+			EXPECT_EQ(own.height(), 312) << c.item;
+		}
+		else
+		{
+			EXPECT_TRUE(warnings.empty()) << c.item << "=" << c.value;
+			EXPECT_EQ(scr->height(), 262) << c.item;
+			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME / 2) << c.item;
+			EXPECT_EQ(scr->drawing_bitmap().height(), 262) << c.item;
+			// registered bitmaps follow the loaded size too
+			EXPECT_EQ(own.height(), 262) << c.item;
+		}
+	}
+	// the beam still works out
+	next_vblank();
+	EXPECT_EQ(scr->vpos(), 0);
 }
 
 } // anonymous namespace

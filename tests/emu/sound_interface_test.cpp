@@ -449,7 +449,7 @@ TEST(sound_interface, stateless_sound_device_fails_start_only_in_a_saving_system
 	{
 		SCOPED_TRACE(flags);
 		sound_rig rig(flags);
-		auto &src = rig.source("src", { 1 });
+		auto &src = rig.source("src", {});
 		src.saves_state = false;
 		if (flags)
 		{
@@ -460,6 +460,14 @@ TEST(sound_interface, stateless_sound_device_fails_start_only_in_a_saving_system
 		{
 			EXPECT_EQ(rig.run(), 0);
 		}
+	}
+
+	// a stream's rate and gains are saved under its device: they count as its state
+	{
+		sound_rig rig(machine_flags::SUPPORTS_SAVE);
+		auto &src = rig.source("src", { 1 });
+		src.saves_state = false;
+		EXPECT_EQ(rig.run(), 0) << (rig.errors.empty() ? "" : rig.errors[0]);
 	}
 
 	// a speaker registers nothing of its own and still starts

@@ -337,4 +337,61 @@ TEST(sound_stream, buffer_rate_changes_keep_the_newest_history)
 	EXPECT_EQ(fresh.sample_rate(), 44100U);
 }
 
+TEST(sound_stream, adaptive_streams_take_their_rate_from_the_graph)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 22050);
+	auto &follow = rig.add("follow", sound_stream::SAMPLE_RATE_INPUT_ADAPTIVE, 1);
+	auto &out = rig.add("out", sound_stream::SAMPLE_RATE_OUTPUT_ADAPTIVE);
+	auto &none = rig.add("none", sound_stream::SAMPLE_RATE_INVALID);
+	rig.start();
+	for (auto *dev : { &follow, &out, &none })
+		EXPECT_EQ(dev->stream->current_sample_rate(), 48000U) << dev->tag();
+	EXPECT_TRUE(follow.stream->input_adaptive());
+	EXPECT_TRUE(out.stream->output_adaptive());
+
+	follow.stream->set_input(0, gen.stream, 0, 1.0F);
+	follow.stream->apply_sample_rate_changes(1, 48000);
+	EXPECT_EQ(follow.stream->current_sample_rate(), 22050U);
+	// a rate the source only has pending is followed as well
+	gen.stream->set_sample_rate(11025);
+	follow.stream->apply_sample_rate_changes(2, 48000);
+	EXPECT_EQ(follow.stream->current_sample_rate(), 11025U);
+
+	out.stream->apply_sample_rate_changes(7, 44100);
+	EXPECT_EQ(out.stream->current_sample_rate(), 44100U);
+	EXPECT_EQ(out.stream->last_sample_rate_update(), 7U);
+}
+
+TEST(sound_stream, resampler_latency_only_grows_and_a_rate_of_one_is_silence)
+{
+	stream_rig rig;
+	auto &gen = rig.add("gen", 96000);
+	gen.constant = true;
+	auto &con = rig.add("con", 48000, 1);
+	rig.start();
+	con.stream->set_input(0, gen.stream, 0, 1.0F);
+	con.stream->apply_sample_rate_changes(1, 48000);
+	auto &resampler = dynamic_cast<default_resampler_stream &>(con.stream->input(0).resampler_source()->stream());
+	con.stream->update_view(attotime(), msec(10), 0);
+	ASSERT_EQ(resampler.max_latency(), 3U);
+
+	gen.stream->set_sample_rate(44100);
+	con.stream->apply_sample_rate_changes(2, 48000);
+	con.stream->update_view(msec(10), msec(20), 0);
+	EXPECT_EQ(resampler.max_latency(), 3U);
+
+	// an input buffer at rate 1 gives silence over the whole output view
+	stream_buffer slow(1);
+	stream_buffer target(48000);
+	target.time_to_buffer_index(msec(10), true);
+	for (int i = 0; i < 480; i++)
+		target.put(i, 0.75F);
+	std::vector<read_stream_view> inputs{ read_stream_view(slow, 0, 0, 1.0F) };
+	std::vector<write_stream_view> outputs{ write_stream_view(target, 0, 480, 1.0F) };
+	resampler.resampler_sound_update(resampler, inputs, outputs);
+	for (int i = 0; i < 480; i++)
+		ASSERT_FLOAT_EQ(target.get(i), 0.0F) << i;
+}
+
 } // namespace

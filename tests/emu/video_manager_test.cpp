@@ -4,6 +4,7 @@
 #include "emu/video.h"
 
 #include "emu/emuopts.h"
+#include "emu/palette_interface.h"
 #include "emu/render.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
@@ -207,6 +208,56 @@ TEST_F(VideoManager, ThrottleKeepsHostTimeWithEmulatedTime)
 	}
 }
 
+TEST_F(VideoManager, ThrottleWaitsBySleepOrSpinAndAFactorOfZeroIsUnscaled)
+{
+	const struct
+	{
+		int sleep;
+		std::uint32_t factor;
+		bool slept;
+	} rows[] = { { 1, 1000, true }, { 0, 1000, false }, { 1, 0, true } };
+	for (const auto &r : rows)
+	{
+		fake = fake_clock();
+		start([&r] (emu_options &o) { o.set_int_value("sleep", r.sleep); });
+		video().set_speed_factor(r.factor);
+		run_frames(2);
+		const std::uint64_t host_from = fake.now;
+		const std::uint64_t slept_from = fake.slept;
+		const attotime emu_from = sched().time();
+		run_frames(50);
+		const double emu = (sched().time() - emu_from).as_double();
+		const double host = double(fake.now - host_from) * 1e-9;
+		// the wait ends at the target either way; only sleeping moves "slept"
+		EXPECT_NEAR(host / emu, 1.0, 0.02) << r.sleep << " " << r.factor;
+		EXPECT_EQ(fake.slept > slept_from, r.slept) << r.sleep << " " << r.factor;
+		rig.reset();
+	}
+}
+
+// A host that stalls for a while: a short lag is caught up by not waiting,
+// a lag beyond 1/10 s or a gap of a second or more starts the throttle anew.
+TEST_F(VideoManager, ThrottleCatchesUpShortLagsAndResynchronisesLongOnes)
+{
+	const struct
+	{
+		std::uint64_t stall_ns;
+		double next_four_frames; // host seconds the four frames after the stall take
+	} rows[] = { { 50'000'000, 0.050 }, { 150'000'000, 0.080 }, { 1'500'000'000, 0.080 } };
+	for (const auto &r : rows)
+	{
+		fake = fake_clock();
+		start();
+		run_frames(10);
+		fake.now += r.stall_ns;
+		run_frames(1); // the frame that sees the stall
+		const std::uint64_t host_from = fake.now;
+		run_frames(4);
+		EXPECT_NEAR(double(fake.now - host_from) * 1e-9, r.next_four_frames, 0.002) << r.stall_ns;
+		rig.reset();
+	}
+}
+
 TEST_F(VideoManager, UnthrottledFramesDoNotWait)
 {
 	start();
@@ -249,6 +300,28 @@ TEST_F(VideoManager, AutoFrameskipRaisesTheLevelWhenSlow)
 	EXPECT_NE(text.substr(0, 8), "auto 0/5") << text;
 	EXPECT_EQ(text.substr(0, 4), "auto");
 	EXPECT_EQ(text.substr(6, 2), "/5") << text;
+}
+
+TEST_F(VideoManager, AutoFrameskipLowersTheLevelAfterThreeFastVotes)
+{
+	start([] (emu_options &o) { o.set_int_value("autoframeskip", 1); o.set_int_value("frameskip", 0); });
+	const auto level = [this] { return std::stoi(video().speed_text().substr(4, 2)); };
+	fake.per_read = 30'000'000;
+	run_frames(240);
+	const int raised = level();
+	ASSERT_GT(raised, 1);
+
+	// fast again: a vote at each step 0 of the table, one level down per three
+	fake.per_read = 1'000;
+	std::vector<int> levels;
+	for (int frame = 0; frame < 12 * 3 * (raised + 4); frame++)
+	{
+		run_frames(1);
+		levels.push_back(level());
+	}
+	EXPECT_EQ(levels.back(), 0);
+	for (std::size_t i = 36; i < levels.size(); i++)
+		EXPECT_GE(levels[i], levels[i - 36] - 1) << "frame " << i;
 }
 
 TEST_F(VideoManager, RefreshSpeedFollowsTheHost)

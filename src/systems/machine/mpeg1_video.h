@@ -82,6 +82,9 @@ public:
 
 	void set_input_limit(uint32_t limit) { m_input_limit = limit > SAVED_BUFFER_SIZE ? SAVED_BUFFER_SIZE : limit; }
 	size_t buffered() const { return m_buffer.size(); }
+	// Bytes not yet used by a decoded picture or header.
+	size_t input_held() const { return m_buffer.size() > m_consumed ? m_buffer.size() - m_consumed : 0; }
+	int frame_rate_index() const { return m_frame_rate_index; }
 
 	bool sequence_valid() const { return m_valid; }
 	int width() const { return m_width; }
@@ -96,6 +99,7 @@ public:
 	int temporal_reference() const { return m_temporal_reference; }
 	uint32_t time_code() const { return m_time_code; }
 	bool sequence_ended() const { return m_sequence_ended; }
+	void clear_sequence_ended() { m_sequence_ended = false; }
 	// The display frame, or null.
 	const frame *display() const { return m_display < 0 ? nullptr : &m_frames[m_display]; }
 	const frame &frame_at(int i) const { return m_frames[i]; }

@@ -1,0 +1,196 @@
+// The MCD212 video and system controller of the CD-i player: two display
+// channels, each running a frame list and a per-line list out of its own
+// 512 KB display plane, the registers those lists load, the line decoder
+// and mixer that turns both planes into a screen row, and the wait states
+// the board charges for display RAM and ROM accesses.
+#ifndef KIRO_SYSTEMS_VIDEO_MCD212_H
+#define KIRO_SYSTEMS_VIDEO_MCD212_H
+
+#include "emu/address_map.h"
+#include "emu/devcb.h"
+#include "emu/device.h"
+#include "emu/device_delegate.h"
+#include "emu/object_finder.h"
+#include "emu/video_interface.h"
+#include "util/bitmap.h"
+
+#include <cstdint>
+
+class emu_timer;
+class screen_device;
+
+class mcd212_device : public device_t, public device_video_interface
+{
+public:
+	// column, display line; bits 24-31 non-zero when a pixel is present, bits 0-23 its colour
+	using external_video_delegate = emu::device_delegate<std::uint32_t (int, int)>;
+
+	static constexpr int MAX_WIDTH = 768;
+	static constexpr std::uint32_t PLANE_BYTES = 0x80000;
+	static constexpr std::uint32_t PLANE_MASK = PLANE_BYTES - 1;
+	static constexpr std::uint32_t BLACK = 0xff101010;
+
+	mcd212_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	auto int_callback() { return m_int_callback.bind(); }
+	template <typename... Params>
+	void set_external_video_callback(Params &&... args) { m_external_video_cb.set(std::forward<Params>(args)...); }
+
+	// the register window, 32 bytes
+	void map(address_map &map);
+
+	std::uint8_t csr1_r();
+	void csr1_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t dcr1_r();
+	void dcr1_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t vsr1_r();
+	void vsr1_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t ddr1_r();
+	void ddr1_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t dca1_r();
+	void dca1_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+
+	std::uint8_t csr2_r();
+	void csr2_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t dcr2_r();
+	void dcr2_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t vsr2_r();
+	void vsr2_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t ddr2_r();
+	void ddr2_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+	std::uint16_t dca2_r();
+	void dca2_w(offs_t offset, std::uint16_t data, std::uint16_t mem_mask);
+
+	// screen callbacks: one visible line per update call
+	std::uint32_t screen_update(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &cliprect);
+	void scanline_update(std::uint32_t scanline);
+
+	// processor cycles the board adds to an access
+	int rom_dtack_cycle_count() const;
+	template <int Channel> int ram_dtack_cycle_count() const;
+
+	int get_screen_width() const noexcept;
+	int get_border_width() const noexcept;
+
+	// what a debugger or a test looks at
+	int total_height() const noexcept { return m_total_height; }
+	int ica_height() const noexcept { return m_ica_height; }
+	std::uint32_t dca(int channel) const noexcept { return m_dca[channel & 1]; }
+	std::uint16_t dcp(int channel) const noexcept { return m_dcp[channel & 1]; }
+	std::uint16_t vsr(int channel) const noexcept { return m_vsr[channel & 1]; }
+	std::uint32_t vsr_pointer(int channel) const noexcept { return m_vsr_pointer[channel & 1]; }
+	std::uint8_t csr_status(int channel) const noexcept { return m_csrr[channel & 1]; }
+	std::uint32_t clut(int index) const noexcept { return m_clut[index & 0xff]; }
+	std::uint32_t image_coding_method() const noexcept { return m_image_coding_method; }
+	std::uint32_t weight_register(int plane) const noexcept { return m_weight_register[plane & 1]; }
+	std::uint8_t weight_factor(int plane, int column) const noexcept { return m_weight_factor[plane & 1][column_index(column)]; }
+	bool matte_flag(int flag, int column) const noexcept { return m_matte_flag[flag & 1][column_index(column)] != 0; }
+	bool blink_active() const noexcept { return m_blink_active; }
+	std::uint16_t blink_time() const noexcept { return m_blink_time; }
+	std::int16_t u_to_b(int u) const noexcept { return m_u_to_b[u & 0xff]; }
+
+	static const std::uint32_t s_4bpp_color[16];
+
+protected:
+	void device_resolve_objects() override;
+	void device_start() override;
+	void device_reset() override;
+	void device_post_load() override;
+
+private:
+	static constexpr int column_index(int column) noexcept { return (column < 0) ? 0 : (column >= MAX_WIDTH) ? MAX_WIDTH - 1 : column; }
+
+	// timers and lists
+	void ica_tick(void *ptr, std::int32_t param);
+	void dca_tick(void *ptr, std::int32_t param);
+	template <int Channel> void process_ica();
+	template <int Channel> void process_dca();
+	template <int Channel> bool list_instruction(std::uint32_t inst);
+	template <int Channel> void set_register(std::uint8_t reg, std::uint32_t value);
+	template <int Channel> void set_vsr(std::uint32_t value);
+	template <int Channel> void set_dcp(std::uint32_t value);
+	template <int Channel> void set_display_parameters(std::uint32_t value);
+	template <int Channel> void raise_list_interrupt();
+	std::uint32_t read_instruction(int channel, std::uint32_t address) const noexcept;
+	std::uint8_t plane_byte(int channel, std::uint32_t address) const noexcept;
+	void update_matte_arrays();
+	void update_blink();
+	void switch_standard(int height);
+	int ica_height_for(int height) const noexcept { return (height == 262) ? 22 : 32; }
+
+	// drawing
+	template <int Plane> void process_vsr(std::uint32_t *colors, bool *transparent);
+	template <bool Mosaic0, bool Mosaic1, bool Front0>
+	void mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+			const bool *transparent1, std::uint32_t *out);
+	void draw_cursor(std::uint32_t *row);
+	void update_ext_video_line();
+	std::uint32_t get_backdrop_plane(int x) const noexcept;
+	void build_tables();
+
+	devcb_write_line m_int_callback;
+	external_video_delegate m_external_video_cb;
+	required_shared_ptr<std::uint16_t> m_plane0;
+	required_shared_ptr<std::uint16_t> m_plane1;
+	std::uint16_t *m_planes[2] = { nullptr, nullptr };
+
+	emu_timer *m_ica_timer = nullptr;
+	emu_timer *m_dca_timer = nullptr;
+
+	// processor-visible registers
+	std::uint8_t m_csrr[2] = {};
+	std::uint16_t m_csrw[2] = {};
+	std::uint16_t m_dcr[2] = {};
+	std::uint16_t m_vsr[2] = {};
+	std::uint16_t m_ddr[2] = {};
+	std::uint16_t m_dcp[2] = {};
+	std::uint32_t m_dca[2] = {};
+
+	// loaded by the lists
+	std::uint32_t m_clut[256] = {};
+	std::uint32_t m_image_coding_method = 0;
+	std::uint32_t m_transparency_control = 0;
+	std::uint32_t m_plane_order = 0;
+	std::uint32_t m_clut_bank[2] = {};
+	std::uint32_t m_transparent_color[2] = {};
+	std::uint32_t m_mask_color[2] = {};
+	std::uint32_t m_dyuv_abs_start[2] = {};
+	std::uint32_t m_cursor_position = 0;
+	std::uint32_t m_cursor_control = 0;
+	std::uint32_t m_cursor_pattern[16] = {};
+	std::uint32_t m_matte_control[8] = {};
+	std::uint32_t m_backdrop_color = 0;
+	std::uint32_t m_mosaic_hold[2] = {};
+	std::uint32_t m_weight_register[2] = {};
+
+	// rebuilt on matte and weight loads
+	std::uint8_t m_weight_factor[2][MAX_WIDTH] = {};
+	std::uint8_t m_matte_flag[2][MAX_WIDTH] = {};
+
+	std::int32_t m_ica_height = 32;
+	std::int32_t m_total_height = 312;
+	std::uint16_t m_blink_time = 0;
+	bool m_blink_active = false;
+	std::uint32_t m_vsr_pointer[2] = {};
+
+	// external video of the line being drawn
+	int m_display_line = 0;
+	bool m_ext_active = false;
+	std::uint32_t m_ext_pixels[MAX_WIDTH] = {};
+	bool m_ext_present[MAX_WIDTH] = {};
+
+	// DYUV tables
+	std::uint8_t m_clamp_table[768] = {};
+	std::uint8_t m_delta_lo[256] = {};
+	std::uint8_t m_delta_hi[256] = {};
+	std::int16_t m_u_to_b[256] = {};
+	std::int16_t m_u_to_g[256] = {};
+	std::int16_t m_v_to_g[256] = {};
+	std::int16_t m_v_to_r[256] = {};
+	// mixing: weight, component -> weighted distance above 16
+	std::uint8_t m_weighted[64][256] = {};
+};
+
+DECLARE_DEVICE_TYPE(MCD212, mcd212_device)
+
+#endif // KIRO_SYSTEMS_VIDEO_MCD212_H

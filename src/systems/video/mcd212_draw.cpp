@@ -1,0 +1,439 @@
+// MCD212 line drawing: decodes the line of each display plane, works out
+// which pixels are transparent, mixes both planes with their weights over the
+// backdrop or the external video and draws the cursor.
+#include "systems/video/mcd212.h"
+
+#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/screen.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t s_dyuv_deltas[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
+
+constexpr std::uint32_t ICM_EXTERNAL_VIDEO = 1 << 18;
+constexpr std::uint32_t ICM_CLUT4_BIT7 = 1 << 22;
+constexpr std::uint32_t TC_MIXING_OFF = 1 << 23;
+constexpr std::uint32_t MOSAIC_HOLD_ON = 1 << 23;
+constexpr std::uint32_t CURSOR_ON = 1 << 23;
+constexpr std::uint32_t CURSOR_BLINK_COMPLEMENT = 1 << 22;
+constexpr std::uint32_t CURSOR_SINGLE_WIDTH = 1 << 15;
+
+enum : std::uint32_t
+{
+	CODING_OFF = 0,
+	CODING_CLUT8 = 1, // plane 1: RGB 5:5:5
+	CODING_CLUT7 = 3,
+	CODING_CLUT7_BIT7 = 4,
+	CODING_DYUV = 5,
+	CODING_CLUT4 = 11
+};
+
+enum : int
+{
+	FILE_BITMAP = 1,
+	FILE_RUN_LENGTH = 2,
+	FILE_MOSAIC = 3
+};
+
+// one mixed component from two weighted ones
+inline std::uint32_t mix_component(const std::uint8_t *wa, const std::uint8_t *wb, std::uint32_t a, std::uint32_t b) noexcept
+{
+	return 16 + std::min<std::uint32_t>(239, std::uint32_t(wa[a]) + wb[b]);
+}
+
+// The transparency rule of one plane for the line being drawn.
+struct transparency_rule
+{
+	int mode;
+	bool invert;
+	bool key;          // the colour key applies to this coding
+	bool rgb_bit;      // mode 2 on the RGB coding: the pixel's own bit decides
+	std::uint32_t key_mask;
+	std::uint32_t key_value;
+	const std::uint8_t *matte; // flags the matte modes follow
+	bool ext_active;
+	const bool *ext_present;
+
+	bool matte_rule(int x) const noexcept
+	{
+		if (mode < 3 || mode > 6)
+			return false;
+		const bool f = (matte[x] != 0) == !invert;
+		return ext_active ? (f && ext_present[x]) : f;
+	}
+	bool operator()(int x, std::uint32_t color) const noexcept
+	{
+		if (key && (((color & key_mask) == key_value) == !invert))
+			return true;
+		return matte_rule(x);
+	}
+};
+
+} // anonymous namespace
+
+const std::uint32_t mcd212_device::s_4bpp_color[16] = {
+	0xff101010, 0xff10107a, 0xff107a10, 0xff107a7a, 0xff7a1010, 0xff7a107a, 0xff7a7a10, 0xff7a7a7a,
+	0xff101010, 0xff1010e6, 0xff10e610, 0xff10e6e6, 0xffe61010, 0xffe610e6, 0xffe6e610, 0xffe6e6e6
+};
+
+void mcd212_device::build_tables()
+{
+	for (int i = 0; i < 768; i++)
+		m_clamp_table[i] = std::uint8_t((i < 256) ? 0 : (i < 512) ? i - 256 : 255);
+	for (int b = 0; b < 256; b++)
+	{
+		m_delta_lo[b] = s_dyuv_deltas[b & 15];
+		m_delta_hi[b] = s_dyuv_deltas[b >> 4];
+		// integer division truncates toward zero, as the tables must
+		m_u_to_b[b] = std::int16_t((444 * (b - 128)) / 256);
+		m_u_to_g[b] = std::int16_t((86 * (128 - b)) / 256);
+		m_v_to_g[b] = std::int16_t((179 * (128 - b)) / 256);
+		m_v_to_r[b] = std::int16_t((351 * (b - 128)) / 256);
+	}
+	// a component's distance above 16, weighted
+	for (int w = 0; w < 64; w++)
+		for (int c = 0; c < 256; c++)
+			m_weighted[w][c] = std::uint8_t(std::min(255, (std::max(c - 16, 0) * w) >> 6));
+}
+
+std::uint32_t mcd212_device::get_backdrop_plane(int x) const noexcept
+{
+	if (m_image_coding_method & ICM_EXTERNAL_VIDEO)
+		return (m_ext_active && m_ext_present[x]) ? m_ext_pixels[x] : 0x101010;
+	return s_4bpp_color[m_backdrop_color & 15];
+}
+
+void mcd212_device::update_ext_video_line()
+{
+	if (!(m_image_coding_method & ICM_EXTERNAL_VIDEO))
+	{
+		m_ext_active = false;
+		return;
+	}
+	m_ext_active = bool(m_external_video_cb);
+	if (!m_ext_active)
+		return;
+	const int width = get_screen_width();
+	for (int x = 0; x < width; x++)
+	{
+		const std::uint32_t r = m_external_video_cb(x, m_display_line);
+		m_ext_present[x] = (r >> 24) != 0;
+		m_ext_pixels[x] = r & 0xffffff;
+	}
+}
+
+template <int Plane>
+void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
+{
+	const int width = get_screen_width();
+	const int shift = Plane ? 8 : 0;
+	const std::uint32_t tc = (m_transparency_control >> shift) & 0x0f;
+	if (tc == 0)
+	{
+		std::fill_n(colors, width, BLACK);
+		std::fill_n(transparent, width, true);
+		return;
+	}
+
+	const std::uint32_t coding = (m_image_coding_method >> shift) & 0x0f;
+	transparency_rule rule;
+	rule.mode = int(tc & 7);
+	rule.invert = (tc & 8) != 0;
+	const bool dyuv = (coding == CODING_DYUV);
+	const bool rgb = (Plane == 1 && coding == CODING_CLUT8);
+	rule.key = (rule.mode == 1 || rule.mode == 5 || rule.mode == 6) && !dyuv && !rgb;
+	rule.rgb_bit = rgb && rule.mode == 2;
+	rule.key_mask = ~m_mask_color[Plane] & 0xfcfcfc;
+	rule.key_value = m_transparent_color[Plane] & rule.key_mask;
+	rule.matte = m_matte_flag[(rule.mode & 1) ? 0 : 1];
+	rule.ext_active = m_ext_active;
+	rule.ext_present = m_ext_present;
+
+	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
+	{
+		std::fill_n(colors, width, BLACK);
+		for (int x = 0; x < width; x++)
+			transparent[x] = rule.matte_rule(x);
+		return;
+	}
+
+	std::uint32_t a = m_vsr_pointer[Plane];
+	int p = 0;
+	if (dyuv)
+	{
+		std::uint8_t y = std::uint8_t(m_dyuv_abs_start[Plane] >> 16);
+		std::uint8_t u = std::uint8_t(m_dyuv_abs_start[Plane] >> 8);
+		std::uint8_t v = std::uint8_t(m_dyuv_abs_start[Plane]);
+		const std::uint8_t *const clamp = m_clamp_table + 256;
+		const auto rgb_of = [&] (int yy, int uu, int vv) -> std::uint32_t {
+			return (std::uint32_t(clamp[yy + m_v_to_r[vv]]) << 16)
+				| (std::uint32_t(clamp[yy + m_u_to_g[uu] + m_v_to_g[vv]]) << 8)
+				| std::uint32_t(clamp[yy + m_u_to_b[uu]]);
+		};
+		while (p < width)
+		{
+			const std::uint8_t b0 = plane_byte(Plane, a);
+			const std::uint8_t b1 = plane_byte(Plane, a + 1);
+			const std::uint8_t u1 = std::uint8_t(u + m_delta_hi[b0]);
+			const std::uint8_t y1 = std::uint8_t(y + m_delta_lo[b0]);
+			const std::uint8_t v1 = std::uint8_t(v + m_delta_hi[b1]);
+			const std::uint8_t y2 = std::uint8_t(y1 + m_delta_lo[b1]);
+			std::uint8_t un = u1, vn = v1;
+			if (p + 4 < width)
+			{
+				un = std::uint8_t(u1 + m_delta_hi[plane_byte(Plane, a + 2)]);
+				vn = std::uint8_t(v1 + m_delta_hi[plane_byte(Plane, a + 3)]);
+			}
+			const std::uint8_t um = std::uint8_t((u1 >> 1) + (un >> 1) + (u1 & un & 1));
+			const std::uint8_t vm = std::uint8_t((v1 >> 1) + (vn >> 1) + (v1 & vn & 1));
+			const std::uint32_t c1 = rgb_of(y1, u1, v1);
+			const std::uint32_t c2 = rgb_of(y2, um, vm);
+			const std::uint32_t four[4] = { c1, c1, c2, c2 };
+			const int end = std::min(p + 4, width);
+			for (int x = p; x < end; x++)
+				colors[x] = four[x - p];
+			y = y2;
+			u = u1;
+			v = v1;
+			a += 2;
+			p += 4;
+		}
+		m_vsr_pointer[Plane] = a & 0x3fffff;
+		// no colour key for DYUV: the matte modes alone
+		if (rule.mode >= 3 && rule.mode <= 6)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = rule.matte_rule(x);
+		}
+		else
+		{
+			std::fill_n(transparent, width, false);
+		}
+		return;
+	}
+
+	const int file_type = (m_ddr[Plane] >> 8) & 3;
+	const int mosaic_span = 4 << ((m_ddr[Plane] >> 10) & 3);
+	const std::uint32_t k = (file_type == FILE_RUN_LENGTH) ? 7 : 15;
+	const std::uint32_t bank = (Plane == 0 && coding == CODING_CLUT7_BIT7 && (m_image_coding_method & ICM_CLUT4_BIT7)) ? 128 : 0;
+	while (p < width)
+	{
+		const std::uint8_t b = plane_byte(Plane, a);
+		std::uint32_t pc, qc;
+		bool pbit = false; // the RGB pixel's transparency bit
+		if (Plane == 0)
+		{
+			switch (coding)
+			{
+			case CODING_CLUT8: pc = qc = m_clut[b]; break;
+			case CODING_CLUT7: pc = qc = m_clut[b & 0x7f]; break;
+			case CODING_CLUT7_BIT7: pc = qc = m_clut[bank + (b & 0x7f)]; break;
+			case CODING_CLUT4: pc = m_clut[(b >> 4) & k]; qc = m_clut[b & k]; break;
+			default: pc = qc = m_clut[0]; break;
+			}
+		}
+		else
+		{
+			switch (coding)
+			{
+			case CODING_CLUT8:
+			{
+				// the high byte of each 16-bit pixel comes from plane 0's line data
+				const std::uint8_t h = plane_byte(0, m_vsr_pointer[0]);
+				m_vsr_pointer[0] = (m_vsr_pointer[0] + 1) & 0x3fffff;
+				const std::uint32_t r5 = (h >> 2) & 0x1f;
+				const std::uint32_t g5 = ((h & 3) << 3) | (b >> 5);
+				const std::uint32_t b5 = b & 0x1f;
+				pc = qc = (r5 << 19) | (g5 << 11) | (b5 << 3);
+				pbit = (h & 0x80) != 0;
+				break;
+			}
+			case CODING_CLUT7: pc = qc = m_clut[128 + (b & 0x7f)]; break;
+			case CODING_CLUT4: pc = m_clut[128 + ((b >> 4) & k)]; qc = m_clut[128 + (b & k)]; break;
+			default: pc = qc = m_clut[0]; break;
+			}
+		}
+
+		int span = 2;
+		if (file_type == FILE_RUN_LENGTH)
+		{
+			if (b & 0x80)
+			{
+				const std::uint8_t c = plane_byte(Plane, a + 1);
+				span = c ? 2 * c : width - p;
+				a += 2;
+			}
+			else
+			{
+				a += 1;
+			}
+		}
+		else
+		{
+			if (file_type == FILE_MOSAIC)
+				span = mosaic_span;
+			a += 1;
+		}
+
+		const int end = std::min(p + span, width);
+		if (pc == qc)
+		{
+			std::fill(colors + p, colors + end, pc);
+		}
+		else
+		{
+			for (int x = p; x < end; x++)
+				colors[x] = ((x - p) & 1) ? qc : pc;
+		}
+		if (rule.rgb_bit)
+			std::fill(transparent + p, transparent + end, pbit == !rule.invert);
+		p += span;
+	}
+	m_vsr_pointer[Plane] = a & 0x3fffff;
+
+	// the flags in a pass of their own: most modes need no colour
+	if (rule.rgb_bit)
+		return;
+	if (rule.key)
+	{
+		for (int x = 0; x < width; x++)
+			transparent[x] = rule(x, colors[x]);
+	}
+	else if (rule.mode >= 3 && rule.mode <= 6)
+	{
+		for (int x = 0; x < width; x++)
+			transparent[x] = rule.matte_rule(x);
+	}
+	else
+	{
+		std::fill_n(transparent, width, false);
+	}
+}
+
+template <bool Mosaic0, bool Mosaic1, bool Front0>
+void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+		const bool *transparent1, std::uint32_t *out)
+{
+	const int width = get_screen_width();
+	const std::uint32_t coding0 = m_image_coding_method & 0x0f;
+	const std::uint32_t coding1 = (m_image_coding_method >> 8) & 0x0f;
+	const std::uint32_t hold0 = m_mosaic_hold[0] & 0xff;
+	const std::uint32_t hold1 = m_mosaic_hold[1] & 0xff;
+	const int d0 = int((coding0 == CODING_CLUT4) ? hold0 : 2 * hold0);
+	const int d1 = int((coding1 == CODING_CLUT4) ? hold1 : 2 * hold1);
+	const bool mixing_off = (m_transparency_control & TC_MIXING_OFF) != 0;
+	const std::uint8_t *const w0 = m_weight_factor[0];
+	const std::uint8_t *const w1 = m_weight_factor[1];
+
+	for (int x = 0; x < width; x++)
+	{
+		const bool ta = transparent0[x];
+		const bool tb = transparent1[x];
+		if (ta && tb)
+		{
+			out[x] = get_backdrop_plane(x);
+			continue;
+		}
+		// a hold factor of 0 holds nothing
+		const int xa = (Mosaic0 && d0) ? x - (x % d0) : x;
+		const int xb = (Mosaic1 && d1) ? x - (x % d1) : x;
+		std::uint32_t ca = ta ? 0 : colors0[xa];
+		std::uint32_t cb = tb ? 0 : colors1[xb];
+		if (mixing_off)
+		{
+			if (Front0 && !ta)
+				cb = 0;
+			else if (!Front0 && !tb)
+				ca = 0;
+		}
+		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3f];
+		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3f];
+		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
+		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
+		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
+		out[x] = 0xff000000 | (r << 16) | (g << 8) | bl;
+	}
+}
+
+void mcd212_device::draw_cursor(std::uint32_t *row)
+{
+	if (!(m_cursor_control & CURSOR_ON))
+		return;
+	std::uint32_t index = m_cursor_control & 15;
+	if (m_blink_active)
+	{
+		if (!(m_cursor_control & CURSOR_BLINK_COMPLEMENT))
+			return;
+		index ^= 7;
+	}
+	const int v = m_display_line + m_ica_height;
+	const int r = v - (int((m_cursor_position >> 12) & 0x3ff) + m_ica_height);
+	if (r < 0 || r > 15)
+		return;
+	const int width = get_screen_width();
+	const int x0 = int(m_cursor_position & 0x3ff);
+	const std::uint32_t pattern = m_cursor_pattern[r];
+	const std::uint32_t color = s_4bpp_color[index];
+	const bool single = (m_cursor_control & CURSOR_SINGLE_WIDTH) != 0;
+	for (int i = 0; i < 16; i++)
+	{
+		if (!(pattern & (0x8000 >> i)))
+			continue;
+		if (single)
+		{
+			if (x0 + i < width)
+				row[x0 + i] = color;
+		}
+		else
+		{
+			for (int x = x0 + 2 * i; x <= x0 + 2 * i + 1; x++)
+				if (x < width)
+					row[x] = color;
+		}
+	}
+}
+
+std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &)
+{
+	const int v = screen.vpos();
+	m_display_line = v - m_ica_height;
+	if (v < m_ica_height || v >= bitmap.height() || bitmap.width() < MAX_WIDTH)
+		return 0;
+
+	std::uint32_t *const row = &bitmap.pix(v);
+	if (!(m_dcr[0] & (1 << 13)) && (m_csrw[0] & (1 << 1)) && (m_display_line < 20 || v >= m_total_height - 20))
+	{
+		std::fill_n(row, MAX_WIDTH, BLACK);
+		return 0;
+	}
+
+	const int border = get_border_width();
+	const int width = get_screen_width();
+	std::fill_n(row, border, BLACK);
+	std::uint32_t *const active = row + border;
+
+	update_ext_video_line();
+
+	std::uint32_t colors0[MAX_WIDTH], colors1[MAX_WIDTH];
+	bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
+	process_vsr<0>(colors0, transparent0);
+	process_vsr<1>(colors1, transparent1);
+
+	const bool mosaic0 = (m_mosaic_hold[0] & MOSAIC_HOLD_ON) != 0;
+	const bool mosaic1 = (m_mosaic_hold[1] & MOSAIC_HOLD_ON) != 0;
+	const bool front0 = !(m_plane_order & 1);
+	using mixer = void (mcd212_device::*)(const std::uint32_t *, const bool *, const std::uint32_t *, const bool *, std::uint32_t *);
+	static constexpr mixer s_mixers[8] = {
+		&mcd212_device::mix_lines<false, false, false>, &mcd212_device::mix_lines<false, false, true>,
+		&mcd212_device::mix_lines<false, true, false>, &mcd212_device::mix_lines<false, true, true>,
+		&mcd212_device::mix_lines<true, false, false>, &mcd212_device::mix_lines<true, false, true>,
+		&mcd212_device::mix_lines<true, true, false>, &mcd212_device::mix_lines<true, true, true>
+	};
+	(this->*s_mixers[(mosaic0 ? 4 : 0) | (mosaic1 ? 2 : 0) | (front0 ? 1 : 0)])(colors0, transparent0, colors1, transparent1, active);
+
+	std::fill_n(active + width, border, BLACK);
+	draw_cursor(active);
+	return 0;
+}

@@ -1,0 +1,290 @@
+// The sound block of host save states, the streams' saved items, post-load
+// and synchronous streams.
+#include "sound_fixture.h"
+
+#include "emu/machine.h"
+#include "emu/save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using sndtest::rig;
+
+// Two sources through their resamplers to two speakers, run for a while.
+struct stereo_rig : rig
+{
+	stereo_rig()
+	{
+		left = &source("left", 44100, [] (std::int64_t n) { return float(n % 1000) / 1000.0F; });
+		right = &source("right", 37800, [] (std::int64_t n) { return -float(n % 700) / 700.0F; });
+		lspk = &speaker("lspeaker", -0.2);
+		rspk = &speaker("rspeaker", 0.2);
+		route(*left, *lspk);
+		route(*right, *rspk);
+		start();
+	}
+
+	std::vector<std::uint8_t> block()
+	{
+		std::vector<std::uint8_t> data(sound().state_size());
+		EXPECT_TRUE(sound().write_state(data.data(), std::uint32_t(data.size())));
+		return data;
+	}
+
+	sndtest::source_device *left, *right;
+	speaker_device *lspk, *rspk;
+};
+
+std::uint32_t get32(const std::vector<std::uint8_t> &d, std::size_t at)
+{
+	return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) | (std::uint32_t(d[at + 3]) << 24);
+}
+
+void put32(std::vector<std::uint8_t> &d, std::size_t at, std::uint32_t v)
+{
+	for (int i = 0; i < 4; i++)
+		d[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+
+TEST(sound_state, block_size_follows_the_graph)
+{
+	stereo_rig r;
+	const auto streams = r.sound().state_streams();
+	// two sources, two speaker mixers, each mixer input's resampler after its stream
+	ASSERT_EQ(streams.size(), 6U);
+	for (std::size_t i = 0; i < streams.size(); i++)
+	{
+		if (dynamic_cast<default_resampler_stream *>(streams[i]))
+		{
+			EXPECT_EQ(streams[i - 1]->resamplers()[0].get(), streams[i]);
+		}
+	}
+	EXPECT_EQ(r.sound().state_size(), 32U + 6U * (24U + 16400U));
+
+	std::vector<std::uint8_t> small(r.sound().state_size() - 1);
+	EXPECT_FALSE(r.sound().write_state(small.data(), std::uint32_t(small.size())));
+}
+
+TEST(sound_state, write_read_round_trip_restores_the_mixer_and_the_rings)
+{
+	stereo_rig r;
+	r.run_updates(7);
+	const std::vector<std::uint8_t> saved = r.block();
+	EXPECT_EQ(std::memcmp(saved.data(), "AUDS", 4), 0);
+	EXPECT_EQ(get32(saved, 4), 1U);
+	EXPECT_EQ(get32(saved, 8), 6U);
+	EXPECT_EQ(get32(saved, 12), 7U);
+
+	// what the block holds of one ring: the newest samples first
+	const std::size_t first_output = 32 + 24;
+	sound_stream &first = *r.sound().state_streams()[0];
+	const stream_buffer &ring = first.output(0).buffer();
+	EXPECT_EQ(get32(saved, first_output), ring.sample_rate());
+	EXPECT_EQ(get32(saved, first_output + 8), ring.end_sample());
+	float newest;
+	const std::uint32_t bits = get32(saved, first_output + 16);
+	std::memcpy(&newest, &bits, 4);
+	EXPECT_FLOAT_EQ(newest, ring.get(std::int64_t(ring.end_sample()) - 1));
+
+	const auto before = r.sound().state_streams();
+	std::vector<std::uint32_t> rates, ends;
+	for (sound_stream *s : before)
+	{
+		rates.push_back(s->current_sample_rate());
+		ends.push_back(s->output(0).buffer().end_sample());
+	}
+
+	// move on, change what the block restores, then load it back
+	r.run_updates(5);
+	r.left->stream->set_sample_rate(22050);
+	r.run_updates(1);
+	ASSERT_EQ(r.left->stream->current_sample_rate(), 22050U);
+	ASSERT_TRUE(r.sound().read_state(saved.data(), std::uint32_t(saved.size()), true));
+	EXPECT_EQ(r.sound().update_number(), 13U); // the check changed nothing
+	ASSERT_TRUE(r.sound().read_state(saved.data(), std::uint32_t(saved.size()), false));
+
+	EXPECT_EQ(r.sound().update_number(), 7U);
+	for (std::size_t i = 0; i < before.size(); i++)
+	{
+		EXPECT_EQ(before[i]->current_sample_rate(), rates[i]) << i;
+		EXPECT_EQ(before[i]->output(0).buffer().sample_rate(), rates[i]) << i;
+		EXPECT_EQ(before[i]->output(0).buffer().end_sample(), ends[i]) << i;
+	}
+	EXPECT_EQ(r.block(), saved);
+}
+
+TEST(sound_state, the_compressor_state_travels_with_the_block)
+{
+	rig r;
+	auto &src = r.source("src", 48000, [] (std::int64_t n) { return n < 960 ? 3.0F : 0.1F; });
+	auto &spk = r.speaker("spk", 0.0);
+	r.route(src, spk);
+	r.start();
+	r.run_updates(2);
+	std::vector<std::uint8_t> saved(r.sound().state_size());
+	ASSERT_TRUE(r.sound().write_state(saved.data(), std::uint32_t(saved.size())));
+	const float scale = r.sound().compressor_scale();
+	const int counter = r.sound().compressor_counter();
+	ASSERT_LT(scale, 1.0F);
+	r.run_updates(20);
+	ASSERT_NE(r.sound().compressor_counter(), counter);
+	ASSERT_TRUE(r.sound().read_state(saved.data(), std::uint32_t(saved.size()), false));
+	EXPECT_FLOAT_EQ(r.sound().compressor_scale(), scale);
+	EXPECT_EQ(r.sound().compressor_counter(), counter);
+	EXPECT_EQ(r.sound().finalmix_leftover(), get32(saved, 16));
+}
+
+// Every refusal: the check and the full read both say no, and nothing changes.
+TEST(sound_state, malformed_blocks_are_refused_without_change)
+{
+	stereo_rig r;
+	r.run_updates(4);
+	const std::vector<std::uint8_t> good = r.block();
+	const std::size_t stream0 = 32;
+	const std::size_t output0 = stream0 + 24;
+	// the stream records in block order: source, mixer, resampler, ...
+	std::size_t resampler = 0;
+	{
+		std::size_t at = 32;
+		for (sound_stream *s : r.sound().state_streams())
+		{
+			if (dynamic_cast<default_resampler_stream *>(s) && !resampler)
+				resampler = at;
+			at += 24 + 16400 * std::size_t(s->output_count());
+		}
+	}
+	ASSERT_NE(resampler, 0U);
+
+	const struct
+	{
+		const char *what;
+		std::function<void (std::vector<std::uint8_t> &)> mutate;
+		bool accepted;
+	} cases[] = {
+		{ "one byte short", [] (auto &d) { d.pop_back(); }, false },
+		{ "one byte long", [] (auto &d) { d.push_back(0); }, false },
+		{ "magic", [] (auto &d) { d[3] = 'T'; }, false },
+		{ "version 2", [] (auto &d) { put32(d, 4, 2); }, false },
+		{ "stream count", [] (auto &d) { put32(d, 8, 5); }, false },
+		{ "header reserved", [] (auto &d) { put32(d, 28, 7); }, true },
+		{ "rate 48", [=] (auto &d) { put32(d, stream0, 48); put32(d, output0, 48); put32(d, output0 + 8, 0); }, false },
+		{ "rate 48001", [=] (auto &d) { put32(d, stream0, 48001); put32(d, output0, 48001); }, false },
+		{ "rate 49", [=] (auto &d) { put32(d, stream0, 49); put32(d, output0, 49); put32(d, output0 + 8, 0); }, true },
+		{ "pending 48001", [=] (auto &d) { put32(d, stream0 + 4, 48001); }, false },
+		{ "pending none", [=] (auto &d) { put32(d, stream0 + 4, 0xffffffffU); }, true },
+		{ "pending 48000", [=] (auto &d) { put32(d, stream0 + 4, 48000); }, true },
+		{ "output count", [=] (auto &d) { put32(d, stream0 + 12, 2); }, false },
+		{ "latency 2049", [=] (auto &d) { put32(d, resampler + 16, 2049); }, false },
+		{ "latency 2048", [=] (auto &d) { put32(d, resampler + 16, 2048); }, true },
+		{ "latency on a plain stream", [=] (auto &d) { put32(d, stream0 + 16, 2049); }, false },
+		{ "stream reserved", [=] (auto &d) { put32(d, stream0 + 20, 1); }, false },
+		{ "buffer rate differs", [=] (auto &d) { put32(d, output0, 44099); }, false },
+		{ "end sample at the rate", [=] (auto &d) { put32(d, output0 + 8, get32(d, stream0)); }, false },
+		{ "end sample below the rate", [=] (auto &d) { put32(d, output0 + 8, get32(d, stream0) - 1); }, true },
+		{ "output reserved", [=] (auto &d) { put32(d, output0 + 12, 9); }, true },
+	};
+	for (const auto &c : cases)
+	{
+		std::vector<std::uint8_t> bad = good;
+		c.mutate(bad);
+		const bool checked = r.sound().read_state(bad.data(), std::uint32_t(bad.size()), true);
+		EXPECT_EQ(checked, c.accepted) << c.what;
+		EXPECT_EQ(r.block(), good) << c.what << ": the check changed something";
+		const bool read = r.sound().read_state(bad.data(), std::uint32_t(bad.size()), false);
+		EXPECT_EQ(read, checked) << c.what << ": the full read and the check disagree";
+		if (!read)
+		{
+			EXPECT_EQ(r.block(), good) << c.what << ": a refused read changed something";
+		}
+		ASSERT_TRUE(r.sound().read_state(good.data(), std::uint32_t(good.size()), false));
+	}
+	EXPECT_FALSE(r.sound().read_state(nullptr, std::uint32_t(good.size()), true));
+}
+
+// Saved items of a stream and its resampler, tagged from the manager's counter.
+TEST(sound_state, streams_register_rate_and_gains_under_counter_tags)
+{
+	rig r;
+	auto &src = r.source("src", 44100, [] (std::int64_t) { return 0.0F; });
+	auto &spk = r.speaker("spk", 0.0);
+	r.route(src, spk);
+	r.start();
+
+	std::vector<std::string> items;
+	for (const auto &entry : r.machine->save().entries())
+		if (entry.module.rfind("stream.", 0) == 0)
+			items.push_back(entry.device->tag() + std::string(" ") + entry.module + "/" + entry.tag + "/" + std::to_string(entry.index) + "/" + entry.name);
+	std::sort(items.begin(), items.end());
+
+	// the mixer's stream is made at the speaker's pre-start, before the source starts
+	const bool mixer_first = r.sound().streams()[0].get() == spk.mixer_stream();
+	const std::string mix = mixer_first ? "0" : "1";
+	const std::string res = mixer_first ? "1" : "2";
+	const std::string srctag = mixer_first ? "2" : "0";
+	std::vector<std::string> expected = {
+		":spk stream.input/" + mix + "/0/m_gain",
+		":spk stream.input/" + mix + "/0/m_user_gain",
+		":spk stream.input/" + res + "/0/m_gain",
+		":spk stream.input/" + res + "/0/m_user_gain",
+		":spk stream.output/" + mix + "/0/m_gain",
+		":spk stream.output/" + res + "/0/m_gain",
+		":spk stream.sample_rate/" + mix + "/0/m_sample_rate",
+		":spk stream.sample_rate/" + res + "/0/m_sample_rate",
+		":src stream.output/" + srctag + "/0/m_gain",
+		":src stream.sample_rate/" + srctag + "/0/m_sample_rate",
+	};
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(items, expected);
+
+	const auto names = r.machine->save().callback_names(true);
+	EXPECT_EQ(std::count(names.begin(), names.end(), "sound_stream::postload"), 3);
+	EXPECT_EQ(r.machine->save().registration_count() > 0, true);
+}
+
+TEST(sound_state, postload_puts_the_ends_at_the_last_mix)
+{
+	rig r;
+	auto &lone = r.source("lone", 22050, [] (std::int64_t) { return 0.25F; });
+	auto &src = r.source("src", 48000, [] (std::int64_t) { return 0.25F; });
+	auto &spk = r.speaker("spk", 0.0);
+	r.route(src, spk);
+	r.start();
+	r.run_updates(2);
+	r.run_until(r.machine->scheduler().time() + attotime::from_msec(10));
+	// the orphan was brought to the last mix; pull it further by hand
+	lone.stream->update();
+	const attotime last = r.sound().last_update();
+	ASSERT_LT(last, r.machine->scheduler().time());
+	ASSERT_GT(lone.stream->output(0).buffer().end_time(), last);
+
+	lone.stream->postload();
+	const stream_buffer &ring = lone.stream->output(0).buffer();
+	const attoseconds_t period = ring.sample_period_attoseconds();
+	EXPECT_EQ(ring.end_second(), last.seconds());
+	EXPECT_EQ(ring.end_sample(), std::uint32_t((last.attoseconds() + period - 1) / period));
+	EXPECT_EQ(lone.stream->current_sample_rate(), 22050U);
+}
+
+TEST(sound_state, a_synchronous_stream_makes_one_sample_per_timer_firing)
+{
+	rig r;
+	auto &sync = r.source("sync", 1000, [] (std::int64_t n) { return float(n); });
+	sync.flags = STREAM_SYNCHRONOUS;
+	r.start();
+	ASSERT_NE(sync.stream->sync_timer(), nullptr);
+	EXPECT_STREQ(sync.stream->sync_timer()->callback_name(), "sound_stream::sync_update");
+
+	r.run_until(attotime::from_msec(50));
+	EXPECT_EQ(sync.most_in_one_call, 1);
+	EXPECT_GE(sync.produced, 50);
+	EXPECT_LE(sync.produced, 51);
+	EXPECT_EQ(sync.calls, sync.produced);
+	// the next firing is due just after the newest sample's time
+	EXPECT_EQ(sync.stream->sync_timer()->expire(), sync.stream->output(0).buffer().end_time() + attotime(0, 1));
+}
+
+} // namespace

@@ -1,0 +1,454 @@
+// MCD212 line drawing: one line per case through the lists and the screen,
+// covering the codings and layouts of each plane, transparency, mixing,
+// borders, external video, the cursor and mosaic hold.
+#include "mcd212_fixture.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+using vdsctest::load;
+using vdsctest::Mcd212;
+using vdsctest::shown;
+using vdsctest::shown2;
+using vdsctest::rig_options;
+
+namespace {
+
+constexpr std::uint32_t BLACK = 0xff101010;
+constexpr std::uint32_t LINE = 0x10000;
+
+
+// channel lists: full weights, the loads, then the video start (which stops the list)
+std::vector<std::uint32_t> ch1(std::initializer_list<std::uint32_t> loads, std::uint32_t vsr = LINE)
+{
+	std::vector<std::uint32_t> list{ load(0xdb, 63) };
+	list.insert(list.end(), loads);
+	list.push_back(0x50000000 | vsr);
+	return list;
+}
+std::vector<std::uint32_t> ch2(std::initializer_list<std::uint32_t> loads, std::uint32_t vsr = LINE)
+{
+	std::vector<std::uint32_t> list{ load(0xdc, 63) };
+	list.insert(list.end(), loads);
+	list.push_back(0x50000000 | vsr);
+	return list;
+}
+
+// colour-table loads of entries first.. with distinct colours, from channel 1's bank 0
+std::vector<std::uint32_t> cluts(int count)
+{
+	std::vector<std::uint32_t> list;
+	for (int i = 0; i < count; i++)
+		list.push_back(load(std::uint8_t(0x80 + i), 0x203040 + 0x040404 * std::uint32_t(i)));
+	return list;
+}
+std::uint32_t clut_color(int i) { return (0x203040 + 0x040404 * std::uint32_t(i)) & 0xfcfcfc; }
+
+std::vector<std::uint32_t> concat(std::vector<std::uint32_t> a, const std::vector<std::uint32_t> &b)
+{
+	a.insert(a.begin() + 1, b.begin(), b.end());
+	return a;
+}
+
+TEST_F(Mcd212, Clut8BitmapFillsTwoColumnsPerByte)
+{
+	start();
+	std::vector<std::uint8_t> bytes;
+	for (int i = 0; i < 384; i++)
+		bytes.push_back(std::uint8_t(i % 64));
+	poke_bytes(0, LINE, bytes);
+	draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07) }), cluts(64)));
+	const std::uint32_t *r = row(32);
+	for (int i = 0; i < 384; i++)
+	{
+		ASSERT_EQ(r[2 * i], shown(clut_color(i % 64))) << i;
+		ASSERT_EQ(r[2 * i + 1], shown(clut_color(i % 64))) << i;
+	}
+	EXPECT_EQ(vdsc().vsr_pointer(0), LINE + 384);
+}
+
+struct coded_case
+{
+	const char *name;
+	int plane;
+	std::uint32_t coding;      // image coding method
+	std::uint16_t ddr;         // file type and repeat of the plane
+	std::vector<std::uint8_t> bytes;
+	// expected colours by column range: first column, count, colour-table entry
+	struct run { int first, count, entry; };
+	std::vector<run> runs;
+	std::uint32_t consumed;
+};
+
+TEST_F(Mcd212, CodingsAndLayouts)
+{
+	const coded_case cases[] = {
+		{ "run-length 7-bit", 0, 0x03, 0x0200, { 0x85, 0x03, 0x06, 0x87, 0x00 },
+			{ { 0, 6, 5 }, { 6, 2, 6 }, { 8, 760, 7 } }, 5 },
+		{ "run-length 3-bit pairs", 0, 0x0b, 0x0200, { 0xf3, 0x02, 0x80, 0x00 },
+			{ { 0, 1, 7 }, { 1, 1, 3 }, { 2, 1, 7 }, { 3, 1, 3 }, { 4, 764, 0 } }, 4 },
+		{ "bitmap 4-bit pairs", 0, 0x0b, 0x0100, { 0x3a, 0xf1 },
+			{ { 0, 1, 3 }, { 1, 1, 10 }, { 2, 1, 15 }, { 3, 1, 1 } }, 384 },
+		{ "7-bit index ignores bit 7", 0, 0x03, 0x0000, { 0x85 }, { { 0, 2, 5 } }, 384 },
+		{ "coding 4 takes bit 7 from bit 22", 0, 0x400004, 0x0000, { 0x05, 0x86 }, { { 0, 2, 133 }, { 2, 2, 134 } }, 384 },
+		{ "coding 4 without bit 22", 0, 0x000004, 0x0000, { 0x85 }, { { 0, 2, 5 } }, 384 },
+		{ "undefined coding draws entry 0", 0, 0x07, 0x0000, { 0x85 }, { { 0, 2, 0 } }, 384 },
+		{ "plane 1 7-bit index", 1, 0x0300, 0x0000, { 0x05, 0x85 }, { { 0, 2, 133 }, { 2, 2, 133 } }, 384 },
+		{ "plane 1 4-bit pairs", 1, 0x0b00, 0x0000, { 0x3a }, { { 0, 1, 131 }, { 1, 1, 138 } }, 384 },
+		{ "plane 1 3-bit run-length pairs", 1, 0x0b00, 0x0200, { 0xfb, 0x01, 0x80, 0x00 },
+			{ { 0, 1, 135 }, { 1, 1, 131 }, { 2, 766, 128 } }, 4 },
+		{ "mosaic repeat 1", 0, 0x01, 0x0700, { 0x02, 0x03 }, { { 0, 8, 2 }, { 8, 8, 3 } }, 96 },
+		{ "mosaic repeat 3", 0, 0x01, 0x0f00, { 0x02, 0x03 }, { { 0, 32, 2 }, { 32, 32, 3 } }, 24 },
+	};
+	for (const coded_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		start();
+		poke_bytes(c.plane, LINE, c.bytes);
+		// colour table: entries 0-15 and 128-143 from channel 1, banks 0 and 2
+		std::vector<std::uint32_t> loads = cluts(16);
+		loads.push_back(load(0xc3, 2));
+		for (int i = 0; i < 16; i++)
+			loads.push_back(load(std::uint8_t(0x80 + i), 0x808080 + 0x040404 * std::uint32_t(i)));
+		loads.push_back(load(0xc0, c.coding));
+		loads.push_back(load(0xc1, c.plane ? 0x0700 : 0x0007));
+		write_reg(c.plane ? 0x08 : 0x18, c.ddr);
+		draw_first_line(concat(ch1({}, c.plane ? 0 : LINE), loads), c.plane ? ch2({}) : std::vector<std::uint32_t>{});
+		const std::uint32_t *r = row(32);
+		for (const coded_case::run &run : c.runs)
+		{
+			const std::uint32_t color = (run.entry >= 128) ? ((0x808080 + 0x040404 * std::uint32_t(run.entry - 128)) & 0xfcfcfc) : clut_color(run.entry);
+			for (int x = run.first; x < run.first + run.count; x++)
+				ASSERT_EQ(r[x], shown(color)) << "column " << x;
+		}
+		EXPECT_EQ(vdsc().vsr_pointer(c.plane), LINE + c.consumed);
+	}
+}
+
+TEST_F(Mcd212, Rgb555TakesItsHighByteFromPlaneZero)
+{
+	struct rgb_case
+	{
+		std::uint8_t high, low;
+		std::uint32_t mode;
+		bool transparent;
+		std::uint32_t color;
+	};
+	const rgb_case cases[] = {
+		{ 0x7f, 0xff, 0x0700, false, 0xf8f8f8 },
+		{ 0x00, 0x00, 0x0700, false, 0x000000 },
+		{ 0x7c, 0x00, 0x0700, false, 0xf80000 },
+		{ 0x03, 0xe0, 0x0700, false, 0x00f800 },
+		{ 0x7f, 0x1f, 0x0700, false, 0xf8c0f8 },
+		{ 0x80, 0x1f, 0x0700, false, 0x0000f8 }, // bit 15 only counts in mode 2
+		{ 0x80, 0x1f, 0x0200, true, 0 },
+		{ 0x7c, 0x1f, 0x0200, false, 0xf800f8 },
+		{ 0x7c, 0x1f, 0x0a00, true, 0 },        // inverted
+	};
+	for (const rgb_case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << std::hex << int(c.high) << " " << int(c.low) << " " << c.mode);
+		start();
+		std::vector<std::uint8_t> high(384, c.high), low(384, c.low);
+		poke_bytes(0, 0x20000, high);
+		poke_bytes(1, LINE, low);
+		// plane 0 itself is transparent and not decoded; its pointer feeds plane 1
+		draw_first_line(ch1({ load(0xc0, 0x0100), load(0xc1, c.mode), load(0xd8, 9) }, 0x20000), ch2({}));
+		const std::uint32_t *r = row(32);
+		const std::uint32_t expected = c.transparent ? mcd212_device::s_4bpp_color[9] : shown(c.color);
+		EXPECT_EQ(r[0], expected);
+		EXPECT_EQ(r[767], expected);
+		EXPECT_EQ(vdsc().vsr_pointer(0), 0x20000u + 384) << "one high byte per pixel";
+		EXPECT_EQ(vdsc().vsr_pointer(1), LINE + 384);
+	}
+}
+
+TEST_F(Mcd212, DyuvDecodesDeltasWithChromaLookAhead)
+{
+	start();
+	EXPECT_EQ(vdsc().u_to_b(1), -220);
+	EXPECT_EQ(vdsc().u_to_b(255), 220);
+
+	// grey 16 from the start values with zero deltas
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 0));
+	draw_first_line(ch1({ load(0xc0, 0x05), load(0xc1, 0x07), load(0xca, 0x108080) }));
+	EXPECT_EQ(row(32)[0], BLACK);
+	EXPECT_EQ(row(32)[767], BLACK);
+
+	// Y 128: the second pixel pair averages its chroma with the next pair's;
+	// the last pair looks at nothing past the line
+	start();
+	std::vector<std::uint8_t> bytes(384, 0);
+	bytes[2] = 0x20; // U + 4
+	bytes[3] = 0x20; // V + 4
+	bytes.push_back(0xf0);
+	bytes.push_back(0xf0);
+	poke_bytes(0, LINE, bytes);
+	draw_first_line(ch1({ load(0xc0, 0x05), load(0xc1, 0x07), load(0xca, 0x808080) }));
+	const std::uint32_t *r = row(32);
+	EXPECT_EQ(r[0], shown(0x808080));
+	EXPECT_EQ(r[1], shown(0x808080));
+	// mean U = V = 130: R 128 + 2, G 128 + 0 - 1, B 128 + 3
+	EXPECT_EQ(r[2], shown(0x827f83));
+	EXPECT_EQ(r[3], shown(0x827f83));
+	// from the second pair on U = V = 132 and Y = 128
+	EXPECT_EQ(r[764], r[4]);
+	EXPECT_EQ(r[767], r[4]);
+	EXPECT_EQ(vdsc().vsr_pointer(0), LINE + 384);
+}
+
+TEST_F(Mcd212, ColourKeyAndInvert)
+{
+	struct key_case
+	{
+		const char *name;
+		std::uint32_t tc;
+		std::uint32_t key, mask;
+		bool first_shown, second_shown; // entries 1 and 2
+	};
+	const key_case cases[] = {
+		{ "key hides its colour", 0x01, clut_color(1), 0, false, true },
+		{ "inverted key hides the rest", 0x09, clut_color(1), 0, true, false },
+		{ "masked bits do not count", 0x01, clut_color(1) ^ 0x040000, 0x040000, false, true },
+		{ "mode 7 is never transparent", 0x07, clut_color(1), 0, true, true },
+		{ "mode 0 with invert is never transparent", 0x08, clut_color(1), 0, true, true },
+		{ "mode 5 keys too", 0x05, clut_color(2), 0, true, false },
+	};
+	for (const key_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		start();
+		poke_bytes(0, LINE, { 0x01, 0x02 });
+		draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, c.tc), load(0xc4, c.key), load(0xc7, c.mask), load(0xd8, 12) }), cluts(3)));
+		const std::uint32_t backdrop = mcd212_device::s_4bpp_color[12];
+		EXPECT_EQ(row(32)[0], c.first_shown ? shown(clut_color(1)) : backdrop);
+		EXPECT_EQ(row(32)[2], c.second_shown ? shown(clut_color(2)) : backdrop);
+	}
+}
+
+std::uint32_t matte(int column, int op, bool flag1 = false)
+{
+	return std::uint32_t(column) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
+}
+
+TEST_F(Mcd212, MatteTransparencyAndExternalVideo)
+{
+	rig_options options;
+	options.external_video = true;
+	start(options);
+	probe().ext = [] (int x, int) -> std::uint32_t { return (x >= 200) ? 0x01123456 : 0x00ffffff; };
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+	// flag 0 from column 100; mode 3 follows it; external video on
+	draw_first_line(concat(ch1({ load(0xc0, 0x040001), load(0xc1, 0x03), load(0xd0, matte(100, 9)) }), cluts(2)));
+	const std::uint32_t *r = row(32);
+	EXPECT_EQ(r[99], shown(clut_color(1)));
+	EXPECT_EQ(r[150], shown(clut_color(1))) << "no external pixel: the plane stays";
+	EXPECT_EQ(r[200], 0x00123456u);
+	EXPECT_EQ(r[767], 0x00123456u);
+
+	// both planes transparent and no external pixel
+	start(options);
+	probe().ext = [] (int, int) -> std::uint32_t { return 0; };
+	draw_first_line(ch1({ load(0xc0, 0x040000), load(0xc1, 0x00) }));
+	EXPECT_EQ(row(32)[0], 0x00101010u);
+	EXPECT_EQ(row(32)[400], 0x00101010u);
+
+	// external video on but unbound: matte transparency as without it
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+	draw_first_line(concat(ch1({ load(0xc0, 0x040001), load(0xc1, 0x03), load(0xd0, matte(100, 9)) }), cluts(2)));
+	EXPECT_EQ(row(32)[99], shown(clut_color(1)));
+	EXPECT_EQ(row(32)[100], 0x00101010u);
+}
+
+TEST_F(Mcd212, MixingWeightsPlaneOrderAndMixingOff)
+{
+	struct mix_case
+	{
+		const char *name;
+		std::uint32_t tc;
+		std::uint32_t order;
+		std::uint32_t both_opaque, plane1_keyed; // columns 0 and 2
+	};
+	// colour-table entries keep 6 bits per component
+	const std::uint32_t a = 0xe4e4e4, b = 0x406080, key = 0x102030;
+	const mix_case cases[] = {
+		{ "both add and saturate", 0x0707, 0, shown2(a, b), shown2(a, key) },
+		{ "plane 1 keyed", 0x0507, 0, shown2(a, b), shown(a) },
+		{ "mixing off, plane 1 in front", 0x800507, 1, shown(b), shown(a) },
+		{ "mixing off, plane 0 in front", 0x800507, 0, shown(a), shown(a) },
+		{ "plane order 1 alone changes nothing", 0x0507, 1, shown2(a, b), shown(a) },
+	};
+	for (const mix_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		start();
+		poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+		// plane 1: columns 0-1 entry 130, 2-3 entry 131 (its key colour)
+		poke_bytes(1, LINE, { 0x02, 0x03 });
+		draw_first_line(ch1({ load(0xc0, 0x0301), load(0xc1, c.tc), load(0xc2, c.order), load(0x81, 0xe6e6e6),
+				load(0xc3, 2), load(0x82, b), load(0x83, key) }),
+				ch2({ load(0xc6, key) }));
+		EXPECT_EQ(row(32)[0], c.both_opaque);
+		EXPECT_EQ(row(32)[2], c.plane1_keyed);
+	}
+
+	// weights 63 and 32 through their loads
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+	poke_bytes(1, LINE, std::vector<std::uint8_t>(384, 2));
+	draw_first_line(ch1({ load(0xc0, 0x0301), load(0xc1, 0x0707), load(0x81, 0x808080), load(0xc3, 2), load(0x82, 0x909090) }),
+			ch2({ load(0xdc, 32) }));
+	EXPECT_EQ(row(32)[10], 0xff000000u | 0x010101u * (16 + 110 + 64));
+}
+
+// 0xe6 components come from DYUV: two full planes of them saturate to white
+TEST_F(Mcd212, TwoFullPlanesSaturate)
+{
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 0));
+	poke_bytes(1, LINE, std::vector<std::uint8_t>(384, 0));
+	draw_first_line(ch1({ load(0xc0, 0x0505), load(0xc1, 0x0707), load(0xca, 0xe68080) }), ch2({ load(0xcb, 0xe68080) }));
+	EXPECT_EQ(row(32)[0], 0xffffffffu);
+	EXPECT_EQ(row(32)[767], 0xffffffffu);
+}
+
+TEST_F(Mcd212, UndecodedPlanesLeaveTheirPointer)
+{
+	struct skip_case
+	{
+		const char *name;
+		std::uint32_t coding, tc, vsr;
+	};
+	const skip_case cases[] = {
+		{ "transparency bits 0", 0x01, 0x00, LINE },
+		{ "coding 0", 0x00, 0x07, LINE },
+		{ "pointer 0", 0x01, 0x07, 0 },
+	};
+	for (const skip_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		start();
+		poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+		draw_first_line(concat(ch1({ load(0xc0, c.coding), load(0xc1, c.tc) }, c.vsr), cluts(2)));
+		EXPECT_EQ(row(32)[0], BLACK);
+		EXPECT_EQ(row(32)[767], BLACK);
+		EXPECT_EQ(vdsc().vsr_pointer(0), c.vsr);
+	}
+}
+
+TEST_F(Mcd212, BordersAndBlankedLines)
+{
+	// 312 lines with the border bit: the first and last 20 display lines are blank
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(360 * 280, 1));
+	draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07) }), cluts(2)), {}, 0xc000, 0x0002);
+	run_to(311, 800);
+	const std::uint32_t c = shown(clut_color(1));
+	for (int y : { 32, 51, 292, 311 })
+		for (int x : { 0, 24, 400, 767 })
+			EXPECT_EQ(row(y)[x], BLACK) << y << "," << x;
+	for (int y : { 52, 291 })
+	{
+		EXPECT_EQ(row(y)[23], BLACK) << y;
+		EXPECT_EQ(row(y)[24], c) << y;
+		EXPECT_EQ(row(y)[743], c) << y;
+		EXPECT_EQ(row(y)[744], BLACK) << y;
+	}
+
+	// DCR1 bit 14 clear: 720 columns between borders, whatever the border bit says
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(360, 1));
+	draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07) }), cluts(2)), {}, 0x8000, 0x0000);
+	const std::uint32_t *r = row(32);
+	EXPECT_EQ(r[0], BLACK);
+	EXPECT_EQ(r[23], BLACK);
+	EXPECT_EQ(r[24], c);
+	EXPECT_EQ(r[743], c);
+	EXPECT_EQ(r[744], BLACK);
+	EXPECT_EQ(r[767], BLACK);
+	EXPECT_EQ(vdsc().vsr_pointer(0), LINE + 360);
+	EXPECT_EQ(vdsc().get_screen_width(), 720);
+	EXPECT_EQ(vdsc().get_border_width(), 24);
+}
+
+TEST_F(Mcd212, DcaLoadsTakeEffectOnTheNextLine)
+{
+	start();
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384 * 2, 1));
+	poke_list(0, 0x1000, { load(0x81, 0xe0e0e0), 0 });
+	draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07), 0x20001000 }), cluts(2)), {}, 0xc100);
+	run_to(33, 800);
+	EXPECT_EQ(row(32)[0], shown(clut_color(1)));
+	EXPECT_EQ(row(33)[0], shown(0xe0e0e0));
+}
+
+TEST_F(Mcd212, CursorPatternWidthClippingAndBlink)
+{
+	struct cursor_case
+	{
+		const char *name;
+		std::uint32_t control;
+		int column;
+		std::vector<int> drawn;     // columns with the cursor colour
+		std::vector<int> untouched; // columns without it
+		int color;
+	};
+	const std::uint32_t on = 1 << 23;
+	const cursor_case cases[] = {
+		{ "double width clipped at the edge", on | 12, 760, { 760, 763 }, { 759, 764, 768, 790 }, 12 },
+		{ "single width", on | (1 << 15) | 12, 100, { 100, 101, 104, 115 }, { 99, 102, 103, 116 }, 12 },
+		{ "off", 12, 100, {}, { 100, 101 }, 12 },
+		// off time 0: the blink phase starts at every frame start
+		{ "blink hides", on | (7 << 16) | 9, 100, {}, { 100, 101 }, 9 },
+		{ "blink complements", on | (1 << 22) | (7 << 16) | 9, 100, { 100, 101 }, {}, 14 },
+	};
+	for (const cursor_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		start();
+		// row 0: pattern 1100 1111 1111 1111
+		draw_first_line(ch1({ load(0xcf, 0x00cfff), load(0xcd, std::uint32_t(c.column)), load(0xce, c.control) }, 0));
+		const std::uint32_t color = mcd212_device::s_4bpp_color[c.color];
+		const std::uint32_t *r = row(32);
+		for (int x : c.drawn)
+			EXPECT_EQ(r[x], color) << x;
+		for (int x : c.untouched)
+			EXPECT_NE(r[x], color) << x;
+		// the next line is row 1 of the pattern: empty
+		run_to(33, 800);
+		EXPECT_NE(row(33)[c.column], color);
+	}
+}
+
+TEST_F(Mcd212, MosaicHoldRepeatsColumns)
+{
+	struct hold_case
+	{
+		std::uint32_t hold;
+		std::vector<int> same_as_first; // columns that show column 0's colour
+		int first_different;
+	};
+	const hold_case cases[] = {
+		{ (1 << 23) | 4, { 1, 2, 7 }, 8 },
+		{ (1 << 23) | 0, { 1 }, 2 }, // factor 0 holds nothing
+		{ 4, { 1 }, 2 },             // hold off
+	};
+	for (const hold_case &c : cases)
+	{
+		SCOPED_TRACE(c.hold);
+		start();
+		std::vector<std::uint8_t> bytes;
+		for (int i = 0; i < 384; i++)
+			bytes.push_back(std::uint8_t(i % 8));
+		poke_bytes(0, LINE, bytes);
+		draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07), load(0xd9, c.hold) }), cluts(8)));
+		const std::uint32_t *r = row(32);
+		for (int x : c.same_as_first)
+			EXPECT_EQ(r[x], shown(clut_color(0))) << x;
+		EXPECT_EQ(r[c.first_different], shown(clut_color(c.first_different / 2))) << c.first_different;
+	}
+}
+
+} // anonymous namespace
