@@ -3,6 +3,7 @@
 #include "emu/emuopts.h"
 #include "emu/input.h"
 #include "emu/inputdev.h"
+#include "emu/ioport.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/system_list.h"
@@ -12,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,14 +29,25 @@ std::int32_t read_slot(void *, void *item)
 	return *static_cast<std::int32_t *>(item);
 }
 
-// One keyboard and six joypads, as the host layer registers them.
+// Keyboards, a mouse, a light gun and six joypads, as the host layer
+// registers them.
 struct bench_input
 {
-	bench_input() : config(driver, set_options()), machine(config), input(std::make_unique<input_manager>(machine))
+	explicit bench_input(int keyboards = 1) : config(driver, set_options()), machine(config), input(std::make_unique<input_manager>(machine))
 	{
-		input_device &kbd = input->device_class(DEVICE_CLASS_KEYBOARD).add_device("Keyboard", "", nullptr);
-		for (int id = ITEM_ID_A; id <= ITEM_ID_CANCEL; ++id)
-			kbd.add_item("key", input_item_id(id), &read_slot, &slots[id]);
+		for (int k = 0; k < keyboards; ++k)
+		{
+			input_device &kbd = input->device_class(DEVICE_CLASS_KEYBOARD).add_device("Keyboard", "", nullptr);
+			for (int id = ITEM_ID_A; id <= ITEM_ID_CANCEL; ++id)
+				kbd.add_item("key", input_item_id(id), &read_slot, &slots[id]);
+		}
+		input_device &mouse = input->device_class(DEVICE_CLASS_MOUSE).add_device("Mouse", "", nullptr);
+		input_device &gun = input->device_class(DEVICE_CLASS_LIGHTGUN).add_device("Gun", "", nullptr);
+		for (int id = ITEM_ID_BUTTON1; id <= ITEM_ID_BUTTON3; ++id)
+		{
+			mouse.add_item("button", input_item_id(id), &read_slot, &mouse_buttons[id - ITEM_ID_BUTTON1]);
+			gun.add_item("button", input_item_id(id), &read_slot, &gun_buttons[id - ITEM_ID_BUTTON1]);
+		}
 		for (int pad = 0; pad < 6; ++pad)
 		{
 			input_device &joy = input->device_class(DEVICE_CLASS_JOYSTICK).add_device("Pad", "", nullptr);
@@ -48,6 +62,8 @@ struct bench_input
 	emu_options &set_options()
 	{
 		options.set_int_value("joystick", 1);
+		options.set_int_value("mouse", 1);
+		options.set_int_value("lightgun", 1);
 		return options;
 	}
 
@@ -57,7 +73,45 @@ struct bench_input
 	running_machine machine;
 	std::unique_ptr<input_manager> input;
 	std::array<std::int32_t, 256> slots{};
+	std::array<std::int32_t, 3> mouse_buttons{};
+	std::array<std::int32_t, 3> gun_buttons{};
 };
+
+input_seq default_seq(const char *token)
+{
+	std::vector<input_type_entry> types;
+	emplace_core_types(types);
+	for (const input_type_entry &entry : types)
+		if (!std::strcmp(entry.token(), token))
+			return entry.defseq();
+	return input_seq();
+}
+
+// The first player's first button as the type table binds it: nothing
+// pressed reads every alternative, the light gun's button is the last.
+void BM_seq_pressed_p1_button1(benchmark::State &state)
+{
+	bench_input b;
+	const input_seq seq = default_seq("P1_BUTTON1");
+	b.gun_buttons[0] = state.range(0);
+	bool on = false;
+	for (auto _ : state)
+		on ^= b.input->seq_pressed(seq);
+	benchmark::DoNotOptimize(on);
+}
+BENCHMARK(BM_seq_pressed_p1_button1)->Arg(0)->Arg(1);
+
+// A key read over one and over three keyboards.
+void BM_code_value_keyboards(benchmark::State &state)
+{
+	bench_input b(int(state.range(0)));
+	const input_code code = keycode(ITEM_ID_LCONTROL);
+	std::int32_t sum = 0;
+	for (auto _ : state)
+		sum += b.input->code_value(code);
+	benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_code_value_keyboards)->Arg(1)->Arg(3);
 
 // A digital field's binding: a key, or a button, or a stick direction.
 void BM_seq_pressed(benchmark::State &state)

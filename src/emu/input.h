@@ -368,6 +368,39 @@ private:
 	std::array<input_code, MAX_CODES> m_code{};
 };
 
+// The class an item of a device reads as, by its id.
+constexpr input_item_class standard_item_class(input_device_class devclass, input_item_id itemid) noexcept
+{
+	if (itemid == ITEM_ID_OTHER_SWITCH || itemid < ITEM_ID_XAXIS || (itemid >= ITEM_ID_BUTTON1 && itemid <= ITEM_ID_ADDSW16))
+		return ITEM_CLASS_SWITCH;
+	if (itemid == ITEM_ID_OTHER_AXIS_RELATIVE || devclass == DEVICE_CLASS_MOUSE || (itemid >= ITEM_ID_ADDREL1 && itemid <= ITEM_ID_ADDREL16))
+		return ITEM_CLASS_RELATIVE;
+	return ITEM_CLASS_ABSOLUTE;
+}
+
+// Standard codes of the default bindings; device indexes count from 0. An
+// axis with a direction modifier reads as a switch.
+constexpr input_code keycode(input_item_id id, int index = 0) noexcept
+{
+	return input_code(DEVICE_CLASS_KEYBOARD, index, ITEM_CLASS_SWITCH, ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code mousecode(int index, input_item_id id) noexcept
+{
+	return input_code(DEVICE_CLASS_MOUSE, index, standard_item_class(DEVICE_CLASS_MOUSE, id), ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code guncode(int index, input_item_id id) noexcept
+{
+	return input_code(DEVICE_CLASS_LIGHTGUN, index, standard_item_class(DEVICE_CLASS_LIGHTGUN, id), ITEM_MODIFIER_NONE, id);
+}
+
+constexpr input_code joycode(int index, input_item_id id, input_item_modifier modifier = ITEM_MODIFIER_NONE) noexcept
+{
+	const input_item_class itemclass = (modifier >= ITEM_MODIFIER_LEFT) ? ITEM_CLASS_SWITCH : standard_item_class(DEVICE_CLASS_JOYSTICK, id);
+	return input_code(DEVICE_CLASS_JOYSTICK, index, itemclass, modifier, id);
+}
+
 // Owns the four host input classes, reads codes and sequences, and converts
 // them to the token text of configuration files and the text menus show.
 class input_manager

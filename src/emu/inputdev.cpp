@@ -42,15 +42,6 @@ float float_option(const emu_options &options, const char *name, const char *def
 	return std::strtof((*text != 0) ? text : defvalue, nullptr);
 }
 
-input_item_class item_class_for(input_device_class devclass, input_item_id itemid)
-{
-	if (itemid == ITEM_ID_OTHER_SWITCH || itemid < ITEM_ID_XAXIS || (itemid >= ITEM_ID_BUTTON1 && itemid <= ITEM_ID_ADDSW16))
-		return ITEM_CLASS_SWITCH;
-	if (itemid == ITEM_ID_OTHER_AXIS_RELATIVE || devclass == DEVICE_CLASS_MOUSE || (itemid >= ITEM_ID_ADDREL1 && itemid <= ITEM_ID_ADDREL16))
-		return ITEM_CLASS_RELATIVE;
-	return ITEM_CLASS_ABSOLUTE;
-}
-
 std::int32_t to_i32(std::int64_t value)
 {
 	return std::int32_t(std::uint32_t(std::uint64_t(value)));
@@ -405,7 +396,7 @@ input_item_id input_device::add_item(std::string_view name, input_item_id itemid
 	}
 
 	std::unique_ptr<input_device_item> item;
-	switch (item_class_for(device_class(), itemid))
+	switch (::standard_item_class(device_class(), itemid))
 	{
 	case ITEM_CLASS_SWITCH:
 		item = std::make_unique<input_device_switch_item>(*this, name, internal, stored, getstate);
@@ -546,7 +537,7 @@ input_device &input_class::add_device(std::unique_ptr<input_device> &&device)
 
 input_item_class input_class::standard_item_class(input_item_id itemid) const
 {
-	return item_class_for(m_devclass, itemid);
+	return ::standard_item_class(m_devclass, itemid);
 }
 
 void input_class::remap_device_index(int oldindex, int newindex)

@@ -5,6 +5,7 @@
 #include "emu/device.h"
 #include "emu/device_delegate.h"
 #include "emu/emu_exception.h"
+#include "emu/machine.h"
 #include "util/strformat.h"
 
 #include <bit>
@@ -364,20 +365,149 @@ void ioport_field::expand_diplocation(const char *location, std::string &errorbu
 }
 
 
+void ioport_field::init_live_state(analog_field *analog)
+{
+	if (m_read)
+		m_read->resolve();
+	if (m_write)
+		m_write->resolve();
+
+	m_live = std::make_unique<ioport_field_live>(*this, analog);
+
+	if (device_t *const owner = device())
+	{
+		m_condition.initialize(*owner);
+		for (ioport_setting &setting : m_settinglist)
+			setting.condition().initialize(*owner);
+	}
+}
+
+
+//**************************************************************************
+//  live state
+//**************************************************************************
+
+ioport_field_live::ioport_field_live(ioport_field &field, analog_field *analog_part) :
+	analog(analog_part),
+	seq{ field.defseq(SEQ_TYPE_STANDARD), field.defseq(SEQ_TYPE_INCREMENT), field.defseq(SEQ_TYPE_DECREMENT) },
+	value(field.defvalue()),
+	toggle(field.toggle())
+{
+	if (field.is_digital_joystick())
+	{
+		ioport_manager *const manager = field.port().manager();
+		if (manager)
+		{
+			joystick = &manager->digjoystick(field.player(), (field.type() - IPT_JOYSTICK_UP) / 4);
+			joydir = joystick->add_axis(field);
+		}
+	}
+}
+
+dynamic_field::dynamic_field(ioport_field &field) noexcept :
+	m_field(&field),
+	m_shift(field.mask() ? std::uint8_t(std::countr_zero(field.mask())) : 0),
+	m_oldval(field.defvalue() >> m_shift)
+{
+}
+
+analog_field::analog_field(ioport_field &field) noexcept :
+	m_field(&field),
+	m_shift(field.mask() ? std::uint8_t(std::countr_zero(field.mask())) : 0)
+{
+}
+
+int digital_joystick::add_axis(ioport_field &field)
+{
+	const int direction = (field.type() - IPT_JOYSTICK_UP) % 4;
+	m_field[direction].push_front(&field);
+	return direction;
+}
+
+ioport_port_live::ioport_port_live(ioport_port &port)
+{
+	for (ioport_field &field : port.fields())
+	{
+		analog_field *analog = nullptr;
+		if (field.is_analog())
+			analog = analoglist.emplace_back(std::make_unique<analog_field>(field)).get();
+		if (field.has_dynamic_read())
+			readlist.emplace_back(field);
+		if (field.has_dynamic_write())
+			writelist.emplace_back(field);
+		field.init_live_state(analog);
+	}
+}
+
+digital_joystick &ioport_manager::digjoystick(int player, int number)
+{
+	for (digital_joystick &joystick : m_joystick_list)
+		if (joystick.player() == player && joystick.number() == number)
+			return joystick;
+	return m_joystick_list.emplace_back(player, number);
+}
+
+
+//**************************************************************************
+//  input_type_entry
+//**************************************************************************
+
+input_type_entry::input_type_entry(ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq standard) noexcept :
+	m_type(type),
+	m_group(group),
+	m_player(std::uint8_t(player)),
+	m_token(token),
+	m_name(name)
+{
+	m_defseq[SEQ_TYPE_STANDARD] = m_seq[SEQ_TYPE_STANDARD] = standard;
+}
+
+input_type_entry::input_type_entry(ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq standard, input_seq decrement, input_seq increment) noexcept :
+	input_type_entry(type, group, player, token, name, standard)
+{
+	m_defseq[SEQ_TYPE_INCREMENT] = m_seq[SEQ_TYPE_INCREMENT] = increment;
+	m_defseq[SEQ_TYPE_DECREMENT] = m_seq[SEQ_TYPE_DECREMENT] = decrement;
+}
+
+void input_type_entry::replace_code(input_code oldcode, input_code newcode) noexcept
+{
+	for (input_seq &seq : m_seq)
+		seq.replace(oldcode, newcode);
+}
+
+void input_type_entry::restore_default_seq() noexcept
+{
+	for (int kind = 0; kind < SEQ_TYPE_TOTAL; ++kind)
+		m_seq[kind] = m_defseq[kind];
+}
+
+
 //**************************************************************************
 //  ioport_port
 //**************************************************************************
 
 ioport_port::ioport_port(device_t &owner, const char *tag) :
 	m_device(&owner),
-	m_tag(tag ? tag : "")
+	m_tag(tag ? tag : ""),
+	m_live(std::make_unique<ioport_port_live>())
 {
 }
 
 ioport_port::ioport_port(std::string tag) :
 	m_device(nullptr),
-	m_tag(std::move(tag))
+	m_tag(std::move(tag)),
+	m_live(std::make_unique<ioport_port_live>())
 {
+}
+
+ioport_manager *ioport_port::manager() const noexcept
+{
+	return (m_device && m_device->has_running_machine()) ? &m_device->machine().ioport() : nullptr;
+}
+
+void ioport_port::init_live_state()
+{
+	m_live = std::make_unique<ioport_port_live>(*this);
 }
 
 ioport_field *ioport_port::field(port_value_t mask) const
@@ -538,6 +668,12 @@ ioport_configurer &ioport_configurer::field_add_char(std::initializer_list<char3
 		}
 		throw emu_fatalerror("PORT_CHAR(%s) could not be added - maximum amount exceeded\n", list);
 	}
+	return *this;
+}
+
+ioport_configurer &ioport_configurer::field_add_code(input_seq_type kind, input_code code)
+{
+	current_field_or_fail("field_add_code").add_code(kind, code);
 	return *this;
 }
 

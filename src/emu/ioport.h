@@ -4,6 +4,8 @@
 #ifndef KIRO_EMU_IOPORT_H
 #define KIRO_EMU_IOPORT_H
 
+#include "emu/input.h"
+
 #include <cstdint>
 #include <ctime>
 #include <initializer_list>
@@ -14,8 +16,11 @@
 #include <string_view>
 #include <vector>
 
+class analog_field;
 class device_t;
+class digital_joystick;
 class ioport_field;
+class ioport_manager;
 class ioport_port;
 
 namespace emu { template <typename Signature> class device_delegate; }
@@ -98,6 +103,15 @@ enum ioport_group : std::uint32_t
 	IPG_OTHER,
 	IPG_TOTAL_GROUPS,
 	IPG_INVALID
+};
+
+// Kinds of a field's or type's sequence.
+enum input_seq_type : int
+{
+	SEQ_TYPE_STANDARD = 0,
+	SEQ_TYPE_INCREMENT,
+	SEQ_TYPE_DECREMENT,
+	SEQ_TYPE_TOTAL
 };
 
 // Tokens of the default strings; DEF_STR(Off) names the text of token 1.
@@ -339,6 +353,8 @@ private:
 
 
 // A group of bits of a port with one input type.
+struct ioport_field_live;
+
 class ioport_field
 {
 public:
@@ -406,6 +422,17 @@ public:
 	{
 		return (which >= 0 && which < 4 && alternative >= 0 && alternative < 2) ? m_chars[which][alternative] : 0;
 	}
+
+	// The field's own default binding of a kind; one starting with the
+	// default marker stands for the type's sequence.
+	const input_seq &defseq(input_seq_type kind) const noexcept { return m_seq[kind]; }
+	// adds an alternative (the first replaces the default marker)
+	ioport_field &add_code(input_seq_type kind, input_code code) noexcept { m_seq[kind] |= code; return *this; }
+
+	// the live state, none before init_live_state
+	ioport_field_live *live() const noexcept { return m_live.get(); }
+	// Binds the callbacks, makes the live state and resolves the conditions.
+	void init_live_state(analog_field *analog);
 
 	// the callbacks, none when unset
 	ioport_field_read_delegate *read_delegate() const noexcept { return m_read.get(); }
@@ -486,13 +513,94 @@ private:
 	std::uint8_t m_way = 0;
 	char32_t m_chars[4][2] = { };
 	float m_crosshair_value = 0.0f;
+	input_seq m_seq[SEQ_TYPE_TOTAL] = { { input_seq::default_code }, { input_seq::default_code }, { input_seq::default_code } };
+	std::unique_ptr<ioport_field_live> m_live;
 };
 
 
-// What a port holds while the machine runs: the digital state its fields
-// report and the output bits written to it.
+// What a field holds while the machine runs.
+struct ioport_field_live
+{
+	ioport_field_live(ioport_field &field, analog_field *analog);
+
+	analog_field *analog;
+	digital_joystick *joystick = nullptr;
+	input_seq seq[SEQ_TYPE_TOTAL];
+	port_value_t value;
+	std::uint8_t impulse = 0;
+	bool last = false;
+	bool toggle;
+	int joydir = 4;
+	bool lockout = false;
+	std::string name;
+	std::string cfg[SEQ_TYPE_TOTAL];
+};
+
+
+// A field whose bits a device callback supplies or hears of.
+class dynamic_field
+{
+public:
+	explicit dynamic_field(ioport_field &field) noexcept;
+
+	ioport_field &field() const noexcept { return *m_field; }
+	std::uint8_t shift() const noexcept { return m_shift; }
+	port_value_t oldval() const noexcept { return m_oldval; }
+
+private:
+	ioport_field *m_field;
+	std::uint8_t m_shift;
+	port_value_t m_oldval;
+};
+
+
+// An analog field's running state; it grows with the live input code.
+class analog_field
+{
+public:
+	explicit analog_field(ioport_field &field) noexcept;
+
+	ioport_field &field() const noexcept { return *m_field; }
+	std::uint8_t shift() const noexcept { return m_shift; }
+
+private:
+	ioport_field *m_field;
+	std::uint8_t m_shift;
+};
+
+
+// The direction fields of one player's stick, filtered as a whole.
+class digital_joystick
+{
+public:
+	digital_joystick(int player, int number) noexcept : m_player(player), m_number(number) {}
+
+	int player() const noexcept { return m_player; }
+	int number() const noexcept { return m_number; }
+	// the fields of a direction (0 up, 1 down, 2 left, 3 right), newest first
+	const std::list<ioport_field *> &fields(int direction) const noexcept { return m_field[direction]; }
+
+	// adds a direction field and gives its direction
+	int add_axis(ioport_field &field);
+
+private:
+	int m_player;
+	int m_number;
+	std::list<ioport_field *> m_field[4];
+};
+
+
+// What a port holds while the machine runs: its analog fields, the fields
+// with callbacks, the digital state its fields report and the output bits
+// written to it.
 struct ioport_port_live
 {
+	ioport_port_live() = default;
+	explicit ioport_port_live(ioport_port &port);
+
+	std::vector<std::unique_ptr<analog_field>> analoglist;
+	std::vector<dynamic_field> readlist;
+	std::vector<dynamic_field> writelist;
 	port_value_t defvalue = 0;
 	port_value_t digital = 0;
 	port_value_t outputvalue = 0;
@@ -515,17 +623,21 @@ public:
 	int modcount() const noexcept { return m_modcount; }
 	port_value_t active() const noexcept { return m_active; }
 
-	ioport_port_live &live() noexcept { return m_live; }
-	const ioport_port_live &live() const noexcept { return m_live; }
+	// Values are held from creation so that hand-made ports can be read;
+	// init_live_state replaces them with the full live state.
+	ioport_port_live &live() noexcept { return *m_live; }
+	const ioport_port_live &live() const noexcept { return *m_live; }
+	void init_live_state();
+	ioport_manager *manager() const noexcept;
 
 	// The current value: the digital state against the default value.
-	port_value_t read() const noexcept { return m_live.digital ^ m_live.defvalue; }
+	port_value_t read() const noexcept { return m_live->digital ^ m_live->defvalue; }
 	// Replaces the output bits that mem_mask selects.
 	void write(port_value_t data, port_value_t mem_mask = ~port_value_t(0)) noexcept
 	{
-		m_live.outputvalue = (m_live.outputvalue & ~mem_mask) | (data & mem_mask);
+		m_live->outputvalue = (m_live->outputvalue & ~mem_mask) | (data & mem_mask);
 	}
-	port_value_t output_value() const noexcept { return m_live.outputvalue; }
+	port_value_t output_value() const noexcept { return m_live->outputvalue; }
 
 	// fields in declaration order (after collapsing, by lowest bit)
 	std::list<ioport_field> &fields() noexcept { return m_fieldlist; }
@@ -550,8 +662,50 @@ private:
 	std::string m_tag;
 	int m_modcount = 0;
 	port_value_t m_active = 0;
-	ioport_port_live m_live;
+	std::unique_ptr<ioport_port_live> m_live;
 };
+
+
+// One row of the default input type table.
+class input_type_entry
+{
+public:
+	input_type_entry(ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq standard) noexcept;
+	input_type_entry(ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq standard, input_seq decrement, input_seq increment) noexcept;
+
+	ioport_type type() const noexcept { return m_type; }
+	ioport_group group() const noexcept { return m_group; }
+	std::uint8_t player() const noexcept { return m_player; }
+	const char *token() const noexcept { return m_token; }
+	// the English name, or none
+	const char *specific_name() const noexcept { return m_name; }
+	const input_seq &defseq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_defseq[kind]; }
+	const input_seq &seq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_seq[kind]; }
+	const std::string &cfg(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_cfg[kind]; }
+
+	void set_seq(input_seq_type kind, const input_seq &seq) noexcept { m_seq[kind] = seq; }
+	void set_cfg(input_seq_type kind, std::string text) { m_cfg[kind] = std::move(text); }
+	// the host layer's adjustment of the defaults before they are copied
+	input_seq &defseq(input_seq_type kind) noexcept { return m_defseq[kind]; }
+	void replace_code(input_code oldcode, input_code newcode) noexcept;
+	void configure_osd(const char *token, const char *name) noexcept { m_token = token; m_name = name; }
+	void restore_default_seq() noexcept;
+
+private:
+	ioport_type m_type;
+	ioport_group m_group;
+	std::uint8_t m_player;
+	const char *m_token;
+	const char *m_name;
+	input_seq m_defseq[SEQ_TYPE_TOTAL];
+	input_seq m_seq[SEQ_TYPE_TOTAL];
+	std::string m_cfg[SEQ_TYPE_TOTAL];
+};
+
+// The default input type table: appends its 754 rows in building order.
+void emplace_core_types(std::vector<input_type_entry> &typelist);
+input_type_entry &emplace_core_digital_type(std::vector<input_type_entry> &typelist, ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq seq);
+input_type_entry &emplace_core_analog_type(std::vector<input_type_entry> &typelist, ioport_type type, ioport_group group, int player, const char *token, const char *name, input_seq seq, input_seq decseq, input_seq incseq);
 
 
 // The ports of one or more devices, by full tag.
@@ -580,6 +734,7 @@ public:
 
 	ioport_configurer &field_alloc(ioport_type type, port_value_t defval, port_value_t mask, const char *name = nullptr);
 	ioport_configurer &field_add_char(std::initializer_list<char32_t> chars);
+	ioport_configurer &field_add_code(input_seq_type kind, input_code code);
 	ioport_configurer &field_set_name(const char *name);
 	// the 0-based player index
 	ioport_configurer &field_set_player(int player);
@@ -649,6 +804,9 @@ public:
 
 	const ioport_list &ports() const noexcept { return m_portlist; }
 
+	// the stick of a player and number, made on first use
+	digital_joystick &digjoystick(int player, int number);
+
 	// builds the ports and opens playback and recording; returns the start
 	// time stored in a playback file, or 0
 	std::time_t initialize() { ++m_initialize_calls; return m_playback_basetime; }
@@ -658,6 +816,7 @@ public:
 
 private:
 	ioport_list m_portlist;
+	std::list<digital_joystick> m_joystick_list;
 	int m_initialize_calls = 0;
 	std::time_t m_playback_basetime = 0;
 };
@@ -699,6 +858,9 @@ private:
 #define PORT_8WAY configurer.field_set_way(8);
 #define PORT_16WAY configurer.field_set_way(16);
 #define PORT_CHAR(...) configurer.field_add_char({ __VA_ARGS__ });
+#define PORT_CODE(_code) configurer.field_add_code(SEQ_TYPE_STANDARD, (_code));
+#define PORT_CODE_DEC(_code) configurer.field_add_code(SEQ_TYPE_DECREMENT, (_code));
+#define PORT_CODE_INC(_code) configurer.field_add_code(SEQ_TYPE_INCREMENT, (_code));
 
 #define PORT_MINMAX(_min, _max) configurer.field_set_min_max((_min), (_max));
 #define PORT_SENSITIVITY(_sensitivity) configurer.field_set_sensitivity(_sensitivity);

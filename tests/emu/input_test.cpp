@@ -1,6 +1,7 @@
 // Input codes and sequences, their token and display texts, and how the
 // input manager reads them over host devices whose items a test drives.
 #include "emu/device_fixture.h"
+#include "emu/input_fixture.h"
 
 #include "emu/emu_exception.h"
 #include "emu/input.h"
@@ -17,6 +18,9 @@
 
 namespace {
 
+using devtest::input_rig;
+using devtest::read_slot;
+
 constexpr input_code KB(input_item_id id, int index = 0, input_item_modifier mod = ITEM_MODIFIER_NONE)
 {
 	return input_code(DEVICE_CLASS_KEYBOARD, index, ITEM_CLASS_SWITCH, mod, id);
@@ -31,47 +35,6 @@ constexpr input_code MOUSE(input_item_id id, input_item_class cls = ITEM_CLASS_R
 {
 	return input_code(DEVICE_CLASS_MOUSE, index, cls, ITEM_MODIFIER_NONE, id);
 }
-
-std::int32_t read_slot(void *, void *item)
-{
-	return *static_cast<std::int32_t *>(item);
-}
-
-// A machine that has not run, its input manager, and host items whose
-// values the test sets.
-struct input_rig
-{
-	explicit input_rig(std::function<void (emu_options &)> setup = nullptr)
-	{
-		t.options.set_int_value("joystick", 1);
-		t.options.set_int_value("mouse", 1);
-		t.options.set_int_value("lightgun", 1);
-		if (setup)
-			setup(t.options);
-		machine = std::make_unique<running_machine>(t.config);
-		input = std::make_unique<input_manager>(*machine);
-	}
-	~input_rig() { input.reset(); }
-
-	input_device &add(input_device_class devclass, const char *name = "dev", const char *id = "")
-	{
-		return input->device_class(devclass).add_device(name, id, nullptr);
-	}
-
-	std::int32_t &item(input_device &device, const char *name, input_item_id id, input_item_id *stored = nullptr)
-	{
-		std::int32_t &slot = slots.emplace_back(0);
-		const input_item_id got = device.add_item(name, id, &read_slot, &slot);
-		if (stored)
-			*stored = got;
-		return slot;
-	}
-
-	devtest::tree t;
-	std::unique_ptr<running_machine> machine;
-	std::unique_ptr<input_manager> input;
-	std::deque<std::int32_t> slots;
-};
 
 //**************************************************************************
 //  codes
@@ -964,6 +927,51 @@ TEST(InputDeviceTest, CheckAxisThresholds)
 	dx = -20000;
 	EXPECT_TRUE(rel.check_axis(ITEM_MODIFIER_REVERSE, 9000)) << "reversed: 20000 against 9000";
 	EXPECT_EQ(rig.input->code_value(input_code(DEVICE_CLASS_MOUSE, 0, ITEM_CLASS_RELATIVE, ITEM_MODIFIER_REVERSE, ITEM_ID_XAXIS)), 20000);
+}
+
+} // anonymous namespace
+
+namespace {
+
+TEST(InputDeviceTest, AddingDevicesIsReported)
+{
+	devtest::capture_output out;
+	input_rig rig;
+	rig.add(DEVICE_CLASS_JOYSTICK, "Pad", "usb-1");
+	rig.add(DEVICE_CLASS_MOUSE, "Mouse", "");
+	const std::vector<std::string> verbose = out.on(OSD_OUTPUT_CHANNEL_VERBOSE);
+	EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Input: Adding joystick #0: Pad (device id: usb-1)\n"), verbose.end());
+	EXPECT_NE(std::find(verbose.begin(), verbose.end(), "Input: Adding mouse #0: Mouse\n"), verbose.end());
+}
+
+TEST(InputDeviceTest, InvalidJoystickMapOptionFallsBackToEightWay)
+{
+	devtest::capture_output out;
+	input_rig rig([] (emu_options &o) { o.set_value("joystick_map", "12x"); });
+	auto &joy = static_cast<input_device_joystick &>(rig.add(DEVICE_CLASS_JOYSTICK, "pad"));
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Invalid joystick map: 12x\n" }));
+	joystick_map eightway;
+	ASSERT_TRUE(eightway.parse(input_class_joystick::map_8way));
+	EXPECT_EQ(joy.joymap().to_string(), eightway.to_string());
+}
+
+TEST(InputReadTest, PressedOnceWithEveryMemorySlotTaken)
+{
+	input_rig rig;
+	input_device &kbd = rig.add(DEVICE_CLASS_KEYBOARD, "kbd");
+	std::vector<std::int32_t *> keys;
+	for (int id = ITEM_ID_A; id <= ITEM_ID_A + 64; ++id)
+		keys.push_back(&rig.item(kbd, "key", input_item_id(id)));
+	for (int i = 0; i < 64; ++i)
+	{
+		*keys[i] = 1;
+		EXPECT_TRUE(rig.input->code_pressed_once(KB(input_item_id(ITEM_ID_A + i))));
+	}
+	// no slot is left to remember the 65th key's press
+	*keys[64] = 1;
+	const input_code last = KB(input_item_id(ITEM_ID_A + 64));
+	EXPECT_TRUE(rig.input->code_pressed_once(last));
+	EXPECT_TRUE(rig.input->code_pressed_once(last));
 }
 
 } // anonymous namespace

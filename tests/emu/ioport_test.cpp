@@ -5,6 +5,7 @@
 #include "emu/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "emu/ioport.h"
+#include "emu/machine.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,135 @@ TEST(IoportFields, CallbacksBindToTheDescribingDevice)
 	changed.write_delegate()->resolve();
 	(*changed.write_delegate())(changed, changed.write_param(), 0, 1);
 	EXPECT_EQ(b.device->changes, (std::vector<std::string>{ "changed 7 0>1" }));
+}
+
+INPUT_PORTS_START( codes )
+	PORT_START("IN0")
+	PORT_BIT(0x01, 0x00, IPT_BUTTON1) PORT_CODE(keycode(ITEM_ID_A)) PORT_CODE(joycode(1, ITEM_ID_BUTTON2))
+	PORT_BIT(0x02, 0x00, IPT_BUTTON2)
+	PORT_BIT(0xff00, 0x8000, IPT_PADDLE) PORT_CODE_DEC(keycode(ITEM_ID_LEFT)) PORT_CODE_INC(keycode(ITEM_ID_RIGHT))
+INPUT_PORTS_END
+
+TEST(IoportFields, DefaultSequencesFromCodes)
+{
+	built b(INPUT_PORTS_NAME(codes));
+	const std::list<ioport_field> &fields = b.port(":dev:IN0").fields();
+	ASSERT_EQ(fields.size(), 3U);
+	const ioport_field &button1 = fields.front();
+	const ioport_field &button2 = *std::next(fields.begin());
+	const ioport_field &paddle = fields.back();
+
+	// the first code replaces the default marker, the next is an alternative
+	EXPECT_EQ(button1.defseq(SEQ_TYPE_STANDARD), (input_seq{ keycode(ITEM_ID_A), input_seq::or_code, joycode(1, ITEM_ID_BUTTON2) }));
+	EXPECT_TRUE(button1.defseq(SEQ_TYPE_INCREMENT).is_default());
+	for (int kind = 0; kind < SEQ_TYPE_TOTAL; ++kind)
+		EXPECT_EQ(button2.defseq(input_seq_type(kind)), input_seq{ input_seq::default_code }) << kind;
+
+	EXPECT_TRUE(paddle.defseq(SEQ_TYPE_STANDARD).is_default());
+	EXPECT_EQ(paddle.defseq(SEQ_TYPE_DECREMENT), input_seq{ keycode(ITEM_ID_LEFT) });
+	EXPECT_EQ(paddle.defseq(SEQ_TYPE_INCREMENT), input_seq{ keycode(ITEM_ID_RIGHT) });
+}
+
+INPUT_PORTS_START( live )
+	PORT_START("IN0")
+	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(port_device, custom)
+	PORT_BIT(0xf0, 0x50, IPT_BUTTON1) PORT_NAME("both") PORT_CUSTOM_MEMBER(port_device, custom)
+	PORT_CHANGED_MEMBER(DEVICE_SELF, port_device, changed, 3)
+	PORT_BIT(0xff00, 0x0000, IPT_DIAL) PORT_CODE(mousecode(0, ITEM_ID_XAXIS))
+	PORT_BIT(0x10000, 0x10000, IPT_JOYSTICK_LEFT) PORT_PLAYER(2)
+	PORT_BIT(0x20000, 0x00000, IPT_JOYSTICKLEFT_LEFT) PORT_PLAYER(2)
+	PORT_BIT(0x40000, 0x00000, IPT_JOYSTICK_LEFT) PORT_PLAYER(2) PORT_CONDITION("IN0", 0x0f, EQUALS, 0x00)
+	PORT_DIPNAME(0x80000, 0x80000, "switch") PORT_CONDITION("IN0", 0x01, EQUALS, 0x01)
+	PORT_DIPSETTING(0x00000, DEF_STR(Off)) PORT_CONDITION("IN0", 0x02, EQUALS, 0x02)
+INPUT_PORTS_END
+
+TEST(IoportLive, PortsMakeTheirLiveRecords)
+{
+	built b(INPUT_PORTS_NAME(live));
+	EXPECT_EQ(b.errors, "");
+	running_machine machine(b.t.config);
+	ioport_port &port = b.port(":dev:IN0");
+	for (const ioport_field &field : port.fields())
+		EXPECT_EQ(field.live(), nullptr);
+
+	port.live().digital = 0x12;
+	port.init_live_state();
+	const ioport_port_live &live = port.live();
+	EXPECT_EQ(live.digital, 0U);
+
+	ASSERT_EQ(live.readlist.size(), 2U);
+	EXPECT_STREQ(live.readlist[0].field().specific_name(), "custom");
+	EXPECT_EQ(live.readlist[0].shift(), 0U);
+	EXPECT_STREQ(live.readlist[1].field().specific_name(), "both");
+	EXPECT_EQ(live.readlist[1].shift(), 4U);
+	EXPECT_EQ(live.readlist[1].oldval(), 5U);
+	ASSERT_EQ(live.writelist.size(), 1U);
+	EXPECT_EQ(&live.writelist[0].field(), &live.readlist[1].field());
+
+	ASSERT_EQ(live.analoglist.size(), 1U);
+	const analog_field &analog = *live.analoglist[0];
+	EXPECT_EQ(analog.field().type(), IPT_DIAL);
+	EXPECT_EQ(analog.shift(), 8U);
+
+	for (const ioport_field &field : port.fields())
+	{
+		SCOPED_TRACE(field.mask());
+		ASSERT_NE(field.live(), nullptr);
+		const ioport_field_live &flive = *field.live();
+		EXPECT_EQ(flive.analog, field.is_analog() ? &analog : nullptr);
+		EXPECT_EQ(flive.value, field.defvalue());
+		EXPECT_EQ(flive.toggle, field.type() == IPT_DIPSWITCH);
+		for (int kind = 0; kind < SEQ_TYPE_TOTAL; ++kind)
+			EXPECT_EQ(flive.seq[kind], field.defseq(input_seq_type(kind)));
+		EXPECT_EQ(flive.joystick != nullptr, field.is_digital_joystick());
+		if (!field.is_digital_joystick())
+		{
+			EXPECT_EQ(flive.joydir, 4);
+		}
+	}
+
+	// made again, the records start over
+	port.init_live_state();
+	EXPECT_EQ(port.live().readlist.size(), 2U);
+	EXPECT_EQ(port.live().analoglist.size(), 1U);
+}
+
+TEST(IoportLive, DirectionsJoinTheirPlayersStick)
+{
+	devtest::tree t;
+	port_device &dev = t.add<port_device>(t.root(), "dev");
+	dev.ports = INPUT_PORTS_NAME(live);
+	running_machine machine(t.config);
+	ioport_list list;
+	std::string errors;
+	list.append(dev, errors);
+	ioport_port &port = *list.at(":dev:IN0");
+	port.init_live_state();
+
+	const ioport_field *left = nullptr;
+	const ioport_field *stickleft = nullptr;
+	const ioport_field *conditional = nullptr;
+	for (const ioport_field &field : port.fields())
+	{
+		if (field.mask() == 0x10000)
+			left = &field;
+		else if (field.mask() == 0x20000)
+			stickleft = &field;
+		else if (field.mask() == 0x40000)
+			conditional = &field;
+	}
+	ASSERT_TRUE(left && stickleft && conditional);
+
+	digital_joystick &stick = machine.ioport().digjoystick(1, 0);
+	EXPECT_EQ(left->live()->joystick, &stick);
+	EXPECT_EQ(left->live()->joydir, 2);
+	EXPECT_EQ(stickleft->live()->joystick, &machine.ioport().digjoystick(1, 2));
+	EXPECT_NE(stickleft->live()->joystick, &stick);
+	EXPECT_EQ(stick.player(), 1);
+	EXPECT_EQ(stick.number(), 0);
+	// newest first
+	EXPECT_EQ(stick.fields(2), (std::list<ioport_field *>{ const_cast<ioport_field *>(conditional), const_cast<ioport_field *>(left) }));
+	EXPECT_TRUE(stick.fields(0).empty());
 }
 
 TEST(IoportList, AppendBuildsOnlyDevicesWithPorts)

@@ -596,6 +596,7 @@ TEST_F(Slave, PortsDescribeThePointer)
 	ports.append(*slave, errors);
 	EXPECT_EQ(errors, "");
 	ASSERT_EQ(ports.size(), 3u);
+	EXPECT_EQ(ports.at(":slave_hle:MOUSEBTN")->active(), 0x07u);
 
 	struct field_case
 	{
@@ -627,10 +628,19 @@ TEST_F(Slave, PortsDescribeThePointer)
 			EXPECT_STREQ(f->specific_name(), c.name);
 		}
 		EXPECT_EQ(f->has_dynamic_write(), c.type != IPT_UNUSED);
+		EXPECT_EQ(f->write_param(), 0u);
 		if (f->is_analog())
 		{
 			EXPECT_EQ(f->sensitivity(), 100);
 			EXPECT_EQ(f->delta(), 2);
+			EXPECT_EQ(f->centerdelta(), 2);
+			EXPECT_TRUE(f->defseq(SEQ_TYPE_STANDARD).is_default());
+		}
+		else if (c.type != IPT_UNUSED)
+		{
+			// the buttons bind the first mouse's buttons alone
+			const input_item_id button = input_item_id(ITEM_ID_BUTTON1 + (c.type - IPT_BUTTON1));
+			EXPECT_EQ(f->defseq(SEQ_TYPE_STANDARD), input_seq{ mousecode(0, button) });
 		}
 	}
 }
