@@ -63,7 +63,12 @@ function(project_fuzzer name src)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${name} PRIVATE project_options ${ARGN})
   elseif(KIRO_BUILD_TESTS)
-    add_executable(fuzz_${name}_corpus ${src} ${CMAKE_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+    # The driver is compiled once for all of them.
+    if(NOT TARGET fuzz_corpus_driver)
+      add_library(fuzz_corpus_driver OBJECT ${CMAKE_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+      target_link_libraries(fuzz_corpus_driver PRIVATE project_options)
+    endif()
+    add_executable(fuzz_${name}_corpus ${src} $<TARGET_OBJECTS:fuzz_corpus_driver>)
     target_link_libraries(fuzz_${name}_corpus PRIVATE project_options ${ARGN})
     add_test(NAME fuzz_corpus.${name}
       COMMAND fuzz_${name}_corpus ${CMAKE_SOURCE_DIR}/fuzz/${name}/corpus)

@@ -5,9 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Its own build folder without the tests and benchmarks: those need tools a
-# fresh machine lacks (the m68k binutils, qemu-user; tools/test_all.sh
-# installs them) and this job does not.
+# Only what the main job's build needs; tools/test_all.sh adds the rest.
+bash tools/install_packages.sh main
+
+# Its own build folder without the tests and benchmarks, which need more
+# packages than the main job.
 build=build/main
 cmake --preset default -B "$build" -DKIRO_BUILD_TESTS=OFF -DKIRO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target testhost kiro_cdi_plugin

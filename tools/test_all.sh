@@ -1,37 +1,59 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the sanitizer preset once and runs
-# every test there. Exits non-zero on any failure.
+# Installs what the build and the tests need, builds the sanitizer preset
+# once, runs every test there and checks with clang that every source the
+# fuzz preset compiles is accepted. Prints the time of each stage at the
+# end of every run, passed or not, with the failing test cases by name.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_start=$(date +%s)
 stage_start=$run_start
-stage() {
-	local now; now=$(date +%s)
-	echo "== stage '$1' took $((now - stage_start)) s"
-	stage_start=$now
+stages=()
+current=""
+begin() {
+	current=$1
+	stage_start=$(date +%s)
 }
-trap 'echo "== failed after $(( $(date +%s) - run_start )) s" >&2' ERR
+done_stage() {
+	stages+=("$(printf '%-10s %5d s' "$current" $(($(date +%s) - stage_start)))")
+	current=""
+}
+summary() {
+	local rc=$?
+	echo
+	echo "== summary"
+	local s
+	for s in "${stages[@]}"; do echo "   $s"; done
+	[[ -n "$current" ]] && printf '   %-10s %5d s  (failed)\n' "$current" $(($(date +%s) - stage_start))
+	echo "   all        $(printf '%5d' $(($(date +%s) - run_start))) s on $(nproc) cores"
+	local log=build/sanitizer/Testing/Temporary/LastTest.log
+	if [[ "$current" == test && -r "$log" ]]; then
+		echo "== failing cases"
+		grep -h '^\[  FAILED  \]' "$log" | grep -v ' tests\?, listed below' |
+			sed -E 's/ \([0-9]+ ms\)$//; s/^/   /' | sort -u || true
+	fi
+	if ((rc)); then echo "== FAILED"; else echo "== passed"; fi
+}
+trap summary EXIT
 
-missing=()
-while read -r pkg; do
-	[[ -z "$pkg" || "$pkg" == \#* ]] && continue
-	dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done < tools/packages.txt
-if ((${#missing[@]})); then
-	echo "installing: ${missing[*]}"
-	SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
-	$SUDO apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-stage install
+begin install
+bash tools/install_packages.sh tests
+done_stage
 
 jobs=$(nproc)
-echo "== $jobs cores"
+begin configure
 cmake --preset sanitizer
-stage configure
+done_stage
+
+begin build
 cmake --build --preset sanitizer -j "$jobs"
-stage build
+done_stage
+
+begin test
 ctest --preset sanitizer -j "$jobs"
-stage test
-echo "== all stages took $(( $(date +%s) - run_start )) s"
+done_stage
+
+begin clang
+bash tools/clang_check.sh -j "$jobs"
+done_stage

@@ -25,7 +25,7 @@ TEST(MngCapture, StartAndStopGiveHeaderAndEnd)
 	EXPECT_TRUE(chunks[0].crc_ok);
 	bytes expected;
 	for (std::uint32_t v : { 320u, 240u, 60u, 0u, 0u, 0u, 0x41u })
-		test::put32(expected, v);
+		test::put32_be(expected, v);
 	EXPECT_EQ(expected, chunks[0].data);
 	EXPECT_EQ("MEND", chunks[1].type);
 	EXPECT_TRUE(chunks[1].data.empty());

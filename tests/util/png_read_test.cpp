@@ -23,8 +23,8 @@ bytes ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t ty
 		std::uint8_t compression = 0, std::uint8_t filter = 0)
 {
 	bytes data;
-	test::put32(data, w);
-	test::put32(data, h);
+	test::put32_be(data, w);
+	test::put32_be(data, h);
 	data.insert(data.end(), { depth, type, compression, filter, interlace });
 	return chunk("IHDR", data);
 }
@@ -150,10 +150,10 @@ TEST(PngRead, FaultsInTheChunkStream)
 {
 	bytes const grey1x1 = idat({ 0, 0x80 });
 	bytes long_length = SIGNATURE;
-	test::put32(long_length, 0x80000000u);
+	test::put32_be(long_length, 0x80000000u);
 	long_length.insert(long_length.end(), { 't', 'E', 'X', 't' });
 	bytes beyond_stream = SIGNATURE;
-	test::put32(beyond_stream, 0x7fffffffu);
+	test::put32_be(beyond_stream, 0x7fffffffu);
 	beyond_stream.insert(beyond_stream.end(), { 't', 'E', 'X', 't', 1, 2, 3 });
 	bytes short_ihdr_data(12, 0);
 	bytes const cut = file_of({ ihdr(1, 1, 8, 0) });
@@ -221,7 +221,7 @@ TEST(PngRead, CategoryMessages)
 TEST(PngRead, StopsAtIendAndSkipsAncillaryChunks)
 {
 	bytes file = file_of({ ihdr(1, 1, 8, 0), chunk("ruSt", { 1, 2, 3 }), idat({ 0, 0x40 }) }, false);
-	test::put32(file, 0);
+	test::put32_be(file, 0);
 	file.insert(file.end(), { 'I', 'E', 'N', 'D' }); // no CRC: it is never read
 	std::size_t const end = file.size();
 	file.insert(file.end(), { 0xde, 0xad });
@@ -337,9 +337,9 @@ TEST(PngRead, GreyAndRgbTransparency)
 TEST(PngRead, AncillaryData)
 {
 	bytes gama, phys;
-	test::put32(gama, 45455);
-	test::put32(phys, 2835);
-	test::put32(phys, 1417);
+	test::put32_be(gama, 45455);
+	test::put32_be(phys, 2835);
+	test::put32_be(phys, 1417);
 	phys.push_back(1);
 	bytes text{ 'T', 'i', 't', 'l', 'e', 0, 'c', 'a', 'f', 0xe9 };
 	test::memory_stream stream(file_of({ ihdr(1, 1, 8, 0), chunk("gAMA", gama), chunk("pHYs", phys), chunk("tEXt", text),

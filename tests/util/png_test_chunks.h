@@ -13,7 +13,7 @@ namespace test {
 
 using bytes = std::vector<std::uint8_t>;
 
-inline void put32(bytes &out, std::uint32_t v)
+inline void put32_be(bytes &out, std::uint32_t v)
 {
 	out.push_back(std::uint8_t(v >> 24));
 	out.push_back(std::uint8_t(v >> 16));
@@ -30,12 +30,12 @@ inline bytes chunk(std::string const &type, bytes const &data, bool good_crc = t
 {
 	bytes out;
 	out.reserve(12 + data.size());
-	put32(out, std::uint32_t(data.size()));
+	put32_be(out, std::uint32_t(data.size()));
 	out.insert(out.end(), type.begin(), type.end());
 	out.insert(out.end(), data.begin(), data.end());
 	uLong crc = crc32(0, reinterpret_cast<Bytef const *>(type.data()), 4);
 	crc = crc32(crc, data.data(), uInt(data.size()));
-	put32(out, std::uint32_t(crc) ^ (good_crc ? 0 : 1));
+	put32_be(out, std::uint32_t(crc) ^ (good_crc ? 0 : 1));
 	return out;
 }
 

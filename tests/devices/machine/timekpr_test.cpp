@@ -7,6 +7,7 @@
 #include "emu/save_machine_fixture.h"
 #include "emu/schedule.h"
 #include "emu/system_time.h"
+#include "emu/video.h"
 
 #include "util/core_file.h"
 
@@ -95,6 +96,8 @@ protected:
 		if (before_start)
 			before_start(*rig);
 		ASSERT_TRUE(rig->start());
+		// emulated seconds need not take real ones
+		rig->machine->video().set_throttled(false);
 		tk = &rig->device<timekeeper_device>("mk48t08");
 	}
 

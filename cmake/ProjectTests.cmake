@@ -1,0 +1,127 @@
+# How the GoogleTest programs are registered with CTest.
+#
+# Each program runs as a few processes (shards), not one process per case:
+# under the sanitizers a process spends up to a second starting, which made
+# starting dominate the suite's time. Every registration of the project,
+# including those in tests/<dir>/*.cmake, goes through
+# gtest_discover_tests(<target> ...), which is redefined here to register
+# the shards; WORKING_DIRECTORY, EXTRA_ARGS, TEST_PREFIX, TEST_SUFFIX and
+# PROPERTIES keep their meaning, the discovery options are not needed.
+#
+# A program with N sources gets ceil(N / KIRO_TEST_FILES_PER_SHARD) shards
+# (at most KIRO_TEST_MAX_SHARDS); the target property KIRO_TEST_SHARDS,
+# set before the call, fixes the number instead. Shards are named
+# <target> when there is one and <target>.<i>of<n> otherwise. gtest prints
+# only the failing cases (--gtest_brief), so a failure names its case in
+# CTest's output. Run one case with the program itself and --gtest_filter.
+
+set(KIRO_TEST_FILES_PER_SHARD 24 CACHE STRING "Test sources per CTest shard of a GoogleTest program")
+set(KIRO_TEST_MAX_SHARDS 6 CACHE STRING "Most CTest shards of one GoogleTest program")
+
+function(gtest_discover_tests target)
+  # PARSE_ARGV keeps a property value that is itself a list in one piece.
+  cmake_parse_arguments(PARSE_ARGV 1 PG "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
+    "WORKING_DIRECTORY;TEST_PREFIX;TEST_SUFFIX;TEST_LIST;DISCOVERY_TIMEOUT;DISCOVERY_MODE;XML_OUTPUT_DIR"
+    "EXTRA_ARGS;PROPERTIES")
+  if(PG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "gtest_discover_tests(${target}): unknown arguments ${PG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT PG_WORKING_DIRECTORY)
+    set(PG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+
+  get_target_property(shards ${target} KIRO_TEST_SHARDS)
+  if(NOT shards)
+    get_target_property(srcs ${target} SOURCES)
+    list(LENGTH srcs n)
+    math(EXPR shards "(${n} + ${KIRO_TEST_FILES_PER_SHARD} - 1) / ${KIRO_TEST_FILES_PER_SHARD}")
+    if(shards GREATER KIRO_TEST_MAX_SHARDS)
+      set(shards ${KIRO_TEST_MAX_SHARDS})
+    endif()
+    if(shards LESS 1)
+      set(shards 1)
+    endif()
+  endif()
+
+  set(base "${PG_TEST_PREFIX}${target}${PG_TEST_SUFFIX}")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    if(shards EQUAL 1)
+      set(name ${base})
+    else()
+      math(EXPR shown "${i} + 1")
+      set(name "${base}.${shown}of${shards}")
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 ${PG_EXTRA_ARGS}
+      WORKING_DIRECTORY ${PG_WORKING_DIRECTORY})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${shards};GTEST_SHARD_INDEX=set:${i}"
+      LABELS gtest)
+    set(key "")
+    foreach(item IN LISTS PG_PROPERTIES)
+      if(key STREQUAL "")
+        set(key ${item})
+      else()
+        set_tests_properties(${name} PROPERTIES ${key} "${item}")
+        set(key "")
+      endif()
+    endforeach()
+    if(NOT key STREQUAL "")
+      message(FATAL_ERROR "gtest_discover_tests(${target}): property ${key} has no value")
+    endif()
+  endforeach()
+endfunction()
+
+# Test programs and test libraries: the targets whose every source lies in
+# tests/ or is generated in the build folder. They get a precompiled header
+# of GoogleTest (about a second of parsing saved per source) and, when
+# KIRO_TEST_OPTIMIZE is set (the sanitizer preset: -O0), their own
+# optimisation level: the code under test keeps the build's, test code
+# compiles in half the time. Call once, after every target exists.
+set(KIRO_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for test code only (empty: the build's own)")
+option(KIRO_TEST_PCH "Precompiled GoogleTest header for the test targets" ON)
+
+function(project_tune_test_targets)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(all "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(base ${t} SOURCE_DIR)
+    set(test_only TRUE)
+    set(compiled 0)
+    foreach(s IN LISTS srcs)
+      if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(cpp|cc|c)$")
+        continue()
+      endif()
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${base})
+      math(EXPR compiled "${compiled} + 1")
+      if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/" AND NOT abs MATCHES "^${CMAKE_BINARY_DIR}/")
+        set(test_only FALSE)
+        break()
+      endif()
+    endforeach()
+    if(NOT test_only OR compiled EQUAL 0)
+      continue()
+    endif()
+    if(KIRO_TEST_OPTIMIZE)
+      target_compile_options(${t} PRIVATE ${KIRO_TEST_OPTIMIZE})
+    endif()
+    # Only where it pays: a precompiled header costs about as much as two
+    # sources parsing it.
+    if(KIRO_TEST_PCH AND compiled GREATER 2)
+      target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+  endforeach()
+endfunction()
