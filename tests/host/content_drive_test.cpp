@@ -19,29 +19,11 @@ using savetest::machine_rig;
 
 namespace {
 
-class swap_probe : public devtest::test_device
-{
-public:
-	swap_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-	void changed(int state) { states.push_back(state); }
-	std::vector<int> states;
-};
-
-} // anonymous namespace
-
-DEFINE_DEVICE_TYPE(CONTENT_SWAP_PROBE, swap_probe, "content_swap_probe", "Disc Swap Probe")
-
-namespace {
-
-swap_probe::swap_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	test_device(mconfig, CONTENT_SWAP_PROBE, tag, owner, clock)
-{
-	record = false;
-}
+using swap_probe = savetest::line_probe;
 
 void drive_machine(machine_config &config, device_t &)
 {
-	config.device_add("probe", CONTENT_SWAP_PROBE, 0);
+	config.device_add("probe", SAVE_TEST_LINE_PROBE, 0);
 	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
 	cd->media_change_cb().set("probe", &swap_probe::changed, "swap_probe::changed");
 }
