@@ -6,18 +6,11 @@
 #include "emu/machine_config.h"
 #include "emu/system_list.h"
 
+#include "bench_root.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class bench_root : public device_t
-{
-public:
-	bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-protected:
-	void device_start() override {}
-};
 
 class bench_cpu : public device_t, public device_execute_interface
 {
@@ -34,15 +27,9 @@ protected:
 
 } // anonymous namespace
 
-DEFINE_DEVICE_TYPE(BENCH_EXEC_ROOT, bench_root, "bench_exec_root", "Benchmark Root")
 DEFINE_DEVICE_TYPE(BENCH_EXEC_CPU, bench_cpu, "bench_exec_cpu", "Benchmark CPU")
 
 namespace {
-
-bench_root::bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	device_t(mconfig, BENCH_EXEC_ROOT, tag, owner, clock)
-{
-}
 
 bench_cpu::bench_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, BENCH_EXEC_CPU, tag, owner, clock),
@@ -60,7 +47,7 @@ struct bench_machine
 		cpu->start();
 	}
 
-	game_driver driver{ BENCH_EXEC_ROOT, "0", "1991", "Bench", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "bench" };
+	game_driver driver{ BENCH_ROOT, "0", "1991", "Bench", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "bench" };
 	emu_options options;
 	machine_config config;
 	running_machine machine;

@@ -7,6 +7,8 @@
 #include "emu/machine_config.h"
 #include "emu/system_list.h"
 
+#include "bench_root.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,25 +16,10 @@
 
 namespace {
 
-class bench_root : public device_t
-{
-public:
-	bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-protected:
-	void device_start() override {}
-};
-
 } // anonymous namespace
 
-DEFINE_DEVICE_TYPE(BENCH_INPUT_ROOT, bench_root, "bench_input_root", "Benchmark Root")
 
 namespace {
-
-bench_root::bench_root(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	device_t(mconfig, BENCH_INPUT_ROOT, tag, owner, clock)
-{
-}
 
 std::int32_t read_slot(void *, void *item)
 {
@@ -64,7 +51,7 @@ struct bench_input
 		return options;
 	}
 
-	game_driver driver{ BENCH_INPUT_ROOT, "0", "1991", "Bench", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "bench" };
+	game_driver driver{ BENCH_ROOT, "0", "1991", "Bench", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "bench" };
 	emu_options options;
 	machine_config config;
 	running_machine machine;

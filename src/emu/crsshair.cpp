@@ -150,7 +150,7 @@ void render_crosshair::create_bitmap()
 	const auto try_load = [this, &crossfile] (const std::string &filename) {
 		if (!crossfile.open(filename))
 		{
-			render_load_png(crossfile.core_file(), *m_bitmap);
+			render_load_png(*m_bitmap, crossfile.core_file());
 			crossfile.close();
 		}
 	};

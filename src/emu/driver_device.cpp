@@ -82,7 +82,9 @@ void driver_device::device_start()
 	if (m_system.driver_init)
 		m_system.driver_init(*this);
 
-	machine().image().postdevice_init();
+	// a machine started by hand has no image manager
+	if (machine().has_image())
+		machine().image().postdevice_init();
 
 	driver_start();
 	if (!m_callbacks[CB_MACHINE_START].isnull())

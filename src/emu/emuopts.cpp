@@ -1,11 +1,16 @@
 // The emulator's option table and the values it caches.
 #include "emu/emuopts.h"
 
+#include "emu/emu_exception.h"
+#include "emu/fileio.h"
 #include "emu/image_interface.h"
 #include "emu/machine_config.h"
+#include "emu/slot_interface.h"
+#include "emu/softlist_dev.h"
 #include "emu/system_list.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
+#include "util/strformat.h"
 
 #include <cstring>
 #include <vector>
@@ -61,6 +66,34 @@ protected:
 private:
 	::image_option &m_option;
 };
+
+// a slot's entry: none until the slot is specified
+class slot_option_entry : public core_options::entry
+{
+public:
+	slot_option_entry(const char *name, ::slot_option &option) : entry(name), m_option(option) {}
+	const char *value() const noexcept override
+	{
+		if (!m_option.specified())
+			return nullptr;
+		m_shown = m_option.specified_value();
+		return m_shown.c_str();
+	}
+	void revert(int, int) override {}
+
+protected:
+	void internal_set_value(std::string &&newvalue) override { m_option.specify(std::move(newvalue), false); }
+
+private:
+	::slot_option &m_option;
+	mutable std::string m_shown; // stays valid until the next value()
+};
+
+// the exit code of a software name the system has no list for
+constexpr int EXIT_INVALID_CONFIG = 3;
+
+// a value set through a software name outranks ini files and the command line
+constexpr int PRIORITY_PEGGED = 255;
 
 } // anonymous namespace
 
@@ -307,10 +340,118 @@ void emu_options::select_system(const game_driver *selected)
 
 void emu_options::set_software(std::string &&name)
 {
-	if (!name.empty() && !m_system)
-		throw options_error_exception("Cannot specify software without specifying system");
-	// TODO: look the name up in the system's software lists and mount it
+	software_options softlist_opts = evaluate_initial_softlist_options(name);
+
+	// a slot value can add the slots and images later values need, so
+	// apply what fits and try the rest again while that makes progress
+	while (!softlist_opts.slot.empty() || !softlist_opts.image.empty())
+	{
+		const std::size_t before = softlist_opts.slot.size() + softlist_opts.image.size();
+		software_options remaining;
+
+		for (auto &slot : softlist_opts.slot)
+		{
+			if (::slot_option *const opt = find_slot_option(slot.first))
+				opt->specify(std::move(slot.second), true);
+			else
+				remaining.slot.emplace(slot.first, std::move(slot.second));
+		}
+
+		for (auto &image : softlist_opts.image)
+		{
+			const auto found = m_image_options.find(image.first);
+			if (found != m_image_options.end())
+				found->second.specify(image.second, true);
+			else
+				remaining.image.emplace(image.first, std::move(image.second));
+		}
+
+		const std::size_t after = remaining.slot.size() + remaining.image.size();
+		if (after && after >= before)
+			throw options_error_exception("Could not assign software option");
+		softlist_opts = std::move(remaining);
+	}
+
 	m_software_name = std::move(name);
+}
+
+emu_options::software_options emu_options::evaluate_initial_softlist_options(std::string_view identifier)
+{
+	software_options results;
+	if (identifier.empty())
+		return results;
+	if (!m_system)
+		throw options_error_exception("Cannot specify software without specifying system");
+
+	machine_config config(*m_system, *this);
+	software_list_device_enumerator lists(config.root_device());
+	if (lists.first() == nullptr)
+		throw emu_fatalerror(EXIT_INVALID_CONFIG, "Error: unknown option: %s\n", identifier);
+
+	// a part that requires another item pulls that item in afterwards
+	std::vector<std::string> pending{ std::string(identifier) };
+	while (!pending.empty())
+	{
+		const std::string current = std::move(pending.back());
+		pending.pop_back();
+
+		const std::string::size_type colon = current.find(':');
+		const std::string list_name = (colon != std::string::npos) ? current.substr(0, colon) : std::string();
+		const std::string software_name = (colon != std::string::npos) ? current.substr(colon + 1) : current;
+
+		bool found = false;
+		bool compatible = false;
+		for (software_list_device &swlistdev : lists)
+		{
+			if (!list_name.empty() && list_name != swlistdev.list_name())
+				continue;
+
+			const software_info *const swinfo = swlistdev.find(software_name);
+			if (!swinfo)
+				continue;
+
+			for (const software_part &swpart : swinfo->parts())
+			{
+				if (swlistdev.is_compatible(swpart) != software_compatibility::compatible)
+					continue;
+
+				device_image_interface *const image = software_list_device::find_mountable_image(config, swpart,
+						[&results] (const device_image_interface &candidate) {
+							return results.image.find(candidate.instance_name()) == results.image.end();
+						});
+				if (image)
+				{
+					results.image[image->instance_name()] = util::string_format("%s:%s:%s", swlistdev.list_name(), software_name, swpart.name());
+					if (const char *const requirement = swpart.feature("requirement"))
+						pending.emplace_back(requirement);
+				}
+				compatible = true;
+			}
+			if (!swinfo->parts().empty())
+				found = true;
+
+			// "<slot>_default" names the card a slot takes for this item
+			static constexpr std::string_view default_suffix = "_default";
+			for (const software_info_item &feature : swinfo->shared_features())
+			{
+				const std::string &feature_name = feature.name();
+				if (feature_name.size() > default_suffix.size() && feature_name.ends_with(default_suffix))
+					results.slot[feature_name.substr(0, feature_name.size() - default_suffix.size())] = feature.value();
+			}
+
+			if (compatible)
+				break;
+		}
+
+		if (!compatible)
+		{
+			software_list_device::display_matches(config, nullptr, software_name);
+			if (found)
+				throw options_error_exception("Software '%s' is incompatible with system '%s'\n", software_name, m_system->name);
+			throw options_error_exception("");
+		}
+	}
+	return results;
 }
 
 void emu_options::update_slot_and_image_options()
@@ -323,15 +464,46 @@ void emu_options::update_slot_and_image_options()
 		const bool images = add_and_remove_image_options();
 		if (!slots && !images)
 			break;
+		reevaluate_default_card_software();
 	}
 }
 
 bool emu_options::add_and_remove_slot_options()
 {
-	// no device of this program carries the slot interface: whatever a
-	// system had is dropped
-	const bool changed = !m_slot_options.empty();
-	m_slot_options.clear();
+	bool changed = false;
+	std::vector<std::string> stale;
+	for (const auto &option : m_slot_options)
+		stale.push_back(option.first);
+
+	if (m_system)
+	{
+		machine_config config(*m_system, *this);
+		for (device_slot_interface &slot : slot_interface_enumerator(config.root_device()))
+		{
+			const std::string name(std::string_view(slot.device().tag()).substr(1));
+			std::erase(stale, name);
+			if (m_slot_options.find(name) != m_slot_options.end())
+				continue;
+
+			::slot_option &option = m_slot_options.try_emplace(name, *this, slot.default_option()).first->second;
+			changed = true;
+			if (!slot.fixed())
+			{
+				if (!header_exists("SLOT DEVICES"))
+					add_header("SLOT DEVICES");
+				add_entry(option.setup_option_entry(m_slot_options.find(name)->first.c_str()));
+			}
+		}
+	}
+
+	for (const std::string &name : stale)
+	{
+		const auto found = m_slot_options.find(name);
+		if (const auto entry = found->second.option_entry())
+			remove_entry(*entry);
+		m_slot_options.erase(found);
+		changed = true;
+	}
 	return changed;
 }
 
@@ -351,7 +523,7 @@ bool emu_options::add_and_remove_image_options()
 			std::erase(stale, instance);
 			if (m_image_options.find(instance) != m_image_options.end())
 				continue;
-			::image_option &option = m_image_options[instance];
+			::image_option &option = m_image_options.try_emplace(instance, *this, image.canonical_instance_name()).first->second;
 			changed = true;
 			if (!image.user_loadable())
 				continue;
@@ -369,25 +541,68 @@ bool emu_options::add_and_remove_image_options()
 			}
 			if (!header_exists("IMAGE DEVICES"))
 				add_header("IMAGE DEVICES");
-			auto entry = std::make_shared<image_option_entry>(std::move(names), option);
-			m_image_entries[instance] = entry;
-			add_entry(std::move(entry));
+			add_entry(option.setup_option_entry(std::move(names)));
 		}
 	}
 
 	for (const std::string &name : stale)
 	{
-		const auto found = m_image_entries.find(name);
-		if (found != m_image_entries.end())
-		{
-			if (auto entry = found->second.lock())
-				remove_entry(*entry);
-			m_image_entries.erase(found);
-		}
-		m_image_options.erase(name);
+		const auto found = m_image_options.find(name);
+		if (const auto entry = found->second.option_entry())
+			remove_entry(*entry);
+		m_image_options.erase(found);
 		changed = true;
 	}
 	return changed;
+}
+
+void emu_options::reevaluate_default_card_software()
+{
+	if (!m_system)
+		return;
+
+	// a new card can bring slots of its own: start over after each change
+	bool found;
+	do
+	{
+		found = false;
+		machine_config config(*m_system, *this);
+		for (device_slot_interface &slot : slot_interface_enumerator(config.root_device()))
+		{
+			::slot_option *const opt = find_slot_option(std::string_view(slot.device().tag()).substr(1));
+			if (!opt)
+				continue;
+			std::string card = get_default_card_software(slot);
+			if (card != opt->default_card_software())
+			{
+				opt->set_default_card_software(std::move(card));
+				found = true;
+				break;
+			}
+		}
+	}
+	while (found);
+}
+
+std::string emu_options::get_default_card_software(device_slot_interface &slot)
+{
+	std::string image_path;
+	get_default_card_software_hook::extrainfo_getter get_hashfile_extrainfo;
+
+	device_image_interface *image = nullptr;
+	if (slot.device().interface(image))
+	{
+		if (const ::image_option *const opt = find_image_option(image->instance_name()))
+			image_path = opt->value();
+		const game_driver &system = slot.device().mconfig().gamedrv();
+		get_hashfile_extrainfo = [image, &system, this] (util::core_file &file, std::string &extrainfo) {
+			const util::hash_collection hashes = image->calculate_hash_on_file(file);
+			return hashfile_extrainfo(value("hashpath"), system, hashes, extrainfo);
+		};
+	}
+
+	get_default_card_software_hook hook(image_path, std::move(get_hashfile_extrainfo));
+	return slot.get_default_card_software(hook);
 }
 
 void emu_options::command_argument_processed()
@@ -398,4 +613,111 @@ void emu_options::command_argument_processed()
 	if ((cmd == "listslots" || cmd == "listmedia" || cmd == "listsoftware" || cmd == "listdevices")
 			&& command_arguments().size() == 1 && !core_iswildstr(command_arguments()[0].c_str()))
 		set_system_name(command_arguments()[0]);
+}
+
+
+//**************************************************************************
+//  slot and image options
+//**************************************************************************
+
+slot_option::slot_option(emu_options &host, const char *default_card) :
+	m_host(&host),
+	m_default_value(default_card ? default_card : "")
+{
+}
+
+const std::string &slot_option::value() const noexcept
+{
+	if (m_specified)
+		return m_specified_value;
+	return !m_default_card_software.empty() ? m_default_card_software : m_default_value;
+}
+
+std::string slot_option::specified_value() const
+{
+	if (!m_specified)
+		return std::string();
+	return m_specified_bios.empty() ? m_specified_value : util::string_format("%s,bios=%s", m_specified_value, m_specified_bios);
+}
+
+void slot_option::specify(std::string &&text, bool peg_priority)
+{
+	const std::string old_value = value();
+
+	static constexpr std::string_view bios_marker = ",bios=";
+	const std::string::size_type pos = text.find(bios_marker);
+	m_specified = true;
+	if (pos != std::string::npos)
+	{
+		m_specified_bios = text.substr(pos + bios_marker.size());
+		text.resize(pos);
+	}
+	else
+	{
+		m_specified_bios.clear();
+	}
+	m_specified_value = std::move(text);
+
+	if (peg_priority)
+		if (const auto entry = m_entry.lock())
+			entry->set_priority(PRIORITY_PEGGED);
+
+	possibly_changed(old_value);
+}
+
+void slot_option::set_bios(std::string &&bios)
+{
+	if (!m_specified)
+	{
+		m_specified_value = value();
+		m_specified = true;
+	}
+	m_specified_bios = std::move(bios);
+}
+
+void slot_option::set_default_card_software(std::string &&card)
+{
+	const std::string old_value = value();
+	m_default_card_software = std::move(card);
+	possibly_changed(old_value);
+}
+
+void slot_option::possibly_changed(const std::string &old_value)
+{
+	// only a selected system has a configuration to rebuild from; slot
+	// options made by hand stand alone
+	if (value() != old_value && m_host->system())
+		m_host->update_slot_and_image_options();
+}
+
+core_options::entry::shared_ptr slot_option::setup_option_entry(const char *name)
+{
+	auto entry = std::make_shared<slot_option_entry>(name, *this);
+	m_entry = entry;
+	return entry;
+}
+
+image_option::image_option(emu_options &host, std::string canonical_instance_name) :
+	m_host(&host),
+	m_canonical_instance_name(std::move(canonical_instance_name))
+{
+}
+
+void image_option::specify(std::string_view value, bool peg_priority)
+{
+	if (value != m_value)
+	{
+		m_value = value;
+		m_host->reevaluate_default_card_software();
+	}
+	if (peg_priority)
+		if (const auto entry = m_entry.lock())
+			entry->set_priority(PRIORITY_PEGGED);
+}
+
+core_options::entry::shared_ptr image_option::setup_option_entry(std::vector<std::string> &&names)
+{
+	auto entry = std::make_shared<image_option_entry>(std::move(names), *this);
+	m_entry = entry;
+	return entry;
 }

@@ -9,46 +9,69 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+class emu_options;
+class device_slot_interface;
 
 // The card chosen for one slot, and whether the user chose it.
 class slot_option
 {
 public:
-	explicit slot_option(std::string default_value = std::string()) : m_default_value(std::move(default_value)) {}
+	slot_option(emu_options &host, const char *default_card);
 
-	const std::string &value() const noexcept { return m_specified ? m_specified_value : m_default_value; }
+	// the specified card, else the one the software picks, else the default
+	const std::string &value() const noexcept;
+	// what was specified, with ",bios=" and the BIOS when one was given
+	std::string specified_value() const;
 	bool specified() const noexcept { return m_specified; }
-	void specify(std::string value)
-	{
-		m_specified_value = std::move(value);
-		m_specified = true;
-	}
-	// the BIOS of the card in the slot; empty leaves the card's default
 	const std::string &bios() const noexcept { return m_specified_bios; }
-	void set_bios(std::string bios) { m_specified_bios = std::move(bios); }
+	const std::string &default_card_software() const noexcept { return m_default_card_software; }
+
+	// "card" or "card,bios=name"; pegging raises the entry to priority 255
+	void specify(std::string &&text, bool peg_priority = true);
+	void specify(std::string_view text, bool peg_priority = true) { specify(std::string(text), peg_priority); }
+	void specify(const char *text, bool peg_priority = true) { specify(std::string(text), peg_priority); }
+	void set_bios(std::string &&bios);
+	void set_default_card_software(std::string &&card);
+
+	// the table entry that shows this slot under its name
+	core_options::entry::shared_ptr setup_option_entry(const char *name);
+	core_options::entry::shared_ptr option_entry() const noexcept { return m_entry.lock(); }
 
 private:
-	std::string m_default_value;
+	void possibly_changed(const std::string &old_value);
+
+	emu_options *m_host;
+	bool m_specified = false;
 	std::string m_specified_value;
 	std::string m_specified_bios;
-	bool m_specified = false;
+	std::string m_default_card_software;
+	std::string m_default_value;
+	core_options::entry::weak_ptr m_entry;
 };
 
-// The image file an image device loads at the next machine start.
+// The image file an image device loads at the next machine start: a path,
+// or list, software and part names joined by colons.
 class image_option
 {
 public:
+	image_option(emu_options &host, std::string canonical_instance_name);
+
 	const std::string &value() const noexcept { return m_value; }
-	bool specified() const noexcept { return m_specified; }
-	void specify(std::string_view value, bool peg_priority = true)
-	{
-		m_value = value;
-		m_specified = peg_priority;
-	}
+	const std::string &canonical_instance_name() const noexcept { return m_canonical_instance_name; }
+	// a changed value re-chooses the slots' software cards; pegging raises
+	// the entry to priority 255 even when the value stays
+	void specify(std::string_view value, bool peg_priority = true);
+
+	core_options::entry::shared_ptr setup_option_entry(std::vector<std::string> &&names);
+	core_options::entry::shared_ptr option_entry() const noexcept { return m_entry.lock(); }
 
 private:
+	emu_options *m_host;
+	std::string m_canonical_instance_name;
 	std::string m_value;
-	bool m_specified = false;
+	core_options::entry::weak_ptr m_entry;
 };
 
 struct game_driver;
@@ -89,6 +112,13 @@ public:
 
 	const std::string &software_name() const noexcept { return m_software_name; }
 
+	// what a software name asks of the slots and image devices
+	struct software_options
+	{
+		std::map<std::string, std::string, std::less<>> slot;  // by slot name
+		std::map<std::string, std::string, std::less<>> image; // by instance name
+	};
+
 	// the selected system, none until a name is set
 	const game_driver *system() const noexcept { return m_system; }
 	const char *system_name() const noexcept;
@@ -98,27 +128,36 @@ public:
 	// system of its base name; unknown names throw options_error_exception
 	void set_system_name(std::string &&name);
 	void set_system_name(std::string_view name) { set_system_name(std::string(name)); }
+	// looks the name up in the system's lists and spreads its parts onto
+	// free image devices and its slot defaults, all at priority 255
 	void set_software(std::string &&name);
+	software_options evaluate_initial_softlist_options(std::string_view identifier);
 
-	// rebuilds the image options from the selected system until stable
+	// rebuilds the slot and image options from the selected system until stable
 	void update_slot_and_image_options();
 	bool add_and_remove_slot_options();
 	bool add_and_remove_image_options();
+	// re-chooses each slot's card from the software of its image option
+	void reevaluate_default_card_software();
+	std::string get_default_card_software(device_slot_interface &slot);
 
 	// slot options by slot name (the slot's full tag without its colon)
-	slot_option *find_slot_option(std::string_view name)
+	::slot_option &slot_option(std::string_view name) { return *find_slot_option(name); }
+	const ::slot_option &slot_option(std::string_view name) const { return *find_slot_option(name); }
+	::slot_option *find_slot_option(std::string_view name)
 	{
 		const auto found = m_slot_options.find(name);
 		return (found != m_slot_options.end()) ? &found->second : nullptr;
 	}
-	const slot_option *find_slot_option(std::string_view name) const
+	const ::slot_option *find_slot_option(std::string_view name) const
 	{
 		const auto found = m_slot_options.find(name);
 		return (found != m_slot_options.end()) ? &found->second : nullptr;
 	}
-	slot_option &add_slot_option(std::string name, std::string default_value = std::string())
+	// a slot option without a slot behind it, for machines built by hand
+	::slot_option &add_slot_option(std::string name, const char *default_card = nullptr)
 	{
-		return m_slot_options.insert_or_assign(std::move(name), slot_option(std::move(default_value))).first->second;
+		return m_slot_options.insert_or_assign(std::move(name), ::slot_option(*this, default_card)).first->second;
 	}
 
 	// text of an option; an unknown name reads as empty rather than null
@@ -135,11 +174,13 @@ public:
 	void set_value(std::string_view name, const char *value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
 	void set_int_value(std::string_view name, int value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
 
-	// the image option of a device by its instance name
+	// the image option of a device by its instance name; machines built by
+	// hand get one on first use
 	::image_option &image_option(std::string_view device_name)
 	{
 		const auto found = m_image_options.find(device_name);
-		return (found != m_image_options.end()) ? found->second : m_image_options[std::string(device_name)];
+		return (found != m_image_options.end()) ? found->second
+				: m_image_options.try_emplace(std::string(device_name), *this, std::string(device_name)).first->second;
 	}
 	const ::image_option *find_image_option(std::string_view device_name) const
 	{
@@ -155,9 +196,7 @@ protected:
 private:
 	option_support m_support;
 	const game_driver *m_system = nullptr;
-	// image entries by instance name, so a vanished device loses its entry
-	std::map<std::string, std::weak_ptr<core_options::entry>, std::less<>> m_image_entries;
-	std::map<std::string, slot_option, std::less<>> m_slot_options;
+	std::map<std::string, ::slot_option, std::less<>> m_slot_options;
 	std::map<std::string, ::image_option, std::less<>> m_image_options;
 
 	int m_coin_impulse = 0;

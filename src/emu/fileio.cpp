@@ -205,7 +205,11 @@ std::error_condition emu_file::open_next()
 
 std::error_condition emu_file::open_one()
 {
-	if (m_replace && (m_openflags & OPEN_FLAG_WRITE))
+	// a new file written from scratch replaces the old one only once it is
+	// complete, so a failed write never costs the previous file
+	const bool fresh_write = (m_openflags & (OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE)) == (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+	const bool replace = (m_replace == replace_mode::on) || ((m_replace == replace_mode::fresh_writes) && fresh_write);
+	if (replace && (m_openflags & OPEN_FLAG_WRITE))
 	{
 		std::error_condition err = util::file_replacer::open(m_fullpath, m_openflags & ~OPEN_FLAG_READ, m_replacer);
 		if (!err)

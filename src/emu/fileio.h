@@ -136,8 +136,11 @@ public:
 
 	// Writing through a temporary file in the same folder that replaces the
 	// named file only when commit() finds every write, the flush and the
-	// close succeeded; set before open. Closing without commit() commits too.
-	void set_replace(bool replace) noexcept { m_replace = replace; }
+	// close succeeded; set before open. Opens for write and create without
+	// read do so unless set_replace(false) asks for a file that grows in
+	// place (a log read while it is written). Closing without commit() commits too, unless
+	// remove_on_close() was asked for: then only the temporary file goes.
+	void set_replace(bool replace) noexcept { m_replace = replace ? replace_mode::on : replace_mode::off; }
 	bool replacing() const noexcept { return bool(m_replacer); }
 	// closes the file; for a replacing file, the first failure of its
 	// writes, flush, close or rename (the old file then stays as it was)
@@ -198,7 +201,8 @@ private:
 	bool m_remove_on_close = false;
 	int m_restrict_to_mediapath = 0;
 
-	bool m_replace = false;
+	enum class replace_mode { fresh_writes, on, off };
+	replace_mode m_replace = replace_mode::fresh_writes;
 	std::unique_ptr<util::file_replacer> m_replacer;
 };
 

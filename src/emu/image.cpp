@@ -1,11 +1,22 @@
-// The image manager's finishing, extracting and unloading of images.
+// The image manager: start-up mounts, finishing, extracting and unloading
+// of images, working folders and the system's ini file.
 #include "emu/image.h"
 
+#include "emu/config.h"
 #include "emu/emu_exception.h"
 #include "emu/emuopts.h"
+#include "emu/fileio.h"
 #include "emu/image_interface.h"
 #include "emu/machine.h"
 #include "emu/softlist.h"
+#include "emu/system_list.h"
+#include "host/osd_file.h"
+#include "util/corestr.h"
+#include "util/xml.h"
+#include "util/zip_path.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +24,45 @@ namespace {
 constexpr int EXIT_DEVICE_FAILED = 4;
 
 } // namespace
+
+image_manager::image_manager(running_machine &machine) : m_machine(machine)
+{
+	emu_options &options = machine.options();
+	for (device_image_interface &image : image_interface_enumerator(machine.root_device()))
+	{
+		if (!image.user_loadable())
+			continue;
+
+		const ::image_option *const option = options.find_image_option(image.instance_name());
+		const std::string image_name = option ? option->value() : std::string();
+		if (image_name.empty())
+			continue;
+
+		// a software name that is in no list may still be a file's name
+		image_load_result result = image_load_result::FAILED;
+		if (software_name_parse(image_name))
+			result = image.load_software(image_name);
+		if (result != image_load_result::OK)
+			result = image.load(image_name);
+		if (result != image_load_result::OK && image.support_command_line_image_creation())
+			result = image.create(image_name);
+
+		if (result != image_load_result::OK)
+		{
+			const std::string image_err = image.error();
+			image.unload();
+			options.image_option(image.instance_name()).specify("", true);
+			if (options.bool_value("writeconfig"))
+				write_config(options, nullptr, &machine.system());
+			throw emu_fatalerror(EXIT_DEVICE_FAILED, "Device %s load (-%s %s) failed: %s",
+					image.device().name(), image.instance_name(), image_name, image_err);
+		}
+	}
+
+	machine.configuration().config_register("image_directories",
+			configuration_manager::load_delegate(&image_manager::config_load, this),
+			configuration_manager::save_delegate(&image_manager::config_save, this));
+}
 
 void image_manager::postdevice_init()
 {
@@ -68,7 +118,116 @@ void image_manager::options_extract()
 			}
 		}
 
-		if (option)
+		if (option && options.exists(image.instance_name()))
 			options.image_option(image.instance_name()).specify(image_opt, true);
 	}
+
+	if (options.bool_value("writeconfig"))
+		write_config(options, nullptr, &machine().system());
+}
+
+int image_manager::write_config(emu_options &options, const char *filename, const game_driver *system)
+{
+	char buffer[128];
+	if (system)
+	{
+		std::snprintf(buffer, sizeof(buffer), "%s.ini", system->name);
+		filename = buffer;
+	}
+	if (!filename)
+		return 1;
+
+	// written whole to a temporary file first: a failed write keeps the old ini
+	emu_file file(options.value("inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+	if (file.open(filename))
+		return 1;
+	file.puts(options.output_ini());
+	return file.commit() ? 1 : 0;
+}
+
+void image_manager::config_load(config_type cfg_type, config_level, const util::xml::data_node *parentnode)
+{
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	for (const util::xml::data_node *node = parentnode->get_child("device"); node; node = node->get_next_sibling("device"))
+	{
+		const char *const dev_instance = node->get_attribute_string("instance", nullptr);
+		if (!dev_instance || !*dev_instance)
+			continue;
+
+		for (device_image_interface &image : image_interface_enumerator(machine().root_device()))
+		{
+			if (image.instance_name() != dev_instance)
+				continue;
+			if (const char *const working_directory = node->get_attribute_string("directory", nullptr))
+				image.set_working_directory(working_directory);
+		}
+	}
+}
+
+void image_manager::config_save(config_type cfg_type, util::xml::data_node *parentnode)
+{
+	if (cfg_type != config_type::SYSTEM || !parentnode)
+		return;
+
+	for (device_image_interface &image : image_interface_enumerator(machine().root_device()))
+	{
+		util::xml::data_node *const node = parentnode->add_child("device", nullptr);
+		if (!node)
+			continue;
+		node->set_attribute("instance", image.instance_name().c_str());
+		node->set_attribute("directory", image.working_directory().c_str());
+	}
+}
+
+std::string image_manager::setup_working_directory()
+{
+	// only the first software folder counts
+	std::string working_directory(machine().options().value("swpath"));
+	const std::string::size_type separator = working_directory.find(';');
+	if (separator != std::string::npos)
+		working_directory.resize(separator);
+
+	bool found = !working_directory.empty() && bool(osd::directory::open(working_directory));
+	if (!found)
+	{
+		if (osd_get_full_path(working_directory, "."))
+			working_directory = ".";
+		found = try_change_working_directory(working_directory, "software");
+	}
+
+	if (found)
+	{
+		// then the system's own folder, or that of a system it is compatible with
+		const game_driver *driver = &machine().system();
+		for (std::size_t steps = driver_list::total() + 1; driver && steps; steps--)
+		{
+			if (try_change_working_directory(working_directory, driver->name))
+				break;
+			const int index = driver->compatible_with ? driver_list::find(driver->compatible_with) : -1;
+			driver = (index >= 0) ? &driver_list::driver(index) : nullptr;
+		}
+	}
+	return working_directory;
+}
+
+bool image_manager::try_change_working_directory(std::string &working_directory, const std::string &subdir)
+{
+	const osd::directory::ptr directory = osd::directory::open(working_directory);
+	if (!directory)
+		return false;
+
+	// the folder's own spelling, so the path opens on case-sensitive hosts too
+	for (const osd::directory::entry *entry = directory->read(); entry; entry = directory->read())
+	{
+		if (!core_stricmp(subdir.c_str(), entry->name))
+		{
+			if (entry->type != osd::directory::entry::entry_type::DIR)
+				return false;
+			working_directory = util::zippath_combine(working_directory, entry->name);
+			return true;
+		}
+	}
+	return false;
 }

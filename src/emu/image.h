@@ -1,14 +1,23 @@
-// The image manager: finishes the image loads of a starting machine and
-// unloads every image when it ends.
+// The image manager: mounts the images the options name when a machine
+// starts, finishes those loads once every device has started, keeps each
+// image device's working folder and unloads every image at exit.
 #ifndef KIRO_EMU_IMAGE_H
 #define KIRO_EMU_IMAGE_H
 
+#include <string>
+
+class emu_options;
 class running_machine;
+struct game_driver;
+enum class config_type : int;
+enum class config_level : int;
+namespace util::xml { class data_node; }
 
 class image_manager
 {
 public:
-	explicit image_manager(running_machine &machine) noexcept : m_machine(machine) {}
+	// mounts every user-loadable device's start-up image; a failure is fatal
+	explicit image_manager(running_machine &machine);
 
 	running_machine &machine() const noexcept { return m_machine; }
 
@@ -17,13 +26,27 @@ public:
 	void postdevice_init();
 	// writes the mounted images into the options, then unloads them all
 	void unload_all();
-	// writes the mounted images into the image options
+	// writes the mounted images into the image options (and the system's
+	// ini file when "writeconfig" is on)
 	void options_extract();
+
+	// writes the whole option set as ini text to "<system>.ini", or to the
+	// file name when no system is given, on "inipath"; 0 on success, 1 when
+	// the file could not be written
+	static int write_config(emu_options &options, const char *filename, const game_driver *system);
+
+	// where an image's file browser starts when the image has no folder yet
+	std::string setup_working_directory();
+	// goes into the subfolder (any case) when it exists
+	static bool try_change_working_directory(std::string &working_directory, const std::string &subdir);
 
 	// how often the loads were finished (once per start)
 	int postdevice_init_calls() const noexcept { return m_postdevice_init_calls; }
 
 private:
+	void config_load(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode);
+	void config_save(config_type cfg_type, util::xml::data_node *parentnode);
+
 	running_machine &m_machine;
 	int m_postdevice_init_calls = 0;
 };

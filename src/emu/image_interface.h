@@ -158,6 +158,7 @@ public:
 	const char *basename_noext() const noexcept { return m_basename_noext.empty() ? nullptr : m_basename_noext.c_str(); }
 	const std::string &filetype() const noexcept { return m_filetype; }
 	const std::string &working_directory() const noexcept { return m_working_directory; }
+	void set_working_directory(std::string_view working_directory) { m_working_directory = working_directory; }
 	bool is_filetype(std::string_view candidate_filetype) const;
 	bool uses_file_extension(const char *file_extension) const;
 

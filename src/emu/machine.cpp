@@ -61,8 +61,7 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_memory(*this),
 	m_ioport(),
 	m_parameters(*this),
-	m_scheduler(*this),
-	m_image(*this)
+	m_scheduler(*this)
 {
 	// every device refers to this machine from now on
 	for (device_t &device : device_enumerator(root_device()))
@@ -97,6 +96,7 @@ int running_machine::run(bool quiet)
 		if (options().bool_value("log") && !quiet)
 		{
 			m_logfile = std::make_unique<emu_file>(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+			m_logfile->set_replace(false); // read while it grows
 			if (m_logfile->open("error.log"))
 				throw emu_fatalerror("running_machine::run: unable to open error.log file");
 			add_logerror_callback(logerror_callback(&running_machine::logfile_callback, this));
@@ -105,6 +105,7 @@ int running_machine::run(bool quiet)
 		if (options().bool_value("debug") && options().bool_value("debuglog"))
 		{
 			m_debuglogfile = std::make_unique<emu_file>(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+			m_debuglogfile->set_replace(false);
 			if (m_debuglogfile->open("debug.log"))
 				throw emu_fatalerror("running_machine::run: unable to open debug.log file");
 		}
@@ -223,7 +224,8 @@ void running_machine::start()
 	// C12
 	m_save.save_item(nullptr, "global", nullptr, 0, NAME(m_rand_seed));
 
-	// C13-C16
+	// C13-C16: the image manager mounts the start-up images
+	m_image = std::make_unique<image_manager>(*this);
 	m_crosshair = std::make_unique<crosshair_manager>(*this);
 	m_network = std::make_unique<network_manager>(*this);
 	if (debug_flags & DEBUG_FLAG_ENABLED)
@@ -340,7 +342,7 @@ std::string running_machine::created_managers() const
 		{ bool(m_configuration), "configuration" }, { bool(m_input), "input" }, { bool(m_output), "output" },
 		{ bool(m_render), "render" }, { bool(m_bookkeeping), "bookkeeping" }, { bool(m_ui_input), "ui_input" },
 		{ bool(m_video), "video" }, { m_ui != nullptr, "ui" }, { bool(m_natkeyboard), "natkeyboard" },
-		{ bool(m_sound), "sound" }, { bool(m_romload), "romload" }, { bool(m_crosshair), "crosshair" },
+		{ bool(m_sound), "sound" }, { bool(m_romload), "romload" }, { bool(m_image), "image" }, { bool(m_crosshair), "crosshair" },
 		{ bool(m_network), "network" }, { bool(m_debugger), "debugger" } };
 	std::string result;
 	for (const auto &manager : managers)

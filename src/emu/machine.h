@@ -143,9 +143,10 @@ public:
 	ioport_manager &ioport() noexcept { return m_ioport; }
 	parameters_manager &parameters() noexcept { return m_parameters; }
 	device_scheduler &scheduler() noexcept { return m_scheduler; }
-	// image and tilemap managers stay in place until they grow: device tests
-	// reach them without a started machine
-	image_manager &image() noexcept { return m_image; }
+	image_manager &image() const { return *m_image; }
+	bool has_image() const noexcept { return bool(m_image); }
+	// the tilemap manager stays in place until it grows: device tests reach
+	// it without a started machine
 	tilemap_manager &tilemap() noexcept { return m_tilemap; }
 
 	std::uint32_t debug_flags = 0;
@@ -257,6 +258,7 @@ private:
 	std::unique_ptr<configuration_manager> m_configuration;
 	std::unique_ptr<output_manager> m_output;
 	std::unique_ptr<crosshair_manager> m_crosshair;
+	std::unique_ptr<image_manager> m_image;
 	std::unique_ptr<rom_load_manager> m_romload;
 	std::unique_ptr<debugger_manager> m_debugger;
 	std::unique_ptr<natural_keyboard> m_natkeyboard;
@@ -288,7 +290,6 @@ private:
 	ioport_manager m_ioport;
 	parameters_manager m_parameters;
 	device_scheduler m_scheduler;
-	image_manager m_image;
 	tilemap_manager m_tilemap;
 
 	util::ovectorstream m_string_buffer;

@@ -181,8 +181,6 @@ void running_machine::handle_saveload()
 			// a save goes to a temporary file that replaces the slot only once complete
 			emu_file file(m_saveload_searchpath ? m_saveload_searchpath : "",
 					loading ? OPEN_FLAG_READ : (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS));
-			if (!loading)
-				file.set_replace(true);
 			const std::error_condition filerr = file.open(m_saveload_pending_file);
 			if (filerr)
 			{
@@ -289,7 +287,6 @@ void running_machine::nvram_save()
 			continue;
 		// the previous file stays until the new contents are complete
 		emu_file file(options().value("nvram_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-		file.set_replace(true);
 		if (!file.open(nvram_filename(nvram.device())))
 		{
 			nvram.nvram_save(file);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <map>
 #include <set>
 
@@ -747,6 +748,11 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 //  disk images
 //**************************************************************************
 
+std::string rom_load_manager::cdrom_disk_region(const device_t &drive)
+{
+	return drive.subtag("cdrom");
+}
+
 chd_file *rom_load_manager::get_disk_handle(std::string_view region)
 {
 	for (open_chd &img : m_chd_list)
@@ -1015,7 +1021,18 @@ void rom_load_manager::load_software_part_region(device_t &device, software_list
 			machine().memory().region_free(regiontag);
 		}
 
-		m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
+		// a list's size is outside data: one it cannot have is an error, not an abort
+		try
+		{
+			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
+		}
+		catch (const std::bad_alloc &)
+		{
+			m_errorstring.append(util::string_format("%s: cannot allocate %u bytes for the region\n", regiontag, region->get_length()));
+			m_errors++;
+			m_region = nullptr;
+			continue;
+		}
 		if ((regionflags & ROMREGION_ERASE) && m_region->base())
 			std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
 

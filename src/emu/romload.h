@@ -84,6 +84,9 @@ public:
 
 	// the image of the first disk opened for exactly this region tag
 	chd_file *get_disk_handle(std::string_view region);
+	// where a CD-ROM drive's disc from a software part lives: the region the
+	// part's "cdrom" disk area makes below the drive
+	static std::string cdrom_disk_region(const device_t &drive);
 	std::error_condition set_disk_handle(std::string_view region, const char *fullpath);
 	const std::list<open_chd> &chd_files() const noexcept { return m_chd_list; }
 

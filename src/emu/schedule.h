@@ -85,6 +85,21 @@ public:
 		m_count--;
 	}
 
+	// Moves every item of another list onto the end of this one.
+	void append_list(simple_list &other) noexcept
+	{
+		if (!other.m_head)
+			return;
+		if (m_tail)
+			m_tail->m_next = other.m_head;
+		else
+			m_head = other.m_head;
+		m_tail = other.m_tail;
+		m_count += other.m_count;
+		other.m_head = other.m_tail = nullptr;
+		other.m_count = 0;
+	}
+
 	void delete_all() noexcept
 	{
 		while (ItemType *item = detach_head())
@@ -113,6 +128,7 @@ public:
 		return item ? *item : *new ItemType;
 	}
 	void reclaim(ItemType &item) noexcept { m_freelist.append(item); }
+	void reclaim_all(simple_list<ItemType> &list) noexcept { m_freelist.append_list(list); }
 	const simple_list<ItemType> &freelist() const noexcept { return m_freelist; }
 
 private:

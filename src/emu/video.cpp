@@ -7,6 +7,7 @@
 #include "emu/render.h"
 #include "emu/schedule.h"
 #include "emu/screen.h"
+#include "emu/software_renderer.h"
 #include "host/osdcore.h"
 #include "host/osdepend.h"
 #include "util/strformat.h"
@@ -450,3 +451,7 @@ void video_manager::exit()
 				(m_total_emu_time + attotime(0, ATTOSECONDS_PER_SECOND / 2)).seconds());
 	}
 }
+
+// the renderer's two members, shared by the host frame and the snapshots
+template class software_renderer<unsigned int, 0, 0, 0, 16, 8, 0, false, false>;
+template class software_renderer<unsigned int, 0, 0, 0, 16, 8, 0, false, true>;

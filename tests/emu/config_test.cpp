@@ -479,8 +479,15 @@ namespace {
 TEST(ConfigManager, Cdimono1MachineWritesItsFilesAtStartAndEnd)
 {
 	temp_folder folder("cfg_machine");
+	// stand-ins for the files the system needs to start
+	temp_folder roms("cfg_machine_roms");
+	fs::create_directories(roms.path / "cdimono1");
+	roms.write("cdimono1/cdi200.rom", std::string(0x80000, '\0'));
+	roms.write("cdimono1/zx405037p__cdi_servo_2.1__b43t__llek9215.mc68hc705c8a_withtestrom.7201", std::string(0x2000, '\0'));
+	roms.write("cdimono1/zx405042p__cdi_slave_2.0__b43t__zzmk9213.mc68hc705c8a_withtestrom.7206", std::string(0x2000, '\0'));
 	emu_options options;
 	options.set_value("cfg_directory", folder.path.string());
+	options.set_value("rompath", roms.path.string());
 	machine_config config(driver_cdimono1, options);
 	running_machine machine(config);
 	ASSERT_EQ(0, machine.run(true));

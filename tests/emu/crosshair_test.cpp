@@ -283,14 +283,16 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	const std::uint8_t fade = gun.manager().fade();
 	EXPECT_EQ(0xa6, fade);
 	const render_container::item &quad = items[1];
-	EXPECT_FLOAT_EQ(0.47f, quad.x0);
-	EXPECT_FLOAT_EQ(0.21f, quad.y0);
-	EXPECT_FLOAT_EQ(0.53f, quad.x1);
-	EXPECT_FLOAT_EQ(0.29f, quad.y1);
-	EXPECT_EQ(0xc0a6a6a6u, std::uint32_t(quad.color));
+	EXPECT_FLOAT_EQ(0.47f, quad.bounds.x0);
+	EXPECT_FLOAT_EQ(0.21f, quad.bounds.y0);
+	EXPECT_FLOAT_EQ(0.53f, quad.bounds.x1);
+	EXPECT_FLOAT_EQ(0.29f, quad.bounds.y1);
+	EXPECT_FLOAT_EQ(0xc0 / 255.0f, quad.color.a);
+	EXPECT_FLOAT_EQ(0xa6 / 255.0f, quad.color.r);
+	EXPECT_FLOAT_EQ(0xa6 / 255.0f, quad.color.b);
 	EXPECT_EQ(gun.crosshair(0).texture(), quad.texture);
 	EXPECT_EQ(0x100u, quad.flags);
-	EXPECT_FLOAT_EQ(0.72f, items[2].x0);
+	EXPECT_FLOAT_EQ(0.72f, items[2].bounds.x0);
 	EXPECT_EQ(gun.crosshair(1).texture(), items[2].texture);
 
 	// the sights belong to the first screen only; hidden ones are not drawn

@@ -137,6 +137,15 @@ TEST(EmuOptions, Ranges)
 	emu_options o;
 	EXPECT_THROW(o.set_value("joystick", "yes", 151), options_warning_exception);
 	EXPECT_THROW(o.set_int_value("samplerate", 10), options_warning_exception);
+
+	// the volume row has no range: its readers keep their own limits
+	EXPECT_STREQ("", o.get_entry("volume")->minimum());
+	EXPECT_STREQ("", o.get_entry("volume")->maximum());
+	for (const char *v : { "-1000", "1000" })
+	{
+		o.set_value("vol", v, 151);
+		EXPECT_STREQ(v, o.value("volume"));
+	}
 }
 
 TEST(EmuOptions, SettingByNameAndUnknownNames)

@@ -6,6 +6,8 @@
 #include "emu/emu_exception.h"
 #include "util/archive.h"
 #include "util/archive_test_support.h"
+#include "host/kit/vfs_init.h"
+#include "vfs_instrumented.h"
 
 #include <gtest/gtest.h>
 
@@ -633,4 +635,71 @@ TEST_F(EmuFile, ReplacingWriteKeepsTheOldFileUntilCommitted)
 	EXPECT_EQ(file.write("new!", 4), 4u);
 	EXPECT_FALSE(file.commit());
 	EXPECT_EQ(slurp(p("slot/state")), "new!");
+}
+
+namespace {
+
+// host files through the instrumented file system, so a write can be made to fail
+struct scripted_host_files
+{
+	retro_vfs_interface_info info{ 3, nullptr };
+	scripted_host_files()
+	{
+		testhost_vfs::reset();
+		info.iface = testhost_vfs::table();
+		filestream_vfs_init(&info);
+		path_vfs_init(&info);
+		dirent_vfs_init(&info);
+	}
+	~scripted_host_files()
+	{
+		testhost_vfs::reset();
+		filestream_vfs_init(nullptr);
+		path_vfs_init(nullptr);
+		dirent_vfs_init(nullptr);
+	}
+};
+
+} // anonymous namespace
+
+TEST_F(EmuFile, FreshWritesReplaceTheOldFileOnlyWhenComplete)
+{
+	scripted_host_files host;
+	struct row { const char *what; bool remove; bool fail_write; const char *result; };
+	const row rows[] = {
+		{ "complete", false, false, "new!" },
+		{ "remove on close", true, false, "old" },
+		{ "failed write", false, true, "old" },
+	};
+	for (const row &r : rows)
+	{
+		dir.write("slot/state", text("old"));
+		{
+			// no set_replace: a write-and-create open replaces by itself
+			emu_file file(p("slot"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+			ASSERT_FALSE(file.open("state")) << r.what;
+			EXPECT_TRUE(file.replacing()) << r.what;
+			if (r.fail_write)
+				testhost_vfs::fail(testhost_vfs::WRITE);
+			file.write("new!", 4);
+			file.flush();
+			if (r.remove)
+				file.remove_on_close();
+		}
+		testhost_vfs::reset();
+		EXPECT_EQ(slurp(p("slot/state")), r.result) << r.what;
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p("slot")), std::filesystem::directory_iterator()), 1) << r.what;
+	}
+
+	// files that grow in place, and read-write opens, write straight into the file
+	emu_file log(p("slot"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+	log.set_replace(false);
+	ASSERT_FALSE(log.open("log"));
+	EXPECT_FALSE(log.replacing());
+	emu_file both(p("slot"), OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+	ASSERT_FALSE(both.open("state"));
+	EXPECT_FALSE(both.replacing());
+	EXPECT_EQ(both.write("N", 1), 1u);
+	both.close();
+	EXPECT_EQ(slurp(p("slot/state")), "Nld"); // over what the failed row kept
 }

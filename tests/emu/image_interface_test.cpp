@@ -3,6 +3,7 @@
 #include "device_fixture.h"
 #include "machine_fixture.h"
 
+#include "emu/config.h"
 #include "emu/emu_exception.h"
 #include "emu/emumem.h"
 #include "emu/image.h"
@@ -962,8 +963,9 @@ TEST_F(software_images, image_manager_extracts_software_names_and_unloads)
 	test_image_device &cart = image("cart");
 	for (test_image_device *dev : { cd, &cart })
 		dev->config_complete();
-	tree.options.image_option("cdrom");
-	tree.options.image_option("cartridge");
+	// only options shown in the table take the mounted images
+	for (const char *name : { "cdrom", "cartridge" })
+		tree.options.add_entry(tree.options.image_option(name).setup_option_entry({ name }));
 
 	cd->on_start = [](test_image_device &dev) { EXPECT_EQ(dev.load_software("cdi:game"), image_load_result::OK); };
 	// the last device to start finishes the loads, as the system's root device does
@@ -1066,3 +1068,183 @@ TEST_F(running_images, software_loads_while_running_finish_at_once)
 }
 
 } // namespace
+
+namespace {
+
+// The image manager of a started machine: start-up mounts, the system ini,
+// the "image_directories" section and working folders.
+struct managed_images : running_images
+{
+	test_image_device *cart = nullptr;
+
+	void SetUp() override
+	{
+		running_images::SetUp();
+		fs::create_directories(root + "/ini");
+		tree.options.set_value("inipath", root + "/ini");
+		tree.options.set_value("cfg_directory", root + "/cfg");
+		cart = &image();
+		cart->config_complete();
+		tree.options.add_entry(tree.options.image_option("cartridge").setup_option_entry({ "cartridge" }));
+		// the last device to start finishes the loads, as a system's root does
+		cart->on_start = [] (test_image_device &dev) { dev.machine().image().postdevice_init(); };
+	}
+
+	int start(std::vector<std::string> *errors_out = nullptr)
+	{
+		manager = std::make_unique<mtest::test_manager>(tree.options, osd);
+		machine.emplace(tree.config, *manager);
+		devtest::capture_output out;
+		const int result = machine->run(true);
+		if (errors_out)
+			*errors_out = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		return result;
+	}
+
+	std::string ini_text() { const test::bytes b = read(root + "/ini/testroot.ini"); return std::string(b.begin(), b.end()); }
+};
+
+// a started device is not started again, so each case gets a fresh machine
+TEST_F(managed_images, empty_option_mounts_nothing)
+{
+	ASSERT_EQ(start(), 0);
+	EXPECT_EQ(cart->loads, 0);
+	EXPECT_FALSE(cart->exists());
+	EXPECT_EQ(machine->image().postdevice_init_calls(), 1);
+}
+
+TEST_F(managed_images, start_up_image_mounts_and_finishes)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	tree.options.set_value("cartridge", path, 151);
+	ASSERT_EQ(start(), 0);
+	EXPECT_EQ(cart->loads, 1);
+	EXPECT_STREQ(cart->filename(), path.c_str());
+}
+
+TEST_F(managed_images, software_name_in_no_list_is_tried_as_a_file)
+{
+	write("cdi:nosuch", test::sample_data(16));
+	tree.options.set_value("cartridge", "cdi:nosuch", 151);
+	ASSERT_EQ(start(), 0);
+	EXPECT_EQ(cart->loads, 1);
+	EXPECT_EQ(std::string(cart->filename()).substr(root.size()), "/cdi:nosuch");
+}
+
+TEST_F(managed_images, missing_start_up_image_is_fatal_and_forgotten)
+{
+	const std::string path = root + "/missing.chd";
+	tree.options.set_value("cartridge", path, 151);
+	tree.options.set_value("writeconfig", "1", 151);
+	std::vector<std::string> errors;
+	EXPECT_EQ(start(&errors), 4);
+	const std::string enoent = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	EXPECT_EQ(errors, (std::vector<std::string>{ "Fatal error: Device Test Image Device load (-cartridge " + path + ") failed: " + enoent + "\n" }));
+	EXPECT_EQ(cart->creates, 0); // a cartridge is never made from the command line
+	EXPECT_FALSE(cart->exists());
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), "");
+	EXPECT_EQ(tree.options.get_entry("cartridge")->priority(), 255);
+
+	// the ini written at the failure no longer names the image
+	const std::string ini = ini_text();
+	EXPECT_NE(ini.find("writeconfig"), std::string::npos);
+	EXPECT_EQ(ini.find("missing.chd"), std::string::npos);
+}
+
+TEST_F(managed_images, exit_writes_the_mounted_image_into_the_ini)
+{
+	const std::string path = write("game.bin", test::sample_data(64));
+	tree.options.set_value("writeconfig", "1", 151);
+	ASSERT_EQ(start(), 0);
+	ASSERT_EQ(cart->load(path), image_load_result::OK);
+	machine->call_notifiers(MACHINE_NOTIFY_EXIT);
+	EXPECT_EQ(tree.options.image_option("cartridge").value(), path);
+	EXPECT_FALSE(cart->exists());
+
+	// byte-order mark first; the INI reader takes it back
+	const std::string ini = ini_text();
+	ASSERT_GE(ini.size(), 3U);
+	EXPECT_EQ(ini.substr(0, 3), "\xEF\xBB\xBF");
+	emu_options reread;
+	reread.add_entry(reread.image_option("cartridge").setup_option_entry({ "cartridge" }));
+	util::core_file::ptr file;
+	ASSERT_FALSE(util::core_file::open(root + "/ini/testroot.ini", OPEN_FLAG_READ, file));
+	reread.parse_ini_file(*file, 100, true, false);
+	EXPECT_EQ(reread.image_option("cartridge").value(), path);
+	EXPECT_TRUE(reread.bool_value("writeconfig"));
+
+	EXPECT_EQ(image_manager::write_config(tree.options, nullptr, &tree.driver), 0);
+
+	// a failed write keeps the previous ini byte for byte and leaves no temporary file
+	tree.options.image_option("cartridge").specify("other.bin");
+	testhost_vfs::fail(testhost_vfs::WRITE);
+	EXPECT_EQ(image_manager::write_config(tree.options, nullptr, &tree.driver), 1);
+	machine->image().options_extract();
+	testhost_vfs::reset();
+	EXPECT_EQ(ini_text(), ini);
+	EXPECT_EQ(std::distance(fs::directory_iterator(root + "/ini"), fs::directory_iterator()), 1);
+
+	// a folder that cannot take the file
+	tree.options.set_value("inipath", root + "/nosuch", 151);
+	EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 1);
+	tree.options.set_value("inipath", root + "/ini", 151);
+	EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 0);
+	EXPECT_TRUE(fs::exists(root + "/ini/named.ini"));
+}
+
+TEST_F(managed_images, working_folders_go_through_the_system_file)
+{
+	ASSERT_EQ(start(), 0);
+	cart->set_working_directory("/some/folder");
+	machine->configuration().save_settings();
+	const test::bytes saved = read(root + "/cfg/testroot.cfg");
+	std::string text(saved.begin(), saved.end());
+	ASSERT_NE(text.find("<image_directories>"), std::string::npos) << text;
+	const std::string element = "<device instance=\"cartridge\" directory=\"/some/folder\" />";
+	const std::string::size_type at = text.find(element);
+	ASSERT_NE(at, std::string::npos) << text;
+	EXPECT_EQ(text.find("<device ", at + 1), std::string::npos); // one element per device
+
+	// an element for a device the machine lacks changes nothing
+	text.replace(at, element.size(), "<device instance=\"cartridge\" directory=\"/other\" />"
+			"<device instance=\"nosuch\" directory=\"/wrong\" /><device directory=\"/wrong\" />");
+	write("cfg/testroot.cfg", test::bytes(text.begin(), text.end()));
+	cart->set_working_directory("");
+	machine->configuration().load_settings();
+	EXPECT_EQ(cart->working_directory(), "/other");
+}
+
+TEST_F(managed_images, browsing_starts_in_the_software_folder_of_the_system)
+{
+	tree.driver.compatible_with = "cdimono1";
+	ASSERT_EQ(start(), 0);
+	image_manager &images = machine->image();
+	std::string full_root;
+	ASSERT_FALSE(osd_get_full_path(full_root, "."));
+
+	// no software folder: the current folder as it is
+	tree.options.set_value("swpath", root + "/a;" + root + "/b", 151);
+	fs::create_directories(root + "/b");
+	EXPECT_EQ(images.setup_working_directory(), full_root);
+
+	// a "software" folder, then the folder of the system or of a system it
+	// is compatible with, whatever the case; a file of the name is no folder
+	fs::create_directories(root + "/Software/CDIMONO1");
+	write("Software/testroot", test::sample_data(4));
+	EXPECT_EQ(images.setup_working_directory(), full_root + "/Software/CDIMONO1");
+	fs::remove(root + "/Software/testroot");
+	fs::create_directories(root + "/Software/TestRoot");
+	EXPECT_EQ(images.setup_working_directory(), full_root + "/Software/TestRoot");
+
+	// only the first folder of "swpath" counts, and it wins when it opens
+	fs::create_directories(root + "/a");
+	EXPECT_EQ(images.setup_working_directory(), root + "/a");
+	fs::create_directories(root + "/a/testroot");
+	EXPECT_EQ(images.setup_working_directory(), root + "/a/testroot");
+
+	std::string folder = root + "/nosuch";
+	EXPECT_FALSE(image_manager::try_change_working_directory(folder, "a"));
+	EXPECT_EQ(folder, root + "/nosuch");
+}
+
+} // anonymous namespace

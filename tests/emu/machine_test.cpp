@@ -200,12 +200,12 @@ TEST(MachineStart, StepsInOrder)
 	EXPECT_EQ(seen, (std::vector<std::string>{
 			"osd init: " + c1 + " ui_input",
 			"create_ui: " + c1 + " ui_input video",
-			"create_custom: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network",
-			"start a: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network",
-			"load_cheatfiles: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network",
-			"update_machine: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network",
-			"before_load_settings: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network",
-			"ui_initialize: " + c1 + " ui_input video ui natkeyboard sound romload crosshair network" }));
+			"create_custom: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network",
+			"start a: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network",
+			"load_cheatfiles: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network",
+			"update_machine: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network",
+			"before_load_settings: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network",
+			"ui_initialize: " + c1 + " ui_input video ui natkeyboard sound romload image crosshair network" }));
 
 	// the devices reset after the start-up screens, in the first soft reset
 	const auto &calls = devtest::calls;

@@ -517,6 +517,13 @@ TEST(RomLoadManager, DefinitionErrorsAreFatal)
 		{ { region("data", 4), row("a.bin", nullptr, 2, 4, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
 		{ { region("data", 6), row("a.bin", nullptr, 0, 4, skip(1)) }, "Error in RomModule definition: a.bin out of memory region space\n" },
 		{ { region("data", 4), row("a.bin", nullptr, 0, 0, 0) }, "Error in RomModule definition: a.bin has an invalid length\n" },
+		// a list's "-1" becomes 0xffffffff: checked in 64 bits, never wrapped into the region
+		{ { region("data", 4), row("a.bin", nullptr, 0xffffffff, 4, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 2, 0, 0) }, "Error in RomModule definition: a.bin has an invalid length\n" },
+		{ { region("data", 4), row("a.bin", nullptr, 0, 0xffffffff, 0) }, "Error in RomModule definition: a.bin out of memory region space\n" },
+		{ { region("data", 4), number_row(nullptr, 0, 0xffffffff, 4, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL out of memory region space\n" },
+		{ { region("data", 4), number_row(":data", 0, 0xffffffff, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of target memory region space\n" },
+		{ { region("data", 4), number_row(":data", 0xffffffff, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of source memory region space\n" },
 		{ { region("data", 4), number_row(nullptr, 0, 2, 4, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL out of memory region space\n" },
 		{ { region("data", 4), number_row(nullptr, 0, 0, 0, ROMENTRYTYPE_FILL) }, "Error in RomModule definition: FILL has an invalid length\n" },
 		{ { region("data", 4), number_row(":data", 0, 2, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of target memory region space\n" },
@@ -757,6 +764,35 @@ TEST(RomLoadSoftware, PartLoadsFromTheParentsFolderWithItsSupportWarning)
 	EXPECT_EQ(rig.manager().roms_total(), 1);
 }
 
+TEST(RomLoadSoftware, SupportLevelsAndNamesOutsideTheList)
+{
+	software_rig rig;
+	g_software = [] (devtest::test_software_list &list) {
+		software_info &game = list.add_item("early", "An early disc", "Philips", "1992", "", "no");
+		devtest::add_file_part(game, "cdrom", "cdi_cdrom", "e.bin", crc_text(B1234), 4);
+	};
+	ASSERT_TRUE(rig.start());
+	std::filesystem::create_directories(rig.romdir / "cdi" / "early");
+	std::filesystem::create_directories(rig.romdir / "stray");
+	for (const char *path : { "cdi/early/e.bin", "stray/e.bin" })
+	{
+		std::ofstream out(rig.romdir / path, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(B1234.data()), 4);
+	}
+
+	rig.load("early", "early");
+	EXPECT_EQ(rig.manager().error_text(), "WARNING: support for software early (in list cdi) is only preliminary\n");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "Support for software early (in list cdi) is only preliminary\n");
+
+	// a name the list does not hold loads from its own folders without a support line
+	const software_info *const info = rig.list().find("early");
+	rig.rig->machine->rom_load().load_software_part_region(rig.rig->machine->root_device(), rig.list(), "stray",
+			rom_first_region(info->parts().front().romdata().data()));
+	EXPECT_EQ(rig.manager().error_text(), "");
+	EXPECT_EQ(rig.manager().software_load_warnings_message(), "");
+	EXPECT_EQ(rig.region(":rom"), B1234);
+}
+
 TEST(RomLoadSoftware, MissingPartFileStopsTheMachine)
 {
 	software_rig rig;
@@ -822,6 +858,181 @@ TEST(RomLoadSoftware, DiskFoundUnderTheParentsNameForTheSameImage)
 	// loading the part again replaces the region's disk
 	rig.load("game", "game");
 	EXPECT_EQ(rig.manager().chd_files().size(), 2U);
+
+	// a part loaded for a drive is found under the drive's disc region only
+	device_t &drive = *rig.rig->machine->root_device().subdevice("cpu");
+	const rom_entry *start = rom_first_region(game.parts().front().romdata().data());
+	rig.manager().load_software_part_region(drive, rig.list(), "game", start);
+	EXPECT_EQ(rom_load_manager::cdrom_disk_region(drive), ":cpu:cdrom");
+	EXPECT_NE(rig.manager().get_disk_handle(rom_load_manager::cdrom_disk_region(drive)), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":"), nullptr);
+	EXPECT_EQ(rig.manager().get_disk_handle(":cpu"), nullptr);
 }
 
 } // anonymous namespace
+
+namespace {
+
+// The real cdimono1 record started over a rompath of our own files: its
+// configuration adds no devices yet, so only its ROM set is exercised.
+struct cdi_rig
+{
+	explicit cdi_rig(std::string bios = std::string()) : biosopt(std::move(bios))
+	{
+		std::filesystem::create_directories(dir.path / "roms" / "cdimono1");
+	}
+
+	void file(const std::string &name, const bytes &data)
+	{
+		std::ofstream out(dir.path / "roms" / "cdimono1" / name, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+	}
+	void placeholders()
+	{
+		file(SERVO, bytes(0x2000, 0x11));
+		file(SLAVE, bytes(0x2000, 0x22));
+	}
+
+	int start()
+	{
+		options.set_value("rompath", (dir.path / "roms").string());
+		if (!biosopt.empty())
+			options.set_value("bios", biosopt);
+		options.set_system_name(std::string("cdimono1"));
+		config = std::make_unique<machine_config>(*options.system(), options);
+		manager = std::make_unique<mtest::test_manager>(options, osd);
+		machine = std::make_unique<running_machine>(*config, *manager);
+		devtest::capture_output out;
+		const int result = machine->run(false);
+		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		return result;
+	}
+
+	bytes region(const char *tag)
+	{
+		memory_region *const r = machine->memory().region_find(tag);
+		return r ? bytes(r->base(), r->base() + r->bytes()) : bytes{ 0xde, 0xad };
+	}
+	rom_load_manager &loader() { return machine->rom_load(); }
+
+	static constexpr const char *SERVO = "zx405037p__cdi_servo_2.1__b43t__llek9215.mc68hc705c8a_withtestrom.7201";
+	static constexpr const char *SLAVE = "zx405042p__cdi_slave_2.0__b43t__zzmk9213.mc68hc705c8a_withtestrom.7206";
+
+	scratch_dir dir;
+	std::string biosopt;
+	emu_options options;
+	std::unique_ptr<machine_config> config;
+	mtest::test_osd osd;
+	std::unique_ptr<mtest::test_manager> manager;
+	std::unique_ptr<running_machine> machine;
+	std::vector<std::string> errors;
+};
+
+std::string found_line(const bytes &data)
+{
+	util::hash_collection hashes;
+	hashes.compute(data.data(), data.size(), "RS");
+	return "       FOUND: " + hashes.macro_string() + "\n";
+}
+
+const std::string CDI200_EXPECTED =
+	"cdi200.rom WRONG CHECKSUMS:\n"
+	"    EXPECTED: CRC(40c4e6b9) SHA1(d961de803c89b3d1902d656ceb9ce7c02dccb40a)\n";
+const std::string PLACEHOLDER_LINES =
+	std::string(cdi_rig::SERVO) + " WRONG CHECKSUMS:\n"
+	"    EXPECTED: CRC(7a3af407) BAD_DUMP\n" + found_line(bytes(0x2000, 0x11)) +
+	cdi_rig::SLAVE + " WRONG CHECKSUMS:\n"
+	"    EXPECTED: CRC(688cda63) BAD_DUMP\n" + found_line(bytes(0x2000, 0x22));
+
+} // anonymous namespace
+
+TEST(CdiRoms, OwnFilesStartWithWarnings)
+{
+	const bytes bios = test::sample_data(0x80000, 7);
+	cdi_rig rig;
+	rig.file("cdi200.rom", bios);
+	rig.placeholders();
+	ASSERT_EQ(rig.start(), 0);
+	EXPECT_EQ(rig.loader().error_text(),
+		CDI200_EXPECTED + found_line(bios) + PLACEHOLDER_LINES +
+		"OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)\n"
+		"WARNING: the machine might not run correctly.");
+	EXPECT_EQ(rig.region(":maincpu"), bios);
+	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0));
+
+	// the percentage before each file, of all four files' bytes
+	EXPECT_EQ(rig.manager->ui->startup_texts, (std::vector<std::string>{
+		"Loading Machine (0%)", "Loading Machine (65%)", "Loading Machine (66%)", "Loading Machine (67%)", "Loading Complete" }));
+	EXPECT_EQ(rig.loader().total_size(), 0x80000u + 0x2000u + 0x2000u + 0x40000u);
+}
+
+TEST(CdiRoms, WrongLengths)
+{
+	struct row { std::size_t size; const char *found; };
+	for (const row &r : { row{ 0x7fff0, "0007fff0" }, row{ 0x80001, "00080001" } })
+	{
+		const bytes bios = test::sample_data(r.size, 3);
+		cdi_rig rig;
+		rig.file("cdi200.rom", bios);
+		rig.placeholders();
+		ASSERT_EQ(rig.start(), 0) << r.found;
+		const std::string text = rig.loader().error_text();
+		// wrong length and wrong hashes: both lines, each a warning
+		EXPECT_EQ(text.substr(0, text.find("EXPECTED")),
+			std::string("cdi200.rom WRONG LENGTH (expected: 00080000 found: ") + r.found + ")\n"
+			"cdi200.rom WRONG CHECKSUMS:\n    ") << r.found;
+		EXPECT_EQ(rig.loader().warnings(), 2 + 2 + 1) << r.found; // and the placeholders and vmpega.rom
+	}
+}
+
+TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
+{
+	const bytes bios = test::sample_data(0x80000, 7);
+	cdi_rig rig;
+	rig.file("cdi200.rom", bios);
+	rig.file("vmpega.rom", bytes(0x40000, 0x5a));
+	EXPECT_EQ(rig.start(), 2);
+	ASSERT_EQ(rig.errors.size(), 2u);
+	// a bad dump that is missing is an error like any other
+	EXPECT_EQ(rig.errors[0],
+		CDI200_EXPECTED + found_line(bios) +
+		rig.SERVO + " NOT FOUND (tried in cdimono1)\n" +
+		rig.SLAVE + " NOT FOUND (tried in cdimono1)\n" +
+		"vmpega.rom WRONG CHECKSUMS:\n"
+		"    EXPECTED: CRC(db264e8b)\n" + found_line(bytes(0x40000, 0x5a)));
+	EXPECT_EQ(rig.errors[1], "Fatal error: Required files are missing, the machine cannot be run.\n");
+	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0x5a)); // the last region was still loaded
+}
+
+TEST(CdiRoms, BiosChoice)
+{
+	struct row { const char *choice; int bios; int warnings; };
+	const row rows[] = {
+		{ "", 1, 0 }, { "default", 1, 0 }, { "0", 1, 0 }, { "mcdi200", 1, 0 }, { "MCDI200", 1, 0 },
+		{ "1", 2, 0 }, { "pcdi220", 2, 0 },
+		{ "7", 1, 1 },
+	};
+	const bytes first(0x80000, 0x01), second(0x80000, 0x02);
+	for (const row &r : rows)
+	{
+		cdi_rig rig(r.choice);
+		rig.file("cdi200.rom", first);
+		rig.file("cdi220b.rom", second);
+		rig.placeholders();
+		rig.file("vmpega.rom", bytes(0x40000));
+		ASSERT_EQ(rig.start(), 0) << r.choice;
+		EXPECT_EQ(rig.machine->root_device().system_bios(), r.bios) << r.choice;
+		EXPECT_EQ(rig.region(":maincpu"), (r.bios == 1) ? first : second) << r.choice;
+		// only the chosen BIOS's file is opened, counted and reported
+		EXPECT_EQ(rig.loader().roms_total(), 4) << r.choice;
+		const std::string text = rig.loader().error_text();
+		EXPECT_EQ(text.find((r.bios == 1) ? "cdi220b.rom" : "cdi200.rom"), std::string::npos) << r.choice;
+		EXPECT_NE(text.find((r.bios == 1) ? "cdi200.rom" : "cdi220b.rom"), std::string::npos) << r.choice;
+		// each wrong file warns once, and so does a BIOS that is not there
+		EXPECT_EQ(rig.loader().warnings(), 4 + r.warnings) << r.choice;
+		if (r.warnings)
+		{
+			EXPECT_EQ(text.substr(0, 45), ":: invalid BIOS \"7\", reverting to default\ncdi") << r.choice;
+		}
+	}
+}

@@ -789,9 +789,10 @@ TEST_F(Screen, QuadsHandOverChangedFrames)
 	ASSERT_EQ(items.size(), 1u);
 	EXPECT_EQ(items[0].texture, tex0);
 	EXPECT_EQ(items[0].flags, 0x2000u);
-	EXPECT_EQ(std::uint32_t(items[0].color), 0xffffffffu);
-	EXPECT_EQ(items[0].x0, 0.0f);
-	EXPECT_EQ(items[0].y1, 1.0f);
+	EXPECT_EQ(items[0].color.a, 1.0f);
+	EXPECT_EQ(items[0].color.r, 1.0f);
+	EXPECT_EQ(items[0].bounds.x0, 0.0f);
+	EXPECT_EQ(items[0].bounds.y1, 1.0f);
 
 	// nothing drawn: the same texture again, still one quad
 	const int calls = tex0->set_bitmap_calls();
@@ -832,7 +833,9 @@ TEST_F(Screen, QuadColourFollowsBrightness)
 		scr->set_brightness(std::uint8_t(r.brightness));
 		scr->update_quads();
 		ASSERT_EQ(scr->container().items().size(), 1u);
-		EXPECT_EQ(std::uint32_t(scr->container().items()[0].color), r.colour) << r.brightness;
+		const render_color c = scr->container().items()[0].color;
+		EXPECT_EQ(std::uint32_t(rgb_t(std::uint8_t(c.a * 255.0f + 0.5f), std::uint8_t(c.r * 255.0f + 0.5f),
+				std::uint8_t(c.g * 255.0f + 0.5f), std::uint8_t(c.b * 255.0f + 0.5f))), r.colour) << r.brightness;
 	}
 	scr->reset();
 	EXPECT_EQ(scr->brightness(), 255);

@@ -82,7 +82,7 @@ image_load_result cdrom_image_device::call_load()
 	if (loaded_through_softlist())
 	{
 		// the part's disk was opened by the ROM loader into the drive's region
-		if (chd_file *chd = region_disk(subtag("cdrom")))
+		if (chd_file *chd = region_disk(rom_load_manager::cdrom_disk_region(*this)))
 			m_cdrom_handle = cdrom_open(chd);
 	}
 	else if (is_filetype("chd") && is_open())

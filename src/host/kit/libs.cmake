@@ -8,3 +8,6 @@ find_library(FLAC_LIBRARY NAMES FLAC REQUIRED)
 find_path(FLAC_INCLUDE_DIR FLAC/stream_decoder.h REQUIRED)
 target_link_libraries(host_kit PUBLIC ${ZSTD_LIBRARY} ${FLAC_LIBRARY})
 target_include_directories(host_kit SYSTEM PUBLIC ${ZSTD_INCLUDE_DIR} ${FLAC_INCLUDE_DIR})
+# The JPEG reader.
+find_package(JPEG REQUIRED)
+target_link_libraries(host_kit PUBLIC JPEG::JPEG)

@@ -159,7 +159,7 @@ TEST(DriverDevice, StartsLastInOrder)
 	g_calls.clear();
 	sys.root().start();
 	EXPECT_EQ(g_calls, (std::vector<std::string>{ "init", "driver_start", "machine_start", "sound_start", "video_start" }));
-	EXPECT_EQ(sys.machine.image().postdevice_init_calls(), 1);
+	EXPECT_FALSE(sys.machine.has_image()); // started by hand: no images to finish
 	std::vector<std::string> names;
 	for (const auto &entry : sys.machine.save().entries())
 		if (entry.device == &sys.root())
