@@ -11,6 +11,7 @@ extern int RLOOP;
 extern int ENDEXEC;
 
 class emu_options;
+class layout_file;
 class osd_interface;
 class running_machine;
 class ui_manager;
@@ -52,6 +53,9 @@ public:
 	static const char *get_configname();
 	static const char *get_copyright();
 	static const char *get_copyright_info();
+
+	// layout documents hand their first script here; scripts are not run
+	static void layout_script_cb(layout_file &layout, const char *script);
 
 	// the front end installs the system selection menu here
 	static inline void (*s_ui_chooser)(running_machine &machine) = nullptr;

@@ -1,5 +1,7 @@
 #include "host/host_globals.h"
 
+#include "host/osdcore.h"
+
 retro_environment_t environ_cb = nullptr;
 retro_video_refresh_t video_cb = nullptr;
 retro_audio_sample_batch_t audio_batch_cb = nullptr;
@@ -41,6 +43,13 @@ const char bare_vcs_revision[] = "vazaziza";
 frame_body_fn retro_frame_body = nullptr;
 
 const char *emulator_info::get_appname() { return "TULK"; }
+
+void emulator_info::layout_script_cb(layout_file &layout, const char *script)
+{
+	(void)layout;
+	(void)script;
+	osd_printf_error("Layout scripts are not supported (Lua removed)\n");
+}
 const char *emulator_info::get_appname_lower() { return "tulk"; }
 const char *emulator_info::get_configname() { return "tulk"; }
 

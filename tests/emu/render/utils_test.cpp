@@ -170,8 +170,8 @@ test::bytes png_file(std::uint32_t w, std::uint32_t h, int depth, int colour, bo
 		const std::function<test::bytes (std::uint32_t x, std::uint32_t y)> &pixel, const test::bytes &palette = {})
 {
 	test::bytes ihdr;
-	test::put32(ihdr, w);
-	test::put32(ihdr, h);
+	test::put32_be(ihdr, w);
+	test::put32_be(ihdr, h);
 	ihdr.push_back(std::uint8_t(depth));
 	ihdr.push_back(std::uint8_t(colour));
 	ihdr.push_back(0);

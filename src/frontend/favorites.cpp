@@ -1,0 +1,386 @@
+// The user's favourite systems and software items.
+#include "frontend/favorites.h"
+
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/image_interface.h"
+#include "emu/machine.h"
+#include "emu/softlist_dev.h"
+#include "emu/system_list.h"
+#include "util/corestr.h"
+#include "util/language.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr char FAVORITE_FILENAME[] = "favorites.ini";
+constexpr int LINE_BUFFER = 1024;
+
+// one line through the 1024-byte buffer: the line end is kept as gets()
+// stores it, a longer line keeps its first 1022 characters and the rest of
+// it is skipped; false at the end of the file
+bool read_favorite_line(emu_file &file, char (&buffer)[LINE_BUFFER + 1])
+{
+	std::memset(buffer, 0, sizeof(buffer));
+	if (!file.gets(buffer, LINE_BUFFER))
+		return false;
+	if (!std::memchr(buffer, '\r', LINE_BUFFER) && !file.eof())
+	{
+		buffer[LINE_BUFFER - 2] = '\0';
+		for (int c = file.getc(); c != EOF; c = file.getc())
+		{
+			if (c == '\n')
+				break;
+			if (c == '\r')
+			{
+				const int next = file.getc();
+				if (next != '\n' && next != EOF)
+					file.ungetc(next);
+				break;
+			}
+		}
+	}
+	return true;
+}
+
+// leading blanks, a sign and digits; junk reads 0 and long runs saturate
+int read_number(const char *text)
+{
+	const long value = std::strtol(text, nullptr, 10);
+	if (value > INT_MAX)
+		return INT_MAX;
+	if (value < INT_MIN)
+		return INT_MIN;
+	return int(value);
+}
+
+int compare_bytes(const std::string &lhs, const std::string &rhs)
+{
+	return lhs.compare(rhs);
+}
+
+int compare_driver_names(const game_driver &lhs, const game_driver &rhs)
+{
+	return std::strncmp(lhs.name, rhs.name, sizeof(lhs.name));
+}
+
+const char *driver_full_name(const game_driver *driver)
+{
+	const char *const name = driver ? driver->type.fullname() : nullptr;
+	return name ? name : "";
+}
+
+} // namespace
+
+bool favorite_manager::favorite_compare::operator()(const ui_software_info &lhs, const ui_software_info &rhs) const
+{
+	if (lhs.start_empty != 0 && rhs.start_empty != 0)
+		return compare_driver_names(*lhs.driver, *rhs.driver) < 0;
+	if (lhs.start_empty != 0)
+		return true;
+	if (rhs.start_empty != 0)
+		return false;
+	if (const int c = compare_bytes(lhs.list_name, rhs.list_name))
+		return c < 0;
+	if (const int c = compare_bytes(lhs.short_name, rhs.short_name))
+		return c < 0;
+	return compare_driver_names(*lhs.driver, *rhs.driver) < 0;
+}
+
+bool favorite_manager::favorite_compare::operator()(const ui_software_info &lhs, const game_driver &rhs) const
+{
+	return lhs.start_empty != 0 && compare_driver_names(*lhs.driver, rhs) < 0;
+}
+
+bool favorite_manager::favorite_compare::operator()(const game_driver &lhs, const ui_software_info &rhs) const
+{
+	return rhs.start_empty == 0 || compare_driver_names(lhs, *rhs.driver) < 0;
+}
+
+bool favorite_manager::favorite_compare::operator()(const ui_software_info &lhs, const software_key &rhs) const
+{
+	if (lhs.start_empty != 0)
+		return true;
+	if (const int c = compare_bytes(lhs.list_name, std::get<1>(rhs)))
+		return c < 0;
+	if (const int c = compare_bytes(lhs.short_name, std::get<2>(rhs)))
+		return c < 0;
+	return compare_driver_names(*lhs.driver, std::get<0>(rhs)) < 0;
+}
+
+bool favorite_manager::favorite_compare::operator()(const software_key &lhs, const ui_software_info &rhs) const
+{
+	if (rhs.start_empty != 0)
+		return false;
+	if (const int c = compare_bytes(std::get<1>(lhs), rhs.list_name))
+		return c < 0;
+	if (const int c = compare_bytes(std::get<2>(lhs), rhs.short_name))
+		return c < 0;
+	return compare_driver_names(std::get<0>(lhs), *rhs.driver) < 0;
+}
+
+favorite_manager::favorite_manager(core_options &options) : m_options(options)
+{
+	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_READ);
+	if (file.open(FAVORITE_FILENAME))
+		return;
+
+	char buffer[LINE_BUFFER + 1];
+	// the header: "[" lines, then one more line
+	do
+	{
+		if (!read_favorite_line(file, buffer))
+			return;
+	}
+	while (buffer[0] == '[');
+
+	// the sixteen lines of an entry, cut at their line ends
+	std::string lines[16];
+	while (read_favorite_line(file, buffer))
+	{
+		lines[0] = chartrimcarriage(buffer);
+		std::size_t count = 1;
+		while (count < std::size(lines) && read_favorite_line(file, buffer))
+			lines[count++] = chartrimcarriage(buffer);
+		// an entry cut short by the end of the file is dropped
+		if (count < std::size(lines))
+			return;
+		const int found = driver_list::find(lines[7].c_str());
+		if (found < 0)
+			continue;
+
+		ui_software_info entry;
+		entry.short_name = std::move(lines[0]);
+		entry.long_name = std::move(lines[1]);
+		entry.parent_name = std::move(lines[2]);
+		entry.year = std::move(lines[3]);
+		entry.publisher = std::move(lines[4]);
+		entry.support = read_number(lines[5].c_str());
+		entry.part_name = std::move(lines[6]);
+		entry.driver = &driver_list::driver(found);
+		entry.list_name = std::move(lines[8]);
+		entry.interface_name = std::move(lines[9]);
+		entry.instance_name = std::move(lines[10]);
+		entry.start_empty = std::uint8_t(read_number(lines[11].c_str()));
+		entry.parent_long_name = std::move(lines[12]);
+		// lines[13] is the empty line, ignored
+		entry.device_type = std::move(lines[14]);
+		entry.available = read_number(lines[15].c_str()) != 0;
+
+		entry.info_text = entry.long_name;
+		entry.info_text += '\n';
+		entry.info_text += util::lang_translate("swlist-info", std::string_view("Software list/item"));
+		entry.info_text += '\n';
+		entry.info_text += entry.list_name;
+		entry.info_text += ':';
+		entry.info_text += entry.short_name;
+		m_favorites.emplace(std::move(entry));
+	}
+}
+
+void favorite_manager::add_favorite_system(const game_driver &driver)
+{
+	add_impl(driver);
+}
+
+void favorite_manager::add_favorite_software(const ui_software_info &item)
+{
+	add_impl(item);
+}
+
+bool favorite_manager::apply_running_machine(running_machine &machine, const std::function<bool (const software_key &, device_t &)> &action) const
+{
+	if ((machine.system().flags & machine_flags::MASK_TYPE) == 0x08)
+		return false;
+	bool counted = false;
+	for (device_image_interface &image : image_interface_enumerator(machine.root_device()))
+	{
+		const software_info *const sw = image.software_entry();
+		if (!image.filename() || !sw || !image.part_entry())
+			continue;
+		counted = true;
+		const std::string list(image.software_list_name());
+		if (action(software_key(machine.system(), list, sw->shortname()), image.device()))
+			break;
+	}
+	return counted;
+}
+
+void favorite_manager::add_favorite(running_machine &machine)
+{
+	const bool counted = apply_running_machine(machine,
+			[this, &machine] (const software_key &key, device_t &device)
+			{
+				device_image_interface &image = dynamic_cast<device_image_interface &>(device);
+				const char *const type = device_image_interface::device_typename(image.image_type());
+				ui_software_info info(*image.software_entry(), *image.part_entry(), std::get<0>(key),
+						std::get<1>(key), image.instance_name(), type ? type : "");
+				info.available = true;
+				if (!info.parent_name.empty())
+				{
+					software_list_device *const list = software_list_device::find_by_name(machine.config(), info.list_name);
+					if (list)
+					{
+						for (const software_info &item : list->get_info())
+						{
+							if (item.shortname() == info.parent_name)
+							{
+								info.parent_long_name = item.longname();
+								break;
+							}
+						}
+					}
+				}
+				add_impl(std::move(info));
+				return false;
+			});
+	if (!counted)
+		add_impl(machine.system());
+}
+
+bool favorite_manager::is_favorite_system(const game_driver &driver) const
+{
+	return m_favorites.find(driver) != m_favorites.end();
+}
+
+bool favorite_manager::is_favorite_software(const ui_software_info &item) const
+{
+	// any system: the set is ordered by list, then item, then system
+	const auto found = std::find_if(m_favorites.begin(), m_favorites.end(),
+			[&item] (const ui_software_info &e) { return !e.start_empty && e.list_name == item.list_name && e.short_name == item.short_name; });
+	return found != m_favorites.end();
+}
+
+bool favorite_manager::is_favorite_system_software(const ui_software_info &item) const
+{
+	return m_favorites.find(item) != m_favorites.end();
+}
+
+bool favorite_manager::is_favorite(running_machine &machine) const
+{
+	bool found = false;
+	const bool counted = apply_running_machine(machine,
+			[this, &found] (const software_key &key, device_t &)
+			{
+				found = m_favorites.find(key) != m_favorites.end();
+				return found;
+			});
+	return counted ? found : is_favorite_system(machine.system());
+}
+
+void favorite_manager::remove_favorite_system(const game_driver &driver)
+{
+	remove_impl(driver);
+}
+
+void favorite_manager::remove_favorite_software(const ui_software_info &item)
+{
+	remove_impl(item);
+}
+
+void favorite_manager::remove_favorite(running_machine &machine)
+{
+	const bool counted = apply_running_machine(machine,
+			[this] (const software_key &key, device_t &) { return remove_impl(key); });
+	if (!counted)
+		remove_impl(machine.system());
+}
+
+template <typename T> void favorite_manager::add_impl(T &&key)
+{
+	auto inserted = [&] ()
+	{
+		if constexpr (std::is_same_v<std::decay_t<T>, game_driver>)
+			return m_favorites.emplace(ui_software_info(key));
+		else
+			return m_favorites.emplace(std::forward<T>(key));
+	}();
+	if (!inserted.second)
+		return;
+	if (!m_sorted.empty())
+		m_sorted.emplace_back(std::cref(*inserted.first));
+	m_need_sort = true;
+	save_favorites();
+}
+
+template <typename T> bool favorite_manager::remove_impl(const T &key)
+{
+	const auto found = m_favorites.find(key);
+	if (found == m_favorites.end())
+		return false;
+	m_sorted.clear();
+	m_favorites.erase(found);
+	m_need_sort = true;
+	save_favorites();
+	return true;
+}
+
+void favorite_manager::update_sorted()
+{
+	if (!m_need_sort)
+		return;
+	if (m_sorted.empty())
+		std::copy(m_favorites.begin(), m_favorites.end(), std::back_inserter(m_sorted));
+	std::stable_sort(m_sorted.begin(), m_sorted.end(),
+			[] (const ui_software_info &lhs, const ui_software_info &rhs)
+			{
+				if (const int c = core_stricmp(lhs.long_name.c_str(), rhs.long_name.c_str()))
+					return c < 0;
+				if (const int c = core_stricmp(driver_full_name(lhs.driver), driver_full_name(rhs.driver)))
+					return c < 0;
+				return lhs.list_name < rhs.list_name;
+			});
+	m_need_sort = false;
+}
+
+void favorite_manager::save_favorites()
+{
+	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	if (m_favorites.empty())
+	{
+		// an empty list leaves no file
+		if (!file.open(FAVORITE_FILENAME))
+		{
+			file.remove_on_close();
+			file.close();
+		}
+		return;
+	}
+
+	// written aside and renamed over the old file only once complete
+	file.set_replace(true);
+	if (file.open(FAVORITE_FILENAME))
+		return;
+	// written as plain bytes: puts() would lead the file with a byte-order mark
+	static constexpr char HEADER[] = "[ROOT_FOLDER]\n[Favorite]\n\n";
+	file.write(HEADER, sizeof(HEADER) - 1);
+	std::ostringstream text;
+	for (const ui_software_info &info : m_favorites)
+	{
+		text.str("");
+		text << info.short_name << '\n';
+		text << info.long_name << '\n';
+		text << info.parent_name << '\n';
+		text << info.year << '\n';
+		text << info.publisher << '\n';
+		text << info.support << '\n';
+		text << info.part_name << '\n';
+		text << info.driver->name << '\n';
+		text << info.list_name << '\n';
+		text << info.interface_name << '\n';
+		text << info.instance_name << '\n';
+		text << int(info.start_empty) << '\n';
+		text << info.parent_long_name << '\n';
+		text << '\n';
+		text << info.device_type << '\n';
+		text << int(info.available ? 1 : 0) << '\n';
+		const std::string entry = text.str();
+		file.write(entry.data(), std::uint32_t(entry.size()));
+	}
+	file.commit();
+}

@@ -1,0 +1,78 @@
+// The user's favourite systems and software items, kept in "favorites.ini".
+#ifndef KIRO_FRONTEND_FAVORITES_H
+#define KIRO_FRONTEND_FAVORITES_H
+
+#include "frontend/ui/utils.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class core_options;
+class device_t;
+class running_machine;
+struct game_driver;
+
+class favorite_manager
+{
+public:
+	// reads "favorites.ini" from the "ui_path" folders
+	explicit favorite_manager(core_options &options);
+
+	void add_favorite_system(const game_driver &driver);
+	void add_favorite_software(const ui_software_info &item);
+	void add_favorite(running_machine &machine);
+
+	bool is_favorite_system(const game_driver &driver) const;
+	bool is_favorite_software(const ui_software_info &item) const;
+	bool is_favorite_system_software(const ui_software_info &item) const;
+	bool is_favorite(running_machine &machine) const;
+
+	void remove_favorite_system(const game_driver &driver);
+	void remove_favorite_software(const ui_software_info &item);
+	void remove_favorite(running_machine &machine);
+
+	template <typename T> void for_each_favorite(T &&action) const
+	{
+		for (const ui_software_info &item : m_favorites)
+			action(item);
+	}
+	template <typename T> void for_each_sorted(T &&action)
+	{
+		update_sorted();
+		for (const ui_software_info &item : m_sorted)
+			action(item);
+	}
+	void update_sorted();
+
+private:
+	// (system, list name, item short name)
+	using software_key = std::tuple<const game_driver &, const std::string &, const std::string &>;
+
+	struct favorite_compare
+	{
+		using is_transparent = void;
+		bool operator()(const ui_software_info &lhs, const ui_software_info &rhs) const;
+		bool operator()(const ui_software_info &lhs, const game_driver &rhs) const;
+		bool operator()(const game_driver &lhs, const ui_software_info &rhs) const;
+		bool operator()(const ui_software_info &lhs, const software_key &rhs) const;
+		bool operator()(const software_key &lhs, const ui_software_info &rhs) const;
+	};
+	using favorites_set = std::set<ui_software_info, favorite_compare>;
+
+	template <typename T> void add_impl(T &&key);
+	template <typename T> bool remove_impl(const T &key);
+	// calls the action with the key of every image device mounting a
+	// software-list item; returns whether any did (arcade systems never do)
+	bool apply_running_machine(running_machine &machine, const std::function<bool (const software_key &, device_t &)> &action) const;
+	void save_favorites();
+
+	core_options &m_options;
+	favorites_set m_favorites;
+	std::vector<std::reference_wrapper<const ui_software_info>> m_sorted;
+	bool m_need_sort = true;
+};
+
+#endif // KIRO_FRONTEND_FAVORITES_H

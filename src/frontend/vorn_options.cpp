@@ -1,0 +1,146 @@
+// Layering the standard ini files over the emulator's option set.
+#include "frontend/vorn_options.h"
+
+#include "emu/device.h"
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/machine_config.h"
+#include "emu/main.h"
+#include "emu/palette_interface.h"
+#include "emu/screen.h"
+#include "emu/system_list.h"
+#include "host/osdcore.h"
+#include "util/core_file.h"
+
+#include <sstream>
+#include <string>
+
+void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver)
+{
+	// the first reading may change "inipath" for the second one
+	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG);
+	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG, &error_stream);
+
+	if (options.bool_value("debug"))
+		parse_one_ini(options, "debug", PRIORITY_DEBUG, &error_stream);
+
+	const game_driver *const cursystem = driver ? driver : system(options);
+	if (!cursystem)
+		return;
+
+	parse_one_ini(options, (cursystem->flags & 0x4) ? "vertical" : "horizont", PRIORITY_ORIENTATION, &error_stream);
+
+	switch (cursystem->flags & machine_flags::MASK_TYPE)
+	{
+	case 0x08: parse_one_ini(options, "arcade", PRIORITY_SYSTYPE, &error_stream); break;
+	case 0x10: parse_one_ini(options, "console", PRIORITY_SYSTYPE, &error_stream); break;
+	case 0x18: parse_one_ini(options, "computer", PRIORITY_SYSTYPE, &error_stream); break;
+	case 0x38: parse_one_ini(options, "othersys", PRIORITY_SYSTYPE, &error_stream); break;
+	default: break;
+	}
+
+	{
+		const machine_config config(*cursystem, options);
+		for (device_t &device : device_enumerator(config.root_device()))
+		{
+			const auto *const screen = dynamic_cast<const screen_device *>(&device);
+			if (!screen)
+				continue;
+			const char *name = nullptr;
+			switch (screen->screen_type())
+			{
+			case SCREEN_TYPE_RASTER: name = "raster"; break;
+			case SCREEN_TYPE_VECTOR: name = "vector"; break;
+			case SCREEN_TYPE_LCD: name = "lcd"; break;
+			default: break;
+			}
+			if (name)
+			{
+				parse_one_ini(options, name, PRIORITY_SCREEN, &error_stream);
+				break;
+			}
+		}
+	}
+
+	const std::string source = "source/" + std::string(util::core_filename_extract_base(cursystem->type.source() ? cursystem->type.source() : "", true));
+	parse_one_ini(options, source.c_str(), PRIORITY_SOURCE, &error_stream);
+
+	const int self = driver_list::find(cursystem->name);
+	if (self >= 0)
+	{
+		const int parent = driver_list::find(driver_list::driver(self).parent);
+		if (parent >= 0)
+		{
+			const int grandparent = driver_list::find(driver_list::driver(parent).parent);
+			if (grandparent >= 0)
+				parse_one_ini(options, driver_list::driver(grandparent).name, PRIORITY_GRANDPARENT, &error_stream);
+			parse_one_ini(options, driver_list::driver(parent).name, PRIORITY_PARENT, &error_stream);
+		}
+	}
+
+	parse_one_ini(options, cursystem->name, PRIORITY_SYSTEM, &error_stream);
+}
+
+void vorn_options::parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream)
+{
+	if (!options.int_value("readconfig"))
+		return;
+
+	emu_file file(options.value("inipath"), OPEN_FLAG_READ);
+	osd_printf_verbose("Attempting load of %s.ini\n", basename);
+	if (file.open(std::string(basename) + ".ini"))
+		return;
+	osd_printf_verbose("Parsing %s.ini\n", basename);
+	try
+	{
+		// only the system's own file reports names it does not know
+		options.parse_ini_file(file.core_file(), priority, priority < PRIORITY_SYSTEM, false);
+	}
+	catch (const options_exception &ex)
+	{
+		if (error_stream)
+			util::stream_format(*error_stream, "While parsing %s:\n%s\n", file.fullpath(), ex.message());
+	}
+	file.close();
+}
+
+const game_driver *vorn_options::system(const emu_options &options)
+{
+	const std::string name(util::core_filename_extract_base(options.system_name(), true));
+	const int index = driver_list::find(name.c_str());
+	return (index >= 0) ? &driver_list::driver(index) : nullptr;
+}
+
+void vorn_options::populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args)
+{
+	emu_options temp_options(emu_options::option_support::general_and_system);
+	temp_options.set_default_value("inipath", options.value("inipath"));
+	try
+	{
+		temp_options.parse_command_line(args, emu_options::PRIORITY_CMDLINE, true);
+	}
+	catch (const options_exception &)
+	{
+		return;
+	}
+
+	if (!temp_options.command().empty())
+		return;
+
+	if (temp_options.bool_value("readconfig"))
+	{
+		std::ostringstream discarded;
+		parse_standard_inis(temp_options, discarded);
+	}
+
+	const auto entry = temp_options.get_entry("hashpath");
+	if (!entry)
+		return;
+	try
+	{
+		options.set_value("hashpath", std::string(entry->value() ? entry->value() : ""), entry->priority());
+	}
+	catch (const options_exception &)
+	{
+	}
+}

@@ -1,0 +1,36 @@
+// Layering the standard ini files over the emulator's option set.
+#ifndef KIRO_FRONTEND_VORN_OPTIONS_H
+#define KIRO_FRONTEND_VORN_OPTIONS_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class emu_options;
+struct game_driver;
+
+class vorn_options
+{
+public:
+	// ini priorities; the command line's is 151
+	static constexpr int PRIORITY_CONFIG = 101;
+	static constexpr int PRIORITY_DEBUG = 102;
+	static constexpr int PRIORITY_ORIENTATION = 103;
+	static constexpr int PRIORITY_SYSTYPE = 104;
+	static constexpr int PRIORITY_SCREEN = 105;
+	static constexpr int PRIORITY_SOURCE = 106;
+	static constexpr int PRIORITY_GRANDPARENT = 107;
+	static constexpr int PRIORITY_PARENT = 108;
+	static constexpr int PRIORITY_SYSTEM = 109;
+
+	// the standard files in their fixed order; a null driver takes the
+	// system selected in the options
+	static void parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver = nullptr);
+	// one file along "inipath"; a null error stream drops the reports
+	static void parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream = nullptr);
+	static const game_driver *system(const emu_options &options);
+	// works out "hashpath" before the real command-line parse; never throws
+	static void populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args);
+};
+
+#endif // KIRO_FRONTEND_VORN_OPTIONS_H

@@ -1,0 +1,96 @@
+// A started machine with screens of chosen sizes for the layout tests, a
+// test-only component kind, and helpers that parse layout texts.
+#ifndef KIRO_TESTS_EMU_LAYOUT_FIXTURE_H
+#define KIRO_TESTS_EMU_LAYOUT_FIXTURE_H
+
+#include "emu/rendlay.h"
+#include "emu/save_machine_fixture.h"
+#include "util/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace laytest {
+
+struct screen_spec
+{
+	const char *tag;
+	int width, height;
+};
+
+// Fills its bounds with its colour: the base class's placement made visible.
+class fill_component : public layout_element::component
+{
+public:
+	fill_component(environment &env, const util::xml::data_node &node) : component(env, node) {}
+
+	static inline int draws = 0;
+
+protected:
+	void draw_aligned(running_machine &machine, bitmap_argb32 &dest, const rectangle &bounds, int state) override;
+};
+
+// The machine: a test device "dev" and the screens asked for.
+class machine_host
+{
+public:
+	explicit machine_host(std::vector<screen_spec> screens);
+	~machine_host();
+
+	running_machine &machine() { return *m_rig->machine; }
+	device_t &root() { return m_rig->t.root(); }
+	device_t &dev() { return *root().subdevice("dev"); }
+	screen_device *screen(const char *tag);
+
+private:
+	std::unique_ptr<savetest::machine_rig> m_rig;
+};
+
+// Parses a text into an XML tree; fails the test when the XML is refused.
+util::xml::file::ptr parse_xml(const std::string &text);
+
+// Calls a texture scaler as the render texture would; the element's scaler
+// reads neither the source nor its description, so both are blank.
+template <typename R, typename D, typename S, typename I, typename P>
+void call_scaler(R (*scaler)(D, S, I, P), bitmap_argb32 &dest, void *param)
+{
+	alignas(std::max_align_t) unsigned char blank[512] = {};
+	bitmap_argb32 source;
+	scaler(dest, source, *reinterpret_cast<const std::remove_cvref_t<I> *>(blank), param);
+}
+
+// Adds the test kind to the component table once.
+void register_test_kind();
+
+class Layout : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite();
+	static void TearDownTestSuite();
+	void SetUp() override { register_test_kind(); }
+
+	running_machine &machine() { return s_host->machine(); }
+	device_t &root() { return s_host->root(); }
+	screen_device *screen(const char *tag) { return s_host->screen(tag); }
+
+	// a whole document ("<vornlayout version="2">" + body + "</vornlayout>")
+	static std::string doc(const std::string &body) { return "<vornlayout version=\"2\">" + body + "</vornlayout>"; }
+	std::unique_ptr<layout_file> load(const std::string &text, device_t *device = nullptr);
+	// the fatal error's text, or "" when the document loads
+	std::string error(const std::string &text);
+	// the first view of a document
+	layout_view &view(const std::string &body);
+
+	static inline std::unique_ptr<machine_host> s_host;
+	std::vector<util::xml::file::ptr> m_trees;
+	std::unique_ptr<layout_file> m_file;
+};
+
+} // namespace laytest
+
+#endif // KIRO_TESTS_EMU_LAYOUT_FIXTURE_H

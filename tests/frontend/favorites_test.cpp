@@ -1,0 +1,196 @@
+// The favourites list and its file.
+#include "frontend/favorites.h"
+
+#include "emu/system_list.h"
+#include "frontend/ui_options.h"
+
+#include "frontend_fixture.h"
+
+#include <vector>
+
+namespace {
+
+const game_driver &sys(const char *name) { return driver_list::driver(driver_list::find(name)); }
+
+const std::string SYSTEM_ENTRY = "cdimono1\nCD-i (Revu-Z) (PAL)\n\n\n\n0\n\ncdimono1\n\n\n\n1\n\n\n\n1\n";
+
+ui_software_info item(const char *system, const char *list, const char *name, const char *description)
+{
+	ui_software_info info;
+	info.short_name = name;
+	info.long_name = description;
+	info.driver = &sys(system);
+	info.list_name = list;
+	info.part_name = "cdrom";
+	info.interface_name = "cdi_cdrom";
+	info.instance_name = "cdrom";
+	info.device_type = "cdrom";
+	info.year = "1992";
+	info.publisher = "Philips";
+	info.support = 1;
+	info.available = true;
+	return info;
+}
+
+class favorites_test : public fetest::temp_tree
+{
+protected:
+	void SetUp() override
+	{
+		temp_tree::SetUp();
+		options.set_value("ui_path", path("ui").c_str(), 151);
+	}
+
+	std::vector<std::string> names(favorite_manager &fav, bool sorted)
+	{
+		std::vector<std::string> result;
+		auto add = [&result] (const ui_software_info &i) { result.push_back(i.list_name + ":" + i.short_name + "@" + i.driver->name); };
+		if (sorted)
+			fav.for_each_sorted(add);
+		else
+			fav.for_each_favorite(add);
+		return result;
+	}
+
+	ui_options options;
+};
+
+TEST_F(favorites_test, system_entry_file_text)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_system(sys("cdimono1"));
+	EXPECT_EQ(read("ui/favorites.ini"), "[ROOT_FOLDER]\n[Favorite]\n\n" + SYSTEM_ENTRY);
+	EXPECT_TRUE(fav.is_favorite_system(sys("cdimono1")));
+	EXPECT_FALSE(fav.is_favorite_system(sys("cdimono2")));
+}
+
+TEST_F(favorites_test, write_then_read_gives_equal_entries)
+{
+	{
+		favorite_manager fav(options);
+		fav.add_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda's Adventure"));
+		fav.add_favorite_system(sys("cdimono2"));
+		auto alt = item("cdimono2", "cdi", "burn", "Burn:Cycle");
+		alt.parent_name = "burnp";
+		alt.parent_long_name = "Burn:Cycle (proto)";
+		alt.info.emplace_back("alt_title", "Burn Cycle");
+		fav.add_favorite_software(alt);
+	}
+	std::vector<ui_software_info> written;
+	favorite_manager again(options);
+	again.for_each_favorite([&written] (const ui_software_info &i) { written.push_back(i); });
+	ASSERT_EQ(written.size(), 3U);
+	EXPECT_EQ(written[0].short_name, "cdimono2");
+	EXPECT_EQ(written[0].start_empty, 1);
+	EXPECT_EQ(written[1].short_name, "burn");
+	EXPECT_EQ(written[1].parent_name, "burnp");
+	EXPECT_EQ(written[1].parent_long_name, "Burn:Cycle (proto)");
+	EXPECT_EQ(written[1].driver, &sys("cdimono2"));
+	EXPECT_EQ(written[1].info_text, "Burn:Cycle\nSoftware list/item\ncdi:burn");
+	EXPECT_TRUE(written[1].info.empty());
+	EXPECT_TRUE(written[1].alt_titles.empty());
+	EXPECT_EQ(written[2].short_name, "zelda");
+	EXPECT_EQ(written[2].year, "1992");
+	EXPECT_EQ(written[2].publisher, "Philips");
+	EXPECT_EQ(written[2].support, 1);
+	EXPECT_EQ(written[2].part_name, "cdrom");
+	EXPECT_EQ(written[2].interface_name, "cdi_cdrom");
+	EXPECT_EQ(written[2].instance_name, "cdrom");
+	EXPECT_EQ(written[2].device_type, "cdrom");
+	EXPECT_TRUE(written[2].available);
+	EXPECT_EQ(written[0].info_text, std::string(sys("cdimono2").type.fullname()) + "\nSoftware list/item\n:cdimono2");
+}
+
+TEST_F(favorites_test, reading_drops_unknown_systems_duplicates_and_short_entries)
+{
+	const std::string unknown = "foo\nFoo\n\n\n\n0\n\nnosuchsys\n\n\n\n1\n\n\n\n1\n";
+	write("ui/favorites.ini", "[ROOT_FOLDER]\n[Favorite]\n\n" + unknown + SYSTEM_ENTRY + SYSTEM_ENTRY + "cdimono2\nshort\n");
+	favorite_manager fav(options);
+	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));
+
+	struct row { const char *text; };
+	for (const row &r : { row{ "[\n[\n[" }, row{ "" }, row{ "[ROOT_FOLDER]\n[Favorite]\n\n" } })
+	{
+		write("ui/favorites.ini", r.text);
+		favorite_manager other(options);
+		EXPECT_TRUE(names(other, false).empty()) << r.text;
+	}
+}
+
+TEST_F(favorites_test, long_lines_and_junk_numbers)
+{
+	// a 2000-character description keeps 1022 and the next field starts on the next line
+	const std::string longtext(2000, 'x');
+	write("ui/favorites.ini", "[ROOT_FOLDER]\n[Favorite]\n\nzelda\n" + longtext +
+			"\n\n\n\njunk\n\ncdimono1\ncdi\n\n\n99999999999999999999\n\n\n\n1\n");
+	favorite_manager fav(options);
+	std::vector<ui_software_info> got;
+	fav.for_each_favorite([&got] (const ui_software_info &i) { got.push_back(i); });
+	ASSERT_EQ(got.size(), 1U);
+	EXPECT_EQ(got[0].long_name, std::string(1022, 'x'));
+	EXPECT_EQ(got[0].support, 0);
+	EXPECT_EQ(got[0].list_name, "cdi");
+	// a saturated number kept in 8 bits
+	EXPECT_EQ(got[0].start_empty, 0xff);
+}
+
+TEST_F(favorites_test, unchanged_set_is_not_rewritten_and_empty_set_leaves_no_file)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_system(sys("cdimono1"));
+	write("ui/favorites.ini", "marker");
+	fav.add_favorite_system(sys("cdimono1"));
+	fav.remove_favorite_system(sys("cdimono2"));
+	fav.remove_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda"));
+	EXPECT_EQ(read("ui/favorites.ini"), "marker");
+	fav.remove_favorite_system(sys("cdimono1"));
+	EXPECT_FALSE(exists("ui/favorites.ini"));
+}
+
+TEST_F(favorites_test, failed_write_keeps_the_previous_file)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_system(sys("cdimono1"));
+	const std::string before = read("ui/favorites.ini");
+	// the temporary file lands on a device that is always full
+	if (!std::filesystem::exists("/dev/full"))
+		GTEST_SKIP() << "no /dev/full";
+	std::filesystem::create_symlink("/dev/full", root / "ui/favorites.ini.tmp");
+	fav.add_favorite_system(sys("cdimono2"));
+	EXPECT_EQ(read("ui/favorites.ini"), before);
+	EXPECT_TRUE(fav.is_favorite_system(sys("cdimono2")));
+}
+
+TEST_F(favorites_test, sorted_view)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_software(item("cdimono2", "cdi", "b2", "burn"));
+	fav.add_favorite_software(item("cdimono1", "cdi", "a1", "Alpha"));
+	fav.add_favorite_software(item("cdimono1", "zlist", "a2", "alpha"));
+	fav.add_favorite_software(item("cdimono1", "cdi", "b1", "Burn"));
+	// Alpha and alpha tie on description and system: list name decides;
+	// Burn/burn on description: the system's full name decides
+	EXPECT_EQ(names(fav, true), (std::vector<std::string>{ "cdi:a1@cdimono1", "zlist:a2@cdimono1", "cdi:b1@cdimono1", "cdi:b2@cdimono2" }));
+	fav.add_favorite_software(item("cdimono1", "cdi", "c0", "Aardvark"));
+	EXPECT_EQ(names(fav, true).front(), "cdi:c0@cdimono1");
+	fav.remove_favorite_software(item("cdimono1", "cdi", "c0", "Aardvark"));
+	EXPECT_EQ(names(fav, true).size(), 4U);
+	// system entries come first in set order
+	fav.add_favorite_system(sys("cdimono2"));
+	EXPECT_EQ(names(fav, false).front(), ":cdimono2@cdimono2");
+}
+
+TEST_F(favorites_test, one_item_from_two_systems)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda"));
+	const auto other = item("cdimono2", "cdi", "zelda", "Zelda");
+	EXPECT_TRUE(fav.is_favorite_software(other));
+	EXPECT_FALSE(fav.is_favorite_system_software(other));
+	fav.add_favorite_software(other);
+	EXPECT_TRUE(fav.is_favorite_system_software(other));
+	EXPECT_EQ(names(fav, false).size(), 2U);
+	EXPECT_FALSE(fav.is_favorite_system(sys("cdimono1")));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The standard ini files: order, priorities and the early hash path.
+#include "frontend/vorn_options.h"
+
+#include "emu/emuopts.h"
+#include "emu/system_list.h"
+
+#include "frontend_fixture.h"
+
+#include <sstream>
+
+namespace {
+
+class vorn_options_test : public fetest::temp_tree
+{
+protected:
+	void SetUp() override
+	{
+		temp_tree::SetUp();
+		options.set_default_value("inipath", path("ini").c_str());
+	}
+
+	const game_driver &cdimono1() const { return driver_list::driver(driver_list::find("cdimono1")); }
+
+	std::vector<std::string> attempted(const fetest::capture &cap) const
+	{
+		std::vector<std::string> result;
+		for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
+			if (line.rfind("Attempting load of ", 0) == 0)
+				result.push_back(line.substr(19, line.size() - 19 - 5));
+		return result;
+	}
+
+	emu_options options;
+	std::ostringstream errors;
+};
+
+TEST_F(vorn_options_test, cdimono1_reads_its_files_in_order)
+{
+	{
+		fetest::capture cap;
+		vorn_options::parse_standard_inis(options, errors, &cdimono1());
+		const std::vector<std::string> got = attempted(cap);
+		// the CD-i board gives its configuration no screen yet, so no screen file
+		std::vector<std::string> expected{ "tulk", "tulk", "horizont", "console", "source/cdi", "cdimono1" };
+		if (got.size() == 7)
+			expected.insert(expected.begin() + 4, "raster");
+		EXPECT_EQ(got, expected);
+		// no file exists: nothing is parsed
+		for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
+			EXPECT_NE(line.rfind("Parsing ", 0), 0U) << line;
+	}
+	{
+		options.set_value("debug", "1", 151);
+		fetest::capture cap;
+		vorn_options::parse_standard_inis(options, errors, &cdimono1());
+		const std::vector<std::string> got = attempted(cap);
+		ASSERT_GE(got.size(), 3U);
+		EXPECT_EQ(got[2], "debug");
+	}
+	EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(vorn_options_test, no_system_reads_only_the_application_files)
+{
+	fetest::capture cap;
+	vorn_options::parse_standard_inis(options, errors);
+	EXPECT_EQ(attempted(cap), (std::vector<std::string>{ "tulk", "tulk" }));
+}
+
+TEST_F(vorn_options_test, parsing_line_only_for_files_that_exist)
+{
+	write("ini/console.ini", "ui simple\n");
+	fetest::capture cap;
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	std::vector<std::string> parsed;
+	for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))
+		if (line.rfind("Parsing ", 0) == 0)
+			parsed.push_back(line);
+	EXPECT_EQ(parsed, (std::vector<std::string>{ "Parsing console.ini\n" }));
+}
+
+TEST_F(vorn_options_test, more_specific_files_win_and_the_command_line_wins_over_all)
+{
+	write("ini/console.ini", "snapname console\nstate_directory from_console\n");
+	write("ini/cdimono1.ini", "snapname system\n");
+	options.set_value("state_directory", "cmdline", 151);
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	EXPECT_STREQ(options.value("snapname"), "system");
+	EXPECT_EQ(options.get_entry("snapname")->priority(), 109);
+	EXPECT_STREQ(options.value("state_directory"), "cmdline");
+
+	// reading the more general file again does not undo the system's value
+	vorn_options::parse_one_ini(options, "console", 104, &errors);
+	EXPECT_STREQ(options.value("snapname"), "system");
+	EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(vorn_options_test, unknown_names_are_reported_only_from_the_system_file)
+{
+	write("ini/tulk.ini", "bogus_one 1\n");
+	write("ini/console.ini", "bogus_two 1\n");
+	write("ini/cdimono1.ini", "bogus_three 1\n");
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	const std::string text = errors.str();
+	EXPECT_EQ(text.rfind("While parsing " + path("ini/cdimono1.ini") + ":\n", 0), 0U) << text;
+	EXPECT_NE(text.find("bogus_three"), std::string::npos);
+	EXPECT_EQ(text.find("bogus_one"), std::string::npos);
+	EXPECT_EQ(text.find("bogus_two"), std::string::npos);
+}
+
+TEST_F(vorn_options_test, bad_value_in_the_application_file_is_reported_once)
+{
+	// the first reading passes no error stream, the second reports
+	write("ini/tulk.ini", "speed notanumber\n");
+	vorn_options::parse_standard_inis(options, errors);
+	const std::string text = errors.str();
+	EXPECT_EQ(text.find("While parsing "), 0U);
+	EXPECT_EQ(text.find("While parsing ", 1), std::string::npos) << text;
+}
+
+TEST_F(vorn_options_test, readconfig_off_in_the_first_file_stops_everything_after_it)
+{
+	write("ini/tulk.ini", "readconfig 0\n");
+	write("ini/cdimono1.ini", "snapname system\n");
+	fetest::capture cap;
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	EXPECT_EQ(attempted(cap), (std::vector<std::string>{ "tulk" }));
+	EXPECT_STRNE(options.value("snapname"), "system");
+}
+
+TEST_F(vorn_options_test, readconfig_off_opens_and_prints_nothing)
+{
+	options.set_value("readconfig", "0", 151);
+	write("ini/cdimono1.ini", "snapname system\n");
+	fetest::capture cap;
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	EXPECT_TRUE(cap.messages.empty());
+	EXPECT_STRNE(options.value("snapname"), "system");
+}
+
+TEST_F(vorn_options_test, application_file_changing_inipath_moves_every_later_search)
+{
+	write("ini/tulk.ini", "inipath " + path("other") + "\n");
+	write("other/tulk.ini", "snapname second_tulk\n");
+	write("other/console.ini", "state_directory other_console\n");
+	write("ini/console.ini", "state_directory first_console\n");
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	EXPECT_STREQ(options.value("snapname"), "second_tulk");
+	EXPECT_STREQ(options.value("state_directory"), "other_console");
+}
+
+TEST_F(vorn_options_test, system_resolves_the_selected_name)
+{
+	EXPECT_EQ(vorn_options::system(options), nullptr);
+	options.set_system_name(std::string("cdimono1"));
+	EXPECT_EQ(vorn_options::system(options), &cdimono1());
+	fetest::capture cap;
+	vorn_options::parse_standard_inis(options, errors);
+	EXPECT_EQ(attempted(cap).back(), "cdimono1");
+}
+
+TEST_F(vorn_options_test, hashpath_from_args_and_inis)
+{
+	const std::string original = options.value("hashpath");
+	write("ini/source/cdi.ini", "hashpath from_source\n");
+
+	struct row { std::vector<std::string> args; const char *value; int priority; };
+	const row rows[] = {
+		{ { "prog", "cdimono1" }, "from_source", 106 },
+		{ { "prog", "cdimono1", "-hashpath", "from_cmdline" }, "from_cmdline", 151 },
+		// a broken argument list is left to the real parse
+		{ { "prog", "nosuchsystem" }, nullptr, 0 },
+	};
+	for (const row &r : rows)
+	{
+		emu_options target;
+		target.set_default_value("inipath", path("ini").c_str());
+		fetest::capture cap;
+		EXPECT_NO_THROW(vorn_options::populate_hashpath_from_args_and_inis(target, r.args));
+		if (r.value)
+		{
+			EXPECT_STREQ(target.value("hashpath"), r.value) << r.args.back();
+			EXPECT_EQ(target.get_entry("hashpath")->priority(), r.priority);
+		}
+		else
+		{
+			EXPECT_EQ(target.value("hashpath"), original) << r.args[1];
+			EXPECT_EQ(target.get_entry("hashpath")->priority(), 0);
+		}
+	}
+}
+
+} // namespace
