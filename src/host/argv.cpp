@@ -5,6 +5,9 @@
 #include "host/kit/file_stream.h"
 #include "util/corestr.h"
 
+#include "emu/device.h"
+#include "emu/system_list.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,22 +35,26 @@ constexpr std::uint32_t FLAG_ARCADE = 0x08;
 constexpr std::uint32_t FLAG_CONSOLE = 0x10;
 
 // Until the system list exists only the one system every start uses is known.
-argv_system_info builtin_lookup(const char *name)
+argv_system_info list_lookup(const char *name)
 {
 	argv_system_info info;
-	if (name && std::strcmp(name, "cdimono1") == 0)
+	int const found = name ? driver_list::find(name) : -1;
+	if (found >= 0)
 	{
+		game_driver const &driver = driver_list::driver(std::size_t(found));
 		info.found = true;
-		info.flags = 0x10 | 0x80;
-		info.name = "cdimono1";
-		info.description = "CD-i (Revu-Z) (PAL)";
+		info.flags = driver.flags;
+		info.name = driver.name;
+		info.description = driver.type.fullname();
 	}
 	return info;
 }
 
+// Until the front end is linked in, a start must not report success.
 int no_frontend(int, char *[])
 {
-	return 0;
+	host_log(RETRO_LOG_ERROR, "cannot start: this build has no front end yet\n");
+	return 3;
 }
 
 // Set when a text did not fit its slot; the start is refused then.
@@ -178,7 +185,7 @@ std::string folder_argument(const char *root, const char *folder, bool per_game)
 
 } // anonymous namespace
 
-argv_system_lookup argv_find_system = &builtin_lookup;
+argv_system_lookup argv_find_system = &list_lookup;
 argv_vmain_fn argv_vmain = &no_frontend;
 
 void Extract_AllPath(const char *cpath)

@@ -1,5 +1,6 @@
 // The entry points the host calls. Each one is wrapped in a boundary guard:
 // no C++ exception may cross into the host.
+#include "host/content.h"
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/vfs_init.h"
@@ -8,103 +9,6 @@
 #include <exception>
 
 namespace {
-
-// The disc list stays empty until content loading lands; the slots answer
-// from it.
-namespace disk_control {
-
-unsigned index = 0;
-unsigned initial_index = 0;
-bool loaded = false;
-bool ejected = false;
-
-void clear()
-{
-	index = 0;
-	initial_index = 0;
-	loaded = false;
-	ejected = false;
-}
-
-unsigned num_images() { return 0; }
-
-bool RETRO_CALLCONV set_eject_state(bool state)
-{
-	return host_guard("set_eject_state", false, [&] { ejected = state; return true; });
-}
-
-bool RETRO_CALLCONV get_eject_state()
-{
-	return host_guard("get_eject_state", false, [] { return ejected; });
-}
-
-unsigned RETRO_CALLCONV get_image_index()
-{
-	return host_guard("get_image_index", 0u, [] { return index; });
-}
-
-bool RETRO_CALLCONV set_image_index(unsigned i)
-{
-	// Only "no disc" (an index past the list) can be selected in an empty list.
-	return host_guard("set_image_index", false, [&] {
-		if (i < num_images())
-			return false;
-		index = i;
-		return true;
-	});
-}
-
-unsigned RETRO_CALLCONV get_num_images()
-{
-	return host_guard("get_num_images", 0u, [] { return num_images(); });
-}
-
-bool RETRO_CALLCONV replace_image_index(unsigned, const retro_game_info *)
-{
-	return false;
-}
-
-bool RETRO_CALLCONV add_image_index()
-{
-	return false;
-}
-
-bool RETRO_CALLCONV set_initial_image(unsigned i, const char *)
-{
-	return host_guard("set_initial_image", false, [&] { initial_index = i; return false; });
-}
-
-bool RETRO_CALLCONV get_image_path(unsigned, char *, size_t)
-{
-	return false;
-}
-
-bool RETRO_CALLCONV get_image_label(unsigned, char *, size_t)
-{
-	return false;
-}
-
-retro_disk_control_callback basic = {
-	set_eject_state, get_eject_state, get_image_index, set_image_index,
-	get_num_images, replace_image_index, add_image_index,
-};
-
-retro_disk_control_ext_callback extended = {
-	set_eject_state, get_eject_state, get_image_index, set_image_index,
-	get_num_images, replace_image_index, add_image_index,
-	set_initial_image, get_image_path, get_image_label,
-};
-
-void register_interface()
-{
-	unsigned version = 0;
-	if (environ_cb(RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION, &version) && version >= 1)
-		if (environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE, &extended))
-			return;
-	environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE, &basic);
-}
-
-} // namespace disk_control
 
 const char *or_empty(const char *text)
 {
@@ -314,15 +218,17 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *, size_t)
 RETRO_API void RETRO_CALLCONV retro_cheat_reset(void) {}
 RETRO_API void RETRO_CALLCONV retro_cheat_set(unsigned, bool, const char *) {}
 
-RETRO_API bool RETRO_CALLCONV retro_load_game(const struct retro_game_info *)
+RETRO_API bool RETRO_CALLCONV retro_load_game(const struct retro_game_info *info)
 {
-	return host_guard("retro_load_game", false, [] {
-		// Never report success while nothing runs.
+	return host_guard("retro_load_game", false, [&] {
+		// Never report success while nothing could be shown.
 		if (host_pixel_format_refused)
+		{
+			disk_control::clear();
 			host_log(RETRO_LOG_ERROR, "cannot load content: pixel format not supported\n");
-		else
-			host_log(RETRO_LOG_ERROR, "cannot load content: this build has no content loader yet\n");
-		return false;
+			return false;
+		}
+		return disk_control::load(info);
 	});
 }
 
@@ -331,7 +237,10 @@ RETRO_API bool RETRO_CALLCONV retro_load_game_special(unsigned, const struct ret
 	return false;
 }
 
-RETRO_API void RETRO_CALLCONV retro_unload_game(void) {}
+RETRO_API void RETRO_CALLCONV retro_unload_game(void)
+{
+	host_guard("retro_unload_game", [] { disk_control::unload(); });
+}
 
 RETRO_API unsigned RETRO_CALLCONV retro_get_region(void)
 {

@@ -13,6 +13,12 @@ image_dev::image_dev(const machine_config &mconfig, const char *tag, device_t *o
 {
 }
 
+line_probe::line_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, SAVE_TEST_LINE_PROBE, tag, owner, clock)
+{
+	record = false;
+}
+
 nvram_dev::nvram_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	test_device(mconfig, SAVE_TEST_NVRAM, tag, owner, clock),
 	device_nvram_interface(mconfig, *this)
@@ -94,3 +100,4 @@ void machine_rig::clear_popups()
 DEFINE_DEVICE_TYPE(SAVE_TEST_IMAGE, savetest::image_dev, "save_test_image", "Save Test Image")
 DEFINE_DEVICE_TYPE(SAVE_TEST_NVRAM, savetest::nvram_dev, "save_test_nvram", "Save Test NVRAM")
 DEFINE_DEVICE_TYPE(SAVE_TEST_RTC, savetest::rtc_dev, "save_test_rtc", "Save Test Clock")
+DEFINE_DEVICE_TYPE(SAVE_TEST_LINE_PROBE, savetest::line_probe, "save_test_line_probe", "Line Probe")

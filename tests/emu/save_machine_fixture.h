@@ -85,6 +85,18 @@ protected:
 	}
 };
 
+// Records every write of a line it is bound to (a drive's media-change
+// line, for example).
+class line_probe : public devtest::test_device
+{
+public:
+	line_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	void changed(int state) { states.push_back(state); }
+
+	std::vector<int> states;
+};
+
 // Makes a fresh folder and works inside it for the test's life.
 struct scratch_dir
 {
@@ -125,5 +137,6 @@ struct machine_rig
 extern const emu::detail::device_type_impl<savetest::image_dev> SAVE_TEST_IMAGE;
 extern const emu::detail::device_type_impl<savetest::nvram_dev> SAVE_TEST_NVRAM;
 extern const emu::detail::device_type_impl<savetest::rtc_dev> SAVE_TEST_RTC;
+extern const emu::detail::device_type_impl<savetest::line_probe> SAVE_TEST_LINE_PROBE;
 
 #endif

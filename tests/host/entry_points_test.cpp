@@ -326,8 +326,9 @@ TEST_F(EntryPoints, DiscControlTableByVersion)
 		if (got_basic)
 		{
 			EXPECT_EQ(basic.get_num_images(), 0u);
-			EXPECT_TRUE(basic.set_eject_state(true));
-			EXPECT_TRUE(basic.get_eject_state());
+			// no machine, no drive: the tray cannot move
+			EXPECT_FALSE(basic.set_eject_state(true));
+			EXPECT_FALSE(basic.get_eject_state());
 			EXPECT_FALSE(basic.add_image_index());
 		}
 	}

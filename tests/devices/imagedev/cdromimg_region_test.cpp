@@ -24,28 +24,7 @@ using savetest::scratch_dir;
 
 namespace {
 
-// Records every write of the drive's media-change line.
-class region_probe : public devtest::test_device
-{
-public:
-	region_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-	void changed(int state) { states.push_back(state); }
-
-	std::vector<int> states;
-};
-
-} // anonymous namespace
-
-DEFINE_DEVICE_TYPE(CDROM_REGION_TEST_PROBE, region_probe, "cdrom_region_test_probe", "CD-ROM Region Test Probe")
-
-namespace {
-
-region_probe::region_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	test_device(mconfig, CDROM_REGION_TEST_PROBE, tag, owner, clock)
-{
-	record = false;
-}
+using region_probe = savetest::line_probe;
 
 constexpr tiny_rom_entry row(const char *name, const char *hash, std::uint32_t flags)
 {
@@ -62,8 +41,8 @@ std::function<void (devtest::test_software_list &)> g_software;
 void region_machine(machine_config &config, device_t &root)
 {
 	static_cast<devtest::test_device &>(root).rom = g_roms;
-	config.device_add("probe", CDROM_REGION_TEST_PROBE, 0);
-	config.device_add("player", CDROM_REGION_TEST_PROBE, 0);
+	config.device_add("probe", SAVE_TEST_LINE_PROBE, 0);
+	config.device_add("player", SAVE_TEST_LINE_PROBE, 0);
 	cdrom_image_device *const cd = config.device_add("player:cdrom", CDROM, 0);
 	cd->set_interface_name("cdi_cdrom");
 	cd->media_change_cb().set(":probe", &region_probe::changed, "region_probe::changed");

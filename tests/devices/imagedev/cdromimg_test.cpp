@@ -21,32 +21,11 @@ using savetest::machine_rig;
 
 namespace {
 
-// Records every write of the drive's media-change line.
-class media_probe : public devtest::test_device
-{
-public:
-	media_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-	void changed(int state) { states.push_back(state); }
-
-	std::vector<int> states;
-};
-
-} // anonymous namespace
-
-DEFINE_DEVICE_TYPE(CDROM_TEST_PROBE, media_probe, "cdrom_test_probe", "CD-ROM Test Probe")
-
-namespace {
-
-media_probe::media_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	test_device(mconfig, CDROM_TEST_PROBE, tag, owner, clock)
-{
-	record = false;
-}
+using media_probe = savetest::line_probe;
 
 void drive_machine(machine_config &config, device_t &)
 {
-	config.device_add("probe", CDROM_TEST_PROBE, 0);
+	config.device_add("probe", SAVE_TEST_LINE_PROBE, 0);
 	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
 	cd->set_interface_name("cdi_cdrom");
 	cd->media_change_cb().set("probe", &media_probe::changed, "media_probe::changed");

@@ -1,0 +1,25 @@
+// The M3U reader over arbitrary bytes: every entry it keeps must be a disc
+// path, and no line may be read past its buffer.
+#include "host/content.h"
+#include "util/core_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	util::core_file::ptr file;
+	if (util::core_file::open_ram(data, size, OPEN_FLAG_READ, file))
+		return 0;
+	std::vector<std::string> entries;
+	std::string reason;
+	bool const ok = disk_control::read_m3u(*file, "/lists/", entries, reason);
+	if (ok != reason.empty())
+		__builtin_trap();
+	for (auto const &entry : entries)
+		if (entry.empty() || !disk_control::has_disc_extension(entry) || entry.size() > size + 7)
+			__builtin_trap();
+	return 0;
+}

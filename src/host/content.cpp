@@ -1,0 +1,452 @@
+// Content loading, the disc list and the host's disc-control slots.
+#include "host/content.h"
+
+#include "host/argv.h"
+#include "host/host_globals.h"
+#include "host/host_options.h"
+
+#include "emu/emuopts.h"
+#include "emu/image_interface.h"
+#include "emu/machine.h"
+#include "emu/system_list.h"
+#include "util/core_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace disk_control {
+
+std::vector<std::string> images;
+unsigned index = 0;
+unsigned initial_index = 0;
+std::string initial_path;
+bool loaded = false;
+bool ejected = false;
+
+namespace {
+
+running_machine *no_machine() { return nullptr; }
+
+constexpr std::size_t LINE_BUFFER = 4096;
+constexpr std::size_t PATH_LIMIT = 512; // RPATH's size
+constexpr char BLANKS[] = " \t\r\n";
+
+unsigned count() { return unsigned(std::min<std::size_t>(images.size(), 0xffffffffu)); }
+
+std::string_view extension(std::string_view path)
+{
+	auto const dot = path.rfind('.');
+	return dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+}
+
+bool equal_nocase(std::string_view a, std::string_view b)
+{
+	if (a.size() != b.size())
+		return false;
+	for (std::size_t i = 0; i < a.size(); ++i)
+	{
+		unsigned char const x = a[i], y = b[i];
+		auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c); };
+		if (lower(x) != lower(y))
+			return false;
+	}
+	return true;
+}
+
+// Logs a refused load with its reason and shows it on the host's screen.
+void refuse(std::string_view reason, std::string_view path)
+{
+	static std::string message;
+	message.assign(reason);
+	if (!path.empty())
+	{
+		message.append(": ");
+		message.append(path);
+	}
+	host_log(RETRO_LOG_ERROR, "%s\n", message.c_str());
+	if (environ_cb)
+	{
+		retro_message msg = { message.c_str(), 300 };
+		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
+}
+
+// Copies `text` into the host's buffer when it fits with its terminator.
+bool copy_out(std::string_view text, char *buffer, std::size_t length)
+{
+	if (buffer && length)
+		buffer[0] = '\0';
+	if (text.empty() || !buffer || text.size() >= length)
+		return false;
+	std::memcpy(buffer, text.data(), text.size());
+	buffer[text.size()] = '\0';
+	return true;
+}
+
+std::size_t last_separator(std::string_view path)
+{
+	auto const slash = path.rfind('/');
+	return slash != std::string_view::npos ? slash : path.rfind('\\');
+}
+
+} // namespace
+
+machine_finder current_machine = &no_machine;
+
+void clear()
+{
+	images.clear();
+	index = 0;
+	initial_index = 0;
+	loaded = false;
+	ejected = false;
+	initial_path.clear();
+}
+
+bool has_disc_extension(std::string_view path)
+{
+	auto const ext = extension(path);
+	for (std::string_view const accepted : { ".cue", ".chd", ".iso", ".nrg" })
+		if (equal_nocase(ext, accepted))
+			return true;
+	return false;
+}
+
+bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason)
+{
+	char line[LINE_BUFFER];
+	while (file.gets(line, int(LINE_BUFFER)))
+	{
+		std::string_view text(line, ::strnlen(line, LINE_BUFFER - 1));
+		if (text.size() >= LINE_BUFFER - 1 && text.back() != '\r')
+		{
+			reason = "M3U line of 4095 characters or more";
+			return false;
+		}
+		if (text.substr(0, 3) == "\xef\xbb\xbf")
+			text.remove_prefix(3);
+		auto const first = text.find_first_not_of(BLANKS);
+		if (first == std::string_view::npos || text[first] == '#')
+			continue;
+		auto const last = text.find_last_not_of(BLANKS);
+		std::string_view const entry = text.substr(first, last - first + 1);
+		if (!has_disc_extension(entry))
+		{
+			reason = "M3U entry is not a disc image (.chd, .cue, .iso, .nrg): ";
+			reason.append(entry);
+			return false;
+		}
+		bool const absolute = entry[0] == '/' || entry[0] == '\\' || (entry.size() > 1 && entry[1] == ':');
+		if (absolute)
+			entries.emplace_back(entry);
+		else
+			entries.emplace_back(std::string(base).append(entry));
+	}
+	return true;
+}
+
+bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason)
+{
+	util::core_file::ptr file;
+	if (util::core_file::open(path, OPEN_FLAG_READ, file))
+	{
+		reason = "Cannot open M3U list";
+		return false;
+	}
+	auto const sep = last_separator(path);
+	std::string_view const base = sep == std::string_view::npos ? std::string_view() : path.substr(0, sep + 1);
+	return read_m3u(*file, base, entries, reason);
+}
+
+bool load(const retro_game_info *info)
+{
+	if (!info)
+	{
+		clear();
+		refuse("No content given", "");
+		return false;
+	}
+	images.clear();
+	index = 0;
+	loaded = false;
+	ejected = false;
+
+	std::string_view const path = info->path ? info->path : "";
+	if (path.empty())
+	{
+		clear();
+		refuse("Content has no path", "");
+		return false;
+	}
+
+	if (equal_nocase(extension(path), ".m3u"))
+	{
+		std::string reason;
+		if (!read_m3u_path(path, images, reason))
+		{
+			clear();
+			refuse(reason, path);
+			return false;
+		}
+		if (images.empty())
+		{
+			clear();
+			refuse("M3U list holds no disc", path);
+			return false;
+		}
+	}
+	else if (has_disc_extension(path))
+	{
+		images.emplace_back(path);
+	}
+	else
+	{
+		clear();
+		refuse("Not a disc image or M3U list (.chd, .cue, .iso, .nrg, .m3u)", path);
+		return false;
+	}
+
+	if (initial_index < images.size() && images[initial_index] == initial_path)
+		index = initial_index;
+	initial_index = 0;
+	initial_path.clear();
+
+	std::string const selected = images[index];
+	if (selected.size() >= PATH_LIMIT)
+	{
+		clear();
+		refuse("Disc path of 512 characters or more", selected);
+		return false;
+	}
+
+	check_variables();
+	std::memset(videoBuffer, 0, sizeof(videoBuffer));
+
+	std::string_view folder(selected);
+	folder = folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1));
+	auto const sep = last_separator(folder);
+	folder = sep == std::string_view::npos ? std::string_view() : folder.substr(0, sep);
+	std::memcpy(g_rom_dir, folder.data(), folder.size());
+	g_rom_dir[folder.size()] = '\0';
+
+	std::memcpy(RPATH, selected.c_str(), selected.size() + 1);
+
+	if (vfirst)
+	{
+		loaded = true;
+		return true;
+	}
+
+	vfirst = true;
+	int const result = vmain2(1, RPATH);
+	host_log(RETRO_LOG_INFO, "RES:%d\n", result);
+	if (result == 0)
+	{
+		retro_load_ok = true;
+		update_runtime_variables();
+		loaded = true;
+		return true;
+	}
+	retro_load_ok = false;
+	retro_pause = -1;
+	clear();
+	return false;
+}
+
+void unload()
+{
+	clear();
+	if (running_machine *const machine = current_machine())
+	{
+		if (machine->options().int_value("autosave") && (machine->system().flags & machine_flags::SUPPORTS_SAVE))
+			machine->immediate_save("auto");
+	}
+	if (retro_pause == 0)
+		retro_pause = -1;
+}
+
+device_image_interface *find_drive()
+{
+	if (!loaded)
+		return nullptr;
+	running_machine *const machine = current_machine();
+	if (!machine)
+		return nullptr;
+	device_t &root = machine->root_device();
+	// subdevice looks in the tag map first, then walks the tree
+	device_t *const drive = root.subdevice("cdrom");
+	device_image_interface *image = nullptr;
+	if (!drive || !drive->interface(image))
+		return nullptr;
+	return image;
+}
+
+std::uint64_t path_identity(std::string_view path)
+{
+	std::uint64_t hash = 0xcbf29ce484222325ull;
+	if (path.empty())
+		return hash;
+	for (char c : path)
+	{
+		if (c == '\0')
+			break;
+		hash ^= static_cast<unsigned char>(c == '\\' ? '/' : c);
+		hash *= 0x100000001b3ull;
+	}
+	return hash ? hash : 1;
+}
+
+std::uint64_t media_identity()
+{
+	device_image_interface *const drive = find_drive();
+	if (!drive || !drive->is_open())
+		return 0;
+	const char *const name = drive->filename();
+	return path_identity(name ? name : "");
+}
+
+bool RETRO_CALLCONV set_eject_state(bool eject)
+{
+	return host_guard("set_eject_state", false, [&] {
+		device_image_interface *const drive = find_drive();
+		if (!drive)
+			return false;
+		if (eject == ejected)
+			return true;
+		if (eject)
+		{
+			drive->unload();
+		}
+		else if (index < images.size())
+		{
+			std::string const &entry = images[index];
+			if (entry.empty() || drive->load(entry) != image_load_result::OK)
+			{
+				host_log(RETRO_LOG_ERROR, "Unable to insert disc: %s\n", entry.c_str());
+				return false;
+			}
+		}
+		ejected = eject;
+		return true;
+	});
+}
+
+bool RETRO_CALLCONV get_eject_state()
+{
+	return host_guard("get_eject_state", false, [] { return ejected; });
+}
+
+unsigned RETRO_CALLCONV get_image_index()
+{
+	return host_guard("get_image_index", 0u, [] { return index; });
+}
+
+bool RETRO_CALLCONV set_image_index(unsigned i)
+{
+	return host_guard("set_image_index", false, [&] {
+		if (!ejected || !loaded)
+			return false;
+		index = std::min(i, count());
+		return true;
+	});
+}
+
+unsigned RETRO_CALLCONV get_num_images()
+{
+	return host_guard("get_num_images", 0u, [] { return count(); });
+}
+
+bool RETRO_CALLCONV replace_image_index(unsigned i, const retro_game_info *info)
+{
+	return host_guard("replace_image_index", false, [&] {
+		if (!loaded || !ejected || i >= images.size())
+			return false;
+		if (info)
+		{
+			if (!info->path || !has_disc_extension(info->path))
+				return false;
+			images[i] = info->path;
+			return true;
+		}
+		images.erase(images.begin() + i);
+		if (i == index)
+			index = count();
+		else if (i < index)
+			--index;
+		return true;
+	});
+}
+
+bool RETRO_CALLCONV add_image_index()
+{
+	return host_guard("add_image_index", false, [] {
+		if (!loaded)
+			return false;
+		bool const none = index == images.size();
+		images.emplace_back();
+		if (none)
+			index = count();
+		return true;
+	});
+}
+
+bool RETRO_CALLCONV set_initial_image(unsigned i, const char *path)
+{
+	return host_guard("set_initial_image", false, [&] {
+		if (!path || !*path || loaded)
+			return false;
+		initial_index = i;
+		initial_path = path;
+		return true;
+	});
+}
+
+bool RETRO_CALLCONV get_image_path(unsigned i, char *buffer, std::size_t length)
+{
+	return host_guard("get_image_path", false, [&] {
+		std::string_view const text = i < images.size() ? std::string_view(images[i]) : std::string_view();
+		return copy_out(text, buffer, length);
+	});
+}
+
+bool RETRO_CALLCONV get_image_label(unsigned i, char *buffer, std::size_t length)
+{
+	return host_guard("get_image_label", false, [&] {
+		if (i >= images.size())
+			return copy_out({}, buffer, length);
+		std::string_view label(images[i]);
+		auto const sep = last_separator(label);
+		if (sep != std::string_view::npos)
+			label.remove_prefix(sep + 1);
+		auto const dot = label.rfind('.');
+		if (dot != std::string_view::npos)
+			label = label.substr(0, dot);
+		return copy_out(label, buffer, length);
+	});
+}
+
+namespace {
+
+retro_disk_control_callback basic = {
+	set_eject_state, get_eject_state, get_image_index, set_image_index,
+	get_num_images, replace_image_index, add_image_index,
+};
+
+retro_disk_control_ext_callback extended = {
+	set_eject_state, get_eject_state, get_image_index, set_image_index,
+	get_num_images, replace_image_index, add_image_index,
+	set_initial_image, get_image_path, get_image_label,
+};
+
+} // namespace
+
+void register_interface()
+{
+	unsigned version = 0;
+	if (environ_cb(RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION, &version) && version >= 1)
+		if (environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE, &extended))
+			return;
+	environ_cb(RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE, &basic);
+}
+
+} // namespace disk_control

@@ -1,0 +1,75 @@
+// The content the host hands over: one disc image or an M3U list of them,
+// the disc list built from it and the host's disc-control calls on it.
+#ifndef KIRO_HOST_CONTENT_H
+#define KIRO_HOST_CONTENT_H
+
+#include "host/vazaziza_api.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class running_machine;
+class device_image_interface;
+namespace util { class core_file; }
+
+namespace disk_control {
+
+extern std::vector<std::string> images; // the discs, in list order
+extern unsigned index;                   // selected disc; images.size() is "no disc"
+extern unsigned initial_index;           // the host's choice before loading
+extern std::string initial_path;         // the path that choice must match
+extern bool loaded;                      // built by a successful load
+extern bool ejected;                     // the virtual tray is open
+
+// The running machine, if any; the machine manager installs its own.
+using machine_finder = running_machine *(*)();
+extern machine_finder current_machine;
+
+void clear();
+
+// ".cue", ".chd", ".iso" or ".nrg" in any case, from the last ".".
+bool has_disc_extension(std::string_view path);
+
+// Reads an M3U list from an open file. Entries are trimmed and relative ones
+// are put behind `base`. False with the reason when the list must be
+// refused (a line of 4095 characters or more, an entry of another kind).
+// An empty list is not refused here.
+bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason);
+
+// Opens the list at `path` and reads it with its own folder as base.
+bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason);
+
+// The content load: builds the list, picks the disc and starts the front
+// end on the first load. A refusal logs its reason with the path and shows
+// it on the host's screen.
+bool load(const retro_game_info *info);
+void unload();
+
+// 64-bit FNV-1a of a path with backslashes read as slashes; 0 becomes 1.
+std::uint64_t path_identity(std::string_view path);
+// path_identity of the mounted disc, 0 when none is mounted.
+std::uint64_t media_identity();
+
+// The "cdrom" drive of the running machine, when the list is loaded.
+device_image_interface *find_drive();
+
+bool RETRO_CALLCONV set_eject_state(bool eject);
+bool RETRO_CALLCONV get_eject_state();
+unsigned RETRO_CALLCONV get_image_index();
+bool RETRO_CALLCONV set_image_index(unsigned i);
+unsigned RETRO_CALLCONV get_num_images();
+bool RETRO_CALLCONV replace_image_index(unsigned i, const retro_game_info *info);
+bool RETRO_CALLCONV add_image_index();
+bool RETRO_CALLCONV set_initial_image(unsigned i, const char *path);
+bool RETRO_CALLCONV get_image_path(unsigned i, char *buffer, std::size_t length);
+bool RETRO_CALLCONV get_image_label(unsigned i, char *buffer, std::size_t length);
+
+// Registers the slots with the host (the extended form when offered).
+void register_interface();
+
+} // namespace disk_control
+
+#endif // KIRO_HOST_CONTENT_H
