@@ -19,6 +19,18 @@ cmake --preset fuzz -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$build.log"
 	exit 1
 }
 
+# Sources made at build time (packed layouts, assembled 68000 programs and
+# the headers beside them) must exist before their users can be checked.
+generated=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" |
+	while read -r f; do [[ -e "$f" ]] || echo "${f#"$PWD/$build/"}"; done)
+if [[ -n "$generated" ]]; then
+	# shellcheck disable=SC2086
+	ninja -C "$build" -j "$jobs" $generated >"$build.gen.log" 2>&1 || {
+		cat "$build.gen.log" >&2
+		exit 1
+	}
+fi
+
 # One compile command per line in CMake's compile database; drop its
 # output and keep the rest.
 commands=$(sed -n 's/^ *"command": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" |
