@@ -7,17 +7,17 @@ namespace laytest {
 
 namespace {
 
-std::vector<screen_spec> g_screens;
+std::vector<screen_shape> g_screens;
 
 void layout_machine(machine_config &config, device_t &)
 {
 	config.device_add("dev", TEST_DEVICE, 0);
-	for (const screen_spec &spec : g_screens)
+	for (const screen_shape &shape : g_screens)
 	{
-		screen_device &screen = *config.device_add(spec.tag, SCREEN, SCREEN_TYPE_RASTER);
+		screen_device &screen = *config.device_add(shape.tag, SCREEN, SCREEN_TYPE_RASTER);
 		screen.set_refresh_hz(50);
-		screen.set_screen_size(spec.width, spec.height);
-		screen.set_visible_area_config(0, spec.width - 1, 0, spec.height - 1);
+		screen.set_screen_size(shape.width, shape.height);
+		screen.set_visible_area_config(0, shape.width - 1, 0, shape.height - 1);
 		screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "none");
 	}
 }
@@ -32,7 +32,7 @@ void fill_component::draw_aligned(running_machine &machine, bitmap_argb32 &dest,
 	dest.fill(rgb_t(std::uint8_t(c.a * 255.0f), std::uint8_t(c.r * 255.0f), std::uint8_t(c.g * 255.0f), std::uint8_t(c.b * 255.0f)), bounds);
 }
 
-machine_host::machine_host(std::vector<screen_spec> screens)
+machine_host::machine_host(std::vector<screen_shape> screens)
 {
 	g_screens = std::move(screens);
 	m_rig = std::make_unique<savetest::machine_rig>(&layout_machine, 0);
@@ -64,7 +64,7 @@ void register_test_kind()
 void Layout::SetUpTestSuite()
 {
 	if (!s_host)
-		s_host = std::make_unique<machine_host>(std::vector<screen_spec>{ { "screen", 768, 280 }, { "lcd", 192, 22 } });
+		s_host = std::make_unique<machine_host>(std::vector<screen_shape>{ { "screen", 768, 280 }, { "lcd", 192, 22 } });
 }
 
 void Layout::TearDownTestSuite()

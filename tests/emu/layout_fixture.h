@@ -17,7 +17,7 @@
 
 namespace laytest {
 
-struct screen_spec
+struct screen_shape
 {
 	const char *tag;
 	int width, height;
@@ -39,7 +39,7 @@ protected:
 class machine_host
 {
 public:
-	explicit machine_host(std::vector<screen_spec> screens);
+	explicit machine_host(std::vector<screen_shape> screens);
 	~machine_host();
 
 	running_machine &machine() { return *m_rig->machine; }
