@@ -4,6 +4,7 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/vfs_init.h"
+#include "host/state_blob.h"
 
 #include <cstdio>
 #include <exception>
@@ -202,17 +203,35 @@ RETRO_API void RETRO_CALLCONV retro_run(void)
 
 RETRO_API size_t RETRO_CALLCONV retro_serialize_size(void)
 {
-	return 0;
+	return host_guard("retro_serialize_size", size_t(0), [] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return size_t(0);
+		host_state::machine_blocks blocks(*machine);
+		return size_t(host_state::blob_size(blocks));
+	});
 }
 
-RETRO_API bool RETRO_CALLCONV retro_serialize(void *, size_t)
+RETRO_API bool RETRO_CALLCONV retro_serialize(void *data, size_t size)
 {
-	return false;
+	return host_guard("retro_serialize", false, [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return false;
+		host_state::machine_blocks blocks(*machine);
+		return host_state::save(blocks, data, size, disk_control::media_identity());
+	});
 }
 
-RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *, size_t)
+RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 {
-	return false;
+	return host_guard("retro_unserialize", false, [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return false;
+		host_state::machine_blocks blocks(*machine);
+		return host_state::restore(blocks, data, size, &disk_control::restored);
+	});
 }
 
 RETRO_API void RETRO_CALLCONV retro_cheat_reset(void) {}
@@ -247,14 +266,25 @@ RETRO_API unsigned RETRO_CALLCONV retro_get_region(void)
 	return retro_fps < 55.0f ? RETRO_REGION_PAL : RETRO_REGION_NTSC;
 }
 
-RETRO_API void *RETRO_CALLCONV retro_get_memory_data(unsigned)
+RETRO_API void *RETRO_CALLCONV retro_get_memory_data(unsigned id)
 {
-	return nullptr;
+	return host_guard("retro_get_memory_data", static_cast<void *>(nullptr), [&] () -> void * {
+		running_machine *const machine = disk_control::current_machine();
+		if (id != RETRO_MEMORY_SYSTEM_RAM || !machine)
+			return nullptr;
+		return host_state::system_ram_data(*machine);
+	});
 }
 
-RETRO_API size_t RETRO_CALLCONV retro_get_memory_size(unsigned)
+RETRO_API size_t RETRO_CALLCONV retro_get_memory_size(unsigned id)
 {
-	return 0;
+	return host_guard("retro_get_memory_size", size_t(0), [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (id != RETRO_MEMORY_SYSTEM_RAM || !machine)
+			return size_t(0);
+		// a size the host cannot read at the pointer is not offered
+		return host_state::system_ram_data(*machine) ? host_state::system_ram_size(*machine) : size_t(0);
+	});
 }
 
 } // extern "C"
