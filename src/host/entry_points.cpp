@@ -16,41 +16,6 @@ const char *or_empty(const char *text)
 	return text ? text : "";
 }
 
-// Stops all later frames and tells the user why.
-void frame_failed(const char *what)
-{
-	static char message[256];
-	std::snprintf(message, sizeof(message), "Emulation stopped: %s", or_empty(what));
-	host_log(RETRO_LOG_ERROR, "%s\n", message);
-	retro_pause = -1;
-	if (environ_cb)
-	{
-		retro_message msg = { message, 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
-}
-
-// Runs one frame body; true when it returned normally.
-bool run_frame_body()
-{
-	if (!retro_frame_body)
-		return true;
-	try
-	{
-		retro_frame_body();
-		return true;
-	}
-	catch (const std::exception &e)
-	{
-		frame_failed(e.what());
-	}
-	catch (...)
-	{
-		frame_failed("unknown exception");
-	}
-	return false;
-}
-
 } // namespace
 
 extern "C" {
@@ -184,21 +149,6 @@ RETRO_API void RETRO_CALLCONV retro_set_controller_port_device(unsigned, unsigne
 RETRO_API void RETRO_CALLCONV retro_reset(void)
 {
 	vorn_reset = 1;
-}
-
-RETRO_API void RETRO_CALLCONV retro_run(void)
-{
-	host_guard("retro_run", [] {
-		if (input_poll_cb)
-			input_poll_cb();
-		bool drawn = false;
-		if (retro_pause == 0)
-		{
-			draw_this_frame = false;
-			drawn = run_frame_body() && draw_this_frame;
-		}
-		hand_over_picture(drawn);
-	});
 }
 
 RETRO_API size_t RETRO_CALLCONV retro_serialize_size(void)

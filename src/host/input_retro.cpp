@@ -254,8 +254,11 @@ void poll_inputs(host_ui_events *events)
 	process_lightgun_state();
 }
 
+std::uint32_t host_poll_count = 0;
+
 void process_events_buf()
 {
+	++host_poll_count;
 	if (input_poll_cb)
 		input_poll_cb();
 }
@@ -489,7 +492,7 @@ void joystick_input_retro::input_init(running_machine &machine)
 	{
 		if (!m_ready)
 			return;
-		char name[16];
+		char name[24];
 		std::snprintf(name, sizeof(name), "RetroPad%d", p);
 		device_info &pad = add_device(machine, std::make_unique<retro_joystick_device>(machine, name, DEVICE_CLASS_JOYSTICK, *this));
 		input_device &dev = *pad.device();

@@ -71,8 +71,10 @@ void process_lightgun_state();
 // mouse, keyboard, joypads, light gun, in that order
 void poll_inputs(host_ui_events *events);
 
-// The host's input poll callback.
+// The host's input poll callback; every call is counted, so that the run
+// call can tell whether its frame polled.
 void process_events_buf();
+extern std::uint32_t host_poll_count;
 
 // The button-profile step: six lines about the running system, the default
 // button mapping, and the host's bitmask answer.
