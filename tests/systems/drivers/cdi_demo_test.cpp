@@ -8,8 +8,11 @@
 #include "demo_content.h"
 #include "demo_layout.h"
 #include "devices/imagedev/cdromimg.h"
+#include "emu/device_fixture.h"
 #include "emu/ioport.h"
 #include "emu/romentry.h"
+#include "emu/romload.h"
+#include "util/hash_collection.h"
 #include "emu/schedule.h"
 #include "emu/screen.h"
 #include "systems/machine/cdislavehle.h"
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -204,6 +208,82 @@ TEST(CdiDemo, DiscLayout)
 	EXPECT_EQ(0x80, data.back()[18] & 0x80) << "the last sector ends the file";
 	for (const auto &frame : d.tracks[1].frames)
 		ASSERT_FALSE(frame[0] == 0xff && frame[1] == 0x00) << "would read as pair-swapped";
+}
+
+std::string found_line(const demo::bytes &data)
+{
+	util::hash_collection hashes;
+	hashes.compute(data.data(), data.size(), "RS");
+	return "       FOUND: " + hashes.macro_string() + "\n";
+}
+
+std::string placeholder_lines()
+{
+	const demo::bytes p = demo::placeholder();
+	return std::string(demo::SERVO_NAME) + " WRONG CHECKSUMS:\n    EXPECTED: CRC(7a3af407) BAD_DUMP\n" + found_line(p)
+			+ demo::SLAVE_NAME + " WRONG CHECKSUMS:\n    EXPECTED: CRC(688cda63) BAD_DUMP\n" + found_line(p);
+}
+
+const std::string CDI200_EXPECTED =
+	"cdi200.rom WRONG CHECKSUMS:\n"
+	"    EXPECTED: CRC(40c4e6b9) SHA1(d961de803c89b3d1902d656ceb9ce7c02dccb40a)\n";
+
+TEST(CdiDemo, RomReportOfTheDemoSet)
+{
+	const demo::bytes bios = content(demo::BIOS_NAME);
+	const demo::bytes dvc = content(demo::CARTRIDGE_NAME);
+	{
+		cdirig::files f;
+		f.bios = bios;
+		f.dvc = dvc;
+		cdirig::rig r(driver_cdimono1, f);
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(CDI200_EXPECTED + found_line(bios) + placeholder_lines()
+				+ "vmpega.rom WRONG CHECKSUMS:\n    EXPECTED: CRC(db264e8b)\n" + found_line(dvc)
+				+ "WARNING: the machine might not run correctly.",
+				r.machine().rom_load().error_text());
+	}
+	{
+		cdirig::files f;
+		f.bios = bios;
+		cdirig::rig r(driver_cdimono1, f);
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(CDI200_EXPECTED + found_line(bios) + placeholder_lines()
+				+ "OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)\n"
+				+ "WARNING: the machine might not run correctly.",
+				r.machine().rom_load().error_text());
+	}
+	{
+		// the program as assembled, unpadded: a wrong length as well, and
+		// the machine still starts
+		demo::bytes program;
+		ASSERT_TRUE(demo::read_file(CONTENT.parent_path() / "demo.bin", program));
+		cdirig::files f;
+		f.bios = program;
+		cdirig::rig r(driver_cdimono1, f);
+		ASSERT_TRUE(r.start());
+		char length[80];
+		std::snprintf(length, sizeof(length), "cdi200.rom WRONG LENGTH (expected: 00080000 found: %08zx)\n", program.size());
+		const std::string text = r.machine().rom_load().error_text();
+		EXPECT_EQ(0u, text.find(length)) << text;
+		EXPECT_NE(std::string::npos, text.find("WARNING: the machine might not run correctly."));
+	}
+	{
+		// without the placeholders the start stops with the full report
+		cdirig::files f;
+		f.bios = bios;
+		f.other_files = false;
+		cdirig::rig r(driver_cdimono1, f);
+		devtest::capture_output out;
+		EXPECT_FALSE(r.start());
+		const std::vector<std::string> errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(2u, errors.size());
+		EXPECT_EQ(CDI200_EXPECTED + found_line(bios)
+				+ demo::SERVO_NAME + " NOT FOUND (tried in cdimono1)\n"
+				+ demo::SLAVE_NAME + " NOT FOUND (tried in cdimono1)\n"
+				+ "OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)\n", errors[0]);
+		EXPECT_EQ("Fatal error: Required files are missing, the machine cannot be run.\n", errors[1]);
+	}
 }
 
 struct run_case
