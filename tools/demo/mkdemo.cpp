@@ -14,6 +14,8 @@ void usage()
 {
 	std::fputs(
 			"usage: mkdemo [options] OUTPUT-FOLDER PROGRAM.bin STREAM.mpg\n"
+			"       mkdemo --steps NVRAM-FILE   prints the result block's step table;\n"
+			"                                   exit code 0 when every step passed\n"
 			"  --unpadded            the BIOS file as long as the program\n"
 			"  --no-placeholders     leave out the servo and slave files\n"
 			"  --no-cartridge        leave out vmpega.rom\n"
@@ -27,6 +29,18 @@ void usage()
 
 int main(int argc, char **argv)
 {
+	if (argc == 3 && std::strcmp(argv[1], "--steps") == 0)
+	{
+		demo::bytes ram;
+		demo::result_block block;
+		if (!demo::read_file(argv[2], ram) || !demo::parse_result_block(ram, block))
+		{
+			std::fprintf(stderr, "mkdemo: no result block in %s\n", argv[2]);
+			return 1;
+		}
+		std::fputs(demo::step_table(block).c_str(), stdout);
+		return demo::all_passed(block) ? 0 : 1;
+	}
 	bool pad = true, placeholders = true, cartridge = true, disc = true;
 	discw::container form = discw::container::cue;
 	demo::disc_options opts;

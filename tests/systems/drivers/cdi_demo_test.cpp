@@ -38,11 +38,6 @@ demo::bytes content(const char *name)
 	return data;
 }
 
-struct step_result
-{
-	unsigned status, detail, first, last;
-};
-
 class demo_machine
 {
 public:
@@ -85,12 +80,17 @@ public:
 	}
 
 	std::uint8_t tk(unsigned i) { return m_rig->program().read_byte(TK + 2 * i); }
-	step_result step(unsigned n)
+	demo::result_block block()
 	{
-		const unsigned e = demo::RB_STEP0 + demo::RB_STEP_SIZE * (n - 1);
-		return { tk(e), tk(e + 1), unsigned(tk(e + 2) << 8 | tk(e + 3)), unsigned(tk(e + 4) << 8 | tk(e + 5)) };
+		demo::bytes ram;
+		for (unsigned i = 0; i < demo::RB_SIZE; ++i)
+			ram.push_back(tk(i));
+		demo::result_block b;
+		EXPECT_TRUE(demo::parse_result_block(ram, b));
+		return b;
 	}
-	unsigned counter() { return unsigned(tk(demo::RB_COUNTER) << 8 | tk(demo::RB_COUNTER + 1)); }
+	demo::step_result step(unsigned n) { return block().step[n - 1]; }
+	unsigned counter() { return block().counter; }
 
 	// runs until the first eight steps have reported, at most `cap`
 	bool run_steps(const attotime &cap = attotime::from_seconds(8))
@@ -311,7 +311,7 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 	unsigned previous_last = 0;
 	for (unsigned n = 1; n <= 8; ++n)
 	{
-		const step_result s = m.step(n);
+		const demo::step_result s = m.step(n);
 		const unsigned want = n == 8 && !c.cartridge ? demo::ST_SKIPPED : demo::ST_PASS;
 		EXPECT_EQ(want, s.status) << "step " << n << " detail " << s.detail;
 		EXPECT_LE(s.first, s.last) << "step " << n;
@@ -327,6 +327,7 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 	EXPECT_EQ(WHITE, m.pixel(100, 100));
 	m.move_mouse(200, 60);
 	EXPECT_EQ(demo::ST_PASS, m.step(9).status);
+	EXPECT_TRUE(demo::all_passed(m.block())) << demo::step_table(m.block());
 	EXPECT_EQ(WHITE, m.pixel(30, 200));
 	EXPECT_EQ(WHITE, m.pixel(30 + 15, 200 + 30)) << "the pattern's last row";
 	EXPECT_NE(WHITE, m.pixel(100, 100));
