@@ -297,6 +297,7 @@ struct module_rig
 	}
 	running_machine &machine() { return *rig->machine; }
 
+	savetest::scratch_dir folder;   // the machine writes its settings here
 	std::unique_ptr<savetest::machine_rig> rig;
 	bool started = false;
 };

@@ -85,6 +85,7 @@ protected:
 
 TEST_F(RunCall, VideoOffStillRunsTheFrame)
 {
+	savetest::scratch_dir folder;
 	savetest::machine_rig rig(nullptr, 0);
 	ASSERT_TRUE(rig.start());
 	g_rig = &rig;

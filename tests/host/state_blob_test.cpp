@@ -260,6 +260,7 @@ bool recorded_legacy_check(device_t &cdic)
 class StateBlobDisc : public cdtest::scratch
 {
 protected:
+	savetest::scratch_dir folder;   // the machine writes its settings here
 	std::unique_ptr<savetest::machine_rig> rig;
 	cdrom_image_device *cd = nullptr;
 	line_probe *probe = nullptr;
@@ -422,6 +423,7 @@ TEST(SystemRam, ChoosesTheLastPlainRamEntryThenSharedThenReadOnly)
 		{ "read-only alone", [] (address_map &map) { map(0x100000, 0x10ffff).readonly(); }, 65536 },
 		{ "no RAM", [] (address_map &map) { map(0x000000, 0x0fffff).noprw(); }, 0 },
 	};
+	savetest::scratch_dir folder;
 	for (const row &r : rows)
 	{
 		g_map = r.map;

@@ -93,6 +93,7 @@ class HostWindow : public ::testing::Test
 {
 protected:
 	std::shared_ptr<fixed_monitor> monitor = std::make_shared<fixed_monitor>();
+	savetest::scratch_dir folder;   // the machine writes its settings here
 	std::unique_ptr<savetest::machine_rig> rig;
 
 	void SetUp() override
