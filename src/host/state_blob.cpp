@@ -167,6 +167,19 @@ std::uint64_t entry_bytes(const address_space_config &config, const address_map_
 	return (shift < 0) ? (units << -shift) : (units >> shift);
 }
 
+// A RAM entry that a later entry of the map covers is memory the machine no
+// longer reads: the host would see bytes that never change.
+bool live_ram(const address_space &space, const address_map_entry &entry)
+{
+	const auto *const base = static_cast<const std::uint8_t *>(entry.m_memory);
+	if (!base)
+		return false;
+	const std::uint64_t bytes = entry_bytes(space.space_config(), entry);
+	const auto *const first = static_cast<const std::uint8_t *>(space.get_read_ptr(entry.m_addrstart));
+	const auto *const last = static_cast<const std::uint8_t *>(space.get_read_ptr(entry.m_addrend));
+	return first == base && last && last >= base && std::uint64_t(last - base) < bytes;
+}
+
 ram_choice choose_ram(running_machine &machine)
 {
 	ram_choice choice;
@@ -185,7 +198,7 @@ ram_choice choose_ram(running_machine &machine)
 				continue;
 			for (const address_map_entry *entry = map->first(); entry; entry = entry->next())
 			{
-				if (entry->m_read.m_type != HANDLER_RAM)
+				if (entry->m_read.m_type != HANDLER_RAM || !live_ram(space, *entry))
 					continue;
 				ram_choice::pick &slot = (entry->m_write.m_type != HANDLER_RAM) ? choice.other
 						: entry->m_share ? choice.shared : choice.plain;

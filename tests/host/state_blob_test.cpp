@@ -422,6 +422,7 @@ TEST(SystemRam, ChoosesTheLastPlainRamEntryThenSharedThenReadOnly)
 		{ "shared beats read-only", [] (address_map &map) { map(0x100000, 0x1fffff).readonly(); map(0x300000, 0x30ffff).ram().share("s"); }, 65536 },
 		{ "read-only alone", [] (address_map &map) { map(0x100000, 0x10ffff).readonly(); }, 65536 },
 		{ "no RAM", [] (address_map &map) { map(0x000000, 0x0fffff).noprw(); }, 0 },
+		{ "a RAM entry covered by a later one", [] (address_map &map) { map(0x100000, 0x10ffff).ram(); map(0x200000, 0x2fffff).ram(); map(0x200000, 0x2fffff).noprw(); }, 65536 },
 	};
 	savetest::scratch_dir folder;
 	for (const row &r : rows)

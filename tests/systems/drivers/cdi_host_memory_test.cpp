@@ -19,13 +19,14 @@ TEST(CdiHostMemory, SystemRamIsTheBusRam)
 	ASSERT_TRUE(r.start());
 	const std::size_t size = host_state::system_ram_size(r.machine());
 	auto *const data = static_cast<const std::uint8_t *>(host_state::system_ram_data(r.machine()));
-	ASSERT_EQ(size, 0x80000u);
+	// the map's last RAM entry, 0xe80000-0xefffff, is covered by the
+	// cartridge's MPEG RAM handlers: the host gets 0xd00000-0xdfffff
+	ASSERT_EQ(size, 0x100000u);
 	ASSERT_NE(data, nullptr);
 
-	// the last plain RAM entry of the map is 0x500000-0x57ffff
 	address_space &space = r.program();
-	space.write_word(0x500000, 0x1234);
-	space.write_word(0x57fffe, 0xabcd);
+	space.write_word(0xd00000, 0x1234);
+	space.write_word(0xdffffe, 0xabcd);
 	std::uint16_t first, last;
 	std::memcpy(&first, data, 2);
 	std::memcpy(&last, data + size - 2, 2);
@@ -48,8 +49,13 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	r.program().write_word(0x500000, 0x5555);
 	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
 	EXPECT_EQ(r.program().read_word(0x500000), 0);
+
+	// the SLAVE takes the host mouse's position when a state is loaded, so
+	// the first save after a restore is the fixed point
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0x1122334455667788ull));
+	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
 	ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0x1122334455667788ull));
-	EXPECT_EQ(again, blob);
+	EXPECT_TRUE(again == blob);
 }
 
 } // namespace
