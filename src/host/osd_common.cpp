@@ -22,6 +22,9 @@ osd_common_t::osd_common_t(osd_options &options) :
 osd_common_t::~osd_common_t()
 {
 	osd_output::pop(this);
+	// the option set outlives this object: give it back its own texts
+	for (auto const &[key, desc] : m_option_descs)
+		m_options.set_description(key, desc.original);
 	m_option_descs.clear();
 	m_video_names.clear();
 }
@@ -53,17 +56,23 @@ void osd_common_t::register_options()
 
 void osd_common_t::update_option(const std::string &key, const std::vector<const char *> &values)
 {
-	const char *const current = m_options.description(key);
-	std::string text = current ? current : "";
+	// the option set keeps a pointer to the text: the first object's text
+	// must not be the base of the next one's
+	auto found = m_option_descs.find(key);
+	if (found == m_option_descs.end())
+	{
+		const char *const current = m_options.description(key);
+		found = m_option_descs.emplace(key, option_description{ current, std::string() }).first;
+	}
+	std::string text = found->second.original ? found->second.original : "";
 	for (std::size_t i = 0; i < values.size(); ++i)
 	{
 		if (i)
 			text.append(i + 1 == values.size() ? " or " : ", ");
 		text.append(values[i]);
 	}
-	std::string &stored = m_option_descs[key];
-	stored = std::move(text);
-	m_options.set_description(key, stored.c_str());
+	found->second.text = std::move(text);
+	m_options.set_description(key, found->second.text.c_str());
 }
 
 void osd_common_t::video_options_add(const char *name, void *)

@@ -108,8 +108,14 @@ protected:
 private:
 	static void output_notifier_callback(const char *outname, std::int32_t value, void *param);
 
+	struct option_description
+	{
+		const char *original;   // the option set's text before this object
+		std::string text;       // the completed text the option set points to
+	};
+
 	std::vector<const char *> m_video_names;
-	std::map<std::string, std::string> m_option_descs;
+	std::map<std::string, option_description> m_option_descs;
 };
 
 #endif // KIRO_HOST_OSD_COMMON_H

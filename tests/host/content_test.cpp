@@ -31,6 +31,7 @@ class Content : public ::testing::Test
 protected:
 	fake_host host;
 	fs::path dir;
+	argv_vmain_fn m_vmain = nullptr;
 
 	void SetUp() override
 	{
@@ -42,6 +43,7 @@ protected:
 		host.accept(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT);
 		host.attach();
 		retro_init();
+		m_vmain = argv_vmain;
 		argv_vmain = counting_vmain;
 		g_starts = 0;
 		g_start_result = 0;
@@ -50,6 +52,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		argv_vmain = m_vmain;
 		disk_control::clear();
 		vfirst = false;
 		fs::remove_all(dir);

@@ -35,7 +35,8 @@ protected:
 		::setenv("HOME", dir.c_str(), 1);
 		host.give_log();
 		host.attach();
-		retro_global_options().revert();
+		log_cb = &fake_host::log;
+		reset_options();
 		retro_frame_body = &retro_frame_step;
 	}
 
@@ -44,12 +45,19 @@ protected:
 		if (vorn_machine_manager::instance())
 			retro_finish();
 		retro_release_osd();
-		retro_global_options().revert();
+		reset_options();
 		restore_load_time_state();
 		::setenv("HOME", old_home.c_str(), 1);
 		std::filesystem::current_path(old_dir);
 		std::error_code ec;
 		std::filesystem::remove_all(dir, ec);
+	}
+
+	// the shared option set back to its defaults, no system selected
+	static void reset_options()
+	{
+		retro_global_options().revert();
+		retro_global_options().set_system_name(std::string());
 	}
 
 	// vmain over "kiro_cdi" and the given arguments
