@@ -250,6 +250,8 @@ bool load(const retro_game_info *info)
 	host_log(RETRO_LOG_INFO, "RES:%d\n", result);
 	if (result == 0)
 	{
+		// an earlier unload or failed start stopped the frames
+		retro_pause = 0;
 		retro_load_ok = true;
 		update_runtime_variables();
 		loaded = true;

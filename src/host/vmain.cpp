@@ -93,6 +93,23 @@ void retro_release_osd()
 	g_osd.reset();
 }
 
+namespace {
+
+// The machine's exit writes its mounted images into the image options at a
+// priority no command line can override; a new start names its own discs.
+void forget_mounted_images(emu_options &options)
+{
+	for (auto const &entry : options.entries())
+	{
+		if (!options.find_image_option(entry->name()))
+			continue;
+		options.image_option(entry->name()).specify("", false);
+		entry->set_priority(0);
+	}
+}
+
+} // anonymous namespace
+
 int vmain(int argc, char *argv[])
 {
 	std::vector<std::string> args(argv, argv + argc);
@@ -107,6 +124,7 @@ int vmain(int argc, char *argv[])
 	if (vorn_machine_manager::instance())
 		retro_finish();
 	retro_release_osd();
+	forget_mounted_images(options);
 
 	g_osd = std::make_unique<retro_osd_interface>(options);
 	retro_global_osd = g_osd.get();
