@@ -316,7 +316,8 @@ TEST_F(HostInput, ModulesMakeTheirDevicesAndItems)
 	joystick_input_retro joystick;
 	mouse_input_retro mouse;
 	lightgun_input_retro gun;
-	mouse_enable = true;
+	// the host settings reach the modules as the framework's options
+	options.set_value("mouse", 1, 100);
 	ASSERT_EQ(keyboard.init(options), 0);
 	ASSERT_EQ(joystick.init(options), 0);
 	ASSERT_EQ(mouse.init(options), 0);

@@ -51,6 +51,8 @@ class RunCall : public ::testing::Test
 protected:
 	fake_host host;
 	argv_vmain_fn saved_vmain = argv_vmain;
+	disk_control::machine_finder saved_finder = disk_control::current_machine;
+	frame_body_fn saved_body = retro_frame_body;
 
 	void SetUp() override
 	{
@@ -69,10 +71,11 @@ protected:
 	}
 	void TearDown() override
 	{
-		disk_control::current_machine = [] { return static_cast<running_machine *>(nullptr); };
+		disk_control::current_machine = saved_finder;
 		g_rig = nullptr;
 		argv_vmain = saved_vmain;
 		restore_load_time_state();
+		retro_frame_body = saved_body;
 	}
 
 	// a loaded start, as after content was loaded

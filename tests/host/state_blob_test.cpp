@@ -261,6 +261,8 @@ class StateBlobDisc : public cdtest::scratch
 {
 protected:
 	savetest::scratch_dir folder;   // the machine writes its settings here
+	disk_control::machine_finder saved_finder = disk_control::current_machine;
+	disk_control::legacy_check saved_legacy = disk_control::legacy_media_check;
 	std::unique_ptr<savetest::machine_rig> rig;
 	cdrom_image_device *cd = nullptr;
 	line_probe *probe = nullptr;
@@ -286,7 +288,8 @@ protected:
 	void TearDown() override
 	{
 		disk_control::clear();
-		disk_control::current_machine = [] { return static_cast<running_machine *>(nullptr); };
+		disk_control::current_machine = saved_finder;
+		disk_control::legacy_media_check = saved_legacy;
 		g_rig = nullptr;
 		rig.reset();
 		scratch::TearDown();
