@@ -159,8 +159,9 @@ TEST(EntryScenarios, SetUpInformationAndTearDown)
 	EXPECT_TRUE(r.has("request 10 SET_PIXEL_FORMAT 1 -> true"));
 	EXPECT_TRUE(r.has("system_info \"KIRO_CDI\" \"0.1.0\" \"chd|iso|cue|nrg|m3u\" need_fullpath 1 block_extract 1"));
 	EXPECT_TRUE(r.has("load false"));
-	EXPECT_TRUE(r.has("av_info 640x480 max 640x480 aspect 1.3333334 fps 60.000000 rate 48000.000000"));
-	EXPECT_TRUE(r.has("region 0"));
+	// the start got as far as the windows, which took the PAL screen's rate
+	EXPECT_TRUE(r.has("av_info 640x480 max 640x480 aspect 1.3333334 fps 50.000000 rate 48000.000000"));
+	EXPECT_TRUE(r.has("region 1"));
 	EXPECT_TRUE(r.has("run 0 polls 1 video dupe audio 0"));
 	EXPECT_TRUE(r.has("descriptors 33 end zero"));
 	EXPECT_TRUE(r.has("breaches 0"));

@@ -218,4 +218,66 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 	EXPECT_EQ(r.count("\nload true"), 2) << r.text;
 }
 
+// The frame side: timing announced to the host, the picture switched off,
+// and the first run call's start without content.
+TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
+{
+	auto r = run("can_dupe true\ncontent " + C("disc1.iso") + "\nframes 12\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("region 1")) << r.text;
+	// announced in the first run call, before its frame
+	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 640x480 max 640x480 aspect 1.3333334 fps 50.000000");
+	ASSERT_NE(av, std::string::npos) << r.text;
+	EXPECT_LT(av, r.position("run 0 "));
+	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 1);
+	// one 20 ms block per PAL frame, the first frame's block still to come
+	EXPECT_TRUE(r.has("audio_total " + std::to_string(11 * 960)) || r.has("audio_total " + std::to_string(12 * 960))) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, NtscRunsAt5994)
+{
+	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("region 0")) << r.text;
+	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 640x480 max 640x480 aspect 1.3333334 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, VideoOffKeepsFramesAndSoundRunning)
+{
+	for (bool dupe : { true, false })
+	{
+		auto r = run(std::string(dupe ? "can_dupe true\n" : "can_dupe false\n") + "av_enable 2\ncontent " + C("disc1.iso") + "\nframes 6\n");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has(dupe ? "run 5 polls 1 video dupe audio 960" : "run 5 polls 1 video 640x480 pitch 2560 audio 960")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0"));
+	}
+}
+
+TEST_F(start_scenarios, FirstRunCallWithoutContentStarts)
+{
+	auto r = run("frames 3\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	std::size_t const res = r.position("log 1 RES:0");
+	ASSERT_NE(res, std::string::npos) << r.text;
+	EXPECT_LT(r.position("log 1 MAIN FIRST", res), r.position("run 0 "));
+	// that call hands no picture
+	EXPECT_TRUE(r.has("run 0 polls 1 audio 0")) << r.text;
+	EXPECT_TRUE(r.contains("run 2 polls 1 video")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, FirstRunCallWithoutTheBiosLivesOn)
+{
+	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom", aside = root / "cdi200.rom.aside";
+	fs::rename(rom, aside);
+	auto r = run("frames 3\n");
+	fs::rename(aside, rom);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("log 1 RES:2")) << r.text;
+	EXPECT_TRUE(r.contains("run 2 polls 1 ")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
 } // anonymous namespace
