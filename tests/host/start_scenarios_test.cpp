@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,78 @@ TEST_F(start_scenarios, FirstRunCallWithoutTheBiosLivesOn)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("log 1 RES:2")) << r.text;
 	EXPECT_TRUE(r.contains("run 2 polls 1 ")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// The little-endian hex of the FNV-1a of a path: the disc's identity as the
+// blob's trailer holds it.
+std::string identity_hex(const std::string &path)
+{
+	std::uint64_t hash = 0xcbf29ce484222325ull;
+	for (unsigned char c : path)
+	{
+		hash ^= c;
+		hash *= 0x100000001b3ull;
+	}
+	std::string hex;
+	char byte[4];
+	for (int i = 0; i < 8; ++i)
+	{
+		std::snprintf(byte, sizeof(byte), "%02x", unsigned(hash >> (8 * i)) & 0xff);
+		hex += byte;
+	}
+	return hex;
+}
+
+const std::string magic_hex = "4344494d45444941";   // "CDIMEDIA"
+
+TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
+{
+	auto r = run("content " + C("disc1.iso") + "\nframes 12\n"
+		"disk@10 save a\ndisk@10 trailer a\ndisk@10 restore a\ndisk@10 save b\n"
+		"disk@10 restore b\ndisk@10 save e\ndisk@10 same b e\n"
+		"disk@11 save big 100\ndisk@11 restore big\n"
+		"disk@11 restore a cut 1\ndisk@11 restore a poke 16 88\ndisk@11 save c\ndisk@11 restore b\ndisk@11 save d\ndisk@11 same b d\n"
+		"disk@11 restore a blank 16\n"
+		"disk@11 memory\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")))) << r.text;
+	EXPECT_TRUE(r.has("state restore a -> true"));
+	// a save right after a restore gives the restored blob (the first
+	// restore differs only where the SLAVE takes the host mouse's position)
+	EXPECT_TRUE(r.has("state same b e -> true")) << r.text;
+	EXPECT_TRUE(r.has("state restore big -> true"));
+	EXPECT_TRUE(r.has("state restore a cut -> false"));
+	EXPECT_TRUE(r.has("state restore a poke -> false"));
+	EXPECT_TRUE(r.has("state same b d -> true"));
+	EXPECT_TRUE(r.has("state restore a blank -> true"));
+	EXPECT_FALSE(r.has("memory 2 size 0 data null")) << r.text;
+	EXPECT_TRUE(r.has("memory 2 size 1048576 data set")) << r.text;
+	for (int id : { 0, 1, 3 })
+		EXPECT_TRUE(r.has("memory " + std::to_string(id) + " size 0 data null"));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, RestoreAfterASwapNamesTheNewDisc)
+{
+	auto r = run("content " + C("set.m3u") + "\nframes 6\n"
+		"disk@2 save one\ndisk@2 eject\ndisk@2 index 1\ndisk@2 insert\ndisk@3 restore one\ndisk@4 save next\ndisk@4 trailer next\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("state restore one -> true")) << r.text;
+	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("sub/disc2.cue")))) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
+{
+	write_file(root / "S/kiro_cdi/ini/tulk.ini", "watchdog 1\n");
+	auto r = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 6\ndisk@3 sleep 2500\n");
+	fs::remove(root / "S/kiro_cdi/ini/tulk.ini");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("message 300 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
+	EXPECT_TRUE(r.contains("log 3 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
+	// later run calls run nothing: no sound
+	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0") || r.has("run 5 polls 1 video 640x480 pitch 2560 audio 0")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
