@@ -219,3 +219,51 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 }
 
 } // anonymous namespace
+
+namespace {
+
+class ini_scenarios : public start_scenarios
+{
+protected:
+	void TearDown() override { fs::remove_all(root / "S/kiro_cdi/ini"); }
+	void ini(const std::string &name, const std::string &text) { write_file(root / "S/kiro_cdi/ini" / name, text); }
+};
+
+TEST_F(ini_scenarios, ReadconfigReadsTheStandardFilesAtEachReading)
+{
+	ini("cdimono1.ini", "nosuchoption 1\n");
+	auto on = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(on.has("load true")) << on.text;
+	// the early hash-path pass, the front end and the manager each read them
+	for (const char *name : { "horizont", "console", "raster", "source/cdi", "cdimono1" })
+		EXPECT_EQ(on.count(std::string("log 0 Attempting load of ") + name + ".ini\n"), 3) << name << on.text;
+	EXPECT_EQ(on.count("log 0 Attempting load of tulk.ini\n"), 6);
+	EXPECT_TRUE(on.contains("log 0 Parsing cdimono1.ini"));
+	EXPECT_TRUE(on.contains("log 3 Error in command line:")) << on.text;
+
+	auto off = run("content " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(off.has("load true"));
+	EXPECT_FALSE(off.contains("Attempting load of"));
+	EXPECT_FALSE(off.contains("Parsing cdimono1.ini"));
+}
+
+TEST_F(ini_scenarios, PluginNamedInTheIniStopsTheStart)
+{
+	ini("tulk.ini", "plugin foo\n");
+	auto r = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(r.has("load false")) << r.text;
+	EXPECT_TRUE(r.contains("log 3 Fatal error: Could not load plugin: foo")) << r.text;
+	EXPECT_TRUE(r.contains("log 1 RES:3"));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(ini_scenarios, MalformedPluginIniIsReportedAndTheLoadGoesOn)
+{
+	// a last line without a value and without a line end
+	ini("plugin.ini", "x 1\nbroken");
+	auto r = run("content " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(r.contains("**Error loading plugin.ini**")) << r.text;
+	EXPECT_TRUE(r.has("load true"));
+}
+
+} // anonymous namespace
