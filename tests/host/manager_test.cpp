@@ -239,3 +239,74 @@ TEST(overclock_walk, FindsTheFirstProcessorDepthFirst)
 }
 
 } // anonymous namespace
+
+#include "host/retro_osd.h"
+
+namespace {
+
+// A platform object whose video cannot start.
+struct no_video_osd : retro_osd_interface
+{
+	using retro_osd_interface::retro_osd_interface;
+	bool video_init() override { return false; }
+};
+
+struct error_lines : osd_output
+{
+	error_lines() { osd_output::push(this); }
+	~error_lines() override { osd_output::pop(this); }
+	void output_callback(osd_output_channel channel, pack const &args) override
+	{
+		if (channel == OSD_OUTPUT_CHANNEL_ERROR)
+			text += util::string_format(args);
+	}
+	std::string text;
+};
+
+TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
+{
+	no_video_osd osd(retro_global_options());
+	osd.register_options();
+	retro_manager = vorn_machine_manager::instance(retro_global_options(), osd);
+	int code;
+	std::string errors;
+	{
+		error_lines capture;
+		code = retro_manager->execute();
+		errors = capture.text;
+	}
+	EXPECT_EQ(code, 3);
+	EXPECT_NE(errors.find("video_init: Initialization failed!"), std::string::npos) << errors;
+	EXPECT_TRUE(retro_start_failed());
+	// the failed machine never runs a frame, and the teardown skips its exit
+	retro_frame_step();
+	::testing::internal::CaptureStdout();
+	retro_finish();
+	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "retro_finish begin\nretro_finish end\n");
+}
+
+TEST_F(manager_test, OverclockScalesTheFirstProcessor)
+{
+	std::filesystem::create_directories(dir / "cdimono1");
+	for (auto const &entry : std::filesystem::directory_iterator(KIRO_DEMO_CONTENT))
+	{
+		std::string const name = entry.path().filename().string();
+		if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
+			std::filesystem::copy_file(entry.path(), dir / "cdimono1" / name);
+	}
+	ASSERT_EQ(start({ "cdimono1", "-rompath", dir.string(), "-nothrottle" }), 0) << log_text();
+	cpu_device *const cpu = first_cpu(machine().root_device());
+	ASSERT_NE(cpu, nullptr);
+	EXPECT_STREQ(cpu->tag(), ":maincpu");
+	struct { int percent; double scale; } const cases[] = { { 75, double(0.75f) }, { 150, 1.5 }, { 30, double(0.29999998f) } /* single precision, as the host option asks */, { 100, 1.0 } };
+	for (auto const &c : cases)
+	{
+		cpu_overclock = c.percent;
+		update_runtime_variables();
+		EXPECT_EQ(cpu->clock_scale(), c.scale) << c.percent;
+	}
+	// and the machine still runs frames
+	step();
+}
+
+} // anonymous namespace
