@@ -5,6 +5,7 @@
 #include "host/host_globals.h"
 #include "host/vazaziza_api.h"
 #include "host/vmain.h"
+#include "host/demo_rom_set.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,13 +90,7 @@ void BM_cdimono1_load_unload(benchmark::State &state)
 {
 	fs::path const root = scratch() / "host";
 	fs::path const bios = root / "kiro_cdi/bios/cdimono1";
-	fs::create_directories(bios);
-	for (auto const &entry : fs::directory_iterator(KIRO_DEMO_CONTENT))
-	{
-		std::string const name = entry.path().filename().string();
-		if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
-			fs::copy_file(entry.path(), bios / name, fs::copy_options::overwrite_existing);
-	}
+	copy_demo_rom_set(bios);
 	fs::path const disc = root / "disc1.iso";
 	std::ofstream(disc, std::ios::binary) << std::string(2048 * 32, '\0');
 	g_system = root.string();

@@ -374,18 +374,10 @@ void retro_finish()
 {
 	std::printf("retro_finish begin\n");
 	std::fflush(stdout);
-	if (retro_global_machine)
-	{
-		// a machine whose start failed has already run its exit
-		if (!g_start_failed)
-			retro_global_machine->retro_machineexit();
-		delete retro_global_machine;
-		retro_global_machine = nullptr;
-	}
-	delete retro_global_config;
-	retro_global_config = nullptr;
-	if (vorn_machine_manager *const manager = vorn_machine_manager::instance())
-		manager->set_machine(nullptr);
+	// a machine whose start failed has already run its exit
+	if (retro_global_machine && !g_start_failed)
+		retro_global_machine->retro_machineexit();
+	free_machineconfig();
 	g_start_failed = false;
 	free_man();
 	std::printf("retro_finish end\n");

@@ -2,6 +2,7 @@
 // its restarts, the teardown and the overclock walk.
 #include "start_fixture.h"
 
+#include "demo_rom_set.h"
 #include "emu/device_fixture.h"
 
 #include "emu/cpu_device.h"
@@ -251,18 +252,6 @@ struct no_video_osd : retro_osd_interface
 	bool video_init() override { return false; }
 };
 
-struct error_lines : osd_output
-{
-	error_lines() { osd_output::push(this); }
-	~error_lines() override { osd_output::pop(this); }
-	void output_callback(osd_output_channel channel, pack const &args) override
-	{
-		if (channel == OSD_OUTPUT_CHANNEL_ERROR)
-			text += util::string_format(args);
-	}
-	std::string text;
-};
-
 TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
 {
 	no_video_osd osd(retro_global_options());
@@ -271,9 +260,10 @@ TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
 	int code;
 	std::string errors;
 	{
-		error_lines capture;
+		devtest::capture_output capture;
 		code = retro_manager->execute();
-		errors = capture.text;
+		for (std::string const &line : capture.on(OSD_OUTPUT_CHANNEL_ERROR))
+			errors += line;
 	}
 	EXPECT_EQ(code, 3);
 	EXPECT_NE(errors.find("video_init: Initialization failed!"), std::string::npos) << errors;
@@ -287,13 +277,7 @@ TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
 
 TEST_F(manager_test, OverclockScalesTheFirstProcessor)
 {
-	std::filesystem::create_directories(dir / "cdimono1");
-	for (auto const &entry : std::filesystem::directory_iterator(KIRO_DEMO_CONTENT))
-	{
-		std::string const name = entry.path().filename().string();
-		if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
-			std::filesystem::copy_file(entry.path(), dir / "cdimono1" / name);
-	}
+	copy_demo_rom_set(dir / "cdimono1");
 	ASSERT_EQ(start({ "cdimono1", "-rompath", dir.string(), "-nothrottle" }), 0) << log_text();
 	cpu_device *const cpu = first_cpu(machine().root_device());
 	ASSERT_NE(cpu, nullptr);

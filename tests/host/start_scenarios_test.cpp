@@ -2,6 +2,7 @@
 // script: a system folder S with the demo ROM set, a save folder V, discs
 // written here.
 #include "../tools/testhost_run.h"
+#include "demo_rom_set.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct scenario_result
+// The test host's report after the plug-in's own standard output.
+struct scenario_result : testhost_result
 {
-	int exit_code = -1;
-	std::string text;   // the plug-in's standard output, then the report
-	std::vector<std::string> lines;
+	std::string text;
 
-	bool has(const std::string &line) const
-	{
-		for (auto const &l : lines)
-			if (l == line)
-				return true;
-		return false;
-	}
 	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
 	std::size_t position(const std::string &part, std::size_t from = 0) const { return text.find(part, from); }
 	int count(const std::string &part) const
@@ -53,14 +46,7 @@ protected:
 	{
 		root = testhost_scratch_dir() / "start";
 		fs::remove_all(root);
-		fs::path const bios = root / "S/kiro_cdi/bios/cdimono1";
-		fs::create_directories(bios);
-		for (auto const &entry : fs::directory_iterator(KIRO_DEMO_CONTENT))
-		{
-			std::string const name = entry.path().filename().string();
-			if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
-				fs::copy_file(entry.path(), bios / name);
-		}
+		copy_demo_rom_set(root / "S/kiro_cdi/bios/cdimono1");
 		// two small data discs and a junk container
 		write_file(root / "c/disc1.iso", std::string(2048 * 32, '\0'));
 		write_file(root / "c/sub/disc2.bin", std::string(2352 * 32, '\0'));
