@@ -263,6 +263,37 @@ const char *vorn_machine_manager::next_system_name(bool &pending) const
 }
 
 
+void emulator_info::draw_user_interface(running_machine &machine)
+{
+	// the user interface draws itself into its container once it can
+	(void)machine;
+}
+
+void emulator_info::periodic_check()
+{
+}
+
+bool emulator_info::frame_hook()
+{
+	return false;
+}
+
+bool emulator_info::standalone()
+{
+	return false;
+}
+
+const char *emulator_info::get_bare_build_version()
+{
+	return bare_build_version;
+}
+
+const char *emulator_info::get_build_version()
+{
+	return build_version;
+}
+
+
 bool retro_start_failed()
 {
 	return g_start_failed;
