@@ -24,7 +24,13 @@ struct recording_ui : ui_manager
 {
 	explicit recording_ui(running_machine &machine, std::vector<std::string> &calls) : ui_manager(machine), m_calls(calls) {}
 	void set_startup_text(const char *text, bool force) override { m_calls.push_back(std::string("startup ") + text + (force ? " forced" : "")); }
-	void initialize(running_machine &) override { m_calls.push_back("initialize"); }
+	void initialize(running_machine &) override
+	{
+		// the index, the favourites and the cheat engine come before it
+		vorn_machine_manager *const manager = vorn_machine_manager::instance();
+		bool const companions = manager->inifile() && manager->favorite() && manager->cheat() && manager->autoboot_timer();
+		m_calls.push_back(companions ? "initialize" : "initialize without companions");
+	}
 	void display_startup_screens(bool first) override { m_calls.push_back(first ? "screens first" : "screens again"); }
 	std::vector<std::string> &m_calls;
 };
