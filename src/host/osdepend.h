@@ -4,7 +4,9 @@
 #define KIRO_HOST_OSDEPEND_H
 
 #include <cstdint>
+#include <vector>
 
+class input_type_entry;
 class running_machine;
 
 class osd_interface
@@ -18,6 +20,8 @@ public:
 	virtual void update(bool skip_redraw) = 0;
 	// pending host events and one poll of the host input
 	virtual void input_update() = 0;
+	// may change the default input types before they take effect
+	virtual void customize_input_type_list(std::vector<input_type_entry> &typelist) { (void)typelist; }
 
 	// sound: one block of interleaved 16-bit stereo frames, the master
 	// volume in decibels (0 loudest, -32 silent), and whether there is
