@@ -78,20 +78,20 @@ bool has_parent(const game_driver &driver) noexcept
 	return driver.parent && std::strcmp(driver.parent, "0");
 }
 
-std::u32string fold(std::string_view text)
-{
-	return ustr_from_utf8(normalize_unicode(text, unicode_normalization_form::D, true));
-}
-
 std::u32string fold_with_maker(const game_driver &driver, std::string_view text)
 {
 	std::string joined(text_or_empty(driver.manufacturer));
 	joined += ' ';
 	joined += text;
-	return fold(joined);
+	return fold_search_text(joined);
 }
 
 } // anonymous namespace
+
+std::u32string fold_search_text(std::string_view text)
+{
+	return ustr_from_utf8(normalize_unicode(text, unicode_normalization_form::D, true));
+}
 
 const system_source &system_source::drivers()
 {
@@ -241,11 +241,11 @@ void system_list::do_cache_data(const std::string &historypath, const std::strin
 		publish(READY_FILTER_DATA);
 
 		for (ui_system_info &info : m_sorted)
-			info.search_short_name = fold(info.driver->name);
+			info.search_short_name = fold_search_text(info.driver->name);
 		publish(READY_SEARCH_SHORT_NAME);
 
 		for (ui_system_info &info : m_sorted)
-			info.search_title = fold(info.title);
+			info.search_title = fold_search_text(info.title);
 		publish(READY_SEARCH_TITLE);
 
 		for (ui_system_info &info : m_sorted)
@@ -256,7 +256,7 @@ void system_list::do_cache_data(const std::string &historypath, const std::strin
 		{
 			for (ui_system_info &info : m_sorted)
 				if (info.title != builtin_title(*info.driver))
-					info.search_default_title = fold(builtin_title(*info.driver));
+					info.search_default_title = fold_search_text(builtin_title(*info.driver));
 		}
 		publish(READY_SEARCH_DEFAULT_TITLE);
 
@@ -370,7 +370,7 @@ void system_list::load_titles(util::core_file &file)
 			else
 			{
 				info->title_reading = wstring_from_utf8(reading);
-				info->search_title_reading = fold(reading);
+				info->search_title_reading = fold_search_text(reading);
 				info->search_maker_title_reading = fold_with_maker(*info->driver, reading);
 			}
 		}

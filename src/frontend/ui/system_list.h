@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ui_options;
@@ -52,6 +53,9 @@ struct ui_system_info
 void swap(ui_system_info &a, ui_system_info &b) noexcept;
 
 namespace ui {
+
+// A text as the search compares it: decomposed (NFD), case-folded, UCS-4.
+std::u32string fold_search_text(std::string_view text);
 
 // Where the builder reads the systems: the program's own table unless a
 // test hands in another. Records are in ascending short-name order.
