@@ -1,6 +1,6 @@
 // The system list's titles from the system names file and its display
 // order, built at once over the test systems.
-#include "support/message_capture.h"
+#include "emu/device_fixture.h"
 #include "support/runners.h"
 #include "support/system_table.h"
 
@@ -26,7 +26,7 @@ protected:
 		if (text)
 			write("history/names.lst", *text);
 		list = std::make_unique<system_list>(std::make_unique<sltest::inline_runner>(), sltest::test_table());
-		sltest::message_capture capture;
+		devtest::capture_output capture;
 		list->cache_data(path("dats") + ";" + path("history"), text ? "names.lst" : "");
 		capture.release();
 		warnings = capture.on(OSD_OUTPUT_CHANNEL_WARNING);

@@ -2,7 +2,7 @@
 // waiting only for their stage, resets while the builder runs, runners that
 // cannot start a thread, a builder that fails. Threads are held on gates by
 // the after-stage hook; nothing sleeps or times out.
-#include "support/message_capture.h"
+#include "emu/device_fixture.h"
 #include "support/runners.h"
 #include "support/system_table.h"
 
@@ -162,6 +162,9 @@ TEST_F(held_build, held_after_the_bios_count_the_names_are_not_ready)
 	EXPECT_EQ(1, list.bios_roots());
 	hold().release(0x004);
 	list.wait_available(ALL);
+	// the hook runs after each publication: the last one is recorded once
+	// the builder has ended
+	runner->join();
 	EXPECT_EQ(publication_order(), hold().order());
 }
 
@@ -305,12 +308,11 @@ TEST(system_list_threads, a_failing_source_gives_one_error_and_every_stage)
 {
 	const sltest::throwing_source source(sltest::test_table(), 2);
 	system_list list(std::make_unique<inline_runner>(), source);
-	sltest::message_capture capture;
+	devtest::capture_output capture;
 	list.cache_data("", "");
 	EXPECT_TRUE(list.has_stages(ALL));
-	ASSERT_EQ(1U, capture.messages.size());
-	EXPECT_EQ(OSD_OUTPUT_CHANNEL_ERROR, capture.messages[0].first);
-	EXPECT_EQ("Error building the system list: record unreadable\n", capture.messages[0].second);
+	EXPECT_EQ(std::vector<std::string>{ "Error building the system list: record unreadable\n" }, capture.on(OSD_OUTPUT_CHANNEL_ERROR));
+	EXPECT_TRUE(capture.on(OSD_OUTPUT_CHANNEL_WARNING).empty());
 	list.reset_cache();
 	EXPECT_TRUE(list.records().empty());
 }
@@ -327,13 +329,13 @@ TEST(system_list_threads, warnings_from_the_builder_meet_handler_changes)
 
 	auto *runner = new manual_runner();
 	system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
-	sltest::message_capture outer;
+	devtest::capture_output outer;
 	list.cache_data(folder.path.string(), "names.lst");
 	runner->launch();
 	std::size_t warnings = 0;
 	while (!list.has_stages(ALL))
 	{
-		sltest::message_capture inner;
+		devtest::capture_output inner;
 		inner.release();
 		warnings += inner.on(OSD_OUTPUT_CHANNEL_WARNING).size();
 	}
