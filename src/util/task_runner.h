@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -43,8 +43,9 @@ public:
 			m_threads.emplace_back(std::move(work));
 			return true;
 		}
-		catch (const std::system_error &)
+		catch (const std::exception &)
 		{
+			// no thread (std::system_error) or no room to keep one
 			return false;
 		}
 	}
