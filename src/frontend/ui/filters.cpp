@@ -150,6 +150,21 @@ bool split_filter_line(std::string_view line, unsigned indent, std::string_view 
 	return true;
 }
 
+// The filter on the next line of the file: a name of the branch's table,
+// its value and the file for the filters that read further lines.
+template <class F, class Data, std::size_t N>
+typename F::ptr read_filter(emu_file &file, const Data &data, unsigned indent, const char *const (&names)[N])
+{
+	std::string line;
+	std::string_view name, value;
+	if (!read_filter_line(file, line) || !split_filter_line(line, indent, name, value))
+		return nullptr;
+	for (std::size_t n = 0; n < N; ++n)
+		if (name == names[n])
+			return F::create(typename F::type(n), data, std::string(value).c_str(), &file, indent);
+	return nullptr;
+}
+
 const favorite_manager *s_favorites = nullptr;
 
 // the orientation bit of a system whose screen exchanges X and Y
@@ -408,14 +423,7 @@ machine_filter::ptr machine_filter::create(type n, const machine_filter_data &da
 
 machine_filter::ptr machine_filter::create(emu_file &file, const machine_filter_data &data, unsigned indent)
 {
-	std::string line;
-	std::string_view name, value;
-	if (!read_filter_line(file, line) || !split_filter_line(line, indent, name, value))
-		return nullptr;
-	for (unsigned n = FIRST; n < COUNT; ++n)
-		if (name == MACHINE_FILTER_NAMES[n])
-			return create(type(n), data, std::string(value).c_str(), &file, indent);
-	return nullptr;
+	return read_filter<machine_filter>(file, data, indent, MACHINE_FILTER_NAMES);
 }
 
 
@@ -473,14 +481,7 @@ software_filter::ptr software_filter::create(type n, const software_filter_data 
 
 software_filter::ptr software_filter::create(emu_file &file, const software_filter_data &data, unsigned indent)
 {
-	std::string line;
-	std::string_view name, value;
-	if (!read_filter_line(file, line) || !split_filter_line(line, indent, name, value))
-		return nullptr;
-	for (unsigned n = FIRST; n < COUNT; ++n)
-		if (name == SOFTWARE_FILTER_NAMES[n])
-			return create(type(n), data, std::string(value).c_str(), &file, indent);
-	return nullptr;
+	return read_filter<software_filter>(file, data, indent, SOFTWARE_FILTER_NAMES);
 }
 
 
