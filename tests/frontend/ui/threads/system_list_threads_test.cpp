@@ -345,6 +345,26 @@ TEST(system_list_threads, warnings_from_the_builder_meet_handler_changes)
 	EXPECT_EQ(49U, warnings);
 }
 
+TEST(system_list_threads, two_threads_starting_at_once_start_one_build)
+{
+	auto *runner = new manual_runner();
+	system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	std::thread other([&list] () { list.cache_data("", ""); });
+	list.cache_data("", "");
+	other.join();
+	EXPECT_EQ(1, runner->started.load());
+	runner->launch();
+	list.wait_available(ALL);
+	EXPECT_EQ(10U, list.sorted().size());
+}
+
+TEST(system_list_threads, destroying_a_list_waits_for_its_builder)
+{
+	// nothing waits for the stages: the destructor joins the running thread
+	system_list list;
+	list.cache_data(ui_options());
+}
+
 TEST(system_list_threads, the_production_runner_builds_the_programs_table)
 {
 	system_list &list = system_list::instance();
