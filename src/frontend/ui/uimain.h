@@ -21,6 +21,8 @@ public:
 	// the start-up message; without force the screen is redrawn at most
 	// every quarter of a second
 	virtual void set_startup_text(const char *text, bool force) { (void)text; (void)force; }
+	// empties the menu stack
+	virtual void menu_reset() { }
 
 private:
 	running_machine &m_machine;
