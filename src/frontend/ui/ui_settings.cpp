@@ -33,7 +33,7 @@ bool write_ini(const emu_options &options, const std::string &name, const std::s
 	file.set_replace(true);
 	if (file.open(name))
 		return false;
-	if (file.puts(text) != int(text.size()))
+	if (file.write(text.data(), std::uint32_t(text.size())) != text.size())
 	{
 		file.remove_on_close();
 		file.close();
