@@ -8,6 +8,7 @@
 #include "demo_content.h"
 #include "demo_layout.h"
 #include "devices/imagedev/cdromimg.h"
+#include "devices/sound/dmadac.h"
 #include "emu/device_fixture.h"
 #include "emu/ioport.h"
 #include "emu/romentry.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -351,6 +353,71 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 	{
 		const std::uint32_t want = m.step(n).status == demo::ST_PASS ? weighted_rgb(0x00c000) : weighted_rgb(0x0000e0);
 		EXPECT_EQ(want, m.pixel(20, 96 + 64 * int(n - 1) + 10)) << "tile " << n;
+	}
+}
+
+// Power of one frequency in a run of samples (Goertzel).
+double power(const std::vector<float> &x, double hz, double rate)
+{
+	const double w = 2 * 3.14159265358979323846 * hz / rate;
+	const double k = 2 * std::cos(w);
+	double s1 = 0, s2 = 0;
+	for (float v : x)
+	{
+		const double s0 = v + k * s1 - s2;
+		s2 = s1;
+		s1 = s0;
+	}
+	return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// the latest n samples the disc controller put into a DAC's ring
+std::vector<float> latest(dmadac_sound_device &dac, std::uint32_t n)
+{
+	std::vector<float> out;
+	for (std::uint32_t i = n; i > 0; --i)
+		out.push_back(dac.m_buffer[(dac.m_bufin - i) & (dmadac_sound_device::BUFFER_SIZE - 1)]);
+	return out;
+}
+
+TEST(CdiDemo, AudioStepPlaysTheDiscsTonesOnTheirSides)
+{
+	demo_machine m(false);
+	ASSERT_TRUE(m.start());
+	auto &left = m.rig().device<dmadac_sound_device>("dac1");
+	auto &right = m.rig().device<dmadac_sound_device>("dac2");
+	address_space &space = m.rig().program();
+	// the program's disc interrupt mode: 3 while it plays XA, 4 CD audio
+	auto wait_mode = [&] (std::uint16_t mode) {
+		for (int i = 0; i < 400 && space.read_word(0x500010) != mode; ++i)
+			m.rig().run_for(attotime::from_msec(20));
+		return space.read_word(0x500010) == mode;
+	};
+	// silence before the audio step
+	ASSERT_TRUE(wait_mode(2));
+	for (dmadac_sound_device *dac : { &left, &right })
+		for (float v : latest(*dac, dmadac_sound_device::BUFFER_SIZE))
+			ASSERT_EQ(0.0f, v);
+	// XA plays at a quarter of the disc's level (16,000 of 32,768); CD audio
+	// at the disc's -12 dBFS
+	struct tone_case { std::uint16_t mode; double left_hz, right_hz, rate, peak; };
+	for (const tone_case &c : { tone_case { 3, demo::DISC_XA_LEFT_HZ, demo::DISC_XA_RIGHT_HZ, 37800.0, 16000.0 / 32768 / 4 },
+			tone_case { 4, demo::DISC_CDDA_LEFT_HZ, demo::DISC_CDDA_RIGHT_HZ, 44100.0, std::pow(10.0, -12.0 / 20) } })
+	{
+		SCOPED_TRACE(c.mode);
+		ASSERT_TRUE(wait_mode(c.mode));
+		m.rig().run_for(attotime::from_msec(600));
+		const std::vector<float> l = latest(left, 8192), r = latest(right, 8192);
+		// each side at least 20 dB above the other side's tone
+		EXPECT_GT(power(l, c.left_hz, c.rate), 100 * power(l, c.right_hz, c.rate));
+		EXPECT_GT(power(r, c.right_hz, c.rate), 100 * power(r, c.left_hz, c.rate));
+		for (const std::vector<float> *side : { &l, &r })
+		{
+			float peak = 0;
+			for (float v : *side)
+				peak = std::max(peak, std::fabs(v));
+			EXPECT_NEAR(c.peak, peak, c.peak * 0.08);
+		}
 	}
 }
 
