@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -43,7 +44,8 @@ demo::bytes content(const char *name)
 class demo_machine
 {
 public:
-	explicit demo_machine(bool cartridge, const std::string &standard = "pal", demo::disc_options disc = {})
+	explicit demo_machine(bool cartridge, const std::string &standard = "pal", demo::disc_options disc = {},
+			const std::filesystem::path &nvram = {})
 		: m_folder(std::filesystem::temp_directory_path() / ("cdi_demo_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++)))
 	{
 		std::string error;
@@ -55,6 +57,8 @@ public:
 			f.dvc = content(demo::CARTRIDGE_NAME);
 		m_rig = std::make_unique<cdirig::rig>(driver_cdimono1, f, [&] (emu_options &o) {
 			o.set_value("cdi_video_standard", standard.c_str());
+			if (!nvram.empty())
+				o.set_value("nvram_directory", nvram.string());
 		});
 		m_cue = cue;
 	}
@@ -95,6 +99,19 @@ public:
 	unsigned counter() { return block().counter; }
 
 	// runs until the first eight steps have reported, at most `cap`
+	// runs until step `n` has reported, at most `cap`
+	bool run_to_step(unsigned n, const attotime &cap = attotime::from_seconds(4))
+	{
+		const attotime end = m_rig->machine().scheduler().time() + cap;
+		while (m_rig->machine().scheduler().time() < end)
+		{
+			m_rig->run_for(attotime::from_msec(50));
+			if (step(n).status != demo::ST_PENDING)
+				return true;
+		}
+		return false;
+	}
+
 	bool run_steps(const attotime &cap = attotime::from_seconds(8))
 	{
 		const attotime end = m_rig->machine().scheduler().time() + cap;
@@ -419,6 +436,44 @@ TEST(CdiDemo, AudioStepPlaysTheDiscsTonesOnTheirSides)
 			EXPECT_NEAR(c.peak, peak, c.peak * 0.08);
 		}
 	}
+}
+
+TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
+{
+	const std::filesystem::path nvram = std::filesystem::temp_directory_path() / ("cdi_demo_nvram_" + std::to_string(::getpid()));
+	const std::filesystem::path file = nvram / "cdimono1" / "mk48t08";
+	std::filesystem::remove_all(nvram);
+	auto run = [&] {
+		demo_machine m(false, "pal", {}, nvram);
+		EXPECT_TRUE(m.start());
+		EXPECT_TRUE(m.run_to_step(5));
+		EXPECT_EQ(demo::ST_PASS, m.step(5).status);
+		return m.counter();
+	};
+	auto write = [&] (const demo::bytes &data) {
+		std::filesystem::create_directories(file.parent_path());
+		std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+	};
+
+	EXPECT_EQ(1u, run()) << "no file";
+	demo::bytes saved;
+	ASSERT_TRUE(demo::read_file(file, saved));
+	EXPECT_EQ(8192u, saved.size());
+	demo::result_block block;
+	ASSERT_TRUE(demo::parse_result_block(saved, block));
+	EXPECT_EQ(1u, block.counter);
+	EXPECT_EQ(2u, run()) << "the first run's file";
+
+	// a file without the signature starts a fresh count; one with it goes on
+	demo::bytes other(8192, 0x5a);
+	write(other);
+	EXPECT_EQ(1u, run()) << "no signature";
+	demo::bytes counted(8192, 0);
+	const std::uint8_t head[] = { 0x4b, 0x44, 0x45, 0x4d, 0x00, 41 };
+	std::copy(std::begin(head), std::end(head), counted.begin());
+	write(counted);
+	EXPECT_EQ(42u, run()) << "counter 41";
+	std::filesystem::remove_all(nvram);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CdiDemoRun, testing::Values(
