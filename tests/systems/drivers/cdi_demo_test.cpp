@@ -10,6 +10,7 @@
 #include "devices/imagedev/cdromimg.h"
 #include "devices/sound/dmadac.h"
 #include "emu/device_fixture.h"
+#include "emu/emu_exception.h"
 #include "emu/ioport.h"
 #include "emu/romentry.h"
 #include "emu/romload.h"
@@ -436,6 +437,26 @@ TEST(CdiDemo, AudioStepPlaysTheDiscsTonesOnTheirSides)
 			EXPECT_NEAR(c.peak, peak, c.peak * 0.08);
 		}
 	}
+}
+
+TEST(CdiDemo, XaSectorOfAnUnhandledCodingStopsTheMachineWithItsMessage)
+{
+	demo::disc_options bad;
+	bad.xa_coding = 0x0c;   // 44.1 kHz, which the disc controller does not play
+	demo_machine m(false, "pal", bad);
+	ASSERT_TRUE(m.start());
+	std::string message;
+	try
+	{
+		m.run_steps();
+	}
+	catch (const emu_fatalerror &e)
+	{
+		message = e.what();
+	}
+	EXPECT_EQ("play_audio_sector: unhandled 44KHz coding mode\n", message);
+	EXPECT_EQ(demo::ST_PASS, m.step(6).status) << "it comes in the audio step";
+	EXPECT_EQ(demo::ST_PENDING, m.step(7).status);
 }
 
 TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
