@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -354,10 +355,24 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 	m.move_mouse(-100, 100);
 	EXPECT_EQ(WHITE, m.pixel(80, 100));
 
-	// test card: colour bars of plane 0 under the transparent plane 1
+	// the cartridge's picture in its window at (100, 40), 64 by 48 pixels of
+	// the cartridge, twice as wide on the screen; the bars around it
 	const std::uint32_t bars[8] = { 0xc0c0c0, 0xc0c000, 0x00c0c0, 0x00c000, 0xc000c0, 0xc00000, 0x0000c0, 0x101010 };
+	if (c.cartridge)
+	{
+		std::set<std::uint32_t> colours;
+		for (int line = 40; line < 88; line += 4)
+			for (int col = 200; col < 328; col += 8)
+				colours.insert(m.pixel(line, col) & 0xffffff);   // the backdrop carries no alpha
+		EXPECT_GT(colours.size(), 8u) << "a picture, not a flat colour";
+		EXPECT_EQ(weighted_rgb(bars[3]), m.pixel(39, 296)) << "above the window";
+	}
+	else
+		EXPECT_EQ(weighted_rgb(bars[2]), m.pixel(60, 230)) << "no window";
+
+	// test card: colour bars of plane 0 under the transparent plane 1
 	for (int b = 0; b < 8; ++b)
-		EXPECT_EQ(weighted_rgb(bars[b]), m.pixel(60, 96 * b + 40)) << "bar " << b;
+		EXPECT_EQ(weighted_rgb(bars[b]), m.pixel(120, 96 * b + 40)) << "bar " << b;
 	// grey ramp
 	for (int g = 1; g < 32; ++g)
 		EXPECT_GT(m.pixel(170, 24 * g + 4) & 0xff, m.pixel(170, 24 * (g - 1) + 4) & 0xff) << "grey " << g;
