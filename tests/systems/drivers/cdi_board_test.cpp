@@ -202,6 +202,47 @@ TEST(CdiBoard, LevelFourIsRebuiltFromTheDevicesAfterALoad)
 	EXPECT_EQ(0, r.device<scc68070_device>("maincpu").in4_state());
 }
 
+// Both devices really requesting: the cartridge owns level 4 first and keeps
+// it when the CDIC joins; a state saved then loads back with the cartridge
+// owning, since a fresh arbitration with both standing picks it.
+TEST(CdiBoard, BothRequestingAfterALoadGivesTheCartridge)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	cdi_state &board = r.state();
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	cdidvc_device &dvc = r.device<cdidvc_device>("dvc");
+	cdicdic_device &cdic = r.device<cdicdic_device>("cdic");
+	dvc.regs_w(0x206e, 0x35 << 3);
+	// the cartridge's timer, its interrupt enabled, expires after a few ticks
+	dvc.regs_w(0x2032, 0);
+	dvc.regs_w(0x2030, 0x0100);
+	r.run_for(attotime::from_usec(500));
+	ASSERT_TRUE(dvc.intreq());
+	ASSERT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+	// the CDIC: a sector interrupt with transfers enabled
+	cdic.regs_w(0x1ff, 0x4000);
+	cdic.regs_w(0x1fb, 0x8000);
+	ASSERT_TRUE(cdic.intreq());
+	EXPECT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+
+	save_manager &save = r.machine().save();
+	std::vector<std::uint8_t> blob(save.state_size());
+	ASSERT_EQ(STATERR_NONE, save.write_buffer(blob.data(), blob.size()));
+	// both drop; then the board is told of the CDIC alone
+	dvc.regs_w(0x2030, 0);
+	cdic.regs_r(0x1fb);
+	board.cdic_intreq_w(1);
+	ASSERT_EQ(cdi_state::IRQ4_CDIC, board.irq4_owner());
+
+	ASSERT_EQ(STATERR_NONE, save.read_buffer(blob.data(), blob.size()));
+	EXPECT_TRUE(cdic.intreq());
+	EXPECT_TRUE(dvc.intreq());
+	EXPECT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+	EXPECT_EQ(1, cpu.in4_state());
+	EXPECT_EQ(0x35, board.iack4_r());
+}
+
 TEST(CdiBoard, FrontPanelDrawsTheSegmentWordsRightToLeft)
 {
 	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
