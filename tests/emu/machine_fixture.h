@@ -128,6 +128,9 @@ public:
 	using ui_manager::ui_manager;
 	void popup_time_string(int seconds, std::string message) override { popups.emplace_back(seconds, std::move(message)); }
 	void set_startup_text(const char *text, bool) override { startup_texts.emplace_back(text); }
+	bool is_menu_active() const override { return menu_active; }
+
+	bool menu_active = false;
 
 	std::vector<std::pair<int, std::string>> popups;
 	std::vector<std::string> startup_texts;

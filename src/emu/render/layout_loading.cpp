@@ -282,7 +282,8 @@ void render_target::load_additional_layout_files(const char *basename, bool have
 			load_layout_file(nullptr, *system.default_layout, nullptr);
 		for (const auto &entry : machine().config().default_layouts())
 		{
-			device_t *const device = *entry.first ? machine().root_device().subdevice(entry.first) : &machine().root_device();
+			const std::string_view tag(entry.first);
+			device_t *const device = (tag.empty() || tag == ":") ? &machine().root_device() : machine().root_device().subdevice(tag);
 			if (device)
 				load_layout_file(nullptr, *entry.second, device);
 		}

@@ -36,7 +36,8 @@ render_manager::~render_manager()
 	m_screen_containers.clear();
 	// the targets' layouts hand their textures back to the pool, so they go first
 	m_ui_target = nullptr;
-	m_targets.clear();
+	while (!m_targets.empty())
+		target_free(m_targets.front().get());
 	m_textures.clear();
 }
 
@@ -62,11 +63,20 @@ void render_manager::target_free(render_target *target)
 		return;
 	if (m_ui_target == target)
 		m_ui_target = nullptr;
+	// unlinked before it goes, so that the textures its layouts release
+	// reach only the targets that remain
+	std::unique_ptr<render_target> owned;
 	const auto found = std::find_if(m_targets.begin(), m_targets.end(), [target] (const auto &t) { return t.get() == target; });
 	if (found != m_targets.end())
+	{
+		owned = std::move(*found);
 		m_targets.erase(found);
+	}
 	else
-		delete target;
+	{
+		owned.reset(target);
+	}
+	owned.reset();
 }
 
 render_target *render_manager::target_by_index(int index) const noexcept

@@ -158,6 +158,11 @@ void render_target::init_common(std::uint32_t flags)
 
 void render_target::build_view_list()
 {
+	// a target made after the devices started binds its items at once
+	if (m_manager.resolve_tags_calls() > 0)
+		for (const auto &file : m_filelist)
+			file->resolve_tags();
+
 	for (const auto &file : m_filelist)
 		for (layout_view &view : file->views())
 			if (view_usable(view))
