@@ -1,10 +1,12 @@
 # The CD-i systems' tests: the real records started with stand-in ROM files
-# whose BIOS is one of our own programs.
+# whose BIOS is one of our own programs, and the built-in demo content.
 include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
 if(PL_TESTS)
   cdi_test_machine(${PL_TESTS})
-  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers emu_drivers emu demo_content)
   foreach(prog board_bus board_wait)
     cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/${prog}.s)
   endforeach()
+  target_compile_definitions(${PL_TESTS} PRIVATE KIRO_DEMO_CONTENT_DIR="${CMAKE_BINARY_DIR}/tools/demo/content")
+  add_dependencies(${PL_TESTS} demo_files)
 endif()

@@ -79,9 +79,11 @@ rig::~rig()
 	std::filesystem::remove_all(m_folder, ec);
 }
 
-bool rig::start()
+bool rig::start(const std::function<void(running_machine &)> &before)
 {
 	m_machine = std::make_unique<running_machine>(*m_config);
+	if (before)
+		before(*m_machine);
 	if (m_machine->run(true) != 0)
 		return false;
 	if (m_machine->has_video())

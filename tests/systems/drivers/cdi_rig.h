@@ -40,8 +40,9 @@ public:
 	rig(const rig &) = delete;
 	rig &operator=(const rig &) = delete;
 
-	// true when the machine started
-	bool start();
+	// true when the machine started; `before` runs on the new machine before
+	// it starts (to add input ports, for example)
+	bool start(const std::function<void(running_machine &)> &before = {});
 	// lets at least `span` of emulated time pass
 	void run_for(const attotime &span);
 
