@@ -61,7 +61,7 @@ input_machine::input_machine(machine_setup setup) :
 		if (setup.options)
 			setup.options(opts);
 	};
-	rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, "inputtest", options);
+	rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, setup.system, options);
 	s_setup = nullptr;
 
 	rig->osd.note = [this] (const char *what) {

@@ -71,6 +71,7 @@ struct machine_setup
 	std::function<void (emu_options &)> options;
 	// before the files are read, to place configuration files
 	std::function<void ()> before_start;
+	const char *system = "inputtest";
 };
 
 struct input_machine
