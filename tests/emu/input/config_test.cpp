@@ -13,6 +13,26 @@ using namespace inputtest;
 
 namespace {
 
+// a slot whose card is not inserted
+class card_slot : public devtest::test_device, public device_slot_interface
+{
+public:
+	card_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+} // anonymous namespace
+
+DEFINE_DEVICE_TYPE(INPUT_TEST_CARD_SLOT, card_slot, "input_test_card_slot", "Input Test Card Slot")
+
+namespace {
+
+card_slot::card_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	devtest::test_device(mconfig, INPUT_TEST_CARD_SLOT, tag, owner, clock),
+	device_slot_interface(static_cast<device_t &>(*this))
+{
+	option_add("card", INPUT_TEST_PORT_DEVICE);
+}
+
 INPUT_PORTS_START( config_ports )
 	PORT_START("IN")
 	PORT_BIT(0x01, 0x00, IPT_BUTTON1) PORT_NAME("first") PORT_CONDITION("IN", 0x80, EQUALS, 0x00)
@@ -52,6 +72,7 @@ machine_setup config_setup()
 {
 	machine_setup setup;
 	setup.devices = { { "dev", INPUT_PORTS_NAME(config_ports) } };
+	setup.more = [] (machine_config &config) { config.device_add("slot", INPUT_TEST_CARD_SLOT, 0); };
 	return setup;
 }
 
@@ -131,9 +152,19 @@ TEST(InputConfig, SystemFileWritesOnlyChangesAndRoundTrips)
 			"<input>"
 			"<port tag=\":dev:IN\" type=\"P1_BUTTON2\" mask=\"2\" defvalue=\"0\" toggle=\"yes\"><newseq type=\"standard\">KEYCODE_Q OR KEYCODE_W</newseq></port>"
 			"<port tag=\":dev:AN\" type=\"P1_DIAL\" mask=\"255\" defvalue=\"0\" keydelta=\"7\"/>"
-			"<port tag=\":dev:slot:card:IN\" type=\"P1_BUTTON1\" mask=\"1\" defvalue=\"0\"><newseq type=\"standard\">KEYCODE_E</newseq></port>"
+			// a card that is not inserted, then one the slot does not offer
+			"<port tag=\":slot:card:IN\" type=\"P1_BUTTON1\" mask=\"1\" defvalue=\"0\" extra=\"kept\"><newseq type=\"standard\">KEYCODE_E</newseq></port>"
+			"<port tag=\":slot:other:IN\" type=\"P1_BUTTON1\" mask=\"1\" defvalue=\"0\"/>"
+			"<port tag=\":dev:IN:nothing\" type=\"P1_BUTTON1\" mask=\"1\" defvalue=\"0\"/>"
 			"</input>");
 	const std::string saved = save_section(io, config_type::SYSTEM);
+	// the card's element comes back unchanged after the others
+	const auto card = saved.find(":slot:card:IN");
+	ASSERT_NE(card, std::string::npos) << saved;
+	EXPECT_GT(card, saved.find(":dev:AN")) << saved;
+	EXPECT_NE(saved.find("extra=\"kept\""), std::string::npos) << saved;
+	EXPECT_EQ(saved.find(":slot:other"), std::string::npos) << saved;
+	EXPECT_EQ(saved.find("nothing"), std::string::npos) << saved;
 	EXPECT_NE(saved.find("toggle=\"yes\""), std::string::npos) << saved;
 	EXPECT_NE(saved.find("keydelta=\"7\""), std::string::npos) << saved;
 	EXPECT_EQ(saved.find("sensitivity"), std::string::npos) << saved;

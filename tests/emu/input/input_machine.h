@@ -72,6 +72,8 @@ struct machine_setup
 	// before the files are read, to place configuration files
 	std::function<void ()> before_start;
 	const char *system = "inputtest";
+	// more devices under the root
+	std::function<void (machine_config &)> more;
 };
 
 struct input_machine

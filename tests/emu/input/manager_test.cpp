@@ -325,3 +325,30 @@ TEST(IoportManagerFrame, ReadsAndFramesDoNotAllocate)
 	EXPECT_GE(m.dev("slave").changes.size(), 9U);
 	EXPECT_NE(sum, 0U);
 }
+
+TEST(IoportManagerStart, HostDevicesOnlyWhileTheMachineInitialises)
+{
+	input_machine m(machine_setup{});
+	ASSERT_TRUE(m.start());
+	input_manager &input = m.machine().input();
+	input_class &keyboards = input.device_class(DEVICE_CLASS_KEYBOARD);
+	EXPECT_EQ(fatal_text([&] { keyboards.add_device("late", "", nullptr); }), "Can only call input_class::add_device at init time!");
+	input_device &host = *keyboards.device(0);
+	EXPECT_EQ(fatal_text([&] { host.add_item("late", ITEM_ID_F12, [] (void *, void *) { return std::int32_t(0); }, nullptr); }),
+			"Can only call input_device::add_item at init time!");
+}
+
+TEST(IoportManagerStart, SequencesAreReadWithoutAllocating)
+{
+	input_machine m(machine_setup{});
+	ASSERT_TRUE(m.start());
+	input_manager &input = m.machine().input();
+	const input_seq seq{ keycode(ITEM_ID_A), input_seq::or_code, keycode(ITEM_ID_B), input_seq::not_code, keycode(ITEM_ID_C), input_seq::or_code, mousecode(0, ITEM_ID_BUTTON1) };
+	m.press(ITEM_ID_B);
+	int pressed = 0;
+	alloc_counter::start();
+	for (int i = 0; i < 20; ++i)
+		pressed += input.seq_pressed(seq) + (input.code_value(keycode(ITEM_ID_B)) != 0);
+	EXPECT_EQ(alloc_counter::stop(), 0);
+	EXPECT_EQ(pressed, 40);
+}
