@@ -14,6 +14,7 @@
 #include "frontend/inifile.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/system_list.h"
 #include "frontend/ui/uimain.h"
 #include "frontend/ui_options.h"
 #include "frontend/vorn_options.h"
@@ -287,6 +288,8 @@ void free_machineconfig()
 
 void free_man()
 {
+	// the core may be unloaded next: no system list builder may outlive it
+	ui::system_list::instance().reset_cache();
 	util::archive_file::cache_clear();
 	// the single instance goes even when a verb start never recorded it
 	delete vorn_machine_manager::instance();
