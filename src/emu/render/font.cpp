@@ -191,6 +191,17 @@ void render_font::set_bdf_text(std::string_view text)
 	m_rawsize = text.size();
 }
 
+std::vector<char32_t> render_font::defined_chars() const
+{
+	std::vector<char32_t> result;
+	for (std::size_t p = 0; p < m_glyphs.size(); p++)
+		if (m_glyphs[p])
+			for (int i = 0; i < 256; i++)
+				if (m_glyphs[p][i].width >= 0 || m_glyphs[p][i].rawdata)
+					result.push_back(char32_t(p * 256 + i));
+	return result;
+}
+
 void render_font::make_texture(glyph &g)
 {
 	g.texture = m_manager.texture_alloc(&render_texture::hq_scale);

@@ -70,6 +70,8 @@ public:
 	bool load_cached(emu_file &file, std::uint64_t length, std::uint32_t hash);
 	bool load_bdf();
 	bool save_cached(const char *filename, std::uint64_t length, std::uint32_t hash);
+	// every code point of the main set with a glyph record of its own
+	std::vector<char32_t> defined_chars() const;
 	// replaces the raw buffer by a BDF text (followed by a zero byte)
 	void set_bdf_text(std::string_view text);
 	// forgets every main glyph, as before any load
