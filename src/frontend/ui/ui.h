@@ -162,9 +162,12 @@ protected:
 	virtual int ui_target_height() const;
 	// hands the UI options to the system list
 	virtual void cache_system_list_data(ui_options &options);
+	// the sound manager's current compressor scale (tests give their own)
+	virtual float compressor_scale() const;
 
 private:
 	std::uint32_t handler_startup(render_container &container);
+	void draw_outline(render_container &container, float x0, float y0, float x1, float y1, rgb_t color);
 	std::uint32_t handler_ingame(render_container &container);
 
 	static std::string messagebox_text;
