@@ -162,7 +162,8 @@ void vorn_ui_manager::set_startup_text(const char *text, bool force)
 	if (!force && (curtime - lastupdatetime) <= osd_ticks_per_second() / 4)
 		return;
 	lastupdatetime = curtime;
-	machine().video().frame_update(false);
+	if (machine().has_video())
+		machine().video().frame_update(false);
 }
 
 void vorn_ui_manager::popup_time_string(int seconds, std::string message)
