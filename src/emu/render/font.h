@@ -86,6 +86,11 @@ private:
 
 	void char_expand(glyph &g, bool command);
 	void render_font_command_glyph();
+	// a cache image's header (false when short, with the message, or of
+	// another format), then everything after it (false when shorter than
+	// its table, or on a failed allocation or read, with the messages)
+	static bool read_cache_header(emu_file &file, const char *who, std::uint8_t (&header)[32]);
+	static bool read_cache_body(emu_file &file, const char *who, std::uint32_t count, std::vector<char> &data);
 	// fills pages from a cache table inside data; false on too few bits
 	bool fill_pages(std::vector<page> &pages, const std::vector<char> &data, std::uint32_t count, const char *who);
 	void free_pages(std::vector<page> &pages);

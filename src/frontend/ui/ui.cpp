@@ -344,7 +344,8 @@ void vorn_ui_manager::draw_text_full(render_container &container, std::string_vi
 void vorn_ui_manager::draw_text_box(render_container &container, std::string_view text, ui::text_layout::text_justify justify,
 		float xpos, float ypos, rgb_t backcolor)
 {
-	ui::text_layout layout(create_layout(container, 1.0f - 2.0f * box_lr_border(), justify, ui::text_layout::WRAP_WORD));
+	const float lr = m_target_font_height * 0.25f * machine().render().ui_aspect(&container);
+	ui::text_layout layout(create_layout(container, 1.0f - 2.0f * lr, justify, ui::text_layout::WRAP_WORD));
 	layout.add_text(text, layout.justify(), ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0U), 1.0f });
 	draw_text_box(container, layout, xpos, ypos, backcolor);
 }

@@ -9,7 +9,6 @@
 #include "frontend/ui/uimain.h"
 #include "frontend/ui_options.h"
 #include "util/bitmap.h"
-#include "util/strformat.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,11 +81,6 @@ public:
 	// texts over the picture
 	void set_startup_text(const char *text, bool force) override;
 	void popup_time_string(int seconds, std::string message) override;
-	template <typename Format, typename... Params>
-	void popup_time(int seconds, Format &&fmt, Params &&... args)
-	{
-		popup_time_string(seconds, util::string_format(std::forward<Format>(fmt), std::forward<Params>(args)...));
-	}
 	std::uint64_t popup_end_time() const noexcept { return m_popup_text_end; }
 	static const std::string &startup_text() noexcept { return messagebox_text; }
 	static const std::string &popup_text() noexcept { return messagebox_poptext; }
