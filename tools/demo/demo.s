@@ -526,27 +526,20 @@ step2_test_card:
 1:	cmp.w	#140,%d3
 	bhs.s	3f
 	moveq	#0,%d0			| bars 0-7, 48 bytes each
-2:	moveq	#47,%d1
-21:	move.b	%d0,(%a0)+
-	dbra	%d1,21b
-	addq.b	#1,%d0
-	cmp.b	#8,%d0
-	blo.s	2b
+	moveq	#47,%d1
+	moveq	#8,%d2
 	bra.s	5f
 3:	cmp.w	#210,%d3
 	bhs.s	4f
 	moveq	#8,%d0			| grey 8-39, 12 bytes each
-31:	moveq	#11,%d1
-32:	move.b	%d0,(%a0)+
-	dbra	%d1,32b
-	addq.b	#1,%d0
-	cmp.b	#40,%d0
-	blo.s	31b
+	moveq	#11,%d1
+	moveq	#40,%d2
 	bra.s	5f
-4:	move.w	#LINE_BYTES-1,%d1	| the band
-41:	move.b	#63,(%a0)+
-	dbra	%d1,41b
-5:	addq.w	#1,%d3
+4:	moveq	#63,%d0			| the band
+	move.w	#LINE_BYTES-1,%d1
+	moveq	#64,%d2
+5:	bsr	fill_indices
+	addq.w	#1,%d3
 	cmp.w	#LINES,%d3
 	blt.s	1b
 
@@ -584,6 +577,17 @@ step2_test_card:
 	moveq	#ST_PASS,%d0
 	moveq	#0,%d1
 9:	rts
+
+| a0 = line data, d0 = first colour index, d1 = bytes an index - 1, d2 = the
+| index to stop at: the runs of one line
+fill_indices:
+1:	move.w	%d1,%d4
+2:	move.b	%d0,(%a0)+
+	dbra	%d4,2b
+	addq.b	#1,%d0
+	cmp.b	%d2,%d0
+	blo.s	1b
+	rts
 
 | 3: unclaimed address and ROM write, each a bus error.
 step3_bus_errors:

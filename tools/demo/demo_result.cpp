@@ -54,4 +54,14 @@ bool all_passed(const result_block &block)
 	return true;
 }
 
+bool none_failed(const result_block &block)
+{
+	if (!block.signature || !block.done)
+		return false;
+	for (unsigned n = 0; n < RB_STEP_COUNT; ++n)
+		if (block.step[n].status == ST_FAIL || (n + 1 < RB_STEP_COUNT && block.step[n].status == ST_PENDING))
+			return false;
+	return true;
+}
+
 } // namespace demo

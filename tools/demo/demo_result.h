@@ -34,6 +34,9 @@ bool parse_result_block(const bytes &ram, result_block &out);
 std::string step_table(const result_block &block);
 // Every step passed, the cartridge's also when it was skipped.
 bool all_passed(const result_block &block);
+// The steps before the pointer's have all reported and none failed (the
+// pointer's waits for a pointer to move).
+bool none_failed(const result_block &block);
 
 } // namespace demo
 
