@@ -73,16 +73,8 @@ public:
 
 	bool start()
 	{
-		// the SLAVE's pointer ports, unless the input system made them
-		auto ports = [this] (running_machine &machine) {
-			ioport_manager &io = machine.ioport();
-			if (io.port(":slave_hle:MOUSEX"))
-				return;
-			m_field = &io.port_add(":slave_hle:MOUSEX")->field_append(IPT_MOUSE_X, 0, 0xffff);
-			io.port_add(":slave_hle:MOUSEY")->field_append(IPT_MOUSE_Y, 0, 0xffff);
-			io.port_add(":slave_hle:MOUSEBTN");
-		};
-		if (!m_rig->start(ports))
+		// the port manager builds the SLAVE's pointer ports
+		if (!m_rig->start())
 			return false;
 		return m_rig->device<cdrom_image_device>("cdrom").load(m_cue) == image_load_result::OK;
 	}
@@ -133,11 +125,18 @@ public:
 		ioport_port *x = io.port(":slave_hle:MOUSEX");
 		ioport_port *y = io.port(":slave_hle:MOUSEY");
 		ASSERT_TRUE(x && y);
-		ioport_field &field = m_field ? *m_field : x->fields().front();
+		ioport_field &field = x->fields().front();
 		auto &slave = m_rig->device<cdislave_hle_device>("slave_hle");
 		slave.mouse_update(field, 0, 0, 0);   // the first change only records
-		x->live().digital = std::uint32_t(int(x->live().digital) + dx) & 0xffff;
-		y->live().digital = std::uint32_t(int(y->live().digital) + dy) & 0xffff;
+		// the pointer fields count 512 input units to the step
+		auto move = [] (ioport_port &port, int delta) {
+			analog_field &analog = *port.live().analoglist.front();
+			analog_field::state st = analog.get_state();
+			st.accum = st.previous = st.accum + delta * 512;
+			analog.set_state(st);
+		};
+		move(*x, dx);
+		move(*y, dy);
 		slave.mouse_update(field, 0, 0, 0);
 		m_rig->run_for(attotime::from_msec(60));
 	}
@@ -155,7 +154,6 @@ private:
 	static inline int s_count = 0;
 	std::filesystem::path m_folder;
 	std::string m_cue;
-	ioport_field *m_field = nullptr;
 	std::unique_ptr<cdirig::rig> m_rig;
 };
 
