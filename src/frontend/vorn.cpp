@@ -14,6 +14,8 @@
 #include "frontend/inifile.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/system_list.h"
+#include "frontend/ui/utils.h"
 #include "frontend/ui/uimain.h"
 #include "frontend/ui_options.h"
 #include "frontend/vorn_options.h"
@@ -84,18 +86,7 @@ vorn_machine_manager::~vorn_machine_manager()
 
 std::vector<std::string> vorn_machine_manager::split(const std::string &text, char sep)
 {
-	std::vector<std::string> result;
-	std::size_t start = 0;
-	while (start <= text.size())
-	{
-		std::size_t end = text.find(sep, start);
-		if (end == std::string::npos)
-			end = text.size();
-		if (end > start)
-			result.emplace_back(text.substr(start, end - start));
-		start = end + 1;
-	}
-	return result;
+	return tokenize(text, sep);
 }
 
 void vorn_machine_manager::start_luaengine()
@@ -263,6 +254,37 @@ const char *vorn_machine_manager::next_system_name(bool &pending) const
 }
 
 
+void emulator_info::draw_user_interface(running_machine &machine)
+{
+	// the user interface draws itself into its container once it can
+	(void)machine;
+}
+
+void emulator_info::periodic_check()
+{
+}
+
+bool emulator_info::frame_hook()
+{
+	return false;
+}
+
+bool emulator_info::standalone()
+{
+	return false;
+}
+
+const char *emulator_info::get_bare_build_version()
+{
+	return bare_build_version;
+}
+
+const char *emulator_info::get_build_version()
+{
+	return build_version;
+}
+
+
 bool retro_start_failed()
 {
 	return g_start_failed;
@@ -287,6 +309,8 @@ void free_machineconfig()
 
 void free_man()
 {
+	// the core may be unloaded next: no system list builder may outlive it
+	ui::system_list::instance().reset_cache();
 	util::archive_file::cache_clear();
 	// the single instance goes even when a verb start never recorded it
 	delete vorn_machine_manager::instance();
@@ -374,18 +398,10 @@ void retro_finish()
 {
 	std::printf("retro_finish begin\n");
 	std::fflush(stdout);
-	if (retro_global_machine)
-	{
-		// a machine whose start failed has already run its exit
-		if (!g_start_failed)
-			retro_global_machine->retro_machineexit();
-		delete retro_global_machine;
-		retro_global_machine = nullptr;
-	}
-	delete retro_global_config;
-	retro_global_config = nullptr;
-	if (vorn_machine_manager *const manager = vorn_machine_manager::instance())
-		manager->set_machine(nullptr);
+	// a machine whose start failed has already run its exit
+	if (retro_global_machine && !g_start_failed)
+		retro_global_machine->retro_machineexit();
+	free_machineconfig();
 	g_start_failed = false;
 	free_man();
 	std::printf("retro_finish end\n");
