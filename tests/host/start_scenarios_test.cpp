@@ -188,7 +188,7 @@ TEST_F(start_scenarios, UnloadAndLoadAgain)
 	ASSERT_NE(finish, std::string::npos) << r.text;
 	EXPECT_LT(finish, first_res);
 	// frames after a new load run the machine again
-	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 640x480 pitch 2560 audio 960")) << r.text;
+	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;
 	// a good load after a failed one starts
 	EXPECT_EQ(r.count("\nload true"), 3) << r.text;
@@ -213,7 +213,7 @@ TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 1")) << r.text;
 	// announced in the first run call, before its frame
-	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 640x480 max 640x480 aspect 1.3333334 fps 50.000000");
+	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 768x280 max 768x280 aspect 2.7428572 fps 50.000000");
 	ASSERT_NE(av, std::string::npos) << r.text;
 	EXPECT_LT(av, r.position("run 0 "));
 	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 1);
@@ -227,7 +227,7 @@ TEST_F(start_scenarios, NtscRunsAt5994)
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 0")) << r.text;
-	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 640x480 max 640x480 aspect 1.3333334 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 768x240 max 768x240 aspect 3.2 fps 59.94")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
@@ -237,7 +237,7 @@ TEST_F(start_scenarios, VideoOffKeepsFramesAndSoundRunning)
 	{
 		auto r = run(std::string(dupe ? "can_dupe true\n" : "can_dupe false\n") + "av_enable 2\ncontent " + C("disc1.iso") + "\nframes 6\n");
 		ASSERT_EQ(r.exit_code, 0) << r.text;
-		EXPECT_TRUE(r.has(dupe ? "run 5 polls 1 video dupe audio 960" : "run 5 polls 1 video 640x480 pitch 2560 audio 960")) << r.text;
+		EXPECT_TRUE(r.has(dupe ? "run 5 polls 1 video dupe audio 960" : "run 5 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
 		EXPECT_TRUE(r.has("breaches 0"));
 	}
 }
@@ -335,7 +335,7 @@ TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
 	EXPECT_TRUE(r.contains("message 300 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
 	EXPECT_TRUE(r.contains("log 3 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
 	// later run calls run nothing: no sound
-	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0") || r.has("run 5 polls 1 video 640x480 pitch 2560 audio 0")) << r.text;
+	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0") || r.has("run 5 polls 1 video 768x280 pitch 3072 audio 0")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
