@@ -1,8 +1,6 @@
 // One host run call of cdimono1 on the demo disc, through the test host
 // against the built plug-in, with PNG and WAV output off.
-#include "testhost.h"
-
-#include <benchmark/benchmark.h>
+#include "testhost_bench.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,19 +26,7 @@ void BM_cdimono1_run_call(benchmark::State &state)
 	std::ofstream(script) << "log off\nsystem_dir " << (root / "S").string() << "\nsave_dir " << (root / "V").string()
 			<< "\ncontent " << (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string() << "\n";
 
-	std::string error;
-	if (!testhost::open(KIRO_PLUGIN, script.string(), error))
-	{
-		state.SkipWithError(error.c_str());
-		fs::remove_all(root);
-		return;
-	}
-	int frame = 0;
-	for (auto _ : state)
-		testhost::run_frame(frame++, false);
-	testhost::close("");
-	testhost::discard_report();
-	state.SetItemsProcessed(state.iterations());
+	time_run_calls(state, KIRO_PLUGIN, script.string());
 	fs::remove_all(root);
 }
 BENCHMARK(BM_cdimono1_run_call)->Unit(benchmark::kMicrosecond);
