@@ -64,7 +64,7 @@ protected:
 	std::string C(const std::string &name) const { return (root / "c" / name).string(); }
 
 	// A fresh save folder per scenario, so files found are this run's.
-	scenario_result run(const std::string &body)
+	scenario_result run(const std::string &body, const std::string &options = "")
 	{
 		static int counter = 0;
 		fs::remove_all(root / "V");
@@ -72,7 +72,7 @@ protected:
 		fs::path const script = root / ("s" + std::to_string(++counter) + ".script");
 		fs::path const out = root / ("s" + std::to_string(counter) + ".out");
 		write_file(script, "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + S() + "\nsave_dir " + V() + "\n" + body);
-		std::string const cmd = std::string("'") + KIRO_TESTHOST + "' --strict '" + KIRO_PLUGIN + "' '" + script.string() + "' >'" +
+		std::string const cmd = std::string("'") + KIRO_TESTHOST + "' --strict " + options + " '" + KIRO_PLUGIN + "' '" + script.string() + "' >'" +
 			out.string() + "' 2>/dev/null";
 		int const status = std::system(cmd.c_str());
 		scenario_result r;
@@ -220,6 +220,22 @@ TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
 	// one 20 ms block per PAL frame, the first frame's block still to come
 	EXPECT_TRUE(r.has("audio_total " + std::to_string(11 * 960)) || r.has("audio_total " + std::to_string(12 * 960))) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, AFrameIsTheSameInTwoRunsOfOneScript)
+{
+	std::string pictures[2];
+	for (int i = 0; i < 2; ++i)
+	{
+		fs::path const dir = root / ("png" + std::to_string(i));
+		fs::remove_all(dir);
+		fs::create_directories(dir);
+		auto r = run("content " + C("disc1.iso") + "\nframes 9\npng 8\n", "--png-dir '" + dir.string() + "'");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		pictures[i] = read_text_file(dir / "frame_8.png");
+		ASSERT_FALSE(pictures[i].empty()) << r.text;
+	}
+	EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
 TEST_F(start_scenarios, NtscRunsAt5994)
