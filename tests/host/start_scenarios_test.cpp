@@ -238,6 +238,25 @@ TEST_F(start_scenarios, AFrameIsTheSameInTwoRunsOfOneScript)
 	EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
+TEST_F(start_scenarios, FramesAfterARestoreRepeatTheirPictures)
+{
+	auto r = run("content " + C("disc1.iso") + "\nframes 40\nhash 18\nhash 25\nhash 38\ndisk@10 save s\ndisk@30 restore s\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	auto hash_of = [&] (int frame) {
+		std::string const head = "run " + std::to_string(frame) + " ";
+		for (auto const &l : r.lines)
+			if (l.rfind(head, 0) == 0 && l.find(" hash ") != std::string::npos)
+				return l.substr(l.find(" hash "), 22);
+		return std::string();
+	};
+	EXPECT_TRUE(r.has("state restore s -> true")) << r.text;
+	ASSERT_FALSE(hash_of(18).empty()) << r.text;
+	EXPECT_EQ(hash_of(18), hash_of(38));
+	// the picture moves, so the match says something
+	EXPECT_NE(hash_of(18), hash_of(25));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
 TEST_F(start_scenarios, NtscRunsAt5994)
 {
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");

@@ -16,6 +16,7 @@
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
 //   content none|null|PATH          frames N
 //   png FRAME                       strict on|off
+//   hash FRAME                      (the run line gets the picture's FNV-1a)
 //   disk@FRAME|load OP...           (before that run call, or before the load)
 //     OP: eject | insert | index N | replace N PATH|null | add | initial N PATH
 //         | state | unload | load PATH
@@ -63,6 +64,7 @@ struct script_t
 	std::string content = "none";
 	int frames = 1;
 	std::set<int> png_frames;
+	std::set<int> hash_frames;
 	bool strict = false;
 	std::multimap<int, std::string> disk_ops;   // frame (-1: before the load) -> operation
 };
@@ -165,6 +167,12 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 			int frame;
 			words >> frame;
 			s.png_frames.insert(frame);
+		}
+		else if (cmd == "hash")
+		{
+			int frame;
+			words >> frame;
+			s.hash_frames.insert(frame);
 		}
 		else if (cmd == "strict")
 			s.strict = (words >> arg, arg == "on");
@@ -629,6 +637,21 @@ void RETRO_CALLCONV video_refresh(const void *data, unsigned width, unsigned hei
 	video_note += " video " + std::to_string(width) + "x" + std::to_string(height) + " pitch " + std::to_string(pitch);
 	if (pitch < size_t(width) * 4)
 		breach("pitch smaller than the width");
+	if (script.hash_frames.count(current_frame))
+	{
+		// the visible pixels only, row by row
+		std::uint64_t hash = 0xcbf29ce484222325ull;
+		const auto *rows = static_cast<const unsigned char *>(data);
+		for (unsigned y = 0; y < height; ++y)
+			for (size_t x = 0; x < size_t(width) * 4; ++x)
+			{
+				hash ^= rows[y * pitch + x];
+				hash *= 0x100000001b3ull;
+			}
+		char text[32];
+		std::snprintf(text, sizeof(text), " hash %016llx", static_cast<unsigned long long>(hash));
+		video_note += text;
+	}
 	if (script.png_frames.count(current_frame) && !png_dir.empty())
 	{
 		std::string path = png_dir + "/frame_" + std::to_string(current_frame) + ".png";
