@@ -120,6 +120,14 @@ TEST(RenderFont, LookupFallbacksAndWidths)
 	render_bounds b{ 0.1f, 0.2f, 0, 0 };
 	EXPECT_EQ(nullptr, f->get_char_texture_and_bounds(1.0f, 1.0f, 0x01, b));
 
+	// a drawn glyph: its box scaled by height and aspect, the cell's full height
+	render_bounds m{ 1.0f, 2.0f, 0, 0 };
+	EXPECT_NE(nullptr, f->get_char_texture_and_bounds(22.0f, 0.5f, 'M', m));
+	EXPECT_FLOAT_EQ(1.0f, m.x0);
+	EXPECT_FLOAT_EQ(1.0f + 5.0f * 2.0f * 0.5f, m.x1);
+	EXPECT_FLOAT_EQ(2.0f, m.y0);
+	EXPECT_FLOAT_EQ(24.0f, m.y1);
+
 	// without a default character
 	write_file("nodef.bdf", bdf(glyph("65", "6 0", "5 1 0 0", { "F8" }), 1));
 	auto g = r.font("nodef.bdf");
@@ -187,8 +195,8 @@ TEST(RenderFont, CommandGlyphScaledToTheFontHeight)
 	render_font::glyph &g = f->get_char(0xE001);
 	EXPECT_EQ(-1, g.yoffs);          // -2 * 11/14 + 0.5, truncated
 	EXPECT_EQ(11, g.bmheight);       // 14 * 11/14 + 0.5
-	EXPECT_EQ(int(12 * 11.0f / 14.0f + 0.5f), g.bmwidth);
-	EXPECT_EQ(int(13 * 11.0f / 14.0f + 0.5f), g.width);
+	EXPECT_EQ(int(11 * 11.0f / 14.0f + 0.5f), g.bmwidth); // the button is 11 wide, advance 12
+	EXPECT_EQ(int(12 * 11.0f / 14.0f + 0.5f), g.width);
 	ASSERT_TRUE(g.bitmap.valid());
 	EXPECT_EQ(11, g.bitmap.height());
 	EXPECT_NE(nullptr, g.texture);
@@ -446,6 +454,6 @@ TEST(RenderFontCache, BdfCommandCodePointsDrawTheCommandGlyphs)
 		auto f = r.font("c.bdf");
 		render_font::glyph &g = f->get_char(0xE001);
 		EXPECT_EQ(int(14 * 10.0f / 14.0f + 0.5f), g.bmheight) << pass;
-		EXPECT_EQ(int(12 * 10.0f / 14.0f + 0.5f), g.bmwidth) << pass;
+		EXPECT_EQ(int(11 * 10.0f / 14.0f + 0.5f), g.bmwidth) << pass;
 	}
 }
