@@ -10,6 +10,9 @@
 extern int RLOOP;
 extern int ENDEXEC;
 
+#include <string>
+#include <vector>
+
 class emu_options;
 class layout_file;
 class osd_interface;
@@ -48,6 +51,10 @@ private:
 class emulator_info
 {
 public:
+	// the front end's start over an argument list: the exit code
+	static int start_frontend(emu_options &options, osd_interface &osd, std::vector<std::string> &args);
+	static int start_frontend(emu_options &options, osd_interface &osd, int argc, char *argv[]);
+
 	static const char *get_appname();
 	static const char *get_appname_lower();
 	static const char *get_configname();

@@ -15,6 +15,7 @@
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/viewgfx.h"
+#include "frontend/vorn.h"
 #include "host/osdcore.h"
 
 #include <algorithm>
@@ -238,8 +239,10 @@ void vorn_ui_manager::update_and_render(render_container &container)
 		}
 	}
 
-	if (phase >= machine_phase::RESET && m_cheat)
-		m_cheat->render_text(*this, container);
+	// the front end's cheat engine draws the texts of running cheats
+	if (phase >= machine_phase::RESET)
+		if (vorn_machine_manager *const manager = vorn_machine_manager::instance(); manager && manager->cheat())
+			manager->cheat()->render_text(*this, container);
 
 	m_handler_param = m_handler_callback ? m_handler_callback(container) : 0;
 
