@@ -123,6 +123,16 @@ int hexval(char c) noexcept
 
 render_font::glyph s_dummy_glyph;
 
+// float to int without overflow: fonts may give huge offsets and advances
+int saturate_int(float value) noexcept
+{
+	if (!(value > -2147483520.0f))
+		return (value != value) ? 0 : std::numeric_limits<int>::min();
+	if (value >= 2147483520.0f)
+		return std::numeric_limits<int>::max();
+	return int(value);
+}
+
 } // anonymous namespace
 
 
@@ -327,11 +337,11 @@ void render_font::get_scaled_bitmap_and_bounds(bitmap_argb32 &dest, float height
 {
 	glyph &g = get_char(chnum);
 	const float scale = m_scale * height;
-	bounds.min_x = int(scale * float(g.xoffs) * aspect);
+	bounds.min_x = saturate_int(scale * float(g.xoffs) * aspect);
 	bounds.min_y = 0;
-	const int w = int(scale * float(g.bmwidth) * aspect);
-	bounds.max_x = bounds.min_x + w - 1;
-	const int h = int(scale * float(m_height));
+	const int w = saturate_int(scale * float(g.bmwidth) * aspect);
+	bounds.max_x = int(std::clamp<std::int64_t>(std::int64_t(bounds.min_x) + w - 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+	const int h = saturate_int(scale * float(m_height));
 	bounds.max_y = h - 1;
 
 	if (dest.width() < w || dest.height() < h)
