@@ -109,8 +109,10 @@ public:
 	void init(running_machine &machine) override { inited = &machine; note("osd init"); }
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }
+	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
 
 	std::function<void (const char *)> note = [] (const char *) {};
+	std::function<void (std::vector<input_type_entry> &)> customize;
 	running_machine *inited = nullptr;
 	int updates = 0;
 	int input_updates = 0;
@@ -122,7 +124,9 @@ public:
 	using ui_manager::ui_manager;
 	void popup_time_string(int seconds, std::string message) override { popups.emplace_back(seconds, std::move(message)); }
 	void set_startup_text(const char *text, bool) override { startup_texts.emplace_back(text); }
+	bool is_menu_active() const override { return menu_active; }
 
+	bool menu_active = false;
 	std::vector<std::pair<int, std::string>> popups;
 	std::vector<std::string> startup_texts;
 };
