@@ -11,9 +11,11 @@
 #include "emu/render/texture.h"
 #include "emu/sound.h"
 #include "emu/system_list.h"
+#include "emu/uiinput.h"
 #include "emu/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/system_list.h"
 #include "frontend/ui/viewgfx.h"
 #include "frontend/vorn.h"
 #include "host/osdcore.h"
@@ -189,6 +191,12 @@ bool vorn_ui_manager::find_mouse_point(render_container &container, float &x, fl
 {
 	(void)container;
 	x = y = -1.0f;
+	std::int32_t px = 0, py = 0;
+	bool button = false;
+	render_target *const target = machine().ui_input().find_mouse(&px, &py, &button);
+	// mapping the target's pixels into the container comes with the render
+	// targets; until then no target can be mapped
+	(void)target;
 	return false;
 }
 
@@ -199,7 +207,7 @@ int vorn_ui_manager::ui_target_height() const
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)
 {
-	(void)options;
+	ui::system_list::instance().cache_data(options);
 }
 
 float vorn_ui_manager::compressor_scale() const

@@ -146,10 +146,11 @@ public:
 	const feature_set &imperfect_features() const noexcept { return m_imperfect_features; }
 
 protected:
-	// Neighbours that are not there yet; their real calls replace these.
-	// The pointer's position in container coordinates; false without one.
+	// What the frame pass asks of its neighbours, replaceable by tests.
+	// The pointer's position in container coordinates; false without one
+	// (always, until render targets can map their pixels).
 	virtual bool find_mouse_point(render_container &container, float &x, float &y);
-	// the UI target's height in pixels
+	// the UI target's height in pixels (480 until render targets exist)
 	virtual int ui_target_height() const;
 	// hands the UI options to the system list
 	virtual void cache_system_list_data(ui_options &options);
