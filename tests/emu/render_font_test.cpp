@@ -75,7 +75,60 @@ std::vector<std::uint32_t> pixels(const bitmap_argb32 &b)
 	return result;
 }
 
+// A host font that knows one name and draws only 'A'.
+class host_font : public osd_font
+{
+public:
+	explicit host_font(int &asked) : m_asked(asked) { }
+	bool open(std::string const &font_path, std::string_view name, int &height) override
+	{
+		(void)font_path;
+		height = 12;
+		return name == "hostfont";
+	}
+	void close() override { }
+	bool get_bitmap(char32_t chnum, bitmap_argb32 &bitmap, std::int32_t &width, std::int32_t &xoffs, std::int32_t &yoffs) override
+	{
+		++m_asked;
+		if (chnum != 'A')
+			return false;
+		bitmap.allocate(3, 12);
+		bitmap.fill(0xffffffff);
+		width = 7;
+		xoffs = 1;
+		yoffs = -2;
+		return true;
+	}
+
+private:
+	int &m_asked;
+};
+
 } // anonymous namespace
+
+TEST(RenderFont, HostFontFirst)
+{
+	font_rig r;
+	int asked = 0;
+	r.machine.osd.make_font = [&asked] { return std::make_unique<host_font>(asked); };
+	auto f = r.font("hostfont");
+	ASSERT_EQ(render_font::format::OSD, f->source());
+	EXPECT_EQ(12, f->pixel_height());
+	EXPECT_FLOAT_EQ(1.0f / 12.0f, f->scale());
+	render_font::glyph &a = f->get_char('A');
+	EXPECT_EQ(7, a.width);
+	EXPECT_EQ(1, a.xoffs);
+	EXPECT_EQ(3, a.bmwidth);
+	EXPECT_NE(nullptr, a.texture);
+	// a glyph the host cannot draw is asked for once
+	EXPECT_EQ(-1, f->get_char('B').bmwidth);
+	EXPECT_EQ(nullptr, f->get_char('B').texture);
+	EXPECT_EQ(2, asked);
+	// command glyphs at nine tenths of the scaled size
+	EXPECT_EQ(int(14 * (12.0f / 14.0f * 0.9f) + 0.5f), f->get_char(0xE001).bmheight);
+	// a name the host does not know goes on to the BDF files and the built-in font
+	EXPECT_EQ(render_font::format::CACHED, r.font("other.bdf")->source());
+}
 
 TEST(RenderFont, BuiltInFontWhenNoneOrMissing)
 {
