@@ -8,6 +8,7 @@
 #include "emu/render/container.h"
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
+#include "emu/render/target.h"
 #include "emu/render/texture.h"
 #include "emu/sound.h"
 #include "emu/system_list.h"
@@ -194,15 +195,14 @@ bool vorn_ui_manager::find_mouse_point(render_container &container, float &x, fl
 	std::int32_t px = 0, py = 0;
 	bool button = false;
 	render_target *const target = machine().ui_input().find_mouse(&px, &py, &button);
-	// mapping the target's pixels into the container comes with the render
-	// targets; until then no target can be mapped
-	(void)target;
-	return false;
+	return target && target->map_point_container(px, py, container, x, y);
 }
 
 int vorn_ui_manager::ui_target_height() const
 {
-	return 480;
+	// before the host layer makes its window there is no target to ask
+	const render_target *const target = machine().render().ui_target();
+	return (target && target->height() > 0) ? target->height() : 480;
 }
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)

@@ -147,10 +147,9 @@ public:
 
 protected:
 	// What the frame pass asks of its neighbours, replaceable by tests.
-	// The pointer's position in container coordinates; false without one
-	// (always, until render targets can map their pixels).
+	// The pointer's position in container coordinates; false without one.
 	virtual bool find_mouse_point(render_container &container, float &x, float &y);
-	// the UI target's height in pixels (480 until render targets exist)
+	// the UI target's height in pixels (480 while there is no target)
 	virtual int ui_target_height() const;
 	// hands the UI options to the system list
 	virtual void cache_system_list_data(ui_options &options);
