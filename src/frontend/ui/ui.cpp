@@ -207,6 +207,7 @@ int vorn_ui_manager::ui_target_height() const
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)
 {
+	// builds in the background; a second start does nothing
 	ui::system_list::instance().cache_data(options);
 }
 
