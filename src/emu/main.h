@@ -64,6 +64,15 @@ public:
 	// layout documents hand their first script here; scripts are not run
 	static void layout_script_cb(layout_file &layout, const char *script);
 
+	// called by every video frame update
+	static void draw_user_interface(running_machine &machine);
+	static void periodic_check();
+	static bool frame_hook();
+	// whether the program runs without a front end of its own
+	static bool standalone();
+	static const char *get_bare_build_version();
+	static const char *get_build_version();
+
 	// the front end installs the system selection menu here
 	static inline void (*s_ui_chooser)(running_machine &machine) = nullptr;
 

@@ -263,6 +263,37 @@ const char *vorn_machine_manager::next_system_name(bool &pending) const
 }
 
 
+void emulator_info::draw_user_interface(running_machine &machine)
+{
+	// the user interface draws itself into its container once it can
+	(void)machine;
+}
+
+void emulator_info::periodic_check()
+{
+}
+
+bool emulator_info::frame_hook()
+{
+	return false;
+}
+
+bool emulator_info::standalone()
+{
+	return false;
+}
+
+const char *emulator_info::get_bare_build_version()
+{
+	return bare_build_version;
+}
+
+const char *emulator_info::get_build_version()
+{
+	return build_version;
+}
+
+
 bool retro_start_failed()
 {
 	return g_start_failed;
@@ -374,18 +405,10 @@ void retro_finish()
 {
 	std::printf("retro_finish begin\n");
 	std::fflush(stdout);
-	if (retro_global_machine)
-	{
-		// a machine whose start failed has already run its exit
-		if (!g_start_failed)
-			retro_global_machine->retro_machineexit();
-		delete retro_global_machine;
-		retro_global_machine = nullptr;
-	}
-	delete retro_global_config;
-	retro_global_config = nullptr;
-	if (vorn_machine_manager *const manager = vorn_machine_manager::instance())
-		manager->set_machine(nullptr);
+	// a machine whose start failed has already run its exit
+	if (retro_global_machine && !g_start_failed)
+		retro_global_machine->retro_machineexit();
+	free_machineconfig();
 	g_start_failed = false;
 	free_man();
 	std::printf("retro_finish end\n");

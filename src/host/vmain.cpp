@@ -18,7 +18,25 @@ constexpr auto H = core_options::option_type::HEADER;
 constexpr auto B = core_options::option_type::BOOLEAN;
 constexpr auto S = core_options::option_type::STRING;
 
-std::unique_ptr<retro_osd_interface> g_osd;
+// The option set and the platform object over it: the object goes first,
+// also when the library is unloaded without a tear-down.
+struct start_state
+{
+	retro_options options;
+	std::unique_ptr<retro_osd_interface> osd;
+
+	~start_state() { osd.reset(); }
+};
+
+start_state *g_state = nullptr;
+
+start_state &state()
+{
+	// built once, safely against concurrent first calls, kept for the process
+	static start_state s_state;
+	g_state = &s_state;
+	return s_state;
+}
 
 } // anonymous namespace
 
@@ -82,15 +100,14 @@ retro_osd_interface *retro_global_osd = nullptr;
 
 retro_options &retro_global_options()
 {
-	// built once, safely against concurrent first calls, kept for the process
-	static retro_options s_options;
-	return s_options;
+	return state().options;
 }
 
 void retro_release_osd()
 {
 	retro_global_osd = nullptr;
-	g_osd.reset();
+	if (g_state)
+		g_state->osd.reset();
 }
 
 namespace {
@@ -126,13 +143,14 @@ int vmain(int argc, char *argv[])
 	retro_release_osd();
 	forget_mounted_images(options);
 
-	g_osd = std::make_unique<retro_osd_interface>(options);
-	retro_global_osd = g_osd.get();
+	state().osd = std::make_unique<retro_osd_interface>(options);
+	retro_osd_interface &osd = *state().osd;
+	retro_global_osd = &osd;
 
 	retro_output handler;
 	osd_output::push(&handler);
-	g_osd->register_options();
-	int const result = emulator_info::start_frontend(options, *g_osd, args);
+	osd.register_options();
+	int const result = emulator_info::start_frontend(options, osd, args);
 	osd_output::pop(&handler);
 	return result;
 }

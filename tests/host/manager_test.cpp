@@ -2,6 +2,7 @@
 // its restarts, the teardown and the overclock walk.
 #include "start_fixture.h"
 
+#include "demo_rom_set.h"
 #include "emu/device_fixture.h"
 
 #include "emu/cpu_device.h"
@@ -23,7 +24,13 @@ struct recording_ui : ui_manager
 {
 	explicit recording_ui(running_machine &machine, std::vector<std::string> &calls) : ui_manager(machine), m_calls(calls) {}
 	void set_startup_text(const char *text, bool force) override { m_calls.push_back(std::string("startup ") + text + (force ? " forced" : "")); }
-	void initialize(running_machine &) override { m_calls.push_back("initialize"); }
+	void initialize(running_machine &) override
+	{
+		// the index, the favourites and the cheat engine come before it
+		vorn_machine_manager *const manager = vorn_machine_manager::instance();
+		bool const companions = manager->inifile() && manager->favorite() && manager->cheat() && manager->autoboot_timer();
+		m_calls.push_back(companions ? "initialize" : "initialize without companions");
+	}
 	void display_startup_screens(bool first) override { m_calls.push_back(first ? "screens first" : "screens again"); }
 	std::vector<std::string> &m_calls;
 };
@@ -236,6 +243,60 @@ TEST(overclock_walk, FindsTheFirstProcessorDepthFirst)
 	devtest::tree none;
 	none.add(none.root(), "plain");
 	EXPECT_EQ(first_cpu(none.root()), nullptr);
+}
+
+} // anonymous namespace
+
+#include "host/retro_osd.h"
+
+namespace {
+
+// A platform object whose video cannot start.
+struct no_video_osd : retro_osd_interface
+{
+	using retro_osd_interface::retro_osd_interface;
+	bool video_init() override { return false; }
+};
+
+TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
+{
+	no_video_osd osd(retro_global_options());
+	osd.register_options();
+	retro_manager = vorn_machine_manager::instance(retro_global_options(), osd);
+	int code;
+	std::string errors;
+	{
+		devtest::capture_output capture;
+		code = retro_manager->execute();
+		for (std::string const &line : capture.on(OSD_OUTPUT_CHANNEL_ERROR))
+			errors += line;
+	}
+	EXPECT_EQ(code, 3);
+	EXPECT_NE(errors.find("video_init: Initialization failed!"), std::string::npos) << errors;
+	EXPECT_TRUE(retro_start_failed());
+	// the failed machine never runs a frame, and the teardown skips its exit
+	retro_frame_step();
+	::testing::internal::CaptureStdout();
+	retro_finish();
+	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "retro_finish begin\nretro_finish end\n");
+}
+
+TEST_F(manager_test, OverclockScalesTheFirstProcessor)
+{
+	copy_demo_rom_set(dir / "cdimono1");
+	ASSERT_EQ(start({ "cdimono1", "-rompath", dir.string(), "-nothrottle" }), 0) << log_text();
+	cpu_device *const cpu = first_cpu(machine().root_device());
+	ASSERT_NE(cpu, nullptr);
+	EXPECT_STREQ(cpu->tag(), ":maincpu");
+	struct { int percent; double scale; } const cases[] = { { 75, double(0.75f) }, { 150, 1.5 }, { 30, double(0.29999998f) } /* single precision, as the host option asks */, { 100, 1.0 } };
+	for (auto const &c : cases)
+	{
+		cpu_overclock = c.percent;
+		update_runtime_variables();
+		EXPECT_EQ(cpu->clock_scale(), c.scale) << c.percent;
+	}
+	// and the machine still runs frames
+	step();
 }
 
 } // anonymous namespace

@@ -7,25 +7,14 @@
 #include "host/osd_options.h"
 #include "host/osdcore.h"
 
+#include "emu/device_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// Collects the error channel while it is on top of the stack.
-struct error_capture : osd_output
-{
-	error_capture() { osd_output::push(this); }
-	~error_capture() override { osd_output::pop(this); }
-	void output_callback(osd_output_channel channel, pack const &args) override
-	{
-		if (channel == OSD_OUTPUT_CHANNEL_ERROR)
-			errors.push_back(util::string_format(args));
-	}
-	std::vector<std::string> errors;
-};
 
 class monitor_test : public ::testing::Test
 {
@@ -116,16 +105,17 @@ TEST_F(monitor_test, AspectTexts)
 	};
 	for (auto const &c : cases)
 	{
-		error_capture capture;
+		devtest::capture_output capture;
 		EXPECT_FLOAT_EQ(monitor_module_base::get_aspect(c.def, c.per, true), c.aspect) << c.per;
+		std::vector<std::string> const errors = capture.on(OSD_OUTPUT_CHANNEL_ERROR);
 		if (c.error)
 		{
-			ASSERT_EQ(capture.errors.size(), 1u) << c.per;
-			EXPECT_EQ(capture.errors[0], std::string("Illegal aspect ratio value = ") + c.per + "\n");
+			ASSERT_EQ(errors.size(), 1u) << c.per;
+			EXPECT_EQ(errors[0], std::string("Illegal aspect ratio value = ") + c.per + "\n");
 		}
 		else
 		{
-			EXPECT_TRUE(capture.errors.empty()) << c.per;
+			EXPECT_TRUE(errors.empty()) << c.per;
 		}
 	}
 }

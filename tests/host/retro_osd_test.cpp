@@ -37,6 +37,19 @@ TEST_F(retro_osd_test, DefaultsSelectTheHostModules)
 	EXPECT_STREQ(retro_global_options().description("monitorprovider"), "monitor discovery method: retro");
 }
 
+TEST_F(retro_osd_test, MachineExitEndsTheModules)
+{
+	ASSERT_EQ(start({ "-nothrottle" }), 0);
+	auto *const monitor = dynamic_cast<monitor_module_base *>(retro_global_osd->monitor());
+	ASSERT_NE(monitor, nullptr);
+	EXPECT_TRUE(monitor->initialized());
+	EXPECT_EQ(monitor->list().size(), 1u);
+	retro_finish();
+	// the exit notifier ran the platform object's exit
+	EXPECT_FALSE(monitor->initialized());
+	EXPECT_TRUE(monitor->list().empty());
+}
+
 TEST_F(retro_osd_test, SoundOptionSelectsOrFallsBack)
 {
 	ASSERT_EQ(start({ "-nothrottle", "-sound", "none" }), 0);

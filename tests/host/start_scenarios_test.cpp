@@ -2,6 +2,7 @@
 // script: a system folder S with the demo ROM set, a save folder V, discs
 // written here.
 #include "../tools/testhost_run.h"
+#include "demo_rom_set.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct scenario_result
+// The test host's report after the plug-in's own standard output.
+struct scenario_result : testhost_result
 {
-	int exit_code = -1;
-	std::string text;   // the plug-in's standard output, then the report
-	std::vector<std::string> lines;
+	std::string text;
 
-	bool has(const std::string &line) const
-	{
-		for (auto const &l : lines)
-			if (l == line)
-				return true;
-		return false;
-	}
 	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
 	std::size_t position(const std::string &part, std::size_t from = 0) const { return text.find(part, from); }
 	int count(const std::string &part) const
@@ -53,14 +46,7 @@ protected:
 	{
 		root = testhost_scratch_dir() / "start";
 		fs::remove_all(root);
-		fs::path const bios = root / "S/kiro_cdi/bios/cdimono1";
-		fs::create_directories(bios);
-		for (auto const &entry : fs::directory_iterator(KIRO_DEMO_CONTENT))
-		{
-			std::string const name = entry.path().filename().string();
-			if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
-				fs::copy_file(entry.path(), bios / name);
-		}
+		copy_demo_rom_set(root / "S/kiro_cdi/bios/cdimono1");
 		// two small data discs and a junk container
 		write_file(root / "c/disc1.iso", std::string(2048 * 32, '\0'));
 		write_file(root / "c/sub/disc2.bin", std::string(2352 * 32, '\0'));
@@ -216,6 +202,54 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1/auto.sta")) << r.text;
 	EXPECT_EQ(r.count("\nload true"), 2) << r.text;
+}
+
+} // anonymous namespace
+
+namespace {
+
+class ini_scenarios : public start_scenarios
+{
+protected:
+	void TearDown() override { fs::remove_all(root / "S/kiro_cdi/ini"); }
+	void ini(const std::string &name, const std::string &text) { write_file(root / "S/kiro_cdi/ini" / name, text); }
+};
+
+TEST_F(ini_scenarios, ReadconfigReadsTheStandardFilesAtEachReading)
+{
+	ini("cdimono1.ini", "nosuchoption 1\n");
+	auto on = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(on.has("load true")) << on.text;
+	// the early hash-path pass, the front end and the manager each read them
+	for (const char *name : { "horizont", "console", "raster", "source/cdi", "cdimono1" })
+		EXPECT_EQ(on.count(std::string("log 0 Attempting load of ") + name + ".ini\n"), 3) << name << on.text;
+	EXPECT_EQ(on.count("log 0 Attempting load of tulk.ini\n"), 6);
+	EXPECT_TRUE(on.contains("log 0 Parsing cdimono1.ini"));
+	EXPECT_TRUE(on.contains("log 3 Error in command line:")) << on.text;
+
+	auto off = run("content " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(off.has("load true"));
+	EXPECT_FALSE(off.contains("Attempting load of"));
+	EXPECT_FALSE(off.contains("Parsing cdimono1.ini"));
+}
+
+TEST_F(ini_scenarios, PluginNamedInTheIniStopsTheStart)
+{
+	ini("tulk.ini", "plugin foo\n");
+	auto r = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(r.has("load false")) << r.text;
+	EXPECT_TRUE(r.contains("log 3 Fatal error: Could not load plugin: foo")) << r.text;
+	EXPECT_TRUE(r.contains("log 1 RES:3"));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(ini_scenarios, MalformedPluginIniIsReportedAndTheLoadGoesOn)
+{
+	// a last line without a value and without a line end
+	ini("plugin.ini", "x 1\nbroken");
+	auto r = run("content " + C("disc1.iso") + "\nframes 1\n");
+	EXPECT_TRUE(r.contains("**Error loading plugin.ini**")) << r.text;
+	EXPECT_TRUE(r.has("load true"));
 }
 
 } // anonymous namespace

@@ -3,6 +3,7 @@
 #include "start_fixture.h"
 
 #include "emu/emuopts.h"
+#include "emu/main.h"
 #include "frontend/clifront.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
@@ -125,6 +126,8 @@ TEST_F(vmain_test, OptionTablesAndDefaults)
 	EXPECT_STREQ(retro_global_options().value("inipath"), "$HOME/.tulk;.;ini");
 	EXPECT_STREQ(retro_global_options().value("scalemode"), "none");
 	EXPECT_STREQ(retro_global_options().value("joy_idx8"), "auto");
+	EXPECT_EQ(std::string(emulator_info::get_build_version()), std::string(emulator_info::get_bare_build_version()) + " (vazaziza)");
+	EXPECT_FALSE(emulator_info::standalone());
 
 	// "lx" is the short name of the XML listing verb
 	EXPECT_EQ(start({ "-lx" }), 6);

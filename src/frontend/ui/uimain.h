@@ -30,6 +30,8 @@ public:
 	// menu framework draws it
 	void set_forced_menu(const char *name) noexcept { m_forced_menu = name; }
 	const char *forced_menu() const noexcept { return m_forced_menu; }
+	// empties the menu stack
+	virtual void menu_reset() { }
 
 private:
 	running_machine &m_machine;
