@@ -14,6 +14,7 @@
 #include "emu/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/system_list.h"
 #include "frontend/ui/viewgfx.h"
 #include "host/osdcore.h"
 
@@ -198,7 +199,8 @@ int vorn_ui_manager::ui_target_height() const
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)
 {
-	(void)options;
+	// builds in the background; a second start does nothing
+	ui::system_list::instance().cache_data(options);
 }
 
 float vorn_ui_manager::compressor_scale() const
