@@ -10,6 +10,8 @@
 #include "emu/save_machine_fixture.h"
 #include "emu/screen.h"
 
+#include "layout_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,7 +39,7 @@ struct packed_layout
 };
 
 // The CD-i players' six views.
-extern const char cdi_layout[];
+using laytest::cdi_layout;
 
 // The screens draw these colours.
 constexpr std::uint32_t MAIN_COLOUR = 0xff30c050;
