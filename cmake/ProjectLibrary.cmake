@@ -20,6 +20,9 @@ function(project_library name dir)
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
+  # The libraries form cycles several levels deep (util, host, front end,
+  # emulator core, systems): the linker must see each cycle more than twice.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 
   if(KIRO_BUILD_TESTS)
     set(PL_NAME ${name})

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds the sanitizer preset
-# once, runs every test there and checks with clang that every source the
-# fuzz preset compiles is accepted. Prints the time of each stage at the
-# end of every run, passed or not, with the failing test cases by name.
+# once, runs every test there, builds and runs the tests labelled "threads"
+# under ThreadSanitizer (the tsan preset builds only those programs) and
+# checks with clang that every source the fuzz preset compiles is accepted.
+# Prints the time of each stage at the end of every run, passed or not, with
+# the failing test cases by name.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +30,8 @@ summary() {
 	[[ -n "$current" ]] && printf '   %-10s %5d s  (failed)\n' "$current" $(($(date +%s) - stage_start))
 	echo "   all        $(printf '%5d' $(($(date +%s) - run_start))) s on $(nproc) cores"
 	local log=build/sanitizer/Testing/Temporary/LastTest.log
-	if [[ "$current" == test && -r "$log" ]]; then
+	[[ "$current" == tsan ]] && log=build/tsan/Testing/Temporary/LastTest.log
+	if [[ ( "$current" == test || "$current" == tsan ) && -r "$log" ]]; then
 		echo "== failing cases"
 		grep -h '^\[  FAILED  \]' "$log" | grep -v ' tests\?, listed below' |
 			sed -E 's/ \([0-9]+ ms\)$//; s/^/   /' | sort -u || true
@@ -52,6 +55,12 @@ done_stage
 
 begin test
 ctest --preset sanitizer -j "$jobs"
+done_stage
+
+begin tsan
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 done_stage
 
 begin clang

@@ -1,11 +1,19 @@
 // cdimono1's bus under records of (window, offset, kind, value, delay),
 // replayed by a fixed 68000 driver in the BIOS against the board's device
 // windows, the processor's register window and the display planes above
-// the vectors, for at most ten frames: nothing may crash, hang or trip a
-// sanitizer.
+// the vectors, with the demo disc in the drive, for at most ten frames:
+// nothing may crash, hang or trip a sanitizer.
 #include "systems/drivers/cdi_rig.h"
 
+#include "demo_content.h"
+#include "devices/imagedev/cdromimg.h"
 #include "m68kasm/driver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <algorithm>
 #include <cstddef>
@@ -28,6 +36,20 @@ constexpr std::uint32_t TABLE = 0xd00000;
 constexpr std::size_t RECORD_BYTES = 8;
 constexpr std::size_t MAX_RECORDS = 512;
 
+// The demo disc, written once per process and removed at its end.
+const std::string &demo_disc()
+{
+	static const std::filesystem::path folder =
+			std::filesystem::temp_directory_path() / ("cdimono1_bus_" + std::to_string(::getpid()));
+	static const std::string cue = [] {
+		std::string error;
+		std::string path = demo::write_disc(folder, discw::container::cue, {}, error);
+		std::atexit([] { std::error_code ec; std::filesystem::remove_all(folder, ec); });
+		return path;
+	}();
+	return cue;
+}
+
 } // anonymous namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -37,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	cdirig::rig r(driver_cdimono1, roms);
 	if (!r.start())
 		return 0;
+	if (!demo_disc().empty())
+		r.device<cdrom_image_device>("cdrom").load(demo_disc());
 
 	address_space &space = r.program();
 	const std::size_t records = std::min(size / RECORD_BYTES, MAX_RECORDS);

@@ -340,6 +340,14 @@ void emu_options::select_system(const game_driver *selected)
 
 void emu_options::set_software(std::string &&name)
 {
+	// a set without software options only keeps the name: looking it up
+	// would report near matches for a text that is no software name
+	if (m_support != option_support::full)
+	{
+		m_software_name = std::move(name);
+		return;
+	}
+
 	software_options softlist_opts = evaluate_initial_softlist_options(name);
 
 	// a slot value can add the slots and images later values need, so

@@ -6,6 +6,7 @@
 #include "emu/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "emu/machine.h"
+#include "util/corestr.h"
 #include "util/strformat.h"
 
 #include <bit>
@@ -280,12 +281,15 @@ device_t *ioport_field::device() const noexcept
 
 std::vector<char32_t> ioport_field::keyboard_codes(int which) const
 {
-	std::vector<char32_t> result;
 	if (which < 0 || which >= 4)
-		return result;
-	for (char32_t ch : m_chars[which])
-		if (ch)
-			result.push_back(ch);
+		throw emu_fatalerror("Tried to access keyboard_code with out-of-range index %d\n", which);
+	std::vector<char32_t> result;
+	if (m_chars[which][0])
+	{
+		result.push_back(m_chars[which][0]);
+		if (m_chars[which][1])
+			result.push_back(m_chars[which][1]);
+	}
 	return result;
 }
 
@@ -389,7 +393,7 @@ void ioport_field::init_live_state(analog_field *analog)
 
 ioport_field_live::ioport_field_live(ioport_field &field, analog_field *analog_part) :
 	analog(analog_part),
-	seq{ field.defseq(SEQ_TYPE_STANDARD), field.defseq(SEQ_TYPE_INCREMENT), field.defseq(SEQ_TYPE_DECREMENT) },
+	seq{ field.own_seq(SEQ_TYPE_STANDARD), field.own_seq(SEQ_TYPE_INCREMENT), field.own_seq(SEQ_TYPE_DECREMENT) },
 	value(field.defvalue()),
 	toggle(field.toggle())
 {
@@ -402,6 +406,16 @@ ioport_field_live::ioport_field_live(ioport_field &field, analog_field *analog_p
 			joydir = joystick->add_axis(field);
 		}
 	}
+
+	// keys without a name of their own are called by their characters
+	if (field.type_class() == INPUT_CLASS_KEYBOARD && !field.specific_name())
+	{
+		for (int which = 0; which < 4 && !field.keyboard_codes(which).empty(); ++which)
+			name += util::string_format("%-*s ", 2, field.key_name(which));
+		name = std::string(strtrimspace(name));
+		if (name.empty())
+			name = "Unnamed Key";
+	}
 }
 
 dynamic_field::dynamic_field(ioport_field &field) noexcept :
@@ -409,19 +423,6 @@ dynamic_field::dynamic_field(ioport_field &field) noexcept :
 	m_shift(field.mask() ? std::uint8_t(std::countr_zero(field.mask())) : 0),
 	m_oldval(field.defvalue() >> m_shift)
 {
-}
-
-analog_field::analog_field(ioport_field &field) noexcept :
-	m_field(&field),
-	m_shift(field.mask() ? std::uint8_t(std::countr_zero(field.mask())) : 0)
-{
-}
-
-int digital_joystick::add_axis(ioport_field &field)
-{
-	const int direction = (field.type() - IPT_JOYSTICK_UP) % 4;
-	m_field[direction].push_front(&field);
-	return direction;
 }
 
 ioport_port_live::ioport_port_live(ioport_port &port)
@@ -437,14 +438,6 @@ ioport_port_live::ioport_port_live(ioport_port &port)
 			writelist.emplace_back(field);
 		field.init_live_state(analog);
 	}
-}
-
-digital_joystick &ioport_manager::digjoystick(int player, int number)
-{
-	for (digital_joystick &joystick : m_joystick_list)
-		if (joystick.player() == player && joystick.number() == number)
-			return joystick;
-	return m_joystick_list.emplace_back(player, number);
 }
 
 
@@ -502,11 +495,14 @@ ioport_port::ioport_port(std::string tag) :
 
 ioport_manager *ioport_port::manager() const noexcept
 {
+	if (m_owner)
+		return m_owner;
 	return (m_device && m_device->has_running_machine()) ? &m_device->machine().ioport() : nullptr;
 }
 
-void ioport_port::init_live_state()
+void ioport_port::init_live_state(ioport_manager *owner)
 {
+	m_owner = owner;
 	m_live = std::make_unique<ioport_port_live>(*this);
 }
 

@@ -4,10 +4,12 @@
 #ifndef KIRO_EMU_IOPORT_H
 #define KIRO_EMU_IOPORT_H
 
+#include "emu/attotime.h"
 #include "emu/input.h"
 
 #include <cstdint>
 #include <ctime>
+#include <array>
 #include <initializer_list>
 #include <list>
 #include <map>
@@ -22,6 +24,13 @@ class digital_joystick;
 class ioport_field;
 class ioport_manager;
 class ioport_port;
+class emu_file;
+class input_type_entry;
+namespace util { class read_stream; class write_stream; }
+class running_machine;
+namespace util { namespace xml { class data_node; class file; } }
+enum class config_type : int;
+enum class config_level : int;
 
 namespace emu { template <typename Signature> class device_delegate; }
 
@@ -103,6 +112,17 @@ enum ioport_group : std::uint32_t
 	IPG_OTHER,
 	IPG_TOTAL_GROUPS,
 	IPG_INVALID
+};
+
+// How a field is shown to the user.
+enum ioport_type_class : int
+{
+	INPUT_CLASS_INTERNAL = 0,
+	INPUT_CLASS_KEYBOARD,
+	INPUT_CLASS_CONTROLLER,
+	INPUT_CLASS_CONFIG,
+	INPUT_CLASS_DIPSWITCH,
+	INPUT_CLASS_MISC
 };
 
 // Kinds of a field's or type's sequence.
@@ -416,8 +436,10 @@ public:
 	bool is_digital_joystick() const noexcept { return m_type > IPT_DIGITAL_JOYSTICK_FIRST && m_type < IPT_DIGITAL_JOYSTICK_LAST; }
 
 	// The characters a key posts in one shift state (0 to 3): the main one
-	// and its alternative, without empty slots.
+	// and its alternative; empty when the slot is. Another state is fatal.
 	std::vector<char32_t> keyboard_codes(int which) const;
+	// the name of the key of a shift state
+	std::string key_name(int which) const;
 	char32_t character(int which, int alternative) const noexcept
 	{
 		return (which >= 0 && which < 4 && alternative >= 0 && alternative < 2) ? m_chars[which][alternative] : 0;
@@ -425,7 +447,43 @@ public:
 
 	// The field's own default binding of a kind; one starting with the
 	// default marker stands for the type's sequence.
-	const input_seq &defseq(input_seq_type kind) const noexcept { return m_seq[kind]; }
+	const input_seq &own_seq(input_seq_type kind) const noexcept { return m_seq[kind]; }
+	// the default binding resolved against the type's current sequence
+	const input_seq &defseq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept;
+	void set_defseq(input_seq_type kind, const input_seq &seq) noexcept { m_seq[kind] = seq; }
+	// the binding in force
+	const input_seq &seq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept;
+
+	// the display name, the class and the current setting's name
+	std::string name() const;
+	ioport_type_class type_class() const noexcept;
+	const char *setting_name() const;
+	bool has_previous_setting() const;
+	void select_previous_setting();
+	bool has_next_setting() const;
+	void select_next_setting();
+
+	// what menus may change on a field
+	struct user_settings
+	{
+		port_value_t value = 0;
+		input_seq seq[SEQ_TYPE_TOTAL];
+		std::string cfg[SEQ_TYPE_TOTAL];
+		std::int32_t sensitivity = 0;
+		std::int32_t delta = 0;
+		std::int32_t centerdelta = 0;
+		bool reverse = false;
+		bool toggle = false;
+	};
+	void get_user_settings(user_settings &settings) const;
+	void set_user_settings(const user_settings &settings);
+
+	// a value set from outside: analog fields take it as a program value,
+	// others as pressed (non-zero) or released
+	void set_value(port_value_t value);
+	bool digital_value() const noexcept { return m_digital_value; }
+	// one frame of a field: its bits go into the port's digital value
+	void frame_update(port_value_t &digital);
 	// adds an alternative (the first replaces the default marker)
 	ioport_field &add_code(input_seq_type kind, input_code code) noexcept { m_seq[kind] |= code; return *this; }
 
@@ -443,9 +501,9 @@ public:
 
 	// whether the field's condition holds
 	bool enabled() const { return m_condition.eval(); }
-	// The aiming position, 0.0 to 1.0 across the screen. Until analog
-	// fields exist it is the value handed to set_crosshair_value.
-	float crosshair_read() const noexcept { return m_crosshair_value; }
+	// The aiming position, 0.0 to 1.0 across the screen; a field without
+	// analog part gives the value handed to set_crosshair_value.
+	float crosshair_read() const;
 
 	// Fills the DIP locations from a text such as "SW1:1,2,!3"; problems go
 	// to the error text.
@@ -513,6 +571,7 @@ private:
 	std::uint8_t m_way = 0;
 	char32_t m_chars[4][2] = { };
 	float m_crosshair_value = 0.0f;
+	bool m_digital_value = false;
 	input_seq m_seq[SEQ_TYPE_TOTAL] = { { input_seq::default_code }, { input_seq::default_code }, { input_seq::default_code } };
 	std::unique_ptr<ioport_field_live> m_live;
 };
@@ -546,6 +605,12 @@ public:
 	ioport_field &field() const noexcept { return *m_field; }
 	std::uint8_t shift() const noexcept { return m_shift; }
 	port_value_t oldval() const noexcept { return m_oldval; }
+	port_value_t &oldval() noexcept { return m_oldval; }
+
+	// merges the read callback's bits into a port value
+	void read(port_value_t &result);
+	// calls the write callback when the field's bits of the value changed
+	void write(port_value_t value);
 
 private:
 	ioport_field *m_field;
@@ -554,18 +619,67 @@ private:
 };
 
 
-// An analog field's running state; it grows with the live input code.
+// An analog field's running state: host axes and keys accumulate into a
+// fixed-point position once per frame, turned into field bits on reads.
 class analog_field
 {
+	friend class ioport_manager;
 public:
-	explicit analog_field(ioport_field &field) noexcept;
+	explicit analog_field(ioport_field &field);
 
 	ioport_field &field() const noexcept { return *m_field; }
 	std::uint8_t shift() const noexcept { return m_shift; }
+	std::int32_t sensitivity() const noexcept { return m_sensitivity; }
+	bool reverse() const noexcept { return m_reverse; }
+	std::int32_t delta() const noexcept { return m_delta; }
+	std::int32_t centerdelta() const noexcept { return m_centdelta; }
+	// a sensitivity of 0 would divide by zero later and is not taken
+	void set_sensitivity(std::int32_t value) noexcept { if (value) m_sensitivity = value; }
+	void set_reverse(bool value) noexcept { m_reverse = value; }
+	void set_delta(std::int32_t value) noexcept { m_delta = value; }
+	void set_centerdelta(std::int32_t value) noexcept { m_centdelta = value; }
+
+	std::int32_t accum() const noexcept { return m_accum; }
+	std::int32_t previous() const noexcept { return m_previous; }
+	bool absolute() const noexcept { return m_absolute; }
+	bool wraps() const noexcept { return m_wraps; }
+	bool interpolate() const noexcept { return m_interpolate; }
+	std::int32_t minval() const noexcept { return m_adjmin; }
+	std::int32_t maxval() const noexcept { return m_adjmax; }
+
+	void frame_update(running_machine &machine);
+	void read(port_value_t &result);
+	std::int32_t apply_settings(std::int32_t value) const noexcept;
+	float crosshair_read() const;
+	void set_value(std::int32_t value) noexcept { m_prog = value; m_was_written = true; }
+
+	// the saved and recorded values, restored with their limits
+	struct state
+	{
+		std::int32_t accum, previous, previousanalog, prog;
+		bool lastdigital, was_written;
+	};
+	state get_state() const noexcept { return { m_accum, m_previous, m_previousanalog, m_prog, m_lastdigital, m_was_written }; }
+	void set_state(const state &st) noexcept;
+	// a recorded frame's values
+	void set_recorded(std::int32_t accum, std::int32_t previous, std::int32_t sensitivity, bool reverse) noexcept;
 
 private:
+	std::int32_t apply_min_max(std::int32_t value) const noexcept;
+	std::int32_t apply_sensitivity(std::int32_t value) const noexcept;
+	std::int32_t apply_inverse_sensitivity(std::int32_t value) const noexcept;
+
 	ioport_field *m_field;
 	std::uint8_t m_shift;
+	std::int32_t m_adjdefvalue, m_adjmin, m_adjmax;
+	std::int32_t m_sensitivity;
+	bool m_reverse;
+	std::int32_t m_delta, m_centdelta;
+	std::int32_t m_accum = 0, m_previous = 0, m_previousanalog = 0, m_prog = 0;
+	std::int32_t m_minimum = -65536, m_maximum = 65536, m_center = 0, m_reverse_val = 0;
+	std::int64_t m_scalepos = 0, m_scaleneg = 0, m_keyscalepos = 0, m_keyscaleneg = 0, m_positionalscale = 0;
+	bool m_absolute = false, m_wraps = false, m_autocenter = false, m_single_scale = false;
+	bool m_interpolate = false, m_lastdigital = false, m_was_written = false;
 };
 
 
@@ -573,6 +687,8 @@ private:
 class digital_joystick
 {
 public:
+	enum : std::uint8_t { UP_BIT = 0x01, DOWN_BIT = 0x02, LEFT_BIT = 0x04, RIGHT_BIT = 0x08 };
+
 	digital_joystick(int player, int number) noexcept : m_player(player), m_number(number) {}
 
 	int player() const noexcept { return m_player; }
@@ -582,11 +698,18 @@ public:
 
 	// adds a direction field and gives its direction
 	int add_axis(ioport_field &field);
+	void frame_update(input_manager &input);
+
+	std::uint8_t current() const noexcept { return m_current; }
+	std::uint8_t current4way() const noexcept { return m_current4way; }
 
 private:
 	int m_player;
 	int m_number;
 	std::list<ioport_field *> m_field[4];
+	std::uint8_t m_current = 0;
+	std::uint8_t m_current4way = 0;
+	std::uint8_t m_previous = 0;
 };
 
 
@@ -627,17 +750,21 @@ public:
 	// init_live_state replaces them with the full live state.
 	ioport_port_live &live() noexcept { return *m_live; }
 	const ioport_port_live &live() const noexcept { return *m_live; }
-	void init_live_state();
+	// Builds the live state; with a manager, reads are refused until the
+	// manager allows them.
+	void init_live_state(ioport_manager *owner = nullptr);
 	ioport_manager *manager() const noexcept;
 
-	// The current value: the digital state against the default value.
-	port_value_t read() const noexcept { return m_live->digital ^ m_live->defvalue; }
-	// Replaces the output bits that mem_mask selects.
-	void write(port_value_t data, port_value_t mem_mask = ~port_value_t(0)) noexcept
-	{
-		m_live->outputvalue = (m_live->outputvalue & ~mem_mask) | (data & mem_mask);
-	}
+	// The current value: callback bits merged into the digital state,
+	// against the default value, then the analog bits.
+	port_value_t read();
+	// Replaces the output bits that mem_mask selects and tells output fields.
+	void write(port_value_t data, port_value_t mem_mask = ~port_value_t(0));
 	port_value_t output_value() const noexcept { return m_live->outputvalue; }
+	// the default value from the enabled fields' live values
+	void update_defvalue(bool flush);
+	// rebuilds the digital value from the fields
+	void frame_update();
 
 	// fields in declaration order (after collapsing, by lowest bit)
 	std::list<ioport_field> &fields() noexcept { return m_fieldlist; }
@@ -663,6 +790,7 @@ private:
 	int m_modcount = 0;
 	port_value_t m_active = 0;
 	std::unique_ptr<ioport_port_live> m_live;
+	ioport_manager *m_owner = nullptr;
 };
 
 
@@ -681,6 +809,8 @@ public:
 	const char *specific_name() const noexcept { return m_name; }
 	const input_seq &defseq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_defseq[kind]; }
 	const input_seq &seq(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_seq[kind]; }
+	// the display name ("%p" becomes the player), empty without one
+	std::string name() const;
 	const std::string &cfg(input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept { return m_cfg[kind]; }
 
 	void set_seq(input_seq_type kind, const input_seq &seq) noexcept { m_seq[kind] = seq; }
@@ -781,12 +911,18 @@ private:
 };
 
 
-// The machine's ports while it runs. Until the port manager builds them
-// from the devices, ports are added by hand.
+// The machine's ports while it runs: built from the devices at start and
+// updated from the host's input once per frame. Ports may also be added by
+// hand (tests, machines without devices).
 class ioport_manager
 {
 public:
-	ioport_manager() = default;
+	explicit ioport_manager(running_machine &machine);
+	~ioport_manager();
+	ioport_manager(const ioport_manager &) = delete;
+	ioport_manager &operator=(const ioport_manager &) = delete;
+
+	running_machine &machine() const noexcept { return m_machine; }
 
 	ioport_port *port_add(std::string tag)
 	{
@@ -803,22 +939,91 @@ public:
 	}
 
 	const ioport_list &ports() const noexcept { return m_portlist; }
+	const std::vector<input_type_entry> &types() const noexcept { return m_typelist; }
+	std::vector<input_type_entry> &types() noexcept { return m_typelist; }
+
+	// Builds the types and ports, registers the "input" section and starts
+	// playback and recording; gives the playback's base time, or 0.
+	std::time_t initialize();
+	bool safe_to_read() const noexcept { return m_safe_to_read; }
+	// the whole machine's input for one frame
+	void frame_update();
+
+	// the type table by (type, player); none outside the table
+	const input_type_entry *type_entry(ioport_type type, int player) const noexcept;
+	std::string type_name(ioport_type type, std::uint8_t player) const;
+	ioport_group type_group(ioport_type type, int player) const noexcept;
+	const input_seq &type_seq(ioport_type type, int player = 0, input_seq_type kind = SEQ_TYPE_STANDARD) const noexcept;
+	void set_type_seq(ioport_type type, int player, input_seq_type kind, const input_seq &seq);
+	bool type_pressed(ioport_type type, int player = 0);
+	bool type_class_present(ioport_type_class inclass) const;
+	int count_players() const noexcept;
 
 	// the stick of a player and number, made on first use
 	digital_joystick &digjoystick(int player, int number);
 
-	// builds the ports and opens playback and recording; returns the start
-	// time stored in a playback file, or 0
-	std::time_t initialize() { ++m_initialize_calls; return m_playback_basetime; }
-	int initialize_calls() const noexcept { return m_initialize_calls; }
-	// stands for a playback file until input playback exists
-	void set_playback_basetime(std::time_t basetime) noexcept { m_playback_basetime = basetime; }
+	// the "input" configuration section
+	void load_config(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode);
+	void save_config(config_type cfg_type, util::xml::data_node *parentnode);
+	ioport_type token_to_input_type(const char *string, int &player) const;
+	static int token_to_seq_type(const char *string);
+	std::string input_type_to_token(ioport_type type, int player) const;
+
+	// the input block of host save states
+	std::uint32_t state_size() const;
+	bool write_state(void *buffer, std::uint32_t length) const;
+	bool read_state(const void *buffer, std::uint32_t length, bool check_only);
+
+	// a value between two others by how far the current frame has run
+	std::int32_t frame_interpolate(std::int32_t oldval, std::int32_t newval) const;
+	bool playback_active() const noexcept { return bool(m_playback_stream); }
+	bool recording_active() const noexcept { return bool(m_record_stream); }
+	void playback_end(const char *message = nullptr);
+	void record_end(const char *message = nullptr);
 
 private:
+	struct newseq_item { input_seq seq; const char *text; };
+	using newseq_array = std::array<newseq_item, SEQ_TYPE_TOTAL>;
+
+	void init_port_types();
+	void init_autoselect_devices(ioport_type type1, ioport_type type2, ioport_type type3, const char *option);
+	void exit();
+	void frame_update_callback();
+
+	void load_remap_table(const util::xml::data_node &parentnode);
+	void load_default_config(int type, int player, const newseq_array &newseqs);
+	void load_controller_config(const util::xml::data_node &portnode, int type, int player, const newseq_array &newseqs);
+	void load_system_config(const util::xml::data_node &portnode, int type, int player, const newseq_array &newseqs);
+	void load_keyboards(const util::xml::data_node &parentnode);
+	void preserve_card_port(const util::xml::data_node &portnode, const char *tag);
+	bool seq_accepted(const input_seq &seq);
+	void save_default_inputs(util::xml::data_node &parentnode);
+	void save_game_inputs(util::xml::data_node &parentnode);
+	static bool save_this_input_field_type(ioport_type type) noexcept;
+
+	std::size_t transfer_state(std::uint8_t *buffer, bool load, bool check_only) const;
+	std::time_t playback_init();
+	void record_init();
+	void playback_frame(const attotime &curtime);
+	void record_frame(const attotime &curtime);
+	void playback_port(ioport_port &port);
+	void record_port(ioport_port &port);
+	template <typename T> T playback_read(T &result);
+	template <typename T> void record_write(T value);
+
+	running_machine &m_machine;
+	bool m_safe_to_read = false;
 	ioport_list m_portlist;
+	std::vector<input_type_entry> m_typelist;
+	std::array<std::array<input_type_entry *, 10>, IPT_COUNT> m_type_to_entry{};
 	std::list<digital_joystick> m_joystick_list;
-	int m_initialize_calls = 0;
-	std::time_t m_playback_basetime = 0;
+	attotime m_last_frame_time;
+	std::int64_t m_last_delta_nsec = 0;
+	std::unique_ptr<emu_file> m_record_file;
+	std::unique_ptr<emu_file> m_playback_file;
+	std::unique_ptr<util::write_stream> m_record_stream;
+	std::unique_ptr<util::read_stream> m_playback_stream;
+	std::unique_ptr<util::xml::file> m_deselected_card_config;
 };
 
 

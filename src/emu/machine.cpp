@@ -59,7 +59,7 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_sample_rate(config.options().int_value("samplerate")),
 	m_save(*this),
 	m_memory(*this),
-	m_ioport(),
+	m_ioport(*this),
 	m_parameters(*this),
 	m_scheduler(*this)
 {

@@ -10,6 +10,9 @@
 extern int RLOOP;
 extern int ENDEXEC;
 
+#include <string>
+#include <vector>
+
 class emu_options;
 class layout_file;
 class osd_interface;
@@ -48,6 +51,10 @@ private:
 class emulator_info
 {
 public:
+	// the front end's start over an argument list: the exit code
+	static int start_frontend(emu_options &options, osd_interface &osd, std::vector<std::string> &args);
+	static int start_frontend(emu_options &options, osd_interface &osd, int argc, char *argv[]);
+
 	static const char *get_appname();
 	static const char *get_appname_lower();
 	static const char *get_configname();
@@ -56,6 +63,15 @@ public:
 
 	// layout documents hand their first script here; scripts are not run
 	static void layout_script_cb(layout_file &layout, const char *script);
+
+	// called by every video frame update
+	static void draw_user_interface(running_machine &machine);
+	static void periodic_check();
+	static bool frame_hook();
+	// whether the program runs without a front end of its own
+	static bool standalone();
+	static const char *get_bare_build_version();
+	static const char *get_build_version();
 
 	// the front end installs the system selection menu here
 	static inline void (*s_ui_chooser)(running_machine &machine) = nullptr;

@@ -1,18 +1,66 @@
-// Text posted as emulated key presses, as the machine's start-up creates it.
+// Text posted as emulated key presses, as the machine's start-up creates it:
+// for now the emulated keyboards and whether each takes part in typing.
 #ifndef KIRO_EMU_NATKEYBOARD_H
 #define KIRO_EMU_NATKEYBOARD_H
 
-class running_machine;
+#include "emu/device.h"
+#include "emu/ioport.h"
+#include "emu/machine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 class natural_keyboard
 {
 public:
-	explicit natural_keyboard(running_machine &machine) : m_machine(machine) {}
+	// one device with keyboard or keypad fields
+	struct kbd_dev_info
+	{
+		device_t *device;
+		bool keyboard = false;
+		bool keypad = false;
+		bool enabled = false;
+	};
+
+	explicit natural_keyboard(running_machine &machine) : m_machine(machine)
+	{
+		for (const auto &port : machine.ioport().ports())
+		{
+			device_t *const device = port.second->device();
+			if (!device)
+				continue;
+			for (const ioport_field &field : port.second->fields())
+			{
+				if (field.type() != IPT_KEYBOARD && field.type() != IPT_KEYPAD)
+					continue;
+				auto found = std::find_if(m_keyboards.begin(), m_keyboards.end(), [device] (const kbd_dev_info &info) { return info.device == device; });
+				if (found == m_keyboards.end())
+					found = m_keyboards.insert(m_keyboards.end(), kbd_dev_info{ device });
+				(field.type() == IPT_KEYBOARD ? found->keyboard : found->keypad) = true;
+			}
+		}
+		std::sort(m_keyboards.begin(), m_keyboards.end(), [] (const kbd_dev_info &a, const kbd_dev_info &b) { return std::strcmp(a.device->tag(), b.device->tag()) < 0; });
+
+		// the first keyboard types, or the first keypad when there is none
+		auto first = std::find_if(m_keyboards.begin(), m_keyboards.end(), [] (const kbd_dev_info &info) { return info.keyboard; });
+		if (first == m_keyboards.end())
+			first = m_keyboards.begin();
+		if (first != m_keyboards.end())
+			first->enabled = true;
+	}
 
 	running_machine &machine() const noexcept { return m_machine; }
 
+	std::size_t keyboard_count() const noexcept { return m_keyboards.size(); }
+	device_t &keyboard_device(std::size_t n) const noexcept { return *m_keyboards[n].device; }
+	bool keyboard_is_keyboard(std::size_t n) const noexcept { return m_keyboards[n].keyboard; }
+	bool keyboard_enabled(std::size_t n) const noexcept { return m_keyboards[n].enabled; }
+	void set_keyboard_enabled(std::size_t n, bool enable) noexcept { m_keyboards[n].enabled = enable; }
+
 private:
 	running_machine &m_machine;
+	std::vector<kbd_dev_info> m_keyboards;
 };
 
 #endif // KIRO_EMU_NATKEYBOARD_H

@@ -3,6 +3,7 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/file_stream.h"
+#include "host/vmain.h"
 #include "util/corestr.h"
 
 #include "emu/device.h"
@@ -48,13 +49,6 @@ argv_system_info list_lookup(const char *name)
 		info.description = driver.type.fullname();
 	}
 	return info;
-}
-
-// Until the front end is linked in, a start must not report success.
-int no_frontend(int, char *[])
-{
-	host_log(RETRO_LOG_ERROR, "cannot start: this build has no front end yet\n");
-	return 3;
 }
 
 // Set when a text did not fit its slot; the start is refused then.
@@ -186,7 +180,7 @@ std::string folder_argument(const char *root, const char *folder, bool per_game)
 } // anonymous namespace
 
 argv_system_lookup argv_find_system = &list_lookup;
-argv_vmain_fn argv_vmain = &no_frontend;
+argv_vmain_fn argv_vmain = &vmain;
 
 void Extract_AllPath(const char *cpath)
 {

@@ -4,11 +4,13 @@
 #include "host/argv.h"
 #include "host/host_globals.h"
 #include "host/host_options.h"
+#include "host/vmain.h"
 
 #include "emu/emuopts.h"
 #include "emu/image_interface.h"
 #include "emu/machine.h"
 #include "emu/system_list.h"
+#include "frontend/vorn.h"
 #include "util/core_file.h"
 
 #include <algorithm>
@@ -25,7 +27,12 @@ bool ejected = false;
 
 namespace {
 
-running_machine *no_machine() { return nullptr; }
+// the machine manager's current machine
+running_machine *manager_machine()
+{
+	vorn_machine_manager *const manager = vorn_machine_manager::instance();
+	return manager ? manager->machine() : nullptr;
+}
 
 constexpr std::size_t LINE_BUFFER = 4096;
 constexpr std::size_t PATH_LIMIT = 512; // RPATH's size
@@ -91,7 +98,7 @@ std::size_t last_separator(std::string_view path)
 
 } // namespace
 
-machine_finder current_machine = &no_machine;
+machine_finder current_machine = &manager_machine;
 
 void clear()
 {
@@ -231,10 +238,11 @@ bool load(const retro_game_info *info)
 
 	std::memcpy(RPATH, selected.c_str(), selected.size() + 1);
 
+	// a second load ends what the last start left, its platform object too
 	if (vfirst)
 	{
-		loaded = true;
-		return true;
+		retro_finish();
+		retro_release_osd();
 	}
 
 	vfirst = true;
@@ -242,6 +250,8 @@ bool load(const retro_game_info *info)
 	host_log(RETRO_LOG_INFO, "RES:%d\n", result);
 	if (result == 0)
 	{
+		// an earlier unload or failed start stopped the frames
+		retro_pause = 0;
 		retro_load_ok = true;
 		update_runtime_variables();
 		loaded = true;

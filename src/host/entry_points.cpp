@@ -4,6 +4,8 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/vfs_init.h"
+#include "host/vmain.h"
+#include "frontend/vorn.h"
 
 #include <cstdio>
 #include <exception>
@@ -129,7 +131,10 @@ RETRO_API void RETRO_CALLCONV retro_deinit(void)
 	host_guard("retro_deinit", [] {
 		std::printf("RETRO DEINIT\n");
 		std::fflush(stdout);
-		// The machine is torn down here once a machine manager exists.
+		// after a failed start too: nothing may outlive the plug-in's use
+		if (vorn_machine_manager::instance() || retro_load_ok || vfirst)
+			retro_finish();
+		retro_release_osd();
 		disk_control::clear();
 		retro_load_ok = false;
 		vfirst = false;

@@ -1,6 +1,7 @@
 #include "host/host_globals.h"
 
 #include "host/osdcore.h"
+#include "host/vmain.h"
 
 retro_environment_t environ_cb = nullptr;
 retro_video_refresh_t video_cb = nullptr;
@@ -40,7 +41,7 @@ const char bare_build_version[] = "0.1.0";
 const char build_version[] = "0.1.0 (vazaziza)";
 const char bare_vcs_revision[] = "vazaziza";
 
-frame_body_fn retro_frame_body = nullptr;
+frame_body_fn retro_frame_body = &retro_frame_step;
 
 const char *emulator_info::get_appname() { return "TULK"; }
 

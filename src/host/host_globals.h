@@ -66,7 +66,7 @@ void update_geometry();
 bool set_frame_size(long width, long height);
 
 // The body of one emulated frame, called by retro_run while retro_pause is
-// 0. Empty until the frame loop lands; tests replace it.
+// 0: one frame of the started machine; tests replace it.
 using frame_body_fn = void (*)();
 extern frame_body_fn retro_frame_body;
 

@@ -2,9 +2,15 @@
 
 #include "host/host_globals.h"
 
+#include "emu/cpu_device.h"
+#include "emu/device.h"
+#include "emu/machine.h"
+#include "frontend/vorn.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const char core[] = "kiro_cdi";
 
@@ -424,8 +430,20 @@ void check_variables()
 		environ_cb(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor *>(input_descriptors));
 }
 
+cpu_device *first_cpu(device_t &root)
+{
+	// the root first, each device's children before its next sibling
+	for (device_t &device : device_enumerator(root, 255))
+		if (auto *const cpu = dynamic_cast<cpu_device *>(&device))
+			return cpu;
+	return nullptr;
+}
+
 void update_runtime_variables()
 {
-	// Applies overclock_scale() to the first processor of the running
-	// machine; nothing to do while no machine manager exists.
+	vorn_machine_manager *const manager = vorn_machine_manager::instance();
+	if (!manager || !manager->machine())
+		return;
+	if (cpu_device *const cpu = first_cpu(manager->machine()->root_device()))
+		cpu->set_clock_scale(double(float(cpu_overclock) * 0.01f));
 }

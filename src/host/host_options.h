@@ -63,6 +63,11 @@ const retro_input_descriptor *host_input_descriptors();
 void check_variables();
 void update_runtime_variables();
 
+class cpu_device;
+class device_t;
+// The first processor of a device tree, depth first (at most 255 levels).
+cpu_device *first_cpu(device_t &root);
+
 // The clock scale for the first processor: the percentage times 0.01 in
 // single precision, widened.
 double overclock_scale();

@@ -7,18 +7,23 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
 
 namespace {
 
-// Process-wide and unlocked: pushes and pops happen on the host's thread.
+// Process-wide. Background threads (the system list's builder) print while
+// the host's thread pushes and pops handlers, so one lock covers push, pop
+// and delivery; it is recursive for handlers that print themselves.
 osd_output *s_output_stack[osd_output::max_handlers];
 int s_output_top = -1;
+std::recursive_mutex s_output_lock;
 
 void deliver(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args)
 {
+	std::lock_guard<std::recursive_mutex> guard(s_output_lock);
 	if (s_output_top >= 0)
 		s_output_stack[s_output_top]->output_callback(channel, args);
 }
@@ -27,6 +32,7 @@ void deliver(osd_output_channel channel, util::detail::format_argument_pack<std:
 
 void osd_output::push(osd_output *handler) noexcept
 {
+	std::lock_guard<std::recursive_mutex> guard(s_output_lock);
 	if (!handler || (s_output_top >= (max_handlers - 1)))
 		return;
 	handler->m_chain = (s_output_top >= 0) ? s_output_stack[s_output_top] : nullptr;
@@ -35,6 +41,7 @@ void osd_output::push(osd_output *handler) noexcept
 
 void osd_output::pop(osd_output *handler) noexcept
 {
+	std::lock_guard<std::recursive_mutex> guard(s_output_lock);
 	if (s_output_top < 0)
 		return;
 	int pos = 0;

@@ -151,6 +151,10 @@ public:
 	capture_output() { osd_output::push(this); }
 	~capture_output() override { osd_output::pop(this); }
 
+	// off the stack early; where another thread may print, read the
+	// messages only after this
+	void release() { osd_output::pop(this); }
+
 	void output_callback(osd_output_channel channel, pack const &args) override
 	{
 		messages.emplace_back(channel, util::string_format(args));

@@ -1,6 +1,7 @@
 // The emulator's option table: defaults, types, ranges, names and the
 // values it caches.
 #include "emu/emuopts.h"
+#include "host/osdcore.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,29 @@ TEST(EmuOptions, SupportModes)
 		o.set_value("<UNADORNED0>", "cdimono1", 151);
 		EXPECT_STREQ("cdimono1", o.value("<UNADORNED0>"));
 	}
+}
+
+} // anonymous namespace
+
+namespace {
+
+struct message_capture : osd_output
+{
+	message_capture() { osd_output::push(this); }
+	~message_capture() override { osd_output::pop(this); }
+	void output_callback(osd_output_channel, pack const &args) override { messages.push_back(util::string_format(args)); }
+	std::vector<std::string> messages;
+};
+
+// The early pass over the command line knows no image options: the disc
+// path after "-cdrom" reads as a software name and must not be looked up.
+TEST(EmuOptions, SetWithoutSoftwareOptionsKeepsTheNameUnlookedUp)
+{
+	emu_options scratch(emu_options::option_support::general_and_system);
+	message_capture capture;
+	scratch.parse_command_line({ "kiro_cdi", "cdimono1", "-cdrom", "/d/disc.cue" }, emu_options::PRIORITY_CMDLINE, true);
+	EXPECT_TRUE(capture.messages.empty()) << capture.messages.front();
+	EXPECT_EQ(scratch.software_name(), "/d/disc.cue");
 }
 
 } // anonymous namespace

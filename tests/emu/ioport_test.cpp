@@ -309,7 +309,20 @@ TEST(IoportFields, KeyboardCharacters)
 	EXPECT_EQ(key.keyboard_codes(1), (std::vector<char32_t>{ 0x1b }));
 	EXPECT_TRUE(key.keyboard_codes(2).empty());
 	EXPECT_TRUE(key.keyboard_codes(3).empty());
-	EXPECT_TRUE(key.keyboard_codes(4).empty());
+	// a shift state past the four is a program error
+	for (int which : { 4, -1 })
+	{
+		try
+		{
+			key.keyboard_codes(which);
+			ADD_FAILURE() << which;
+		}
+		catch (const emu_fatalerror &err)
+		{
+			EXPECT_EQ(std::string(err.what()), util::string_format("Tried to access keyboard_code with out-of-range index %d\n", which));
+		}
+		EXPECT_THROW(key.key_name(which), emu_fatalerror);
+	}
 }
 
 std::string fatal_of(ioport_constructor ports)
@@ -442,14 +455,14 @@ TEST(IoportFields, DefaultSequencesFromCodes)
 	const ioport_field &paddle = fields.back();
 
 	// the first code replaces the default marker, the next is an alternative
-	EXPECT_EQ(button1.defseq(SEQ_TYPE_STANDARD), (input_seq{ keycode(ITEM_ID_A), input_seq::or_code, joycode(1, ITEM_ID_BUTTON2) }));
-	EXPECT_TRUE(button1.defseq(SEQ_TYPE_INCREMENT).is_default());
+	EXPECT_EQ(button1.own_seq(SEQ_TYPE_STANDARD), (input_seq{ keycode(ITEM_ID_A), input_seq::or_code, joycode(1, ITEM_ID_BUTTON2) }));
+	EXPECT_TRUE(button1.own_seq(SEQ_TYPE_INCREMENT).is_default());
 	for (int kind = 0; kind < SEQ_TYPE_TOTAL; ++kind)
-		EXPECT_EQ(button2.defseq(input_seq_type(kind)), input_seq{ input_seq::default_code }) << kind;
+		EXPECT_EQ(button2.own_seq(input_seq_type(kind)), input_seq{ input_seq::default_code }) << kind;
 
-	EXPECT_TRUE(paddle.defseq(SEQ_TYPE_STANDARD).is_default());
-	EXPECT_EQ(paddle.defseq(SEQ_TYPE_DECREMENT), input_seq{ keycode(ITEM_ID_LEFT) });
-	EXPECT_EQ(paddle.defseq(SEQ_TYPE_INCREMENT), input_seq{ keycode(ITEM_ID_RIGHT) });
+	EXPECT_TRUE(paddle.own_seq(SEQ_TYPE_STANDARD).is_default());
+	EXPECT_EQ(paddle.own_seq(SEQ_TYPE_DECREMENT), input_seq{ keycode(ITEM_ID_LEFT) });
+	EXPECT_EQ(paddle.own_seq(SEQ_TYPE_INCREMENT), input_seq{ keycode(ITEM_ID_RIGHT) });
 }
 
 INPUT_PORTS_START( live )
@@ -502,7 +515,7 @@ TEST(IoportLive, PortsMakeTheirLiveRecords)
 		EXPECT_EQ(flive.value, field.defvalue());
 		EXPECT_EQ(flive.toggle, field.type() == IPT_DIPSWITCH);
 		for (int kind = 0; kind < SEQ_TYPE_TOTAL; ++kind)
-			EXPECT_EQ(flive.seq[kind], field.defseq(input_seq_type(kind)));
+			EXPECT_EQ(flive.seq[kind], field.own_seq(input_seq_type(kind)));
 		EXPECT_EQ(flive.joystick != nullptr, field.is_digital_joystick());
 		if (!field.is_digital_joystick())
 		{

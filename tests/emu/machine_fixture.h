@@ -114,8 +114,10 @@ public:
 	void init(running_machine &machine) override;
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }
+	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
 
 	std::function<void (const char *)> note = [] (const char *) {};
+	std::function<void (std::vector<input_type_entry> &)> customize;
 	running_machine *inited = nullptr;
 	render_target *window = nullptr;
 	int updates = 0;
@@ -131,7 +133,6 @@ public:
 	bool is_menu_active() const override { return menu_active; }
 
 	bool menu_active = false;
-
 	std::vector<std::pair<int, std::string>> popups;
 	std::vector<std::string> startup_texts;
 };

@@ -176,7 +176,7 @@ TEST(MachineStart, StepsInOrder)
 		if (std::string(name) == "create_custom")
 		{
 			EXPECT_TRUE(has_global(m, "m_rand_seed"));
-			EXPECT_EQ(m.ioport().initialize_calls(), 1);
+			EXPECT_EQ(m.ioport().types().size(), 754U);
 		}
 		if (std::string(name) == "load_cheatfiles")
 		{
@@ -321,12 +321,23 @@ TEST(MachineStart, LogFileAndOptions)
 TEST(MachineStart, RecordingsStateAndBaseTime)
 {
 	{
+		// a recording being played brings its own base time
+		const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_basetime_" + std::to_string(::getpid()));
+		std::filesystem::create_directories(dir);
+		{
+			std::uint8_t header[64] = { 'V', 'O', 'R', 'N', 'I', 'N', 'P', 0 };
+			header[8] = 0x87; header[9] = 0xd6; header[10] = 0x12;   // 1234567
+			header[16] = 3;
+			std::ofstream((dir / "base.inp").string(), std::ios::binary).write(reinterpret_cast<const char *>(header), sizeof(header));
+		}
 		machine_rig r;
 		r.t.options.set_value("mngwrite", "movie.mng");
 		r.t.options.set_value("aviwrite", "movie.avi");
+		r.t.options.set_value("input_directory", dir.string());
+		r.t.options.set_value("playback", "base.inp");
 		r.build();
-		r.machine->ioport().set_playback_basetime(1'234'567);
 		EXPECT_EQ(r.run(), 0);
+		std::filesystem::remove_all(dir);
 		EXPECT_TRUE(r.machine->video().is_recording());
 		EXPECT_EQ(r.machine->video().recording_name(), "movie.mng");
 		EXPECT_EQ(r.machine->video().recording_format(), video_manager::format::MNG);

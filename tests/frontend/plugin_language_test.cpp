@@ -7,6 +7,7 @@
 #include "util/language.h"
 
 #include "frontend_fixture.h"
+#include "mo_catalogue.h"
 
 #include <cstdint>
 
@@ -70,31 +71,7 @@ TEST_F(two_plugins, bad_value_passes_the_exception_and_changes_no_flag)
 	EXPECT_FALSE(started("beta"));
 }
 
-// a catalogue of one context-free and one context entry
-std::string catalogue(const std::vector<std::pair<std::string, std::string>> &pairs)
-{
-	const std::uint32_t n = std::uint32_t(pairs.size() + 1);
-	std::string header(28 + 16 * n, '\0');
-	std::string strings;
-	auto put = [&header] (std::size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) header[at + i] = char(v >> (8 * i)); };
-	put(0, 0x950412de);
-	put(8, n);
-	put(12, 28);
-	put(16, 28 + 8 * n);
-	std::vector<std::pair<std::string, std::string>> all{ { "", "" } };
-	all.insert(all.end(), pairs.begin(), pairs.end());
-	std::vector<std::uint32_t> offs;
-	for (int side = 0; side < 2; ++side)
-		for (std::uint32_t i = 0; i < n; ++i)
-		{
-			const std::string &s = side ? all[i].second : all[i].first;
-			put(28 + side * 8 * n + 8 * i, std::uint32_t(s.size()));
-			put(28 + side * 8 * n + 8 * i + 4, std::uint32_t(header.size() + strings.size()));
-			strings += s;
-			strings += '\0';
-		}
-	return header + strings;
-}
+using fetest::catalogue;
 
 class translation_test : public fetest::temp_tree
 {

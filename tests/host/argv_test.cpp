@@ -118,6 +118,8 @@ protected:
 		environ_cb = environment;
 		retro_system_directory = "S";
 		retro_save_directory = "V";
+		m_vmain = argv_vmain;
+		m_find = argv_find_system;
 		argv_vmain = capture_vmain;
 		argv_find_system = lookup;
 		g_log.clear();
@@ -135,6 +137,8 @@ protected:
 
 	void TearDown() override
 	{
+		argv_vmain = m_vmain;
+		argv_find_system = m_find;
 		log_cb = m_log;
 		environ_cb = m_env;
 		retro_system_directory = m_sys;
@@ -146,6 +150,8 @@ private:
 	retro_environment_t m_env;
 	const char *m_sys;
 	const char *m_save;
+	argv_vmain_fn m_vmain = nullptr;
+	argv_system_lookup m_find = nullptr;
 };
 
 } // anonymous namespace

@@ -49,14 +49,17 @@ protected:
 		rig = std::make_unique<machine_rig>(drive_machine, 0);
 		ASSERT_TRUE(rig->start());
 		g_rig = rig.get();
+		m_finder = disk_control::current_machine;
 		disk_control::current_machine = rig_machine;
 		cd = &rig->device<cdrom_image_device>("cdrom");
 		probe = &rig->device<swap_probe>("probe");
 	}
+
+	disk_control::machine_finder m_finder = nullptr;
 	void TearDown() override
 	{
 		disk_control::clear();
-		disk_control::current_machine = [] { return static_cast<running_machine *>(nullptr); };
+		disk_control::current_machine = m_finder;
 		g_rig = nullptr;
 		rig.reset();
 		restore_load_time_state();

@@ -31,6 +31,7 @@ class Content : public ::testing::Test
 protected:
 	fake_host host;
 	fs::path dir;
+	argv_vmain_fn m_vmain = nullptr;
 
 	void SetUp() override
 	{
@@ -42,6 +43,7 @@ protected:
 		host.accept(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT);
 		host.attach();
 		retro_init();
+		m_vmain = argv_vmain;
 		argv_vmain = counting_vmain;
 		g_starts = 0;
 		g_start_result = 0;
@@ -50,6 +52,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		argv_vmain = m_vmain;
 		disk_control::clear();
 		vfirst = false;
 		fs::remove_all(dir);
@@ -178,13 +181,13 @@ TEST_F(Content, LoadSelectsTheInitialImageOnlyWhenItsPathMatches)
 	EXPECT_FALSE(disk_control::set_initial_image(0, list.c_str()));
 	EXPECT_FALSE(disk_control::set_initial_image(0, nullptr));
 
-	// a second load in the same life rebuilds the list but starts nothing
+	// a second load in the same life ends the first start and starts again
 	disk_control::loaded = false;
 	EXPECT_TRUE(disk_control::set_initial_image(1, "/elsewhere/disc2.cue"));
 	ASSERT_TRUE(load(list));
 	EXPECT_EQ(disk_control::get_image_index(), 0u);
 	EXPECT_EQ(disk_control::get_num_images(), 2u);
-	EXPECT_EQ(g_starts, 1);
+	EXPECT_EQ(g_starts, 2);
 	EXPECT_EQ(disk_control::initial_index, 0u);
 	EXPECT_TRUE(disk_control::initial_path.empty());
 }

@@ -45,7 +45,15 @@
 	.equ	MCD_DDR1, 0x4ffff8
 	.equ	DVC_ROM, 0xe40000
 	.equ	DVC_DSPA, 0xe03022	| a stored-only cartridge register
+	.equ	DVC_FMA_CMD, 0xe03000
+	.equ	DVC_FMA_STREAM, 0xe03008
+	.equ	DVC_FMV_ISR, 0xe04062
+	.equ	DVC_Y_DISPLAY, 0xe04074
+	.equ	DVC_X_DISPLAY, 0xe04076
+	.equ	DVC_Y_OFFSET, 0xe0407c
+	.equ	DVC_X_OFFSET, 0xe0407e
 	.equ	DVC_SYSCMD, 0xe040c0
+	.equ	DVC_VIDCMD, 0xe040c2
 	.equ	DVC_MPEG_RAM, 0xe80000
 	.equ	SCC_LIR, 0x80001001
 	.equ	DMA1_OCR, 0x80004005
@@ -96,6 +104,7 @@
 	.equ	SLAVE_FLAG, RAM+72	| word: the SLAVE's interrupt came
 	.equ	SLAVE_FIRST, RAM+74	| word: its reply's first byte
 	.equ	SLAVE_AT, RAM+76	| word: the frame it came in
+	.equ	PICTURES, RAM+78	| word: pictures the cartridge presented
 
 	.section .vectors,"a"
 	.long	STACK_TOP
@@ -898,25 +907,58 @@ step8_cartridge:
 3:	move.l	#unexpected_bus_error,(CONT).l
 	moveq	#2,%d1
 	cmp.w	#1,(BUS_COUNT).l
-	bne.s	fail8
+	bne	fail8
 	moveq	#3,%d1
 	cmp.w	#0x5a5a,(DVC_MPEG_RAM).l
-	bne.s	fail8
-	| the stream (within the visible window) to the video path
-	move.l	(DVC_ROM+8).l,%d0
-	cmp.l	#DVC_WINDOW-DVC_STREAM_OFFSET,%d0
-	bls.s	4f
-	move.l	#DVC_WINDOW-DVC_STREAM_OFFSET,%d0
-4:	lsr.l	#1,%d0
-	clr.b	(DMA2_OCR).l		| memory to device
-	move.w	%d0,(DMA2_MTC).l
-	move.l	#DVC_ROM+DVC_STREAM_OFFSET,(DMA2_MAC).l
-	move.w	#0x8000,(DVC_SYSCMD).l
+	bne	fail8
+	| the stream (within the window the board shows), by channel 2's DMA
+	| to the video path, played and shown at (100, 40) in a window of the
+	| picture's size that plane 0 leaves transparent
+	move.w	#100,(DVC_X_DISPLAY).l
+	move.w	#40,(DVC_Y_DISPLAY).l
+	clr.w	(DVC_X_OFFSET).l
+	clr.w	(DVC_Y_OFFSET).l
+	move.w	#0x0208,(DVC_VIDCMD).l	| show; latch the window at a picture
+	bsr	dvc_dma_setup
+	move.w	#0x9008,(DVC_SYSCMD).l	| play, enable, feed
 	moveq	#2,%d0
 	bsr	wait_frames
 	moveq	#4,%d1
 	tst.w	(DMA2_MTC).l
-	bne.s	fail8
+	bne	fail8
+	| the same stream to the audio path, which takes its layer II stream
+	clr.w	(DVC_FMA_STREAM).l
+	bsr	dvc_dma_setup
+	move.w	#0x8000,(DVC_FMA_CMD).l
+	moveq	#2,%d0
+	bsr	wait_frames
+	moveq	#5,%d1
+	tst.w	(DMA2_MTC).l
+	bne	fail8
+	| the window: colour 62, the key of plane 0, and external video behind
+	lea	PLANE0+LINE_DATA+40*LINE_BYTES+100,%a0
+	moveq	#47,%d2
+1:	moveq	#63,%d3
+2:	move.b	#62,(%a0)+
+	dbra	%d3,2b
+	lea	LINE_BYTES-64(%a0),%a0
+	dbra	%d2,1b
+	move.l	#0xc1800101,(PLANE0+ICA+transparency-ica1).l
+	move.l	#0xc0040301,(PLANE0+ICA+coding-ica1).l
+	| presented pictures over two seconds
+	clr.w	(PICTURES).l
+	move.w	(FRAME_RATE).l,%d5
+	add.w	%d5,%d5
+3:	bsr	idle
+	move.w	(DVC_FMV_ISR).l,%d0	| the read clears it
+	btst	#2,%d0
+	beq.s	4f
+	addq.w	#1,(PICTURES).l
+4:	subq.w	#1,%d5
+	bne.s	3b
+	moveq	#6,%d1
+	cmp.w	#10,(PICTURES).l
+	blo	fail8
 	moveq	#ST_PASS,%d0
 	moveq	#0,%d1
 	rts
@@ -926,6 +968,19 @@ fail8:
 skip8:
 	moveq	#ST_SKIPPED,%d0
 	moveq	#0,%d1
+	rts
+
+| Channel 2 at the cartridge's stream, memory to device.
+dvc_dma_setup:
+	move.l	(DVC_ROM+8).l,%d0
+	cmp.l	#DVC_WINDOW-DVC_STREAM_OFFSET,%d0
+	bls.s	1f
+	move.l	#DVC_WINDOW-DVC_STREAM_OFFSET,%d0
+1:	addq.l	#1,%d0
+	lsr.l	#1,%d0
+	clr.b	(DMA2_OCR).l
+	move.l	#DVC_ROM+DVC_STREAM_OFFSET,(DMA2_MAC).l
+	move.w	%d0,(DMA2_MTC).l
 	rts
 
 | 9: every pointer packet moves the cursor; the first one passes the step.
@@ -996,13 +1051,17 @@ ica1:
 	.long	0x88000000 + (g << 24) + ((16 + g * 7) * 0x010101)
 	.set	g, g + 1
 	.endr
+	.long	0xbe040404		| plane 0's key colour
 	.long	0xbf808080		| the band, reloaded on every line
 	.long	0xc3000002		| bank 2: plane 1's colours from 128
 	.long	0x80000000		| the colour key
 	.long	0x81606060, 0x8200c000, 0x83e00000, 0x840000e0
 	.long	0xc3000000
+coding:
 	.long	0xc0000301		| plane 0 8-bit, plane 1 7-bit
+transparency:
 	.long	0xc1800107		| plane 0 opaque, plane 1 keyed, no mixing
+	.long	0xc4040404		| plane 0's key
 	.long	0xc2000001		| plane 1 in front
 	.long	0xd8000000		| backdrop black
 	.long	0xdb00003f		| plane 0 weight

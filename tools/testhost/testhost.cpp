@@ -16,6 +16,9 @@
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
 //   content none|null|PATH          frames N
 //   png FRAME                       strict on|off
+//   disk@FRAME|load OP...           (before that run call, or before the load)
+//     OP: eject | insert | index N | replace N PATH|null | add | initial N PATH
+//         | state | unload | load PATH
 #include "testhost.h"
 
 #include "host/vazaziza_api.h"
@@ -58,6 +61,7 @@ struct script_t
 	int frames = 1;
 	std::set<int> png_frames;
 	bool strict = false;
+	std::multimap<int, std::string> disk_ops;   // frame (-1: before the load) -> operation
 };
 
 bool parse_script(const std::string &path, script_t &s, std::string &error)
@@ -161,6 +165,11 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 		}
 		else if (cmd == "strict")
 			s.strict = (words >> arg, arg == "on");
+		else if (cmd.rfind("disk@", 0) == 0)
+		{
+			std::string const when = cmd.substr(5);
+			s.disk_ops.emplace(when == "load" ? -1 : std::atoi(when.c_str()), rest());
+		}
 		else
 		{
 			error = "line " + std::to_string(number) + ": unknown command " + cmd;
@@ -187,6 +196,7 @@ std::string png_dir;
 std::string video_note;
 long option_count = -1;
 retro_keyboard_event_t keyboard_cb = nullptr;
+retro_disk_control_ext_callback disk_cb{};
 
 void line(const std::string &text) { report.push_back(text); }
 
@@ -489,6 +499,8 @@ bool RETRO_CALLCONV environment(unsigned cmd, void *data)
 		line("request 12 SET_KEYBOARD_CALLBACK");
 		return true;
 	case RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE:
+		disk_cb = {};
+		std::memcpy(&disk_cb, data, sizeof(retro_disk_control_callback));
 		line("disk_control basic " + std::to_string(non_null_slots(*static_cast<const retro_disk_control_callback *>(data))) + " slots");
 		return true;
 	case RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE:
@@ -497,6 +509,7 @@ bool RETRO_CALLCONV environment(unsigned cmd, void *data)
 			line("disk_control ext refused");
 			return false;
 		}
+		disk_cb = *static_cast<const retro_disk_control_ext_callback *>(data);
 		line("disk_control ext " + std::to_string(non_null_slots(*static_cast<const retro_disk_control_ext_callback *>(data))) + " slots");
 		return true;
 	case RETRO_ENVIRONMENT_GET_VARIABLE:
@@ -722,6 +735,105 @@ void *plugin_handle = nullptr;
 plugin_t plugin;
 bool content_loaded = false;
 size_t state_size = 0;
+std::string loaded_path;
+
+std::string yes_no(bool b) { return b ? "true" : "false"; }
+
+// One disc-control or content operation of the script, with its answer.
+void disk_operation(const std::string &text)
+{
+	std::istringstream words(text);
+	std::string op;
+	words >> op;
+	retro_disk_control_ext_callback const &d = disk_cb;
+	auto missing = [&](const void *slot) {
+		if (slot)
+			return false;
+		line("disk " + op + " -> no slot");
+		return true;
+	};
+	if (op == "eject" || op == "insert")
+	{
+		if (missing(reinterpret_cast<const void *>(d.set_eject_state)))
+			return;
+		line("disk " + op + " -> " + yes_no(d.set_eject_state(op == "eject")));
+	}
+	else if (op == "index")
+	{
+		unsigned i = 0;
+		words >> i;
+		if (missing(reinterpret_cast<const void *>(d.set_image_index)))
+			return;
+		line("disk index " + std::to_string(i) + " -> " + yes_no(d.set_image_index(i)));
+	}
+	else if (op == "replace")
+	{
+		unsigned i = 0;
+		std::string path;
+		words >> i;
+		std::getline(words >> std::ws, path);
+		if (missing(reinterpret_cast<const void *>(d.replace_image_index)))
+			return;
+		retro_game_info info{};
+		info.path = path.c_str();
+		bool const ok = d.replace_image_index(i, path == "null" ? nullptr : &info);
+		line("disk replace " + std::to_string(i) + " " + path + " -> " + yes_no(ok));
+	}
+	else if (op == "add")
+	{
+		if (missing(reinterpret_cast<const void *>(d.add_image_index)))
+			return;
+		line("disk add -> " + yes_no(d.add_image_index()));
+	}
+	else if (op == "initial")
+	{
+		unsigned i = 0;
+		std::string path;
+		words >> i;
+		std::getline(words >> std::ws, path);
+		if (missing(reinterpret_cast<const void *>(d.set_initial_image)))
+			return;
+		line("disk initial " + std::to_string(i) + " " + path + " -> " + yes_no(d.set_initial_image(i, path.c_str())));
+	}
+	else if (op == "state")
+	{
+		if (missing(reinterpret_cast<const void *>(d.get_image_index)))
+			return;
+		unsigned const index = d.get_image_index();
+		unsigned const count = d.get_num_images ? d.get_num_images() : 0;
+		std::string label = "(none)";
+		char buffer[512];
+		if (d.get_image_label && d.get_image_label(index, buffer, sizeof(buffer)))
+			label = buffer;
+		line("disk state index " + std::to_string(index) + " of " + std::to_string(count) + " tray " +
+		     (d.get_eject_state && d.get_eject_state() ? "open" : "closed") + " label " + label);
+	}
+	else if (op == "unload")
+	{
+		plugin.unload_game();
+		content_loaded = false;
+		line("unload");
+	}
+	else if (op == "load")
+	{
+		std::getline(words >> std::ws, loaded_path);
+		retro_game_info game{};
+		game.path = loaded_path.c_str();
+		content_loaded = plugin.load_game(&game);
+		line(std::string("load ") + (content_loaded ? "true" : "false"));
+	}
+	else
+	{
+		breach("unknown disk operation " + op);
+	}
+}
+
+void disk_operations_at(int frame)
+{
+	auto const range = script.disk_ops.equal_range(frame);
+	for (auto it = range.first; it != range.second; ++it)
+		disk_operation(it->second);
+}
 } // namespace
 
 namespace testhost {
@@ -773,6 +885,7 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 
 	p.init();
 
+	disk_operations_at(-1);
 	if (script.content != "none")
 	{
 		retro_game_info game{};
@@ -796,6 +909,7 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 void run_frame(int f, bool record)
 {
 	current_frame = f;
+	disk_operations_at(f);
 	update_reported = false;
 	polls = 0;
 	size_t audio_before = audio_frames;

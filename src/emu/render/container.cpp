@@ -77,7 +77,7 @@ void render_container::add_quad(float x0, float y0, float x1, float y1, rgb_t ar
 	i.flags = flags;
 }
 
-void render_container::add_char(float x0, float y0, float height, float aspect, rgb_t argb, render_font &font, std::uint16_t ch)
+void render_container::add_char(float x0, float y0, float height, float aspect, rgb_t argb, render_font &font, char32_t ch)
 {
 	render_bounds bounds{ x0, y0, 0.0f, 0.0f };
 	render_texture *const texture = font.get_char_texture_and_bounds(height, aspect, ch, bounds);

@@ -119,7 +119,7 @@ public:
 	void empty() noexcept;
 	void add_line(float x0, float y0, float x1, float y1, float width, rgb_t argb, std::uint32_t flags);
 	void add_quad(float x0, float y0, float x1, float y1, rgb_t argb, render_texture *texture, std::uint32_t flags);
-	void add_char(float x0, float y0, float height, float aspect, rgb_t argb, render_font &font, std::uint16_t ch);
+	void add_char(float x0, float y0, float height, float aspect, rgb_t argb, render_font &font, char32_t ch);
 	void add_generic(std::uint8_t type, float x0, float y0, float x1, float y1, rgb_t argb);
 
 	void set_overlay(bitmap_argb32 *bitmap);

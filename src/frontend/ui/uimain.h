@@ -21,9 +21,21 @@ public:
 	// the start-up message; without force the screen is redrawn at most
 	// every quarter of a second
 	virtual void set_startup_text(const char *text, bool force) { (void)text; (void)force; }
+	// the machine's start: the interface's own set-up, then the start-up
+	// screens (the first run of the program shows more of them)
+	virtual void initialize(running_machine &machine) { (void)machine; }
+	virtual void display_startup_screens(bool first_time) { (void)first_time; }
+
+	// the menu forced as the only one, by the name its class records; the
+	// menu framework draws it
+	void set_forced_menu(const char *name) noexcept { m_forced_menu = name; }
+	const char *forced_menu() const noexcept { return m_forced_menu; }
+	// empties the menu stack
+	virtual void menu_reset() { }
 
 private:
 	running_machine &m_machine;
+	const char *m_forced_menu = nullptr;
 };
 
 #endif // KIRO_FRONTEND_UI_UIMAIN_H

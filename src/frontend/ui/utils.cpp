@@ -147,3 +147,30 @@ char *chartrimcarriage(char str[])
 		*cr = '\0';
 	return str;
 }
+
+const char *strensure(const char *s)
+{
+	return s ? s : "";
+}
+
+int getprecisionchr(const char *s)
+{
+	const char *const dot = std::strchr(s, '.');
+	return dot ? int(std::strlen(dot + 1)) : 1;
+}
+
+std::vector<std::string> tokenize(const std::string &text, char sep)
+{
+	std::vector<std::string> tokens;
+	tokens.reserve(64);
+	std::string::size_type start = 0;
+	for (std::string::size_type end = text.find(sep); end != std::string::npos; end = text.find(sep, start))
+	{
+		if (end > start)
+			tokens.emplace_back(text, start, end - start);
+		start = end + 1;
+	}
+	if (start < text.size())
+		tokens.emplace_back(text, start);
+	return tokens;
+}

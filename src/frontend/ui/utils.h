@@ -53,4 +53,13 @@ private:
 // cuts a line at its last line feed, then at its last carriage return
 char *chartrimcarriage(char str[]);
 
+// the empty text for a null pointer
+const char *strensure(const char *s);
+
+// the number of characters after the first '.', 1 when there is none
+int getprecisionchr(const char *s);
+
+// the pieces between separators, empty ones left out
+std::vector<std::string> tokenize(const std::string &text, char sep);
+
 #endif // KIRO_FRONTEND_UI_UTILS_H

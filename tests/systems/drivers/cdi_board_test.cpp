@@ -6,6 +6,7 @@
 #include "emu/save.h"
 #include "emu/screen.h"
 #include "m68kasm/board_bus.h"
+#include "m68kasm/board_dma.h"
 #include "m68kasm/board_wait.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,47 @@ TEST(CdiBoard, LevelFourIsRebuiltFromTheDevicesAfterALoad)
 	EXPECT_EQ(0, r.device<scc68070_device>("maincpu").in4_state());
 }
 
+// Both devices really requesting: the cartridge owns level 4 first and keeps
+// it when the CDIC joins; a state saved then loads back with the cartridge
+// owning, since a fresh arbitration with both standing picks it.
+TEST(CdiBoard, BothRequestingAfterALoadGivesTheCartridge)
+{
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
+	ASSERT_TRUE(r.start());
+	cdi_state &board = r.state();
+	scc68070_device &cpu = r.device<scc68070_device>("maincpu");
+	cdidvc_device &dvc = r.device<cdidvc_device>("dvc");
+	cdicdic_device &cdic = r.device<cdicdic_device>("cdic");
+	dvc.regs_w(0x206e, 0x35 << 3);
+	// the cartridge's timer, its interrupt enabled, expires after a few ticks
+	dvc.regs_w(0x2032, 0);
+	dvc.regs_w(0x2030, 0x0100);
+	r.run_for(attotime::from_usec(500));
+	ASSERT_TRUE(dvc.intreq());
+	ASSERT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+	// the CDIC: a sector interrupt with transfers enabled
+	cdic.regs_w(0x1ff, 0x4000);
+	cdic.regs_w(0x1fb, 0x8000);
+	ASSERT_TRUE(cdic.intreq());
+	EXPECT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+
+	save_manager &save = r.machine().save();
+	std::vector<std::uint8_t> blob(save.state_size());
+	ASSERT_EQ(STATERR_NONE, save.write_buffer(blob.data(), blob.size()));
+	// both drop; then the board is told of the CDIC alone
+	dvc.regs_w(0x2030, 0);
+	cdic.regs_r(0x1fb);
+	board.cdic_intreq_w(1);
+	ASSERT_EQ(cdi_state::IRQ4_CDIC, board.irq4_owner());
+
+	ASSERT_EQ(STATERR_NONE, save.read_buffer(blob.data(), blob.size()));
+	EXPECT_TRUE(cdic.intreq());
+	EXPECT_TRUE(dvc.intreq());
+	EXPECT_EQ(cdi_state::IRQ4_DVC, board.irq4_owner());
+	EXPECT_EQ(1, cpu.in4_state());
+	EXPECT_EQ(0x35, board.iack4_r());
+}
+
 TEST(CdiBoard, FrontPanelDrawsTheSegmentWordsRightToLeft)
 {
 	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
@@ -248,11 +290,13 @@ TEST(CdiBoard, FrontPanelWithoutSlaveDrawsNothing)
 
 namespace {
 
-// Cycles per pass of the counting loop over a window of emulated time.
-double cycles_per_pass(std::uint16_t mode)
+// Cycles per pass of a counting loop over a window of emulated time; `between`
+// runs between the window's slices of 100 us.
+double cycles_per_pass(const std::uint8_t *image, std::size_t size, std::uint32_t mode_symbol, std::uint16_t mode,
+		const std::function<void(rig &)> &between = {}, std::uint32_t *passes_out = nullptr, std::uint32_t min_passes = 500)
 {
-	cdirig::files f = program_files(m68kasm::board_wait::image, m68kasm::board_wait::image_size);
-	const std::size_t at = m68kasm::board_wait::mode - 0x400000; // the symbols are linked addresses
+	cdirig::files f = program_files(image, size);
+	const std::size_t at = mode_symbol - 0x400000; // the symbols are linked addresses
 	f.bios[at] = std::uint8_t(mode >> 8);
 	f.bios[at + 1] = std::uint8_t(mode);
 	rig r(driver_cdimono1, f);
@@ -262,10 +306,22 @@ double cycles_per_pass(std::uint16_t mode)
 	const auto passes = [&r] { return std::uint32_t(r.program().read_word(STACK_RAM + 0x10)) << 16 | r.program().read_word(STACK_RAM + 0x12); };
 	const std::uint64_t cycles0 = cpu.total_cycles();
 	const std::uint32_t passes0 = passes();
-	r.run_for(attotime::from_msec(5));
+	for (int i = 0; i < 50; ++i)
+	{
+		if (between)
+			between(r);
+		r.run_for(attotime::from_usec(100));
+	}
 	const std::uint32_t n = passes() - passes0;
-	EXPECT_GT(n, 1000u);
+	EXPECT_GT(n, min_passes);
+	if (passes_out)
+		*passes_out = n;
 	return double(cpu.total_cycles() - cycles0) / n;
+}
+
+double cycles_per_pass(std::uint16_t mode)
+{
+	return cycles_per_pass(m68kasm::board_wait::image, m68kasm::board_wait::image_size, m68kasm::board_wait::mode, mode);
 }
 
 TEST(CdiBoard, BiosReadsCostSevenCyclesOrFiveWhenFast)
@@ -278,6 +334,40 @@ TEST(CdiBoard, BiosReadsCostSevenCyclesOrFiveWhenFast)
 	EXPECT_NEAR(plain + 7, slow, 1.0) << plain;
 	EXPECT_NEAR(plain + 5, fast, 1.0) << plain;
 	EXPECT_NEAR(2.0, slow - fast, 0.6);
+}
+
+TEST(CdiBoard, BusMasterTransfersIntoDisplayRam)
+{
+	// a 16-word CDIC transfer into plane 0 started by the processor's
+	// register write: 2 cycles a word with the display off
+	const double none = cycles_per_pass(m68kasm::board_dma::image, m68kasm::board_dma::image_size, m68kasm::board_dma::mode, 0);
+	const double dma = cycles_per_pass(m68kasm::board_dma::image, m68kasm::board_dma::image_size, m68kasm::board_dma::mode, 1);
+	// charged inside the processor's access, 32 cycles a pass at most; a
+	// charge that meets a slice's end is cut to what the slice has left, and
+	// the cartridge's clock cuts slices to about 333 cycles
+	EXPECT_LE(dma - none, 32.5) << none;
+	EXPECT_GE(dma - none, 16.0) << none;
+
+	// the cartridge's transfer from plane 0 on its own clock tick costs the
+	// processor nothing: the loop makes exactly as many passes
+	std::uint32_t quiet = 0, fed = 0;
+	cycles_per_pass(m68kasm::board_dma::image, m68kasm::board_dma::image_size, m68kasm::board_dma::mode, 0, {}, &quiet);
+	unsigned transfers = 0;
+	cycles_per_pass(m68kasm::board_dma::image, m68kasm::board_dma::image_size, m68kasm::board_dma::mode, 0,
+			[&transfers] (rig &r) {
+				scc68070_device::dma_channel_t &ch = r.device<scc68070_device>("maincpu").dma_channel(1);
+				if (ch.memory_address_counter == 0x2020)
+					++transfers;   // the previous slice's transfer happened
+				// 16 words from plane 0 to the video path, asked for while
+				// the counter is 0, so the next tick moves them
+				ch.transfer_counter = 0;
+				ch.operation_control = 0;
+				r.program().write_word(0xe040c0, 0x8000);
+				ch.memory_address_counter = 0x2000;
+				ch.transfer_counter = 16;
+			}, &fed);
+	EXPECT_EQ(quiet, fed);
+	EXPECT_GT(transfers, 40u);
 }
 
 } // anonymous namespace

@@ -8,7 +8,9 @@
 #include "demo_content.h"
 #include "demo_layout.h"
 #include "devices/imagedev/cdromimg.h"
+#include "devices/sound/dmadac.h"
 #include "emu/device_fixture.h"
+#include "emu/emu_exception.h"
 #include "emu/ioport.h"
 #include "emu/romentry.h"
 #include "emu/romload.h"
@@ -22,8 +24,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,7 +46,8 @@ demo::bytes content(const char *name)
 class demo_machine
 {
 public:
-	explicit demo_machine(bool cartridge, const std::string &standard = "pal", demo::disc_options disc = {})
+	explicit demo_machine(bool cartridge, const std::string &standard = "pal", demo::disc_options disc = {},
+			const std::filesystem::path &nvram = {})
 		: m_folder(std::filesystem::temp_directory_path() / ("cdi_demo_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++)))
 	{
 		std::string error;
@@ -53,6 +59,8 @@ public:
 			f.dvc = content(demo::CARTRIDGE_NAME);
 		m_rig = std::make_unique<cdirig::rig>(driver_cdimono1, f, [&] (emu_options &o) {
 			o.set_value("cdi_video_standard", standard.c_str());
+			if (!nvram.empty())
+				o.set_value("nvram_directory", nvram.string());
 		});
 		m_cue = cue;
 	}
@@ -65,16 +73,8 @@ public:
 
 	bool start()
 	{
-		// the SLAVE's pointer ports, unless the input system made them
-		auto ports = [this] (running_machine &machine) {
-			ioport_manager &io = machine.ioport();
-			if (io.port(":slave_hle:MOUSEX"))
-				return;
-			m_field = &io.port_add(":slave_hle:MOUSEX")->field_append(IPT_MOUSE_X, 0, 0xffff);
-			io.port_add(":slave_hle:MOUSEY")->field_append(IPT_MOUSE_Y, 0, 0xffff);
-			io.port_add(":slave_hle:MOUSEBTN");
-		};
-		if (!m_rig->start(ports))
+		// the port manager builds the SLAVE's pointer ports
+		if (!m_rig->start())
 			return false;
 		return m_rig->device<cdrom_image_device>("cdrom").load(m_cue) == image_load_result::OK;
 	}
@@ -93,6 +93,19 @@ public:
 	unsigned counter() { return block().counter; }
 
 	// runs until the first eight steps have reported, at most `cap`
+	// runs until step `n` has reported, at most `cap`
+	bool run_to_step(unsigned n, const attotime &cap = attotime::from_seconds(4))
+	{
+		const attotime end = m_rig->machine().scheduler().time() + cap;
+		while (m_rig->machine().scheduler().time() < end)
+		{
+			m_rig->run_for(attotime::from_msec(50));
+			if (step(n).status != demo::ST_PENDING)
+				return true;
+		}
+		return false;
+	}
+
 	bool run_steps(const attotime &cap = attotime::from_seconds(8))
 	{
 		const attotime end = m_rig->machine().scheduler().time() + cap;
@@ -112,11 +125,18 @@ public:
 		ioport_port *x = io.port(":slave_hle:MOUSEX");
 		ioport_port *y = io.port(":slave_hle:MOUSEY");
 		ASSERT_TRUE(x && y);
-		ioport_field &field = m_field ? *m_field : x->fields().front();
+		ioport_field &field = x->fields().front();
 		auto &slave = m_rig->device<cdislave_hle_device>("slave_hle");
 		slave.mouse_update(field, 0, 0, 0);   // the first change only records
-		x->live().digital = std::uint32_t(int(x->live().digital) + dx) & 0xffff;
-		y->live().digital = std::uint32_t(int(y->live().digital) + dy) & 0xffff;
+		// the pointer fields count 512 input units to the step
+		auto move = [] (ioport_port &port, int delta) {
+			analog_field &analog = *port.live().analoglist.front();
+			analog_field::state st = analog.get_state();
+			st.accum = st.previous = st.accum + delta * 512;
+			analog.set_state(st);
+		};
+		move(*x, dx);
+		move(*y, dy);
 		slave.mouse_update(field, 0, 0, 0);
 		m_rig->run_for(attotime::from_msec(60));
 	}
@@ -134,7 +154,6 @@ private:
 	static inline int s_count = 0;
 	std::filesystem::path m_folder;
 	std::string m_cue;
-	ioport_field *m_field = nullptr;
 	std::unique_ptr<cdirig::rig> m_rig;
 };
 
@@ -334,10 +353,24 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 	m.move_mouse(-100, 100);
 	EXPECT_EQ(WHITE, m.pixel(80, 100));
 
-	// test card: colour bars of plane 0 under the transparent plane 1
+	// the cartridge's picture in its window at (100, 40), 64 by 48 pixels of
+	// the cartridge, twice as wide on the screen; the bars around it
 	const std::uint32_t bars[8] = { 0xc0c0c0, 0xc0c000, 0x00c0c0, 0x00c000, 0xc000c0, 0xc00000, 0x0000c0, 0x101010 };
+	if (c.cartridge)
+	{
+		std::set<std::uint32_t> colours;
+		for (int line = 40; line < 88; line += 4)
+			for (int col = 200; col < 328; col += 8)
+				colours.insert(m.pixel(line, col) & 0xffffff);   // the backdrop carries no alpha
+		EXPECT_GT(colours.size(), 8u) << "a picture, not a flat colour";
+		EXPECT_EQ(weighted_rgb(bars[3]), m.pixel(39, 296)) << "above the window";
+	}
+	else
+		EXPECT_EQ(weighted_rgb(bars[2]), m.pixel(60, 230)) << "no window";
+
+	// test card: colour bars of plane 0 under the transparent plane 1
 	for (int b = 0; b < 8; ++b)
-		EXPECT_EQ(weighted_rgb(bars[b]), m.pixel(60, 96 * b + 40)) << "bar " << b;
+		EXPECT_EQ(weighted_rgb(bars[b]), m.pixel(120, 96 * b + 40)) << "bar " << b;
 	// grey ramp
 	for (int g = 1; g < 32; ++g)
 		EXPECT_GT(m.pixel(170, 24 * g + 4) & 0xff, m.pixel(170, 24 * (g - 1) + 4) & 0xff) << "grey " << g;
@@ -352,6 +385,129 @@ TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 		const std::uint32_t want = m.step(n).status == demo::ST_PASS ? weighted_rgb(0x00c000) : weighted_rgb(0x0000e0);
 		EXPECT_EQ(want, m.pixel(20, 96 + 64 * int(n - 1) + 10)) << "tile " << n;
 	}
+}
+
+// Power of one frequency in a run of samples (Goertzel).
+double power(const std::vector<float> &x, double hz, double rate)
+{
+	const double w = 2 * 3.14159265358979323846 * hz / rate;
+	const double k = 2 * std::cos(w);
+	double s1 = 0, s2 = 0;
+	for (float v : x)
+	{
+		const double s0 = v + k * s1 - s2;
+		s2 = s1;
+		s1 = s0;
+	}
+	return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// the latest n samples the disc controller put into a DAC's ring
+std::vector<float> latest(dmadac_sound_device &dac, std::uint32_t n)
+{
+	std::vector<float> out;
+	for (std::uint32_t i = n; i > 0; --i)
+		out.push_back(dac.m_buffer[(dac.m_bufin - i) & (dmadac_sound_device::BUFFER_SIZE - 1)]);
+	return out;
+}
+
+TEST(CdiDemo, AudioStepPlaysTheDiscsTonesOnTheirSides)
+{
+	demo_machine m(false);
+	ASSERT_TRUE(m.start());
+	auto &left = m.rig().device<dmadac_sound_device>("dac1");
+	auto &right = m.rig().device<dmadac_sound_device>("dac2");
+	address_space &space = m.rig().program();
+	// the program's disc interrupt mode: 3 while it plays XA, 4 CD audio
+	auto wait_mode = [&] (std::uint16_t mode) {
+		for (int i = 0; i < 400 && space.read_word(0x500010) != mode; ++i)
+			m.rig().run_for(attotime::from_msec(20));
+		return space.read_word(0x500010) == mode;
+	};
+	// silence before the audio step
+	ASSERT_TRUE(wait_mode(2));
+	for (dmadac_sound_device *dac : { &left, &right })
+		for (float v : latest(*dac, dmadac_sound_device::BUFFER_SIZE))
+			ASSERT_EQ(0.0f, v);
+	// XA plays at a quarter of the disc's level (16,000 of 32,768); CD audio
+	// at the disc's -12 dBFS
+	struct tone_case { std::uint16_t mode; double left_hz, right_hz, rate, peak; };
+	for (const tone_case &c : { tone_case { 3, demo::DISC_XA_LEFT_HZ, demo::DISC_XA_RIGHT_HZ, 37800.0, 16000.0 / 32768 / 4 },
+			tone_case { 4, demo::DISC_CDDA_LEFT_HZ, demo::DISC_CDDA_RIGHT_HZ, 44100.0, std::pow(10.0, -12.0 / 20) } })
+	{
+		SCOPED_TRACE(c.mode);
+		ASSERT_TRUE(wait_mode(c.mode));
+		m.rig().run_for(attotime::from_msec(600));
+		const std::vector<float> l = latest(left, 8192), r = latest(right, 8192);
+		// each side at least 20 dB above the other side's tone
+		EXPECT_GT(power(l, c.left_hz, c.rate), 100 * power(l, c.right_hz, c.rate));
+		EXPECT_GT(power(r, c.right_hz, c.rate), 100 * power(r, c.left_hz, c.rate));
+		for (const std::vector<float> *side : { &l, &r })
+		{
+			float peak = 0;
+			for (float v : *side)
+				peak = std::max(peak, std::fabs(v));
+			EXPECT_NEAR(c.peak, peak, c.peak * 0.08);
+		}
+	}
+}
+
+TEST(CdiDemo, XaSectorOfAnUnhandledCodingStopsTheMachineWithItsMessage)
+{
+	demo::disc_options bad;
+	bad.xa_coding = 0x0c;   // 44.1 kHz, which the disc controller does not play
+	demo_machine m(false, "pal", bad);
+	ASSERT_TRUE(m.start());
+	std::string message;
+	try
+	{
+		m.run_steps();
+	}
+	catch (const emu_fatalerror &e)
+	{
+		message = e.what();
+	}
+	EXPECT_EQ("play_audio_sector: unhandled 44KHz coding mode\n", message);
+	EXPECT_EQ(demo::ST_PASS, m.step(6).status) << "it comes in the audio step";
+	EXPECT_EQ(demo::ST_PENDING, m.step(7).status);
+}
+
+TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
+{
+	const std::filesystem::path nvram = std::filesystem::temp_directory_path() / ("cdi_demo_nvram_" + std::to_string(::getpid()));
+	const std::filesystem::path file = nvram / "cdimono1" / "mk48t08";
+	std::filesystem::remove_all(nvram);
+	auto run = [&] {
+		demo_machine m(false, "pal", {}, nvram);
+		EXPECT_TRUE(m.start());
+		EXPECT_TRUE(m.run_to_step(5));
+		EXPECT_EQ(demo::ST_PASS, m.step(5).status);
+		return m.counter();
+	};
+	auto write = [&] (const demo::bytes &data) {
+		std::filesystem::create_directories(file.parent_path());
+		std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+	};
+
+	EXPECT_EQ(1u, run()) << "no file";
+	demo::bytes saved;
+	ASSERT_TRUE(demo::read_file(file, saved));
+	EXPECT_EQ(8192u, saved.size());
+	demo::result_block block;
+	ASSERT_TRUE(demo::parse_result_block(saved, block));
+	EXPECT_EQ(1u, block.counter);
+	EXPECT_EQ(2u, run()) << "the first run's file";
+
+	// a file without the signature starts a fresh count; one with it goes on
+	demo::bytes other(8192, 0x5a);
+	write(other);
+	EXPECT_EQ(1u, run()) << "no signature";
+	demo::bytes counted(8192, 0);
+	const std::uint8_t head[] = { 0x4b, 0x44, 0x45, 0x4d, 0x00, 41 };
+	std::copy(std::begin(head), std::end(head), counted.begin());
+	write(counted);
+	EXPECT_EQ(42u, run()) << "counter 41";
+	std::filesystem::remove_all(nvram);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CdiDemoRun, testing::Values(

@@ -96,15 +96,17 @@ protected:
 	void start(game_driver::machine_creator_wrapper creator = slave_machine, bool ports = true)
 	{
 		rig = std::make_unique<machine_rig>(creator, 0);
+		ASSERT_TRUE(rig->start());
+		// the port manager built the device's own pointer ports
 		if (ports)
 		{
 			ioport_manager &io = rig->machine->ioport();
-			mousex = io.port_add(":slave_hle:MOUSEX");
-			mousey = io.port_add(":slave_hle:MOUSEY");
-			mousebtn = io.port_add(":slave_hle:MOUSEBTN");
-			field = &mousex->field_append(IPT_MOUSE_X, 0, 0xffff);
+			mousex = io.port(":slave_hle:MOUSEX");
+			mousey = io.port(":slave_hle:MOUSEY");
+			mousebtn = io.port(":slave_hle:MOUSEBTN");
+			ASSERT_TRUE(mousex && mousey && mousebtn);
+			field = &mousex->fields().front();
 		}
-		ASSERT_TRUE(rig->start());
 		// emulated time as fast as it goes, not at real speed
 		rig->machine->video().set_throttled(false);
 		slave = &rig->device<cdislave_hle_device>("slave_hle");
@@ -140,11 +142,20 @@ protected:
 		return result;
 	}
 
+	// puts a pointer port at a position: 512 input units are one count
+	static void position(ioport_port &port, std::uint16_t value)
+	{
+		analog_field &analog = *port.live().analoglist.front();
+		analog_field::state st = analog.get_state();
+		st.accum = st.previous = std::int32_t(value) * 512;
+		analog.set_state(st);
+	}
+
 	// moves the host mouse to a position with the given buttons held
 	void mouse(std::uint16_t x, std::uint16_t y, std::uint32_t buttons = 0)
 	{
-		mousex->live().digital = x;
-		mousey->live().digital = y;
+		position(*mousex, x);
+		position(*mousey, y);
 		mousebtn->live().digital = buttons;
 		slave->mouse_update(*field, 0, 0, 0);
 	}
@@ -634,13 +645,13 @@ TEST_F(Slave, PortsDescribeThePointer)
 			EXPECT_EQ(f->sensitivity(), 100);
 			EXPECT_EQ(f->delta(), 2);
 			EXPECT_EQ(f->centerdelta(), 2);
-			EXPECT_TRUE(f->defseq(SEQ_TYPE_STANDARD).is_default());
+			EXPECT_TRUE(f->own_seq(SEQ_TYPE_STANDARD).is_default());
 		}
 		else if (c.type != IPT_UNUSED)
 		{
 			// the buttons bind the first mouse's buttons alone
 			const input_item_id button = input_item_id(ITEM_ID_BUTTON1 + (c.type - IPT_BUTTON1));
-			EXPECT_EQ(f->defseq(SEQ_TYPE_STANDARD), input_seq{ mousecode(0, button) });
+			EXPECT_EQ(f->own_seq(SEQ_TYPE_STANDARD), input_seq{ mousecode(0, button) });
 		}
 	}
 }
@@ -688,8 +699,8 @@ TEST_F(Slave, StateRoundTrip)
 	rig->machine->reset_all_devices();
 
 	// the host mouse went on meanwhile: no jump after the load
-	mousex->live().digital = 400;
-	mousey->live().digital = 300;
+	position(*mousex, 400);
+	position(*mousey, 300);
 	ASSERT_EQ(rig->machine->save().read_buffer(saved.data(), saved.size()), STATERR_NONE);
 	EXPECT_EQ(slave->device_mouse_x(), 50);
 	EXPECT_EQ(slave->device_mouse_y(), 30);

@@ -1,0 +1,122 @@
+// The built-in demo on cdimono1, in-process: the real record started with
+// the demo ROM set and disc, one PAL frame of emulated time per iteration,
+// timed after frame 50. Counters: frames per second, the real-time factor
+// (frames per second / 50) and the processor's emulated cycles per second.
+// The second case runs the demo built to busy-wait instead of STOP, so the
+// processor never sleeps.
+//
+//   cdimono1_demo --callgrind N [spin]
+// runs N frames after the warm-up with every frame inside
+// cdi_callgrind_collected_frame, for tools/cdi-callgrind.
+#include "cdi_rig.h"
+
+#include "demo_content.h"
+#include "devices/imagedev/cdromimg.h"
+#include "emu/schedule.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const std::filesystem::path CONTENT = KIRO_DEMO_CONTENT_DIR;
+constexpr double CPU_CLOCK = 30'000'000.0;
+constexpr int WARM_UP = 50;
+const attotime FRAME = attotime::from_msec(20);
+
+struct demo_run
+{
+	std::filesystem::path folder;
+	std::unique_ptr<cdirig::rig> rig;
+	std::string error;
+
+	explicit demo_run(bool spin)
+		: folder(std::filesystem::temp_directory_path() / ("cdimono1_demo_" + std::to_string(::getpid())))
+	{
+		cdirig::files f;
+		demo::bytes program;
+		if (!demo::read_file(spin ? CONTENT.parent_path() / "demo_spin.bin" : CONTENT / demo::BIOS_NAME, program)
+				|| !demo::read_file(CONTENT / demo::CARTRIDGE_NAME, f.dvc))
+		{
+			error = "the demo content is not built";
+			return;
+		}
+		f.bios = demo::bios_rom(program);
+		const std::string cue = demo::write_disc(folder, discw::container::cue, {}, error);
+		if (cue.empty())
+			return;
+		rig = std::make_unique<cdirig::rig>(driver_cdimono1, f);
+		if (!rig->start() || rig->device<cdrom_image_device>("cdrom").load(cue) != image_load_result::OK)
+		{
+			error = "cdimono1 did not start";
+			rig.reset();
+			return;
+		}
+		for (int i = 0; i < WARM_UP; ++i)
+			rig->run_for(FRAME);
+	}
+	~demo_run()
+	{
+		rig.reset();
+		std::error_code ec;
+		std::filesystem::remove_all(folder, ec);
+	}
+};
+
+void BM_cdimono1_demo(benchmark::State &state, bool spin)
+{
+	demo_run run(spin);
+	if (!run.rig)
+	{
+		state.SkipWithError(run.error.c_str());
+		return;
+	}
+	const attotime start = run.rig->machine().scheduler().time();
+	for (auto _ : state)
+		run.rig->run_for(FRAME);
+	const double emulated = (run.rig->machine().scheduler().time() - start).as_double();
+	const double frames = double(state.iterations());
+	state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+	state.counters["realtime_x"] = benchmark::Counter(frames / 50.0, benchmark::Counter::kIsRate);
+	state.counters["cycles/s"] = benchmark::Counter(emulated * CPU_CLOCK, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_cdimono1_demo, stop, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_cdimono1_demo, spin, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// callgrind collects inside this function only
+extern "C" __attribute__((noinline)) void cdi_callgrind_collected_frame(cdirig::rig *rig)
+{
+	rig->run_for(FRAME);
+}
+
+int main(int argc, char **argv)
+{
+	if (argc >= 3 && std::strcmp(argv[1], "--callgrind") == 0)
+	{
+		const int frames = std::atoi(argv[2]);
+		demo_run run(argc >= 4 && std::strcmp(argv[3], "spin") == 0);
+		if (!run.rig)
+		{
+			std::fprintf(stderr, "%s\n", run.error.c_str());
+			return 1;
+		}
+		for (int i = 0; i < frames; ++i)
+			cdi_callgrind_collected_frame(run.rig.get());
+		std::printf("frames %d\n", frames);
+		return 0;
+	}
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 1;
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

@@ -1,0 +1,13 @@
+#include "frontend/ui/simpleselgame.h"
+
+#include "frontend/ui/uimain.h"
+
+namespace ui {
+
+void simple_menu_select_game::force_game_select(ui_manager &mui, render_container &container)
+{
+	(void)container;
+	mui.set_forced_menu(NAME);
+}
+
+} // namespace ui

@@ -1,0 +1,174 @@
+// What the UI keeps on disk: its own options in "ui.ini", the emulator's
+// main ini rewritten from the settings menus, and the "ui_warnings" section
+// of the system's configuration file.
+#include "frontend/ui/ui.h"
+
+#include "emu/config.h"
+#include "emu/emuopts.h"
+#include "emu/fileio.h"
+#include "emu/machine.h"
+#include "emu/main.h"
+#include "host/osd_file.h"
+#include "host/osdcore.h"
+#include "util/language.h"
+#include "util/xml.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t WRITE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+
+// The first folder of the ini path: files are written there, whole, through
+// a temporary file that replaces the old one only when every write worked.
+bool write_ini(const emu_options &options, const std::string &name, const std::string &text)
+{
+	path_iterator paths(options.value("inipath"));
+	std::string first;
+	paths.next(first);
+	emu_file file(first, WRITE_FLAGS);
+	file.set_replace(true);
+	if (file.open(name))
+		return false;
+	if (file.write(text.data(), std::uint32_t(text.size())) != text.size())
+	{
+		file.remove_on_close();
+		file.close();
+		return false;
+	}
+	return !file.commit();
+}
+
+} // anonymous namespace
+
+void vorn_ui_manager::load_ui_options()
+{
+	emu_file file(machine().options().value("inipath"), OPEN_FLAG_READ);
+	if (file.open("ui.ini"))
+		return;
+	try
+	{
+		m_ui_options.parse_ini_file(file.core_file(), 101, true, false);
+	}
+	catch (const options_exception &)
+	{
+		osd_printf_error("**Error loading ui.ini**\n");
+	}
+}
+
+void vorn_ui_manager::save_ui_options()
+{
+	if (!write_ini(machine().options(), "ui.ini", m_ui_options.output_ini()))
+		machine().popup_message("%s", std::string(util::lang_translate("**Error saving ui.ini**")));
+}
+
+void vorn_ui_manager::save_main_option()
+{
+	const emu_options &current = machine().options();
+	emu_options options(emu_options::option_support::general_only);
+	options.copy_from(current);
+
+	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
+	{
+		emu_file file(current.value("inipath"), OPEN_FLAG_READ);
+		if (!file.open(name))
+		{
+			try
+			{
+				options.parse_ini_file(file.core_file(), 101, true, false);
+			}
+			catch (const options_error_exception &)
+			{
+				osd_printf_error("**Error loading %s.ini**\n", emulator_info::get_configname());
+				return;
+			}
+			catch (const options_exception &)
+			{
+			}
+		}
+	}
+
+	for (const auto &e : current.entries())
+	{
+		if (!e || e->names().empty())
+			continue;
+		const char *const value = e->value();
+		if (!value)
+			continue;
+		const std::string &optname = e->names()[0];
+		const auto target = options.get_entry(optname);
+		if (!target)
+			continue;
+		const char *const old = target->value();
+		if (!old || std::string_view(old) != value)
+		{
+			try
+			{
+				options.set_value(optname, value, emu_options::PRIORITY_CMDLINE);
+			}
+			catch (const options_exception &)
+			{
+			}
+		}
+	}
+
+	if (write_ini(current, name, options.output_ini()))
+		popup_time_string(3, std::string(util::lang_translate("\n    Configuration saved    \n\n")));
+	else
+		machine().popup_message(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname());
+}
+
+void vorn_ui_manager::config_load(config_type type, config_level level, const util::xml::data_node *parentnode)
+{
+	(void)level;
+	if (type != config_type::SYSTEM)
+		return;
+	m_unemulated_features.clear();
+	m_imperfect_features.clear();
+	if (!parentnode)
+	{
+		m_last_launch_time = m_last_warning_time = -1;
+		return;
+	}
+	auto to_int = [] (long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+	m_last_launch_time = to_int(parentnode->get_attribute_int("launched", -1));
+	m_last_warning_time = to_int(parentnode->get_attribute_int("warned", -1));
+	for (const util::xml::data_node *node = parentnode->get_child("feature"); node; node = node->get_next_sibling("feature"))
+	{
+		const char *const device = node->get_attribute_string("device", nullptr);
+		const char *const feature = node->get_attribute_string("type", nullptr);
+		const char *const status = node->get_attribute_string("status", nullptr);
+		if (!device || !*device || !feature || !*feature || !status || !*status)
+			continue;
+		if (!std::strcmp(status, "unemulated"))
+			m_unemulated_features.emplace(device, feature);
+		else if (!std::strcmp(status, "imperfect"))
+			m_imperfect_features.emplace(device, feature);
+	}
+}
+
+void vorn_ui_manager::config_save(config_type type, util::xml::data_node *parentnode)
+{
+	if (type != config_type::SYSTEM || !parentnode)
+		return;
+	if (m_last_launch_time == -1 || m_last_warning_time == -1)
+		return;
+	parentnode->set_attribute_int("launched", m_last_launch_time);
+	parentnode->set_attribute_int("warned", m_last_warning_time);
+	auto add = [parentnode] (const feature_set &set, const char *status) {
+		for (const auto &[device, feature] : set)
+		{
+			util::xml::data_node *const node = parentnode->add_child("feature", nullptr);
+			if (!node)
+				continue;
+			node->set_attribute("device", device.c_str());
+			node->set_attribute("type", feature.c_str());
+			node->set_attribute("status", status);
+		}
+	};
+	add(m_unemulated_features, "unemulated");
+	add(m_imperfect_features, "imperfect");
+}

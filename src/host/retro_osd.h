@@ -1,0 +1,34 @@
+// The host build's platform object: the common platform layer over the host
+// option set, with the host's end-of-frame update, input update, video and
+// window start and stop, and input type adjustments.
+#ifndef KIRO_HOST_RETRO_OSD_H
+#define KIRO_HOST_RETRO_OSD_H
+
+#include "host/osd_common.h"
+#include "host/vmain.h"
+
+class retro_osd_interface : public osd_common_t
+{
+public:
+	explicit retro_osd_interface(retro_options &options);
+	~retro_osd_interface() override;
+
+	void init(running_machine &machine) override;
+	void update(bool skip_redraw) override;
+	void input_update() override;
+	void customize_input_type_list(std::vector<input_type_entry> &typelist) override;
+
+	void video_register() override;
+	bool window_init() override;
+	void video_exit() override;
+	void window_exit() override;
+	osd_options &options() override { return m_options; }
+
+	// the machine's log texts, unchanged, on standard error
+	void output_oslog(const char *buffer);
+
+private:
+	retro_options &m_options;
+};
+
+#endif // KIRO_HOST_RETRO_OSD_H

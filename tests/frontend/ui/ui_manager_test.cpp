@@ -1,0 +1,425 @@
+// The UI manager on a started test machine: line height, text boxes, the
+// frame pass, and the settings files.
+#include "frontend/ui/ui.h"
+
+#include "emu/config.h"
+#include "emu/device_fixture.h"
+#include "emu/emuopts.h"
+#include "emu/machine.h"
+#include "emu/render/container.h"
+#include "emu/render/font.h"
+#include "emu/system_list.h"
+#include "emu/video.h"
+#include "util/xml.h"
+
+#include "ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using uitest::ui_rig;
+
+void write_file(const fs::path &path, const std::string &text)
+{
+	std::ofstream out(path, std::ios::binary);
+	out << text;
+}
+
+std::string read_file(const fs::path &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+// a BDF font of the given height with one glyph
+std::string bdf_of_height(int height)
+{
+	return "STARTFONT 2.1\nFONTBOUNDINGBOX 8 " + std::to_string(height) + " 0 -2\nCHARS 1\n"
+			"STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 5 1 0 0\nBITMAP\nF8\nENDCHAR\nENDFONT\n";
+}
+
+const render_container::item *find_textured(render_container &c, render_texture *t)
+{
+	for (const auto &i : c.items())
+		if (i.texture == t)
+			return &i;
+	return nullptr;
+}
+
+// Files may not grow beyond a few bytes while it lives (root ignores
+// permissions, not this limit).
+struct small_files
+{
+	small_files()
+	{
+		::getrlimit(RLIMIT_FSIZE, &saved);
+		previous = std::signal(SIGXFSZ, SIG_IGN);
+		rlimit tiny = saved;
+		tiny.rlim_cur = 16;
+		::setrlimit(RLIMIT_FSIZE, &tiny);
+	}
+	~small_files()
+	{
+		::setrlimit(RLIMIT_FSIZE, &saved);
+		std::signal(SIGXFSZ, previous);
+	}
+	rlimit saved{};
+	void (*previous)(int) = nullptr;
+};
+
+} // anonymous namespace
+
+TEST(UiDrawing, LineHeight)
+{
+	struct height_case
+	{
+		int font_pixels;
+		int target;
+		int font_rows;
+		float expected;
+	};
+	const height_case cases[] = {
+		{ 15, 480, 25, 0.03125f },              // 1.28 floors to one to one
+		{ 15, 1080, 25, 2.0f * 15.0f / 1080.0f }, // 2.88 floors to 2
+		{ 30, 1000, 25, 0.04f },                // whole pixels: 40
+		{ 10, 200, 25, 0.05f },                 // 0.8, small font: one to one
+		{ 14, 200, 25, 0.04f },                 // 0.571, large enough: scaled
+	};
+	for (const height_case &c : cases)
+	{
+		ui_rig r(0, [&c] (emu_options &o) { o.set_value("uifont", "f.bdf"); });
+		write_file("f.bdf", bdf_of_height(c.font_pixels));
+		write_file("ui.ini", "font_rows " + std::to_string(c.font_rows) + "\n");
+		auto &ui = r.make_init();
+		ui.target_height = c.target;
+		ASSERT_EQ(c.font_pixels, ui.get_font()->pixel_height());
+		EXPECT_NEAR(c.expected, ui.get_line_height(), 1e-6) << c.font_pixels << " on " << c.target;
+	}
+}
+
+TEST(UiDrawing, TextBoxesStayOnScreen)
+{
+	ui_rig r;
+	write_file("ui.ini", "font_rows 25\n");
+	auto &ui = r.make_init();
+	render_container &c = r.container();
+	const float hpad = 0.04f * 0.25f * r.machine.machine->render().ui_aspect(&c);
+
+	// wider than the screen: pinned at the left margin
+	ui::text_layout wide = ui.create_layout(c, 5.0f, ui::text_layout::JUSTIFY_LEFT, ui::text_layout::WRAP_NEVER);
+	wide.add_text(std::string(300, 'M'), ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0U), 1.0f });
+	ASSERT_GT(wide.actual_width(), 1.0f);
+	c.empty();
+	ui.draw_text_box(c, wide, 0.5f, 0.5f, rgb_t(0xff000000U));
+	ASSERT_GE(c.items().size(), 6u);
+	EXPECT_EQ(render_container::ITEM_QUAD, c.items()[0].type);
+	EXPECT_NEAR(0.0f, c.items()[0].bounds.x0, 1e-6);
+	EXPECT_NEAR(hpad, c.items()[5].bounds.x0, 1e-6); // the first character
+	for (int i = 1; i <= 4; i++)
+		EXPECT_EQ(render_container::ITEM_LINE, c.items()[i].type);
+
+	// 0.2 high at y 0.9 with vpad 0.01: moved up to 0.79
+	ui::text_layout tall(*ui.get_font(), 0.2f, 0.2f, 1.0f, ui::text_layout::JUSTIFY_LEFT, ui::text_layout::WRAP_WORD);
+	tall.add_text("A", ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0U), 1.0f });
+	ASSERT_FLOAT_EQ(0.2f, tall.actual_height());
+	c.empty();
+	ui.draw_text_box(c, tall, 0.5f, 0.9f, rgb_t(0xff000000U));
+	EXPECT_NEAR(0.78f, c.items()[0].bounds.y0, 1e-6);
+	EXPECT_NEAR(0.79f, c.items()[5].bounds.y0, 1e-6);
+
+	// measuring only
+	c.empty();
+	float w = -1.0f, h = -1.0f;
+	ui.draw_text_full(c, "two\nlines", 0.1f, 0.1f, 1.0f, ui::text_layout::JUSTIFY_LEFT, ui::text_layout::WRAP_WORD,
+			vorn_ui_manager::NONE, rgb_t(0xffffffffU), rgb_t(0xff000000U), &w, &h);
+	EXPECT_TRUE(c.is_empty());
+	EXPECT_GT(w, 0.0f);
+	EXPECT_NEAR(2.0f * ui.get_line_height(), h, 1e-6);
+	ui.draw_text_full(c, "two\nlines", 0.1f, 0.1f, 1.0f, ui::text_layout::JUSTIFY_LEFT, ui::text_layout::WRAP_WORD,
+			vorn_ui_manager::OPAQUE_, rgb_t(0xffffffffU), rgb_t(0xff000000U), nullptr, nullptr);
+	EXPECT_EQ(16u, c.items().size()); // a background quad and a glyph per character
+}
+
+TEST(UiFrame, PauseDimming)
+{
+	struct dim_case
+	{
+		const char *brightness;
+		bool paused;
+		int quads;
+		float alpha;
+	};
+	const dim_case cases[] = {
+		{ "1.0", true, 1, 0.0f },
+		{ "0.0", true, 1, 1.0f },
+		{ "0.5", true, 1, 127.0f / 255.0f },
+		{ "0.5", false, 0, 0.0f },
+	};
+	for (const dim_case &d : cases)
+	{
+		ui_rig r(0, [&d] (emu_options &o) { o.set_value("pause_brightness", d.brightness); });
+		auto &ui = r.make_init();
+		ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
+		if (d.paused)
+			r.machine.machine->pause();
+		render_container &c = r.container();
+		ui.update_and_render(c);
+		ASSERT_EQ(std::size_t(d.quads), c.items().size()) << d.brightness;
+		if (d.quads)
+		{
+			EXPECT_FLOAT_EQ(0.0f, c.items()[0].bounds.x0);
+			EXPECT_FLOAT_EQ(1.0f, c.items()[0].bounds.y1);
+			EXPECT_NEAR(d.alpha, c.items()[0].color.a, 1e-6) << d.brightness;
+			EXPECT_EQ(0x100u, c.items()[0].flags);
+		}
+	}
+}
+
+TEST(UiFrame, PopupsStartupTextAndHandlers)
+{
+	ui_rig r;
+	auto &ui = r.make_init();
+	render_container &c = r.container();
+
+	// the start-up handler shows the start-up text in a box
+	ui.set_startup_text("Initializing...", true);
+	EXPECT_EQ("Initializing...", vorn_ui_manager::startup_text());
+	const int frames = r.machine.machine->video().frame_update_calls();
+	ui.set_startup_text("again", false);
+	EXPECT_EQ(frames, r.machine.machine->video().frame_update_calls());
+	EXPECT_EQ("again", vorn_ui_manager::startup_text());
+	ui.update_and_render(c);
+	EXPECT_FALSE(c.is_empty());
+
+	// a pop-up of 0 seconds is never drawn and its end time clears
+	ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
+	ui.popup_time_string(0, "gone");
+	EXPECT_NE(0u, ui.popup_end_time());
+	ui.update_and_render(c);
+	EXPECT_TRUE(c.is_empty());
+	EXPECT_EQ(0u, ui.popup_end_time());
+	ui.popup_time(5, "%d seconds", 5);
+	EXPECT_EQ("5 seconds", vorn_ui_manager::popup_text());
+	ui.update_and_render(c);
+	EXPECT_FALSE(c.is_empty());
+	ui.popup_time_string(0, " ");
+
+	// cancel hands back to the in-game handler
+	int menu_calls = 0;
+	ui.set_handler(ui_callback_type::MENU, [&menu_calls] (render_container &) { ++menu_calls; return vorn_ui_manager::HANDLER_CANCEL; });
+	EXPECT_TRUE(ui.is_menu_active());
+	ui.update_and_render(c);
+	EXPECT_EQ(vorn_ui_manager::HANDLER_CANCEL, ui.handler_result());
+	EXPECT_EQ(ui_callback_type::GENERAL, ui.handler_type());
+	EXPECT_FALSE(ui.is_menu_active());
+	ui.update_and_render(c);
+	EXPECT_EQ(1, menu_calls);
+	EXPECT_EQ(0u, ui.handler_result());
+
+	// the per-run data lives until exit
+	int &n = ui.get_session_data<vorn_ui_manager, int>(41);
+	++n;
+	EXPECT_EQ(42, (ui.get_session_data<vorn_ui_manager, int>(0)));
+}
+
+TEST(UiFrame, MouseArrow)
+{
+	struct arrow_case
+	{
+		std::uint32_t flags;
+		bool menu;
+		bool ui_mouse;
+		bool drawn;
+	};
+	const arrow_case cases[] = {
+		{ 0, false, true, false },
+		{ 0, true, true, true },
+		{ 0, true, false, false },
+		{ machine_flags::CLICKABLE_ARTWORK, false, false, true },
+	};
+	for (const arrow_case &a : cases)
+	{
+		ui_rig r(a.flags, [&a] (emu_options &o) { o.set_value("ui_mouse", a.ui_mouse ? "1" : "0"); });
+		auto &ui = r.make_init();
+		ui.set_handler(a.menu ? ui_callback_type::MENU : ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
+		ui.mouse = true;
+		ui.mouse_x = 0.25f;
+		ui.mouse_y = 0.5f;
+		render_container &c = r.container();
+		ui.update_and_render(c);
+		const render_container::item *arrow = find_textured(c, ui.mouse_arrow_texture());
+		ASSERT_EQ(a.drawn, arrow != nullptr) << a.flags << a.menu << a.ui_mouse;
+		if (!arrow)
+			continue;
+		const float size = float(double(ui.get_line_height()) * 0.6);
+		const float aspect = r.machine.machine->render().ui_aspect(&c);
+		EXPECT_FLOAT_EQ(0.25f, arrow->bounds.x0);
+		EXPECT_FLOAT_EQ(0.5f, arrow->bounds.y0);
+		EXPECT_FLOAT_EQ(0.25f + size * aspect, arrow->bounds.x1);
+		EXPECT_FLOAT_EQ(0.5f + size, arrow->bounds.y1);
+		EXPECT_EQ(0x1100u, arrow->flags);
+
+		// without a pointer there is no arrow
+		ui.mouse = false;
+		ui.update_and_render(c);
+		EXPECT_EQ(nullptr, find_textured(c, ui.mouse_arrow_texture()));
+	}
+}
+
+TEST(UiFrame, ArrowImage)
+{
+	ui_rig r;
+	auto &ui = r.make_init();
+	const bitmap_argb32 &b = ui.mouse_arrow_bitmap();
+	ASSERT_EQ(32, b.width());
+	EXPECT_EQ(0xffu, b.pix(0, 0) >> 24);        // the tip
+	EXPECT_EQ(0u, b.pix(31, 31) >> 24);          // background
+	EXPECT_EQ(0xff8000u, b.pix(8, 3) & 0xffffffu);
+	bool shaded = false;
+	for (int y = 0; y < 32; y++)
+		for (int x = 0; x < 32; x++)
+			shaded |= (b.pix(y, x) >> 24) > 0 && (b.pix(y, x) >> 24) < 0xff;
+	EXPECT_TRUE(shaded);
+}
+
+// ---------------------------------------------------------------------------
+// settings
+
+TEST(UiSettings, UiIniLoadsBeforeTheSystemListAndReportsBadValuesOnce)
+{
+	{
+		ui_rig r;
+		write_file("ui.ini", "nosuch_option 1\nfont_rows 33\n");
+		devtest::capture_output out;
+		auto &ui = r.make_init();
+		EXPECT_EQ(33, ui.cached_font_rows);
+		EXPECT_EQ(1, ui.cache_calls);
+		EXPECT_FLOAT_EQ(1.0f / 33.0f, ui.target_font_height());
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	}
+	{
+		ui_rig r;
+		write_file("ui.ini", "ui_border_color ff112233\nfont_rows many\n");
+		devtest::capture_output out;
+		auto &ui = r.make_init();
+		EXPECT_EQ(std::vector<std::string>{ "**Error loading ui.ini**\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
+		EXPECT_EQ(rgb_t(0xff112233U), ui.colors().border_color());
+	}
+}
+
+TEST(UiSettings, SavesUiIni)
+{
+	ui_rig r;
+	auto &ui = r.make_init();
+	ui.options().set_value("font_rows", 27, 151);
+	ui.save_ui_options();
+	EXPECT_NE(std::string::npos, read_file("ui.ini").find("font_rows                 27"));
+
+	// a place that cannot take the file: a pop-up
+	fs::remove("ui.ini");
+	fs::create_directory("ui.ini");
+	r.machine.clear_popups();
+	ui.save_ui_options();
+	EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**" }, r.machine.popups());
+	EXPECT_TRUE(fs::is_directory("ui.ini"));
+}
+
+TEST(UiSettings, SavesTheMainIni)
+{
+	// the running options came from that file at start
+	ui_rig r(0, [] (emu_options &o) { o.set_value("snapname", "kept_name"); });
+	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
+	write_file(name, "snapname kept_name\nrewind 0\n");
+	auto &ui = r.make_init();
+	r.machine.machine->options().set_value("rewind", "1");
+	ui.save_main_option();
+	const std::string text = read_file(name);
+	EXPECT_NE(std::string::npos, text.find("kept_name")) << text;
+	EXPECT_NE(std::string::npos, text.find("rewind                    1")) << text;
+	EXPECT_EQ("\n    Configuration saved    \n\n", vorn_ui_manager::popup_text());
+	EXPECT_GT(ui.popup_end_time(), 0u);
+
+	// a failing write keeps both old files and leaves no temporary file
+	write_file(name, "rewind 0\n");
+	write_file("ui.ini", "font_rows 30\n");
+	const std::string old_main = read_file(name), old_ui = read_file("ui.ini");
+	r.machine.clear_popups();
+	{
+		small_files limit;
+		ui.save_main_option();
+		ui.save_ui_options();
+	}
+	EXPECT_EQ(old_main, read_file(name));
+	EXPECT_EQ(old_ui, read_file("ui.ini"));
+	EXPECT_EQ((std::vector<std::string>{ "**Error saving " + std::string(emulator_info::get_configname()) + ".ini**", "**Error saving ui.ini**" }),
+			r.machine.popups());
+	std::vector<std::string> names;
+	for (const auto &e : fs::directory_iterator("."))
+		if (e.is_regular_file())
+			names.push_back(e.path().filename().string());
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ((std::vector<std::string>{ name, "ui.ini" }), names);
+}
+
+TEST(UiSettings, WarningsSection)
+{
+	ui_rig r;
+	auto &ui = r.make_init();
+	auto doc = util::xml::file::string_read(
+			"<ui_warnings launched=\"100\" warned=\"200\">"
+			"<feature device=\"b\" type=\"sound\" status=\"imperfect\"/>"
+			"<feature device=\"a\" type=\"sound\" status=\"imperfect\"/>"
+			"<feature device=\"z\" type=\"graphics\" status=\"unemulated\"/>"
+			"<feature device=\"z\" type=\"graphics\" status=\"unemulated\"/>"
+			"<feature device=\"\" type=\"sound\" status=\"unemulated\"/>"
+			"<feature device=\"c\" type=\"x\" status=\"other\"/>"
+			"<feature device=\"c\" status=\"imperfect\"/>"
+			"</ui_warnings>", nullptr);
+	ASSERT_TRUE(doc);
+	const util::xml::data_node *section = doc->get_child("ui_warnings");
+	ASSERT_NE(nullptr, section);
+	ui.config_load(config_type::DEFAULT, config_level::DEFAULT, section);
+	EXPECT_EQ(-1, ui.last_launch_time());
+	ui.config_load(config_type::SYSTEM, config_level::SYSTEM, section);
+	EXPECT_EQ(100, ui.last_launch_time());
+	EXPECT_EQ(200, ui.last_warning_time());
+	EXPECT_EQ(1u, ui.unemulated_features().size());
+	EXPECT_EQ(2u, ui.imperfect_features().size());
+
+	auto out = util::xml::file::create();
+	util::xml::data_node *node = out->add_child("ui_warnings", nullptr);
+	ui.config_save(config_type::SYSTEM, node);
+	EXPECT_EQ(100, node->get_attribute_int("warned", 0) - 100);
+	std::vector<std::string> written;
+	for (const util::xml::data_node *f = node->get_child("feature"); f; f = f->get_next_sibling("feature"))
+		written.push_back(std::string(f->get_attribute_string("device", "")) + "/" + f->get_attribute_string("type", "") + "/" + f->get_attribute_string("status", ""));
+	EXPECT_EQ((std::vector<std::string>{ "z/graphics/unemulated", "a/sound/imperfect", "b/sound/imperfect" }), written);
+
+	// launched without warned: read as -1 and not written back
+	auto half = util::xml::file::string_read("<ui_warnings launched=\"5\"/>", nullptr);
+	ui.config_load(config_type::SYSTEM, config_level::SYSTEM, half->get_child("ui_warnings"));
+	EXPECT_EQ(5, ui.last_launch_time());
+	EXPECT_EQ(-1, ui.last_warning_time());
+	util::xml::data_node *node2 = out->add_child("again", nullptr);
+	ui.config_save(config_type::SYSTEM, node2);
+	EXPECT_FALSE(node2->has_attribute("launched"));
+	EXPECT_EQ(nullptr, node2->get_child("feature"));
+
+	// no section at all
+	ui.config_load(config_type::SYSTEM, config_level::SYSTEM, nullptr);
+	EXPECT_EQ(-1, ui.last_launch_time());
+	EXPECT_TRUE(ui.imperfect_features().empty());
+}

@@ -1,0 +1,23 @@
+// The demo ROM set of cdimono1, made at build time, copied where a start
+// looks for it.
+#ifndef KIRO_TESTS_HOST_DEMO_ROM_SET_H
+#define KIRO_TESTS_HOST_DEMO_ROM_SET_H
+
+#include <filesystem>
+#include <string>
+
+// Copies the BIOS, the MPEG cartridge ROM and the servo and slave files
+// from the build's demo content into the folder (made when missing).
+inline void copy_demo_rom_set(const std::filesystem::path &folder)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(folder);
+	for (auto const &entry : fs::directory_iterator(KIRO_DEMO_CONTENT))
+	{
+		std::string const name = entry.path().filename().string();
+		if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
+			fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+	}
+}
+
+#endif // KIRO_TESTS_HOST_DEMO_ROM_SET_H

@@ -1,0 +1,122 @@
+// The content load road: the host's content path through the argument list,
+// vmain, the front end and the manager to a machine that runs frames, and
+// back through unload, a second load and the host's tear-down.
+#include "start_fixture.h"
+
+#include "host/content.h"
+#include "host/host_options.h"
+
+#include <fstream>
+
+namespace {
+
+class start_content_test : public start_test
+{
+protected:
+	void SetUp() override
+	{
+		start_test::SetUp();
+		dir_text = dir.string();
+		retro_system_directory = dir_text.c_str();
+		retro_save_directory = dir_text.c_str();
+		disk_control::clear();
+		vfirst = false;
+		retro_load_ok = false;
+	}
+	void TearDown() override
+	{
+		disk_control::clear();
+		vfirst = false;
+		retro_load_ok = false;
+		start_test::TearDown();
+	}
+
+	bool load(const std::string &path)
+	{
+		retro_game_info info{};
+		info.path = path.c_str();
+		return retro_load_game(&info);
+	}
+
+	int count_logged(int level, const std::string &text) const
+	{
+		int n = 0;
+		for (auto const &[l, t] : host.logs)
+			n += l == level && t == text;
+		return n;
+	}
+
+	std::string dir_text;
+};
+
+TEST_F(start_content_test, LoadStartsRunsFramesAndLoadsAgain)
+{
+	// the command-line road names the system after the content's base name
+	experimental_cmdline = true;
+	std::string const content = dir_text + "/___empty.iso";
+	ASSERT_TRUE(load(content)) << log_text();
+	EXPECT_EQ(count_logged(RETRO_LOG_INFO, "RES:0\n"), 1);
+	EXPECT_TRUE(retro_load_ok);
+	EXPECT_EQ(disk_control::get_num_images(), 1u);
+	ASSERT_NE(vorn_machine_manager::instance(), nullptr);
+	running_machine *const machine = vorn_machine_manager::instance()->machine();
+	ASSERT_NE(machine, nullptr);
+	EXPECT_EQ(disk_control::current_machine(), machine);
+
+	// each run call is one frame: the frame's input update polls the host once more
+	unsigned const before = host.polls;
+	retro_run();
+	retro_run();
+	EXPECT_EQ(host.polls, before + 4);
+	EXPECT_EQ(host.frames.size(), 2u);
+
+	retro_unload_game();
+	EXPECT_EQ(disk_control::get_num_images(), 0u);
+	::testing::internal::CaptureStdout();
+	ASSERT_TRUE(load(content)) << log_text();
+	std::string const out = ::testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("retro_finish begin\nretro exit machine\nretro_finish end\n"), std::string::npos) << out;
+	EXPECT_EQ(count_logged(RETRO_LOG_INFO, "RES:0\n"), 2);
+	ASSERT_NE(vorn_machine_manager::instance(), nullptr);
+	retro_run();
+
+	::testing::internal::CaptureStdout();
+	retro_deinit();
+	std::string const end = ::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(end.find("RETRO DEINIT\n"), 0u) << end;
+	EXPECT_NE(end.find("retro_finish begin\nretro exit machine\nretro_finish end\n"), std::string::npos) << end;
+	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
+	EXPECT_EQ(retro_global_osd, nullptr);
+}
+
+TEST_F(start_content_test, FailedStartsEndWithAMessageAndAGoodLoadFollows)
+{
+	struct { bool cli; const char *name; const char *message; } const cases[] = {
+		// no ROM files anywhere: the CD-i system cannot start
+		{ false, "/disc1.iso", "cdi200.rom NOT FOUND" },
+		{ true, "/nosuch.iso", "Unknown system 'nosuch'" },
+	};
+	for (auto const &c : cases)
+	{
+		experimental_cmdline = c.cli;
+		host.logs.clear();
+		host.messages.clear();
+		EXPECT_FALSE(load(dir_text + c.name)) << c.name;
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, c.message)) << c.name << "\n" << log_text();
+		EXPECT_FALSE(host.messages.empty()) << c.name;
+		EXPECT_EQ(retro_pause, -1);
+		EXPECT_EQ(disk_control::get_num_images(), 0u);
+		// the failed machine never runs a frame
+		unsigned const polls = host.polls;
+		retro_run();
+		EXPECT_EQ(host.polls, polls + 1) << c.name;
+		retro_unload_game();
+		retro_pause = 0;
+	}
+
+	experimental_cmdline = true;
+	EXPECT_TRUE(load(dir_text + "/___empty.iso")) << log_text();
+	EXPECT_NE(vorn_machine_manager::instance()->machine(), nullptr);
+}
+
+} // anonymous namespace

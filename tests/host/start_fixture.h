@@ -1,0 +1,95 @@
+// Starts through vmain in a scratch folder: the option set is shared by the
+// whole process, so each test puts its values back to the defaults and
+// tears down what a start left.
+#ifndef KIRO_TESTS_HOST_START_FIXTURE_H
+#define KIRO_TESTS_HOST_START_FIXTURE_H
+
+#include "emu/machine.h"
+#include "frontend/vorn.h"
+#include "host/vmain.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class start_test : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		restore_load_time_state();
+		old_dir = std::filesystem::current_path();
+		char pattern[] = "/tmp/kiro_start_XXXXXX";
+		ASSERT_NE(::mkdtemp(pattern), nullptr);
+		dir = pattern;
+		std::filesystem::current_path(dir);
+		const char *const home = std::getenv("HOME");
+		old_home = home ? home : "";
+		::setenv("HOME", dir.c_str(), 1);
+		host.give_log();
+		host.attach();
+		log_cb = &fake_host::log;
+		reset_options();
+		retro_frame_body = &retro_frame_step;
+	}
+
+	void TearDown() override
+	{
+		if (vorn_machine_manager::instance())
+			retro_finish();
+		retro_release_osd();
+		reset_options();
+		restore_load_time_state();
+		::setenv("HOME", old_home.c_str(), 1);
+		std::filesystem::current_path(old_dir);
+		std::error_code ec;
+		std::filesystem::remove_all(dir, ec);
+	}
+
+	// the shared option set back to its defaults, no system selected
+	static void reset_options()
+	{
+		retro_global_options().revert();
+		retro_global_options().set_system_name(std::string());
+	}
+
+	// vmain over "kiro_cdi" and the given arguments
+	int start(std::vector<std::string> args)
+	{
+		args.insert(args.begin(), "kiro_cdi");
+		std::vector<char *> argv;
+		for (std::string &a : args)
+			argv.push_back(a.data());
+		return vmain(int(argv.size()), argv.data());
+	}
+
+	bool logged_part(int level, const std::string &part) const
+	{
+		for (auto const &[l, t] : host.logs)
+			if (l == level && t.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+
+	std::string log_text() const
+	{
+		std::string all;
+		for (auto const &[l, t] : host.logs)
+			all += std::to_string(l) + ": " + t;
+		return all;
+	}
+
+	fake_host host;
+	std::filesystem::path dir;
+	std::filesystem::path old_dir;
+	std::string old_home;
+};
+
+#endif // KIRO_TESTS_HOST_START_FIXTURE_H
