@@ -6,6 +6,7 @@
 
 #include "emu/emu_exception.h"
 #include "emu/ioport.h"
+#include "emu/render/font.h"
 #include "emu/rendlay.h"
 #include "emu/software_renderer.h"
 #include "emu/video.h"
@@ -388,6 +389,28 @@ TEST_F(RenderTarget, ContainerItemsPlaced)
 	c.empty();
 	list.release_all();
 	render.texture_free(tex);
+}
+
+TEST_F(RenderTarget, GlyphsKeepTheirPixelWidthWherever)
+{
+	machine_host host({ { "screen", 320, 240 } });
+	render_manager &render = host.render();
+	render_target &t = *host.window();
+	const std::unique_ptr<render_font> font = render.font_alloc("default");
+	render_container &c = render.ui_container();
+	const float height = 0.05f, aspect = render.ui_aspect();
+	c.add_char(0.1003f, 0.2f, height, aspect, rgb_t(0xff, 0xff, 0xff, 0xff), *font, U'W');
+	c.add_char(0.2507f, 0.3f, height, aspect, rgb_t(0xff, 0xff, 0xff, 0xff), *font, U'W');
+	const render_target::object_transform xform{ 0.0f, 0.0f, 640.0f, 480.0f, { 1, 1, 1, 1 }, 0, false };
+	render_primitive_list list;
+	t.add_container_primitives(list, xform, xform, c, -1);
+	const auto got = prims(list);
+	ASSERT_EQ(got.size(), 2u);
+	EXPECT_GT(got[0]->bounds.x1 - got[0]->bounds.x0, 0.0f);
+	EXPECT_EQ(got[0]->bounds.x1 - got[0]->bounds.x0, got[1]->bounds.x1 - got[1]->bounds.x0);
+	EXPECT_EQ(got[0]->bounds.y1 - got[0]->bounds.y0, got[1]->bounds.y1 - got[1]->bounds.y0);
+	c.empty();
+	list.release_all();
 }
 
 TEST_F(RenderTarget, HugeTextureRequestsAreLimited)
