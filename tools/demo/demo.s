@@ -105,6 +105,7 @@
 	.equ	SLAVE_FIRST, RAM+74	| word: its reply's first byte
 	.equ	SLAVE_AT, RAM+76	| word: the frame it came in
 	.equ	PICTURES, RAM+78	| word: pictures the cartridge presented
+	.equ	STALE_IN2, RAM+80	| word: IN2 found standing without a reply
 
 	.section .vectors,"a"
 	.long	STACK_TOP
@@ -413,6 +414,26 @@ slave_isr:
 	move.w	(%sp)+,%d0
 	rte
 
+| IN2 with nothing to read: a query's reply, whose first byte lowers it.
+stale_isr:
+	movem.l	%d0-%d1/%a0,-(%sp)
+	addq.w	#1,(STALE_IN2).l
+	move.w	#0xf4,(SLAVE_CH3).l
+	lea	SLAVE_CH2,%a0
+	move.l	#20000,%d0
+1:	move.w	(%a0),%d1
+	cmp.b	#0xf4,%d1
+	beq.s	2f
+	subq.l	#1,%d0
+	bne.s	1b
+	| no answer: level 2 stays masked after this
+	andi.w	#0xf8ff,12(%sp)
+	ori.w	#0x0200,12(%sp)
+	bra.s	3f
+2:	move.w	(%a0),%d1
+3:	movem.l	(%sp)+,%d0-%d1/%a0
+	rte
+
 unexpected:
 	rte
 
@@ -502,23 +523,22 @@ fail1:
 step2_test_card:
 	lea	PLANE0+LINE_DATA,%a0
 	moveq	#0,%d3			| line
-1:	moveq	#0,%d4			| byte of the line
-2:	moveq	#0,%d0
-	move.w	%d4,%d0
-	cmp.w	#140,%d3
+1:	cmp.w	#140,%d3
 	bhs.s	3f
-	divu	#48,%d0			| bar 0-7
+	moveq	#0,%d0			| bars 0-7, 48 bytes each
+	moveq	#47,%d1
+	moveq	#8,%d2
 	bra.s	5f
 3:	cmp.w	#210,%d3
 	bhs.s	4f
-	divu	#12,%d0
-	addq.w	#8,%d0			| grey 8-39
+	moveq	#8,%d0			| grey 8-39, 12 bytes each
+	moveq	#11,%d1
+	moveq	#40,%d2
 	bra.s	5f
-4:	moveq	#63,%d0
-5:	move.b	%d0,(%a0)+
-	addq.w	#1,%d4
-	cmp.w	#LINE_BYTES,%d4
-	blt.s	2b
+4:	moveq	#63,%d0			| the band
+	move.w	#LINE_BYTES-1,%d1
+	moveq	#64,%d2
+5:	bsr	fill_indices
 	addq.w	#1,%d3
 	cmp.w	#LINES,%d3
 	blt.s	1b
@@ -557,6 +577,17 @@ step2_test_card:
 	moveq	#ST_PASS,%d0
 	moveq	#0,%d1
 9:	rts
+
+| a0 = line data, d0 = first colour index, d1 = bytes an index - 1, d2 = the
+| index to stop at: the runs of one line
+fill_indices:
+1:	move.w	%d1,%d4
+2:	move.b	%d0,(%a0)+
+	dbra	%d4,2b
+	addq.b	#1,%d0
+	cmp.b	%d2,%d0
+	blo.s	1b
+	rts
 
 | 3: unclaimed address and ROM write, each a bus error.
 step3_bus_errors:
@@ -608,6 +639,13 @@ step4_slave:
 	moveq	#7,%d2
 1:	move.w	(%a0),%d0
 	dbra	%d2,1b
+	| an announcement left standing without a reply (the SLAVE's timer
+	| outlives a reset) is answered first, so that the next one is ours
+	move.l	#stale_isr,(VEC_SLAVE*4).l
+	move.w	#0x2100,%sr
+	move.w	#2000,%d2
+11:	dbra	%d2,11b
+	move.w	#SR_RUN,%sr
 	| its announcement on IN2 is taken this once
 	clr.w	(SLAVE_FLAG).l
 	move.l	#slave_isr,(VEC_SLAVE*4).l

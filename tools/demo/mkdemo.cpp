@@ -15,7 +15,8 @@ void usage()
 	std::fputs(
 			"usage: mkdemo [options] OUTPUT-FOLDER PROGRAM.bin STREAM.mpg\n"
 			"       mkdemo --steps NVRAM-FILE   prints the result block's step table;\n"
-			"                                   exit code 0 when every step passed\n"
+			"                                   exit code 0 when the steps before the\n"
+			"                                   pointer's have all reported and none failed\n"
 			"  --unpadded            the BIOS file as long as the program\n"
 			"  --no-placeholders     leave out the servo and slave files\n"
 			"  --no-cartridge        leave out vmpega.rom\n"
@@ -39,7 +40,7 @@ int main(int argc, char **argv)
 			return 1;
 		}
 		std::fputs(demo::step_table(block).c_str(), stdout);
-		return demo::all_passed(block) ? 0 : 1;
+		return demo::none_failed(block) ? 0 : 1;
 	}
 	bool pad = true, placeholders = true, cartridge = true, disc = true;
 	discw::container form = discw::container::cue;

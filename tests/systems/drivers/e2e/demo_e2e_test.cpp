@@ -1,0 +1,204 @@
+// The built-in demo end to end: the built plug-in under the test host in
+// strict mode, one process per run, fresh system and save folders holding
+// the demo ROM set and disc. The result block in the NVRAM file the run
+// leaves gives the frames of each step; the WAV is checked in those windows.
+#include "../../../tools/testhost_run.h"
+
+#include "demo_content.h"
+#include "demo_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path CONTENT = KIRO_DEMO_CONTENT_DIR;
+
+bool read_bytes(const fs::path &path, demo::bytes &out)
+{
+	if (!fs::exists(path))
+		return false;
+	const std::string text = read_text_file(path);
+	out.assign(text.begin(), text.end());
+	return true;
+}
+
+// The demo disc through mkdemo, which writes the BIOS beside it too.
+std::string write_disc(const fs::path &dir, int xa_coding)
+{
+	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --xa-coding "
+			+ std::to_string(xa_coding) + " '" + dir.string() + "' '" + (CONTENT.parent_path() / "demo.bin").string()
+			+ "' '" + KIRO_DEMO_STREAM + "'";
+	return std::system(cmd.c_str()) == 0 ? (dir / "demo.cue").string() : std::string();
+}
+
+struct run_result
+{
+	int exit_code = -1;
+	std::string text;              // the host's report
+	demo::bytes nvram;             // empty when no file was written
+	demo::result_block block;
+	bool has_block = false;
+	std::vector<std::int16_t> left, right;
+
+	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
+};
+
+class DemoEndToEnd : public ::testing::Test
+{
+protected:
+	fs::path root = testhost_scratch_dir() / "demo";
+
+	void SetUp() override
+	{
+		fs::remove_all(root);
+	}
+
+	// Fresh system folder with the ROM set (`with` picks the files), a disc,
+	// and the save folder `save` (kept between runs that name the same one).
+	run_result run(int frames, const std::string &save = "V", bool cartridge = true, bool placeholders = true,
+			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "")
+	{
+		static int counter = 0;
+		const fs::path sys = root / ("S" + std::to_string(++counter));
+		const fs::path bios = sys / "kiro_cdi/bios/cdimono1";
+		fs::create_directories(bios);
+		for (const char *name : { demo::BIOS_NAME, demo::SERVO_NAME, demo::SLAVE_NAME, demo::CARTRIDGE_NAME })
+		{
+			const std::string n = name;
+			if ((!cartridge && n == demo::CARTRIDGE_NAME) || (!placeholders && (n == demo::SERVO_NAME || n == demo::SLAVE_NAME)))
+				continue;
+			fs::copy_file(CONTENT / name, bios / name);
+		}
+		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding);
+		EXPECT_FALSE(cue.empty());
+		const fs::path savedir = root / save;
+		fs::create_directories(savedir);
+		const fs::path wav = root / ("w" + std::to_string(counter) + ".wav");
+		const std::string script = "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + sys.string() + "\nsave_dir "
+				+ savedir.string() + "\ncontent " + cue + "\nframes " + std::to_string(frames) + "\n" + extra;
+		const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, script, "--strict --wav '" + wav.string() + "'");
+		run_result out;
+		out.exit_code = r.exit_code;
+		out.text = r.report;
+		read_bytes(savedir / "kiro_cdi/nvram/demo/cdimono1/mk48t08", out.nvram);
+		out.has_block = demo::parse_result_block(out.nvram, out.block);
+		demo::bytes w;
+		if (read_bytes(wav, w) && w.size() > 44)
+			for (std::size_t i = 44; i + 3 < w.size(); i += 4)
+			{
+				out.left.push_back(std::int16_t(w[i] | w[i + 1] << 8));
+				out.right.push_back(std::int16_t(w[i + 2] | w[i + 3] << 8));
+			}
+		return out;
+	}
+};
+
+// Power of one frequency over samples [from, to) (Goertzel).
+double power(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to, double hz)
+{
+	const double k = 2 * std::cos(2 * 3.14159265358979323846 * hz / 48000.0);
+	double s1 = 0, s2 = 0;
+	for (std::size_t i = from; i < to && i < x.size(); ++i)
+	{
+		const double s0 = x[i] + k * s1 - s2;
+		s2 = s1;
+		s1 = s0;
+	}
+	return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+int peak(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
+{
+	int p = 0;
+	for (std::size_t i = from; i < to && i < x.size(); ++i)
+		p = std::max(p, std::abs(int(x[i])));
+	return p;
+}
+
+TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
+{
+	const run_result r = run(400);
+	EXPECT_TRUE(r.contains("load true"));
+	EXPECT_TRUE(r.contains("breaches 0"));
+	EXPECT_TRUE(r.contains("cdi200.rom WRONG CHECKSUMS:"));
+	ASSERT_EQ(8192u, r.nvram.size());
+	ASSERT_TRUE(r.has_block);
+	EXPECT_EQ(1u, r.block.counter);
+	for (unsigned n = 0; n < 8; ++n)
+		EXPECT_EQ(demo::ST_PASS, r.block.step[n].status) << demo::step_table(r.block);
+	// the first run call starts the machine and gives no sound
+	ASSERT_GE(r.left.size(), 399u * 960);
+
+	// frame n starts at sample 960n; windows keep 2 frames from the edges
+	const demo::step_result &audio = r.block.step[6];
+	EXPECT_EQ(0, peak(r.left, 0, 960 * (audio.first - 2)) + peak(r.right, 0, 960 * (audio.first - 2))) << "silence before";
+	struct window { const char *name; std::size_t from, to; double left_hz, right_hz; int level; };
+	const window windows[] = {
+		// XA: after the spin-up, for its 19 sectors of 2,016 samples at 37.8 kHz
+		{ "XA", 960 * (audio.first + 10), 960 * (audio.first + 50), demo::DISC_XA_LEFT_HZ, demo::DISC_XA_RIGHT_HZ, 16000 / 4 },
+		// CD audio: the step's last second and a half
+		{ "CD-DA", 960 * (audio.last - 60), 960 * (audio.last - 5), demo::DISC_CDDA_LEFT_HZ, demo::DISC_CDDA_RIGHT_HZ, 8231 },
+	};
+	for (const window &w : windows)
+	{
+		SCOPED_TRACE(w.name);
+		EXPECT_GT(power(r.left, w.from, w.to, w.left_hz), 100 * power(r.left, w.from, w.to, w.right_hz));
+		EXPECT_GT(power(r.right, w.from, w.to, w.right_hz), 100 * power(r.right, w.from, w.to, w.left_hz));
+		EXPECT_NEAR(w.level, peak(r.left, w.from, w.to), w.level * 0.08);
+		EXPECT_NEAR(w.level, peak(r.right, w.from, w.to), w.level * 0.08);
+	}
+}
+
+TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
+{
+	const run_result first = run(120, "V");
+	const run_result second = run(120, "V");
+	const run_result fresh = run(120, "W");
+	ASSERT_TRUE(first.has_block && second.has_block && fresh.has_block);
+	EXPECT_EQ(1u, first.block.counter);
+	EXPECT_EQ(2u, second.block.counter);
+	EXPECT_EQ(1u, fresh.block.counter);
+	// the same sound from fresh folders
+	EXPECT_EQ(first.left, fresh.left);
+	EXPECT_EQ(first.right, fresh.right);
+}
+
+TEST_F(DemoEndToEnd, WithoutTheCartridgeItsStepIsSkipped)
+{
+	const run_result r = run(400, "V", false);
+	ASSERT_TRUE(r.has_block);
+	EXPECT_TRUE(r.contains("OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)"));
+	EXPECT_EQ(demo::ST_SKIPPED, r.block.step[7].status) << demo::step_table(r.block);
+	EXPECT_EQ(demo::ST_PASS, r.block.step[6].status) << demo::step_table(r.block);
+}
+
+TEST_F(DemoEndToEnd, MissingPlaceholdersStopTheStartAndTheHostLives)
+{
+	const run_result r = run(5, "V", true, false);
+	EXPECT_TRUE(r.contains("NOT FOUND (tried in cdimono1)"));
+	EXPECT_TRUE(r.contains("Required files are missing, the machine cannot be run."));
+	EXPECT_TRUE(r.contains("RES:2"));
+	EXPECT_TRUE(r.contains("load false"));
+	EXPECT_TRUE(r.contains("breaches 0"));
+	EXPECT_TRUE(r.nvram.empty());
+}
+
+TEST_F(DemoEndToEnd, UnhandledXaCodingEndsTheRunAndTheHostLives)
+{
+	const run_result r = run(200, "V", false, true, 0x0c);
+	EXPECT_TRUE(r.contains("play_audio_sector: unhandled 44KHz coding mode")) << r.text.substr(r.text.size() > 3000 ? r.text.size() - 3000 : 0);
+	EXPECT_TRUE(r.contains("breaches 0"));
+	EXPECT_EQ(0, r.exit_code);
+}
+
+} // namespace
