@@ -11,6 +11,7 @@
 #include "emu/render/texture.h"
 #include "emu/sound.h"
 #include "emu/system_list.h"
+#include "emu/uiinput.h"
 #include "emu/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
@@ -186,14 +187,17 @@ std::uint32_t vorn_ui_manager::handler_ingame(render_container &container)
 
 bool vorn_ui_manager::find_mouse_point(render_container &container, float &x, float &y)
 {
-	(void)container;
 	x = y = -1.0f;
-	return false;
+	std::int32_t px = 0, py = 0;
+	bool button = false;
+	render_target *const target = machine().ui_input().find_mouse(&px, &py, &button);
+	return target && target->map_point_container(px, py, container, x, y);
 }
 
 int vorn_ui_manager::ui_target_height() const
 {
-	return 480;
+	const render_target *const target = machine().render().ui_target();
+	return target ? target->height() : 480;
 }
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)
