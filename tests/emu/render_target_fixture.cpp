@@ -1,6 +1,5 @@
 #include "render_target_fixture.h"
 
-#include "emu/rendlay.h"
 #include "emu/schedule.h"
 #include "emu/video.h"
 
@@ -85,17 +84,6 @@ void machine_host::run_frames(int frames)
 		while (first->vblank_start_time() == start)
 			m_rig->machine->scheduler().timeslice();
 	}
-}
-
-text_kind_standin::text_kind_standin()
-{
-	m_added = layout_element::s_make_component.try_emplace("text", &layout_element::make_component<laytest::fill_component>).second;
-}
-
-text_kind_standin::~text_kind_standin()
-{
-	if (m_added)
-		layout_element::s_make_component.erase("text");
 }
 
 std::vector<std::string> view_names(const render_target &target)

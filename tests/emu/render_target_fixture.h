@@ -1,6 +1,5 @@
 // A started machine with chosen screens and built-in layout for the render
-// target tests, layout texts packed into built-in records at run time, and
-// a stand-in for the text component the no-screens view needs.
+// target tests, and layout texts packed into built-in records at run time.
 #ifndef KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 #define KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 
@@ -66,17 +65,6 @@ public:
 
 private:
 	std::unique_ptr<savetest::machine_rig> m_rig;
-};
-
-// Registers a "text" kind for the test's life when none exists.
-class text_kind_standin
-{
-public:
-	text_kind_standin();
-	~text_kind_standin();
-
-private:
-	bool m_added = false;
 };
 
 // names of a target's views in order
