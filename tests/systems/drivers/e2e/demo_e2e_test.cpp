@@ -173,6 +173,23 @@ TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 	EXPECT_EQ(first.right, fresh.right);
 }
 
+TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
+{
+	const run_result first = run(120, "V");
+	ASSERT_TRUE(first.has_block);
+	ASSERT_EQ(1u, first.block.counter);
+	// the second run's file never replaces the first: every rename fails
+	const run_result second = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\nvfs_fail rename\n");
+	EXPECT_TRUE(second.contains("breaches 0"));
+	ASSERT_TRUE(second.has_block);
+	EXPECT_EQ(1u, second.block.counter);
+	EXPECT_EQ(first.nvram, second.nvram);
+	// through the same file table without the fault it goes on
+	const run_result third = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n");
+	ASSERT_TRUE(third.has_block);
+	EXPECT_EQ(2u, third.block.counter);
+}
+
 TEST_F(DemoEndToEnd, WithoutTheCartridgeItsStepIsSkipped)
 {
 	const run_result r = run(400, "V", false);
