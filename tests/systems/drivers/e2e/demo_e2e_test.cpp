@@ -32,13 +32,14 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 	return true;
 }
 
-// The demo disc through mkdemo, which writes the BIOS beside it too.
-std::string write_disc(const fs::path &dir, int xa_coding)
+// The demo disc through mkdemo, which writes the BIOS beside it too; "cue"
+// or "chd".
+std::string write_disc(const fs::path &dir, int xa_coding, const std::string &container = "cue")
 {
-	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --xa-coding "
-			+ std::to_string(xa_coding) + " '" + dir.string() + "' '" + (CONTENT.parent_path() / "demo.bin").string()
-			+ "' '" + KIRO_DEMO_STREAM + "'";
-	return std::system(cmd.c_str()) == 0 ? (dir / "demo.cue").string() : std::string();
+	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --container " + container
+			+ " --xa-coding " + std::to_string(xa_coding) + " '" + dir.string() + "' '"
+			+ (CONTENT.parent_path() / "demo.bin").string() + "' '" + KIRO_DEMO_STREAM + "'";
+	return std::system(cmd.c_str()) == 0 ? (dir / ("demo." + container)).string() : std::string();
 }
 
 struct run_result
@@ -66,7 +67,7 @@ protected:
 	// Fresh system folder with the ROM set (`with` picks the files), a disc,
 	// and the save folder `save` (kept between runs that name the same one).
 	run_result run(int frames, const std::string &save = "V", bool cartridge = true, bool placeholders = true,
-			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "")
+			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "", const std::string &container = "cue")
 	{
 		static int counter = 0;
 		const fs::path sys = root / ("S" + std::to_string(++counter));
@@ -79,7 +80,7 @@ protected:
 				continue;
 			fs::copy_file(CONTENT / name, bios / name);
 		}
-		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding);
+		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding, container);
 		EXPECT_FALSE(cue.empty());
 		const fs::path savedir = root / save;
 		fs::create_directories(savedir);
@@ -171,6 +172,18 @@ TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 	// the same sound from fresh folders
 	EXPECT_EQ(first.left, fresh.left);
 	EXPECT_EQ(first.right, fresh.right);
+}
+
+TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
+{
+	const run_result cue = run(260, "V");
+	const run_result chd = run(260, "W", true, true, demo::DISC_XA_CODING, "", "chd");
+	ASSERT_TRUE(cue.has_block && chd.has_block);
+	for (unsigned n = 0; n < 7; ++n)
+		EXPECT_EQ(demo::ST_PASS, chd.block.step[n].status) << demo::step_table(chd.block);
+	EXPECT_FALSE(chd.left.empty());
+	EXPECT_EQ(cue.left, chd.left);
+	EXPECT_EQ(cue.right, chd.right);
 }
 
 TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
