@@ -25,10 +25,16 @@ public:
 	void set_mac(const std::uint8_t *mac) { std::memcpy(m_mac.data(), mac, m_mac.size()); }
 
 	int get_interface() const noexcept { return m_intf; }
+	bool get_promisc() const noexcept { return m_promisc; }
+	void set_promisc(bool promisc) noexcept { m_promisc = promisc; }
+
+	// a frame from the host adapter; devices that take frames override it
+	virtual void recv_cb(std::uint8_t *buf, int len) { (void)buf; (void)len; }
 	const std::uint8_t *get_mac() const noexcept { return m_mac.data(); }
 
 protected:
 	int m_intf = -1;
+	bool m_promisc = false;
 
 private:
 	std::array<std::uint8_t, 6> m_mac{};

@@ -312,7 +312,10 @@ void ioport_manager::record_init()
 	const std::string appdesc = util::string_format("%s %s", emulator_info::get_appname(), build_version);
 	std::strncpy(reinterpret_cast<char *>(header + INP_OFFS_APPDESC), appdesc.c_str(), INP_HEADER_SIZE - INP_OFFS_APPDESC);
 	if (m_record_file->write(header, sizeof(header)) != sizeof(header))
-		throw emu_fatalerror("ioport_manager::record_init: Failed to open file for recording (%s:%d %s)", "generic", 28, "No space left on device");
+	{
+		const std::error_condition full = std::make_error_condition(std::errc::no_space_on_device);
+		throw emu_fatalerror("ioport_manager::record_init: Failed to open file for recording (%s:%d %s)", full.category().name(), full.value(), full.message());
+	}
 
 	m_record_stream = util::zlib_write(m_record_file->core_file(), 6, 16384);
 }

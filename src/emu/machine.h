@@ -131,6 +131,7 @@ public:
 	bool has_ui() const noexcept { return m_ui != nullptr; }
 	// devices started by hand run without these
 	bool has_render() const noexcept { return bool(m_render); }
+	bool has_configuration() const noexcept { return bool(m_configuration); }
 	bool has_video() const noexcept { return bool(m_video); }
 	bool has_sound() const noexcept { return bool(m_sound); }
 	bool has_rom_load() const noexcept { return bool(m_romload); }

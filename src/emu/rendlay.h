@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class render_font;
+
 class device_t;
 class ioport_field;
 class ioport_port;
@@ -38,12 +40,18 @@ public:
 	using environment = emu::render::detail::layout_environment;
 
 	class component;
+	class text_component;
+	class simplecounter_component;
 	using component_ptr = std::unique_ptr<component>;
 	using make_component_func = component_ptr (*)(environment &env, const util::xml::data_node &node);
 	using make_component_map = std::map<std::string, make_component_func, std::less<>>;
 
 	// The component kinds by tag name.
 	static make_component_map s_make_component;
+
+	// the text kinds, made where they are defined
+	static component_ptr make_text(environment &env, const util::xml::data_node &node);
+	static component_ptr make_simplecounter(environment &env, const util::xml::data_node &node);
 
 	template <typename T>
 	static component_ptr make_component(environment &env, const util::xml::data_node &node)
@@ -125,6 +133,9 @@ protected:
 	virtual int maxstate() const { return -1; }
 	// an inclusive pixel rectangle of the element bitmap
 	virtual void draw_aligned(running_machine &machine, bitmap_argb32 &dest, const rectangle &bounds, int state);
+	// Text in the rectangle's full height, squeezed until it fits its
+	// width; align 1 left, 2 right, others centred.
+	static void draw_text(render_font &font, bitmap_argb32 &dest, const rectangle &bounds, std::string_view str, int align, const render_color &color);
 
 private:
 	int m_statemask;

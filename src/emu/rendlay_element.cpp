@@ -15,7 +15,11 @@ using emu::render::detail::color_step;
 using emu::render::detail::layout_syntax_error;
 using emu::render::detail::saturate_int;
 
-layout_element::make_component_map layout_element::s_make_component;
+// the kinds defined beside their own code
+layout_element::make_component_map layout_element::s_make_component = {
+	{ "simplecounter", &make_simplecounter },
+	{ "text", &make_text },
+};
 
 namespace emu::render::detail {
 

@@ -219,12 +219,12 @@ void screen_device::device_start()
 		}
 	}
 
-	render_container::user_settings settings = m_container.get_user_settings();
+	render_container::user_settings settings = container().get_user_settings();
 	settings.m_xscale = m_xscale;
 	settings.m_yscale = m_yscale;
 	settings.m_xoffset = m_xoffset;
 	settings.m_yoffset = m_yoffset;
-	m_container.set_user_settings(settings);
+	container().set_user_settings(settings);
 
 	m_vblank_begin_timer = timer_alloc(TID_VBLANK_START);
 	m_vblank_end_timer = timer_alloc(TID_VBLANK_END);
@@ -813,8 +813,8 @@ bool screen_device::update_quads()
 				std::uint8_t(std::max(0, int(m_color.r()) - dim)),
 				std::uint8_t(std::max(0, int(m_color.g()) - dim)),
 				std::uint8_t(std::max(0, int(m_color.b()) - dim)));
-		m_container.empty();
-		m_container.add_quad(0.0f, 0.0f, 1.0f, 1.0f, color, m_texture[m_curtexture],
+		container().empty();
+		container().add_quad(0.0f, 0.0f, 1.0f, 1.0f, color, m_texture[m_curtexture],
 				PRIMFLAG_BLENDMODE(BLENDMODE_NONE) | PRIMFLAG_SCREENTEX_MASK);
 	}
 

@@ -202,7 +202,10 @@ public:
 	render_texture *texture(int index) const noexcept { return m_texture[index & 1]; }
 
 	// what is drawn over this screen in a frame
-	render_container &container() noexcept { return m_container; }
+	// the render manager's container for this screen, or a private one
+	// on machines without a render manager
+	render_container &container() noexcept { return m_render_container ? *m_render_container : m_container; }
+	void set_container(render_container *container) noexcept { m_render_container = container; }
 
 	rgb_t color() const noexcept { return m_color; }
 	std::uint8_t brightness() const noexcept { return m_brightness; }
@@ -323,6 +326,7 @@ private:
 
 	// run time
 	render_container m_container;
+	render_container *m_render_container = nullptr;
 	int m_max_width = 100;
 	std::vector<int> m_scan_widths;
 	render_texture *m_texture[2] = { nullptr, nullptr };

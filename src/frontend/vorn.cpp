@@ -14,6 +14,8 @@
 #include "frontend/inifile.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/system_list.h"
+#include "frontend/ui/utils.h"
 #include "frontend/ui/uimain.h"
 #include "frontend/ui_options.h"
 #include "frontend/vorn_options.h"
@@ -84,18 +86,7 @@ vorn_machine_manager::~vorn_machine_manager()
 
 std::vector<std::string> vorn_machine_manager::split(const std::string &text, char sep)
 {
-	std::vector<std::string> result;
-	std::size_t start = 0;
-	while (start <= text.size())
-	{
-		std::size_t end = text.find(sep, start);
-		if (end == std::string::npos)
-			end = text.size();
-		if (end > start)
-			result.emplace_back(text.substr(start, end - start));
-		start = end + 1;
-	}
-	return result;
+	return tokenize(text, sep);
 }
 
 void vorn_machine_manager::start_luaengine()
@@ -318,6 +309,8 @@ void free_machineconfig()
 
 void free_man()
 {
+	// the core may be unloaded next: no system list builder may outlive it
+	ui::system_list::instance().reset_cache();
 	util::archive_file::cache_clear();
 	// the single instance goes even when a verb start never recorded it
 	delete vorn_machine_manager::instance();

@@ -4,6 +4,7 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/vfs_init.h"
+#include "host/state_blob.h"
 #include "host/vmain.h"
 #include "frontend/vorn.h"
 
@@ -15,41 +16,6 @@ namespace {
 const char *or_empty(const char *text)
 {
 	return text ? text : "";
-}
-
-// Stops all later frames and tells the user why.
-void frame_failed(const char *what)
-{
-	static char message[256];
-	std::snprintf(message, sizeof(message), "Emulation stopped: %s", or_empty(what));
-	host_log(RETRO_LOG_ERROR, "%s\n", message);
-	retro_pause = -1;
-	if (environ_cb)
-	{
-		retro_message msg = { message, 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
-}
-
-// Runs one frame body; true when it returned normally.
-bool run_frame_body()
-{
-	if (!retro_frame_body)
-		return true;
-	try
-	{
-		retro_frame_body();
-		return true;
-	}
-	catch (const std::exception &e)
-	{
-		frame_failed(e.what());
-	}
-	catch (...)
-	{
-		frame_failed("unknown exception");
-	}
-	return false;
 }
 
 } // namespace
@@ -190,34 +156,37 @@ RETRO_API void RETRO_CALLCONV retro_reset(void)
 	vorn_reset = 1;
 }
 
-RETRO_API void RETRO_CALLCONV retro_run(void)
+RETRO_API size_t RETRO_CALLCONV retro_serialize_size(void)
 {
-	host_guard("retro_run", [] {
-		if (input_poll_cb)
-			input_poll_cb();
-		bool drawn = false;
-		if (retro_pause == 0)
-		{
-			draw_this_frame = false;
-			drawn = run_frame_body() && draw_this_frame;
-		}
-		hand_over_picture(drawn);
+	return host_guard("retro_serialize_size", size_t(0), [] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return size_t(0);
+		host_state::machine_blocks blocks(*machine);
+		return size_t(host_state::blob_size(blocks));
 	});
 }
 
-RETRO_API size_t RETRO_CALLCONV retro_serialize_size(void)
+RETRO_API bool RETRO_CALLCONV retro_serialize(void *data, size_t size)
 {
-	return 0;
+	return host_guard("retro_serialize", false, [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return false;
+		host_state::machine_blocks blocks(*machine);
+		return host_state::save(blocks, data, size, disk_control::media_identity());
+	});
 }
 
-RETRO_API bool RETRO_CALLCONV retro_serialize(void *, size_t)
+RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 {
-	return false;
-}
-
-RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *, size_t)
-{
-	return false;
+	return host_guard("retro_unserialize", false, [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (!machine)
+			return false;
+		host_state::machine_blocks blocks(*machine);
+		return host_state::restore(blocks, data, size, &disk_control::restored);
+	});
 }
 
 RETRO_API void RETRO_CALLCONV retro_cheat_reset(void) {}
@@ -252,14 +221,25 @@ RETRO_API unsigned RETRO_CALLCONV retro_get_region(void)
 	return retro_fps < 55.0f ? RETRO_REGION_PAL : RETRO_REGION_NTSC;
 }
 
-RETRO_API void *RETRO_CALLCONV retro_get_memory_data(unsigned)
+RETRO_API void *RETRO_CALLCONV retro_get_memory_data(unsigned id)
 {
-	return nullptr;
+	return host_guard("retro_get_memory_data", static_cast<void *>(nullptr), [&] () -> void * {
+		running_machine *const machine = disk_control::current_machine();
+		if (id != RETRO_MEMORY_SYSTEM_RAM || !machine)
+			return nullptr;
+		return host_state::system_ram_data(*machine);
+	});
 }
 
-RETRO_API size_t RETRO_CALLCONV retro_get_memory_size(unsigned)
+RETRO_API size_t RETRO_CALLCONV retro_get_memory_size(unsigned id)
 {
-	return 0;
+	return host_guard("retro_get_memory_size", size_t(0), [&] {
+		running_machine *const machine = disk_control::current_machine();
+		if (id != RETRO_MEMORY_SYSTEM_RAM || !machine)
+			return size_t(0);
+		// a size the host cannot read at the pointer is not offered
+		return host_state::system_ram_data(*machine) ? host_state::system_ram_size(*machine) : size_t(0);
+	});
 }
 
 } // extern "C"

@@ -106,7 +106,12 @@ void osd_common_t::init(running_machine &machine)
 	if (machine.options().int_value("verbose"))
 		set_verbose(true);
 	machine.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&osd_common_t::osd_exit, this));
-	// the watchdog comes with the frame side
+	const int watchdog_seconds = machine.options().exists("watchdog") ? machine.options().int_value("watchdog") : 0;
+	if (watchdog_seconds != 0)
+	{
+		m_watchdog = std::make_unique<osd_watchdog>();
+		m_watchdog->setTimeout(watchdog_seconds);
+	}
 }
 
 void osd_common_t::init_subsystems()
@@ -161,7 +166,8 @@ void osd_common_t::output_notifier_callback(const char *outname, std::int32_t va
 
 void osd_common_t::update(bool)
 {
-	// the watchdog and the sliders come with the frame side
+	if (m_watchdog)
+		m_watchdog->reset();
 }
 
 void osd_common_t::init_debugger()

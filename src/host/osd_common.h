@@ -9,6 +9,7 @@
 #include "host/osd_options.h"
 #include "host/osdcore.h"
 #include "host/osdepend.h"
+#include "host/watchdog.h"
 
 #include <map>
 #include <memory>
@@ -74,6 +75,8 @@ public:
 	input_module *joystick_input() const noexcept { return m_joystick_input; }
 	output_module *output() const noexcept { return m_output; }
 	monitor_module *monitor() const noexcept { return m_monitor_module; }
+	// the frame-update watchdog, when the option "watchdog" asks for one
+	osd_watchdog *watchdog() const noexcept { return m_watchdog.get(); }
 
 	// the module of the option's type named by its value; "auto", an
 	// unknown value (with a warning) and a missing option give the first
@@ -104,6 +107,7 @@ protected:
 	input_module *m_joystick_input = nullptr;
 	output_module *m_output = nullptr;
 	monitor_module *m_monitor_module = nullptr;
+	std::unique_ptr<osd_watchdog> m_watchdog;
 
 private:
 	static void output_notifier_callback(const char *outname, std::int32_t value, void *param);

@@ -19,6 +19,7 @@ public:
 	void customize_input_type_list(std::vector<input_type_entry> &typelist) override;
 
 	void video_register() override;
+	bool video_init() override;
 	bool window_init() override;
 	void video_exit() override;
 	void window_exit() override;

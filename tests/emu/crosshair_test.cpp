@@ -45,6 +45,12 @@ struct gun_machine
 				fields.push_back(&port->field_append().set_player(std::uint8_t(player)).set_crosshair(CROSSHAIR_AXIS_X, 1.0f, 0.0f, 0.25f).set_crosshair_value(0.5f));
 		})
 	{
+		// a shown target, so the screens draw their frames
+		if (sm.result == 0)
+		{
+			render_target &target = *sm.machine->render().target_alloc();
+			target.set_view(target.configured_view("Left-to-Right", 0, 1));
+		}
 	}
 
 	running_machine &machine() { return *sm.machine; }
@@ -85,6 +91,7 @@ TEST(Crosshair, WithoutAimingFieldsEverythingStaysIdle)
 	temp_folder folder("xh_idle");
 	started_machine idle(folder, "testsys", &add_screen);
 	ASSERT_EQ(0, idle.result);
+	idle.machine->render().target_alloc();
 	crosshair_manager &manager = idle.machine->crosshair();
 	EXPECT_FALSE(manager.get_usage());
 	EXPECT_EQ(SCREEN_TEXTURES, idle.machine->render().live_textures());

@@ -1,6 +1,20 @@
 // The fake executing device of the scheduler and machine tests.
 #include "machine_fixture.h"
 
+#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/render.h"
+#include "emu/render/target.h"
+#include "emu/screen.h"
+
+void mtest::test_osd::init(running_machine &machine)
+{
+	inited = &machine;
+	note("osd init");
+	window = nullptr;
+	if (machine.has_render() && screen_device_enumerator(machine.root_device()).first())
+		window = machine.render().target_alloc();
+}
+
 const emu::detail::device_type_impl<mtest::fake_exec> FAKE_EXEC(
 		&emu::detail::create_device<mtest::fake_exec>, typeid(mtest::fake_exec), "fake_exec", "Fake executing device", __FILE__,
 		device_feature::NONE, device_feature::NONE);

@@ -12,6 +12,8 @@
 
 #include "device_fixture.h"
 
+class render_target;
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -106,7 +108,10 @@ struct trace_log
 class test_osd : public osd_interface
 {
 public:
-	void init(running_machine &machine) override { inited = &machine; note("osd init"); }
+	// Like the host's window, a machine with screens gets the first
+	// render target, which shows them; a machine without screens gets
+	// none, since its fallback view needs the text component.
+	void init(running_machine &machine) override;
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }
 	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
@@ -114,6 +119,7 @@ public:
 	std::function<void (const char *)> note = [] (const char *) {};
 	std::function<void (std::vector<input_type_entry> &)> customize;
 	running_machine *inited = nullptr;
+	render_target *window = nullptr;
 	int updates = 0;
 	int input_updates = 0;
 };

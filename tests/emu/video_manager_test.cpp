@@ -195,6 +195,9 @@ TEST_F(VideoManager, ThrottleKeepsHostTimeWithEmulatedTime)
 	{
 		fake = fake_clock();
 		start([&r] (emu_options &o) { if (*r.speed) o.set_value("speed", r.speed); });
+		// both screens shown, so both draw
+		render_target &window = *rig->osd.window;
+		window.set_view(window.configured_view("Left-to-Right", 0, 1));
 		// the first frames only set the throttle's base
 		run_frames(2);
 		const std::uint64_t host_from = fake.now;
@@ -350,7 +353,7 @@ TEST_F(VideoManager, RefreshSpeedFollowsTheHost)
 			if (*r.speed)
 				o.set_value("speed", r.speed);
 		});
-		rig->machine->render().set_max_update_rate(r.host_hz);
+		rig->machine->render().target_alloc()->set_max_refresh(r.host_hz);
 		const int calls = video().refresh_speed_updates();
 		video().update_refresh_speed();
 		EXPECT_EQ(video().refresh_speed_updates(), calls + 1) << r.what;

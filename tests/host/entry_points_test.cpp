@@ -180,6 +180,7 @@ TEST_F(EntryPoints, FrameExceptionStopsFramesButNotTheHost)
 		h.accept(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT);
 		h.attach();
 		retro_init();
+		vfirst = true;
 		h.logs.clear();
 		retro_frame_body = c.body;
 		retro_run();
@@ -215,6 +216,7 @@ TEST_F(EntryPoints, NullFrameOnlyForHostsThatCanDupe)
 		h.answer_bool(RETRO_ENVIRONMENT_GET_CAN_DUPE, dupe);
 		h.attach();
 		retro_init();
+		vfirst = true;
 		retro_run();                   // nothing drawn
 		retro_frame_body = draw_frame;
 		retro_run();                   // a new picture

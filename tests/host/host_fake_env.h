@@ -159,6 +159,9 @@ inline void restore_load_time_state()
 	NEWGAME_FROM_OSD = 0;
 	draw_this_frame = false;
 	retro_pause = 0;
+	vfirst = false;
+	retro_load_ok = false;
+	RLOOP = 1;
 	vorn_reset = -1;
 	retro_system_directory = retro_content_directory = retro_save_directory = nullptr;
 	host_can_dupe = false;

@@ -63,11 +63,11 @@ TEST_F(start_content_test, LoadStartsRunsFramesAndLoadsAgain)
 	ASSERT_NE(machine, nullptr);
 	EXPECT_EQ(disk_control::current_machine(), machine);
 
-	// each run call is one frame: the frame's input update polls the host once more
+	// each run call is one frame, whose input update polls the host once
 	unsigned const before = host.polls;
 	retro_run();
 	retro_run();
-	EXPECT_EQ(host.polls, before + 4);
+	EXPECT_EQ(host.polls, before + 2);
 	EXPECT_EQ(host.frames.size(), 2u);
 
 	retro_unload_game();

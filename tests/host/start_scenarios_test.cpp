@@ -187,7 +187,7 @@ TEST_F(start_scenarios, UnloadAndLoadAgain)
 	ASSERT_NE(finish, std::string::npos) << r.text;
 	EXPECT_LT(finish, first_res);
 	// frames after a new load run the machine again
-	EXPECT_TRUE(r.has("run 3 polls 2 video dupe audio 960") || r.has("run 3 polls 2 video 640x480 pitch 2560 audio 960")) << r.text;
+	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 640x480 pitch 2560 audio 960")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;
 	// a good load after a failed one starts
 	EXPECT_EQ(r.count("\nload true"), 3) << r.text;

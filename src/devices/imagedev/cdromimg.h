@@ -24,6 +24,10 @@ public:
 	// the open disc, or null
 	cdrom_file *disc_file() const noexcept { return m_cdrom_handle; }
 
+	// drives the media-change line by hand (a restored state naming another
+	// disc is announced as a change)
+	void write_media_change(int state) { m_media_change_cb(state); }
+
 	image_load_result call_load() override;
 	void call_unload() override;
 	const software_list_loader &get_software_list_loader() const override;

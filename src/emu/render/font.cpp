@@ -191,6 +191,17 @@ void render_font::set_bdf_text(std::string_view text)
 	m_rawsize = text.size();
 }
 
+std::vector<char32_t> render_font::defined_chars() const
+{
+	std::vector<char32_t> result;
+	for (std::size_t p = 0; p < m_glyphs.size(); p++)
+		if (m_glyphs[p])
+			for (int i = 0; i < 256; i++)
+				if (m_glyphs[p][i].width >= 0 || m_glyphs[p][i].rawdata)
+					result.push_back(char32_t(p * 256 + i));
+	return result;
+}
+
 void render_font::make_texture(glyph &g)
 {
 	g.texture = m_manager.texture_alloc(&render_texture::hq_scale);
@@ -487,15 +498,54 @@ bool render_font::fill_pages(std::vector<page> &pages, const std::vector<char> &
 	return true;
 }
 
+bool render_font::read_cache_header(emu_file &file, const char *who, std::uint8_t (&header)[32])
+{
+	if (file.read(header, BDC_HEADER_SIZE) != BDC_HEADER_SIZE)
+	{
+		osd_printf_warning("render_font::%s: error reading BDC header\n", who);
+		return false;
+	}
+	return std::memcmp(header, BDC_MAGIC, sizeof(BDC_MAGIC)) == 0 && header[6] == 1 && header[7] == 0;
+}
+
+bool render_font::read_cache_body(emu_file &file, const char *who, std::uint32_t count, std::vector<char> &data)
+{
+	const std::uint64_t pos = file.tell();
+	const std::uint64_t filesize = file.size();
+	if (filesize < pos + std::uint64_t(count) * BDC_ENTRY_SIZE)
+		return false;
+
+	const std::uint64_t rest = filesize - pos;
+	try
+	{
+		if (rest >= std::numeric_limits<std::size_t>::max())
+			throw std::bad_alloc();
+		data.assign(std::size_t(rest), 0);
+	}
+	catch (const std::bad_alloc &)
+	{
+		osd_printf_error("render_font::%s: allocation error\n", who);
+		data.clear();
+		return false;
+	}
+	for (std::uint64_t done = 0; done < rest; )
+	{
+		const std::uint32_t chunk = std::uint32_t(std::min<std::uint64_t>(rest - done, 0xFFFFFFFFU));
+		if (file.read(data.data() + done, chunk) != chunk)
+		{
+			osd_printf_error("render_font::%s: error reading BDC data\n", who);
+			data.clear();
+			return false;
+		}
+		done += chunk;
+	}
+	return true;
+}
+
 bool render_font::load_cached(emu_file &file, std::uint64_t length, std::uint32_t hash)
 {
 	std::uint8_t header[BDC_HEADER_SIZE];
-	if (file.read(header, BDC_HEADER_SIZE) != BDC_HEADER_SIZE)
-	{
-		osd_printf_warning("render_font::load_cached: error reading BDC header\n");
-		return false;
-	}
-	if (std::memcmp(header, BDC_MAGIC, sizeof(BDC_MAGIC)) != 0 || header[6] != 1 || header[7] != 0)
+	if (!read_cache_header(file, "load_cached", header))
 		return false;
 	const std::uint64_t srclength = (std::uint64_t(get_u32(header + 8)) << 32) | get_u32(header + 12);
 	if (length != 0 && (srclength != length || get_u32(header + 16) != hash))
@@ -505,10 +555,7 @@ bool render_font::load_cached(emu_file &file, std::uint64_t length, std::uint32_
 	const int height = get_u16(header + 24);
 	if (height == 0 || height > MAX_PIXELS)
 		return false;
-
-	const std::uint64_t pos = file.tell();
-	const std::uint64_t filesize = file.size();
-	if (filesize < pos + std::uint64_t(count) * BDC_ENTRY_SIZE)
+	if (file.size() < file.tell() + std::uint64_t(count) * BDC_ENTRY_SIZE)
 		return false;
 
 	m_height = height;
@@ -516,31 +563,8 @@ bool render_font::load_cached(emu_file &file, std::uint64_t length, std::uint32_
 	m_defchar = std::int32_t(get_u32(header + 28));
 	m_scale = 1.0f / float(m_height);
 
-	const std::uint64_t rest = filesize - pos;
-	try
-	{
-		if (rest >= std::numeric_limits<std::size_t>::max())
-			throw std::bad_alloc();
-		m_rawdata.assign(std::size_t(rest), 0);
-	}
-	catch (const std::bad_alloc &)
-	{
-		osd_printf_error("render_font::load_cached: allocation error\n");
-		m_rawdata.clear();
+	if (!read_cache_body(file, "load_cached", count, m_rawdata))
 		return false;
-	}
-	for (std::uint64_t done = 0; done < rest; )
-	{
-		const std::uint32_t chunk = std::uint32_t(std::min<std::uint64_t>(rest - done, 0xFFFFFFFFU));
-		if (file.read(m_rawdata.data() + done, chunk) != chunk)
-		{
-			osd_printf_error("render_font::load_cached: error reading BDC data\n");
-			m_rawdata.clear();
-			return false;
-		}
-		done += chunk;
-	}
-
 	if (count != 0 && !fill_pages(m_glyphs, m_rawdata, count, "load_cached"))
 	{
 		m_rawdata.clear();

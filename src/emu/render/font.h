@@ -70,6 +70,8 @@ public:
 	bool load_cached(emu_file &file, std::uint64_t length, std::uint32_t hash);
 	bool load_bdf();
 	bool save_cached(const char *filename, std::uint64_t length, std::uint32_t hash);
+	// every code point of the main set with a glyph record of its own
+	std::vector<char32_t> defined_chars() const;
 	// replaces the raw buffer by a BDF text (followed by a zero byte)
 	void set_bdf_text(std::string_view text);
 	// forgets every main glyph, as before any load
@@ -84,6 +86,11 @@ private:
 
 	void char_expand(glyph &g, bool command);
 	void render_font_command_glyph();
+	// a cache image's header (false when short, with the message, or of
+	// another format), then everything after it (false when shorter than
+	// its table, or on a failed allocation or read, with the messages)
+	static bool read_cache_header(emu_file &file, const char *who, std::uint8_t (&header)[32]);
+	static bool read_cache_body(emu_file &file, const char *who, std::uint32_t count, std::vector<char> &data);
 	// fills pages from a cache table inside data; false on too few bits
 	bool fill_pages(std::vector<page> &pages, const std::vector<char> &data, std::uint32_t count, const char *who);
 	void free_pages(std::vector<page> &pages);

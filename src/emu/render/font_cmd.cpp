@@ -8,7 +8,6 @@
 #include "util/unicode.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -120,33 +119,11 @@ void render_font::render_font_command_glyph()
 		return;
 
 	std::uint8_t header[32];
-	if (file.read(header, sizeof(header)) != sizeof(header))
-	{
-		osd_printf_warning("render_font::render_font_command_glyph: error reading BDC header\n");
-		return;
-	}
-	if (std::memcmp(header, "bdcfnt", 6) != 0 || header[6] != 1 || header[7] != 0)
+	if (!read_cache_header(file, "render_font_command_glyph", header))
 		return;
 	const std::uint32_t count = (std::uint32_t(header[20]) << 24) | (std::uint32_t(header[21]) << 16) | (std::uint32_t(header[22]) << 8) | header[23];
-	const std::uint64_t size = file.size();
-	if (size < 32 + std::uint64_t(count) * 16)
+	if (!read_cache_body(file, "render_font_command_glyph", count, m_rawdata_cmd))
 		return;
-
-	try
-	{
-		m_rawdata_cmd.assign(std::size_t(size - 32), 0);
-	}
-	catch (const std::bad_alloc &)
-	{
-		osd_printf_error("render_font::render_font_command_glyph: allocation error\n");
-		return;
-	}
-	if (file.read(m_rawdata_cmd.data(), std::uint32_t(m_rawdata_cmd.size())) != m_rawdata_cmd.size())
-	{
-		osd_printf_error("render_font::render_font_command_glyph: error reading BDC data\n");
-		m_rawdata_cmd.clear();
-		return;
-	}
 	if (!fill_pages(m_glyphs_cmd, m_rawdata_cmd, count, "render_font_command_glyph"))
 	{
 		m_rawdata_cmd.clear();

@@ -212,6 +212,8 @@ public:
 
 	render_primitive *alloc_primitive(std::uint32_t type);
 	void append(render_primitive &prim) noexcept { m_primlist.append(prim); }
+	// after the given primitive, or at the front when it is null
+	void insert_after(render_primitive &prim, render_primitive *after) noexcept { m_primlist.insert_after(prim, after); }
 	// a primitive clipped away entirely goes back to the free list
 	void append_or_return(render_primitive &prim, bool clipped) noexcept;
 	void hold_reference(const void *refptr);

@@ -3,6 +3,7 @@
 #include "frontend/ui/filters.h"
 
 #include "frontend/favorites.h"
+#include "frontend/vorn.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/utils.h"
 
@@ -166,6 +167,15 @@ typename F::ptr read_filter(emu_file &file, const Data &data, unsigned indent, c
 }
 
 const favorite_manager *s_favorites = nullptr;
+
+// the machine manager's favourites, unless a test replaced them
+const favorite_manager *favorites()
+{
+	if (s_favorites)
+		return s_favorites;
+	vorn_machine_manager *const manager = vorn_machine_manager::instance();
+	return manager ? manager->favorite() : nullptr;
+}
 
 // the orientation bit of a system whose screen exchanges X and Y
 constexpr std::uint32_t SCREEN_SWAPS_XY = 0x4;
@@ -457,7 +467,7 @@ software_filter::ptr software_filter::create(type n, const software_filter_data 
 	case UNFILTERED: return std::make_unique<all_software_filter>();
 	case AVAILABLE: return std::make_unique<available_software_filter>();
 	case UNAVAILABLE: return std::make_unique<unavailable_software_filter>();
-	case FAVORITES: return std::make_unique<favorite_software_filter>(s_favorites);
+	case FAVORITES: return std::make_unique<favorite_software_filter>(favorites());
 	case PARENTS: return std::make_unique<parents_software_filter>();
 	case CLONES: return std::make_unique<clones_software_filter>();
 	case SUPPORTED: return std::make_unique<supported_software_filter>();

@@ -164,9 +164,9 @@ public:
 	static const char *config_name(type n);
 	static const char *display_name(type n);
 
-	// The favourites the "Favorites" filters made from now on consult; the
-	// front end sets it once its favourites exist. Without any, that filter
-	// passes nothing.
+	// The "Favorites" filters made from now on consult the machine manager's
+	// favourites, or these when set (null: the manager's again). Without
+	// any, that filter passes nothing.
 	static void set_favorites(const favorite_manager *favorites) noexcept;
 
 protected:

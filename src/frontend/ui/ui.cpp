@@ -162,7 +162,8 @@ void vorn_ui_manager::set_startup_text(const char *text, bool force)
 	if (!force && (curtime - lastupdatetime) <= osd_ticks_per_second() / 4)
 		return;
 	lastupdatetime = curtime;
-	machine().video().frame_update(false);
+	if (machine().has_video())
+		machine().video().frame_update(false);
 }
 
 void vorn_ui_manager::popup_time_string(int seconds, std::string message)
@@ -200,6 +201,11 @@ void vorn_ui_manager::cache_system_list_data(ui_options &options)
 	(void)options;
 }
 
+float vorn_ui_manager::compressor_scale() const
+{
+	return machine().has_sound() ? machine().sound().compressor_scale() : 1.0f;
+}
+
 void vorn_ui_manager::update_and_render(render_container &container)
 {
 	container.empty();
@@ -218,9 +224,9 @@ void vorn_ui_manager::update_and_render(render_container &container)
 		}
 	}
 
-	if (opts.int_value("speaker_report") != 0 && phase == machine_phase::RUNNING && machine().has_sound())
+	if (opts.int_value("speaker_report") != 0 && phase == machine_phase::RUNNING)
 	{
-		const float scale = machine().sound().compressor_scale();
+		const float scale = compressor_scale();
 		if (scale < 1.0f)
 		{
 			const float w = std::min((1.0f - scale) * 0.4f, 0.15f) + 0.05f;
@@ -338,7 +344,8 @@ void vorn_ui_manager::draw_text_full(render_container &container, std::string_vi
 void vorn_ui_manager::draw_text_box(render_container &container, std::string_view text, ui::text_layout::text_justify justify,
 		float xpos, float ypos, rgb_t backcolor)
 {
-	ui::text_layout layout(create_layout(container, 1.0f - 2.0f * box_lr_border(), justify, ui::text_layout::WRAP_WORD));
+	const float lr = m_target_font_height * 0.25f * machine().render().ui_aspect(&container);
+	ui::text_layout layout(create_layout(container, 1.0f - 2.0f * lr, justify, ui::text_layout::WRAP_WORD));
 	layout.add_text(text, layout.justify(), ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0U), 1.0f });
 	draw_text_box(container, layout, xpos, ypos, backcolor);
 }
@@ -373,18 +380,20 @@ void vorn_ui_manager::draw_outlined_box(render_container &container, float x0, f
 void vorn_ui_manager::draw_outlined_box(render_container &container, float x0, float y0, float x1, float y1, rgb_t fgcolor, rgb_t bgcolor)
 {
 	container.add_quad(x0, y0, x1, y1, bgcolor, nullptr, BLEND_ALPHA);
-	container.add_line(x0, y0, x1, y0, UI_LINE_WIDTH, fgcolor, BLEND_ALPHA);
-	container.add_line(x1, y0, x1, y1, UI_LINE_WIDTH, fgcolor, BLEND_ALPHA);
-	container.add_line(x1, y1, x0, y1, UI_LINE_WIDTH, fgcolor, BLEND_ALPHA);
-	container.add_line(x0, y1, x0, y0, UI_LINE_WIDTH, fgcolor, BLEND_ALPHA);
+	draw_outline(container, x0, y0, x1, y1, fgcolor);
+}
+
+void vorn_ui_manager::draw_outline(render_container &container, float x0, float y0, float x1, float y1, rgb_t color)
+{
+	container.add_line(x0, y0, x1, y0, UI_LINE_WIDTH, color, BLEND_ALPHA);
+	container.add_line(x1, y0, x1, y1, UI_LINE_WIDTH, color, BLEND_ALPHA);
+	container.add_line(x1, y1, x0, y1, UI_LINE_WIDTH, color, BLEND_ALPHA);
+	container.add_line(x0, y1, x0, y0, UI_LINE_WIDTH, color, BLEND_ALPHA);
 }
 
 void vorn_ui_manager::draw_textured_box(render_container &container, float x0, float y0, float x1, float y1, rgb_t backcolor,
 		rgb_t linecolor, render_texture *texture, std::uint32_t flags)
 {
 	container.add_quad(x0, y0, x1, y1, backcolor, texture, flags);
-	container.add_line(x0, y0, x1, y0, UI_LINE_WIDTH, linecolor, BLEND_ALPHA);
-	container.add_line(x1, y0, x1, y1, UI_LINE_WIDTH, linecolor, BLEND_ALPHA);
-	container.add_line(x1, y1, x0, y1, UI_LINE_WIDTH, linecolor, BLEND_ALPHA);
-	container.add_line(x0, y1, x0, y0, UI_LINE_WIDTH, linecolor, BLEND_ALPHA);
+	draw_outline(container, x0, y0, x1, y1, linecolor);
 }

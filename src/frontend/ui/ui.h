@@ -9,7 +9,6 @@
 #include "frontend/ui/uimain.h"
 #include "frontend/ui_options.h"
 #include "util/bitmap.h"
-#include "util/strformat.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,11 +81,6 @@ public:
 	// texts over the picture
 	void set_startup_text(const char *text, bool force) override;
 	void popup_time_string(int seconds, std::string message) override;
-	template <typename Format, typename... Params>
-	void popup_time(int seconds, Format &&fmt, Params &&... args)
-	{
-		popup_time_string(seconds, util::string_format(std::forward<Format>(fmt), std::forward<Params>(args)...));
-	}
 	std::uint64_t popup_end_time() const noexcept { return m_popup_text_end; }
 	static const std::string &startup_text() noexcept { return messagebox_text; }
 	static const std::string &popup_text() noexcept { return messagebox_poptext; }
@@ -162,9 +156,12 @@ protected:
 	virtual int ui_target_height() const;
 	// hands the UI options to the system list
 	virtual void cache_system_list_data(ui_options &options);
+	// the sound manager's current compressor scale (tests give their own)
+	virtual float compressor_scale() const;
 
 private:
 	std::uint32_t handler_startup(render_container &container);
+	void draw_outline(render_container &container, float x0, float y0, float x1, float y1, rgb_t color);
 	std::uint32_t handler_ingame(render_container &container);
 
 	static std::string messagebox_text;

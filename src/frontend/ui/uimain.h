@@ -3,7 +3,10 @@
 #ifndef KIRO_FRONTEND_UI_UIMAIN_H
 #define KIRO_FRONTEND_UI_UIMAIN_H
 
+#include "util/strformat.h"
+
 #include <string>
+#include <utility>
 
 class running_machine;
 
@@ -17,6 +20,11 @@ public:
 
 	// shows a text for a number of seconds; 0 removes the pop-up
 	virtual void popup_time_string(int seconds, std::string message) { (void)seconds; (void)message; }
+	template <typename Format, typename... Params>
+	void popup_time(int seconds, Format &&fmt, Params &&... args)
+	{
+		popup_time_string(seconds, util::string_format(std::forward<Format>(fmt), std::forward<Params>(args)...));
+	}
 	virtual bool is_menu_active() const { return false; }
 	// the start-up message; without force the screen is redrawn at most
 	// every quarter of a second

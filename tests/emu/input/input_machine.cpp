@@ -38,9 +38,12 @@ machine_setup *s_setup = nullptr;
 void add_devices(machine_config &config, device_t &)
 {
 	config.device_add("cpu", FAKE_EXEC, 1'000'000);
-	if (s_setup)
-		for (const auto &device : s_setup->devices)
-			static_cast<port_device *>(config.device_add(device.first, INPUT_TEST_PORT_DEVICE, 0))->ports = device.second;
+	if (!s_setup)
+		return;
+	for (const auto &device : s_setup->devices)
+		static_cast<port_device *>(config.device_add(device.first, INPUT_TEST_PORT_DEVICE, 0))->ports = device.second;
+	if (s_setup->more)
+		s_setup->more(config);
 }
 
 std::int32_t read_value(void *, void *item)
@@ -61,7 +64,7 @@ input_machine::input_machine(machine_setup setup) :
 		if (setup.options)
 			setup.options(opts);
 	};
-	rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, "inputtest", options);
+	rig = std::make_unique<savetest::machine_rig>(&add_devices, 0, setup.system, options);
 	s_setup = nullptr;
 
 	rig->osd.note = [this] (const char *what) {

@@ -71,6 +71,9 @@ struct machine_setup
 	std::function<void (emu_options &)> options;
 	// before the files are read, to place configuration files
 	std::function<void ()> before_start;
+	const char *system = "inputtest";
+	// more devices under the root
+	std::function<void (machine_config &)> more;
 };
 
 struct input_machine

@@ -8,6 +8,8 @@
 #include "emu/inputdev.h"
 #include "host/osdepend.h"
 
+#include "emu/alloc_counter.h"
+
 #include <gtest/gtest.h>
 
 using namespace inputtest;
@@ -290,4 +292,63 @@ TEST(IoportManagerStart, AutoselectDeviceClasses)
 		ASSERT_TRUE(m.start());
 		EXPECT_EQ(m.machine().input().device_class(DEVICE_CLASS_KEYBOARD).enabled(), r.keyboard_enabled);
 	}
+}
+
+TEST(IoportManagerFrame, ReadsAndFramesDoNotAllocate)
+{
+	machine_setup setup;
+	setup.devices = { { "slave", INPUT_PORTS_NAME(slave_pointer) }, { "dev", INPUT_PORTS_NAME(buttons) } };
+	input_machine m(std::move(setup));
+	ASSERT_TRUE(m.start());
+	m.item(DEVICE_CLASS_MOUSE, ITEM_ID_XAXIS) = 700;
+	m.press(ITEM_ID_A);
+	m.frame();
+	ioport_manager &io = m.ioport();
+	ioport_port &x = m.port(":slave:MOUSEX");
+	ioport_port &buttons = m.port(":dev:IN0");
+	port_value_t sum = 0;
+
+	// the recording callbacks have room for what they will note
+	m.dev("slave").changes.reserve(64);
+	m.dev("dev").changes.reserve(64);
+
+	alloc_counter::start();
+	for (int i = 0; i < 10; ++i)
+	{
+		m.item(DEVICE_CLASS_MOUSE, ITEM_ID_XAXIS) = (i & 1) ? 700 : -300;
+		m.press(ITEM_ID_A, i & 2);
+		io.frame_update();
+		for (int r = 0; r < 10; ++r)
+			sum += x.read() + buttons.read();
+	}
+	EXPECT_EQ(alloc_counter::stop(), 0);
+	EXPECT_GE(m.dev("slave").changes.size(), 9U);
+	EXPECT_NE(sum, 0U);
+}
+
+TEST(IoportManagerStart, HostDevicesOnlyWhileTheMachineInitialises)
+{
+	input_machine m(machine_setup{});
+	ASSERT_TRUE(m.start());
+	input_manager &input = m.machine().input();
+	input_class &keyboards = input.device_class(DEVICE_CLASS_KEYBOARD);
+	EXPECT_EQ(fatal_text([&] { keyboards.add_device("late", "", nullptr); }), "Can only call input_class::add_device at init time!");
+	input_device &host = *keyboards.device(0);
+	EXPECT_EQ(fatal_text([&] { host.add_item("late", ITEM_ID_F12, [] (void *, void *) { return std::int32_t(0); }, nullptr); }),
+			"Can only call input_device::add_item at init time!");
+}
+
+TEST(IoportManagerStart, SequencesAreReadWithoutAllocating)
+{
+	input_machine m(machine_setup{});
+	ASSERT_TRUE(m.start());
+	input_manager &input = m.machine().input();
+	const input_seq seq{ keycode(ITEM_ID_A), input_seq::or_code, keycode(ITEM_ID_B), input_seq::not_code, keycode(ITEM_ID_C), input_seq::or_code, mousecode(0, ITEM_ID_BUTTON1) };
+	m.press(ITEM_ID_B);
+	int pressed = 0;
+	alloc_counter::start();
+	for (int i = 0; i < 20; ++i)
+		pressed += input.seq_pressed(seq) + (input.code_value(keycode(ITEM_ID_B)) != 0);
+	EXPECT_EQ(alloc_counter::stop(), 0);
+	EXPECT_EQ(pressed, 40);
 }

@@ -26,6 +26,7 @@ public:
 	int target_height = 480;
 	int cached_font_rows = -1;
 	int cache_calls = 0;
+	float compressor = 1.0f;
 
 protected:
 	bool find_mouse_point(render_container &, float &x, float &y) override
@@ -35,6 +36,7 @@ protected:
 		return mouse;
 	}
 	int ui_target_height() const override { return target_height; }
+	float compressor_scale() const override { return compressor; }
 	void cache_system_list_data(ui_options &options) override
 	{
 		++cache_calls;

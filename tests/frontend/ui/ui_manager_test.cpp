@@ -100,7 +100,7 @@ TEST(UiDrawing, LineHeight)
 	};
 	for (const height_case &c : cases)
 	{
-		ui_rig r(0, [&c] (emu_options &o) { o.set_value("uifont", "f.bdf"); });
+		ui_rig r(0, [] (emu_options &o) { o.set_value("uifont", "f.bdf"); });
 		write_file("f.bdf", bdf_of_height(c.font_pixels));
 		write_file("ui.ini", "font_rows " + std::to_string(c.font_rows) + "\n");
 		auto &ui = r.make_init();
@@ -184,6 +184,40 @@ TEST(UiFrame, PauseDimming)
 			EXPECT_FLOAT_EQ(1.0f, c.items()[0].bounds.y1);
 			EXPECT_NEAR(d.alpha, c.items()[0].color.a, 1e-6) << d.brightness;
 			EXPECT_EQ(0x100u, c.items()[0].flags);
+		}
+	}
+}
+
+TEST(UiFrame, SpeakerReport)
+{
+	const std::pair<float, float> cases[] = { { 0.5f, 0.2f }, { 0.9f, 0.09f }, { 0.0f, 0.2f }, { 1.0f, 0.0f }, { 1.5f, 0.0f } };
+	ui_rig r(0, [] (emu_options &o) { o.set_value("speaker_report", "1"); });
+	auto &ui = r.make_init();
+	ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
+	render_container &c = r.container();
+	for (const auto &[scale, width] : cases)
+	{
+		ui.compressor = scale;
+		ui.update_and_render(c);
+		if (width == 0.0f)
+		{
+			EXPECT_TRUE(c.is_empty()) << scale;
+			continue;
+		}
+		ASSERT_EQ(4u, c.items().size()) << scale;
+		const render_bounds expected[] = {
+			{ 0.0f, 0.0f, 1.0f, width }, { 0.0f, 1.0f - width, 1.0f, 1.0f },
+			{ 0.0f, width, width, 1.0f - width }, { 1.0f - width, width, 1.0f, 1.0f - width } };
+		for (int i = 0; i < 4; i++)
+		{
+			const render_bounds &b = c.items()[i].bounds;
+			EXPECT_NEAR(expected[i].x0, b.x0, 1e-6) << scale << " " << i;
+			EXPECT_NEAR(expected[i].y0, b.y0, 1e-6) << scale << " " << i;
+			EXPECT_NEAR(expected[i].x1, b.x1, 1e-6) << scale << " " << i;
+			EXPECT_NEAR(expected[i].y1, b.y1, 1e-6) << scale << " " << i;
+			EXPECT_NEAR(0xc0 / 255.0f, c.items()[i].color.a, 1e-6);
+			EXPECT_FLOAT_EQ(1.0f, c.items()[i].color.r);
+			EXPECT_FLOAT_EQ(0.0f, c.items()[i].color.g);
 		}
 	}
 }

@@ -180,7 +180,9 @@ TEST(CdiBoard, LevelFourSharing)
 			EXPECT_EQ(st.owner, board.irq4_owner());
 			EXPECT_EQ(st.in4, cpu.in4_state());
 			if (st.owner != cdi_state::IRQ4_NONE)
+			{
 				EXPECT_EQ(st.owner == cdi_state::IRQ4_DVC ? 0x35 : 0x0f, board.iack4_r());
+			}
 		}
 	}
 }

@@ -1,6 +1,7 @@
 #include "cdi_rig.h"
 
 #include "devices/machine/scc68070.h"
+#include "emu/render.h"
 #include "emu/romentry.h"
 #include "emu/schedule.h"
 #include "emu/video.h"
@@ -86,6 +87,9 @@ bool rig::start(const std::function<void(running_machine &)> &before)
 		before(*m_machine);
 	if (m_machine->run(true) != 0)
 		return false;
+	// the host's window: screens that no shown target shows skip their frames
+	if (m_machine->has_render())
+		m_machine->render().target_alloc();
 	if (m_machine->has_video())
 		m_machine->video().set_throttled(false);
 	return true;

@@ -8,6 +8,7 @@
 
 #include "frontend/ui/system_list.h"
 #include "frontend/ui_options.h"
+#include "frontend/vorn.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,15 @@ TEST(system_list_threads, the_production_runner_builds_the_programs_table)
 	// the front end's teardown: no builder outlives it
 	list.reset_cache();
 	EXPECT_FALSE(list.has_stages(system_list::READY_BIOS_COUNT));
+}
+
+TEST(system_list_threads, the_front_ends_teardown_resets_the_cache)
+{
+	system_list &list = system_list::instance();
+	list.cache_data(ui_options());
+	free_man();
+	EXPECT_FALSE(list.has_stages(system_list::READY_BIOS_COUNT));
+	EXPECT_TRUE(list.records().empty());
 }
 
 } // anonymous namespace

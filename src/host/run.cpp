@@ -1,0 +1,160 @@
+// The host's run call: exactly one emulated frame per call. It lets the
+// host switch the picture off, re-reads changed options, announces a new
+// geometry or timing that the window asked for, runs the frame and hands
+// the picture over. Before any start it attempts one.
+#include "host/argv.h"
+#include "host/content.h"
+#include "host/host_globals.h"
+#include "host/host_options.h"
+#include "host/input_retro.h"
+#include "host/watchdog.h"
+
+#include "emu/machine.h"
+#include "emu/video.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Stops all later frames and tells the user why.
+void frame_failed(const char *what)
+{
+	static char message[256];
+	std::snprintf(message, sizeof(message), "Emulation stopped: %s", what ? what : "");
+	host_log(RETRO_LOG_ERROR, "%s\n", message);
+	retro_pause = -1;
+	if (environ_cb)
+	{
+		retro_message msg = { message, 300 };
+		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
+}
+
+// Runs one frame; true when it returned normally.
+bool run_frame_body()
+{
+	if (!retro_frame_body)
+		return true;
+	try
+	{
+		retro_frame_body();
+		return true;
+	}
+	catch (const std::exception &e)
+	{
+		frame_failed(e.what());
+	}
+	catch (...)
+	{
+		frame_failed("unknown exception");
+	}
+	return false;
+}
+
+void announce_geometry()
+{
+	if (environ_cb)
+	{
+		retro_game_geometry geometry{};
+		geometry.base_width = unsigned(fb_width);
+		geometry.base_height = unsigned(fb_height);
+		geometry.aspect_ratio = retro_aspect;
+		environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
+	}
+	std::printf("w:%d h:%d a:%f\n", fb_width, fb_height, double(retro_aspect));
+}
+
+// the options are read again by the information call itself
+void announce_av_info()
+{
+	retro_system_av_info info{};
+	retro_get_system_av_info(&info);
+	if (environ_cb)
+		environ_cb(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &info);
+	host_log(RETRO_LOG_INFO, "ChangeAV: w:%d h:%d ra:%f.\n", info.geometry.base_width, info.geometry.base_height,
+			double(info.geometry.aspect_ratio));
+}
+
+// Before any start: start the front end now, with the content path if any.
+void fall_back_start()
+{
+	vfirst = true;
+	const int result = vmain2(1, RPATH);
+	host_log(RETRO_LOG_INFO, "RES:%d\n", result);
+	if (result != 0)
+		retro_pause = -1;
+	retro_load_ok = result == 0;
+	host_log(RETRO_LOG_INFO, "MAIN FIRST\n");
+	update_runtime_variables();
+}
+
+void run_call()
+{
+	const std::uint32_t polls_before = host_poll_count;
+
+	// a watchdog time-out is turned into a stopped emulation here, on the
+	// host's thread
+	if (watchdog_take_expiry())
+		frame_failed("Terminating due to watchdog timeout");
+
+	running_machine *const machine = disk_control::current_machine();
+	if (machine && machine->has_video())
+	{
+		int enable = 0;
+		if (environ_cb && environ_cb(RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE, &enable) && !(enable & 1))
+			machine->video().set_skip_this_frame(true);
+	}
+
+	bool updated = false;
+	if (environ_cb && environ_cb(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated)
+	{
+		check_variables();
+		update_runtime_variables();
+	}
+
+	bool drawn = false;
+	const bool starting = !vfirst;
+	if (starting)
+	{
+		fall_back_start();
+	}
+	else
+	{
+		if (NEWGAME_FROM_OSD == 2)
+		{
+			announce_geometry();
+			NEWGAME_FROM_OSD = 0;
+		}
+		else if (NEWGAME_FROM_OSD == 1)
+		{
+			announce_av_info();
+			NEWGAME_FROM_OSD = 0;
+		}
+
+		if (retro_pause == 0)
+		{
+			draw_this_frame = false;
+			drawn = run_frame_body() && draw_this_frame;
+		}
+	}
+
+	// the host must be polled in every run call: the frame polls, a call
+	// that ran none polls here
+	if (host_poll_count == polls_before)
+		process_events_buf();
+
+	// the start's call hands no picture
+	if (!starting)
+	{
+		RLOOP = 1;
+		hand_over_picture(drawn);
+	}
+}
+
+} // namespace
+
+extern "C" RETRO_API void RETRO_CALLCONV retro_run(void)
+{
+	host_guard("retro_run", [] { run_call(); });
+}

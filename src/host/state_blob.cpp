@@ -1,0 +1,291 @@
+#include "host/state_blob.h"
+
+#include "host/content.h"
+
+#include "devices/imagedev/cdromimg.h"
+#include "emu/address_map.h"
+#include "emu/emumem_aspace.h"
+#include "emu/machine.h"
+#include "emu/memory_interface.h"
+#include "emu/save.h"
+#include "emu/sound.h"
+#include "systems/machine/cdicdic.h"
+
+#include <cstring>
+#include <vector>
+
+namespace host_state {
+
+input_block_hooks input_hooks;
+
+std::uint64_t machine_blocks::machine_size()
+{
+	return ram_state::get_size(m_machine.save());
+}
+
+int machine_blocks::write_machine(void *buffer, std::size_t length)
+{
+	return m_machine.save().write_buffer(buffer, length);
+}
+
+int machine_blocks::read_machine(const void *buffer, std::size_t length)
+{
+	return m_machine.save().read_buffer(buffer, length);
+}
+
+std::uint64_t machine_blocks::sound_size()
+{
+	return m_machine.has_sound() ? m_machine.sound().state_size() : 0;
+}
+
+bool machine_blocks::write_sound(void *buffer, std::size_t length)
+{
+	if (!m_machine.has_sound())
+		return length == 0;
+	return length <= 0xffffffffu && m_machine.sound().write_state(buffer, std::uint32_t(length));
+}
+
+bool machine_blocks::read_sound(const void *buffer, std::size_t length, bool check_only)
+{
+	if (!m_machine.has_sound())
+		return length == 0;
+	return length <= 0xffffffffu && m_machine.sound().read_state(buffer, std::uint32_t(length), check_only);
+}
+
+std::uint64_t machine_blocks::input_size()
+{
+	return input_hooks.size ? input_hooks.size(m_machine) : 0;
+}
+
+bool machine_blocks::write_input(void *buffer, std::size_t length)
+{
+	return input_hooks.write ? input_hooks.write(m_machine, buffer, length) : length == 0;
+}
+
+bool machine_blocks::read_input(const void *buffer, std::size_t length, bool check_only)
+{
+	return input_hooks.read ? input_hooks.read(m_machine, buffer, length, check_only) : length == 0;
+}
+
+
+std::uint64_t blob_size(blocks &b)
+{
+	return b.machine_size() + b.sound_size() + b.input_size() + TRAILER_SIZE;
+}
+
+bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
+{
+	const std::uint64_t a = b.machine_size();
+	const std::uint64_t s = b.sound_size();
+	const std::uint64_t c = b.input_size();
+	if (!buffer || std::uint64_t(size) < a + s + c + TRAILER_SIZE)
+		return false;
+
+	auto *const out = static_cast<std::uint8_t *>(buffer);
+	std::memset(out, 0, size);
+	std::uint8_t *const trailer = out + a + s + c;
+	std::memcpy(trailer, TRAILER_MAGIC, sizeof(TRAILER_MAGIC));
+	for (int i = 0; i < 8; ++i)
+		trailer[8 + i] = std::uint8_t(identity >> (8 * i));
+
+	if (b.write_machine(out, std::size_t(a)) != 0)
+		return false;
+	if (!b.write_sound(out + a, std::size_t(s)))
+		return false;
+	return b.write_input(out + a + s, std::size_t(c));
+}
+
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored)
+{
+	const std::uint64_t a = b.machine_size();
+	if (!data || std::uint64_t(size) < a)
+		return false;
+	const std::uint64_t s = b.sound_size();
+	const std::uint64_t c = b.input_size();
+	const std::uint64_t full = a + s + c;
+	const bool short_form = std::uint64_t(size) == a;
+	if (!short_form && std::uint64_t(size) < full)
+		return false;
+
+	const auto *const in = static_cast<const std::uint8_t *>(data);
+	const std::uint8_t *const sound_block = in + a;
+	const std::uint8_t *const input_block = in + a + s;
+	const std::uint8_t *const trailer = short_form ? in + a : in + full;
+	const std::size_t trailer_length = short_form ? 0 : std::size_t(std::uint64_t(size) - full);
+
+	// host thread only; reused so that rewinding every frame allocates nothing
+	static std::vector<std::uint8_t> kept_input;
+	if (!short_form)
+	{
+		if (!b.read_sound(sound_block, std::size_t(s), true) || !b.read_input(input_block, std::size_t(c), true))
+			return false;
+		if (!disk_control::valid_state(trailer, trailer_length))
+			return false;
+		kept_input.resize(std::size_t(c));
+		if (!b.write_input(kept_input.data(), kept_input.size()))
+			return false;
+		b.read_input(input_block, std::size_t(c), false);
+	}
+
+	if (b.read_machine(in, std::size_t(a)) != 0)
+	{
+		if (!short_form)
+			b.read_input(kept_input.data(), kept_input.size(), false);
+		return false;
+	}
+
+	if (!short_form && !b.read_sound(sound_block, std::size_t(s), false))
+		return false;
+
+	if (restored)
+		restored(trailer, trailer_length);
+	return true;
+}
+
+
+namespace {
+
+// The RAM entry the host sees: the last plain RAM entry, else the last
+// shared one, else the last read-only one.
+struct ram_choice
+{
+	struct pick
+	{
+		std::uint64_t size = 0;
+		void *memory = nullptr;
+		std::uint64_t backing = 0;
+	};
+	pick plain, shared, other;
+
+	const pick &best() const noexcept { return plain.size ? plain : shared.size ? shared : other; }
+};
+
+std::uint64_t entry_bytes(const address_space_config &config, const address_map_entry &entry)
+{
+	const std::uint64_t units = std::uint64_t(entry.m_addrend) + 1 - std::uint64_t(entry.m_addrstart);
+	const int shift = config.addr_shift();
+	return (shift < 0) ? (units << -shift) : (units >> shift);
+}
+
+// A RAM entry that a later entry of the map covers is memory the machine no
+// longer reads: the host would see bytes that never change.
+bool live_ram(const address_space &space, const address_map_entry &entry)
+{
+	const auto *const base = static_cast<const std::uint8_t *>(entry.m_memory);
+	if (!base)
+		return false;
+	const std::uint64_t bytes = entry_bytes(space.space_config(), entry);
+	const auto *const first = static_cast<const std::uint8_t *>(space.get_read_ptr(entry.m_addrstart));
+	const auto *const last = static_cast<const std::uint8_t *>(space.get_read_ptr(entry.m_addrend));
+	return first == base && last && last >= base && std::uint64_t(last - base) < bytes;
+}
+
+ram_choice choose_ram(running_machine &machine)
+{
+	ram_choice choice;
+	for (device_t &device : device_enumerator(machine.root_device()))
+	{
+		device_memory_interface *memory = nullptr;
+		if (!device.interface(memory))
+			continue;
+		for (int spacenum = 0; spacenum < memory->space_slot_count(); ++spacenum)
+		{
+			if (!memory->has_space(spacenum))
+				continue;
+			address_space &space = memory->space(spacenum);
+			const address_map *const map = space.map();
+			if (!map)
+				continue;
+			for (const address_map_entry *entry = map->first(); entry; entry = entry->next())
+			{
+				if (entry->m_read.m_type != HANDLER_RAM || !live_ram(space, *entry))
+					continue;
+				ram_choice::pick &slot = (entry->m_write.m_type != HANDLER_RAM) ? choice.other
+						: entry->m_share ? choice.shared : choice.plain;
+				slot.size = std::uint64_t(entry->m_addrend) - entry->m_addrstart + 1;
+				slot.memory = entry->m_memory;
+				slot.backing = entry_bytes(space.space_config(), *entry);
+			}
+		}
+	}
+	return choice;
+}
+
+} // namespace
+
+std::size_t system_ram_size(running_machine &machine)
+{
+	return std::size_t(choose_ram(machine).best().size);
+}
+
+void *system_ram_data(running_machine &machine)
+{
+	const ram_choice choice = choose_ram(machine);
+	const ram_choice::pick &pick = choice.best();
+	// the host reads the reported size at the pointer
+	return (pick.memory && pick.backing >= pick.size) ? pick.memory : nullptr;
+}
+
+} // namespace host_state
+
+
+namespace disk_control {
+
+namespace {
+
+bool cdic_legacy_check(device_t &cdic)
+{
+	auto *const controller = dynamic_cast<cdicdic_device *>(&cdic);
+	return controller && controller->legacy_media_mismatch();
+}
+
+} // namespace
+
+legacy_check legacy_media_check = &cdic_legacy_check;
+
+bool valid_state(const std::uint8_t *trailer, std::size_t length)
+{
+	if (length == 0)
+		return true;
+	if (length >= host_state::TRAILER_SIZE && !std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+		return true;
+	for (std::size_t i = 0; i < length; ++i)
+		if (trailer[i])
+			return false;
+	return true;
+}
+
+void restored(const std::uint8_t *trailer, std::size_t length)
+{
+	running_machine *const machine = current_machine();
+	device_image_interface *const drive = find_drive();
+	if (!machine || !drive)
+		return;
+
+	bool differs;
+	if (length >= host_state::TRAILER_SIZE && !std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+	{
+		std::uint64_t saved = 0;
+		for (int i = 0; i < 8; ++i)
+			saved |= std::uint64_t(trailer[8 + i]) << (8 * i);
+		differs = saved != media_identity();
+	}
+	else
+	{
+		device_t *const cdic = machine->root_device().subdevice("cdic");
+		if (!cdic)
+			return;
+		differs = legacy_media_check(*cdic);
+	}
+	if (!differs)
+		return;
+
+	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive->device());
+	if (!cdrom)
+		return;
+	cdrom->write_media_change(0);
+	if (cdrom->disc_file())
+		cdrom->write_media_change(1);
+}
+
+} // namespace disk_control

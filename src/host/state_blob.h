@@ -1,0 +1,109 @@
+// The host's save states: one blob of the machine's state buffer, the sound
+// block and the input block, then a 16-byte trailer naming the disc that was
+// mounted. A restore checks the size, both blocks and the trailer before it
+// changes anything. Also the host's view of the system RAM.
+#ifndef KIRO_HOST_STATE_BLOB_H
+#define KIRO_HOST_STATE_BLOB_H
+
+#include <cstddef>
+#include <cstdint>
+
+class device_t;
+class running_machine;
+
+namespace host_state {
+
+constexpr std::size_t TRAILER_SIZE = 16;
+constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+
+// The three blocks of a running machine. Each size is fixed while the
+// machine runs; a check-only read changes nothing.
+class blocks
+{
+public:
+	virtual ~blocks() = default;
+
+	virtual std::uint64_t machine_size() = 0;
+	// 0 when written or applied, otherwise the save manager's error
+	virtual int write_machine(void *buffer, std::size_t length) = 0;
+	virtual int read_machine(const void *buffer, std::size_t length) = 0;
+
+	virtual std::uint64_t sound_size() = 0;
+	virtual bool write_sound(void *buffer, std::size_t length) = 0;
+	virtual bool read_sound(const void *buffer, std::size_t length, bool check_only) = 0;
+
+	virtual std::uint64_t input_size() = 0;
+	virtual bool write_input(void *buffer, std::size_t length) = 0;
+	virtual bool read_input(const void *buffer, std::size_t length, bool check_only) = 0;
+};
+
+// The input block of the running machine, reached through these until the
+// input system offers its own block; while they are unset the block is
+// empty (size 0, nothing to check).
+struct input_block_hooks
+{
+	std::uint64_t (*size)(running_machine &machine) = nullptr;
+	bool (*write)(running_machine &machine, void *buffer, std::size_t length) = nullptr;
+	bool (*read)(running_machine &machine, const void *buffer, std::size_t length, bool check_only) = nullptr;
+};
+extern input_block_hooks input_hooks;
+
+// The blocks of a started machine: its save manager, sound manager and
+// input block.
+class machine_blocks : public blocks
+{
+public:
+	explicit machine_blocks(running_machine &machine) : m_machine(machine) {}
+
+	std::uint64_t machine_size() override;
+	int write_machine(void *buffer, std::size_t length) override;
+	int read_machine(const void *buffer, std::size_t length) override;
+	std::uint64_t sound_size() override;
+	bool write_sound(void *buffer, std::size_t length) override;
+	bool read_sound(const void *buffer, std::size_t length, bool check_only) override;
+	std::uint64_t input_size() override;
+	bool write_input(void *buffer, std::size_t length) override;
+	bool read_input(const void *buffer, std::size_t length, bool check_only) override;
+
+private:
+	running_machine &m_machine;
+};
+
+// A + B + C + 16
+std::uint64_t blob_size(blocks &b);
+
+// Fills all `size` bytes: blocks, trailer with the identity, zeros.
+bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity);
+
+// Called with the bytes after the blocks once a restore was applied.
+using trailer_handler = void (*)(const std::uint8_t *trailer, std::size_t length);
+
+// Accepts the full form (A + B + C bytes or more) and the short form of
+// exactly A bytes; nothing changes unless everything checks.
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored);
+
+// The system RAM the host may read: the size of the chosen RAM entry and,
+// when plain memory backs all of it, its bytes; 0 and null otherwise.
+std::size_t system_ram_size(running_machine &machine);
+void *system_ram_data(running_machine &machine);
+
+} // namespace host_state
+
+namespace disk_control {
+
+// A trailer is valid when empty, when it starts with the magic, or when it
+// is all zero.
+bool valid_state(const std::uint8_t *trailer, std::size_t length);
+
+// After a restore: tells the drive of a disc change when the state was
+// saved with another disc (by identity, or for old states by the disc
+// controller's own check).
+void restored(const std::uint8_t *trailer, std::size_t length);
+
+// The disc controller's check for old states; replaced in tests.
+using legacy_check = bool (*)(device_t &cdic);
+extern legacy_check legacy_media_check;
+
+} // namespace disk_control
+
+#endif // KIRO_HOST_STATE_BLOB_H

@@ -1,0 +1,282 @@
+// The host run call by the state it finds: the picture switched off,
+// pending geometry and timing, the first call's start, an unloaded or
+// failed machine, changed options and a watchdog time-out.
+#include "host/argv.h"
+#include "host/content.h"
+#include "host/host_globals.h"
+#include "host/host_options.h"
+#include "host/input_retro.h"
+#include "host/watchdog.h"
+
+#include "emu/save_machine_fixture.h"
+#include "emu/video.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+int frames_run = 0;
+void drawing_frame()
+{
+	++frames_run;
+	process_events_buf();
+	retro_frame_draw_enable(true);
+}
+void skipped_frame()
+{
+	++frames_run;
+	process_events_buf();
+	retro_frame_draw_enable(false);
+}
+
+savetest::machine_rig *g_rig = nullptr;
+running_machine *rig_machine() { return g_rig ? g_rig->machine.get() : nullptr; }
+
+int vmain_calls = 0;
+int vmain_result = 0;
+int fake_vmain(int, char *[])
+{
+	++vmain_calls;
+	return vmain_result;
+}
+
+class RunCall : public ::testing::Test
+{
+protected:
+	fake_host host;
+	argv_vmain_fn saved_vmain = argv_vmain;
+	disk_control::machine_finder saved_finder = disk_control::current_machine;
+	frame_body_fn saved_body = retro_frame_body;
+
+	void SetUp() override
+	{
+		restore_load_time_state();
+		host.give_log();
+		host.accept(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT);
+		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
+		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+		host.attach();
+		retro_init();
+		host.requests.clear();
+		host.logs.clear();
+		frames_run = 0;
+		vmain_calls = 0;
+		watchdog_take_expiry();
+	}
+	void TearDown() override
+	{
+		disk_control::current_machine = saved_finder;
+		g_rig = nullptr;
+		argv_vmain = saved_vmain;
+		restore_load_time_state();
+		retro_frame_body = saved_body;
+	}
+
+	// a loaded start, as after content was loaded
+	void started(void (*frame)() = drawing_frame)
+	{
+		vfirst = true;
+		retro_frame_body = frame;
+	}
+};
+
+TEST_F(RunCall, VideoOffStillRunsTheFrame)
+{
+	savetest::scratch_dir folder;
+	savetest::machine_rig rig(nullptr, 0);
+	ASSERT_TRUE(rig.start());
+	g_rig = &rig;
+	disk_control::current_machine = rig_machine;
+	started(skipped_frame);
+	host.answers[RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE] = [] (void *data) { *static_cast<int *>(data) = 2; return true; };
+
+	for (bool dupe : { true, false })
+	{
+		host_can_dupe = dupe;
+		host.frames.clear();
+		rig.machine->video().set_skip_this_frame(false);
+		retro_run();
+		EXPECT_TRUE(rig.machine->video().skip_this_frame());
+		ASSERT_EQ(host.frames.size(), 1u);
+		EXPECT_EQ(host.frames[0], dupe ? nullptr : static_cast<const void *>(videoBuffer)) << dupe;
+	}
+	EXPECT_EQ(frames_run, 2);
+
+	// bit 0 set: the picture is wanted
+	host.answers[RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE] = [] (void *data) { *static_cast<int *>(data) = 3; return true; };
+	rig.machine->video().set_skip_this_frame(false);
+	retro_run();
+	EXPECT_FALSE(rig.machine->video().skip_this_frame());
+}
+
+TEST_F(RunCall, PendingTimingIsAnnouncedBeforeTheFrame)
+{
+	started();
+	fb_width = 768;
+	fb_height = 560;
+	retro_aspect = 1.25f;
+	retro_fps = 50.0f;
+	NEWGAME_FROM_OSD = 1;
+	retro_frame_body = [] {
+		// the announcement came first
+		EXPECT_TRUE(fake_host::current()->logged(RETRO_LOG_INFO, "ChangeAV: w:768 h:560 ra:1.250000.\n"));
+		drawing_frame();
+	};
+	retro_system_av_info sent{};
+	host.answers[RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO] = [&] (void *data) { sent = *static_cast<retro_system_av_info *>(data); return true; };
+	retro_run();
+	EXPECT_EQ(sent.geometry.base_width, 768u);
+	EXPECT_EQ(sent.geometry.max_width, 768u);
+	EXPECT_EQ(sent.geometry.max_height, 560u);
+	EXPECT_DOUBLE_EQ(sent.timing.fps, 50.0);
+	EXPECT_EQ(max_width, 768);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 0);
+	EXPECT_EQ(host.count(RETRO_ENVIRONMENT_SET_GEOMETRY), 0u);
+	EXPECT_EQ(frames_run, 1);
+}
+
+TEST_F(RunCall, PendingGeometryIsSentAlone)
+{
+	started();
+	fb_width = 384;
+	fb_height = 280;
+	retro_aspect = 4.0f / 3.0f;
+	NEWGAME_FROM_OSD = 2;
+	retro_game_geometry sent{};
+	host.answers[RETRO_ENVIRONMENT_SET_GEOMETRY] = [&] (void *data) { sent = *static_cast<retro_game_geometry *>(data); return true; };
+	testing::internal::CaptureStdout();
+	retro_run();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "w:384 h:280 a:1.333333\n");
+	EXPECT_EQ(sent.base_width, 384u);
+	EXPECT_EQ(sent.base_height, 280u);
+	EXPECT_EQ(host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), 0u);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 0);
+
+	// any other value is left alone
+	NEWGAME_FROM_OSD = 7;
+	retro_run();
+	EXPECT_EQ(NEWGAME_FROM_OSD, 7);
+}
+
+TEST_F(RunCall, FirstCallWithoutContentStartsTheFrontEnd)
+{
+	argv_vmain = fake_vmain;
+	struct { int vmain; const char *res; int pause; } const cases[] = { { 0, "RES:0\n", 0 }, { 2, "RES:2\n", -1 } };
+	for (const auto &c : cases)
+	{
+		restore_load_time_state();
+		host.attach();
+		retro_init();
+		host.logs.clear();
+		host.polls = 0;
+		host.frames.clear();
+		vmain_result = c.vmain;
+		retro_frame_body = drawing_frame;
+		frames_run = 0;
+		retro_run();
+		EXPECT_TRUE(vfirst);
+		EXPECT_EQ(frames_run, 0);
+		EXPECT_TRUE(host.frames.empty());
+		EXPECT_EQ(host.polls, 1u);
+		EXPECT_TRUE(host.logged(RETRO_LOG_INFO, c.res)) << c.vmain;
+		EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "MAIN FIRST\n"));
+		EXPECT_EQ(retro_load_ok, c.vmain == 0);
+
+		retro_run();
+		EXPECT_EQ(frames_run, c.pause == 0 ? 1 : 0);
+		EXPECT_EQ(host.polls, 2u);
+		EXPECT_EQ(host.frames.size(), 1u);
+		EXPECT_EQ(vmain_calls, 1) << "the start is attempted once";
+		vmain_calls = 0;
+	}
+}
+
+TEST_F(RunCall, AfterUnloadNoFrameRunsAndInputIsPolledOnce)
+{
+	started();
+	retro_run();
+	retro_pause = -1;
+	frames_run = 0;
+	host.polls = 0;
+	for (bool dupe : { true, false })
+	{
+		host_can_dupe = dupe;
+		host.frames.clear();
+		retro_run();
+		ASSERT_EQ(host.frames.size(), 1u);
+		EXPECT_EQ(host.frames[0], dupe ? nullptr : static_cast<const void *>(videoBuffer));
+	}
+	EXPECT_EQ(frames_run, 0);
+	EXPECT_EQ(host.polls, 2u);
+}
+
+TEST_F(RunCall, AFrameThatPollsIsNotPolledAgain)
+{
+	started();
+	retro_run();
+	retro_run();
+	EXPECT_EQ(host.polls, 2u);
+	EXPECT_EQ(frames_run, 2);
+}
+
+TEST_F(RunCall, ChangedOptionsAreReadAgain)
+{
+	started();
+	cpu_overclock = 100;
+	host.variables["kiro_cdi_cpu_overclock"] = "150";
+	host.answer_bool(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, false);
+	retro_run();
+	EXPECT_EQ(cpu_overclock, 100);
+	host.answer_bool(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, true);
+	retro_run();
+	EXPECT_EQ(cpu_overclock, 150);
+}
+
+TEST_F(RunCall, AFrameExceptionStopsLaterFrames)
+{
+	started([] { process_events_buf(); throw std::runtime_error("bus error at 123456"); });
+	retro_run();
+	EXPECT_EQ(retro_pause, -1);
+	ASSERT_EQ(host.messages.size(), 1u);
+	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("Emulation stopped: bus error at 123456", 300)));
+	int errors = 0;
+	for (const auto &line : host.logs)
+		errors += line.first == RETRO_LOG_ERROR;
+	EXPECT_EQ(errors, 1);
+
+	host.polls = 0;
+	retro_frame_body = drawing_frame;
+	retro_run();
+	EXPECT_EQ(frames_run, 0);
+	EXPECT_EQ(host.polls, 1u);
+}
+
+TEST_F(RunCall, WatchdogTimeoutStopsTheEmulationButNotTheHost)
+{
+	started();
+	testing::internal::CaptureStderr();
+	{
+		osd_watchdog dog;
+		dog.set_timeout_ticks(osd_ticks_per_second() / 50);
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (!watchdog_expiry_pending() && std::chrono::steady_clock::now() < until)
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminating due to watchdog timeout\n");
+	retro_run();
+	EXPECT_EQ(frames_run, 0);
+	EXPECT_EQ(retro_pause, -1);
+	ASSERT_EQ(host.messages.size(), 1u);
+	EXPECT_NE(host.messages[0].first.find("Terminating due to watchdog timeout"), std::string::npos);
+	retro_run();
+	EXPECT_EQ(frames_run, 0);
+	EXPECT_EQ(host.messages.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,457 @@
+// The host save-state blob: its layout, the checks made before anything
+// changes, the input roll-back, the disc trailer, and the system RAM export.
+#include "host/state_blob.h"
+
+#include "devices/imagedev/cdromimg.h"
+#include "emu/address_map.h"
+#include "emu/emumem_aspace.h"
+#include "emu/memory_interface.h"
+#include "host/content.h"
+
+#include "emu/save_machine_fixture.h"
+#include "util/chdcd_test_images.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Three blocks of fixed sizes filled with a tag byte; each read is recorded
+// and can be refused.
+class fake_blocks : public host_state::blocks
+{
+public:
+	std::uint64_t a = 40, b = 12, c = 8;
+	std::uint8_t machine_byte = 0xA1, sound_byte = 0xB2, input_byte = 0xC3;
+	bool refuse_machine = false, refuse_sound_check = false, refuse_input_check = false, refuse_sound_apply = false;
+	std::vector<std::string> calls;
+	// the state as applied
+	std::uint8_t machine_state = 0, sound_state = 0, input_state = 0x11;
+
+	std::uint64_t machine_size() override { return a; }
+	int write_machine(void *buffer, std::size_t length) override
+	{
+		calls.push_back("write machine");
+		std::memset(buffer, machine_byte, length);
+		return length == a ? 0 : 5;
+	}
+	int read_machine(const void *buffer, std::size_t length) override
+	{
+		calls.push_back("read machine");
+		if (refuse_machine || length != a)
+			return 3;
+		machine_state = static_cast<const std::uint8_t *>(buffer)[0];
+		return 0;
+	}
+	std::uint64_t sound_size() override { return b; }
+	bool write_sound(void *buffer, std::size_t length) override
+	{
+		std::memset(buffer, sound_byte, length);
+		return length == b;
+	}
+	bool read_sound(const void *buffer, std::size_t length, bool check_only) override
+	{
+		calls.push_back(check_only ? "check sound" : "read sound");
+		if (length != b || (check_only ? refuse_sound_check : refuse_sound_apply))
+			return false;
+		if (!check_only)
+			sound_state = static_cast<const std::uint8_t *>(buffer)[0];
+		return true;
+	}
+	std::uint64_t input_size() override { return c; }
+	bool write_input(void *buffer, std::size_t length) override
+	{
+		std::memset(buffer, input_state, length);
+		return length == c;
+	}
+	bool read_input(const void *buffer, std::size_t length, bool check_only) override
+	{
+		calls.push_back(check_only ? "check input" : "read input");
+		if (length != c || (check_only && refuse_input_check))
+			return false;
+		if (!check_only)
+			input_state = static_cast<const std::uint8_t *>(buffer)[0];
+		return true;
+	}
+};
+
+std::vector<std::pair<std::vector<std::uint8_t>, std::size_t>> trailers;
+void record_trailer(const std::uint8_t *trailer, std::size_t length)
+{
+	trailers.emplace_back(std::vector<std::uint8_t>(trailer, trailer + length), length);
+}
+
+std::vector<std::uint8_t> saved_blob(fake_blocks &blocks, std::size_t extra = 0, std::uint64_t identity = 0x0102030405060708ull)
+{
+	std::vector<std::uint8_t> blob(std::size_t(host_state::blob_size(blocks)) + extra, 0xEE);
+	EXPECT_TRUE(host_state::save(blocks, blob.data(), blob.size(), identity));
+	blocks.calls.clear();
+	return blob;
+}
+
+TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
+{
+	fake_blocks blocks;
+	EXPECT_EQ(host_state::blob_size(blocks), 40u + 12 + 8 + 16);
+	const auto blob = saved_blob(blocks, 100);
+	EXPECT_EQ(blob[0], 0xA1);
+	EXPECT_EQ(blob[39], 0xA1);
+	EXPECT_EQ(blob[40], 0xB2);
+	EXPECT_EQ(blob[52], 0x11);
+	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIMEDIA");
+	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
+	EXPECT_EQ(std::memcmp(&blob[68], identity, 8), 0);
+	for (std::size_t i = 76; i < blob.size(); ++i)
+		ASSERT_EQ(blob[i], 0) << i;
+}
+
+TEST(StateBlob, SaveRefusesNullAndShortBuffersWithoutWriting)
+{
+	fake_blocks blocks;
+	std::vector<std::uint8_t> buffer(75, 0xEE);
+	EXPECT_FALSE(host_state::save(blocks, buffer.data(), buffer.size(), 1));
+	EXPECT_FALSE(host_state::save(blocks, nullptr, 1000, 1));
+	EXPECT_EQ(buffer, std::vector<std::uint8_t>(75, 0xEE));
+	EXPECT_TRUE(blocks.calls.empty());
+}
+
+TEST(StateBlob, RestoreForms)
+{
+	struct row
+	{
+		const char *name;
+		std::function<void (fake_blocks &, std::vector<std::uint8_t> &)> prepare;
+		bool result;
+		std::vector<std::string> calls;   // the block reads made
+		bool trailer_seen;
+	};
+	const std::vector<std::string> full_calls = { "check sound", "check input", "read input", "read machine", "read sound" };
+	const row rows[] = {
+		{ "full", [] (fake_blocks &, std::vector<std::uint8_t> &) {}, true, full_calls, true },
+		{ "100 bytes more", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(blob.size() + 100, 0); }, true, full_calls, true },
+		{ "short form", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(40); }, true, { "read machine" }, true },
+		{ "one byte more than the machine block", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(41); }, false, {}, false },
+		{ "one byte short of the blocks", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(59); }, false, {}, false },
+		{ "bad sound header", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_sound_check = true; }, false, { "check sound" }, false },
+		{ "bad input header", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_input_check = true; }, false, { "check sound", "check input" }, false },
+		{ "16 zero trailer bytes", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { std::fill(blob.begin() + 60, blob.end(), 0); }, true, full_calls, true },
+		{ "16 other trailer bytes", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob[63] = 'X'; }, false, { "check sound", "check input" }, false },
+		{ "no trailer", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(60); }, true, full_calls, true },
+		{ "a stray byte after zeros", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { std::fill(blob.begin() + 60, blob.end(), 0); blob.push_back(1); }, false, { "check sound", "check input" }, false },
+	};
+	for (const row &r : rows)
+	{
+		fake_blocks blocks;
+		blocks.machine_byte = 0x5A;
+		blocks.sound_byte = 0x6B;
+		blocks.input_state = 0x7C;
+		auto blob = saved_blob(blocks);
+		blocks.input_state = 0x11;
+		r.prepare(blocks, blob);
+		trailers.clear();
+		EXPECT_EQ(host_state::restore(blocks, blob.data(), blob.size(), &record_trailer), r.result) << r.name;
+		EXPECT_EQ(blocks.calls, r.calls) << r.name;
+		EXPECT_EQ(!trailers.empty(), r.trailer_seen) << r.name;
+		if (!r.result)
+		{
+			EXPECT_EQ(blocks.machine_state, 0) << r.name;
+			EXPECT_EQ(blocks.sound_state, 0) << r.name;
+			EXPECT_EQ(blocks.input_state, 0x11) << r.name;
+		}
+		else
+		{
+			EXPECT_EQ(blocks.machine_state, 0x5A) << r.name;
+		}
+	}
+}
+
+TEST(StateBlob, ShortFormHandsAnEmptyTrailer)
+{
+	fake_blocks blocks;
+	auto blob = saved_blob(blocks);
+	trailers.clear();
+	ASSERT_TRUE(host_state::restore(blocks, blob.data(), 40, &record_trailer));
+	ASSERT_EQ(trailers.size(), 1u);
+	EXPECT_EQ(trailers[0].second, 0u);
+	EXPECT_EQ(blocks.sound_state, 0);
+	EXPECT_EQ(blocks.input_state, 0x11);
+}
+
+TEST(StateBlob, NullDataFails)
+{
+	fake_blocks blocks;
+	EXPECT_FALSE(host_state::restore(blocks, nullptr, 76, &record_trailer));
+	EXPECT_TRUE(blocks.calls.empty());
+}
+
+TEST(StateBlob, RefusedMachineStateRollsTheInputBack)
+{
+	fake_blocks blocks;
+	blocks.input_state = 0x7C;
+	auto blob = saved_blob(blocks);
+	blocks.input_state = 0x11;
+	blocks.refuse_machine = true;
+	trailers.clear();
+	EXPECT_FALSE(host_state::restore(blocks, blob.data(), blob.size(), &record_trailer));
+	EXPECT_EQ(blocks.input_state, 0x11);
+	EXPECT_EQ(blocks.calls, (std::vector<std::string>{ "check sound", "check input", "read input", "read machine", "read input" }));
+	EXPECT_TRUE(trailers.empty());
+}
+
+TEST(StateBlob, RefusedSoundApplyKeepsTheMachineStateAndSkipsTheDiscCheck)
+{
+	fake_blocks blocks;
+	auto blob = saved_blob(blocks);
+	blocks.refuse_sound_apply = true;
+	trailers.clear();
+	EXPECT_FALSE(host_state::restore(blocks, blob.data(), blob.size(), &record_trailer));
+	EXPECT_EQ(blocks.machine_state, 0xA1);
+	EXPECT_TRUE(trailers.empty());
+}
+
+TEST(StateBlob, TrailerValidity)
+{
+	struct { std::vector<std::uint8_t> bytes; bool valid; } const cases[] = {
+		{ {}, true },
+		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A', 1, 2, 3, 4, 5, 6, 7, 8 }, true },
+		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0 }, true },
+		{ std::vector<std::uint8_t>(16, 0), true },
+		{ std::vector<std::uint8_t>(3, 0), true },
+		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' }, false },
+		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'B', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
+		{ { 0, 0, 0, 1 }, false },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(disk_control::valid_state(c.bytes.data(), c.bytes.size()), c.valid) << c.bytes.size();
+}
+
+
+// A machine with a CD-ROM drive whose media-change line is recorded, and a
+// stand-in disc controller whose legacy check is recorded.
+using line_probe = savetest::line_probe;
+
+void drive_machine(machine_config &config, device_t &)
+{
+	config.device_add("probe", SAVE_TEST_LINE_PROBE, 0);
+	config.device_add("cdic", SAVE_TEST_LINE_PROBE, 0);
+	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
+	cd->media_change_cb().set("probe", &line_probe::changed, "line_probe::changed");
+}
+
+savetest::machine_rig *g_rig = nullptr;
+running_machine *rig_machine() { return g_rig ? g_rig->machine.get() : nullptr; }
+
+int legacy_calls = 0;
+bool legacy_answer = false;
+bool recorded_legacy_check(device_t &cdic)
+{
+	EXPECT_STREQ(cdic.tag(), ":cdic");
+	++legacy_calls;
+	return legacy_answer;
+}
+
+class StateBlobDisc : public cdtest::scratch
+{
+protected:
+	savetest::scratch_dir folder;   // the machine writes its settings here
+	disk_control::machine_finder saved_finder = disk_control::current_machine;
+	disk_control::legacy_check saved_legacy = disk_control::legacy_media_check;
+	std::unique_ptr<savetest::machine_rig> rig;
+	cdrom_image_device *cd = nullptr;
+	line_probe *probe = nullptr;
+	std::string one, two;
+
+	void SetUp() override
+	{
+		scratch::SetUp();
+		rig = std::make_unique<savetest::machine_rig>(drive_machine, 0);
+		ASSERT_TRUE(rig->start());
+		g_rig = rig.get();
+		disk_control::current_machine = rig_machine;
+		disk_control::legacy_media_check = recorded_legacy_check;
+		legacy_calls = 0;
+		legacy_answer = false;
+		cd = &rig->device<cdrom_image_device>("cdrom");
+		probe = &rig->device<line_probe>("probe");
+		one = write("disc1.iso", cdtest::frames(1, 20, 2048));
+		two = write("disc2.iso", cdtest::frames(2, 20, 2048));
+		disk_control::images = { one, two };
+		disk_control::loaded = true;
+	}
+	void TearDown() override
+	{
+		disk_control::clear();
+		disk_control::current_machine = saved_finder;
+		disk_control::legacy_media_check = saved_legacy;
+		g_rig = nullptr;
+		rig.reset();
+		scratch::TearDown();
+	}
+
+	std::vector<std::uint8_t> trailer_for(const std::string &path)
+	{
+		std::vector<std::uint8_t> t(16);
+		std::memcpy(t.data(), "CDIMEDIA", 8);
+		const std::uint64_t id = disk_control::path_identity(path);
+		for (int i = 0; i < 8; ++i)
+			t[8 + i] = std::uint8_t(id >> (8 * i));
+		return t;
+	}
+};
+
+TEST_F(StateBlobDisc, IdentityDecidesTheMediaChange)
+{
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	probe->states.clear();
+
+	auto same = trailer_for(one);
+	disk_control::restored(same.data(), same.size());
+	EXPECT_TRUE(probe->states.empty());
+
+	auto other = trailer_for(two);
+	disk_control::restored(other.data(), other.size());
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+
+	cd->unload();
+	probe->states.clear();
+	disk_control::restored(other.data(), other.size());
+	EXPECT_EQ(probe->states, std::vector<int>{ 0 });
+	EXPECT_EQ(legacy_calls, 0);
+}
+
+TEST_F(StateBlobDisc, OldStatesAskTheDiscController)
+{
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	probe->states.clear();
+	const std::vector<std::uint8_t> zeros(16, 0);
+	disk_control::restored(zeros.data(), zeros.size());
+	disk_control::restored(nullptr, 0);
+	EXPECT_EQ(legacy_calls, 2);
+	EXPECT_TRUE(probe->states.empty());
+
+	legacy_answer = true;
+	disk_control::restored(nullptr, 0);
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+}
+
+TEST_F(StateBlobDisc, NothingHappensWithoutALoadedList)
+{
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	probe->states.clear();
+	disk_control::loaded = false;
+	auto other = trailer_for(two);
+	disk_control::restored(other.data(), other.size());
+	disk_control::restored(nullptr, 0);
+	EXPECT_TRUE(probe->states.empty());
+	EXPECT_EQ(legacy_calls, 0);
+}
+
+TEST_F(StateBlobDisc, MachineBlocksRoundTrip)
+{
+	host_state::machine_blocks blocks(*rig->machine);
+	const std::uint64_t size = host_state::blob_size(blocks);
+	EXPECT_EQ(host_state::blob_size(blocks), size);
+	EXPECT_GT(size, 32u + 16);
+	std::vector<std::uint8_t> blob(static_cast<std::size_t>(size));
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0));
+	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
+	std::vector<std::uint8_t> again(blob.size());
+	ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0));
+	EXPECT_EQ(again, blob);
+
+	// a wrong signature is refused by the save manager before any item
+	blob[28] ^= 0xff;
+	EXPECT_FALSE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
+	ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0));
+	blob[28] ^= 0xff;
+	EXPECT_EQ(again, blob);
+}
+
+
+// A bus device whose program map is set by the test.
+std::function<void (address_map &)> g_map;
+
+class ram_device : public devtest::test_device, public device_memory_interface
+{
+public:
+	ram_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	void program_map(address_map &map) { if (g_map) g_map(map); }
+
+protected:
+	void device_config_complete() override
+	{
+		set_addrmap(0, address_map_constructor(&ram_device::program_map, "ram_device::program_map", this));
+	}
+	space_config_vector memory_space_config() const override { return { { 0, &m_config } }; }
+
+private:
+	address_space_config m_config{ "program", ENDIANNESS_BIG, 16, 24, 0 };
+};
+
+const emu::detail::device_type_impl<ram_device> HOST_TEST_RAM_DEVICE(
+		&emu::detail::create_device<ram_device>, typeid(ram_device), "host_test_ram", "Host Test RAM Device",
+		"tests/host/state_blob_test.cpp", ram_device::unemulated_features(), ram_device::imperfect_features());
+
+ram_device::ram_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	devtest::test_device(mconfig, HOST_TEST_RAM_DEVICE, tag, owner, clock),
+	device_memory_interface(static_cast<device_t &>(*this))
+{
+}
+
+void ram_machine(machine_config &config, device_t &)
+{
+	config.device_add("maincpu", HOST_TEST_RAM_DEVICE, 0);
+}
+
+TEST(SystemRam, ChoosesTheLastPlainRamEntryThenSharedThenReadOnly)
+{
+	struct row
+	{
+		const char *name;
+		std::function<void (address_map &)> map;
+		std::size_t size;
+	};
+	const row rows[] = {
+		{ "one RAM entry", [] (address_map &map) { map(0x000000, 0x0fffff).noprw(); map(0x500000, 0x57ffff).ram(); map(0x600000, 0x60ffff).noprw(); }, 524288 },
+		{ "the last plain entry", [] (address_map &map) { map(0x100000, 0x10ffff).ram(); map(0x200000, 0x2003ff).ram(); map(0x300000, 0x3fffff).ram().share("big"); }, 1024 },
+		{ "shared beats read-only", [] (address_map &map) { map(0x100000, 0x1fffff).readonly(); map(0x300000, 0x30ffff).ram().share("s"); }, 65536 },
+		{ "read-only alone", [] (address_map &map) { map(0x100000, 0x10ffff).readonly(); }, 65536 },
+		{ "no RAM", [] (address_map &map) { map(0x000000, 0x0fffff).noprw(); }, 0 },
+		{ "a RAM entry covered by a later one", [] (address_map &map) { map(0x100000, 0x10ffff).ram(); map(0x200000, 0x2fffff).ram(); map(0x200000, 0x2fffff).noprw(); }, 65536 },
+	};
+	savetest::scratch_dir folder;
+	for (const row &r : rows)
+	{
+		g_map = r.map;
+		savetest::machine_rig rig(ram_machine, 0);
+		ASSERT_TRUE(rig.start()) << r.name;
+		EXPECT_EQ(host_state::system_ram_size(*rig.machine), r.size) << r.name;
+		void *const data = host_state::system_ram_data(*rig.machine);
+		EXPECT_EQ(data != nullptr, r.size != 0) << r.name;
+		if (data)
+		{
+			// the bytes the host sees are the memory the machine reads
+			if (r.size == 524288)
+			{
+				address_space &space = rig.device<ram_device>("maincpu").space(0);
+				space.write_word(0x500002, 0x1234);
+				std::uint16_t word;
+				std::memcpy(&word, static_cast<std::uint8_t *>(data) + 2, 2);
+				EXPECT_EQ(word, 0x1234) << r.name;
+			}
+			// the whole reported size is addressable
+			static_cast<volatile std::uint8_t *>(data)[r.size - 1] = 0;
+		}
+	}
+	g_map = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// What the host sees of cdimono1's memory and state: the system RAM it may
+// read is the bus's own RAM, and the host state blob of a started machine
+// saves, restores and saves again to the same bytes.
+#include "cdi_rig.h"
+
+#include "emu/emumem_aspace.h"
+#include "host/state_blob.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TEST(CdiHostMemory, SystemRamIsTheBusRam)
+{
+	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
+	ASSERT_TRUE(r.start());
+	const std::size_t size = host_state::system_ram_size(r.machine());
+	auto *const data = static_cast<const std::uint8_t *>(host_state::system_ram_data(r.machine()));
+	// the map's last RAM entry, 0xe80000-0xefffff, is covered by the
+	// cartridge's MPEG RAM handlers: the host gets 0xd00000-0xdfffff
+	ASSERT_EQ(size, 0x100000u);
+	ASSERT_NE(data, nullptr);
+
+	address_space &space = r.program();
+	space.write_word(0xd00000, 0x1234);
+	space.write_word(0xdffffe, 0xabcd);
+	std::uint16_t first, last;
+	std::memcpy(&first, data, 2);
+	std::memcpy(&last, data + size - 2, 2);
+	EXPECT_EQ(first, 0x1234);
+	EXPECT_EQ(last, 0xabcd);
+}
+
+TEST(CdiHostMemory, StateBlobRoundTrip)
+{
+	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
+	ASSERT_TRUE(r.start());
+	host_state::machine_blocks blocks(r.machine());
+	const std::uint64_t size = host_state::blob_size(blocks);
+	EXPECT_EQ(host_state::blob_size(blocks), size);
+	std::vector<std::uint8_t> blob(static_cast<std::size_t>(size)), again(blob.size());
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0x1122334455667788ull));
+	EXPECT_EQ(std::memcmp(&blob[blob.size() - 16], "CDIMEDIA", 8), 0);
+	EXPECT_EQ(blob.back(), 0x11);
+
+	r.program().write_word(0x500000, 0x5555);
+	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
+	EXPECT_EQ(r.program().read_word(0x500000), 0);
+
+	// the SLAVE takes the host mouse's position when a state is loaded, so
+	// the first save after a restore is the fixed point
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0x1122334455667788ull));
+	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
+	ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0x1122334455667788ull));
+	EXPECT_TRUE(again == blob);
+}
+
+} // namespace
