@@ -128,15 +128,23 @@ int peak(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
 
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 {
-	const run_result r = run(400);
+	// the built-in configuration gives the pointer to the first joypad's
+	// D-pad: right, then down, once the pointer step runs
+	std::string dpad;
+	for (int f = 320; f < 340; ++f)
+		dpad += "input " + std::to_string(f) + " 0 1 0 7 1\n";
+	for (int f = 340; f < 360; ++f)
+		dpad += "input " + std::to_string(f) + " 0 1 0 5 1\n";
+	const run_result r = run(400, "V", true, true, demo::DISC_XA_CODING, dpad);
 	EXPECT_TRUE(r.contains("load true"));
 	EXPECT_TRUE(r.contains("breaches 0"));
 	EXPECT_TRUE(r.contains("cdi200.rom WRONG CHECKSUMS:"));
 	ASSERT_EQ(8192u, r.nvram.size());
 	ASSERT_TRUE(r.has_block);
 	EXPECT_EQ(1u, r.block.counter);
-	for (unsigned n = 0; n < 8; ++n)
-		EXPECT_EQ(demo::ST_PASS, r.block.step[n].status) << demo::step_table(r.block);
+	EXPECT_TRUE(demo::all_passed(r.block)) << demo::step_table(r.block);
+	EXPECT_EQ(demo::ST_PASS, r.block.step[7].status) << "the cartridge's step";
+	EXPECT_GE(r.block.step[8].last, 320u) << "the pointer moved when the D-pad was held";
 	// the first run call starts the machine and gives no sound
 	ASSERT_GE(r.left.size(), 399u * 960);
 
