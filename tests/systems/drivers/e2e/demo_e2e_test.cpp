@@ -168,6 +168,30 @@ TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 	}
 }
 
+// With a configuration file without an "input" section the mouse axes keep
+// their defaults: with the in-game mouse enabled, scripted mouse moves reach
+// the pointer; with it disabled they do not.
+TEST_F(DemoEndToEnd, MouseMovesThePointerWhenEnabled)
+{
+	std::string moves;
+	for (int f = 320; f < 340; ++f)
+		moves += "input " + std::to_string(f) + " 0 2 0 0 6\n";
+	for (int f = 340; f < 360; ++f)
+		moves += "input " + std::to_string(f) + " 0 2 0 1 6\n";
+	auto with_config = [&] (const std::string &save, const std::string &extra) {
+		const fs::path cfg = root / save / "kiro_cdi/cfg/cdimono1.cfg";
+		fs::create_directories(cfg.parent_path());
+		std::ofstream(cfg) << "<?xml version=\"1.0\"?>\n<mameconfig version=\"10\">\n    <system name=\"cdimono1\">\n    </system>\n</mameconfig>\n";
+		return run(400, save, false, true, demo::DISC_XA_CODING, extra);
+	};
+	const run_result on = with_config("V", "var kiro_cdi_mouse_enable enabled\n" + moves);
+	ASSERT_TRUE(on.has_block);
+	EXPECT_EQ(demo::ST_PASS, on.block.step[8].status) << demo::step_table(on.block);
+	const run_result off = with_config("W", moves);
+	ASSERT_TRUE(off.has_block);
+	EXPECT_EQ(demo::ST_PENDING, off.block.step[8].status) << demo::step_table(off.block);
+}
+
 TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 {
 	const run_result first = run(120, "V");
