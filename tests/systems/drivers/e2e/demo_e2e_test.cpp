@@ -126,15 +126,22 @@ int peak(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
 	return p;
 }
 
+// Script lines holding input `id` of port 0's `device` at `value` for 20 run
+// calls from `first` (the pointer step runs by then).
+std::string held(int device, int id, int value, int first = 320)
+{
+	std::string out;
+	for (int f = first; f < first + 20; ++f)
+		out += "input " + std::to_string(f) + " 0 " + std::to_string(device) + " 0 " + std::to_string(id) + " "
+				+ std::to_string(value) + "\n";
+	return out;
+}
+
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 {
 	// the built-in configuration gives the pointer to the first joypad's
 	// D-pad: right, then down, once the pointer step runs
-	std::string dpad;
-	for (int f = 320; f < 340; ++f)
-		dpad += "input " + std::to_string(f) + " 0 1 0 7 1\n";
-	for (int f = 340; f < 360; ++f)
-		dpad += "input " + std::to_string(f) + " 0 1 0 5 1\n";
+	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
 	const run_result r = run(400, "V", true, true, demo::DISC_XA_CODING, dpad);
 	EXPECT_TRUE(r.contains("load true"));
 	EXPECT_TRUE(r.contains("breaches 0"));
@@ -173,11 +180,7 @@ TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 // the pointer; with it disabled they do not.
 TEST_F(DemoEndToEnd, MouseMovesThePointerWhenEnabled)
 {
-	std::string moves;
-	for (int f = 320; f < 340; ++f)
-		moves += "input " + std::to_string(f) + " 0 2 0 0 6\n";
-	for (int f = 340; f < 360; ++f)
-		moves += "input " + std::to_string(f) + " 0 2 0 1 6\n";
+	const std::string moves = held(2, 0, 6) + held(2, 1, 6, 340);
 	auto with_config = [&] (const std::string &save, const std::string &extra) {
 		const fs::path cfg = root / save / "kiro_cdi/cfg/cdimono1.cfg";
 		fs::create_directories(cfg.parent_path());
