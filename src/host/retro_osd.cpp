@@ -3,6 +3,9 @@
 #include "emu/input.h"
 #include "emu/ioport.h"
 #include "emu/machine.h"
+#include "emu/render/manager.h"
+#include "emu/render/target.h"
+#include "emu/uiinput.h"
 #include "host/host_globals.h"
 #include "host/input_retro.h"
 #include "host/monitor_retro.h"
@@ -43,25 +46,71 @@ void release_platform_keys()
 		release_keys(retro_global_osd->keyboard_input());
 }
 
-// Newly pressed keys, pointer moves and clicks, mapped into the first
-// window. The user interface's event queue is not built yet, so they go
-// nowhere for now.
+// A window's target: one of the machine's render targets.
+class machine_target : public window_target
+{
+public:
+	explicit machine_target(running_machine &machine) : m_machine(machine), m_target(machine.render().target_alloc()) {}
+	~machine_target() override { m_machine.render().target_free(m_target); }
+
+	float view_aspect() override { return m_target->current_view_aspect(); }
+	int orientation() override { return m_target->orientation(); }
+	void compute_minimum_size(std::int32_t &width, std::int32_t &height) override { m_target->compute_minimum_size(width, height); }
+	void set_bounds(std::int32_t width, std::int32_t height, float pixel_aspect) override { m_target->set_bounds(width, height, pixel_aspect); }
+	render_primitive_list *get_primitives() override { return &m_target->get_primitives(); }
+	void select_view(const char *name, int index, int count) override { m_target->set_view(m_target->configured_view(name, index, count)); }
+	render_target *render() override { return m_target; }
+
+private:
+	running_machine &m_machine;
+	render_target *m_target;
+};
+
+std::unique_ptr<window_target> alloc_machine_target(running_machine &machine)
+{
+	if (!machine.has_render())
+		return nullptr;
+	return std::make_unique<machine_target>(machine);
+}
+
+const char *view_option(running_machine &machine, const char *name)
+{
+	return machine.options().exists(name) ? machine.options().value(name) : "auto";
+}
+
+retro_window_info *first_window()
+{
+	if (osd_window::s_window_list.empty())
+		return nullptr;
+	return dynamic_cast<retro_window_info *>(osd_window::s_window_list.front().get());
+}
+
+// Newly pressed keys, pointer moves and clicks go to the user interface's
+// event queue for the first window's target.
 class window_events : public host_ui_events
 {
 public:
-	void push_char(char32_t) override {}
-	void push_mouse_move(int, int) override {}
-	void push_mouse_down(int, int) override {}
-	void push_mouse_up(int, int) override {}
-	void push_mouse_rdown(int, int) override {}
-	void push_mouse_rup(int, int) override {}
+	explicit window_events(running_machine &machine) : m_ui(machine.ui_input())
+	{
+		retro_window_info *const window = first_window();
+		m_target = (window && window->target()) ? window->target()->render() : nullptr;
+	}
+
+	void push_char(char32_t ch) override { m_ui.push_char_event(m_target, ch); }
+	void push_mouse_move(int x, int y) override { m_ui.push_mouse_move_event(m_target, x, y); }
+	void push_mouse_down(int x, int y) override { m_ui.push_mouse_down_event(m_target, x, y); }
+	void push_mouse_up(int x, int y) override { m_ui.push_mouse_up_event(m_target, x, y); }
+	void push_mouse_rdown(int x, int y) override { m_ui.push_mouse_rdown_event(m_target, x, y); }
+	void push_mouse_rup(int x, int y) override { m_ui.push_mouse_rup_event(m_target, x, y); }
 	bool map_point(int x, int y, int &tx, int &ty) override
 	{
-		if (osd_window::s_window_list.empty())
-			return false;
-		auto *const window = dynamic_cast<retro_window_info *>(osd_window::s_window_list.front().get());
+		retro_window_info *const window = first_window();
 		return window && window->xy_to_render_target(x, y, &tx, &ty);
 	}
+
+private:
+	ui_input_manager &m_ui;
+	render_target *m_target = nullptr;
 };
 
 } // namespace
@@ -79,6 +128,8 @@ void retro_osd_interface::init(running_machine &machine)
 	osd_common_t::init(machine);
 	osd_num_processors = 0;
 	video_pick_monitor = &pick_window_monitor;
+	window_targets.alloc = &alloc_machine_target;
+	window_targets.view_option = &view_option;
 	window_release_keys = &release_platform_keys;
 	init_subsystems();
 	retro_switch_to_main_thread();
@@ -97,10 +148,20 @@ void retro_osd_interface::update(bool skip_redraw)
 void retro_osd_interface::input_update()
 {
 	process_events_buf();
-	window_events events;
+	if (!m_machine)
+		return;
+	window_events events(*m_machine);
 	poll_inputs(&events);
-	// the window keys (full screen, prescale, record) wait for the user
-	// interface's input state
+
+	ui_input_manager &ui = m_machine->ui_input();
+	if (ui.pressed(IPT_OSD_1))
+		for (const auto &window : osd_window::s_window_list)
+			if (auto *const retro = dynamic_cast<retro_window_info *>(window.get()))
+				retro->toggle_full_screen();
+	const bool down = ui.pressed(IPT_OSD_1 + 5);
+	const bool up = ui.pressed(IPT_OSD_1 + 6);
+	const bool record = ui.pressed(IPT_OSD_1 + 7);
+	video_window_keys(down, up, record);
 }
 
 void retro_osd_interface::customize_input_type_list(std::vector<input_type_entry> &typelist)

@@ -16,8 +16,6 @@
 
 namespace host_state {
 
-input_block_hooks input_hooks;
-
 std::uint64_t machine_blocks::machine_size()
 {
 	return ram_state::get_size(m_machine.save());
@@ -54,17 +52,17 @@ bool machine_blocks::read_sound(const void *buffer, std::size_t length, bool che
 
 std::uint64_t machine_blocks::input_size()
 {
-	return input_hooks.size ? input_hooks.size(m_machine) : 0;
+	return m_machine.ioport().state_size();
 }
 
 bool machine_blocks::write_input(void *buffer, std::size_t length)
 {
-	return input_hooks.write ? input_hooks.write(m_machine, buffer, length) : length == 0;
+	return length <= 0xffffffffu && m_machine.ioport().write_state(buffer, std::uint32_t(length));
 }
 
 bool machine_blocks::read_input(const void *buffer, std::size_t length, bool check_only)
 {
-	return input_hooks.read ? input_hooks.read(m_machine, buffer, length, check_only) : length == 0;
+	return length <= 0xffffffffu && m_machine.ioport().read_state(buffer, std::uint32_t(length), check_only);
 }
 
 

@@ -37,16 +37,6 @@ public:
 	virtual bool read_input(const void *buffer, std::size_t length, bool check_only) = 0;
 };
 
-// The input block of the running machine, reached through these until the
-// input system offers its own block; while they are unset the block is
-// empty (size 0, nothing to check).
-struct input_block_hooks
-{
-	std::uint64_t (*size)(running_machine &machine) = nullptr;
-	bool (*write)(running_machine &machine, void *buffer, std::size_t length) = nullptr;
-	bool (*read)(running_machine &machine, const void *buffer, std::size_t length, bool check_only) = nullptr;
-};
-extern input_block_hooks input_hooks;
 
 // The blocks of a started machine: its save manager, sound manager and
 // input block.

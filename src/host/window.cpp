@@ -57,7 +57,9 @@ bool first_screen_rate(running_machine &machine, float &rate)
 		auto *const screen = dynamic_cast<screen_device *>(&device);
 		if (!screen)
 			continue;
-		const attoseconds_t period = screen->frame_attoseconds();
+		// before the screen has started its frame period is the default one;
+		// its configured refresh is what the host will see
+		const attoseconds_t period = screen->started() ? screen->frame_attoseconds() : screen->refresh_attoseconds();
 		if (period <= 0)
 			return false;
 		rate = float(1e18 / double(period));
@@ -157,14 +159,19 @@ int retro_window_info::window_init()
 	if (machine())
 		first_screen_rate(*machine(), retro_fps);
 
-	if (!alternate_renderer && target())
+	if (!alternate_renderer)
 	{
-		const float aspect = view_aspect_of(*target());
-		if (usable_aspect(aspect))
-			retro_aspect = aspect;
-		std::int32_t w = 0, h = 0;
-		target()->compute_minimum_size(w, h);
-		set_clamped_frame_size(w, h);
+		// without a target the frame buffer keeps its size, but a new rate
+		// is still announced
+		if (target())
+		{
+			const float aspect = view_aspect_of(*target());
+			if (usable_aspect(aspect))
+				retro_aspect = aspect;
+			std::int32_t w = 0, h = 0;
+			target()->compute_minimum_size(w, h);
+			set_clamped_frame_size(w, h);
+		}
 		NEWGAME_FROM_OSD = (retro_fps != old_fps || fb_height > max_height || fb_width > max_width) ? 1 : 2;
 	}
 

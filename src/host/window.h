@@ -14,6 +14,7 @@
 
 class osd_renderer;
 class render_primitive_list;
+class render_target;
 class running_machine;
 
 struct osd_window_config
@@ -40,10 +41,11 @@ public:
 	virtual render_primitive_list *get_primitives() = 0;
 	// selects the view by name ("auto" chooses for the index among count)
 	virtual void select_view(const char *name, int index, int count) = 0;
+	// the render system's own target behind this one, if any
+	virtual render_target *render() { return nullptr; }
 };
 
-// Makes a window's render target and frees it. Unset until the render
-// system's targets are adapted here, and a window then has no target.
+// Makes a window's render target (freed with it); unset, a window has none.
 struct window_target_factory
 {
 	std::unique_ptr<window_target> (*alloc)(running_machine &machine) = nullptr;

@@ -8,6 +8,7 @@
 #include "host/input_retro.h"
 #include "host/watchdog.h"
 
+#include "emu/emu_exception.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/video.h"
 
@@ -236,6 +237,20 @@ TEST_F(RunCall, ChangedOptionsAreReadAgain)
 	host.answer_bool(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, true);
 	retro_run();
 	EXPECT_EQ(cpu_overclock, 150);
+}
+
+TEST_F(RunCall, AFatalErrorInAFrameStopsLaterFrames)
+{
+	started([] { process_events_buf(); throw emu_fatalerror("Unmapped write at %06X", 0x123456); });
+	retro_run();
+	EXPECT_EQ(retro_pause, -1);
+	ASSERT_EQ(host.messages.size(), 1u);
+	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("Emulation stopped: Unmapped write at 123456", 300)));
+	host.polls = 0;
+	retro_frame_body = drawing_frame;
+	retro_run();
+	EXPECT_EQ(frames_run, 0);
+	EXPECT_EQ(host.polls, 1u);
 }
 
 TEST_F(RunCall, AFrameExceptionStopsLaterFrames)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ protected:
 	std::string C(const std::string &name) const { return (root / "c" / name).string(); }
 
 	// A fresh save folder per scenario, so files found are this run's.
-	scenario_result run(const std::string &body)
+	scenario_result run(const std::string &body, const std::string &options = "")
 	{
 		static int counter = 0;
 		fs::remove_all(root / "V");
@@ -71,7 +72,7 @@ protected:
 		fs::path const script = root / ("s" + std::to_string(++counter) + ".script");
 		fs::path const out = root / ("s" + std::to_string(counter) + ".out");
 		write_file(script, "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + S() + "\nsave_dir " + V() + "\n" + body);
-		std::string const cmd = std::string("'") + KIRO_TESTHOST + "' --strict '" + KIRO_PLUGIN + "' '" + script.string() + "' >'" +
+		std::string const cmd = std::string("'") + KIRO_TESTHOST + "' --strict " + options + " '" + KIRO_PLUGIN + "' '" + script.string() + "' >'" +
 			out.string() + "' 2>/dev/null";
 		int const status = std::system(cmd.c_str());
 		scenario_result r;
@@ -187,7 +188,7 @@ TEST_F(start_scenarios, UnloadAndLoadAgain)
 	ASSERT_NE(finish, std::string::npos) << r.text;
 	EXPECT_LT(finish, first_res);
 	// frames after a new load run the machine again
-	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 640x480 pitch 2560 audio 960")) << r.text;
+	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;
 	// a good load after a failed one starts
 	EXPECT_EQ(r.count("\nload true"), 3) << r.text;
@@ -202,6 +203,175 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1/auto.sta")) << r.text;
 	EXPECT_EQ(r.count("\nload true"), 2) << r.text;
+}
+
+// The frame side: timing announced to the host, the picture switched off,
+// and the first run call's start without content.
+TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
+{
+	auto r = run("can_dupe true\ncontent " + C("disc1.iso") + "\nframes 12\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("region 1")) << r.text;
+	// announced in the first run call, before its frame
+	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 768x280 max 768x280 aspect 2.7428572 fps 50.000000");
+	ASSERT_NE(av, std::string::npos) << r.text;
+	EXPECT_LT(av, r.position("run 0 "));
+	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 1);
+	// one 20 ms block per PAL frame, the first frame's block still to come
+	EXPECT_TRUE(r.has("audio_total " + std::to_string(11 * 960)) || r.has("audio_total " + std::to_string(12 * 960))) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, AFrameIsTheSameInTwoRunsOfOneScript)
+{
+	std::string pictures[2];
+	for (int i = 0; i < 2; ++i)
+	{
+		fs::path const dir = root / ("png" + std::to_string(i));
+		fs::remove_all(dir);
+		fs::create_directories(dir);
+		auto r = run("content " + C("disc1.iso") + "\nframes 9\npng 8\n", "--png-dir '" + dir.string() + "'");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		pictures[i] = read_text_file(dir / "frame_8.png");
+		ASSERT_FALSE(pictures[i].empty()) << r.text;
+	}
+	EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
+TEST_F(start_scenarios, FramesAfterARestoreRepeatTheirPictures)
+{
+	auto r = run("content " + C("disc1.iso") + "\nframes 40\nhash 18\nhash 25\nhash 38\ndisk@10 save s\ndisk@30 restore s\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	auto hash_of = [&] (int frame) {
+		std::string const head = "run " + std::to_string(frame) + " ";
+		for (auto const &l : r.lines)
+			if (l.rfind(head, 0) == 0 && l.find(" hash ") != std::string::npos)
+				return l.substr(l.find(" hash "), 22);
+		return std::string();
+	};
+	EXPECT_TRUE(r.has("state restore s -> true")) << r.text;
+	ASSERT_FALSE(hash_of(18).empty()) << r.text;
+	EXPECT_EQ(hash_of(18), hash_of(38));
+	// the picture moves, so the match says something
+	EXPECT_NE(hash_of(18), hash_of(25));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, NtscRunsAt5994)
+{
+	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("region 0")) << r.text;
+	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 768x240 max 768x240 aspect 3.2 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, VideoOffKeepsFramesAndSoundRunning)
+{
+	for (bool dupe : { true, false })
+	{
+		auto r = run(std::string(dupe ? "can_dupe true\n" : "can_dupe false\n") + "av_enable 2\ncontent " + C("disc1.iso") + "\nframes 6\n");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has(dupe ? "run 5 polls 1 video dupe audio 960" : "run 5 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0"));
+	}
+}
+
+TEST_F(start_scenarios, FirstRunCallWithoutContentStarts)
+{
+	auto r = run("frames 3\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	std::size_t const res = r.position("log 1 RES:0");
+	ASSERT_NE(res, std::string::npos) << r.text;
+	EXPECT_LT(r.position("log 1 MAIN FIRST", res), r.position("run 0 "));
+	// that call hands no picture
+	EXPECT_TRUE(r.has("run 0 polls 1 audio 0")) << r.text;
+	EXPECT_TRUE(r.contains("run 2 polls 1 video")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, FirstRunCallWithoutTheBiosLivesOn)
+{
+	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom", aside = root / "cdi200.rom.aside";
+	fs::rename(rom, aside);
+	auto r = run("frames 3\n");
+	fs::rename(aside, rom);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("log 1 RES:2")) << r.text;
+	EXPECT_TRUE(r.contains("run 2 polls 1 ")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// The little-endian hex of the FNV-1a of a path: the disc's identity as the
+// blob's trailer holds it.
+std::string identity_hex(const std::string &path)
+{
+	std::uint64_t hash = 0xcbf29ce484222325ull;
+	for (unsigned char c : path)
+	{
+		hash ^= c;
+		hash *= 0x100000001b3ull;
+	}
+	std::string hex;
+	char byte[4];
+	for (int i = 0; i < 8; ++i)
+	{
+		std::snprintf(byte, sizeof(byte), "%02x", unsigned(hash >> (8 * i)) & 0xff);
+		hex += byte;
+	}
+	return hex;
+}
+
+const std::string magic_hex = "4344494d45444941";   // "CDIMEDIA"
+
+TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
+{
+	auto r = run("content " + C("disc1.iso") + "\nframes 12\n"
+		"disk@10 save a\ndisk@10 trailer a\ndisk@10 restore a\ndisk@10 save b\n"
+		"disk@10 restore b\ndisk@10 save e\ndisk@10 same b e\n"
+		"disk@11 save big 100\ndisk@11 restore big\n"
+		"disk@11 restore a cut 1\ndisk@11 restore a poke 16 88\ndisk@11 save c\ndisk@11 restore b\ndisk@11 save d\ndisk@11 same b d\n"
+		"disk@11 restore a blank 16\n"
+		"disk@11 memory\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")))) << r.text;
+	EXPECT_TRUE(r.has("state restore a -> true"));
+	// a save right after a restore gives the restored blob (the first
+	// restore differs only where the SLAVE takes the host mouse's position)
+	EXPECT_TRUE(r.has("state same b e -> true")) << r.text;
+	EXPECT_TRUE(r.has("state restore big -> true"));
+	EXPECT_TRUE(r.has("state restore a cut -> false"));
+	EXPECT_TRUE(r.has("state restore a poke -> false"));
+	EXPECT_TRUE(r.has("state same b d -> true"));
+	EXPECT_TRUE(r.has("state restore a blank -> true"));
+	EXPECT_FALSE(r.has("memory 2 size 0 data null")) << r.text;
+	EXPECT_TRUE(r.has("memory 2 size 1048576 data set")) << r.text;
+	for (int id : { 0, 1, 3 })
+		EXPECT_TRUE(r.has("memory " + std::to_string(id) + " size 0 data null"));
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, RestoreAfterASwapNamesTheNewDisc)
+{
+	auto r = run("content " + C("set.m3u") + "\nframes 6\n"
+		"disk@2 save one\ndisk@2 eject\ndisk@2 index 1\ndisk@2 insert\ndisk@3 restore one\ndisk@4 save next\ndisk@4 trailer next\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("state restore one -> true")) << r.text;
+	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("sub/disc2.cue")))) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
+{
+	write_file(root / "S/kiro_cdi/ini/tulk.ini", "watchdog 1\n");
+	auto r = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 6\ndisk@3 sleep 2500\n");
+	fs::remove(root / "S/kiro_cdi/ini/tulk.ini");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("message 300 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
+	EXPECT_TRUE(r.contains("log 3 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
+	// later run calls run nothing: no sound
+	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0") || r.has("run 5 polls 1 video 768x280 pitch 3072 audio 0")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
 }
 
 } // anonymous namespace

@@ -16,9 +16,12 @@
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
 //   content none|null|PATH          frames N
 //   png FRAME                       strict on|off
+//   hash FRAME                      (the run line gets the picture's FNV-1a)
 //   disk@FRAME|load OP...           (before that run call, or before the load)
 //     OP: eject | insert | index N | replace N PATH|null | add | initial N PATH
 //         | state | unload | load PATH
+//         | save NAME [EXTRA] | restore NAME [cut N|pad N|blank N|poke BACK VALUE]
+//         | same NAME NAME | trailer NAME | memory | sleep MS
 #include "testhost.h"
 
 #include "host/vazaziza_api.h"
@@ -36,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -60,6 +64,7 @@ struct script_t
 	std::string content = "none";
 	int frames = 1;
 	std::set<int> png_frames;
+	std::set<int> hash_frames;
 	bool strict = false;
 	std::multimap<int, std::string> disk_ops;   // frame (-1: before the load) -> operation
 };
@@ -162,6 +167,12 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 			int frame;
 			words >> frame;
 			s.png_frames.insert(frame);
+		}
+		else if (cmd == "hash")
+		{
+			int frame;
+			words >> frame;
+			s.hash_frames.insert(frame);
 		}
 		else if (cmd == "strict")
 			s.strict = (words >> arg, arg == "on");
@@ -626,6 +637,21 @@ void RETRO_CALLCONV video_refresh(const void *data, unsigned width, unsigned hei
 	video_note += " video " + std::to_string(width) + "x" + std::to_string(height) + " pitch " + std::to_string(pitch);
 	if (pitch < size_t(width) * 4)
 		breach("pitch smaller than the width");
+	if (script.hash_frames.count(current_frame))
+	{
+		// the visible pixels only, row by row
+		std::uint64_t hash = 0xcbf29ce484222325ull;
+		const auto *rows = static_cast<const unsigned char *>(data);
+		for (unsigned y = 0; y < height; ++y)
+			for (size_t x = 0; x < size_t(width) * 4; ++x)
+			{
+				hash ^= rows[y * pitch + x];
+				hash *= 0x100000001b3ull;
+			}
+		char text[32];
+		std::snprintf(text, sizeof(text), " hash %016llx", static_cast<unsigned long long>(hash));
+		video_note += text;
+	}
 	if (script.png_frames.count(current_frame) && !png_dir.empty())
 	{
 		std::string path = png_dir + "/frame_" + std::to_string(current_frame) + ".png";
@@ -735,6 +761,7 @@ void *plugin_handle = nullptr;
 plugin_t plugin;
 bool content_loaded = false;
 size_t state_size = 0;
+std::map<std::string, std::vector<unsigned char>> saved_states;
 std::string loaded_path;
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
@@ -821,6 +848,101 @@ void disk_operation(const std::string &text)
 		game.path = loaded_path.c_str();
 		content_loaded = plugin.load_game(&game);
 		line(std::string("load ") + (content_loaded ? "true" : "false"));
+	}
+	else if (op == "save")
+	{
+		// a buffer of the announced size, plus EXTRA bytes
+		std::string name;
+		size_t extra = 0;
+		words >> name >> extra;
+		std::vector<unsigned char> &blob = saved_states[name];
+		blob.assign(plugin.serialize_size() + extra, 0xA5);
+		bool const ok = plugin.serialize(blob.data(), blob.size());
+		line("state save " + name + " -> " + yes_no(ok) + " size " + std::to_string(blob.size()));
+	}
+	else if (op == "restore")
+	{
+		std::string name, how;
+		words >> name >> how;
+		std::vector<unsigned char> blob = saved_states[name];
+		if (how == "cut")
+		{
+			size_t n = 0;
+			words >> n;
+			blob.resize(n < blob.size() ? blob.size() - n : 0);
+		}
+		else if (how == "pad")
+		{
+			size_t n = 0;
+			words >> n;
+			blob.resize(blob.size() + n, 0);
+		}
+		else if (how == "blank")
+		{
+			// zeros over the last N bytes of the announced size
+			size_t n = 0;
+			words >> n;
+			size_t const size = plugin.serialize_size();
+			for (size_t i = size >= n ? size - n : 0; i < size && i < blob.size(); ++i)
+				blob[i] = 0;
+		}
+		else if (how == "poke")
+		{
+			size_t back = 0;
+			unsigned value = 0;
+			words >> back >> value;
+			if (back && back <= blob.size())
+				blob[blob.size() - back] = static_cast<unsigned char>(value);
+		}
+		bool const ok = plugin.unserialize(blob.data(), blob.size());
+		line("state restore " + name + (how.empty() ? "" : " " + how) + " -> " + yes_no(ok));
+	}
+	else if (op == "same")
+	{
+		std::string a, b;
+		words >> a >> b;
+		std::vector<unsigned char> const &x = saved_states[a], &y = saved_states[b];
+		std::string where;
+		if (x != y)
+		{
+			size_t i = 0;
+			while (i < x.size() && i < y.size() && x[i] == y[i])
+				++i;
+			where = " first difference at " + std::to_string(i);
+		}
+		line("state same " + a + " " + b + " -> " + yes_no(x == y) + where);
+	}
+	else if (op == "trailer")
+	{
+		// the 16 bytes that end the blob of the announced size, in hex
+		std::string name;
+		words >> name;
+		std::vector<unsigned char> const &blob = saved_states[name];
+		size_t const size = plugin.serialize_size();
+		std::string hex;
+		char byte[4];
+		for (size_t i = size >= 16 ? size - 16 : 0; i < size && i < blob.size(); ++i)
+		{
+			std::snprintf(byte, sizeof(byte), "%02x", blob[i]);
+			hex += byte;
+		}
+		line("state trailer " + name + " " + hex);
+	}
+	else if (op == "memory")
+	{
+		for (unsigned id = 0; id < 4; ++id)
+		{
+			void *const data = plugin.get_memory_data(id);
+			size_t const size = plugin.get_memory_size(id);
+			line("memory " + std::to_string(id) + " size " + std::to_string(size) + " data " + (data ? "set" : "null"));
+		}
+	}
+	else if (op == "sleep")
+	{
+		int ms = 0;
+		words >> ms;
+		std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+		line("slept " + std::to_string(ms));
 	}
 	else
 	{
