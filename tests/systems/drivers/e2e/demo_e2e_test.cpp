@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,65 @@ std::string held(int device, int id, int value, int first = 320)
 		out += "input " + std::to_string(f) + " 0 " + std::to_string(device) + " 0 " + std::to_string(id) + " "
 				+ std::to_string(value) + "\n";
 	return out;
+}
+
+// "run N ... hash H" lines of a report: run call -> picture hash
+std::map<int, std::string> picture_hashes(const std::string &report)
+{
+	std::map<int, std::string> out;
+	std::istringstream in(report);
+	for (std::string line; std::getline(in, line);)
+	{
+		const auto at = line.find(" hash ");
+		if (line.rfind("run ", 0) == 0 && at != std::string::npos)
+			out[std::atoi(line.c_str() + 4)] = line.substr(at + 6, 16);
+	}
+	return out;
+}
+
+// Hashes of the host's pictures of every 25th run call, with and without
+// the cartridge and under NTSC, against tests/systems/drivers/e2e/golden.txt.
+// With KIRO_DEMO_GOLDEN_WRITE naming a file the test writes the hashes there
+// instead (tools/demo/golden-hashes).
+TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
+{
+	std::string hashes;
+	for (int f = 24; f < 400; f += 25)
+		hashes += "hash " + std::to_string(f) + "\n";
+	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
+	struct golden_case { const char *name; bool cartridge; const char *vars; };
+	const golden_case cases[] = {
+		{ "pal", true, "" },
+		{ "pal-without-cartridge", false, "" },
+		{ "ntsc", true, "var kiro_cdi_video_standard ntsc\n" },
+	};
+	std::string text;
+	std::map<std::string, std::map<int, std::string>> got;
+	for (const golden_case &c : cases)
+	{
+		const run_result r = run(400, c.name, c.cartridge, true, demo::DISC_XA_CODING, c.vars + hashes + dpad);
+		got[c.name] = picture_hashes(r.text);
+		EXPECT_EQ(16u, got[c.name].size()) << c.name;
+		for (const auto &[frame, hash] : got[c.name])
+			text += std::string(c.name) + " " + std::to_string(frame) + " " + hash + "\n";
+	}
+	// two runs from fresh folders give the same pictures
+	EXPECT_EQ(got["pal"], picture_hashes(run(400, "again", true, true, demo::DISC_XA_CODING, hashes + dpad).text));
+	// the NTSC pictures differ from the PAL ones
+	EXPECT_NE(got["pal"], got["ntsc"]);
+
+	if (const char *out = std::getenv("KIRO_DEMO_GOLDEN_WRITE"))
+	{
+		std::ofstream(out) << "# case, run call, FNV-1a of the host's picture; tools/demo/golden-hashes rewrites this\n" << text;
+		return;
+	}
+	std::string golden = read_text_file(KIRO_DEMO_GOLDEN);
+	std::string expected;
+	std::istringstream lines(golden);
+	for (std::string line; std::getline(lines, line);)
+		if (!line.empty() && line[0] != '#')
+			expected += line + "\n";
+	EXPECT_EQ(expected, text);
 }
 
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
