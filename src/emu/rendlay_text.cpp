@@ -16,6 +16,14 @@ namespace {
 // a layout file may ask for any width; a counter beyond this is no counter
 constexpr int MAX_DIGITS = 32;
 
+// float to int without overflow: a font may measure text enormous
+int to_pixels(float value) noexcept
+{
+	if (!(value > -1.0e9f))
+		return (value != value) ? 0 : -1000000000;
+	return (value < 1.0e9f) ? int(value) : 1000000000;
+}
+
 } // anonymous namespace
 
 class layout_element::text_component : public layout_element::component
@@ -93,7 +101,7 @@ void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest
 	int width;
 	for (;;)
 	{
-		width = int(font.string_width(height, aspect, str));
+		width = to_pixels(font.string_width(height, aspect, str));
 		if (width < bw || aspect < 1e-6f)
 			break;
 		aspect *= 0.9f;
@@ -129,7 +137,7 @@ void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest
 			std::uint32_t *const d = &dest.pix(effy);
 			for (int x = 0; x < chbounds.width() && x < tempbitmap.width(); x++)
 			{
-				const int effx = curx + chbounds.min_x + x;
+				const std::int64_t effx = std::int64_t(curx) + chbounds.min_x + x;
 				if (effx < bounds.min_x || effx > bounds.max_x || effx < 0 || effx >= dest.width())
 					continue;
 				const std::uint32_t spix = src[x] >> 24;
@@ -144,6 +152,6 @@ void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest
 				d[effx] = 0xff000000U | (nr << 16) | (ng << 8) | nb;
 			}
 		}
-		curx = int(float(curx) + font.char_width(height, aspect, schar));
+		curx = to_pixels(float(curx) + font.char_width(height, aspect, schar));
 	}
 }

@@ -451,8 +451,8 @@ TEST(ConfigManager, OtherSystemsAndUnwritableFoldersGetNoBuiltInFile)
 
 TEST(ConfigManager, FailedWriteKeepsThePreviousFile)
 {
-	if (!fs::exists("/dev/full"))
-		GTEST_SKIP() << "no /dev/full";
+	if (!fs::is_character_file("/dev/full"))
+		GTEST_SKIP() << "no /dev/full device";
 	temp_folder folder("cfg_full");
 	const std::string old_text = cfg("<system name=\"testsys\"><alpha v=\"old\"/></system>\n");
 	folder.write("testsys.cfg", old_text);

@@ -115,9 +115,11 @@ public:
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }
 	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
+	osd_font::ptr font_alloc() override { return make_font ? make_font() : nullptr; }
 
 	std::function<void (const char *)> note = [] (const char *) {};
 	std::function<void (std::vector<input_type_entry> &)> customize;
+	std::function<osd_font::ptr ()> make_font;
 	running_machine *inited = nullptr;
 	render_target *window = nullptr;
 	int updates = 0;

@@ -75,7 +75,60 @@ std::vector<std::uint32_t> pixels(const bitmap_argb32 &b)
 	return result;
 }
 
+// A host font that knows one name and draws only 'A'.
+class host_font : public osd_font
+{
+public:
+	explicit host_font(int &asked) : m_asked(asked) { }
+	bool open(std::string const &font_path, std::string_view name, int &height) override
+	{
+		(void)font_path;
+		height = 12;
+		return name == "hostfont";
+	}
+	void close() override { }
+	bool get_bitmap(char32_t chnum, bitmap_argb32 &bitmap, std::int32_t &width, std::int32_t &xoffs, std::int32_t &yoffs) override
+	{
+		++m_asked;
+		if (chnum != 'A')
+			return false;
+		bitmap.allocate(3, 12);
+		bitmap.fill(0xffffffff);
+		width = 7;
+		xoffs = 1;
+		yoffs = -2;
+		return true;
+	}
+
+private:
+	int &m_asked;
+};
+
 } // anonymous namespace
+
+TEST(RenderFont, HostFontFirst)
+{
+	font_rig r;
+	int asked = 0;
+	r.machine.osd.make_font = [&asked] { return std::make_unique<host_font>(asked); };
+	auto f = r.font("hostfont");
+	ASSERT_EQ(render_font::format::OSD, f->source());
+	EXPECT_EQ(12, f->pixel_height());
+	EXPECT_FLOAT_EQ(1.0f / 12.0f, f->scale());
+	render_font::glyph &a = f->get_char('A');
+	EXPECT_EQ(7, a.width);
+	EXPECT_EQ(1, a.xoffs);
+	EXPECT_EQ(3, a.bmwidth);
+	EXPECT_NE(nullptr, a.texture);
+	// a glyph the host cannot draw is asked for once
+	EXPECT_EQ(-1, f->get_char('B').bmwidth);
+	EXPECT_EQ(nullptr, f->get_char('B').texture);
+	EXPECT_EQ(2, asked);
+	// command glyphs at nine tenths of the scaled size
+	EXPECT_EQ(int(14 * (12.0f / 14.0f * 0.9f) + 0.5f), f->get_char(0xE001).bmheight);
+	// a name the host does not know goes on to the BDF files and the built-in font
+	EXPECT_EQ(render_font::format::CACHED, r.font("other.bdf")->source());
+}
 
 TEST(RenderFont, BuiltInFontWhenNoneOrMissing)
 {
@@ -119,6 +172,14 @@ TEST(RenderFont, LookupFallbacksAndWidths)
 	EXPECT_FLOAT_EQ(-2.0f / 11.0f * 0.5f, f->char_width(2.0f, 0.5f, 0x01));
 	render_bounds b{ 0.1f, 0.2f, 0, 0 };
 	EXPECT_EQ(nullptr, f->get_char_texture_and_bounds(1.0f, 1.0f, 0x01, b));
+
+	// a drawn glyph: its box scaled by height and aspect, the cell's full height
+	render_bounds m{ 1.0f, 2.0f, 0, 0 };
+	EXPECT_NE(nullptr, f->get_char_texture_and_bounds(22.0f, 0.5f, 'M', m));
+	EXPECT_FLOAT_EQ(1.0f, m.x0);
+	EXPECT_FLOAT_EQ(1.0f + 5.0f * 2.0f * 0.5f, m.x1);
+	EXPECT_FLOAT_EQ(2.0f, m.y0);
+	EXPECT_FLOAT_EQ(24.0f, m.y1);
 
 	// without a default character
 	write_file("nodef.bdf", bdf(glyph("65", "6 0", "5 1 0 0", { "F8" }), 1));
@@ -187,8 +248,8 @@ TEST(RenderFont, CommandGlyphScaledToTheFontHeight)
 	render_font::glyph &g = f->get_char(0xE001);
 	EXPECT_EQ(-1, g.yoffs);          // -2 * 11/14 + 0.5, truncated
 	EXPECT_EQ(11, g.bmheight);       // 14 * 11/14 + 0.5
-	EXPECT_EQ(int(12 * 11.0f / 14.0f + 0.5f), g.bmwidth);
-	EXPECT_EQ(int(13 * 11.0f / 14.0f + 0.5f), g.width);
+	EXPECT_EQ(int(11 * 11.0f / 14.0f + 0.5f), g.bmwidth); // the button is 11 wide, advance 12
+	EXPECT_EQ(int(12 * 11.0f / 14.0f + 0.5f), g.width);
 	ASSERT_TRUE(g.bitmap.valid());
 	EXPECT_EQ(11, g.bitmap.height());
 	EXPECT_NE(nullptr, g.texture);
@@ -446,6 +507,6 @@ TEST(RenderFontCache, BdfCommandCodePointsDrawTheCommandGlyphs)
 		auto f = r.font("c.bdf");
 		render_font::glyph &g = f->get_char(0xE001);
 		EXPECT_EQ(int(14 * 10.0f / 14.0f + 0.5f), g.bmheight) << pass;
-		EXPECT_EQ(int(12 * 10.0f / 14.0f + 0.5f), g.bmwidth) << pass;
+		EXPECT_EQ(int(11 * 10.0f / 14.0f + 0.5f), g.bmwidth) << pass;
 	}
 }

@@ -153,8 +153,8 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 	fav.add_favorite_system(sys("cdimono1"));
 	const std::string before = read("ui/favorites.ini");
 	// the temporary file lands on a device that is always full
-	if (!std::filesystem::exists("/dev/full"))
-		GTEST_SKIP() << "no /dev/full";
+	if (!std::filesystem::is_character_file("/dev/full"))
+		GTEST_SKIP() << "no /dev/full device";
 	std::filesystem::create_symlink("/dev/full", root / "ui/favorites.ini.tmp");
 	fav.add_favorite_system(sys("cdimono2"));
 	EXPECT_EQ(read("ui/favorites.ini"), before);

@@ -75,8 +75,8 @@ TEST_F(replace_dir, QuietWriteFailureIsCaughtAtCommit)
 {
 	// text writes report failures only through their count; a device that
 	// is always full makes every write (or the flush) fail
-	if (!fs::exists("/dev/full"))
-		GTEST_SKIP() << "no /dev/full";
+	if (!fs::is_character_file("/dev/full"))
+		GTEST_SKIP() << "no /dev/full device";
 	std::unique_ptr<util::file_replacer> r;
 	fs::create_symlink("/dev/full", target + ".tmp");
 	ASSERT_FALSE(util::file_replacer::open(target, OPEN_FLAG_NO_BOM, r));

@@ -201,10 +201,9 @@ std::map<std::uint32_t, glyph> make_command_glyphs(const char *path, const std::
 		std::string kind, label;
 		ss >> n >> kind;
 		ss >> label;
-		int w = 12;
-		if (kind == "arrow")
-			w = 11;
-		else if (kind == "ball")
+		// odd widths, so that the shapes have a middle column
+		int w = 11;
+		if (kind == "ball")
 			w = 9;
 		else if (kind == "dot" || kind == "blank")
 			w = 2;
@@ -246,16 +245,19 @@ std::map<std::uint32_t, glyph> make_command_glyphs(const char *path, const std::
 			const auto a = angle.find(label);
 			if (a == angle.end())
 				fail("bad arrow direction " + label);
+			// exact for the multiples of 45 degrees, so that the shapes stay
+			// symmetric
 			const double t = a->second * 3.14159265358979 / 180.0;
-			const double cx = 5.0, cy = 6.5;
+			const double ct = std::round(std::cos(t) * 1e9) / 1e9, st = std::round(std::sin(t) * 1e9) / 1e9;
+			const double cx = 5.0, cy = 6.0;
 			for (int y = 0; y < H; y++)
 				for (int x = 0; x < w; x++)
 				{
 					const double dx = x - cx, dy = cy - y;
-					const double u = dx * std::cos(t) + dy * std::sin(t);
-					const double v = -dx * std::sin(t) + dy * std::cos(t);
-					const bool shaft = u >= -5.0 && u <= 1.0 && std::fabs(v) <= 1.0;
-					const bool head = u >= 0.5 && u <= 5.2 && std::fabs(v) <= (5.2 - u);
+					const double u = dx * ct + dy * st;
+					const double v = -dx * st + dy * ct;
+					const bool shaft = u >= -4.6 && u <= 1.0 && std::fabs(v) <= 1.01;
+					const bool head = u >= 0.0 && u <= 4.6 && std::fabs(v) <= (4.61 - u);
 					if (shaft || head)
 						set(x, y, true);
 				}

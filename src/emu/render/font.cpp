@@ -9,6 +9,7 @@
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
 #include "host/osd_file.h"
+#include "host/osdepend.h"
 #include "host/osdcore.h"
 #include "util/corestr.h"
 #include "util/unicode.h"
@@ -123,6 +124,16 @@ int hexval(char c) noexcept
 
 render_font::glyph s_dummy_glyph;
 
+// float to int without overflow: fonts may give huge offsets and advances
+int saturate_int(float value) noexcept
+{
+	if (!(value > -2147483520.0f))
+		return (value != value) ? 0 : std::numeric_limits<int>::min();
+	if (value >= 2147483520.0f)
+		return std::numeric_limits<int>::max();
+	return int(value);
+}
+
 } // anonymous namespace
 
 
@@ -131,8 +142,25 @@ render_font::render_font(render_manager &manager, const char *filename) :
 	m_glyphs(PAGES),
 	m_glyphs_cmd(PAGES)
 {
-	// The host layer offers no fonts of its own, so a name goes straight
-	// to the BDF loader.
+	// a font of the host layer first
+	if (filename)
+	{
+		m_osdfont = m_manager.machine().osd().font_alloc();
+		if (m_osdfont)
+		{
+			int height = 0;
+			if (m_osdfont->open(m_manager.machine().options().value("fontpath"), filename, height) && height > 0 && height <= MAX_PIXELS)
+			{
+				m_format = format::OSD;
+				m_height = height;
+				m_scale = 1.0f / float(height);
+				render_font_command_glyph();
+				return;
+			}
+			m_osdfont.reset();
+		}
+	}
+
 	if (filename)
 	{
 		std::string name(filename);
@@ -156,6 +184,8 @@ render_font::~render_font()
 {
 	free_pages(m_glyphs);
 	free_pages(m_glyphs_cmd);
+	if (m_osdfont)
+		m_osdfont->close();
 }
 
 void render_font::free_pages(std::vector<page> &pages)
@@ -230,7 +260,7 @@ render_font::glyph &render_font::get_char(char32_t chnum)
 					glyph &cg = cp[chnum % 256];
 					const float factor = float(m_height) / float(m_height_cmd) * ((m_format == format::OSD) ? 0.9f : 1.0f);
 					if (!cg.bitmap.valid())
-						char_expand(cg, true);
+						char_expand(chnum, cg, true);
 					g.width = int(cg.width * factor + 0.5f);
 					g.xoffs = int(cg.xoffs * factor + 0.5f);
 					g.yoffs = int(cg.yoffs * factor + 0.5f);
@@ -244,7 +274,7 @@ render_font::glyph &render_font::get_char(char32_t chnum)
 					}
 					return g;
 				}
-				char_expand(g, false);
+				char_expand(chnum, g, false);
 				return g;
 			}
 		}
@@ -256,12 +286,30 @@ render_font::glyph &render_font::get_char(char32_t chnum)
 	return s_dummy_glyph;
 }
 
-void render_font::char_expand(glyph &g, bool command)
+void render_font::char_expand(char32_t chnum, glyph &g, bool command)
 {
 	const int height = command ? m_height_cmd : m_height;
 	const int yoffs = command ? m_yoffs_cmd : m_yoffs;
 	if (!command && m_format == format::OSD)
-		return; // the host layer supplies no glyphs
+	{
+		// the host font renders the glyph whole; a failure is remembered
+		if (g.bmwidth < 0 || !m_osdfont)
+			return;
+		std::int32_t advance = 0, xoffs = 0, yoffs = 0;
+		if (!m_osdfont->get_bitmap(chnum, g.bitmap, advance, xoffs, yoffs) || !g.bitmap.valid())
+		{
+			g.bitmap.reset();
+			g.bmwidth = -1;
+			return;
+		}
+		g.width = advance;
+		g.xoffs = xoffs;
+		g.yoffs = yoffs;
+		g.bmwidth = g.bitmap.width();
+		g.bmheight = g.bitmap.height();
+		make_texture(g);
+		return;
+	}
 
 	if (g.bmwidth <= 0 || g.bmheight <= 0 || !g.rawdata || height <= 0)
 		return;
@@ -327,11 +375,11 @@ void render_font::get_scaled_bitmap_and_bounds(bitmap_argb32 &dest, float height
 {
 	glyph &g = get_char(chnum);
 	const float scale = m_scale * height;
-	bounds.min_x = int(scale * float(g.xoffs) * aspect);
+	bounds.min_x = saturate_int(scale * float(g.xoffs) * aspect);
 	bounds.min_y = 0;
-	const int w = int(scale * float(g.bmwidth) * aspect);
-	bounds.max_x = bounds.min_x + w - 1;
-	const int h = int(scale * float(m_height));
+	const int w = saturate_int(scale * float(g.bmwidth) * aspect);
+	bounds.max_x = int(std::clamp<std::int64_t>(std::int64_t(bounds.min_x) + w - 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+	const int h = saturate_int(scale * float(m_height));
 	bounds.max_y = h - 1;
 
 	if (dest.width() < w || dest.height() < h)

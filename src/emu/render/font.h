@@ -15,6 +15,7 @@
 #include <vector>
 
 class emu_file;
+class osd_font;
 class render_manager;
 class render_texture;
 
@@ -84,7 +85,7 @@ private:
 	using page = std::unique_ptr<glyph[]>;
 	static constexpr std::size_t PAGES = 17 * 256;
 
-	void char_expand(glyph &g, bool command);
+	void char_expand(char32_t chnum, glyph &g, bool command);
 	void render_font_command_glyph();
 	// a cache image's header (false when short, with the message, or of
 	// another format), then everything after it (false when shorter than
@@ -105,6 +106,7 @@ private:
 	std::vector<page> m_glyphs;
 	std::vector<char> m_rawdata;
 	std::uint64_t m_rawsize = 0;
+	std::unique_ptr<osd_font> m_osdfont;
 
 	int m_height_cmd = 0;
 	int m_yoffs_cmd = 0;

@@ -8,6 +8,7 @@
 #include "frontend/ui/utils.h"
 
 #include "emu/fileio.h"
+#include "emu/render/font.h"
 #include "emu/romentry.h"
 #include "emu/softlist.h"
 #include "emu/system_list.h"
@@ -94,9 +95,6 @@ constexpr std::string_view SOFTWARE_REGIONS[] = {
 	"uk", "ukr", "usa"
 };
 
-// The UI font's current-item glyph, which the command sequence "_>" names,
-// followed by a blank.
-constexpr const char CURRENT_FILTER_MARK[] = "\xee\x82\x95 ";
 
 // Sorted insertion that keeps a list ascending in byte order and free of
 // duplicates.
@@ -217,7 +215,7 @@ public:
 	{
 		std::string result;
 		if (Type == n)
-			result = CURRENT_FILTER_MARK;
+			result = convert_command_glyph("_> ");
 		result += F::display_name(n);
 		return result;
 	}

@@ -8,13 +8,17 @@
 #include "emu/render/container.h"
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
+#include "emu/render/target.h"
 #include "emu/render/texture.h"
 #include "emu/sound.h"
 #include "emu/system_list.h"
+#include "emu/uiinput.h"
 #include "emu/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/system_list.h"
 #include "frontend/ui/viewgfx.h"
+#include "frontend/vorn.h"
 #include "host/osdcore.h"
 
 #include <algorithm>
@@ -188,17 +192,23 @@ bool vorn_ui_manager::find_mouse_point(render_container &container, float &x, fl
 {
 	(void)container;
 	x = y = -1.0f;
-	return false;
+	std::int32_t px = 0, py = 0;
+	bool button = false;
+	render_target *const target = machine().ui_input().find_mouse(&px, &py, &button);
+	return target && target->map_point_container(px, py, container, x, y);
 }
 
 int vorn_ui_manager::ui_target_height() const
 {
-	return 480;
+	// before the host layer makes its window there is no target to ask
+	const render_target *const target = machine().render().ui_target();
+	return (target && target->height() > 0) ? target->height() : 480;
 }
 
 void vorn_ui_manager::cache_system_list_data(ui_options &options)
 {
-	(void)options;
+	// builds in the background; a second start does nothing
+	ui::system_list::instance().cache_data(options);
 }
 
 float vorn_ui_manager::compressor_scale() const
@@ -238,8 +248,10 @@ void vorn_ui_manager::update_and_render(render_container &container)
 		}
 	}
 
-	if (phase >= machine_phase::RESET && m_cheat)
-		m_cheat->render_text(*this, container);
+	// the front end's cheat engine draws the texts of running cheats
+	if (phase >= machine_phase::RESET)
+		if (vorn_machine_manager *const manager = vorn_machine_manager::instance(); manager && manager->cheat())
+			manager->cheat()->render_text(*this, container);
 
 	m_handler_param = m_handler_callback ? m_handler_callback(container) : 0;
 

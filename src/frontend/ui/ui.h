@@ -20,7 +20,6 @@
 #include <typeindex>
 #include <utility>
 
-class cheat_manager;
 class render_container;
 class render_font;
 class render_texture;
@@ -109,8 +108,6 @@ public:
 	bool show_profiler() const noexcept { return m_show_profiler; }
 	render_texture *mouse_arrow_texture() const noexcept { return m_mouse_arrow_texture; }
 	const bitmap_argb32 &mouse_arrow_bitmap() const noexcept { return m_mouse_bitmap; }
-	// the front end's cheat engine, which draws its texts in every frame
-	void set_cheat_manager(cheat_manager *cheat) noexcept { m_cheat = cheat; }
 
 	// drawing
 	render_font *get_font();
@@ -149,10 +146,10 @@ public:
 	const feature_set &imperfect_features() const noexcept { return m_imperfect_features; }
 
 protected:
-	// Neighbours that are not there yet; their real calls replace these.
+	// What the frame pass asks of its neighbours, replaceable by tests.
 	// The pointer's position in container coordinates; false without one.
 	virtual bool find_mouse_point(render_container &container, float &x, float &y);
-	// the UI target's height in pixels
+	// the UI target's height in pixels (480 while there is no target)
 	virtual int ui_target_height() const;
 	// hands the UI options to the system list
 	virtual void cache_system_list_data(ui_options &options);
@@ -190,7 +187,6 @@ private:
 	int m_last_launch_time = -1;
 	int m_last_warning_time = -1;
 	std::map<std::type_index, std::shared_ptr<void>> m_session_data;
-	cheat_manager *m_cheat = nullptr;
 };
 
 #endif // KIRO_FRONTEND_UI_UI_H

@@ -9,6 +9,7 @@
 #include "emu/machine.h"
 #include "emu/main.h"
 #include "host/osd_file.h"
+#include "host/osd_options.h"
 #include "host/osdcore.h"
 #include "util/language.h"
 #include "util/xml.h"
@@ -69,6 +70,7 @@ void vorn_ui_manager::save_main_option()
 {
 	const emu_options &current = machine().options();
 	emu_options options(emu_options::option_support::general_only);
+	osd_setup_osd_specific_emu_options(options);
 	options.copy_from(current);
 
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";

@@ -21,6 +21,7 @@ class probe_ui : public vorn_ui_manager
 public:
 	using vorn_ui_manager::vorn_ui_manager;
 
+	bool real_neighbours = false; // ask the machine, not the fields below
 	bool mouse = false;
 	float mouse_x = 0.0f, mouse_y = 0.0f;
 	int target_height = 480;
@@ -29,13 +30,15 @@ public:
 	float compressor = 1.0f;
 
 protected:
-	bool find_mouse_point(render_container &, float &x, float &y) override
+	bool find_mouse_point(render_container &container, float &x, float &y) override
 	{
+		if (real_neighbours)
+			return vorn_ui_manager::find_mouse_point(container, x, y);
 		x = mouse ? mouse_x : -1.0f;
 		y = mouse ? mouse_y : -1.0f;
 		return mouse;
 	}
-	int ui_target_height() const override { return target_height; }
+	int ui_target_height() const override { return real_neighbours ? vorn_ui_manager::ui_target_height() : target_height; }
 	float compressor_scale() const override { return compressor; }
 	void cache_system_list_data(ui_options &options) override
 	{

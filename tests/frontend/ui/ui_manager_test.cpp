@@ -313,6 +313,20 @@ TEST(UiFrame, MouseArrow)
 	}
 }
 
+TEST(UiFrame, WithoutATargetThereIsNoPointerAndA480LineHeight)
+{
+	ui_rig r;
+	write_file("ui.ini", "font_rows 25\n");
+	auto &ui = r.make_init();
+	ui.real_neighbours = true;
+	ui.show_mouse(true);
+	ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
+	render_container &c = r.container();
+	ui.update_and_render(c);
+	EXPECT_EQ(nullptr, find_textured(c, ui.mouse_arrow_texture()));
+	EXPECT_FLOAT_EQ(11.0f / 480.0f, ui.get_line_height()); // a scale of 1.75 floors to 1
+}
+
 TEST(UiFrame, ArrowImage)
 {
 	ui_rig r;
