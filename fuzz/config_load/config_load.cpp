@@ -1,7 +1,8 @@
 // Configuration files of arbitrary bytes, read by a started machine that has
-// coin counters, a network device, an aiming field and two sounds mixed into
-// a speaker, so the "counters", "network", "crosshairs" and "mixer" sections
-// all see what the parser makes of them.
+// coin counters, a network device, an aiming field, two sounds mixed into
+// a speaker and two render targets, so the "counters", "network",
+// "crosshairs", "mixer" and "video" sections all see what the parser makes
+// of them.
 // Afterwards every stored setting must be inside its range.
 #include "emu/bookkeeping.h"
 #include "emu/config.h"
@@ -12,6 +13,8 @@
 #include "emu/ioport.h"
 #include "emu/machine.h"
 #include "emu/machine_config.h"
+#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/render.h"
 #include "emu/screen.h"
 #include "emu/sound.h"
 #include "emu/sound_interface.h"
@@ -119,6 +122,9 @@ struct fuzz_machine
 		port->field_append().set_player(3).set_crosshair(CROSSHAIR_AXIS_Y);
 		if (machine->run(true) != 0)
 			std::abort();
+		// the host's window and a hidden snapshot target
+		machine->render().target_alloc();
+		machine->render().target_alloc(nullptr, RENDER_CREATE_HIDDEN);
 	}
 
 	game_driver driver{ FUZZ_ROOT, "0", "1991", "Fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "fuzzsys" };
@@ -169,6 +175,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	for (int index = 0; machine.sound().indexed_mixer_input(index, info); index++)
 		if (!std::isfinite(info.stream->input(info.inputnum).user_gain()))
 			std::abort();
+
+	// targets keep a view they have and an orientation; screens keep
+	// their adjustments inside the options' ranges
+	render_manager &render = machine.render();
+	if (!render.ui_target() || render.ui_target()->hidden())
+		std::abort();
+	for (const auto &target : render.targets())
+		if (target->view() >= target->view_count() || (target->orientation() & ~ORIENTATION_MASK))
+			std::abort();
+	for (const auto &container : render.screen_containers())
+	{
+		const render_container::user_settings &s = container->get_user_settings();
+		if (!(s.m_brightness >= 0.1f && s.m_brightness <= 2.0f) || !(s.m_contrast >= 0.1f && s.m_contrast <= 2.0f) || !(s.m_gamma >= 0.1f && s.m_gamma <= 3.0f))
+			std::abort();
+		if (!std::isfinite(s.m_xoffset) || !std::isfinite(s.m_yoffset) || !std::isfinite(s.m_xscale) || !std::isfinite(s.m_yscale))
+			std::abort();
+	}
 
 	// lockouts and input edges are never settings
 	bookkeeping_manager &bk = machine.bookkeeping();

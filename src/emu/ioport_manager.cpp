@@ -391,8 +391,11 @@ void ioport_field::frame_update(port_value_t &digital)
 	if (!enabled())
 		return;
 
-	ioport_manager &manager = *port().manager();
-	running_machine &machine = manager.machine();
+	// a hand-made port's fields have no machine to ask
+	ioport_manager *const manager = port().manager();
+	if (!manager)
+		return;
+	running_machine &machine = manager->machine();
 	if (m_live->analog)
 	{
 		m_live->analog->frame_update(machine);

@@ -42,12 +42,14 @@ public:
 		}
 		std::sort(m_keyboards.begin(), m_keyboards.end(), [] (const kbd_dev_info &a, const kbd_dev_info &b) { return std::strcmp(a.device->tag(), b.device->tag()) < 0; });
 
-		// the first keyboard types, or the first keypad when there is none
-		auto first = std::find_if(m_keyboards.begin(), m_keyboards.end(), [] (const kbd_dev_info &info) { return info.keyboard; });
-		if (first == m_keyboards.end())
-			first = m_keyboards.begin();
-		if (first != m_keyboards.end())
-			first->enabled = true;
+		// the first keyboard and every keypad-only device take part
+		bool have_keyboard = false;
+		for (std::size_t n = 0; n < m_keyboards.size(); ++n)
+		{
+			kbd_dev_info &info = m_keyboards[n];
+			set_keyboard_enabled(n, !(info.keyboard && have_keyboard));
+			have_keyboard |= info.keyboard;
+		}
 	}
 
 	running_machine &machine() const noexcept { return m_machine; }
@@ -56,7 +58,17 @@ public:
 	device_t &keyboard_device(std::size_t n) const noexcept { return *m_keyboards[n].device; }
 	bool keyboard_is_keyboard(std::size_t n) const noexcept { return m_keyboards[n].keyboard; }
 	bool keyboard_enabled(std::size_t n) const noexcept { return m_keyboards[n].enabled; }
-	void set_keyboard_enabled(std::size_t n, bool enable) noexcept { m_keyboards[n].enabled = enable; }
+	// a disabled keyboard's keys follow only what is typed, not the host keys
+	void set_keyboard_enabled(std::size_t n, bool enable) noexcept
+	{
+		kbd_dev_info &info = m_keyboards[n];
+		info.enabled = enable;
+		for (const auto &port : m_machine.ioport().ports())
+			if (port.second->device() == info.device)
+				for (ioport_field &field : port.second->fields())
+					if ((field.type() == IPT_KEYBOARD || field.type() == IPT_KEYPAD) && field.live())
+						field.live()->lockout = !enable;
+	}
 
 private:
 	running_machine &m_machine;

@@ -2,6 +2,7 @@
 #include "emu/uiinput.h"
 
 #include "emu/machine.h"
+#include "emu/render/target.h"
 #include "host/osdcore.h"
 
 namespace {
@@ -18,7 +19,11 @@ bool is_ui_type(int code) noexcept
 
 ui_input_manager::ui_input_manager(running_machine &machine) :
 	m_machine(machine),
-	m_ticks([] () -> std::uint64_t { return osd_ticks(); })
+	m_ticks([] () -> std::uint64_t { return osd_ticks(); }),
+	m_point_mapper([] (render_target &target, std::int32_t x, std::int32_t y, ioport_port *&port, port_value_t &mask) {
+		float within_x, within_y;
+		return target.map_point_input(x, y, port, mask, within_x, within_y);
+	})
 {
 	machine.add_notifier(MACHINE_NOTIFY_FRAME, machine_notify_delegate(&ui_input_manager::frame_update, this));
 }

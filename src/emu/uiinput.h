@@ -47,7 +47,8 @@ public:
 
 	// the host's clock, replaceable for tests
 	using tick_source = std::uint64_t (*)();
-	// the port and field mask of the layout item under a target's point
+	// the port and field mask of the layout item under a target's point;
+	// the render target's own lookup unless a test puts another in
 	using point_mapper = std::function<bool (render_target &target, std::int32_t x, std::int32_t y, ioport_port *&port, port_value_t &mask)>;
 
 	explicit ui_input_manager(running_machine &machine);

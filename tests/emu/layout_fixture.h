@@ -51,6 +51,9 @@ private:
 	std::unique_ptr<savetest::machine_rig> m_rig;
 };
 
+// The built-in layout of the CD-i players: their six views.
+extern const char cdi_layout[];
+
 // Parses a text into an XML tree; fails the test when the XML is refused.
 util::xml::file::ptr parse_xml(const std::string &text);
 

@@ -110,7 +110,7 @@ class test_osd : public osd_interface
 public:
 	// Like the host's window, a machine with screens gets the first
 	// render target, which shows them; a machine without screens gets
-	// none, since its fallback view needs the text component.
+	// none (the tests of the fallback view make their own).
 	void init(running_machine &machine) override;
 	void update(bool) override { ++updates; RLOOP = 0; }
 	void input_update() override { ++input_updates; }

@@ -132,7 +132,6 @@ TEST_F(RenderLoading, GridViewsLeaveTheLastCellEmpty)
 TEST_F(RenderLoading, NoScreensFallsBackToTheWarningView)
 {
 	{
-		text_kind_standin text;
 		machine_host host({});
 		EXPECT_FALSE(host.window());
 		render_target &t = *host.render().target_alloc();

@@ -1,6 +1,5 @@
 #include "render_target_fixture.h"
 
-#include "emu/rendlay.h"
 #include "emu/schedule.h"
 #include "emu/video.h"
 
@@ -41,16 +40,6 @@ void target_machine(machine_config &config, device_t &)
 
 } // anonymous namespace
 
-const char cdi_layout[] =
-		"<?xml version=\"1.0\"?>"
-		"<vornlayout version=\"2\">"
-		"<view name=\"Main Screen Standard (4:3)\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"4\" bottom=\"3\"/></screen></view>"
-		"<view name=\"LCD Standard (15:3)\"><screen index=\"1\"><bounds left=\"0\" top=\"0\" right=\"15\" bottom=\"3\"/></screen></view>"
-		"<view name=\"Main Screen Pixel Aspect (~scr0nativexaspect~:~scr0nativeyaspect~)\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"<view name=\"LCD Pixel Aspect (~scr1nativexaspect~:~scr1nativeyaspect~)\"><screen index=\"1\"><bounds left=\"0\" top=\"0\" right=\"~scr1width~\" bottom=\"~scr1height~\"/></screen></view>"
-		"<view name=\"Main Screen + LCD\"><screen index=\"1\"><bounds x=\"0\" y=\"0\" width=\"192\" height=\"22\"/></screen><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"<view name=\"Main Screen Only\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"</vornlayout>";
 
 packed_layout::packed_layout(const std::string &text, std::uint32_t claimed_size)
 {
@@ -95,17 +84,6 @@ void machine_host::run_frames(int frames)
 		while (first->vblank_start_time() == start)
 			m_rig->machine->scheduler().timeslice();
 	}
-}
-
-text_kind_standin::text_kind_standin()
-{
-	m_added = layout_element::s_make_component.try_emplace("text", &layout_element::make_component<laytest::fill_component>).second;
-}
-
-text_kind_standin::~text_kind_standin()
-{
-	if (m_added)
-		layout_element::s_make_component.erase("text");
 }
 
 std::vector<std::string> view_names(const render_target &target)

@@ -1,6 +1,5 @@
 // A started machine with chosen screens and built-in layout for the render
-// target tests, layout texts packed into built-in records at run time, and
-// a stand-in for the text component the no-screens view needs.
+// target tests, and layout texts packed into built-in records at run time.
 #ifndef KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 #define KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 
@@ -9,6 +8,8 @@
 #include "emu/render/internal_layout.h"
 #include "emu/save_machine_fixture.h"
 #include "emu/screen.h"
+
+#include "layout_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct packed_layout
 };
 
 // The CD-i players' six views.
-extern const char cdi_layout[];
+using laytest::cdi_layout;
 
 // The screens draw these colours.
 constexpr std::uint32_t MAIN_COLOUR = 0xff30c050;
@@ -64,17 +65,6 @@ public:
 
 private:
 	std::unique_ptr<savetest::machine_rig> m_rig;
-};
-
-// Registers a "text" kind for the test's life when none exists.
-class text_kind_standin
-{
-public:
-	text_kind_standin();
-	~text_kind_standin();
-
-private:
-	bool m_added = false;
 };
 
 // names of a target's views in order

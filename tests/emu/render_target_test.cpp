@@ -5,6 +5,8 @@
 #include "alloc_counter.h"
 
 #include "emu/emu_exception.h"
+#include "emu/ioport.h"
+#include "emu/render/font.h"
 #include "emu/rendlay.h"
 #include "emu/software_renderer.h"
 #include "emu/video.h"
@@ -389,6 +391,28 @@ TEST_F(RenderTarget, ContainerItemsPlaced)
 	render.texture_free(tex);
 }
 
+TEST_F(RenderTarget, GlyphsKeepTheirPixelWidthWherever)
+{
+	machine_host host({ { "screen", 320, 240 } });
+	render_manager &render = host.render();
+	render_target &t = *host.window();
+	const std::unique_ptr<render_font> font = render.font_alloc("default");
+	render_container &c = render.ui_container();
+	const float height = 0.05f, aspect = render.ui_aspect();
+	c.add_char(0.1003f, 0.2f, height, aspect, rgb_t(0xff, 0xff, 0xff, 0xff), *font, U'W');
+	c.add_char(0.2507f, 0.3f, height, aspect, rgb_t(0xff, 0xff, 0xff, 0xff), *font, U'W');
+	const render_target::object_transform xform{ 0.0f, 0.0f, 640.0f, 480.0f, { 1, 1, 1, 1 }, 0, false };
+	render_primitive_list list;
+	t.add_container_primitives(list, xform, xform, c, -1);
+	const auto got = prims(list);
+	ASSERT_EQ(got.size(), 2u);
+	EXPECT_GT(got[0]->bounds.x1 - got[0]->bounds.x0, 0.0f);
+	EXPECT_EQ(got[0]->bounds.x1 - got[0]->bounds.x0, got[1]->bounds.x1 - got[1]->bounds.x0);
+	EXPECT_EQ(got[0]->bounds.y1 - got[0]->bounds.y0, got[1]->bounds.y1 - got[1]->bounds.y0);
+	c.empty();
+	list.release_all();
+}
+
 TEST_F(RenderTarget, HugeTextureRequestsAreLimited)
 {
 	machine_host host({ { "screen", 320, 240 } });
@@ -709,6 +733,49 @@ TEST_F(RenderTarget, MapPointsIntoContainers)
 	EXPECT_TRUE(t.map_point_container(100, 300, screen, x, y));
 	EXPECT_FLOAT_EQ(x, 0.3f);
 	EXPECT_FLOAT_EQ(y, 0.9f);
+}
+
+} // anonymous namespace
+
+namespace {
+
+TEST_F(RenderTarget, MapPointsOntoClickableItems)
+{
+	machine_host host({ { "screen", 320, 240 } });
+	ioport_port &port = *host.machine().ioport().port_add(":btn");
+	port.field_append(IPT_OTHER, 0x10, 0x10);
+	const util::xml::file::ptr doc = laytest::parse_xml(
+			"<vornlayout version=\"2\"><element name=\"e\"><testfill/></element>"
+			"<view name=\"v\">"
+			"<element ref=\"e\" id=\"blocker\" clickthrough=\"0\"><bounds x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></element>"
+			"<element ref=\"e\" id=\"button\" inputtag=\"btn\" inputmask=\"0x10\"><bounds x=\"0\" y=\"0\" width=\"2\" height=\"1\"/></element>"
+			"</view></vornlayout>");
+	ASSERT_TRUE(doc);
+	render_target &t = *host.render().target_alloc(*doc, RENDER_CREATE_SINGLE_FILE);
+	t.set_scale_mode(render_target::SCALE_FRACTIONAL);
+	t.set_keepaspect(false);
+	t.set_bounds(200, 100, 1.0f);
+	ASSERT_EQ(t.current_view()->interactive_items().size(), 2u);
+
+	struct row { int x, y; bool hit; float ix, iy; };
+	const row rows[] = {
+		// over both: the blocker comes first and has no port
+		{ 50, 50, false, -1.0f, -1.0f },
+		{ 150, 50, true, 0.75f, 0.5f },
+		{ 150, 100, true, 0.75f, 1.0f },
+		{ 250, 50, false, -1.0f, -1.0f },
+	};
+	for (const row &r : rows)
+	{
+		ioport_port *hit = reinterpret_cast<ioport_port *>(1);
+		std::uint32_t mask = 99;
+		float x = 0, y = 0;
+		EXPECT_EQ(t.map_point_input(r.x, r.y, hit, mask, x, y), r.hit) << r.x << "," << r.y;
+		EXPECT_EQ(hit, r.hit ? &port : nullptr) << r.x;
+		EXPECT_EQ(mask, r.hit ? 0x10u : 0u) << r.x;
+		EXPECT_FLOAT_EQ(x, r.ix) << r.x;
+		EXPECT_FLOAT_EQ(y, r.iy) << r.x;
+	}
 }
 
 } // anonymous namespace

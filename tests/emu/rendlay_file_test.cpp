@@ -103,21 +103,10 @@ TEST_F(LayoutFile, HostileDocumentsStopAtTheLimits)
 	EXPECT_EQ(error(doc(doubling + "<view name=\"v\"><group ref=\"d39\"/></view>")), "Error parsing XML layout: layout expands to more than 1000000 items");
 }
 
-// The built-in layout of the CD-i players.
-const char cdi_layout[] =
-		"<?xml version=\"1.0\"?>"
-		"<vornlayout version=\"2\">"
-		"<view name=\"Main Screen Standard (4:3)\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"4\" bottom=\"3\"/></screen></view>"
-		"<view name=\"LCD Standard (15:3)\"><screen index=\"1\"><bounds left=\"0\" top=\"0\" right=\"15\" bottom=\"3\"/></screen></view>"
-		"<view name=\"Main Screen Pixel Aspect (~scr0nativexaspect~:~scr0nativeyaspect~)\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"<view name=\"LCD Pixel Aspect (~scr1nativexaspect~:~scr1nativeyaspect~)\"><screen index=\"1\"><bounds left=\"0\" top=\"0\" right=\"~scr1width~\" bottom=\"~scr1height~\"/></screen></view>"
-		"<view name=\"Main Screen + LCD\"><screen index=\"1\"><bounds x=\"0\" y=\"0\" width=\"192\" height=\"22\"/></screen><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"<view name=\"Main Screen Only\"><screen index=\"0\"><bounds left=\"0\" top=\"0\" right=\"~scr0width~\" bottom=\"~scr0height~\"/></screen></view>"
-		"</vornlayout>";
 
 TEST_F(LayoutFile, CdiBuiltInViews)
 {
-	m_file = load(cdi_layout);
+	m_file = load(laytest::cdi_layout);
 	EXPECT_EQ(view_names(*m_file), (strings{
 			"Main Screen Standard (4:3)", "LCD Standard (15:3)", "Main Screen Pixel Aspect (96:35)",
 			"LCD Pixel Aspect (96:11)", "Main Screen + LCD", "Main Screen Only" }));
@@ -143,7 +132,7 @@ TEST_F(LayoutFile, CdiBuiltInViews)
 
 TEST_F(LayoutFile, ReadingSourcesAllocatesNothing)
 {
-	m_file = load(cdi_layout);
+	m_file = load(laytest::cdi_layout);
 	m_file->resolve_tags();
 	float sum = 0.0f;
 	alloc_counter::start();

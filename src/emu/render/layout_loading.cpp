@@ -91,6 +91,39 @@ util::xml::data_node &add_view(util::xml::data_node &layout, const std::string &
 	return *view;
 }
 
+// a screen from the origin, of the given whole size
+void add_plain_screen(util::xml::data_node &view, unsigned index, unsigned width, unsigned height)
+{
+	util::xml::data_node &bounds = add_bounds(add_screen(view, index));
+	bounds.set_attribute_int("x", 0);
+	bounds.set_attribute_int("y", 0);
+	bounds.set_attribute_int("width", width);
+	bounds.set_attribute_int("height", height);
+}
+
+// One screen upside down above another, as players sitting opposite see
+// them; the width is whole, the heights and the upper y need not be.
+void add_cocktail_view(util::xml::data_node &layout, const std::string &title, unsigned upper, float upper_y, float upper_height,
+		unsigned lower, unsigned width, float lower_height)
+{
+	util::xml::data_node &view = add_view(layout, title);
+	util::xml::data_node &mirrored = add_screen(view, upper);
+	util::xml::data_node &mbounds = add_bounds(mirrored);
+	mbounds.set_attribute_int("x", 0);
+	mbounds.set_attribute_float("y", upper_y);
+	mbounds.set_attribute_int("width", width);
+	mbounds.set_attribute_float("height", upper_height);
+	util::xml::data_node *const orientation = mirrored.add_child("orientation", nullptr);
+	if (!orientation)
+		throw std::bad_alloc();
+	orientation->set_attribute_int("rotate", 180);
+	util::xml::data_node &bounds = add_bounds(add_screen(view, lower));
+	bounds.set_attribute_int("x", 0);
+	bounds.set_attribute_int("y", 0);
+	bounds.set_attribute_int("width", width);
+	bounds.set_attribute_float("height", lower_height);
+}
+
 // A view of screens in cells, rows from the top and columns from the
 // left; the rule gives the screen of a cell, or a negative number.
 void add_tiled_view(util::xml::data_node &layout, const std::vector<screen_info> &screens, const std::string &title,
@@ -331,11 +364,7 @@ void render_target::load_additional_layout_files(const char *basename, bool have
 	{
 		const screen_info &info = screens[i];
 		util::xml::data_node &view = add_view(*layoutnode, util::string_format(view_title("Screen %1$u Standard (%2$u:%3$u)"), i, info.m_physx, info.m_physy));
-		util::xml::data_node &bounds = add_bounds(add_screen(view, i));
-		bounds.set_attribute_int("x", 0);
-		bounds.set_attribute_int("y", 0);
-		bounds.set_attribute_int("width", info.m_physx);
-		bounds.set_attribute_int("height", info.m_physy);
+		add_plain_screen(view, i, info.m_physx, info.m_physy);
 	}
 
 	for (unsigned i = 0; i < screens.size(); ++i)
@@ -344,32 +373,14 @@ void render_target::load_additional_layout_files(const char *basename, bool have
 		if (info.m_physx == info.m_nativex && info.m_physy == info.m_nativey)
 			continue;
 		util::xml::data_node &view = add_view(*layoutnode, util::string_format(view_title("Screen %1$u Pixel Aspect (%2$u:%3$u)"), i, info.m_nativex, info.m_nativey));
-		util::xml::data_node &bounds = add_bounds(add_screen(view, i));
-		bounds.set_attribute_int("x", 0);
-		bounds.set_attribute_int("y", 0);
-		bounds.set_attribute_int("width", info.m_nativex);
-		bounds.set_attribute_int("height", info.m_nativey);
+		add_plain_screen(view, i, info.m_nativex, info.m_nativey);
 	}
 
 	if (screens.size() == 1)
 	{
 		const screen_info &info = screens[0];
-		util::xml::data_node &view = add_view(*layoutnode, view_title("Cocktail"));
-		util::xml::data_node &mirrored = add_screen(view, 0);
-		util::xml::data_node &mbounds = add_bounds(mirrored);
-		mbounds.set_attribute_int("x", 0);
-		mbounds.set_attribute_float("y", float(-(0.01 * double(std::min(info.m_physx, info.m_physy))) - double(info.m_physy)));
-		mbounds.set_attribute_int("width", info.m_physx);
-		mbounds.set_attribute_int("height", info.m_physy);
-		util::xml::data_node *const orientation = mirrored.add_child("orientation", nullptr);
-		if (!orientation)
-			throw std::bad_alloc();
-		orientation->set_attribute_int("rotate", 180);
-		util::xml::data_node &bounds = add_bounds(add_screen(view, 0));
-		bounds.set_attribute_int("x", 0);
-		bounds.set_attribute_int("y", 0);
-		bounds.set_attribute_int("width", info.m_physx);
-		bounds.set_attribute_int("height", info.m_physy);
+		const double y = -(0.01 * double(std::min(info.m_physx, info.m_physy))) - double(info.m_physy);
+		add_cocktail_view(*layoutnode, view_title("Cocktail"), 0, float(y), float(info.m_physy), 0, info.m_physx, float(info.m_physy));
 	}
 
 	bool tiled = screens.size() >= 3;
@@ -395,22 +406,7 @@ void render_target::load_additional_layout_files(const char *basename, bool have
 			const float h0 = float(screens[0].m_physy) / float(screens[0].m_physx);
 			const float h1 = float(screens[1].m_physy) / float(screens[1].m_physx);
 			const float minor = std::max(std::min(h0, 1.0f), std::min(h1, 1.0f));
-			util::xml::data_node &view = add_view(*layoutnode, view_title("Cocktail"));
-			util::xml::data_node &mirrored = add_screen(view, 1);
-			util::xml::data_node &mbounds = add_bounds(mirrored);
-			mbounds.set_attribute_int("x", 0);
-			mbounds.set_attribute_float("y", float(-(0.01 * double(minor)) - double(h1)));
-			mbounds.set_attribute_int("width", 1);
-			mbounds.set_attribute_float("height", h1);
-			util::xml::data_node *const orientation = mirrored.add_child("orientation", nullptr);
-			if (!orientation)
-				throw std::bad_alloc();
-			orientation->set_attribute_int("rotate", 180);
-			util::xml::data_node &bounds = add_bounds(add_screen(view, 0));
-			bounds.set_attribute_int("x", 0);
-			bounds.set_attribute_int("y", 0);
-			bounds.set_attribute_int("width", 1);
-			bounds.set_attribute_float("height", h0);
+			add_cocktail_view(*layoutnode, view_title("Cocktail"), 1, float(-(0.01 * double(minor)) - double(h1)), h1, 0, 1, h0);
 		}
 		else
 		{

@@ -52,8 +52,8 @@ inline void normalize(render_bounds &b) noexcept
 		std::swap(b.y0, b.y1);
 }
 
-// exchange, then flip x, then flip y; normalised afterwards
-render_bounds orient_bounds(render_bounds b, int orientation) noexcept
+// exchange, then flip x, then flip y, in normalised coordinates
+render_bounds orient_corners(render_bounds b, int orientation) noexcept
 {
 	if (orientation & ORIENTATION_SWAP_XY)
 	{
@@ -70,8 +70,14 @@ render_bounds orient_bounds(render_bounds b, int orientation) noexcept
 		b.y0 = 1.0f - b.y0;
 		b.y1 = 1.0f - b.y1;
 	}
-	normalize(b);
 	return b;
+}
+
+render_bounds orient_bounds(const render_bounds &b, int orientation) noexcept
+{
+	render_bounds result = orient_corners(b, orientation);
+	normalize(result);
+	return result;
 }
 
 // a point's position inside bounds, 0 on an axis of no extent
@@ -606,22 +612,8 @@ void render_target::add_container_primitives(render_primitive_list &list, const 
 
 	for (const render_container::item &curitem : container.items())
 	{
-		render_bounds b = curitem.bounds;
-		if (swap)
-		{
-			std::swap(b.x0, b.y0);
-			std::swap(b.x1, b.y1);
-		}
-		if (corient & ORIENTATION_FLIP_X)
-		{
-			b.x0 = 1.0f - b.x0;
-			b.x1 = 1.0f - b.x1;
-		}
-		if (corient & ORIENTATION_FLIP_Y)
-		{
-			b.y0 = 1.0f - b.y0;
-			b.y1 = 1.0f - b.y1;
-		}
+		// not normalised yet: a glyph keeps its size from its first corner
+		const render_bounds b = orient_corners(curitem.bounds, corient);
 
 		render_primitive *const prim = list.alloc_primitive(render_primitive::INVALID);
 		prim->container = &container;

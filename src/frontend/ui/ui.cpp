@@ -190,7 +190,6 @@ std::uint32_t vorn_ui_manager::handler_ingame(render_container &container)
 
 bool vorn_ui_manager::find_mouse_point(render_container &container, float &x, float &y)
 {
-	(void)container;
 	x = y = -1.0f;
 	std::int32_t px = 0, py = 0;
 	bool button = false;

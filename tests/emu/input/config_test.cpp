@@ -247,9 +247,15 @@ TEST(InputConfig, KeyboardsNamedInTheSystemFile)
 	ASSERT_TRUE(m.start());
 	natural_keyboard &kbd = m.machine().natkeyboard();
 	ASSERT_EQ(kbd.keyboard_count(), 2U);
+	// the first keyboard types at start; the second's keys are locked out
+	EXPECT_TRUE(kbd.keyboard_enabled(0));
+	EXPECT_FALSE(kbd.keyboard_enabled(1));
+	EXPECT_TRUE(m.field(":kbd2:K", 0x01).live()->lockout);
 	load(m.ioport(), config_type::SYSTEM, "<input><keyboard tag=\":kbd2\" enabled=\"1\"/></input>");
 	EXPECT_FALSE(kbd.keyboard_enabled(0));
 	EXPECT_TRUE(kbd.keyboard_enabled(1));
+	EXPECT_TRUE(m.field(":kbd1:K", 0x01).live()->lockout);
+	EXPECT_FALSE(m.field(":kbd2:K", 0x01).live()->lockout);
 	const std::string saved = save_section(m.ioport(), config_type::SYSTEM);
 	EXPECT_NE(saved.find("<keyboard tag=\":kbd1\" enabled=\"0\" />"), std::string::npos) << saved;
 }

@@ -352,3 +352,38 @@ TEST(IoportManagerStart, SequencesAreReadWithoutAllocating)
 	EXPECT_EQ(alloc_counter::stop(), 0);
 	EXPECT_EQ(pressed, 40);
 }
+
+namespace {
+
+INPUT_PORTS_START( rotated_stick )
+	PORT_START("J")
+	PORT_BIT(0x01, 0x00, IPT_JOYSTICK_UP) PORT_4WAY PORT_ROTATED
+	PORT_BIT(0x02, 0x00, IPT_JOYSTICK_DOWN) PORT_4WAY PORT_ROTATED
+INPUT_PORTS_END
+
+INPUT_PORTS_START( upright_stick )
+	PORT_START("J")
+	PORT_BIT(0x01, 0x00, IPT_JOYSTICK_UP) PORT_4WAY
+INPUT_PORTS_END
+
+} // anonymous namespace
+
+TEST(IoportManagerStart, RotatedStickTakesTheDiagonalMap)
+{
+	joystick_map diagonal, eight;
+	ASSERT_TRUE(diagonal.parse(input_class_joystick::map_4way_diagonal));
+	ASSERT_TRUE(eight.parse(input_class_joystick::map_8way));
+	struct row { ioport_constructor ports; const char *option; const joystick_map *expected; };
+	for (const row &r : { row{ INPUT_PORTS_NAME(rotated_stick), "auto", &diagonal }, row{ INPUT_PORTS_NAME(rotated_stick), "", &diagonal },
+			row{ INPUT_PORTS_NAME(upright_stick), "auto", &eight }, row{ INPUT_PORTS_NAME(rotated_stick), input_class_joystick::map_8way, &eight } })
+	{
+		SCOPED_TRACE(r.option);
+		machine_setup setup;
+		setup.devices = { { "dev", r.ports } };
+		setup.options = [&r] (emu_options &o) { o.set_value("joystick_map", r.option); };
+		input_machine m(std::move(setup));
+		ASSERT_TRUE(m.start());
+		auto &pad = static_cast<input_device_joystick &>(*m.machine().input().device_class(DEVICE_CLASS_JOYSTICK).device(0));
+		EXPECT_EQ(pad.joymap().to_string(), r.expected->to_string());
+	}
+}

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 using namespace inputtest;
 
@@ -244,4 +247,38 @@ TEST(InputRecording, PlaybackEnds)
 		EXPECT_FALSE(m.ioport().playback_active());
 		EXPECT_EQ(m.popups(), (std::vector<std::string>{ "Playback Ended\nReason: Out of sync" }));
 	}
+}
+
+TEST(InputRecording, FailingWriteEndsTheRecording)
+{
+	savetest::scratch_dir outer;
+	const auto inp = outer.path / "inp";
+	input_machine m(slave_setup([&] (emu_options &o) { o.set_value("input_directory", inp.string()); o.set_value("record", "full.inp"); }));
+	ASSERT_TRUE(m.start());
+	ASSERT_TRUE(m.ioport().recording_active());
+
+	// files may not grow from here on: the compressed stream's first
+	// hand-over to the file fails
+	rlimit saved;
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+	const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+	rlimit small = saved;
+	small.rlim_cur = 64;
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+	// movement that does not compress, so the stream's buffer fills soon
+	std::uint32_t seed = 12345;
+	for (int frame = 0; frame < 5000 && m.ioport().recording_active(); ++frame)
+	{
+		seed = seed * 1103515245 + 12345;
+		m.item(DEVICE_CLASS_MOUSE, ITEM_ID_XAXIS) = std::int32_t(seed >> 8) & 0xfffff;
+		m.item(DEVICE_CLASS_MOUSE, ITEM_ID_YAXIS) = std::int32_t(seed >> 4) & 0xfffff;
+		m.ioport().frame_update();
+	}
+	const bool still = m.ioport().recording_active();
+	setrlimit(RLIMIT_FSIZE, &saved);
+	std::signal(SIGXFSZ, previous);
+
+	EXPECT_FALSE(still);
+	EXPECT_EQ(m.popups(), (std::vector<std::string>{ "Recording Ended\nReason: Out of space" }));
 }

@@ -171,18 +171,14 @@ TEST(UiInput, ArtworkClickPressesTheField)
 	EXPECT_EQ(ui.find_mouse_field(), &m.field(":dev:ART", 0x01));
 	EXPECT_FALSE(held());
 	ui.push_mouse_down_event(target(1), 5, 5);
-	// the ui samples after the port manager, so the press shows a frame later
-	held();
+	// the UI input manager samples first in each frame, so a click shows at once
 	EXPECT_TRUE(held());
 	ui.push_mouse_up_event(target(1), 5, 5);
-	held();
 	EXPECT_FALSE(held());
 
 	ui.push_mouse_down_event(target(1), 5, 5);
-	held();
 	EXPECT_TRUE(held());
 	ui.push_mouse_move_event(target(1), 50, 5);
 	EXPECT_EQ(ui.find_mouse_field(), nullptr);
-	held();
 	EXPECT_FALSE(held());
 }
