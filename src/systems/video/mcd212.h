@@ -112,7 +112,13 @@ private:
 	template <int Channel> void set_display_parameters(std::uint32_t value);
 	template <int Channel> void raise_list_interrupt();
 	std::uint32_t read_instruction(int channel, std::uint32_t address) const noexcept;
-	std::uint8_t plane_byte(int channel, std::uint32_t address) const noexcept;
+	// inline: the line decoder reads every byte through it
+	std::uint8_t plane_byte(int channel, std::uint32_t address) const noexcept
+	{
+		address &= PLANE_MASK;
+		const std::uint16_t word = m_planes[channel][address >> 1];
+		return (address & 1) ? std::uint8_t(word) : std::uint8_t(word >> 8);
+	}
 	void update_matte_arrays();
 	void update_blink();
 	void switch_standard(int height);
@@ -125,7 +131,6 @@ private:
 			const bool *transparent1, std::uint32_t *out);
 	void draw_cursor(std::uint32_t *row);
 	void update_ext_video_line();
-	std::uint32_t get_backdrop_plane(int x) const noexcept;
 	void build_tables();
 
 	devcb_write_line m_int_callback;

@@ -56,18 +56,44 @@ struct transparency_rule
 	bool ext_active;
 	const bool *ext_present;
 
+	bool matte_mode() const noexcept { return mode >= 3 && mode <= 6; }
 	bool matte_rule(int x) const noexcept
 	{
-		if (mode < 3 || mode > 6)
+		if (!matte_mode())
 			return false;
 		const bool f = (matte[x] != 0) == !invert;
 		return ext_active ? (f && ext_present[x]) : f;
 	}
-	bool operator()(int x, std::uint32_t color) const noexcept
+	bool key_rule(std::uint32_t color) const noexcept { return ((color & key_mask) == key_value) == !invert; }
+
+	// the flags of a whole line, each loop free of the rule's own choices
+	void flags(const std::uint32_t *colors, bool *transparent, int width) const noexcept
 	{
-		if (key && (((color & key_mask) == key_value) == !invert))
-			return true;
-		return matte_rule(x);
+		const bool want = !invert;
+		if (key && matte_mode())
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = key_rule(colors[x]) || matte_rule(x);
+		}
+		else if (key)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = key_rule(colors[x]);
+		}
+		else if (matte_mode() && ext_active)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = ((matte[x] != 0) == want) && ext_present[x];
+		}
+		else if (matte_mode())
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = (matte[x] != 0) == want;
+		}
+		else
+		{
+			std::fill_n(transparent, width, false);
+		}
 	}
 };
 
@@ -96,13 +122,6 @@ void mcd212_device::build_tables()
 	for (int w = 0; w < 64; w++)
 		for (int c = 0; c < 256; c++)
 			m_weighted[w][c] = std::uint8_t(std::min(255, (std::max(c - 16, 0) * w) >> 6));
-}
-
-std::uint32_t mcd212_device::get_backdrop_plane(int x) const noexcept
-{
-	if (m_image_coding_method & ICM_EXTERNAL_VIDEO)
-		return (m_ext_active && m_ext_present[x]) ? m_ext_pixels[x] : 0x101010;
-	return s_4bpp_color[m_backdrop_color & 15];
 }
 
 void mcd212_device::update_ext_video_line()
@@ -154,8 +173,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
 		std::fill_n(colors, width, BLACK);
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule.matte_rule(x);
+		rule.key = false;
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -190,10 +209,19 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			const std::uint8_t vm = std::uint8_t((v1 >> 1) + (vn >> 1) + (v1 & vn & 1));
 			const std::uint32_t c1 = rgb_of(y1, u1, v1);
 			const std::uint32_t c2 = rgb_of(y2, um, vm);
-			const std::uint32_t four[4] = { c1, c1, c2, c2 };
-			const int end = std::min(p + 4, width);
-			for (int x = p; x < end; x++)
-				colors[x] = four[x - p];
+			if (p + 4 <= width)
+			{
+				colors[p] = c1;
+				colors[p + 1] = c1;
+				colors[p + 2] = c2;
+				colors[p + 3] = c2;
+			}
+			else
+			{
+				const std::uint32_t four[4] = { c1, c1, c2, c2 };
+				for (int x = p; x < width; x++)
+					colors[x] = four[x - p];
+			}
 			y = y2;
 			u = u1;
 			v = v1;
@@ -202,15 +230,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 		m_vsr_pointer[Plane] = a & 0x3fffff;
 		// no colour key for DYUV: the matte modes alone
-		if (rule.mode >= 3 && rule.mode <= 6)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = rule.matte_rule(x);
-		}
-		else
-		{
-			std::fill_n(transparent, width, false);
-		}
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -278,7 +298,13 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 
 		const int end = std::min(p + span, width);
-		if (pc == qc)
+		if (end == p + 2)
+		{
+			// the common pair, without a fill's set-up
+			colors[p] = pc;
+			colors[p + 1] = qc;
+		}
+		else if (pc == qc)
 		{
 			std::fill(colors + p, colors + end, pc);
 		}
@@ -294,22 +320,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	m_vsr_pointer[Plane] = a & 0x3fffff;
 
 	// the flags in a pass of their own: most modes need no colour
-	if (rule.rgb_bit)
-		return;
-	if (rule.key)
-	{
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule(x, colors[x]);
-	}
-	else if (rule.mode >= 3 && rule.mode <= 6)
-	{
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule.matte_rule(x);
-	}
-	else
-	{
-		std::fill_n(transparent, width, false);
-	}
+	if (!rule.rgb_bit)
+		rule.flags(colors, transparent, width);
 }
 
 template <bool Mosaic0, bool Mosaic1, bool Front0>
@@ -326,6 +338,12 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	const bool mixing_off = (m_transparency_control & TC_MIXING_OFF) != 0;
 	const std::uint8_t *const w0 = m_weight_factor[0];
 	const std::uint8_t *const w1 = m_weight_factor[1];
+	// members read once: the stores to the row could alias them
+	const bool ext_backdrop = (m_image_coding_method & ICM_EXTERNAL_VIDEO) != 0;
+	const bool ext_active = m_ext_active;
+	const std::uint32_t backdrop = s_4bpp_color[m_backdrop_color & 15];
+	// neighbouring pixels mostly repeat: the last mix is kept
+	std::uint32_t last_a = 0, last_b = 0, last_w = ~0u, last_out = 0;
 
 	for (int x = 0; x < width; x++)
 	{
@@ -333,7 +351,8 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		const bool tb = transparent1[x];
 		if (ta && tb)
 		{
-			out[x] = get_backdrop_plane(x);
+			// the backdrop, or the external video where it has a pixel
+			out[x] = !ext_backdrop ? backdrop : (ext_active && m_ext_present[x]) ? m_ext_pixels[x] : 0x101010;
 			continue;
 		}
 		// a hold factor of 0 holds nothing
@@ -348,12 +367,22 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 			else if (!Front0 && !tb)
 				ca = 0;
 		}
-		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3f];
-		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3f];
+		const std::uint32_t w = (w0[x] & 0x3fu) | ((w1[x] & 0x3fu) << 8);
+		if (ca == last_a && cb == last_b && w == last_w)
+		{
+			out[x] = last_out;
+			continue;
+		}
+		const std::uint8_t *const wa = m_weighted[w & 0x3f];
+		const std::uint8_t *const wb = m_weighted[w >> 8];
 		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
 		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
 		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
-		out[x] = 0xff000000 | (r << 16) | (g << 8) | bl;
+		last_a = ca;
+		last_b = cb;
+		last_w = w;
+		last_out = 0xff000000 | (r << 16) | (g << 8) | bl;
+		out[x] = last_out;
 	}
 }
 
