@@ -3,7 +3,8 @@
 // timed after frame 50. Counters: frames per second, the real-time factor
 // (frames per second / 50) and the processor's emulated cycles per second.
 // The second case runs the demo built to busy-wait instead of STOP, so the
-// processor never sleeps.
+// processor never sleeps. The third drives the built plug-in through the
+// test host library (no PNG, no WAV), one run call per iteration.
 //
 //   cdimono1_demo --callgrind N [spin]
 // runs N frames after the warm-up with every frame inside
@@ -18,6 +19,7 @@
 #include "emu/schedule.h"
 #include "emu/screen.h"
 #include "emu/sound.h"
+#include "testhost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -94,6 +97,40 @@ void BM_cdimono1_demo(benchmark::State &state, bool spin)
 }
 BENCHMARK_CAPTURE(BM_cdimono1_demo, stop, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_cdimono1_demo, spin, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plug-in through the test host library: a system folder with the demo
+// ROM set, the disc beside it, 50 run calls before the timing.
+void BM_cdimono1_demo_host(benchmark::State &state)
+{
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cdimono1_demo_host_" + std::to_string(::getpid()));
+	const std::filesystem::path bios = dir / "system/kiro_cdi/bios/cdimono1";
+	std::filesystem::create_directories(bios);
+	std::filesystem::create_directories(dir / "save");
+	for (const char *name : { demo::BIOS_NAME, demo::SERVO_NAME, demo::SLAVE_NAME, demo::CARTRIDGE_NAME })
+		std::filesystem::copy_file(CONTENT / name, bios / name, std::filesystem::copy_options::overwrite_existing);
+	std::string error;
+	const std::string cue = demo::write_disc(dir / "disc", discw::container::cue, {}, error);
+	const std::filesystem::path script = dir / "script";
+	std::ofstream(script) << "options_version 2\ndisk_version 1\nsystem_dir " << (dir / "system").string() << "\nsave_dir "
+			<< (dir / "save").string() << "\ncontent " << cue << "\n";
+	if (cue.empty() || !testhost::open(KIRO_PLUGIN, script.string(), error))
+		state.SkipWithError(error.c_str());
+	else
+	{
+		int frame = 0;
+		for (; frame < WARM_UP; ++frame)
+			testhost::run_frame(frame, false);
+		for (auto _ : state)
+			testhost::run_frame(frame++, false);
+		testhost::close("");
+		testhost::discard_report();
+		state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+		state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()) / 50.0, benchmark::Counter::kIsRate);
+	}
+	std::error_code ec;
+	std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_cdimono1_demo_host)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

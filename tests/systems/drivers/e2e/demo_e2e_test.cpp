@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,14 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 	return true;
 }
 
-// The demo disc through mkdemo, which writes the BIOS beside it too.
-std::string write_disc(const fs::path &dir, int xa_coding)
+// The demo disc through mkdemo, which writes the BIOS beside it too; "cue"
+// or "chd".
+std::string write_disc(const fs::path &dir, int xa_coding, const std::string &container = "cue")
 {
-	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --xa-coding "
-			+ std::to_string(xa_coding) + " '" + dir.string() + "' '" + (CONTENT.parent_path() / "demo.bin").string()
-			+ "' '" + KIRO_DEMO_STREAM + "'";
-	return std::system(cmd.c_str()) == 0 ? (dir / "demo.cue").string() : std::string();
+	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --container " + container
+			+ " --xa-coding " + std::to_string(xa_coding) + " '" + dir.string() + "' '"
+			+ (CONTENT.parent_path() / "demo.bin").string() + "' '" + KIRO_DEMO_STREAM + "'";
+	return std::system(cmd.c_str()) == 0 ? (dir / ("demo." + container)).string() : std::string();
 }
 
 struct run_result
@@ -66,7 +69,7 @@ protected:
 	// Fresh system folder with the ROM set (`with` picks the files), a disc,
 	// and the save folder `save` (kept between runs that name the same one).
 	run_result run(int frames, const std::string &save = "V", bool cartridge = true, bool placeholders = true,
-			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "")
+			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "", const std::string &container = "cue")
 	{
 		static int counter = 0;
 		const fs::path sys = root / ("S" + std::to_string(++counter));
@@ -79,7 +82,7 @@ protected:
 				continue;
 			fs::copy_file(CONTENT / name, bios / name);
 		}
-		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding);
+		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding, container);
 		EXPECT_FALSE(cue.empty());
 		const fs::path savedir = root / save;
 		fs::create_directories(savedir);
@@ -125,17 +128,91 @@ int peak(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
 	return p;
 }
 
+// Script lines holding input `id` of port 0's `device` at `value` for 20 run
+// calls from `first` (the pointer step runs by then).
+std::string held(int device, int id, int value, int first = 320)
+{
+	std::string out;
+	for (int f = first; f < first + 20; ++f)
+		out += "input " + std::to_string(f) + " 0 " + std::to_string(device) + " 0 " + std::to_string(id) + " "
+				+ std::to_string(value) + "\n";
+	return out;
+}
+
+// "run N ... hash H" lines of a report: run call -> picture hash
+std::map<int, std::string> picture_hashes(const std::string &report)
+{
+	std::map<int, std::string> out;
+	std::istringstream in(report);
+	for (std::string line; std::getline(in, line);)
+	{
+		const auto at = line.find(" hash ");
+		if (line.rfind("run ", 0) == 0 && at != std::string::npos)
+			out[std::atoi(line.c_str() + 4)] = line.substr(at + 6, 16);
+	}
+	return out;
+}
+
+// Hashes of the host's pictures of every 25th run call, with and without
+// the cartridge and under NTSC, against tests/systems/drivers/e2e/golden.txt.
+// With KIRO_DEMO_GOLDEN_WRITE naming a file the test writes the hashes there
+// instead (tools/demo/golden-hashes).
+TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
+{
+	std::string hashes;
+	for (int f = 24; f < 400; f += 25)
+		hashes += "hash " + std::to_string(f) + "\n";
+	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
+	struct golden_case { const char *name; bool cartridge; const char *vars; };
+	const golden_case cases[] = {
+		{ "pal", true, "" },
+		{ "pal-without-cartridge", false, "" },
+		{ "ntsc", true, "var kiro_cdi_video_standard ntsc\n" },
+	};
+	std::string text;
+	std::map<std::string, std::map<int, std::string>> got;
+	for (const golden_case &c : cases)
+	{
+		const run_result r = run(400, c.name, c.cartridge, true, demo::DISC_XA_CODING, c.vars + hashes + dpad);
+		got[c.name] = picture_hashes(r.text);
+		EXPECT_EQ(16u, got[c.name].size()) << c.name;
+		for (const auto &[frame, hash] : got[c.name])
+			text += std::string(c.name) + " " + std::to_string(frame) + " " + hash + "\n";
+	}
+	// two runs from fresh folders give the same pictures
+	EXPECT_EQ(got["pal"], picture_hashes(run(400, "again", true, true, demo::DISC_XA_CODING, hashes + dpad).text));
+	// the NTSC pictures differ from the PAL ones
+	EXPECT_NE(got["pal"], got["ntsc"]);
+
+	if (const char *out = std::getenv("KIRO_DEMO_GOLDEN_WRITE"))
+	{
+		std::ofstream(out) << "# case, run call, FNV-1a of the host's picture; tools/demo/golden-hashes rewrites this\n" << text;
+		return;
+	}
+	std::string golden = read_text_file(KIRO_DEMO_GOLDEN);
+	std::string expected;
+	std::istringstream lines(golden);
+	for (std::string line; std::getline(lines, line);)
+		if (!line.empty() && line[0] != '#')
+			expected += line + "\n";
+	EXPECT_EQ(expected, text);
+}
+
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 {
-	const run_result r = run(400);
+	// the built-in configuration gives the pointer to the first joypad's
+	// D-pad: right, then down, once the pointer step runs
+	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
+	const run_result r = run(400, "V", true, true, demo::DISC_XA_CODING, dpad);
 	EXPECT_TRUE(r.contains("load true"));
 	EXPECT_TRUE(r.contains("breaches 0"));
 	EXPECT_TRUE(r.contains("cdi200.rom WRONG CHECKSUMS:"));
 	ASSERT_EQ(8192u, r.nvram.size());
 	ASSERT_TRUE(r.has_block);
 	EXPECT_EQ(1u, r.block.counter);
-	for (unsigned n = 0; n < 8; ++n)
-		EXPECT_EQ(demo::ST_PASS, r.block.step[n].status) << demo::step_table(r.block);
+	EXPECT_TRUE(demo::all_passed(r.block)) << demo::step_table(r.block);
+	EXPECT_EQ(demo::ST_PASS, r.block.step[7].status) << "the cartridge's step";
+	EXPECT_GE(r.block.step[8].last, 320u) << "the pointer moved when the D-pad was held";
 	// the first run call starts the machine and gives no sound
 	ASSERT_GE(r.left.size(), 399u * 960);
 
@@ -159,6 +236,26 @@ TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 	}
 }
 
+// With a configuration file without an "input" section the mouse axes keep
+// their defaults: with the in-game mouse enabled, scripted mouse moves reach
+// the pointer; with it disabled they do not.
+TEST_F(DemoEndToEnd, MouseMovesThePointerWhenEnabled)
+{
+	const std::string moves = held(2, 0, 6) + held(2, 1, 6, 340);
+	auto with_config = [&] (const std::string &save, const std::string &extra) {
+		const fs::path cfg = root / save / "kiro_cdi/cfg/cdimono1.cfg";
+		fs::create_directories(cfg.parent_path());
+		std::ofstream(cfg) << "<?xml version=\"1.0\"?>\n<mameconfig version=\"10\">\n    <system name=\"cdimono1\">\n    </system>\n</mameconfig>\n";
+		return run(400, save, false, true, demo::DISC_XA_CODING, extra);
+	};
+	const run_result on = with_config("V", "var kiro_cdi_mouse_enable enabled\n" + moves);
+	ASSERT_TRUE(on.has_block);
+	EXPECT_EQ(demo::ST_PASS, on.block.step[8].status) << demo::step_table(on.block);
+	const run_result off = with_config("W", moves);
+	ASSERT_TRUE(off.has_block);
+	EXPECT_EQ(demo::ST_PENDING, off.block.step[8].status) << demo::step_table(off.block);
+}
+
 TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 {
 	const run_result first = run(120, "V");
@@ -171,6 +268,35 @@ TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 	// the same sound from fresh folders
 	EXPECT_EQ(first.left, fresh.left);
 	EXPECT_EQ(first.right, fresh.right);
+}
+
+TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
+{
+	const run_result cue = run(260, "V");
+	const run_result chd = run(260, "W", true, true, demo::DISC_XA_CODING, "", "chd");
+	ASSERT_TRUE(cue.has_block && chd.has_block);
+	for (unsigned n = 0; n < 7; ++n)
+		EXPECT_EQ(demo::ST_PASS, chd.block.step[n].status) << demo::step_table(chd.block);
+	EXPECT_FALSE(chd.left.empty());
+	EXPECT_EQ(cue.left, chd.left);
+	EXPECT_EQ(cue.right, chd.right);
+}
+
+TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
+{
+	const run_result first = run(120, "V");
+	ASSERT_TRUE(first.has_block);
+	ASSERT_EQ(1u, first.block.counter);
+	// the second run's file never replaces the first: every rename fails
+	const run_result second = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\nvfs_fail rename\n");
+	EXPECT_TRUE(second.contains("breaches 0"));
+	ASSERT_TRUE(second.has_block);
+	EXPECT_EQ(1u, second.block.counter);
+	EXPECT_EQ(first.nvram, second.nvram);
+	// through the same file table without the fault it goes on
+	const run_result third = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n");
+	ASSERT_TRUE(third.has_block);
+	EXPECT_EQ(2u, third.block.counter);
 }
 
 TEST_F(DemoEndToEnd, WithoutTheCartridgeItsStepIsSkipped)
