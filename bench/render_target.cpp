@@ -1,6 +1,6 @@
 // One host frame's list: the CD-i main screen's 4:3 view on a 768 × 560
 // target, with an empty user interface and with 1,500 textured quads in it
-// (a full menu's glyphs).
+// (a full menu's glyphs); and a texture's scaled copy asked for again.
 #include "emu/machine.h"
 #include "emu/machine_config.h"
 #include "emu/main.h"
@@ -134,6 +134,36 @@ void target_get_primitives(benchmark::State &state)
 	render.texture_free(texture);
 }
 BENCHMARK(target_get_primitives)->Arg(0)->Arg(1500)->Unit(benchmark::kNanosecond);
+
+// A scaled texture asked for a size it already holds, as every frame after
+// the first does: the copy search, the list's reference and the texinfo. The
+// argument is how many other sizes the texture holds before the asked one.
+void texture_get_scaled_cached(benchmark::State &state)
+{
+	cdi_rig r;
+	render_manager &render = r.machine->render();
+	bitmap_argb32 source(256, 256);
+	source.fill(0xff204060);
+	render_texture *const texture = render.texture_alloc(&render_texture::hq_scale);
+	texture->set_bitmap(source, source.cliprect(), TEXFORMAT_ARGB32);
+	render_primitive_list list;
+	render_texinfo info{};
+	const auto others = std::uint32_t(state.range(0));
+	for (std::uint32_t i = 0; i < others; ++i)
+		texture->get_scaled(16 + i, 16 + i, info, list);
+	texture->get_scaled(512, 512, info, list);
+	list.release_all();
+
+	for (auto _ : state)
+	{
+		texture->get_scaled(512, 512, info, list);
+		benchmark::DoNotOptimize(info.base);
+		list.release_all();
+	}
+	state.SetLabel(others ? "after 19 other sizes" : "the only size");
+	render.texture_free(texture);
+}
+BENCHMARK(texture_get_scaled_cached)->Arg(0)->Arg(19)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -91,6 +91,10 @@ public:
 	static const bool s_skiptable[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS];
 
 private:
+	// tests drive the throttle and the speed measurement with chosen times
+	// and look at their state
+	friend struct video_manager_probe;
+
 	bool finish_screen_updates();
 	void update_throttle(attotime emutime);
 	std::uint64_t throttle_until_ticks(std::uint64_t target_ticks);

@@ -46,6 +46,8 @@ TEST(RenderManager, ScreenContainersAndUiAspect)
 	{
 		EXPECT_EQ(&r.machine.device<screen_device>(tags[i]), containers[i]->screen()) << tags[i];
 		EXPECT_EQ(containers[i].get(), r.manager.screen_container(*containers[i]->screen()));
+		// each screen draws into its own container of the manager
+		EXPECT_EQ(containers[i].get(), &r.machine.device<screen_device>(tags[i]).container()) << tags[i];
 	}
 	EXPECT_EQ(nullptr, r.manager.ui_container().screen());
 	EXPECT_NEAR(280.0f / 384.0f, r.manager.ui_aspect(containers[0].get()), 1e-6);
@@ -306,3 +308,20 @@ TEST(RenderContainer, ItemsAndOverlay)
 }
 
 } // anonymous namespace
+
+// A screen outlives the manager (its destruction order): it falls back to a
+// container of its own instead of keeping a freed one.
+TEST(RenderManager, ScreensLeaveTheManagersContainersWithIt)
+{
+	machine_rig machine(&three_screens, 0, "cdimono1");
+	screen_device &screen = machine.device<screen_device>("wide");
+	render_container *const own = &screen.container();
+	{
+		render_manager manager(*machine.machine);
+		ASSERT_NE(own, &screen.container());
+		EXPECT_EQ(manager.screen_container(screen), &screen.container());
+	}
+	EXPECT_EQ(own, &screen.container());
+	screen.container().add_line(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, rgb_t(0xff, 0xff, 0xff, 0xff), 0);
+	EXPECT_EQ(1u, screen.container().items().size());
+}

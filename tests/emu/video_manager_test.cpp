@@ -20,6 +20,25 @@
 
 using savetest::machine_rig;
 
+// drives the throttle and the speed measurement with chosen emulated times
+struct video_manager_probe
+{
+	static void throttle(video_manager &v, const attotime &emutime) { v.update_throttle(emutime); }
+	static void measure(video_manager &v, const attotime &emutime) { v.recompute_speed(emutime); }
+	static attotime real_time(const video_manager &v) { return v.m_throttle_real_time; }
+	static attotime emu_time(const video_manager &v) { return v.m_throttle_emu_time; }
+	static std::uint64_t ticks(const video_manager &v) { return v.m_throttle_ticks; }
+	static std::uint32_t history(const video_manager &v) { return v.m_throttle_history; }
+	static std::uint64_t oversleep(const video_manager &v) { return v.m_oversleep_average; }
+	static std::uint64_t speed_ticks(const video_manager &v) { return v.m_speed_ticks; }
+	static attotime speed_emu_time(const video_manager &v) { return v.m_speed_emu_time; }
+	static std::uint32_t valid_periods(const video_manager &v) { return v.m_valid_periods; }
+	static attotime total_emu_time(const video_manager &v) { return v.m_total_emu_time; }
+	static std::uint32_t total_real_seconds(const video_manager &v) { return v.m_total_real_seconds; }
+	static std::uint64_t total_real_ticks(const video_manager &v) { return v.m_total_real_ticks; }
+};
+using probe = video_manager_probe;
+
 namespace {
 
 const auto draw_nothing = [] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; };
@@ -53,6 +72,8 @@ struct fake_clock
 	std::uint64_t now = 1'000'000;
 	std::uint64_t per_read = 1'000; // 1 us per read of a 1 GHz counter
 	std::uint64_t slept = 0;
+	std::uint64_t oversleep = 0; // ticks every sleep lasts beyond the request
+	std::uint64_t last_request = 0;
 	int reads = 0;
 
 	video_manager::host_clock clock()
@@ -60,7 +81,7 @@ struct fake_clock
 		return {
 			[this] { ++reads; return now += per_read; },
 			[] { return std::uint64_t(1'000'000'000); },
-			[this] (std::uint64_t t) { now += t; slept += t; } };
+			[this] (std::uint64_t t) { last_request = t; now += t + oversleep; slept += t + oversleep; } };
 	}
 };
 
@@ -415,4 +436,209 @@ TEST_F(VideoManager, UnchangedFramesGoUnthrottledThreeInARow)
 		rig.reset();
 	}
 	g_update_flags = 0;
+}
+
+// ---------------------------------------------------------------------------
+// the throttle and the speed measurement, driven step by step
+
+namespace {
+
+constexpr attoseconds_t MS = ATTOSECONDS_PER_MILLISECOND;
+const attotime base_time(10, 0);
+
+// twenty-millisecond steps until the last eight were all fast enough
+attotime steady_throttle(video_manager &v)
+{
+	attotime t = base_time;
+	probe::throttle(v, t);
+	for (int i = 0; i < 10; i++)
+		probe::throttle(v, t += attotime(0, 20 * MS));
+	return t;
+}
+
+// real time minus emulated time after a step, in host nanoseconds
+double late_ns(const video_manager &v)
+{
+	return (probe::real_time(v) - probe::emu_time(v)).as_double() * 1e9;
+}
+
+} // anonymous namespace
+
+TEST_F(VideoManager, ThrottleResynchronisesOnBadStepsAndWaitsOtherwise)
+{
+	const struct
+	{
+		const char *what;
+		attoseconds_t emu_step;
+		std::uint64_t host_stall_ns; // before the step
+		bool resync;
+		double wait_ms;
+	} rows[] = {
+		{ "emulated time going back", -MS, 0, true, 0.0 },
+		{ "a step of exactly 1/10 s", 100 * MS, 0, false, 100.0 },
+		{ "a step just above 1/10 s", 100 * MS + 1, 0, true, 0.0 },
+		{ "a real gap of a second", 20 * MS, 1'000'000'000, true, 0.0 },
+		{ "a lag beyond 1/10 s", 20 * MS, 121'000'000, true, 0.0 },
+		{ "a lag of 10 ms after fast steps", 20 * MS, 30'000'000, false, 0.0 },
+		{ "an ordinary step", 20 * MS, 5'000'000, false, 15.0 },
+	};
+	start();
+	for (const auto &r : rows)
+	{
+		fake = fake_clock();
+		video().set_host_clock(fake.clock());
+		const attotime from = steady_throttle(video());
+		ASSERT_EQ(probe::history(video()) & 0xffU, 0xffU) << r.what;
+		fake.now += r.host_stall_ns;
+		const std::uint64_t host_from = fake.now;
+		const attotime to = r.emu_step < 0 ? from - attotime(0, -r.emu_step) : from + attotime(0, r.emu_step);
+		probe::throttle(video(), to);
+		const double waited_ms = double(fake.now - host_from) * 1e-6;
+		EXPECT_NEAR(waited_ms, r.wait_ms, 0.1) << r.what;
+		if (r.resync)
+		{
+			EXPECT_EQ(probe::real_time(video()), to) << r.what;
+			EXPECT_EQ(probe::emu_time(video()), to) << r.what;
+		}
+		else
+		{
+			EXPECT_NE(probe::real_time(video()), probe::emu_time(video())) << r.what;
+			EXPECT_EQ(probe::emu_time(video()), to) << r.what;
+		}
+	}
+	// the lag row: real time stays 10 ms ahead, nothing is waited
+	fake = fake_clock();
+	video().set_host_clock(fake.clock());
+	const attotime from = steady_throttle(video());
+	fake.now += 30'000'000;
+	probe::throttle(video(), from + attotime(0, 20 * MS));
+	EXPECT_NEAR(late_ns(video()), 10e6, 0.01e6);
+}
+
+// Slow steps leave real time behind: the lag is tolerated while at least six
+// of the last eight steps were fast enough, then both clocks start anew.
+TEST_F(VideoManager, ThrottleLagResynchronisesWhenFewerThanSixOfEightStepsWereFast)
+{
+	start();
+	attotime t = steady_throttle(video());
+	const struct
+	{
+		std::uint32_t history;
+		double lag_ms;
+	} expected[] = { { 0xfe, 10.0 }, { 0xfc, 20.0 }, { 0xf8, 0.0 } };
+	for (const auto &e : expected)
+	{
+		fake.now += 30'000'000;
+		const std::uint64_t host_from = fake.now;
+		probe::throttle(video(), t += attotime(0, 20 * MS));
+		EXPECT_EQ(probe::history(video()) & 0xffU, e.history);
+		EXPECT_NEAR(late_ns(video()) * 1e-6, e.lag_ms, 0.01) << std::hex << e.history;
+		EXPECT_LT(fake.now - host_from, 10'000u) << "no wait";
+	}
+	EXPECT_EQ(probe::real_time(video()), t);
+	EXPECT_EQ(probe::emu_time(video()), t);
+}
+
+// A host whose sleeps last longer than asked: the average oversleep, kept in
+// thousandths of a tick, shortens later sleeps, and a wait that the margin
+// covers entirely spins to the target.
+TEST_F(VideoManager, ThrottleSleepsShortOfTheTargetByTheAverageOversleep)
+{
+	start([] (emu_options &o) { o.set_int_value("sleep", 1); });
+	attotime t = steady_throttle(video());
+	fake.oversleep = 499'000; // with the read after it, 0.5 ms late
+
+	const std::uint64_t before = probe::oversleep(video());
+	probe::throttle(video(), t += attotime(0, 20 * MS));
+	const std::uint64_t first = probe::oversleep(video());
+	// one sleep, half a millisecond late: the average moves one percent of the way
+	EXPECT_EQ(first, (before * 99 + 500'000 * 1000) / 100);
+	probe::throttle(video(), t += attotime(0, 20 * MS));
+	const std::uint64_t margin = first / 1000;
+	EXPECT_GT(margin, 4'000u);
+	EXPECT_EQ(probe::oversleep(video()), (first * 99 + 500'000 * 1000) / 100);
+
+	// the sleep is shortened by the margin, so the wait ends earlier past the
+	// target each time
+	for (int i = 0; i < 600; i++)
+		probe::throttle(video(), t += attotime(0, 20 * MS));
+	EXPECT_LT(late_ns(video()), 10'000.0);
+	EXPECT_GE(late_ns(video()), -1.0);
+	EXPECT_LT(fake.last_request, 20'000'000u - 480'000u);
+
+	// a margin above the whole wait: no sleep, the tick count is read up to it
+	fake.oversleep = 40'000'000;
+	for (int i = 0; i < 300 && probe::oversleep(video()) / 1000 < 20'000'000; i++)
+		probe::throttle(video(), t += attotime(0, 100 * MS));
+	ASSERT_GE(probe::oversleep(video()) / 1000, 20'000'000u);
+	t = steady_throttle(video());
+	const std::uint64_t slept = fake.slept;
+	probe::throttle(video(), t += attotime(0, 20 * MS));
+	EXPECT_EQ(fake.slept, slept);
+	EXPECT_GE(late_ns(video()), -1.0);
+	EXPECT_LT(late_ns(video()), 1'001.0);
+}
+
+// The speed: the first measurement only sets its base, a window of exactly
+// 1/4 s measures nothing, and the first three periods after a start or a
+// fast-forward stay out of the average.
+TEST_F(VideoManager, SpeedMeasurementBaseWindowAndAverage)
+{
+	start();
+	video_manager &v = video();
+	ASSERT_EQ(probe::speed_ticks(v), 0u) << "no frame has been measured yet";
+	const attotime t0(5, 0);
+	probe::measure(v, t0);
+	EXPECT_EQ(probe::speed_emu_time(v), t0);
+	EXPECT_NE(probe::speed_ticks(v), 0u);
+	EXPECT_EQ(v.speed_ratio(), 1.0);
+	EXPECT_EQ(probe::valid_periods(v), 0u);
+
+	// exactly 1/4 s: no measurement, the base stays
+	const std::uint64_t base_ticks = probe::speed_ticks(v);
+	fake.now += 500'000'000;
+	probe::measure(v, t0 + attotime(0, 250 * MS));
+	EXPECT_EQ(probe::speed_ticks(v), base_ticks);
+	EXPECT_EQ(probe::speed_emu_time(v), t0);
+	EXPECT_EQ(v.speed_ratio(), 1.0);
+
+	// one attosecond more: 1/4 s over about half a second
+	attotime t = t0 + attotime(0, 250 * MS + 1);
+	probe::measure(v, t);
+	EXPECT_NEAR(v.speed_ratio(), 0.5, 0.001);
+	EXPECT_EQ(probe::speed_emu_time(v), t);
+	EXPECT_EQ(probe::valid_periods(v), 1u);
+
+	// periods of 0.3 s emulated over 0.6 s real: the fourth and later count
+	const std::uint64_t real_period = 600'000'000;
+	const attotime emu_period(0, 300 * MS);
+	const auto period = [&] {
+		fake.now += real_period - fake.per_read;
+		probe::measure(v, t += emu_period);
+	};
+	period();
+	period();
+	EXPECT_EQ(probe::valid_periods(v), 3u);
+	EXPECT_EQ(probe::total_emu_time(v), attotime::zero);
+	EXPECT_EQ(probe::total_real_ticks(v), 0u);
+	period();
+	EXPECT_EQ(probe::total_emu_time(v), emu_period);
+	EXPECT_EQ(probe::total_real_seconds(v), 0u);
+	EXPECT_EQ(probe::total_real_ticks(v), real_period);
+	period();
+	EXPECT_EQ(probe::total_emu_time(v), emu_period * 2);
+	EXPECT_EQ(probe::total_real_seconds(v), 1u);
+	EXPECT_EQ(probe::total_real_ticks(v), 2 * real_period - 1'000'000'000);
+	EXPECT_NEAR(v.speed_ratio(), 0.5, 0.001);
+
+	// a fast-forwarded period restarts the count
+	v.set_fast_forward(true);
+	period();
+	EXPECT_EQ(probe::valid_periods(v), 0u);
+	v.set_fast_forward(false);
+	for (int i = 0; i < 3; i++)
+		period();
+	EXPECT_EQ(probe::total_emu_time(v), emu_period * 2);
+	period();
+	EXPECT_EQ(probe::total_emu_time(v), emu_period * 3);
 }
