@@ -9,11 +9,16 @@
 //   cdimono1_demo --callgrind N [spin]
 // runs N frames after the warm-up with every frame inside
 // cdi_callgrind_collected_frame, for tools/cdi-callgrind.
+//   cdimono1_demo --hash N [spin]
+// prints a checksum of the screen and sound of N frames after the warm-up,
+// so that speed work can show it changed neither.
 #include "cdi_rig.h"
 
 #include "demo_content.h"
 #include "devices/imagedev/cdromimg.h"
 #include "emu/schedule.h"
+#include "emu/screen.h"
+#include "emu/sound.h"
 #include "testhost.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,9 +140,41 @@ extern "C" __attribute__((noinline)) void cdi_callgrind_collected_frame(cdirig::
 	rig->run_for(FRAME);
 }
 
+namespace {
+
+// FNV-1a over the shown screen and the last sound update after each frame
+int hash_frames(cdirig::rig &rig, int frames)
+{
+	std::uint64_t h = 0xcbf29ce484222325ull;
+	const auto add = [&h] (const void *data, std::size_t size) {
+		const auto *p = static_cast<const std::uint8_t *>(data);
+		for (std::size_t i = 0; i < size; ++i)
+			h = (h ^ p[i]) * 0x100000001b3ull;
+	};
+	screen_device &screen = rig.device<screen_device>("screen");
+	std::vector<std::uint32_t> pixels;
+	std::vector<std::int16_t> samples;
+	for (int i = 0; i < frames; ++i)
+	{
+		rig.run_for(FRAME);
+		const bitmap_t &drawn = screen.drawing_bitmap();
+		pixels.assign(std::size_t(drawn.width()) * std::size_t(drawn.height()), 0);
+		screen.pixels(pixels.data());
+		add(pixels.data(), pixels.size() * sizeof(pixels[0]));
+		sound_manager &sound = rig.machine().sound();
+		samples.resize(std::size_t(sound.samples_this_update()) * 2 + 2);
+		sound.samples(samples.data());
+		add(samples.data(), std::size_t(sound.samples_this_update()) * 2 * sizeof(samples[0]));
+	}
+	std::printf("frames %d, hash %016llx\n", frames, static_cast<unsigned long long>(h));
+	return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-	if (argc >= 3 && std::strcmp(argv[1], "--callgrind") == 0)
+	if (argc >= 3 && (std::strcmp(argv[1], "--callgrind") == 0 || std::strcmp(argv[1], "--hash") == 0))
 	{
 		const int frames = std::atoi(argv[2]);
 		demo_run run(argc >= 4 && std::strcmp(argv[3], "spin") == 0);
@@ -145,6 +183,8 @@ int main(int argc, char **argv)
 			std::fprintf(stderr, "%s\n", run.error.c_str());
 			return 1;
 		}
+		if (argv[1][2] == 'h')
+			return hash_frames(*run.rig, frames);
 		for (int i = 0; i < frames; ++i)
 			cdi_callgrind_collected_frame(run.rig.get());
 		std::printf("frames %d\n", frames);

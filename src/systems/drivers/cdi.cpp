@@ -16,6 +16,7 @@
 #include "emu/speaker.h"
 #include "devices/machine/timekpr.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern const internal_layout layout_cdi;
@@ -195,13 +196,19 @@ void cdi_state::dvc_mpeg_ram_w(offs_t offset, std::uint16_t data, std::uint16_t 
 		raise_bus_error(0xe80000 + offset * 2, false);
 }
 
-std::uint32_t cdi_state::dvc_video_r(int x, int y)
+void cdi_state::dvc_video_line(int y, int width, std::uint32_t *pixels)
 {
-	if (!m_dvc || !m_dvc->window_covers(x / 2, y))
-		return 0;
-	std::uint32_t colour = 0x101010;
-	m_dvc->get_pixel(x / 2, y, colour);
-	return 0xff000000 | colour;
+	width = std::clamp(width, 0, int(mcd212_device::MAX_WIDTH));
+	if (!m_dvc)
+	{
+		std::fill_n(pixels, width, 0);
+		return;
+	}
+	// a cartridge pixel is two columns wide
+	std::uint32_t half[mcd212_device::MAX_WIDTH / 2];
+	m_dvc->shown_line(y, (width + 1) / 2, half);
+	for (int x = 0; x < width; x++)
+		pixels[x] = half[x / 2];
 }
 
 //-------------------------------------------------
@@ -434,7 +441,7 @@ void cdi_state::cdimono1_dvc(machine_config &config, bool ntsc, scc68070_device 
 	dvc.add_route(0, ":lspeaker", 1.0);
 	dvc.add_route(1, ":rspeaker", 1.0);
 
-	mcd212.set_external_video_callback(":", &cdi_state::dvc_video_r, "cdi_state::dvc_video_r");
+	mcd212.set_external_video_callback(":", &cdi_state::dvc_video_line, "cdi_state::dvc_video_line");
 }
 
 void cdi_state::cdimono1(machine_config &config)

@@ -60,6 +60,9 @@ public:
 	// external video: x in cartridge pixels, y the display line
 	bool window_covers(int x, int y) const;
 	bool get_pixel(int x, int y, std::uint32_t &pixel) const;
+	// columns 0..count-1 of line y at once: 0 outside the window, else bits
+	// 24-31 set over the pixel, or over 0x101010 where the picture has none
+	void shown_line(int y, int count, std::uint32_t *out) const;
 	bool video_enabled() const noexcept { return m_shown_enabled; }
 
 	void vblank_update(screen_device &screen, bool state);

@@ -292,6 +292,25 @@ bool cdidvc_device::window_covers(int x, int y) const
 	return dx >= 0 && dx < m_shown_window_w && dy >= 0 && dy < m_shown_window_h;
 }
 
+void cdidvc_device::shown_line(int y, int count, std::uint32_t *out) const
+{
+	std::fill_n(out, count, 0);
+	if (!m_shown_window_active)
+		return;
+	const int dy = y - m_shown_display_y;
+	if (dy < 0 || dy >= m_shown_window_h)
+		return;
+	// the columns window_covers accepts
+	const int first = std::max(0, int(m_shown_display_x));
+	const int end = std::min(count, int(m_shown_display_x) + int(m_shown_window_w));
+	for (int x = first; x < end; x++)
+	{
+		std::uint32_t colour = 0x101010;
+		get_pixel(x, y, colour);
+		out[x] = 0xff000000 | colour;
+	}
+}
+
 bool cdidvc_device::get_pixel(int x, int y, std::uint32_t &pixel) const
 {
 	if (!m_shown_enabled || !m_shown_valid || m_shown_picture.empty())

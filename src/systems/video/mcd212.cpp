@@ -189,13 +189,6 @@ template int mcd212_device::ram_dtack_cycle_count<1>() const;
 //  instruction lists
 //**************************************************************************
 
-std::uint8_t mcd212_device::plane_byte(int channel, std::uint32_t address) const noexcept
-{
-	address &= PLANE_MASK;
-	const std::uint16_t word = m_planes[channel][address >> 1];
-	return (address & 1) ? std::uint8_t(word) : std::uint8_t(word >> 8);
-}
-
 std::uint32_t mcd212_device::read_instruction(int channel, std::uint32_t address) const noexcept
 {
 	// lists wrap within their plane

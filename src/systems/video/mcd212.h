@@ -22,8 +22,10 @@ class screen_device;
 class mcd212_device : public device_t, public device_video_interface
 {
 public:
-	// column, display line; bits 24-31 non-zero when a pixel is present, bits 0-23 its colour
-	using external_video_delegate = emu::device_delegate<std::uint32_t (int, int)>;
+	// display line, width, the line's pixels: bits 24-31 non-zero when a pixel
+	// is present, bits 0-23 its colour (a line per call: a call per pixel cost
+	// more than the mixing)
+	using external_video_delegate = emu::device_delegate<void (int, int, std::uint32_t *)>;
 
 	static constexpr int MAX_WIDTH = 768;
 	static constexpr std::uint32_t PLANE_BYTES = 0x80000;
@@ -112,7 +114,13 @@ private:
 	template <int Channel> void set_display_parameters(std::uint32_t value);
 	template <int Channel> void raise_list_interrupt();
 	std::uint32_t read_instruction(int channel, std::uint32_t address) const noexcept;
-	std::uint8_t plane_byte(int channel, std::uint32_t address) const noexcept;
+	// inline: the line decoder reads every byte through it
+	std::uint8_t plane_byte(int channel, std::uint32_t address) const noexcept
+	{
+		address &= PLANE_MASK;
+		const std::uint16_t word = m_planes[channel][address >> 1];
+		return (address & 1) ? std::uint8_t(word) : std::uint8_t(word >> 8);
+	}
 	void update_matte_arrays();
 	void update_blink();
 	void switch_standard(int height);
@@ -125,7 +133,6 @@ private:
 			const bool *transparent1, std::uint32_t *out);
 	void draw_cursor(std::uint32_t *row);
 	void update_ext_video_line();
-	std::uint32_t get_backdrop_plane(int x) const noexcept;
 	void build_tables();
 
 	devcb_write_line m_int_callback;
@@ -176,8 +183,8 @@ private:
 	// external video of the line being drawn
 	int m_display_line = 0;
 	bool m_ext_active = false;
+	// as the callback gives them: bits 24-31 set where a pixel is present
 	std::uint32_t m_ext_pixels[MAX_WIDTH] = {};
-	bool m_ext_present[MAX_WIDTH] = {};
 
 	// DYUV tables
 	std::uint8_t m_clamp_table[768] = {};

@@ -54,20 +54,46 @@ struct transparency_rule
 	std::uint32_t key_value;
 	const std::uint8_t *matte; // flags the matte modes follow
 	bool ext_active;
-	const bool *ext_present;
+	const std::uint32_t *ext; // the external video line: bits 24-31 set where it has a pixel
 
+	bool matte_mode() const noexcept { return mode >= 3 && mode <= 6; }
 	bool matte_rule(int x) const noexcept
 	{
-		if (mode < 3 || mode > 6)
+		if (!matte_mode())
 			return false;
 		const bool f = (matte[x] != 0) == !invert;
-		return ext_active ? (f && ext_present[x]) : f;
+		return ext_active ? (f && (ext[x] >> 24) != 0) : f;
 	}
-	bool operator()(int x, std::uint32_t color) const noexcept
+	bool key_rule(std::uint32_t color) const noexcept { return ((color & key_mask) == key_value) == !invert; }
+
+	// the flags of a whole line, each loop free of the rule's own choices
+	void flags(const std::uint32_t *colors, bool *transparent, int width) const noexcept
 	{
-		if (key && (((color & key_mask) == key_value) == !invert))
-			return true;
-		return matte_rule(x);
+		const bool want = !invert;
+		if (key && matte_mode())
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = key_rule(colors[x]) || matte_rule(x);
+		}
+		else if (key)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = key_rule(colors[x]);
+		}
+		else if (matte_mode() && ext_active)
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = ((matte[x] != 0) == want) && (ext[x] >> 24) != 0;
+		}
+		else if (matte_mode())
+		{
+			for (int x = 0; x < width; x++)
+				transparent[x] = (matte[x] != 0) == want;
+		}
+		else
+		{
+			std::fill_n(transparent, width, false);
+		}
 	}
 };
 
@@ -98,13 +124,6 @@ void mcd212_device::build_tables()
 			m_weighted[w][c] = std::uint8_t(std::min(255, (std::max(c - 16, 0) * w) >> 6));
 }
 
-std::uint32_t mcd212_device::get_backdrop_plane(int x) const noexcept
-{
-	if (m_image_coding_method & ICM_EXTERNAL_VIDEO)
-		return (m_ext_active && m_ext_present[x]) ? m_ext_pixels[x] : 0x101010;
-	return s_4bpp_color[m_backdrop_color & 15];
-}
-
 void mcd212_device::update_ext_video_line()
 {
 	if (!(m_image_coding_method & ICM_EXTERNAL_VIDEO))
@@ -115,13 +134,7 @@ void mcd212_device::update_ext_video_line()
 	m_ext_active = bool(m_external_video_cb);
 	if (!m_ext_active)
 		return;
-	const int width = get_screen_width();
-	for (int x = 0; x < width; x++)
-	{
-		const std::uint32_t r = m_external_video_cb(x, m_display_line);
-		m_ext_present[x] = (r >> 24) != 0;
-		m_ext_pixels[x] = r & 0xffffff;
-	}
+	m_external_video_cb(m_display_line, get_screen_width(), m_ext_pixels);
 }
 
 template <int Plane>
@@ -149,13 +162,13 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	rule.key_value = m_transparent_color[Plane] & rule.key_mask;
 	rule.matte = m_matte_flag[(rule.mode & 1) ? 0 : 1];
 	rule.ext_active = m_ext_active;
-	rule.ext_present = m_ext_present;
+	rule.ext = m_ext_pixels;
 
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
 		std::fill_n(colors, width, BLACK);
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule.matte_rule(x);
+		rule.key = false;
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -190,10 +203,19 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			const std::uint8_t vm = std::uint8_t((v1 >> 1) + (vn >> 1) + (v1 & vn & 1));
 			const std::uint32_t c1 = rgb_of(y1, u1, v1);
 			const std::uint32_t c2 = rgb_of(y2, um, vm);
-			const std::uint32_t four[4] = { c1, c1, c2, c2 };
-			const int end = std::min(p + 4, width);
-			for (int x = p; x < end; x++)
-				colors[x] = four[x - p];
+			if (p + 4 <= width)
+			{
+				colors[p] = c1;
+				colors[p + 1] = c1;
+				colors[p + 2] = c2;
+				colors[p + 3] = c2;
+			}
+			else
+			{
+				const std::uint32_t four[4] = { c1, c1, c2, c2 };
+				for (int x = p; x < width; x++)
+					colors[x] = four[x - p];
+			}
 			y = y2;
 			u = u1;
 			v = v1;
@@ -202,15 +224,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 		m_vsr_pointer[Plane] = a & 0x3fffff;
 		// no colour key for DYUV: the matte modes alone
-		if (rule.mode >= 3 && rule.mode <= 6)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = rule.matte_rule(x);
-		}
-		else
-		{
-			std::fill_n(transparent, width, false);
-		}
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -218,6 +232,35 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const int mosaic_span = 4 << ((m_ddr[Plane] >> 10) & 3);
 	const std::uint32_t k = (file_type == FILE_RUN_LENGTH) ? 7 : 15;
 	const std::uint32_t bank = (Plane == 0 && coding == CODING_CLUT7_BIT7 && (m_image_coding_method & ICM_CLUT4_BIT7)) ? 128 : 0;
+	// the colour key decided per span, as the colours are written
+	const bool span_key = rule.key && !rule.matte_mode();
+
+	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
+	{
+		// a bitmap of one colour index per byte, each two columns wide: the
+		// switch below reduced to a base and a mask
+		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
+		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
+		const std::uint32_t *const clut = m_clut + base;
+		for (; p + 1 < width; p += 2)
+		{
+			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
+			colors[p] = c;
+			colors[p + 1] = c;
+			if (span_key)
+				transparent[p] = transparent[p + 1] = rule.key_rule(c);
+		}
+		if (p < width)
+		{
+			colors[p] = clut[plane_byte(Plane, a++) & mask];
+			transparent[p] = rule.key_rule(colors[p]);
+		}
+		m_vsr_pointer[Plane] = a & 0x3fffff;
+		if (!span_key)
+			rule.flags(colors, transparent, width);
+		return;
+	}
+
 	while (p < width)
 	{
 		const std::uint8_t b = plane_byte(Plane, a);
@@ -278,7 +321,13 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 
 		const int end = std::min(p + span, width);
-		if (pc == qc)
+		if (end == p + 2)
+		{
+			// the common pair, without a fill's set-up
+			colors[p] = pc;
+			colors[p + 1] = qc;
+		}
+		else if (pc == qc)
 		{
 			std::fill(colors + p, colors + end, pc);
 		}
@@ -289,27 +338,21 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 		if (rule.rgb_bit)
 			std::fill(transparent + p, transparent + end, pbit == !rule.invert);
+		else if (span_key)
+		{
+			if (pc == qc)
+				std::fill(transparent + p, transparent + end, rule.key_rule(pc));
+			else
+				for (int x = p; x < end; x++)
+					transparent[x] = rule.key_rule(colors[x]);
+		}
 		p += span;
 	}
 	m_vsr_pointer[Plane] = a & 0x3fffff;
 
-	// the flags in a pass of their own: most modes need no colour
-	if (rule.rgb_bit)
-		return;
-	if (rule.key)
-	{
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule(x, colors[x]);
-	}
-	else if (rule.mode >= 3 && rule.mode <= 6)
-	{
-		for (int x = 0; x < width; x++)
-			transparent[x] = rule.matte_rule(x);
-	}
-	else
-	{
-		std::fill_n(transparent, width, false);
-	}
+	// the other modes' flags in a pass of their own: they need no colour
+	if (!rule.rgb_bit && !span_key)
+		rule.flags(colors, transparent, width);
 }
 
 template <bool Mosaic0, bool Mosaic1, bool Front0>
@@ -326,6 +369,46 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	const bool mixing_off = (m_transparency_control & TC_MIXING_OFF) != 0;
 	const std::uint8_t *const w0 = m_weight_factor[0];
 	const std::uint8_t *const w1 = m_weight_factor[1];
+	// members read once: the stores to the row could alias them
+	const bool ext_backdrop = (m_image_coding_method & ICM_EXTERNAL_VIDEO) != 0;
+	const bool ext_active = m_ext_active;
+	const std::uint32_t backdrop = s_4bpp_color[m_backdrop_color & 15];
+	const std::uint32_t *const ext = m_ext_pixels;
+	// the backdrop, or the external video where it has a pixel
+	const auto behind = [&] (int x) {
+		return !ext_backdrop ? backdrop : (ext_active && (ext[x] >> 24) != 0) ? (ext[x] & 0xffffff) : 0x101010;
+	};
+	// neighbouring pixels mostly repeat: the last mix is kept
+	std::uint32_t last_a = 0, last_b = 0, last_w = ~0u, last_out = 0;
+
+	if (mixing_off)
+	{
+		// one plane shows, the front one where it is opaque: the other's
+		// component weighs 0, and one weighted component never passes 239
+		std::uint32_t last_key = ~0u; // no weight reaches the top bits
+		for (int x = 0; x < width; x++)
+		{
+			const bool ta = transparent0[x];
+			const bool tb = transparent1[x];
+			if (ta && tb)
+			{
+				out[x] = behind(x);
+				continue;
+			}
+			const bool use_b = Front0 ? ta : !tb;
+			const std::uint32_t c = use_b ? colors1[(Mosaic1 && d1) ? x - (x % d1) : x] : colors0[(Mosaic0 && d0) ? x - (x % d0) : x];
+			const std::uint32_t w = (use_b ? w1[x] : w0[x]) & 0x3fu;
+			const std::uint32_t key = (c & 0xffffff) | (w << 24);
+			if (key != last_key)
+			{
+				const std::uint8_t *const wt = m_weighted[w];
+				last_key = key;
+				last_out = 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
+			}
+			out[x] = last_out;
+		}
+		return;
+	}
 
 	for (int x = 0; x < width; x++)
 	{
@@ -333,27 +416,30 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		const bool tb = transparent1[x];
 		if (ta && tb)
 		{
-			out[x] = get_backdrop_plane(x);
+			out[x] = behind(x);
 			continue;
 		}
 		// a hold factor of 0 holds nothing
 		const int xa = (Mosaic0 && d0) ? x - (x % d0) : x;
 		const int xb = (Mosaic1 && d1) ? x - (x % d1) : x;
-		std::uint32_t ca = ta ? 0 : colors0[xa];
-		std::uint32_t cb = tb ? 0 : colors1[xb];
-		if (mixing_off)
+		const std::uint32_t ca = ta ? 0 : colors0[xa];
+		const std::uint32_t cb = tb ? 0 : colors1[xb];
+		const std::uint32_t w = (w0[x] & 0x3fu) | ((w1[x] & 0x3fu) << 8);
+		if (ca == last_a && cb == last_b && w == last_w)
 		{
-			if (Front0 && !ta)
-				cb = 0;
-			else if (!Front0 && !tb)
-				ca = 0;
+			out[x] = last_out;
+			continue;
 		}
-		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3f];
-		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3f];
+		const std::uint8_t *const wa = m_weighted[w & 0x3f];
+		const std::uint8_t *const wb = m_weighted[w >> 8];
 		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
 		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
 		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
-		out[x] = 0xff000000 | (r << 16) | (g << 8) | bl;
+		last_a = ca;
+		last_b = cb;
+		last_w = w;
+		last_out = 0xff000000 | (r << 16) | (g << 8) | bl;
+		out[x] = last_out;
 	}
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -138,8 +140,13 @@ TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
 	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
 	ASSERT_TRUE(r.start());
 	// the cartridge shows nothing after reset
-	EXPECT_EQ(0u, r.state().dvc_video_r(767, 0));
-	EXPECT_EQ(0u, r.state().dvc_video_r(0, 100));
+	std::uint32_t line[768];
+	for (int y : { 0, 100 })
+	{
+		std::fill_n(line, 768, 0xdeadbeef);
+		r.state().dvc_video_line(y, 768, line);
+		EXPECT_EQ(std::vector<std::uint32_t>(768, 0), std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
+	}
 }
 
 // Level 4: the request sequences against owner, IN4 and the vector.

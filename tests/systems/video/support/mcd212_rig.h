@@ -26,7 +26,11 @@ public:
 	vdsc_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
 	void int_line(int state);
-	std::uint32_t external_video(int x, int y) { return ext ? ext(x, y) : 0; }
+	void external_video(int y, int width, std::uint32_t *pixels)
+	{
+		for (int x = 0; x < width; x++)
+			pixels[x] = ext ? ext(x, y) : 0;
+	}
 
 	memory_share_creator<std::uint16_t> plane0;
 	memory_share_creator<std::uint16_t> plane1;
