@@ -176,6 +176,18 @@ void vorn_ui_manager::popup_time_string(int seconds, std::string message)
 	m_popup_text_end = std::uint64_t(std::int64_t(osd_ticks()) + std::int64_t(seconds) * std::int64_t(osd_ticks_per_second()));
 }
 
+void vorn_ui_manager::initialize(running_machine &machine)
+{
+	// without this the video manager keeps its default and throttles even
+	// when the host paces the frames itself ("-nothrottle")
+	const bool throttle = machine.options().bool_value("throttle");
+	if (machine.has_video())
+		machine.video().set_throttled(throttle);
+	m_unthrottle_mute = m_ui_options.bool_value("unthrottle_mute");
+	if (!throttle && m_unthrottle_mute && machine.has_sound())
+		machine.sound().mute(true, sound_manager::MUTE_REASON_UI);
+}
+
 void vorn_ui_manager::display_startup_screens(bool first_time)
 {
 	// the warnings (step 1) need the machine information and the missing

@@ -68,6 +68,10 @@ public:
 
 	void init();
 	void exit();
+	// per-machine set-up once its devices run: the throttle state from the
+	// options, and the mute that goes with running unthrottled
+	void initialize(running_machine &machine) override;
+	bool unthrottle_mute() const noexcept { return m_unthrottle_mute; }
 	// the start-up steps once the machine's devices run: each draws a frame
 	// and leaves the in-game handler in place
 	void display_startup_screens(bool first_time) override;

@@ -8,6 +8,7 @@
 #include "emu/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/font.h"
+#include "emu/sound.h"
 #include "emu/system_list.h"
 #include "emu/video.h"
 #include "util/xml.h"
@@ -470,4 +471,33 @@ TEST(UiSettings, WarningsSection)
 	ui.config_load(config_type::SYSTEM, config_level::SYSTEM, nullptr);
 	EXPECT_EQ(-1, ui.last_launch_time());
 	EXPECT_TRUE(ui.imperfect_features().empty());
+}
+
+TEST(UiStart, ThrottleAndUnthrottledMuteFollowTheOptions)
+{
+	struct throttle_case
+	{
+		const char *throttle;
+		const char *mute;
+		bool throttled;
+		std::uint8_t muted;
+	};
+	const throttle_case cases[] = {
+		{ "1", "0", true, 0 },
+		{ "1", "1", true, 0 },
+		{ "0", "0", false, 0 },
+		{ "0", "1", false, sound_manager::MUTE_REASON_UI },
+	};
+	for (const throttle_case &t : cases)
+	{
+		ui_rig r(0, [&t] (emu_options &o) { o.set_value("throttle", t.throttle); });
+		auto &ui = r.make_init();
+		running_machine &m = *r.machine.machine;
+		m.video().set_throttled(!t.throttled);
+		ui.options().set_value("unthrottle_mute", t.mute, emu_options::PRIORITY_CMDLINE);
+		ui.initialize(m);
+		EXPECT_EQ(t.throttled, m.video().throttled()) << t.throttle << t.mute;
+		EXPECT_EQ(t.muted, m.sound().muted() & sound_manager::MUTE_REASON_UI) << t.throttle << t.mute;
+		EXPECT_EQ(std::string_view(t.mute) == "1", ui.unthrottle_mute());
+	}
 }
