@@ -706,6 +706,19 @@ core_options::entry::shared_ptr slot_option::setup_option_entry(const char *name
 	return entry;
 }
 
+::slot_option &emu_options::slot_option(std::string_view name)
+{
+	return const_cast<::slot_option &>(std::as_const(*this).slot_option(name));
+}
+
+const ::slot_option &emu_options::slot_option(std::string_view name) const
+{
+	const auto found = m_slot_options.find(name);
+	if (found == m_slot_options.end())
+		throw emu_fatalerror("No slot option for slot '%s'", std::string(name));
+	return found->second;
+}
+
 ::image_option &emu_options::image_option(std::string_view device_name)
 {
 	return const_cast<::image_option &>(std::as_const(*this).image_option(device_name));

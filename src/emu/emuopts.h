@@ -142,8 +142,9 @@ public:
 	std::string get_default_card_software(device_slot_interface &slot);
 
 	// slot options by slot name (the slot's full tag without its colon)
-	::slot_option &slot_option(std::string_view name) { return *find_slot_option(name); }
-	const ::slot_option &slot_option(std::string_view name) const { return *find_slot_option(name); }
+	// an unknown name is a fatal error rather than a null reference
+	::slot_option &slot_option(std::string_view name);
+	const ::slot_option &slot_option(std::string_view name) const;
 	::slot_option *find_slot_option(std::string_view name)
 	{
 		const auto found = m_slot_options.find(name);

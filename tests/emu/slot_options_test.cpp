@@ -175,6 +175,16 @@ TEST(SlotOptions, ImageDevicesGetEntriesUnderTheirNames)
 		EXPECT_STREQ("No image option for device 'cdrom'", err.what());
 	}
 	EXPECT_EQ(nullptr, o.find_image_option("cdrom"));
+	// the same holds for slots: no null reference for an unknown name
+	try
+	{
+		o.slot_option("exp");
+		ADD_FAILURE() << "no error";
+	}
+	catch (const emu_fatalerror &err)
+	{
+		EXPECT_STREQ("No slot option for slot 'exp'", err.what());
+	}
 
 	// machines built by hand add theirs; adding again keeps the value
 	o.add_image_option("cdrom").specify("hand.chd");
