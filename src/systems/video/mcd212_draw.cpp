@@ -242,6 +242,25 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
 		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
 		const std::uint32_t *const clut = m_clut + base;
+		const std::uint16_t *const plane = m_planes[Plane];
+		const auto four_columns = [&] (std::uint32_t ca, std::uint32_t cb) {
+			colors[p] = colors[p + 1] = ca;
+			colors[p + 2] = colors[p + 3] = cb;
+			if (span_key)
+			{
+				transparent[p] = transparent[p + 1] = rule.key_rule(ca);
+				transparent[p + 2] = transparent[p + 3] = rule.key_rule(cb);
+			}
+		};
+		// whole words from an even address: two bytes, four columns
+		if (!(a & 1))
+		{
+			for (; p + 3 < width; p += 4, a += 2)
+			{
+				const std::uint16_t word = plane[(a & PLANE_MASK) >> 1];
+				four_columns(clut[(word >> 8) & mask], clut[word & mask]);
+			}
+		}
 		for (; p + 1 < width; p += 2)
 		{
 			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
