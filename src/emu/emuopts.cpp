@@ -13,6 +13,7 @@
 #include "util/strformat.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -703,6 +704,19 @@ core_options::entry::shared_ptr slot_option::setup_option_entry(const char *name
 	auto entry = std::make_shared<slot_option_entry>(name, *this);
 	m_entry = entry;
 	return entry;
+}
+
+::image_option &emu_options::image_option(std::string_view device_name)
+{
+	return const_cast<::image_option &>(std::as_const(*this).image_option(device_name));
+}
+
+const ::image_option &emu_options::image_option(std::string_view device_name) const
+{
+	const ::image_option *const option = find_image_option(device_name);
+	if (!option)
+		throw emu_fatalerror("No image option for device '%s'", std::string(device_name));
+	return *option;
 }
 
 image_option::image_option(emu_options &host, std::string canonical_instance_name) :

@@ -174,18 +174,21 @@ public:
 	void set_value(std::string_view name, const char *value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
 	void set_int_value(std::string_view name, int value) { core_options::set_value(name, value, PRIORITY_CMDLINE); }
 
-	// the image option of a device by its instance name; machines built by
-	// hand get one on first use
-	::image_option &image_option(std::string_view device_name)
-	{
-		const auto found = m_image_options.find(device_name);
-		return (found != m_image_options.end()) ? found->second
-				: m_image_options.try_emplace(std::string(device_name), *this, std::string(device_name)).first->second;
-	}
+	// the image option of a device by its instance name, which must exist
+	// (emu_fatalerror otherwise); callers that are not sure use the finder
+	::image_option &image_option(std::string_view device_name);
+	const ::image_option &image_option(std::string_view device_name) const;
 	const ::image_option *find_image_option(std::string_view device_name) const
 	{
 		const auto found = m_image_options.find(device_name);
 		return (found != m_image_options.end()) ? &found->second : nullptr;
+	}
+	// an image option without a device behind it, for machines built by
+	// hand; an existing one stays as it is
+	::image_option &add_image_option(std::string device_name)
+	{
+		std::string canonical = device_name;
+		return m_image_options.try_emplace(std::move(device_name), *this, std::move(canonical)).first->second;
 	}
 
 protected:

@@ -274,6 +274,12 @@ ioport_field &ioport_field::set_dynamic_write(const ioport_field_write_delegate 
 	return *this;
 }
 
+ioport_field &ioport_field::set_crossmapper(const ioport_field_crossmap_delegate &delegate)
+{
+	m_crossmap = std::make_unique<ioport_field_crossmap_delegate>(delegate);
+	return *this;
+}
+
 device_t *ioport_field::device() const noexcept
 {
 	return m_port->device();
@@ -375,6 +381,8 @@ void ioport_field::init_live_state(analog_field *analog)
 		m_read->resolve();
 	if (m_write)
 		m_write->resolve();
+	if (m_crossmap)
+		m_crossmap->resolve();
 
 	m_live = std::make_unique<ioport_field_live>(*this, analog);
 
@@ -760,6 +768,12 @@ ioport_configurer &ioport_configurer::field_set_dynamic_read(const ioport_field_
 ioport_configurer &ioport_configurer::field_set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param)
 {
 	current_field_or_fail("field_set_dynamic_write").set_dynamic_write(delegate, param);
+	return *this;
+}
+
+ioport_configurer &ioport_configurer::field_set_crossmapper(const ioport_field_crossmap_delegate &delegate)
+{
+	current_field_or_fail("field_set_crossmapper").set_crossmapper(delegate);
 	return *this;
 }
 

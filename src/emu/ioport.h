@@ -40,9 +40,10 @@ using ioport_value = port_value_t;
 // Callbacks of a field, bound to a device when the live state is made (the
 // macros that build them need emu/device_delegate.h): one supplies the
 // field's bits, the other hears of changes with (field, parameter, old
-// value, new value).
+// value, new value); the crosshair mapper remaps an aiming position.
 using ioport_field_read_delegate = emu::device_delegate<port_value_t ()>;
 using ioport_field_write_delegate = emu::device_delegate<void (ioport_field &, std::uint32_t, port_value_t, port_value_t)>;
+using ioport_field_crossmap_delegate = emu::device_delegate<float (float)>;
 
 // Input-port default overrides a slot option attaches to a card device: rows
 // of port tag (relative to the device), mask and default value, ended by a
@@ -495,6 +496,7 @@ public:
 	// the callbacks, none when unset
 	ioport_field_read_delegate *read_delegate() const noexcept { return m_read.get(); }
 	ioport_field_write_delegate *write_delegate() const noexcept { return m_write.get(); }
+	ioport_field_crossmap_delegate *crosshair_mapper() const noexcept { return m_crossmap.get(); }
 	std::uint32_t write_param() const noexcept { return m_write_param; }
 	bool has_dynamic_read() const noexcept;
 	bool has_dynamic_write() const noexcept;
@@ -538,6 +540,7 @@ public:
 	ioport_field &set_crosshair_value(float value) noexcept { m_crosshair_value = value; return *this; }
 	ioport_field &set_dynamic_read(const ioport_field_read_delegate &delegate);
 	ioport_field &set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
+	ioport_field &set_crossmapper(const ioport_field_crossmap_delegate &delegate);
 	// stores a character in the first free shift slot; false when all four are taken
 	bool add_char(std::initializer_list<char32_t> chars) noexcept;
 
@@ -556,6 +559,7 @@ private:
 	const char *m_name;
 	std::unique_ptr<ioport_field_read_delegate> m_read;
 	std::unique_ptr<ioport_field_write_delegate> m_write;
+	std::unique_ptr<ioport_field_crossmap_delegate> m_crossmap;
 	std::uint32_t m_write_param = 0;
 	port_value_t m_min = 0;
 	port_value_t m_max;
@@ -888,6 +892,7 @@ public:
 	ioport_configurer &field_set_diplocation(const char *location);
 	ioport_configurer &field_set_dynamic_read(const ioport_field_read_delegate &delegate);
 	ioport_configurer &field_set_dynamic_write(const ioport_field_write_delegate &delegate, std::uint32_t param = 0);
+	ioport_configurer &field_set_crossmapper(const ioport_field_crossmap_delegate &delegate);
 
 	ioport_configurer &setting_alloc(port_value_t value, const char *name);
 	ioport_configurer &set_condition(ioport_condition::condition_t condition, const char *tag, port_value_t mask, port_value_t value);
@@ -1077,6 +1082,10 @@ private:
 #define PORT_INVERT configurer.field_set_analog_invert();
 #define PORT_CROSSHAIR(_axis, _scale, _offset, _altaxis) \
 	configurer.field_set_crosshair(CROSSHAIR_AXIS_##_axis, (_scale), (_offset), (_altaxis));
+#define PORT_CROSSHAIR_MAPPER(_class, _member) \
+	configurer.field_set_crossmapper(ioport_field_crossmap_delegate(owner, &_class::_member, #_class "::" #_member));
+#define PORT_CROSSHAIR_MAPPER_MEMBER(_device, _class, _member) \
+	configurer.field_set_crossmapper(ioport_field_crossmap_delegate(owner, _device, &_class::_member, #_class "::" #_member));
 #define PORT_FULL_TURN_COUNT(_count) configurer.field_set_full_turn_count(_count);
 #define PORT_REMAP_TABLE(_table) configurer.field_set_remap_table(_table);
 

@@ -485,5 +485,8 @@ float ioport_field::crosshair_read() const
 		value = -(1.0f - value) * m_crosshair_scale;
 	else
 		value *= m_crosshair_scale;
-	return value + m_crosshair_offset;
+	value += m_crosshair_offset;
+	if (m_crossmap && !m_crossmap->isnull())
+		value = (*m_crossmap)(value);
+	return value;
 }

@@ -9,15 +9,15 @@
 #include "emu/schedule.h"
 #include "emu/system_list.h"
 #include "emu/validity.h"
+#include "emu/video.h"
 #include "frontend/cheat.h"
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/ui.h"
 #include "frontend/ui/utils.h"
-#include "frontend/ui/uimain.h"
-#include "frontend/ui_options.h"
 #include "frontend/vorn_options.h"
 #include "host/host_globals.h"
 #include "host/osd_file.h"
@@ -64,8 +64,7 @@ vorn_machine_manager *vorn_machine_manager::instance(emu_options &options, osd_i
 
 vorn_machine_manager::vorn_machine_manager(emu_options &options, osd_interface &osd) :
 	machine_manager(options, osd),
-	m_plugins(std::make_unique<plugin_options>()),
-	m_ui_options(std::make_unique<ui_options>())
+	m_plugins(std::make_unique<plugin_options>())
 {
 	emulator_info::s_ui_chooser = &show_ui_chooser;
 }
@@ -173,17 +172,20 @@ int vorn_machine_manager::execute()
 
 ui_manager *vorn_machine_manager::create_ui(running_machine &machine)
 {
-	std::unique_ptr<ui_manager> ui = s_ui_factory ? s_ui_factory(machine) : std::make_unique<ui_manager>(machine);
+	std::unique_ptr<vorn_ui_manager> ui = s_ui_factory ? s_ui_factory(machine) : std::make_unique<vorn_ui_manager>(machine);
 	std::swap(m_ui, ui);
 	ui.reset();
+	m_ui->init();
 	machine.add_notifier(MACHINE_NOTIFY_RESET, machine_notify_delegate(&vorn_machine_manager::reset, this));
+	// every frame the video manager draws draws the user interface over it
+	machine.video().set_draw_user_interface(&emulator_info::draw_user_interface);
 	m_ui->set_startup_text("Initializing...", true);
 	return m_ui.get();
 }
 
 void vorn_machine_manager::create_custom(running_machine &machine)
 {
-	auto inifile = std::make_unique<inifile_manager>(*m_ui_options);
+	auto inifile = std::make_unique<inifile_manager>(m_ui->options());
 	std::swap(m_inifile, inifile);
 	inifile.reset();
 
@@ -191,7 +193,7 @@ void vorn_machine_manager::create_custom(running_machine &machine)
 			[] (void *ptr, std::int32_t param) { static_cast<vorn_machine_manager *>(ptr)->autoboot_callback(ptr, param); },
 			"vorn_machine_manager::autoboot_callback", this);
 
-	auto favorite = std::make_unique<favorite_manager>(*m_ui_options);
+	auto favorite = std::make_unique<favorite_manager>(m_ui->options());
 	std::swap(m_favorite, favorite);
 	favorite.reset();
 }
@@ -256,8 +258,10 @@ const char *vorn_machine_manager::next_system_name(bool &pending) const
 
 void emulator_info::draw_user_interface(running_machine &machine)
 {
-	// the user interface draws itself into its container once it can
-	(void)machine;
+	vorn_machine_manager *const manager = vorn_machine_manager::instance();
+	if (!manager || !manager->ui() || &manager->ui()->machine() != &machine || !machine.has_render())
+		return;
+	manager->ui()->update_and_render(machine.render().ui_container());
 }
 
 void emulator_info::periodic_check()

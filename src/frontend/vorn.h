@@ -19,7 +19,7 @@ class emu_timer;
 class favorite_manager;
 class inifile_manager;
 class machine_config;
-class ui_options;
+class vorn_ui_manager;
 struct game_driver;
 
 class vorn_machine_manager : public machine_manager
@@ -39,7 +39,7 @@ public:
 
 	plugin_options &plugins() noexcept { return *m_plugins; }
 	const std::vector<std::string> &plugin_menus() const noexcept { return m_plugin_menus; }
-	ui_manager *ui() const noexcept { return m_ui.get(); }
+	vorn_ui_manager *ui() const noexcept { return m_ui.get(); }
 	cheat_manager *cheat() const noexcept { return m_cheat.get(); }
 	inifile_manager *inifile() const noexcept { return m_inifile.get(); }
 	favorite_manager *favorite() const noexcept { return m_favorite.get(); }
@@ -47,8 +47,6 @@ public:
 	bool first_run() const noexcept { return m_firstrun; }
 	void set_first_run(bool first) noexcept { m_firstrun = first; }
 	const game_driver *new_driver_pending() const noexcept { return m_new_driver_pending; }
-	// the user interface's option set (the ini-file index and favourites use it)
-	ui_options &ui_option_set() noexcept { return *m_ui_options; }
 
 	void schedule_new_driver(const game_driver &driver) noexcept { m_new_driver_pending = &driver; }
 
@@ -66,8 +64,8 @@ public:
 	// the pieces between separators; empty pieces are dropped
 	static std::vector<std::string> split(const std::string &text, char sep);
 
-	// the user interface's companions may be replaced for tests
-	static inline std::function<std::unique_ptr<ui_manager> (running_machine &)> s_ui_factory;
+	// the user interface may be replaced for tests
+	static inline std::function<std::unique_ptr<vorn_ui_manager> (running_machine &)> s_ui_factory;
 
 private:
 	vorn_machine_manager(emu_options &options, osd_interface &osd);
@@ -79,8 +77,7 @@ private:
 	const game_driver *m_new_driver_pending = nullptr;
 	bool m_firstrun = true;
 	emu_timer *m_autoboot_timer = nullptr;
-	std::unique_ptr<ui_options> m_ui_options;
-	std::unique_ptr<ui_manager> m_ui;
+	std::unique_ptr<vorn_ui_manager> m_ui;
 	std::unique_ptr<cheat_manager> m_cheat;
 	std::unique_ptr<inifile_manager> m_inifile;
 	std::unique_ptr<favorite_manager> m_favorite;

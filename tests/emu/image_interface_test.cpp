@@ -576,6 +576,10 @@ struct running_images : image_files
 
 	void run_machine()
 	{
+		// a selected system would have made one for each image device
+		for (device_image_interface &dev : image_interface_enumerator(tree.root()))
+			if (!dev.instance_name().empty())
+				tree.options.add_image_option(dev.instance_name());
 		manager = std::make_unique<mtest::test_manager>(tree.options, osd);
 		machine.emplace(tree.config, *manager);
 		devtest::capture_output out;
@@ -917,7 +921,7 @@ TEST_F(software_images, features_slots_and_filters)
 
 	// the default slot follows the software named in the image option
 	EXPECT_EQ(cd->software_get_default_slot("none"), "");
-	tree.options.image_option("cdrom").specify("cdi:game");
+	tree.options.add_image_option("cdrom").specify("cdi:game");
 	EXPECT_EQ(cd->software_get_default_slot("none"), "dvc");
 	tree.options.image_option("cdrom").specify("plain");
 	EXPECT_EQ(cd->software_get_default_slot("none"), "none");
@@ -965,7 +969,7 @@ TEST_F(software_images, image_manager_extracts_software_names_and_unloads)
 		dev->config_complete();
 	// only options shown in the table take the mounted images
 	for (const char *name : { "cdrom", "cartridge" })
-		tree.options.add_entry(tree.options.image_option(name).setup_option_entry({ name }));
+		tree.options.add_entry(tree.options.add_image_option(name).setup_option_entry({ name }));
 
 	cd->on_start = [](test_image_device &dev) { EXPECT_EQ(dev.load_software("cdi:game"), image_load_result::OK); };
 	// the last device to start finishes the loads, as the system's root device does
@@ -1061,6 +1065,7 @@ TEST_F(running_images, software_loads_while_running_finish_at_once)
 	// a device that resets on load only records the name
 	cart.reset_on_load = true;
 	cart.config_complete();
+	tree.options.add_image_option(cart.instance_name());
 	EXPECT_EQ(cart.load_software("carts:game"), image_load_result::OK);
 	EXPECT_EQ(cart.loads, 1);
 	EXPECT_TRUE(machine->hard_reset_pending());
@@ -1085,7 +1090,7 @@ struct managed_images : running_images
 		tree.options.set_value("cfg_directory", root + "/cfg");
 		cart = &image();
 		cart->config_complete();
-		tree.options.add_entry(tree.options.image_option("cartridge").setup_option_entry({ "cartridge" }));
+		tree.options.add_entry(tree.options.add_image_option("cartridge").setup_option_entry({ "cartridge" }));
 		// the last device to start finishes the loads, as a system's root does
 		cart->on_start = [] (test_image_device &dev) { dev.machine().image().postdevice_init(); };
 	}
@@ -1166,7 +1171,7 @@ TEST_F(managed_images, exit_writes_the_mounted_image_into_the_ini)
 	ASSERT_GE(ini.size(), 3U);
 	EXPECT_EQ(ini.substr(0, 3), "\xEF\xBB\xBF");
 	emu_options reread;
-	reread.add_entry(reread.image_option("cartridge").setup_option_entry({ "cartridge" }));
+	reread.add_entry(reread.add_image_option("cartridge").setup_option_entry({ "cartridge" }));
 	util::core_file::ptr file;
 	ASSERT_FALSE(util::core_file::open(root + "/ini/testroot.ini", OPEN_FLAG_READ, file));
 	reread.parse_ini_file(*file, 100, true, false);

@@ -163,6 +163,23 @@ TEST(SlotOptions, ImageDevicesGetEntriesUnderTheirNames)
 	EXPECT_EQ(nullptr, o.find_image_option("cdrom"));
 	for (const char *name : { "cdrom", "cdrm", "cdrom1", "cdrm1" })
 		EXPECT_FALSE(o.exists(name)) << name;
+
+	// asking for an option of no device is an error and makes none
+	try
+	{
+		o.image_option("cdrom");
+		ADD_FAILURE() << "no error";
+	}
+	catch (const emu_fatalerror &err)
+	{
+		EXPECT_STREQ("No image option for device 'cdrom'", err.what());
+	}
+	EXPECT_EQ(nullptr, o.find_image_option("cdrom"));
+
+	// machines built by hand add theirs; adding again keeps the value
+	o.add_image_option("cdrom").specify("hand.chd");
+	EXPECT_EQ("hand.chd", o.add_image_option("cdrom").value());
+	EXPECT_EQ(o.find_image_option("cdrom"), &o.image_option("cdrom"));
 }
 
 TEST(SlotOptions, ReselectingSwitchingAndClearing)

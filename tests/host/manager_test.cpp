@@ -13,16 +13,16 @@
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
 #include "frontend/ui/selgame.h"
-#include "frontend/ui/uimain.h"
+#include "frontend/ui/ui.h"
 
 #include <memory>
 
 namespace {
 
 // Records what the manager asks of its user interface.
-struct recording_ui : ui_manager
+struct recording_ui : vorn_ui_manager
 {
-	explicit recording_ui(running_machine &machine, std::vector<std::string> &calls) : ui_manager(machine), m_calls(calls) {}
+	explicit recording_ui(running_machine &machine, std::vector<std::string> &calls) : vorn_ui_manager(machine), m_calls(calls) {}
 	void set_startup_text(const char *text, bool force) override { m_calls.push_back(std::string("startup ") + text + (force ? " forced" : "")); }
 	void initialize(running_machine &) override
 	{

@@ -212,8 +212,9 @@ TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
 	auto r = run("can_dupe true\ncontent " + C("disc1.iso") + "\nframes 12\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 1")) << r.text;
-	// announced in the first run call, before its frame
-	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 768x280 max 768x280 aspect 2.7428572 fps 50.000000");
+	// announced in the first run call, before its frame; the aspect is the
+	// standard 4:3 view's, sized by the start-up text's frame
+	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 768x280 max 768x280 aspect 1.3333334 fps 50.000000");
 	ASSERT_NE(av, std::string::npos) << r.text;
 	EXPECT_LT(av, r.position("run 0 "));
 	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 1);
@@ -262,7 +263,7 @@ TEST_F(start_scenarios, NtscRunsAt5994)
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 0")) << r.text;
-	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 768x240 max 768x240 aspect 3.2 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 768x240 max 768x240 aspect 1.3333334 fps 59.94")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 

@@ -7,7 +7,7 @@
 #include "frontend/clifront.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
-#include "frontend/ui/uimain.h"
+#include "frontend/ui/ui.h"
 #include "host/retro_osd.h"
 
 #include <cstring>

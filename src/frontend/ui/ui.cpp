@@ -176,6 +176,27 @@ void vorn_ui_manager::popup_time_string(int seconds, std::string message)
 	m_popup_text_end = std::uint64_t(std::int64_t(osd_ticks()) + std::int64_t(seconds) * std::int64_t(osd_ticks_per_second()));
 }
 
+void vorn_ui_manager::display_startup_screens(bool first_time)
+{
+	// the warnings (step 1) need the machine information and the missing
+	// media (step 2) the file manager; both come with the menus
+	(void)first_time;
+	auto ingame = [this] (render_container &container) { return handler_ingame(container); };
+	set_handler(ui_callback_type::GENERAL, ingame);
+	for (int state = 0; state < 3; ++state)
+	{
+		if (machine().hard_reset_pending() || machine().exit_pending() || ui::menu::stack_has_special_main_menu(*this))
+			break;
+		if (state == 1)
+			m_has_warnings = false;
+		set_handler(ui_callback_type::GENERAL, ingame);
+		if (machine().has_video())
+			machine().video().frame_update(false);
+	}
+	if (ui::menu::stack_has_special_main_menu(*this))
+		show_menu();
+}
+
 std::uint32_t vorn_ui_manager::handler_startup(render_container &container)
 {
 	draw_text_box(container, messagebox_text, ui::text_layout::JUSTIFY_LEFT, 0.5f, 0.5f, m_ui_colors.background_color());

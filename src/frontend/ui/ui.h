@@ -68,6 +68,9 @@ public:
 
 	void init();
 	void exit();
+	// the start-up steps once the machine's devices run: each draws a frame
+	// and leaves the in-game handler in place
+	void display_startup_screens(bool first_time) override;
 
 	// the handler
 	void set_handler(ui_callback_type type, handler_callback &&callback);

@@ -41,6 +41,16 @@ INPUT_PORTS_START( empty_range )
 	PORT_BIT(0xff, 0x10, IPT_PADDLE) PORT_MINMAX(0x10, 0x10) PORT_SENSITIVITY(100)
 INPUT_PORTS_END
 
+// two light guns aiming alike, one with the device's crosshair mapper
+INPUT_PORTS_START( aimed )
+	PORT_START("MAPPED")
+	PORT_BIT(0xff, 0x80, IPT_LIGHTGUN_X) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(100) PORT_CODE(joycode(0, ITEM_ID_RXAXIS))
+	PORT_CROSSHAIR(X, 0.5f, 0.25f, 0.0f) PORT_CROSSHAIR_MAPPER_MEMBER(DEVICE_SELF, port_device, crossmap)
+	PORT_START("PLAIN")
+	PORT_BIT(0xff, 0x80, IPT_LIGHTGUN_X) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(100) PORT_CODE(joycode(0, ITEM_ID_RXAXIS))
+	PORT_CROSSHAIR(X, 0.5f, 0.25f, 0.0f)
+INPUT_PORTS_END
+
 machine_setup slave_setup()
 {
 	machine_setup setup;
@@ -244,4 +254,31 @@ TEST(DigitalJoystick, FourWayRules)
 		EXPECT_EQ(stick.current4way(), r.four);
 		EXPECT_EQ(stick.current(), r.eight);
 	}
+}
+
+// The crosshair position: normalised over the range, scaled, offset, then
+// through the mapper of the port's device when the field has one.
+TEST(AnalogField, CrosshairMapperRemapsTheScaledPosition)
+{
+	machine_setup setup;
+	setup.devices = { { "dev", INPUT_PORTS_NAME(aimed) } };
+	input_machine m(std::move(setup));
+	ASSERT_TRUE(m.start());
+	const ioport_field &mapped = m.field(":dev:MAPPED", 0xff);
+	const ioport_field &plain = m.field(":dev:PLAIN", 0xff);
+	ASSERT_NE(nullptr, mapped.crosshair_mapper());
+	EXPECT_EQ(nullptr, plain.crosshair_mapper());
+
+	m.item(DEVICE_CLASS_JOYSTICK, ITEM_ID_RXAXIS) = 65536;
+	m.frames(2);
+	port_device &dev = m.dev("dev");
+	const int calls = dev.crossmap_calls;
+	EXPECT_FLOAT_EQ(plain.crosshair_read(), 0.75f);
+	EXPECT_FLOAT_EQ(mapped.crosshair_read(), 0.75f * 0.75f);
+	EXPECT_EQ(dev.crossmap_calls, calls + 1);
+
+	m.item(DEVICE_CLASS_JOYSTICK, ITEM_ID_RXAXIS) = -65536;
+	m.frames(2);
+	EXPECT_FLOAT_EQ(plain.crosshair_read(), 0.25f);
+	EXPECT_FLOAT_EQ(mapped.crosshair_read(), 0.0625f);
 }

@@ -41,12 +41,14 @@ public:
 		changes.push_back({ field.specific_name() ? field.specific_name() : "", param, oldval, newval });
 	}
 	port_value_t custom() { ++custom_reads; return custom_value; }
+	float crossmap(float v) { ++crossmap_calls; return v * v; }
 
 	ioport_constructor ports = nullptr;
 	std::function<void (port_device &)> on_start;
 	std::vector<change> changes;
 	port_value_t custom_value = 0;
 	int custom_reads = 0;
+	int crossmap_calls = 0;
 
 protected:
 	ioport_constructor device_input_ports() const override { return ports; }
