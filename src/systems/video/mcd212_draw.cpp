@@ -234,6 +234,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const std::uint32_t bank = (Plane == 0 && coding == CODING_CLUT7_BIT7 && (m_image_coding_method & ICM_CLUT4_BIT7)) ? 128 : 0;
 	// the colour key decided per span, as the colours are written
 	const bool span_key = rule.key && !rule.matte_mode();
+	const bool skip_keyed = span_key && !(m_mosaic_hold[Plane] & MOSAIC_HOLD_ON);
 
 	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
 	{
@@ -340,6 +341,14 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 
 		const int end = std::min(p + span, width);
+		if (skip_keyed && pc == qc && rule.key_rule(pc))
+		{
+			// keyed out: without mosaic hold the mixer reads no colour of a
+			// transparent pixel, so a long transparent run writes flags only
+			std::fill(transparent + p, transparent + end, true);
+			p += span;
+			continue;
+		}
 		if (end == p + 2)
 		{
 			// the common pair, without a fill's set-up
