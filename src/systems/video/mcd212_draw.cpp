@@ -234,6 +234,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const std::uint32_t bank = (Plane == 0 && coding == CODING_CLUT7_BIT7 && (m_image_coding_method & ICM_CLUT4_BIT7)) ? 128 : 0;
 	// the colour key decided per span, as the colours are written
 	const bool span_key = rule.key && !rule.matte_mode();
+	const bool skip_keyed = span_key && !(m_mosaic_hold[Plane] & MOSAIC_HOLD_ON);
 
 	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
 	{
@@ -242,6 +243,25 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
 		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
 		const std::uint32_t *const clut = m_clut + base;
+		const std::uint16_t *const plane = m_planes[Plane];
+		const auto four_columns = [&] (std::uint32_t ca, std::uint32_t cb) {
+			colors[p] = colors[p + 1] = ca;
+			colors[p + 2] = colors[p + 3] = cb;
+			if (span_key)
+			{
+				transparent[p] = transparent[p + 1] = rule.key_rule(ca);
+				transparent[p + 2] = transparent[p + 3] = rule.key_rule(cb);
+			}
+		};
+		// whole words from an even address: two bytes, four columns
+		if (!(a & 1))
+		{
+			for (; p + 3 < width; p += 4, a += 2)
+			{
+				const std::uint16_t word = plane[(a & PLANE_MASK) >> 1];
+				four_columns(clut[(word >> 8) & mask], clut[word & mask]);
+			}
+		}
 		for (; p + 1 < width; p += 2)
 		{
 			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
@@ -321,6 +341,14 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 
 		const int end = std::min(p + span, width);
+		if (skip_keyed && pc == qc && rule.key_rule(pc))
+		{
+			// keyed out: without mosaic hold the mixer reads no colour of a
+			// transparent pixel, so a long transparent run writes flags only
+			std::fill(transparent + p, transparent + end, true);
+			p += span;
+			continue;
+		}
 		if (end == p + 2)
 		{
 			// the common pair, without a fill's set-up
