@@ -1,14 +1,14 @@
 // Building, importing and validating a 1,000-entry map with two submap
 // levels: done once per space at start-up and per validity check.
-#include "emu/address_map.h"
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/memory_interface.h"
-#include "emu/system_list.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/memory/address_map.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/machine/system_list.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #ifndef KIRO_BENCH_BENCH_ROOT_H
 #define KIRO_BENCH_BENCH_ROOT_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 #include <cstdint>
 

@@ -16,9 +16,9 @@
 
 #include "demo_content.h"
 #include "devices/imagedev/cdromimg.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "emu/sound.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "emu/sound/sound.h"
 #include "testhost.h"
 
 #include <benchmark/benchmark.h>

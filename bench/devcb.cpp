@@ -1,12 +1,12 @@
 // Calls through resolved device callbacks: the interrupt lines, scan-line
 // signal and acknowledge reads are called this way many times a frame.
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Emulated-time arithmetic, clock conversions and child lookups: the
 // scheduler and every finder lean on these.
-#include "emu/attotime.h"
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <benchmark/benchmark.h>
 

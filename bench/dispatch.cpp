@@ -2,13 +2,13 @@
 // root slot holding a leaf, through a 16 KB sub-table, through a units
 // handler or a tap, and through a view table's selected variant; switching a
 // view; and the cost of building a root pair and of the first install.
-#include "emu/memory_space_fixture.h"
+#include "emu/memory/memory_space_fixture.h"
 
-#include "emu/emumem_hed.h"
-#include "emu/emumem_hem.h"
-#include "emu/emumem_het.h"
-#include "emu/emumem_heu.h"
-#include "emu/emumem_mud.h"
+#include "emu/memory/hed.h"
+#include "emu/memory/hem.h"
+#include "emu/memory/het.h"
+#include "emu/memory/heu.h"
+#include "emu/memory/mud.h"
 
 #include <benchmark/benchmark.h>
 

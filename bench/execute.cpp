@@ -1,10 +1,10 @@
 // Input-line changes, local time inside a slice and the interrupt
 // acknowledge: the 68070 and its peripherals call these constantly.
-#include "emu/execute_interface.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include "bench_root.h"
 

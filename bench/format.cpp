@@ -1,7 +1,7 @@
 // Formatter cost on the paths every message takes.
-#include "host/osdcore.h"
-#include "util/strformat.h"
-#include "util/vecstream.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
+#include "util/text/vecstream.h"
 
 #include <benchmark/benchmark.h>
 

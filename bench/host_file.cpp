@@ -1,7 +1,7 @@
 // Disc-sector reads (2,352 bytes at successive offsets of a 64 MiB file)
 // through osd_file, over the kit's fallback and over the test host's table.
 #include "host/kit/vfs_init.h"
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include "vfs_instrumented.h"
 

@@ -3,7 +3,7 @@
 // host's entry points. Times are per start, in milliseconds.
 #include "frontend/vorn.h"
 #include "host/host_globals.h"
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 #include "host/vmain.h"
 #include "host/demo_rom_set.h"
 

@@ -1,5 +1,5 @@
 // Memory-array access cost: one call through the stored accessor.
-#include "emu/memarray.h"
+#include "emu/memory/memarray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // 16-bit space with 32 address bits; then the same paths through every kind
 // of target of the player-shaped map, as the memory manager's start builds
 // it, with the allocations each access makes and the time of the start.
-#include "emu/address_space_fixture.h"
-#include "emu/player_map_fixture.h"
+#include "emu/memory/address_space_fixture.h"
+#include "emu/memory/player_map_fixture.h"
 
 #include <benchmark/benchmark.h>
 

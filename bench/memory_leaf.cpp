@@ -1,12 +1,12 @@
 // The leaves every emulated access ends in: a virtual read or write of a
 // 16-bit memory handler, a bank handler and a device function that takes
 // (offset, mask).
-#include "emu/device.h"
-#include "emu/emumem_hedp.h"
-#include "emu/emumem_hem.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/memory/hedp.h"
+#include "emu/memory/hem.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
 // One host frame's list: the CD-i main screen's 4:3 view on a 768 × 560
 // target, with an empty user interface and with 1,500 textured quads in it
 // (a full menu's glyphs); and a texture's scaled copy asked for again.
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/main.h"
-#include "emu/palette_interface.h"
+#include "emu/video/palette_interface.h"
 #include "emu/render.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "emu/video.h"
-#include "host/osdepend.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "emu/video/video.h"
+#include "host/services/osdepend.h"
 
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -2,14 +2,14 @@
 // into its region (the manager's whole pass, verification included), and an
 // emu_file open of a member in the second folder's ZIP of a two-folder
 // rompath.
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/romentry.h"
-#include "emu/romload.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romentry.h"
+#include "emu/media/romload.h"
+#include "emu/machine/system_list.h"
 #include "util/archive.h"
 #include "util/archive_test_support.h"
 #include "util/archive_test_writers.h"

@@ -1,11 +1,11 @@
 // Save-state throughput over about 1 MB of state: two 512 KB blocks and
 // 2,000 small items, as buffer, file and rewinder snapshot.
-#include "emu/device.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/emuopts.h"
-#include "emu/save.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/state/save.h"
+#include "emu/machine/system_list.h"
 #include "util/core_file.h"
 
 #include <benchmark/benchmark.h>

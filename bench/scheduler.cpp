@@ -1,12 +1,12 @@
 // The scheduler under the player's timer mix: wall time per emulated 20 ms
 // frame, per pass and per timer fire; a busier worst case, an interrupt
 // storm through the queued input lines, and arming among many timers.
-#include "emu/execute_interface.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/schedule.h"
-#include "emu/system_list.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
 
 #include <benchmark/benchmark.h>
 

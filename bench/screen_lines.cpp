@@ -1,15 +1,15 @@
 // The screen's per-line hand-over in scanline mode (the PAL CD-i screen with
 // empty update and per-line callbacks, no executing device), configure with
 // unchanged geometry, and the frame end with a recording host layer.
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/main.h"
-#include "emu/palette_interface.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "emu/video.h"
-#include "host/osdepend.h"
+#include "emu/video/palette_interface.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "emu/video/video.h"
+#include "host/services/osdepend.h"
 
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // Software lists: parsing a list of 2,000 CD-i items, and the approximate
 // match of a misspelt name over all of them.
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/softlist.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/softlist.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 #include "util/streams.h"
 
 #include "bench_root.h"

@@ -4,7 +4,7 @@
 // high-quality scaler of textures.
 #include "emu/render/container.h"
 #include "emu/render/texture.h"
-#include "emu/software_renderer.h"
+#include "emu/render/software_renderer.h"
 
 #include <benchmark/benchmark.h>
 

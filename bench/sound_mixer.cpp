@@ -1,10 +1,10 @@
 // The mixer per 20 ms block (two speakers fed at 44,100 and 37,800 Hz through
 // their resamplers into 48,000 Hz, compressor on, an empty recorder), and the
 // resampler alone per output sample.
-#include "emu/machine.h"
-#include "emu/schedule.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/schedule.h"
 
-#include "sound_fixture.h"
+#include "emu/sound/sound_fixture.h"
 
 #include <benchmark/benchmark.h>
 

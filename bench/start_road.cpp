@@ -1,7 +1,7 @@
 // The front end's start road: the standard ini files of a CD-i start with
 // every file present, reading 1,000 favourites, indexing a 1 MB category file.
-#include "emu/emuopts.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/system_list.h"
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
 #include "frontend/ui_options.h"

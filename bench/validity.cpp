@@ -1,15 +1,15 @@
 // The quick validity pass that runs before every start: check_shared_source
 // over the systems of one source file. Reports go to a handler that drops
 // them, so only the checks are timed.
-#include "emu/device.h"
-#include "emu/driver_device.h"
-#include "emu/emuopts.h"
-#include "emu/ioport.h"
-#include "emu/machine_config.h"
-#include "emu/romentry.h"
-#include "emu/system_list.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/machine/device.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romentry.h"
+#include "emu/machine/system_list.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Writing into a vector stream a character at a time.
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 #include <benchmark/benchmark.h>
 

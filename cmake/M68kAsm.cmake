@@ -10,7 +10,7 @@
 #   m68kasm/<name>.h   namespace m68kasm::<name>: `image`, `image_size` and
 #                      one constexpr u32 per symbol that nm lists
 #   m68kasm/<name>.cpp the image bytes
-# The .cpp joins <target>'s sources and the header is reachable as
+# The .cpp joins <target>'s objects and the header is reachable as
 # "m68kasm/<name>.h". The image starts at the lowest address the script
 # places, so symbols are image offsets when the script starts at 0.
 #
@@ -119,6 +119,10 @@ function(m68k_add_program target source)
     DEPENDS ${src} ${lds} ${MA_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     COMMENT "Assembling 68000 program ${name}"
     VERBATIM)
-  target_sources(${target} PRIVATE ${work}/${name}.cpp ${work}/${name}.h)
-  target_include_directories(${target} PRIVATE ${gen})
+  # The image sits in an object library of its own: a custom command inside
+  # <target> would wait for everything <target> links before it could run.
+  set(obj ${target}_m68kasm_${name})
+  add_library(${obj} OBJECT ${work}/${name}.cpp ${work}/${name}.h)
+  target_include_directories(${obj} PUBLIC ${gen})
+  target_link_libraries(${target} PRIVATE ${obj})
 endfunction()

@@ -1,17 +1,38 @@
-# project_library(<name> <dir> [DEPENDS libs...] [TEST_DEPENDS libs...])
+# project_library(<name> <dir> [TREE] [DEPENDS libs...] [TEST_DEPENDS libs...])
 #
 # Makes src/<dir> one position-independent static library (every .cpp/.c in
-# the folder, one object per file) and, when tests/<dir> holds *.cpp files,
-# one GoogleTest executable from them that links the same library, so
-# nothing compiles twice. Every tests/<dir>/*.cmake is included afterwards
-# for extra rules (fixtures, generated programs, test libraries); it sees
-# PL_NAME (the library) and PL_TESTS (the test program, when there is one).
-# A folder without sources yet gives an empty interface library, so the
-# lines in src/CMakeLists.txt can stand before the code lands.
+# the folder, one object per file; with TREE also those of its subfolders)
+# and, when the mirrored test folders hold *.cpp files, one GoogleTest
+# executable from them that links the same library, so nothing compiles
+# twice. The test folders are tests/<dir> and, with TREE, tests/<dir>/<sub>
+# for every subfolder <sub> of src/<dir>. Every *.cmake in those folders is
+# included afterwards for extra rules (fixtures, generated programs, test
+# libraries); it sees PL_NAME (the library) and PL_TESTS (the test program,
+# when there is one). A folder without sources yet gives an empty interface
+# library, so the lines in src/CMakeLists.txt can stand before the code lands.
+# DEPENDS names only libraries made before: the libraries stand in one line
+# from the bottom up, without cycles.
 function(project_library name dir)
-  cmake_parse_arguments(PL "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.c)
+  cmake_parse_arguments(PL "TREE" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  set(src_root ${CMAKE_SOURCE_DIR}/src/${dir})
+  set(test_dirs ${CMAKE_SOURCE_DIR}/tests/${dir})
+  if(PL_TREE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${src_root}/*.cpp ${src_root}/*.c)
+    file(GLOB_RECURSE subdirs LIST_DIRECTORIES true ${src_root}/*)
+    foreach(sub IN LISTS subdirs)
+      if(IS_DIRECTORY ${sub})
+        file(RELATIVE_PATH rel ${src_root} ${sub})
+        list(APPEND test_dirs ${CMAKE_SOURCE_DIR}/tests/${dir}/${rel})
+      endif()
+    endforeach()
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${src_root}/*.cpp ${src_root}/*.c)
+  endif()
+  foreach(dep IN LISTS PL_DEPENDS)
+    if(dep MATCHES "^[a-z0-9_]+$" AND NOT TARGET ${dep} AND dep IN_LIST KIRO_PROJECT_LIBRARIES)
+      message(FATAL_ERROR "${name} depends on ${dep}, which stands above it")
+    endif()
+  endforeach()
   if(NOT srcs)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE project_options ${PL_DEPENDS})
@@ -20,14 +41,18 @@ function(project_library name dir)
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
-  # The libraries form cycles several levels deep (util, host, front end,
-  # emulator core, systems): the linker must see each cycle more than twice.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 
   if(KIRO_BUILD_TESTS)
     set(PL_NAME ${name})
     set(PL_TESTS "")
-    file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    set(tsrcs "")
+    set(extra "")
+    foreach(tdir IN LISTS test_dirs)
+      file(GLOB found CONFIGURE_DEPENDS ${tdir}/*.cpp)
+      list(APPEND tsrcs ${found})
+      file(GLOB found CONFIGURE_DEPENDS ${tdir}/*.cmake)
+      list(APPEND extra ${found})
+    endforeach()
     if(tsrcs)
       set(PL_TESTS ${name}_tests)
       add_executable(${name}_tests ${tsrcs})
@@ -38,7 +63,6 @@ function(project_library name dir)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         PROPERTIES ENVIRONMENT "KIRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KIRO_BINARY_DIR=${CMAKE_BINARY_DIR}")
     endif()
-    file(GLOB extra CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cmake)
     foreach(f IN LISTS extra)
       include(${f})
     endforeach()

@@ -3,13 +3,13 @@
 #ifndef KIRO_FUZZ_FONT_MACHINE_H
 #define KIRO_FUZZ_FONT_MACHINE_H
 
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/render.h"
 #include "emu/render/font.h"
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 
 #include <cstdlib>
 #include <filesystem>

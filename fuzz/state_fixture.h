@@ -3,7 +3,7 @@
 #ifndef KIRO_FUZZ_STATE_FIXTURE_H
 #define KIRO_FUZZ_STATE_FIXTURE_H
 
-#include "emu/save.h"
+#include "emu/state/save.h"
 
 #include <cstdlib>
 #include <cstring>

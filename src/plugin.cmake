@@ -51,7 +51,4 @@ target_link_options(kiro_cdi_plugin PRIVATE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:-z,defs")
 endif()
-target_link_libraries(kiro_cdi_plugin PRIVATE
-  host host_kit util emu emu_drivers
-  devices_cpu_m68k devices_cpu_m6805 devices_machine devices_sound devices_imagedev
-  systems_drivers systems_machine systems_video frontend frontend_ui)
+target_link_libraries(kiro_cdi_plugin PRIVATE host)

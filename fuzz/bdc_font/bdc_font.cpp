@@ -2,8 +2,8 @@
 // check), every glyph expanded and measured.
 #include "../font_machine.h"
 
-#include "emu/fileio.h"
-#include "host/osd_file.h"
+#include "emu/media/fileio.h"
+#include "host/services/osd_file.h"
 
 #include <cstddef>
 #include <cstdint>

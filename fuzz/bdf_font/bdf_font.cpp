@@ -2,8 +2,8 @@
 // measured, written as a cache file and read back.
 #include "../font_machine.h"
 
-#include "emu/fileio.h"
-#include "host/osd_file.h"
+#include "emu/media/fileio.h"
+#include "host/services/osd_file.h"
 #include "util/corestr.h"
 
 #include <cstddef>

@@ -4,22 +4,22 @@
 // "crosshairs", "mixer" and "video" sections all see what the parser makes
 // of them.
 // Afterwards every stored setting must be inside its range.
-#include "emu/bookkeeping.h"
-#include "emu/config.h"
-#include "emu/crsshair.h"
-#include "emu/device.h"
-#include "emu/dinetwork.h"
-#include "emu/emuopts.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/bookkeeping.h"
+#include "emu/machine/config.h"
+#include "emu/input/crsshair.h"
+#include "emu/machine/device.h"
+#include "emu/machine/dinetwork.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render.h"
-#include "emu/screen.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
-#include "emu/speaker.h"
-#include "emu/system_list.h"
+#include "emu/video/screen.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/sound/speaker.h"
+#include "emu/machine/system_list.h"
 #include "util/streams.h"
 
 #include <cmath>

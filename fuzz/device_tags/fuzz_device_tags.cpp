@@ -1,9 +1,9 @@
 // Tag resolution accepts any text: resolve arbitrary tags against a small
 // tree and check the lookups agree with the full tag they name.
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // "last_used_filter"; never a crash, a hang or a write past the line buffer.
 #include "frontend/ui/filters.h"
 
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A format text from the input with a fixed mixed set of arguments, into a
 // string and into a wide stream.  Nothing may crash, hang or read out of
 // bounds; "%n" may only touch the buffers given for it.
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <cstddef>
 #include <cstdint>

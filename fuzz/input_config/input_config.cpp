@@ -5,7 +5,7 @@
 // analog scaling cannot use.
 #include "../input_machine.h"
 
-#include "emu/config.h"
+#include "emu/machine/config.h"
 #include "util/xml.h"
 
 #include <cstddef>

@@ -2,12 +2,12 @@
 // map texts from options: the bytes are split at newlines into calls of
 // the sequence and code parsers, the controller renumbering and the map
 // parser. Each must give a code, a sequence or false, never a crash.
-#include "emu/emuopts.h"
-#include "emu/input.h"
-#include "emu/inputdev.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/input.h"
+#include "emu/input/inputdev.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <array>
 #include <cstddef>

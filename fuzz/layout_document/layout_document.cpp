@@ -2,16 +2,16 @@
 // 768 x 280 and a 192 x 22 screen. Whatever loads has every view recomputed
 // with no and with all toggles, zoomed and not, every item's sources read
 // and its element's state drawn.
-#include "emu/device.h"
+#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/render.h"
-#include "emu/rendlay.h"
-#include "emu/palette_interface.h" // complete for the screen's palette finder
-#include "emu/screen.h"
-#include "emu/system_list.h"
+#include "emu/render/rendlay.h"
+#include "emu/video/palette_interface.h" // complete for the screen's palette finder
+#include "emu/video/screen.h"
+#include "emu/machine/system_list.h"
 #include "util/xml.h"
 
 #include <cstddef>

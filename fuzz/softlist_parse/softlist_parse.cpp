@@ -1,13 +1,13 @@
 // Software list files: read the input as a list, walk every record and ROM
 // row it gave, split every name as a software name, then run the list
 // device's checks over the same records.
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/softlist.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
-#include "emu/validity.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/softlist.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
+#include "emu/validity/validity.h"
 
 #include "util/streams.h"
 

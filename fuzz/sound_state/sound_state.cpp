@@ -3,7 +3,7 @@
 // nothing. Inputs of the block's size are read as they are; shorter ones
 // are laid over a valid block from its start, so the fuzzer reaches the
 // stream records; the raw bytes are also tried as a block of their own.
-#include "sound_fixture.h"
+#include "emu/sound/sound_fixture.h"
 
 #include <cstddef>
 #include <cstdint>

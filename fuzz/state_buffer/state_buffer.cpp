@@ -1,7 +1,7 @@
 // read_buffer (and the stream form) on arbitrary bytes.
 #include "../state_fixture.h"
 
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "support/system_table.h"
 
 #include "frontend/ui/system_list.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Every UTF-8 and UTF-16 decoder over arbitrary bytes; the strict wide
 // conversion's range error is an expected answer.
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <cstddef>
 #include <cstdint>

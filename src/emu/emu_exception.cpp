@@ -1,8 +1,8 @@
 // Fatal errors and the checked-cast reports.
 #include "emu/emu_exception.h"
 
-#include "emu/device.h"
-#include "host/osdcore.h"
+#include "emu/machine/device.h"
+#include "host/services/osdcore.h"
 
 emu_fatalerror::emu_fatalerror(const util::detail::format_argument_pack<std::ostream> &args) :
 	emu_fatalerror(0, args)

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_EMU_EXCEPTION_H
 #define KIRO_EMU_EMU_EXCEPTION_H
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <exception>
 #include <string>

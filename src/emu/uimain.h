@@ -1,9 +1,9 @@
 // The user interface as the machine calls it: pop-up messages. The UI
 // manager grows it into menus, sliders and drawing.
-#ifndef KIRO_FRONTEND_UI_UIMAIN_H
-#define KIRO_FRONTEND_UI_UIMAIN_H
+#ifndef KIRO_EMU_UIMAIN_H
+#define KIRO_EMU_UIMAIN_H
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <string>
 #include <utility>
@@ -46,4 +46,4 @@ private:
 	const char *m_forced_menu = nullptr;
 };
 
-#endif // KIRO_FRONTEND_UI_UIMAIN_H
+#endif // KIRO_EMU_UIMAIN_H

@@ -1,12 +1,12 @@
 // The user's favourite systems and software items.
 #include "frontend/favorites.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/image_interface.h"
-#include "emu/machine.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
 #include "util/corestr.h"
 #include "util/language.h"
 

@@ -1,9 +1,9 @@
 // The index of the category files.
 #include "frontend/inifile.h"
 
-#include "emu/fileio.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
 #include "util/option_table.h"

@@ -1,9 +1,9 @@
 // Loading the user interface's translation.
 #include "frontend/language.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/language.h"
 

@@ -1,15 +1,15 @@
 #include "frontend/vorn.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/image_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/render.h"
-#include "emu/schedule.h"
-#include "emu/system_list.h"
-#include "emu/validity.h"
-#include "emu/video.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
+#include "emu/validity/validity.h"
+#include "emu/video/video.h"
 #include "frontend/cheat.h"
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
@@ -19,9 +19,9 @@
 #include "frontend/ui/ui.h"
 #include "frontend/ui/utils.h"
 #include "frontend/vorn_options.h"
-#include "host/host_globals.h"
-#include "host/osd_file.h"
-#include "host/osdcore.h"
+#include "host/services/app_info.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 #include "util/archive.h"
 #include "util/option_table.h"
 
@@ -278,15 +278,6 @@ bool emulator_info::standalone()
 	return false;
 }
 
-const char *emulator_info::get_bare_build_version()
-{
-	return bare_build_version;
-}
-
-const char *emulator_info::get_build_version()
-{
-	return build_version;
-}
 
 
 bool retro_start_failed()
@@ -323,31 +314,22 @@ void free_man()
 
 namespace {
 
-// A failed restart stops the frames and says why.
-void restart_failed(const char *why)
+std::string restart_failed(const char *why)
 {
-	static char message[256];
-	std::snprintf(message, sizeof(message), "Restart failed: %s", why);
-	host_log(RETRO_LOG_ERROR, "%s\n", message);
-	if (environ_cb)
-	{
-		retro_message msg = { message, 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
-	retro_pause = -1;
+	return std::string("Restart failed: ") + why;
 }
 
 } // anonymous namespace
 
-void retro_main_loop()
+std::string retro_main_loop()
 {
 	running_machine *const machine = retro_global_machine;
 	if (!machine || !retro_manager || g_start_failed)
-		return;
+		return std::string();
 
 	machine->retro_loop();
 	if (ENDEXEC != 1)
-		return;
+		return std::string();
 	ENDEXEC = 0;
 
 	vorn_machine_manager &manager = *retro_manager;
@@ -381,21 +363,20 @@ void retro_main_loop()
 	catch (const std::exception &e)
 	{
 		g_start_failed = true;
-		restart_failed(e.what());
-		return;
+		return restart_failed(e.what());
 	}
 	catch (...)
 	{
 		g_start_failed = true;
-		restart_failed("unknown exception");
-		return;
+		return restart_failed("unknown exception");
 	}
 	if (result != 0)
 	{
 		char code[32];
 		std::snprintf(code, sizeof(code), "exit code %d", result);
-		restart_failed(code);
+		return restart_failed(code);
 	}
+	return std::string();
 }
 
 void retro_finish()

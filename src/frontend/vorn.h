@@ -89,7 +89,9 @@ extern machine_config *retro_global_config;
 extern running_machine *retro_global_machine;
 
 // One host frame: one emulated frame, and a restart when the machine ended.
-void retro_main_loop();
+// Returns why a restart failed ("Restart failed: ..."), empty otherwise; the
+// host layer reports it and stops the frames.
+std::string retro_main_loop();
 // The teardown at the host's de-initialisation or before a new start.
 void retro_finish();
 int retro_execute();

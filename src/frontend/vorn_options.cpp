@@ -1,15 +1,15 @@
 // Layering the standard ini files over the emulator's option set.
 #include "frontend/vorn_options.h"
 
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine_config.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine_config.h"
 #include "emu/main.h"
-#include "emu/palette_interface.h"
-#include "emu/screen.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 #include "util/core_file.h"
 
 #include <sstream>

@@ -6,8 +6,8 @@
 #include "host/vmain.h"
 #include "util/corestr.h"
 
-#include "emu/device.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/system_list.h"
 
 #include <cstdio>
 #include <cstring>

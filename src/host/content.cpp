@@ -6,10 +6,10 @@
 #include "host/host_options.h"
 #include "host/vmain.h"
 
-#include "emu/emuopts.h"
-#include "emu/image_interface.h"
-#include "emu/machine.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/system_list.h"
 #include "frontend/vorn.h"
 #include "util/core_file.h"
 

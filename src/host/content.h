@@ -3,7 +3,7 @@
 #ifndef KIRO_HOST_CONTENT_H
 #define KIRO_HOST_CONTENT_H
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 #include <cstddef>
 #include <cstdint>

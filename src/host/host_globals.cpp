@@ -1,6 +1,6 @@
 #include "host/host_globals.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "host/vmain.h"
 
 retro_environment_t environ_cb = nullptr;
@@ -23,8 +23,6 @@ float view_aspect = 1.0f;
 int NEWGAME_FROM_OSD = 0;
 bool draw_this_frame = false;
 
-int RLOOP = 1;
-int ENDEXEC = 0;
 int retro_pause = 0;
 bool retro_load_ok = false;
 bool vfirst = false;
@@ -37,35 +35,7 @@ const char *retro_save_directory = nullptr;
 bool host_can_dupe = false;
 bool host_pixel_format_refused = false;
 
-const char bare_build_version[] = "0.1.0";
-const char build_version[] = "0.1.0 (vazaziza)";
-const char bare_vcs_revision[] = "vazaziza";
-
 frame_body_fn retro_frame_body = &retro_frame_step;
-
-const char *emulator_info::get_appname() { return "TULK"; }
-
-void emulator_info::layout_script_cb(layout_file &layout, const char *script)
-{
-	(void)layout;
-	(void)script;
-	osd_printf_error("Layout scripts are not supported (Lua removed)\n");
-}
-const char *emulator_info::get_appname_lower() { return "tulk"; }
-const char *emulator_info::get_configname() { return "tulk"; }
-
-const char *emulator_info::get_copyright()
-{
-	return "Copyright the kiro_cdi developers\n"
-	       "Released under the terms of its licence.\n"
-	       "\n"
-	       "CD-i is a trademark of its owner; this program is not endorsed by it.";
-}
-
-const char *emulator_info::get_copyright_info()
-{
-	return "Copyright the kiro_cdi developers; released under the terms of its licence.";
-}
 
 uint32_t *retro_get_fb_ptr()
 {

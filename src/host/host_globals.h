@@ -5,7 +5,7 @@
 #define KIRO_HOST_HOST_GLOBALS_H
 
 #include "emu/main.h"
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 #include <cstdint>
 #include <exception>
@@ -49,9 +49,7 @@ extern bool host_can_dupe;              // GET_CAN_DUPE said true
 extern bool host_pixel_format_refused;  // XRGB8888 was refused
 
 // Version texts.
-extern const char bare_build_version[];
-extern const char build_version[];
-extern const char bare_vcs_revision[];
+#include "host/services/app_info.h"
 
 
 // For the host layer.

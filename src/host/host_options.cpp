@@ -2,9 +2,9 @@
 
 #include "host/host_globals.h"
 
-#include "emu/cpu_device.h"
-#include "emu/device.h"
-#include "emu/machine.h"
+#include "emu/machine/cpu_device.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
 #include "frontend/vorn.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #ifndef KIRO_HOST_HOST_OPTIONS_H
 #define KIRO_HOST_HOST_OPTIONS_H
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 extern const char core[];   // "kiro_cdi"
 

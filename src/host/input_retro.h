@@ -5,7 +5,7 @@
 #ifndef KIRO_HOST_INPUT_RETRO_H
 #define KIRO_HOST_INPUT_RETRO_H
 
-#include "host/input_module.h"
+#include "host/services/input_module.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/osd_options.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <cstdio>
 #include <cstring>

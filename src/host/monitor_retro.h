@@ -4,7 +4,7 @@
 #ifndef KIRO_HOST_MONITOR_RETRO_H
 #define KIRO_HOST_MONITOR_RETRO_H
 
-#include "host/modules.h"
+#include "host/services/modules.h"
 
 #include <cstdint>
 #include <map>

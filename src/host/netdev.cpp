@@ -1,8 +1,8 @@
 #include "host/netdev.h"
 
-#include "emu/dinetwork.h"
-#include "emu/machine.h"
-#include "emu/schedule.h"
+#include "emu/machine/dinetwork.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/schedule.h"
 
 #include <cstdio>
 #include <cstring>

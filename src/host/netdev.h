@@ -4,7 +4,7 @@
 #ifndef KIRO_HOST_NETDEV_H
 #define KIRO_HOST_NETDEV_H
 
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "host/null_modules.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 void none_module::list_midi_devices()
 {

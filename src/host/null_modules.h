@@ -2,8 +2,8 @@
 #ifndef KIRO_HOST_NULL_MODULES_H
 #define KIRO_HOST_NULL_MODULES_H
 
-#include "host/input_module.h"
-#include "host/modules.h"
+#include "host/services/input_module.h"
+#include "host/services/modules.h"
 
 class sound_none : public osd_module, public sound_module
 {

@@ -1,14 +1,14 @@
 #include "host/osd_common.h"
 
-#include "emu/machine.h"
-#include "emu/output.h"
-#include "emu/video.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/output.h"
+#include "emu/video/video.h"
 #include "host/monitor_retro.h"
 #include "host/netdev.h"
 #include "host/null_modules.h"
 #include "host/sound_retro.h"
 #include "host/input_retro.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <cstdio>
 #include <string>

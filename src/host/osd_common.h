@@ -4,11 +4,11 @@
 #ifndef KIRO_HOST_OSD_COMMON_H
 #define KIRO_HOST_OSD_COMMON_H
 
-#include "host/input_module.h"
-#include "host/modules.h"
+#include "host/services/input_module.h"
+#include "host/services/modules.h"
 #include "host/osd_options.h"
-#include "host/osdcore.h"
-#include "host/osdepend.h"
+#include "host/services/osdcore.h"
+#include "host/services/osdepend.h"
 #include "host/watchdog.h"
 
 #include <map>
@@ -39,6 +39,7 @@ public:
 	bool get_font_families(std::string const &font_path, std::vector<std::pair<std::string, std::string>> &result) override;
 	bool execute_command(const char *command) override;
 	std::unique_ptr<osd_midi_device> create_midi_device() override;
+	void setup_osd_specific_emu_options(emu_options &opts) override { osd_setup_osd_specific_emu_options(opts); }
 
 	virtual void register_options();
 	virtual void debugger_update();

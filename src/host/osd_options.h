@@ -3,7 +3,7 @@
 #ifndef KIRO_HOST_OSD_OPTIONS_H
 #define KIRO_HOST_OSD_OPTIONS_H
 
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 
 class osd_options : public emu_options
 {

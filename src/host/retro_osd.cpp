@@ -1,17 +1,17 @@
 #include "host/retro_osd.h"
 
-#include "emu/input.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
+#include "emu/input/input.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
-#include "emu/uiinput.h"
+#include "emu/input/uiinput.h"
 #include "host/host_globals.h"
 #include "host/input_retro.h"
 #include "host/monitor_retro.h"
 #include "host/video_retro.h"
 #include "host/window.h"
-#include "host/work_queue.h"
+#include "host/services/work_queue.h"
 
 #include <cstdio>
 

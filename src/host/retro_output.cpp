@@ -1,7 +1,7 @@
 #include "host/retro_output.h"
 
 #include "host/host_globals.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <string>
 

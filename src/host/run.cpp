@@ -9,8 +9,8 @@
 #include "host/input_retro.h"
 #include "host/watchdog.h"
 
-#include "emu/machine.h"
-#include "emu/video.h"
+#include "emu/machine/machine.h"
+#include "emu/video/video.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,7 +2,7 @@
 #ifndef KIRO_HOST_SOUND_RETRO_H
 #define KIRO_HOST_SOUND_RETRO_H
 
-#include "host/modules.h"
+#include "host/services/modules.h"
 
 class sound_retro : public osd_module, public sound_module
 {

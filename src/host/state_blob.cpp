@@ -3,13 +3,13 @@
 #include "host/content.h"
 
 #include "devices/imagedev/cdromimg.h"
-#include "emu/address_map.h"
-#include "emu/emumem_aspace.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
-#include "emu/save.h"
-#include "emu/sound.h"
-#include "systems/machine/cdicdic.h"
+#include "emu/memory/address_map.h"
+#include "emu/memory/aspace.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/state/save.h"
+#include "emu/sound/sound.h"
+#include "systems/drivers/cdi_media.h"
 
 #include <cstring>
 #include <vector>
@@ -229,17 +229,7 @@ void *system_ram_data(running_machine &machine)
 
 namespace disk_control {
 
-namespace {
-
-bool cdic_legacy_check(device_t &cdic)
-{
-	auto *const controller = dynamic_cast<cdicdic_device *>(&cdic);
-	return controller && controller->legacy_media_mismatch();
-}
-
-} // namespace
-
-legacy_check legacy_media_check = &cdic_legacy_check;
+legacy_check legacy_media_check = &cdi_legacy_media_mismatch;
 
 bool valid_state(const std::uint8_t *trailer, std::size_t length)
 {

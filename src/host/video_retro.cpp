@@ -1,13 +1,13 @@
 #include "host/video_retro.h"
 
 #include "host/host_globals.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "host/watchdog.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/render/primitive.h"
-#include "emu/software_renderer.h"
+#include "emu/render/software_renderer.h"
 #include "util/option_table.h"
 
 #include <climits>

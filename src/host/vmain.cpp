@@ -2,9 +2,10 @@
 
 #include "emu/main.h"
 #include "frontend/vorn.h"
-#include "host/modules.h"
+#include "host/services/modules.h"
 #include "host/retro_osd.h"
 #include "host/retro_output.h"
+#include "host/host_globals.h"
 #include "util/corestr.h"
 
 #include <cstdio>
@@ -158,5 +159,18 @@ int vmain(int argc, char *argv[])
 void retro_frame_step()
 {
 	RLOOP = 1;
-	retro_main_loop();
+	const std::string failure = retro_main_loop();
+	if (failure.empty())
+		return;
+	// a failed restart stops the frames and says why; the host may keep the
+	// message's address while it shows it
+	static char message[256];
+	std::snprintf(message, sizeof(message), "%s", failure.c_str());
+	host_log(RETRO_LOG_ERROR, "%s\n", message);
+	if (environ_cb)
+	{
+		retro_message msg = { message, 300 };
+		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
+	retro_pause = -1;
 }

@@ -5,8 +5,8 @@
 #ifndef KIRO_HOST_WATCHDOG_H
 #define KIRO_HOST_WATCHDOG_H
 
-#include "host/osd_event.h"
-#include "host/osdcore.h"
+#include "host/services/osd_event.h"
+#include "host/services/osdcore.h"
 
 #include <atomic>
 #include <cstdint>

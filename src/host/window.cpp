@@ -2,14 +2,14 @@
 
 #include "host/host_globals.h"
 #include "host/host_options.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "host/video_retro.h"
 
-#include "emu/device.h"
-#include "emu/machine.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
 #include "emu/render/primitive.h"
-#include "emu/screen.h"
-#include "frontend/ui/uimain.h"
+#include "emu/video/screen.h"
+#include "emu/uimain.h"
 
 #include <algorithm>
 #include <cmath>

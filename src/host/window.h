@@ -6,7 +6,7 @@
 #ifndef KIRO_HOST_WINDOW_H
 #define KIRO_HOST_WINDOW_H
 
-#include "host/osd_event.h"
+#include "host/services/osd_event.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "util/chd.h"
 #include "util/chdcd.h"
 #include "util/core_file.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 
 #include "util/chd.h"
 #include "util/corestr.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "util/core_file.h"
 
-#include "util/unicode.h"
-#include "util/vecstream.h"
+#include "util/text/unicode.h"
+#include "util/text/vecstream.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cerrno>

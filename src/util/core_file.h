@@ -4,9 +4,9 @@
 #define KIRO_UTIL_CORE_FILE_H
 
 #include "util/streams.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <cstdint>
 #include <memory>

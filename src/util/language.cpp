@@ -1,6 +1,6 @@
 #include "util/language.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "util/streams.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #ifndef KIRO_UTIL_OPTION_TABLE_H
 #define KIRO_UTIL_OPTION_TABLE_H
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <climits>
 #include <exception>

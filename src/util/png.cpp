@@ -1,6 +1,6 @@
 #include "util/png.h"
 
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include "host/kit/deflate.h"
 #include "host/kit/encoding_crc32.h"

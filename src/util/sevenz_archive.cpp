@@ -2,11 +2,11 @@
 // container code; closed archives go to a cache of their own.
 #include "util/archive.h"
 
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include "host/kit/sevenz.h"
-#include "host/osd_file.h"
-#include "host/osdcore.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "util/streams.h"
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "util/xml.h"
 
 #include "util/core_file.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 #include <locale>

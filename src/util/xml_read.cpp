@@ -4,7 +4,7 @@
 #include "util/streams.h"
 
 #include "host/kit/xml.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <new>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "host/kit/inflate.h"
 #include "host/kit/lzma.h"
-#include "host/osd_file.h"
-#include "host/osdcore.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <array>

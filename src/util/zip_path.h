@@ -5,7 +5,7 @@
 
 #include "util/core_file.h"
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <memory>
 #include <string>

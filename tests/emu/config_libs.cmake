@@ -1,5 +1,5 @@
 # The configuration manager looks systems up in the system table, which names
 # the CD-i records too.
 if(PL_TESTS)
-  target_link_libraries(${PL_TESTS} PRIVATE emu systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers)
 endif()

@@ -1,10 +1,10 @@
 // The cheat manager stays inert until the cheat engine exists.
 #include "frontend/cheat.h"
 
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <gtest/gtest.h>
 

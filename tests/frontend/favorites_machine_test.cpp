@@ -1,17 +1,17 @@
 // Favourites of a running machine with software-list items mounted.
 #include "frontend/favorites.h"
 
-#include "emu/driver_device.h"
-#include "emu/emuopts.h"
-#include "emu/image_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
 #include "frontend/ui_options.h"
 #include "util/hash_collection.h"
 
-#include "emu/softlist_fixture.h"
+#include "emu/media/softlist_fixture.h"
 #include "frontend_fixture.h"
 
 #include <optional>

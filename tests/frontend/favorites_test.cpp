@@ -1,7 +1,7 @@
 // The favourites list and its file.
 #include "frontend/favorites.h"
 
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 #include "frontend/ui_options.h"
 
 #include "frontend_fixture.h"

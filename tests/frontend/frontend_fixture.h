@@ -2,7 +2,7 @@
 #ifndef KIRO_TESTS_FRONTEND_FRONTEND_FIXTURE_H
 #define KIRO_TESTS_FRONTEND_FRONTEND_FIXTURE_H
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 # The start road looks systems up in the system table, which names the CD-i
 # records too.
 if(PL_TESTS)
-  target_link_libraries(${PL_TESTS} PRIVATE frontend_ui emu systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE frontend systems_drivers)
 endif()

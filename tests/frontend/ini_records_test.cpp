@@ -1,12 +1,12 @@
 // Which orientation, type and screen files test system records read.
 #include "frontend/vorn_options.h"
 
-#include "emu/driver_device.h"
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/palette_interface.h"
-#include "emu/screen.h"
-#include "emu/system_list.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "emu/machine/system_list.h"
 
 #include "frontend_fixture.h"
 

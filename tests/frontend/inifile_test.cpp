@@ -1,7 +1,7 @@
 // The category index.
 #include "frontend/inifile.h"
 
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 #include "frontend/ui_options.h"
 
 #include "frontend_fixture.h"

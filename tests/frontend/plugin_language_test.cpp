@@ -2,7 +2,7 @@
 #include "frontend/language.h"
 #include "frontend/pluginopts.h"
 
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 #include "util/core_file.h"
 #include "util/language.h"
 

@@ -1,8 +1,8 @@
 // The standard ini files: order, priorities and the early hash path.
 #include "frontend/vorn_options.h"
 
-#include "emu/emuopts.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/system_list.h"
 
 #include "frontend_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "devices/imagedev/cdromimg.h"
 #include "host/content.h"
 
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/chdcd_test_images.h"
 
 #include "host_fake_env.h"

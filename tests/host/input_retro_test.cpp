@@ -6,9 +6,9 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 
-#include "emu/input.h"
-#include "emu/inputdev.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/input/input.h"
+#include "emu/input/inputdev.h"
+#include "emu/state/save_machine_fixture.h"
 #include "host/osd_options.h"
 
 #include "host_fake_env.h"

@@ -3,12 +3,12 @@
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/cpu_device.h"
-#include "emu/emuopts.h"
-#include "emu/schedule.h"
-#include "emu/system_list.h"
+#include "emu/machine/cpu_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
 #include "frontend/cheat.h"
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"

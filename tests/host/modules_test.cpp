@@ -1,11 +1,11 @@
 #include "host/host_globals.h"
-#include "host/modules.h"
+#include "host/services/modules.h"
 #include "host/null_modules.h"
 #include "host/osd_options.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "host/sound_retro.h"
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <gtest/gtest.h>
 

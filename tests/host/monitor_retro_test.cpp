@@ -5,9 +5,9 @@
 #include "host/host_options.h"
 #include "host/monitor_retro.h"
 #include "host/osd_options.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <gtest/gtest.h>
 

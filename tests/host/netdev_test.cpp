@@ -3,8 +3,8 @@
 #include "host/netdev.h"
 #include "host/watchdog.h"
 
-#include "emu/device_fixture.h"
-#include "emu/dinetwork.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/machine/dinetwork.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // verbs and the two input defaults it changes.
 #include "start_fixture.h"
 
-#include "emu/input.h"
-#include "emu/ioport.h"
+#include "emu/input/input.h"
+#include "emu/input/ioport.h"
 #include "host/monitor_retro.h"
 #include "host/retro_osd.h"
 

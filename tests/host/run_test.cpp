@@ -9,8 +9,8 @@
 #include "host/watchdog.h"
 
 #include "emu/emu_exception.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/video.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/video/video.h"
 
 #include "host_fake_env.h"
 

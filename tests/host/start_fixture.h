@@ -4,7 +4,7 @@
 #ifndef KIRO_TESTS_HOST_START_FIXTURE_H
 #define KIRO_TESTS_HOST_START_FIXTURE_H
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "frontend/vorn.h"
 #include "host/vmain.h"
 

@@ -3,12 +3,12 @@
 #include "host/state_blob.h"
 
 #include "devices/imagedev/cdromimg.h"
-#include "emu/address_map.h"
-#include "emu/emumem_aspace.h"
-#include "emu/memory_interface.h"
+#include "emu/memory/address_map.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/memory_interface.h"
 #include "host/content.h"
 
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/chdcd_test_images.h"
 
 #include "host_fake_env.h"

@@ -2,7 +2,7 @@
 // option set kept between starts, and the tables it is built from.
 #include "start_fixture.h"
 
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 #include "emu/main.h"
 #include "frontend/clifront.h"
 #include "frontend/ui/selgame.h"

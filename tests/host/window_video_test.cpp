@@ -10,8 +10,8 @@
 
 #include "emu/emu_exception.h"
 #include "emu/render/primitive.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/screen.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/video/screen.h"
 #include "util/option_table.h"
 
 #include "host_fake_env.h"

@@ -15,11 +15,11 @@ include_guard(GLOBAL)
 
 add_library(cdi_test_machine STATIC ${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cpp)
 target_include_directories(cdi_test_machine PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(cdi_test_machine PUBLIC devices_machine emu systems_drivers emu_drivers emu GTest::gtest)
+target_link_libraries(cdi_test_machine PUBLIC devices_machine systems_drivers GTest::gtest)
 
 function(cdi_test_machine target)
   get_target_property(have ${target} SOURCES)
-  foreach(name IN ITEMS device_fixture machine_fixture save_machine_fixture)
+  foreach(name IN ITEMS machine/device_fixture machine/machine_fixture state/save_machine_fixture)
     set(src ${CMAKE_SOURCE_DIR}/tests/emu/${name}.cpp)
     if(NOT src IN_LIST have)
       target_sources(${target} PRIVATE ${src})

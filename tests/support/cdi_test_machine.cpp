@@ -1,11 +1,11 @@
 // The SCC68070 test machine of the board chips' tests.
 #include "support/cdi_test_machine.h"
 
-#include "emu/emumem.h"
-#include "emu/machine_config.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/video.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/machine_config.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/video.h"
 
 #include <gtest/gtest.h>
 

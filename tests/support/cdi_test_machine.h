@@ -39,9 +39,9 @@
 #define KIRO_TESTS_SUPPORT_CDI_TEST_MACHINE_H
 
 #include "devices/machine/scc68070.h"
-#include "emu/address_map.h"
-#include "emu/emuopts.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/memory/address_map.h"
+#include "emu/machine/emuopts.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "support/cdic_board.h"
 
-#include "emu/video.h"
+#include "emu/video/video.h"
 
 #include <unistd.h>
 

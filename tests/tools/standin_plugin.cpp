@@ -5,7 +5,7 @@
 // "no_game_late" (SET_SUPPORT_NO_GAME from retro_init), "reserved" (request
 // 4) or "options_change" (a second, shorter option table). "probe" reports
 // the host's answers of each run call in a SET_MESSAGE.
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 #include "standin_media.h"
 
 #include <cstring>

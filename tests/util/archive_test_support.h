@@ -4,8 +4,8 @@
 
 #include "util/archive_test_writers.h"
 
-#include "util/strformat.h"
-#include "host/osdcore.h"
+#include "util/text/strformat.h"
+#include "host/services/osdcore.h"
 
 #include <unistd.h>
 

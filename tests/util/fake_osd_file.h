@@ -4,7 +4,7 @@
 #ifndef KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
 #define KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "util/language.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "util/streams.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 //         | same NAME NAME | trailer NAME | memory | sleep MS
 #include "testhost.h"
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 #include "media.h"
 #include "vfs_instrumented.h"
 

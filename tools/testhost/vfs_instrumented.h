@@ -4,7 +4,7 @@
 #ifndef KIRO_TOOLS_TESTHOST_VFS_INSTRUMENTED_H
 #define KIRO_TOOLS_TESTHOST_VFS_INSTRUMENTED_H
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 #include <string>
 #include <vector>

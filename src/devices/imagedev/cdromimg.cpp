@@ -1,8 +1,8 @@
 #include "devices/imagedev/cdromimg.h"
 
-#include "emu/machine.h"
-#include "emu/romload.h"
-#include "emu/softlist_dev.h"
+#include "emu/machine/machine.h"
+#include "emu/media/romload.h"
+#include "emu/media/softlist_dev.h"
 
 #include "util/cdrom.h"
 #include "util/core_file.h"

@@ -3,9 +3,9 @@
 #ifndef KIRO_DEVICES_IMAGEDEV_CDROMIMG_H
 #define KIRO_DEVICES_IMAGEDEV_CDROMIMG_H
 
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/image_interface.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/media/image_interface.h"
 #include "util/chd.h"
 
 #include <cstdint>

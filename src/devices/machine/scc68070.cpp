@@ -1,10 +1,10 @@
 #include "devices/machine/scc68070.h"
 
-#include "emu/address_map.h"
+#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
 
 #include <algorithm>
 #include <cstring>

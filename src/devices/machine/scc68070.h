@@ -5,7 +5,7 @@
 #define KIRO_DEVICES_MACHINE_SCC68070_H
 
 #include "devices/cpu/m68k/m68kcpu.h"
-#include "emu/devcb.h"
+#include "emu/machine/devcb.h"
 
 #include <cstdint>
 

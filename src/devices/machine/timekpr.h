@@ -4,11 +4,11 @@
 #ifndef KIRO_DEVICES_MACHINE_TIMEKPR_H
 #define KIRO_DEVICES_MACHINE_TIMEKPR_H
 
-#include "emu/attotime.h"
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/nvram_interface.h"
-#include "emu/object_finder.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/nvram_interface.h"
+#include "emu/machine/object_finder.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "devices/sound/dmadac.h"
 
-#include "emu/save.h"
+#include "emu/state/save.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,9 +3,9 @@
 #ifndef KIRO_DEVICES_SOUND_DMADAC_H
 #define KIRO_DEVICES_SOUND_DMADAC_H
 
-#include "emu/device.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
+#include "emu/machine/device.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
 
 #include <cstdint>
 #include <memory>

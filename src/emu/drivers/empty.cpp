@@ -1,10 +1,10 @@
 // The placeholder system: a black screen that opens the system selection
 // menu; it runs when no system is chosen and after a system exits.
-#include "emu/driver_device.h"
-#include "emu/machine_config.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/machine_config.h"
 #include "emu/main.h"
-#include "emu/romentry.h"
-#include "emu/screen.h"
+#include "emu/media/romentry.h"
+#include "emu/video/screen.h"
 
 namespace {
 

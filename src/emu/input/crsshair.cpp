@@ -1,15 +1,15 @@
 // Gun crosshairs: pictures, position, auto-hide, drawing and their section.
-#include "emu/crsshair.h"
+#include "emu/input/crsshair.h"
 
-#include "emu/config.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
 #include "emu/render.h"
-#include "emu/rendutil.h"
-#include "emu/screen.h"
-#include "util/strformat.h"
+#include "emu/render/rendutil.h"
+#include "emu/video/screen.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The default input type table: every input type's group, player, token,
 // name and default bindings, in the order the port manager walks them.
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include <initializer_list>
 

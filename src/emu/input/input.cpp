@@ -1,7 +1,7 @@
 // Input codes and sequences, and the input manager.
-#include "emu/input.h"
+#include "emu/input/input.h"
 
-#include "emu/inputdev.h"
+#include "emu/input/inputdev.h"
 
 #include <cstdlib>
 #include <cstring>

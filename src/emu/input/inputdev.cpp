@@ -1,10 +1,10 @@
 // Host input classes, devices and items.
-#include "emu/inputdev.h"
+#include "emu/input/inputdev.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "host/services/osdcore.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_INPUTDEV_H
 #define KIRO_EMU_INPUTDEV_H
 
-#include "emu/input.h"
+#include "emu/input/input.h"
 
 #include <array>
 #include <cstdint>

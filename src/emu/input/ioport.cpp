@@ -1,13 +1,13 @@
 // Input ports: fields, settings, conditions, DIP locations and the
 // configurer that builds a device's ports.
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
-#include "emu/device.h"
-#include "emu/device_delegate.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "util/corestr.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <bit>
 #include <cctype>

@@ -4,8 +4,8 @@
 #ifndef KIRO_EMU_IOPORT_H
 #define KIRO_EMU_IOPORT_H
 
-#include "emu/attotime.h"
-#include "emu/input.h"
+#include "emu/machine/attotime.h"
+#include "emu/input/input.h"
 
 #include <cstdint>
 #include <ctime>

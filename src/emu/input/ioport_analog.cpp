@@ -1,10 +1,10 @@
 // Analog fields (positions and movement counts in fixed point) and digital
 // joysticks (direction fields filtered as one stick).
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include "emu/emu_exception.h"
-#include "emu/input.h"
-#include "emu/machine.h"
+#include "emu/input/input.h"
+#include "emu/machine/machine.h"
 
 #include <algorithm>
 #include <bit>

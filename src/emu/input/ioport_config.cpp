@@ -1,15 +1,15 @@
 // The "input" section of the configuration files: the user's bindings and
 // field settings, code remapping and controller numbering.
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
-#include "emu/config.h"
-#include "emu/device.h"
-#include "emu/input.h"
-#include "emu/machine.h"
-#include "emu/natkeyboard.h"
-#include "emu/slot_interface.h"
+#include "emu/machine/config.h"
+#include "emu/machine/device.h"
+#include "emu/input/input.h"
+#include "emu/machine/machine.h"
+#include "emu/input/natkeyboard.h"
+#include "emu/media/slot_interface.h"
 #include "util/corestr.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
 // What fields show the user: names, classes, the bindings in force, key
 // names, settings navigation and the record menus adjust.
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include "emu/emu_exception.h"
 #include "util/language.h"
-#include "util/strformat.h"
-#include "util/unicode.h"
+#include "util/text/strformat.h"
+#include "util/text/unicode.h"
 
 namespace {
 

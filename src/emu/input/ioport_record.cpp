@@ -1,18 +1,18 @@
 // Input recordings and their playback, frame interpolation, and the input
 // block of host save states.
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
 #include "emu/main.h"
-#include "emu/system_time.h"
-#include "emu/video.h"
-#include "host/host_globals.h"
+#include "emu/machine/system_time.h"
+#include "emu/video/video.h"
+#include "host/services/app_info.h"
 #include "util/core_file.h"
 #include "util/stream_filters.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <cstring>
 #include <type_traits>

@@ -3,9 +3,9 @@
 #ifndef KIRO_EMU_NATKEYBOARD_H
 #define KIRO_EMU_NATKEYBOARD_H
 
-#include "emu/device.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
+#include "emu/machine/device.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The user interface's keys and event queue.
-#include "emu/uiinput.h"
+#include "emu/input/uiinput.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/render/target.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_UIINPUT_H
 #define KIRO_EMU_UIINPUT_H
 
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 // Text forms and floating-point conversions of emulated time.
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Coin counters, lockouts and dispensed tickets.
-#include "emu/bookkeeping.h"
+#include "emu/machine/bookkeeping.h"
 
-#include "emu/config.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/machine.h"
 #include "util/xml.h"
 
 bookkeeping_manager::bookkeeping_manager(running_machine &machine) : m_machine(machine)

@@ -1,12 +1,12 @@
 // Reading and writing the configuration files.
-#include "emu/config.h"
+#include "emu/machine/config.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 #include "util/core_file.h"
 #include "util/file_replace.h"
 #include "util/xml.h"

@@ -1,7 +1,7 @@
-#include "emu/cpu_device.h"
+#include "emu/machine/cpu_device.h"
 
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
 
 cpu_device::cpu_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, type, tag, owner, clock),

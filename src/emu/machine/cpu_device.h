@@ -2,10 +2,10 @@
 #ifndef KIRO_EMU_CPU_DEVICE_H
 #define KIRO_EMU_CPU_DEVICE_H
 
-#include "emu/device.h"
-#include "emu/execute_interface.h"
-#include "emu/memory_interface.h"
-#include "emu/state_interface.h"
+#include "emu/machine/device.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/state/state_interface.h"
 
 class cpu_device : public device_t, public device_execute_interface, public device_memory_interface, public device_state_interface
 {

@@ -1,5 +1,5 @@
 // The table of known crystals and the check against it.
-#include "emu/crystal.h"
+#include "emu/machine/crystal.h"
 
 #include "emu/emu_exception.h"
 

@@ -1,5 +1,5 @@
 // The debugger stub.
-#include "emu/debugger.h"
+#include "emu/machine/debugger.h"
 
 debugger_manager::debugger_manager(running_machine &machine) :
 	m_machine(machine),

@@ -1,16 +1,16 @@
 // Device callbacks: binding, registration, checks, resolution and the
 // functions each target yields. The five widths of each direction are
 // instantiated here once.
-#include "emu/devcb.h"
+#include "emu/machine/devcb.h"
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/emumem.h"
-#include "emu/execute_interface.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "host/osdcore.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "host/services/osdcore.h"
 
 #include <string_view>
 

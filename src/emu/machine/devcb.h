@@ -5,8 +5,8 @@
 #ifndef KIRO_EMU_DEVCB_H
 #define KIRO_EMU_DEVCB_H
 
-#include "emu/device_delegate.h"
-#include "emu/output.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/output.h"
 
 #include <cassert>
 #include <cstdint>

@@ -1,18 +1,18 @@
 // The device tree, tags, clocks and lifecycle steps.
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
-#include "emu/devcb.h"
-#include "emu/emumem.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/object_finder.h"
-#include "emu/parameters.h"
-#include "emu/romentry.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/machine/devcb.h"
+#include "emu/memory/emumem.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/object_finder.h"
+#include "emu/machine/parameters.h"
+#include "emu/media/romentry.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 

@@ -3,11 +3,11 @@
 #ifndef KIRO_EMU_DEVICE_H
 #define KIRO_EMU_DEVICE_H
 
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 #include "emu/emu_exception.h"
 #include "util/delegate.h"
-#include "util/strformat.h"
-#include "util/vecstream.h"
+#include "util/text/strformat.h"
+#include "util/text/vecstream.h"
 
 #include <cstdint>
 #include <iterator>

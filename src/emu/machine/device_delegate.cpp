@@ -1,7 +1,7 @@
 // Device delegates: finding the device a delegate is bound to.
-#include "emu/device_delegate.h"
+#include "emu/machine/device_delegate.h"
 
-#include "emu/machine_config.h"
+#include "emu/machine/machine_config.h"
 
 namespace emu::detail {
 

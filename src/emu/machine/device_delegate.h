@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_DEVICE_DELEGATE_H
 #define KIRO_EMU_DEVICE_DELEGATE_H
 
-#include "emu/device.h"
-#include "emu/object_finder.h"
+#include "emu/machine/device.h"
+#include "emu/machine/object_finder.h"
 #include "util/delegate.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_DINETWORK_H
 #define KIRO_EMU_DINETWORK_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 #include <array>
 #include <cstdint>

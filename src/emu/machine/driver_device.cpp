@@ -1,10 +1,10 @@
 // The driver device.
-#include "emu/driver_device.h"
+#include "emu/machine/driver_device.h"
 
 #include "emu/emu_exception.h"
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #ifndef KIRO_EMU_DRIVER_DEVICE_H
 #define KIRO_EMU_DRIVER_DEVICE_H
 
-#include "emu/device.h"
-#include "emu/system_list.h"
+#include "emu/machine/device.h"
+#include "emu/machine/system_list.h"
 #include "util/delegate.h"
 
 #include <cstdint>

@@ -1,16 +1,16 @@
 // The emulator's option table and the values it caches.
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 
 #include "emu/emu_exception.h"
-#include "emu/fileio.h"
-#include "emu/image_interface.h"
-#include "emu/machine_config.h"
-#include "emu/slot_interface.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/slot_interface.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <cstring>
 #include <utility>

@@ -1,12 +1,12 @@
 // The execute interface and the input lines of executing devices.
-#include "emu/execute_interface.h"
+#include "emu/machine/execute_interface.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "host/osdcore.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 

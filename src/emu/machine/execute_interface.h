@@ -4,9 +4,9 @@
 #ifndef KIRO_EMU_EXECUTE_INTERFACE_H
 #define KIRO_EMU_EXECUTE_INTERFACE_H
 
-#include "emu/attotime.h"
-#include "emu/device.h"
-#include "emu/device_delegate.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
 
 #include <cstdint>
 

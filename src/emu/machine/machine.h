@@ -4,19 +4,19 @@
 #ifndef KIRO_EMU_MACHINE_H
 #define KIRO_EMU_MACHINE_H
 
-#include "emu/attotime.h"
-#include "emu/emumem.h"
-#include "emu/image.h"
-#include "emu/ioport.h"
-#include "emu/machine_config.h"
-#include "emu/parameters.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/system_time.h"
-#include "emu/tilemap.h"
+#include "emu/machine/attotime.h"
+#include "emu/memory/emumem.h"
+#include "emu/media/image.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/parameters.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_time.h"
+#include "emu/video/tilemap.h"
 #include "util/delegate.h"
-#include "util/strformat.h"
-#include "util/vecstream.h"
+#include "util/text/strformat.h"
+#include "util/text/vecstream.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,10 +1,10 @@
 // Building a system's device tree.
-#include "emu/machine_config.h"
+#include "emu/machine/machine_config.h"
 
-#include "emu/emuopts.h"
-#include "emu/execute_interface.h"
-#include "emu/slot_interface.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/media/slot_interface.h"
+#include "host/services/osdcore.h"
 
 #include <string>
 #include <string_view>

@@ -3,11 +3,11 @@
 #ifndef KIRO_EMU_MACHINE_CONFIG_H
 #define KIRO_EMU_MACHINE_CONFIG_H
 
-#include "emu/attotime.h"
-#include "emu/crystal.h"
-#include "emu/device.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/crystal.h"
+#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 
 #include <cstring>
 #include <map>

@@ -1,10 +1,10 @@
 // Network settings of the devices with a network port.
-#include "emu/network.h"
+#include "emu/machine/network.h"
 
-#include "emu/config.h"
-#include "emu/dinetwork.h"
-#include "emu/machine.h"
-#include "util/strformat.h"
+#include "emu/machine/config.h"
+#include "emu/machine/dinetwork.h"
+#include "emu/machine/machine.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstring>

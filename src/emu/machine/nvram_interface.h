@@ -2,7 +2,7 @@
 #ifndef KIRO_EMU_NVRAM_INTERFACE_H
 #define KIRO_EMU_NVRAM_INTERFACE_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 class emu_file;
 

@@ -1,15 +1,15 @@
 // Object finders.
-#include "emu/object_finder.h"
+#include "emu/machine/object_finder.h"
 
-#include "emu/emumem.h"
-#include "emu/emumem_aspace.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/memory_interface.h"
-#include "emu/romentry.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/aspace.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/media/romentry.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 
 void finder_base::set_tag(const char *tag)
 {

@@ -3,9 +3,9 @@
 #ifndef KIRO_EMU_OBJECT_FINDER_H
 #define KIRO_EMU_OBJECT_FINDER_H
 
-#include "emu/device.h"
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 class address_space;
 class ioport_port;

@@ -1,9 +1,9 @@
 // Named outputs.
-#include "emu/output.h"
+#include "emu/machine/output.h"
 
-#include "emu/device.h"
-#include "emu/machine.h"
-#include "emu/save.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Named machine parameters.
-#include "emu/parameters.h"
+#include "emu/machine/parameters.h"
 
 std::string parameters_manager::lookup(std::string_view tag) const
 {

@@ -1,4 +1,4 @@
-#include "emu/rtc_interface.h"
+#include "emu/machine/rtc_interface.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #ifndef KIRO_EMU_RTC_INTERFACE_H
 #define KIRO_EMU_RTC_INTERFACE_H
 
-#include "emu/device.h"
-#include "emu/system_time.h"
+#include "emu/machine/device.h"
+#include "emu/machine/system_time.h"
 
 #include <cstdint>
 

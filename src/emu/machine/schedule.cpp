@@ -1,12 +1,12 @@
 // The device scheduler and its timers.
-#include "emu/schedule.h"
+#include "emu/machine/schedule.h"
 
-#include "emu/device.h"
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/save.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/state/save.h"
+#include "util/text/strformat.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_SCHEDULE_H
 #define KIRO_EMU_SCHEDULE_H
 
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 #include "util/delegate.h"
 
 #include <cstdint>

@@ -1,32 +1,27 @@
-// The system table, finding systems by name and the filtered enumerator.
-#include "emu/system_list.h"
+// Finding systems by name and the filtered enumerator.
+#include "emu/machine/system_list.h"
 
-#include "emu/machine_config.h"
-#include "emu/softlist_dev.h"
-#include "host/osdcore.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/softlist_dev.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 extern const game_driver driver____empty;
-extern const game_driver driver_cdi490a;
-extern const game_driver driver_cdi910;
-extern const game_driver driver_cdimono1;
-extern const game_driver driver_cdimono2;
 
-// sorted by core_stricmp of the short names
-const game_driver *const driver_list::s_drivers_sorted[] = {
-	&driver____empty,
-	&driver_cdi490a,
-	&driver_cdi910,
-	&driver_cdimono1,
-	&driver_cdimono2,
-};
+namespace {
 
-const std::size_t driver_list::s_driver_count = std::size(s_drivers_sorted);
+const game_driver *const s_core_drivers[] = { &driver____empty };
+
+} // anonymous namespace
+
+const game_driver *const *driver_list::s_drivers_sorted = s_core_drivers;
+std::size_t driver_list::s_driver_count = std::size(s_core_drivers);
 
 int driver_list::find(const char *name) noexcept
 {

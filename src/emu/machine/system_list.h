@@ -2,7 +2,7 @@
 #ifndef KIRO_EMU_SYSTEM_LIST_H
 #define KIRO_EMU_SYSTEM_LIST_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,8 +70,16 @@ public:
 	}
 	static bool matches(const char *wildstring, const char *string) noexcept;
 
-	static const std::size_t s_driver_count;
-	static const game_driver *const s_drivers_sorted[];
+	// The systems layer installs its table (sorted by short name) when the
+	// program starts; without it the core knows only its empty system.
+	static void set_table(const game_driver *const *sorted, std::size_t count) noexcept
+	{
+		s_drivers_sorted = sorted;
+		s_driver_count = count;
+	}
+
+	static std::size_t s_driver_count;
+	static const game_driver *const *s_drivers_sorted;
 };
 
 namespace util {

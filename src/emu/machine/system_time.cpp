@@ -1,5 +1,5 @@
 // Calendar time: both broken-down forms of a time value.
-#include "emu/system_time.h"
+#include "emu/machine/system_time.h"
 
 void system_time::full_time::set(const std::tm &t) noexcept
 {

@@ -1,5 +1,5 @@
 // emu_file: search paths, archive lookup, lazy decompression and hashes.
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 
 #include "emu/emu_exception.h"
 

@@ -9,9 +9,9 @@
 #include "util/core_file.h"
 #include "util/file_replace.h"
 #include "util/hash_collection.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_IMAGE_INTERFACE_H
 #define KIRO_EMU_IMAGE_INTERFACE_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 #include "util/core_file.h"
 #include "util/hash_collection.h"
 

@@ -1,22 +1,22 @@
 // Loading and verifying the machine's ROM regions, the walk over ROM
 // regions and the search folders of software items.
-#include "emu/romload.h"
+#include "emu/media/romload.h"
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/emumem.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
-#include "emu/parameters.h"
-#include "emu/slot_interface.h"
-#include "emu/softlist_dev.h"
-#include "emu/system_list.h"
-#include "frontend/ui/uimain.h"
-#include "host/osdcore.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/machine/parameters.h"
+#include "emu/media/slot_interface.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/machine/system_list.h"
+#include "emu/uimain.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_ROMLOAD_H
 #define KIRO_EMU_ROMLOAD_H
 
-#include "emu/romentry.h"
+#include "emu/media/romentry.h"
 #include "util/hash_collection.h"
 
 #include "util/chd.h"

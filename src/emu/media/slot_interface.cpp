@@ -1,9 +1,9 @@
 // Slots: their card options, checks and the default-card hook.
-#include "emu/slot_interface.h"
+#include "emu/media/slot_interface.h"
 
 #include "emu/emu_exception.h"
-#include "host/osd_file.h"
-#include "host/osdcore.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 #include "util/zip_path.h"
 
 

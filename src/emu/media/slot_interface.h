@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_SLOT_INTERFACE_H
 #define KIRO_EMU_SLOT_INTERFACE_H
 
-#include "emu/crystal.h"
-#include "emu/device.h"
+#include "emu/machine/crystal.h"
+#include "emu/machine/device.h"
 #include "util/core_file.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Software list records, the list file reader and the software name splitter.
-#include "emu/softlist.h"
+#include "emu/media/softlist.h"
 
 #include "host/kit/xml.h"
 #include "util/streams.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <climits>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_SOFTLIST_H
 #define KIRO_EMU_SOFTLIST_H
 
-#include "emu/romentry.h"
+#include "emu/media/romentry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,19 +1,19 @@
 // Software list devices: lookups, compatibility filters, near matches and
 // the image devices that can take a part.
-#include "emu/softlist_dev.h"
+#include "emu/media/softlist_dev.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/image_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/romload.h"
-#include "emu/romentry.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romload.h"
+#include "emu/media/romentry.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/hash_collection.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_SOFTLIST_DEV_H
 #define KIRO_EMU_SOFTLIST_DEV_H
 
-#include "emu/device.h"
-#include "emu/softlist.h"
+#include "emu/machine/device.h"
+#include "emu/media/softlist.h"
 
 #include <cstdint>
 #include <functional>

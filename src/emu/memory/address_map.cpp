@@ -1,12 +1,12 @@
-#include "emu/address_map.h"
+#include "emu/memory/address_map.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
-#include "emu/machine_config.h"
-#include "emu/memory_interface.h"
-#include "emu/romentry.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/memory/aspace.h"
+#include "emu/machine/machine_config.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/media/romentry.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 
 #include <bit>
 

@@ -4,10 +4,10 @@
 #ifndef KIRO_EMU_ADDRESS_MAP_H
 #define KIRO_EMU_ADDRESS_MAP_H
 
-#include "emu/device.h"
-#include "emu/device_delegate.h"
-#include "emu/emumem.h"
-#include "emu/object_finder.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/object_finder.h"
 
 #include <cstdint>
 #include <string>

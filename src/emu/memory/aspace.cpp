@@ -1,10 +1,10 @@
 // Address space base: construction, map preparation, change notifiers.
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
-#include "emu/address_map.h"
-#include "emu/device.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
+#include "emu/memory/address_map.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
 
 namespace {
 

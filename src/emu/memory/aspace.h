@@ -4,8 +4,8 @@
 #ifndef KIRO_EMU_EMUMEM_ASPACE_H
 #define KIRO_EMU_EMUMEM_ASPACE_H
 
-#include "emu/address_map.h"
-#include "emu/emumem.h"
+#include "emu/memory/address_map.h"
+#include "emu/memory/emumem.h"
 
 #include <cstdint>
 #include <functional>

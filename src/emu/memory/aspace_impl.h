@@ -3,18 +3,18 @@
 #ifndef KIRO_EMU_EMUMEM_ASPACE_IMPL_H
 #define KIRO_EMU_EMUMEM_ASPACE_IMPL_H
 
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
-#include "emu/device.h"
-#include "emu/emumem_hed.h"
-#include "emu/emumem_hedp.h"
-#include "emu/emumem_hem.h"
-#include "emu/emumem_het.h"
-#include "emu/emumem_heu.h"
-#include "emu/emumem_heun.h"
-#include "emu/emumem_mud.h"
-#include "emu/ioport.h"
-#include "host/osdcore.h"
+#include "emu/machine/device.h"
+#include "emu/memory/hed.h"
+#include "emu/memory/hedp.h"
+#include "emu/memory/hem.h"
+#include "emu/memory/het.h"
+#include "emu/memory/heu.h"
+#include "emu/memory/heun.h"
+#include "emu/memory/mud.h"
+#include "emu/input/ioport.h"
+#include "host/services/osdcore.h"
 #include "util/delegate.h"
 
 #include <optional>

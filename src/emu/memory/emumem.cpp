@@ -1,13 +1,13 @@
 // The memory manager, its memory objects and the handler bases.
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
-#include "emu/device.h"
-#include "emu/emumem_aspace.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
-#include "emu/save.h"
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "emu/memory/aspace.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/state/save.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 
 #include <cstdio>
 #include <cstring>

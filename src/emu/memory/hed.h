@@ -6,7 +6,7 @@
 #ifndef KIRO_EMU_EMUMEM_HED_H
 #define KIRO_EMU_EMUMEM_HED_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <bit>
 #include <cstddef>

@@ -3,11 +3,11 @@
 #ifndef KIRO_EMU_EMUMEM_HED_IMPL_H
 #define KIRO_EMU_EMUMEM_HED_IMPL_H
 
-#include "emu/emumem_aspace.h"
-#include "emu/emumem_hed.h"
-#include "emu/emumem_hep.h"
-#include "emu/emumem_heu.h"
-#include "emu/emumem_mud.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/hed.h"
+#include "emu/memory/hep.h"
+#include "emu/memory/heu.h"
+#include "emu/memory/mud.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 // Delegate and input-port leaves: one subtraction, one mask, at most one
 // shift and the call.
-#include "emu/emumem_hedp.h"
+#include "emu/memory/hedp.h"
 
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include <type_traits>
 

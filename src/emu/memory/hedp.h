@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_EMUMEM_HEDP_H
 #define KIRO_EMU_EMUMEM_HEDP_H
 
-#include "emu/emumem.h"
-#include "emu/emumem_aspace.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/aspace.h"
 
 class ioport_port;
 

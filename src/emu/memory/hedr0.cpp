@@ -1,5 +1,5 @@
 // The read dispatch tables of 0 to 8 table bits.
-#include "emu/emumem_hed_impl.h"
+#include "emu/memory/hed_impl.h"
 
 KIRO_READ_DISPATCH_INSTANCE(0, 0)
 KIRO_READ_DISPATCH_INSTANCE(1, 0)

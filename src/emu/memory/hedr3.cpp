@@ -1,5 +1,5 @@
 // The read dispatch tables of 25 to 32 table bits.
-#include "emu/emumem_hed_impl.h"
+#include "emu/memory/hed_impl.h"
 
 KIRO_READ_DISPATCH_INSTANCE(25, 0)
 KIRO_READ_DISPATCH_INSTANCE(26, 0)

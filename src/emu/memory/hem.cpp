@@ -1,8 +1,8 @@
 // Memory and bank leaves: a subtraction, a mask, a shift, one load or store.
-#include "emu/emumem_hem.h"
+#include "emu/memory/hem.h"
 
-#include "emu/emumem_aspace.h"
-#include "util/strformat.h"
+#include "emu/memory/aspace.h"
+#include "util/text/strformat.h"
 
 namespace {
 

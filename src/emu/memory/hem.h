@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_EMUMEM_HEM_H
 #define KIRO_EMU_EMUMEM_HEM_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 template <int Width, int AddrShift>
 class handler_entry_read_memory final : public handler_entry_read_address<Width, AddrShift>

@@ -1,4 +1,4 @@
-#include "emu/emumem_hep.h"
+#include "emu/memory/hep.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_EMUMEM_HEP_H
 #define KIRO_EMU_EMUMEM_HEP_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <unordered_set>
 

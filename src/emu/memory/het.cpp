@@ -1,4 +1,4 @@
-#include "emu/emumem_het.h"
+#include "emu/memory/het.h"
 
 namespace {
 

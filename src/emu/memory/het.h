@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_EMUMEM_HET_H
 #define KIRO_EMU_EMUMEM_HET_H
 
-#include "emu/emumem_hep.h"
+#include "emu/memory/hep.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "emu/emumem_heu.h"
+#include "emu/memory/heu.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 #include <algorithm>
 

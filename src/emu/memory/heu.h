@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_EMUMEM_HEU_H
 #define KIRO_EMU_EMUMEM_HEU_H
 
-#include "emu/emumem.h"
-#include "emu/emumem_mud.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/mud.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Unmapped and no-op leaves.
-#include "emu/emumem_heun.h"
+#include "emu/memory/heun.h"
 
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 template <int Width, int AddrShift>
 typename handler_entry_read_unmapped<Width, AddrShift>::uX handler_entry_read_unmapped<Width, AddrShift>::read(bus_addr_t, uX) const

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_EMUMEM_HEUN_H
 #define KIRO_EMU_EMUMEM_HEUN_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 template <int Width, int AddrShift>
 class handler_entry_read_unmapped final : public handler_entry_read<Width, AddrShift>

@@ -1,7 +1,7 @@
-#include "emu/memarray.h"
+#include "emu/memory/memarray.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 #include <bit>
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_MEMARRAY_H
 #define KIRO_EMU_MEMARRAY_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <cstdint>
 

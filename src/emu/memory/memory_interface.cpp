@@ -1,9 +1,9 @@
-#include "emu/memory_interface.h"
+#include "emu/memory/memory_interface.h"
 
-#include "emu/address_map.h"
+#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
-#include "host/osdcore.h"
+#include "emu/memory/aspace.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 #include <map>

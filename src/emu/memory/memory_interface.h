@@ -2,8 +2,8 @@
 #ifndef KIRO_EMU_MEMORY_INTERFACE_H
 #define KIRO_EMU_MEMORY_INTERFACE_H
 
-#include "emu/device.h"
-#include "emu/emumem.h"
+#include "emu/machine/device.h"
+#include "emu/memory/emumem.h"
 
 #include <memory>
 #include <utility>

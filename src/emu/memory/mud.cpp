@@ -1,4 +1,4 @@
-#include "emu/emumem_mud.h"
+#include "emu/memory/mud.h"
 
 #include "emu/emu_exception.h"
 

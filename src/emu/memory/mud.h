@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_EMUMEM_MUD_H
 #define KIRO_EMU_EMUMEM_MUD_H
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <array>
 #include <cstdint>

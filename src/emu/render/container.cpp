@@ -2,13 +2,13 @@
 // brightness, contrast and gamma tables are rebuilt on every change.
 #include "emu/render/container.h"
 
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 #include <cmath>
 

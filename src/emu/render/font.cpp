@@ -3,16 +3,16 @@
 #include "emu/render/font.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
-#include "host/osd_file.h"
-#include "host/osdepend.h"
-#include "host/osdcore.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdepend.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <algorithm>
 #include <cstring>

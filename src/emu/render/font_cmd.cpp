@@ -2,10 +2,10 @@
 // and the escape sequences that name them in UI texts.
 #include "emu/render/font.h"
 
-#include "emu/fileio.h"
-#include "host/osd_file.h"
-#include "host/osdcore.h"
-#include "util/unicode.h"
+#include "emu/media/fileio.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
+#include "util/text/unicode.h"
 
 #include <cstring>
 

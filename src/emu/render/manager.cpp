@@ -2,12 +2,12 @@
 // targets come and go.
 #include "emu/render/manager.h"
 
-#include "emu/config.h"
-#include "emu/machine.h"
-#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/config.h"
+#include "emu/machine/machine.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
-#include "emu/rendlay.h"
-#include "emu/screen.h"
+#include "emu/render/rendlay.h"
+#include "emu/video/screen.h"
 
 #include <algorithm>
 

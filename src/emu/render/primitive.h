@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_RENDER_PRIMITIVE_H
 #define KIRO_EMU_RENDER_PRIMITIVE_H
 
-#include "emu/schedule.h" // simple_list, fixed_allocator
+#include "emu/machine/schedule.h" // simple_list, fixed_allocator
 #include "util/rgb.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_RENDLAY_H
 #define KIRO_EMU_RENDLAY_H
 
-#include "emu/output.h"
-#include "emu/rendlay_env.h"
+#include "emu/machine/output.h"
+#include "emu/render/rendlay_env.h"
 #include "util/bitmap.h"
 #include "util/delegate.h"
 

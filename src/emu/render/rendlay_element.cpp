@@ -1,10 +1,10 @@
 // Layout elements: components with per-state rectangles and colours, and
 // one texture per distinct state.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/render.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Layout scopes: variables, parameters, repeat generators, the predefined
 // device and screen variables, and the attribute readers.
-#include "emu/rendlay_env.h"
+#include "emu/render/rendlay_env.h"
 
-#include "emu/device.h"
-#include "emu/machine.h"
-#include "emu/palette_interface.h" // complete for the screen's palette finder
-#include "emu/screen.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "emu/video/palette_interface.h" // complete for the screen's palette finder
+#include "emu/video/screen.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Layout documents: the root element, element and group definitions, and
 // the views, with every parse error turned into one fatal error.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
 #include "emu/emu_exception.h"
 #include "emu/main.h"
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 using emu::render::detail::layout_reference_error;

@@ -1,8 +1,8 @@
 // Layout groups: their extent, worked out from their items, and the
 // transforms that place them.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // Layout view items: construction from the document and the sources that
 // give their state, bounds, colour and scroll each frame.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
-#include "emu/device.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/palette_interface.h" // complete for the screen's palette finder
-#include "emu/screen.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/video/palette_interface.h" // complete for the screen's palette finder
+#include "emu/video/screen.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The text components of layout elements ("text" and "simplecounter") and
 // the text drawing they share.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/render.h"
 #include "emu/render/font.h"
-#include "util/strformat.h"
-#include "util/unicode.h"
+#include "util/text/strformat.h"
+#include "util/text/unicode.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Layout views: the flat item list built from the document, visibility
 // toggles, legacy layers, and what a render target reads after recompute.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
-#include "emu/device.h"
-#include "emu/machine.h"
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>

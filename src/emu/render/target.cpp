@@ -3,17 +3,17 @@
 #include "emu/render/target.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
 #include "emu/render/utils.h"
-#include "emu/rendlay.h"
-#include "emu/screen.h"
-#include "emu/system_list.h"
-#include "frontend/ui/uimain.h"
+#include "emu/render/rendlay.h"
+#include "emu/video/screen.h"
+#include "emu/machine/system_list.h"
+#include "emu/uimain.h"
 #include "util/corestr.h"
 
 #include <algorithm>

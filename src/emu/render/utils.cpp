@@ -2,7 +2,7 @@
 #include "emu/render/utils.h"
 
 #include "host/kit/jpeg.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "util/png.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The "video" section of the configuration files: what the user changed
 // about each target and each screen, written only where it differs from
 // the starting state.
-#include "emu/config.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 #include "util/xml.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #ifndef KIRO_EMU_SOUND_H
 #define KIRO_EMU_SOUND_H
 
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 #include "util/delegate.h"
 #include "util/wavwrite.h"
 

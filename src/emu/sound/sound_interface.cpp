@@ -1,11 +1,11 @@
 // Sound routes: numbered at pre-start, connected at post-start; the mixer's update.
-#include "emu/sound_interface.h"
+#include "emu/sound/sound_interface.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/speaker.h"
-#include "host/osdcore.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/sound/speaker.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #ifndef KIRO_EMU_SOUND_INTERFACE_H
 #define KIRO_EMU_SOUND_INTERFACE_H
 
-#include "emu/device.h"
-#include "emu/sound.h"
+#include "emu/machine/device.h"
+#include "emu/sound/sound.h"
 
 #include <cstdint>
 #include <vector>

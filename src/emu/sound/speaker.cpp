@@ -1,9 +1,9 @@
 // Speakers: their share of every mix and the loudness report at exit.
-#include "emu/speaker.h"
+#include "emu/sound/speaker.h"
 
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_SPEAKER_H
 #define KIRO_EMU_SPEAKER_H
 
-#include "emu/device.h"
-#include "emu/sound_interface.h"
+#include "emu/machine/device.h"
+#include "emu/sound/sound_interface.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,17 +1,14 @@
 // Save and load requests with their state file names, NVRAM files and the
 // emulated date and time of the running machine.
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/nvram_interface.h"
-#include "emu/rtc_interface.h"
-#include "host/osd_file.h"
-#if __has_include("emu/image_interface.h")
-#include "emu/image_interface.h"
-#define KIRO_HAVE_IMAGE_INTERFACE 1
-#endif
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/nvram_interface.h"
+#include "emu/machine/rtc_interface.h"
+#include "host/services/osd_file.h"
+#include "emu/media/image_interface.h"
 
 #include <cctype>
 #include <system_error>
@@ -19,13 +16,11 @@
 namespace {
 
 // base name without extension of the image mounted in an image device, or empty
-#if KIRO_HAVE_IMAGE_INTERFACE
 std::string image_basename(const device_image_interface &image)
 {
 	const char *const name = image.basename_noext();
 	return name ? std::string(name) : std::string();
 }
-#endif
 
 void replace_all(std::string &text, std::string_view what, std::string_view with)
 {
@@ -139,7 +134,6 @@ std::string running_machine::get_statename(const char *option) const
 			while (end < result.size() && (std::islower(std::uint8_t(result[end])) || std::isdigit(std::uint8_t(result[end]))))
 				end++;
 			const std::string devname = result.substr(marker + 3, end - marker - 3);
-#if KIRO_HAVE_IMAGE_INTERFACE
 			for (device_image_interface &image : image_interface_enumerator(root_device()))
 			{
 				const std::string base = image_basename(image);
@@ -151,7 +145,6 @@ std::string running_machine::get_statename(const char *option) const
 					break;
 				}
 			}
-#endif
 		}
 		if (!found)
 			result = "%g";
@@ -239,7 +232,6 @@ std::string running_machine::nvram_filename(device_t &device) const
 
 	if (&device != &root)
 	{
-#if KIRO_HAVE_IMAGE_INTERFACE
 		for (device_t *dev = &device; dev && dev != &root; dev = dev->owner())
 		{
 			device_image_interface *image = nullptr;
@@ -251,7 +243,6 @@ std::string running_machine::nvram_filename(device_t &device) const
 				break;
 			}
 		}
-#endif
 		std::string tag(device.tag());
 		tag.erase(0, 1);
 		for (char &c : tag)

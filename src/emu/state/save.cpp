@@ -1,17 +1,17 @@
 // Save-state registry and the state layout in its three carriers.
-#include "emu/save.h"
+#include "emu/state/save.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "host/host_globals.h"
-#include "host/osdcore.h"
+#include "emu/main.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "host/services/osdcore.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
 #include "util/le_bytes.h"
 #include "util/stream_filters.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,9 +3,9 @@
 #ifndef KIRO_EMU_SAVE_H
 #define KIRO_EMU_SAVE_H
 
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 #include "util/delegate.h"
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "emu/state_interface.h"
+#include "emu/state/state_interface.h"
 
 #include "emu/emu_exception.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 template class device_state_register<std::uint8_t>;
 template class device_state_register<std::uint16_t>;

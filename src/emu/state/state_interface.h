@@ -2,7 +2,7 @@
 #ifndef KIRO_EMU_STATE_INTERFACE_H
 #define KIRO_EMU_STATE_INTERFACE_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 #include <array>
 #include <cstdint>

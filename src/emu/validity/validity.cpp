@@ -1,23 +1,23 @@
 // The validity checker: runs, message capture and reports; the checks of
 // system records, tags, ROM definitions, devices and device types; the
 // self-tests of the arithmetic helpers, the colour type and delegates.
-#include "emu/validity.h"
+#include "emu/validity/validity.h"
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/ioport.h"
-#include "emu/machine_config.h"
-#include "emu/romentry.h"
-#include "emu/slot_interface.h"
-#include "emu/sound_interface.h"
-#include "emu/system_list.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romentry.h"
+#include "emu/media/slot_interface.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/machine/system_list.h"
 #include "util/arith.h"
 #include "util/core_file.h"
 #include "util/corestr.h"
 #include "util/delegate.h"
 #include "util/hash_collection.h"
 #include "util/rgb.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,8 +5,8 @@
 #ifndef KIRO_EMU_VALIDITY_H
 #define KIRO_EMU_VALIDITY_H
 
-#include "emu/emuopts.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "host/services/osdcore.h"
 
 #include <cstdint>
 #include <string>

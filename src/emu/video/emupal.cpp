@@ -1,4 +1,4 @@
-#include "emu/emupal.h"
+#include "emu/video/emupal.h"
 
 #include "emu/emu_exception.h"
 

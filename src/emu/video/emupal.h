@@ -4,12 +4,12 @@
 #ifndef KIRO_EMU_EMUPAL_H
 #define KIRO_EMU_EMUPAL_H
 
-#include "emu/device.h"
-#include "emu/device_delegate.h"
-#include "emu/emumem.h"
-#include "emu/memarray.h"
-#include "emu/object_finder.h"
-#include "emu/palette_interface.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/memarray.h"
+#include "emu/machine/object_finder.h"
+#include "emu/video/palette_interface.h"
 #include "util/rgb.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "emu/palette_interface.h"
+#include "emu/video/palette_interface.h"
 
-#include "emu/drawgfx.h"
+#include "emu/video/drawgfx.h"
 #include "emu/emu_exception.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 

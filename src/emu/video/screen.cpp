@@ -1,17 +1,17 @@
 // Emulated screens: raster timing and beam positions, partial updates into
 // two alternating bitmaps, the hand-over to the renderer and vertical blank.
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/palette_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/palette_interface.h"
 #include "emu/render.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/system_list.h"
-#include "emu/video.h"
-#include "host/osdcore.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
+#include "emu/video/video.h"
+#include "host/services/osdcore.h"
 #include "util/palette.h"
 
 #include <numeric>

@@ -4,13 +4,13 @@
 #ifndef KIRO_EMU_SCREEN_H
 #define KIRO_EMU_SCREEN_H
 
-#include "emu/attotime.h"
-#include "emu/crystal.h"
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/device_delegate.h"
-#include "emu/object_finder.h"
-#include "emu/palette_interface.h" // the palette finder needs the whole type
+#include "emu/machine/attotime.h"
+#include "emu/machine/crystal.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/object_finder.h"
+#include "emu/video/palette_interface.h" // the palette finder needs the whole type
 #include "emu/render.h"
 #include "util/bitmap.h"
 #include "util/delegate.h"

@@ -1,16 +1,16 @@
 // The end of every emulated frame: screens finished, the user interface
 // drawn, host time kept in step, the host layer updated, the next frame's
 // skip decided and the speed measured.
-#include "emu/video.h"
+#include "emu/video/video.h"
 
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 #include "emu/render.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "emu/software_renderer.h"
-#include "host/osdcore.h"
-#include "host/osdepend.h"
-#include "util/strformat.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "emu/render/software_renderer.h"
+#include "host/services/osdcore.h"
+#include "host/services/osdepend.h"
+#include "util/text/strformat.h"
 
 #include <bit>
 #include <cmath>

@@ -3,8 +3,8 @@
 #ifndef KIRO_EMU_VIDEO_H
 #define KIRO_EMU_VIDEO_H
 
-#include "emu/attotime.h"
-#include "emu/machine.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/machine.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 // Binding a drawing device to its screen, checked at validation and resolved at start.
-#include "emu/video_interface.h"
+#include "emu/video/video_interface.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/palette_interface.h"
-#include "emu/screen.h"
-#include "host/osdcore.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "host/services/osdcore.h"
 
 #include <cstring>
 

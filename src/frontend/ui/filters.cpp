@@ -7,14 +7,14 @@
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/utils.h"
 
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 #include "emu/render/font.h"
-#include "emu/romentry.h"
-#include "emu/softlist.h"
-#include "emu/system_list.h"
+#include "emu/media/romentry.h"
+#include "emu/media/softlist.h"
+#include "emu/machine/system_list.h"
 #include "util/corestr.h"
 #include "util/language.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <cstring>

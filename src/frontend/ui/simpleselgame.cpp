@@ -1,6 +1,6 @@
 #include "frontend/ui/simpleselgame.h"
 
-#include "frontend/ui/uimain.h"
+#include "emu/uimain.h"
 
 namespace ui {
 

@@ -3,11 +3,11 @@
 
 #include "frontend/ui_options.h"
 
-#include "emu/fileio.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <algorithm>
 #include <cstring>

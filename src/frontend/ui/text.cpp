@@ -4,7 +4,7 @@
 
 #include "emu/render/container.h"
 #include "emu/render/font.h"
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <algorithm>
 

@@ -2,24 +2,24 @@
 // frame pass, and the text and box drawing.
 #include "frontend/ui/ui.h"
 
-#include "emu/config.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
 #include "emu/render/texture.h"
-#include "emu/sound.h"
-#include "emu/system_list.h"
-#include "emu/uiinput.h"
-#include "emu/video.h"
+#include "emu/sound/sound.h"
+#include "emu/machine/system_list.h"
+#include "emu/input/uiinput.h"
+#include "emu/video/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/viewgfx.h"
 #include "frontend/vorn.h"
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cmath>

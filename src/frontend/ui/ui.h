@@ -6,7 +6,7 @@
 #define KIRO_FRONTEND_UI_UI_H
 
 #include "frontend/ui/text.h"
-#include "frontend/ui/uimain.h"
+#include "emu/uimain.h"
 #include "frontend/ui_options.h"
 #include "util/bitmap.h"
 

@@ -3,14 +3,14 @@
 // of the system's configuration file.
 #include "frontend/ui/ui.h"
 
-#include "emu/config.h"
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/machine/machine.h"
 #include "emu/main.h"
-#include "host/osd_file.h"
-#include "host/osd_options.h"
-#include "host/osdcore.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdepend.h"
+#include "host/services/osdcore.h"
 #include "util/language.h"
 #include "util/xml.h"
 
@@ -70,7 +70,7 @@ void vorn_ui_manager::save_main_option()
 {
 	const emu_options &current = machine().options();
 	emu_options options(emu_options::option_support::general_only);
-	osd_setup_osd_specific_emu_options(options);
+	machine().osd().setup_osd_specific_emu_options(options);
 	options.copy_from(current);
 
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";

@@ -1,7 +1,7 @@
 // The software record of the selection menus and favourites.
 #include "frontend/ui/utils.h"
 
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 #include "util/language.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #ifndef KIRO_FRONTEND_UI_UTILS_H
 #define KIRO_FRONTEND_UI_UTILS_H
 
-#include "emu/softlist.h"
+#include "emu/media/softlist.h"
 
 #include <cstdint>
 #include <functional>

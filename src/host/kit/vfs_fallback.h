@@ -4,7 +4,7 @@
 #ifndef KIRO_HOST_KIT_VFS_FALLBACK_H
 #define KIRO_HOST_KIT_VFS_FALLBACK_H
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #ifndef KIRO_HOST_KIT_VFS_INIT_H
 #define KIRO_HOST_KIT_VFS_INIT_H
 
-#include "host/vazaziza_api.h"
+#include "host/kit/vazaziza_api.h"
 
 extern "C" {
 void filestream_vfs_init(const struct retro_vfs_interface_info *vfs_info);

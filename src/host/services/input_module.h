@@ -2,7 +2,7 @@
 #ifndef KIRO_HOST_INPUT_MODULE_H
 #define KIRO_HOST_INPUT_MODULE_H
 
-#include "host/modules.h"
+#include "host/services/modules.h"
 
 class running_machine;
 

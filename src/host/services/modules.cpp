@@ -1,6 +1,6 @@
-#include "host/modules.h"
+#include "host/services/modules.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 osd_module_manager::~osd_module_manager()
 {

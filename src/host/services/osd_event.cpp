@@ -1,4 +1,4 @@
-#include "host/osd_event.h"
+#include "host/services/osd_event.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include "host/kit/file_path.h"
 #include "host/kit/file_stream.h"
 #include "host/kit/retro_dirent.h"
-#include "host/vazaziza_api.h"
-#include "util/unicode.h"
+#include "host/kit/vazaziza_api.h"
+#include "util/text/unicode.h"
 
 #include <cerrno>
 #include <cstdio>

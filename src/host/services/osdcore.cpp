@@ -1,7 +1,7 @@
 // The message stack and the small process, time and character services.
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <chrono>
 #include <csignal>

@@ -4,7 +4,7 @@
 #ifndef KIRO_HOST_OSDCORE_H
 #define KIRO_HOST_OSDCORE_H
 
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #ifndef KIRO_HOST_OSDEPEND_H
 #define KIRO_HOST_OSDEPEND_H
 
-#include "host/modules.h"
+#include "host/services/modules.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <vector>
 
 class device_t;
+class emu_options;
 class input_type_entry;
 class running_machine;
 
@@ -41,6 +42,9 @@ public:
 
 	// the host may change default input sequences before they are used
 	virtual void customize_input_type_list(std::vector<input_type_entry> &typelist) { (void)typelist; }
+	// adds the platform layer's option rows to a fresh option set, as the
+	// front end writes them back into the main settings file
+	virtual void setup_osd_specific_emu_options(emu_options &opts) { (void)opts; }
 	virtual void add_audio_to_recording(const std::int16_t *buffer, int samples_this_frame) { (void)buffer; (void)samples_this_frame; }
 
 	virtual osd_font::ptr font_alloc() { return nullptr; }

@@ -1,5 +1,5 @@
 // Executable and reserved memory, and shared modules, over the C library.
-#include "host/osdlib.h"
+#include "host/services/osdlib.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>

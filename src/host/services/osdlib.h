@@ -2,7 +2,7 @@
 #ifndef KIRO_HOST_OSDLIB_H
 #define KIRO_HOST_OSDLIB_H
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "host/work_queue.h"
+#include "host/services/work_queue.h"
 
-#include "host/osd_event.h"
-#include "host/osdcore.h"
+#include "host/services/osd_event.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,19 +1,19 @@
 // The Philips CD-i players and the glue of their board.
 #include "systems/drivers/cdi.h"
 
-#include "emu/address_map.h"
-#include "emu/emumem.h"
-#include "emu/emuopts.h"
-#include "emu/emupal.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/memory/address_map.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/emuopts.h"
+#include "emu/video/emupal.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/render/internal_layout.h"
-#include "emu/romentry.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "emu/softlist_dev.h"
-#include "emu/speaker.h"
+#include "emu/media/romentry.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/sound/speaker.h"
 #include "devices/machine/timekpr.h"
 
 #include <algorithm>

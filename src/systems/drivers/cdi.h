@@ -7,10 +7,10 @@
 #include "devices/imagedev/cdromimg.h"
 #include "devices/machine/scc68070.h"
 #include "devices/sound/dmadac.h"
-#include "emu/driver_device.h"
-#include "emu/object_finder.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/object_finder.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 #include "systems/machine/cdicdic.h"
 #include "systems/machine/cdidvc.h"
 #include "systems/machine/cdislavehle.h"

@@ -12,7 +12,11 @@ function(pack_layout library lay record)
     COMMAND laypack ${lay} ${gen} ${record}
     DEPENDS laypack ${lay}
     COMMENT "Packing the layout ${record}")
-  target_sources(${library} PRIVATE ${gen})
+  # An object library of its own, so that packing waits for laypack alone
+  # and not for every library <library> links.
+  add_library(${record}_packed OBJECT ${gen})
+  target_link_libraries(${record}_packed PRIVATE project_options)
+  target_sources(${library} PRIVATE $<TARGET_OBJECTS:${record}_packed>)
 endfunction()
 
 pack_layout(systems_drivers ${CMAKE_CURRENT_SOURCE_DIR}/systems/drivers/cdi.lay layout_cdi)

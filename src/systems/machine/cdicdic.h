@@ -11,9 +11,9 @@
 #include "devices/machine/scc68070.h"
 #include "devices/sound/dmadac.h"
 
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/object_finder.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/object_finder.h"
 
 #include <cstdint>
 #include <memory>

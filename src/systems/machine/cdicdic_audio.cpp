@@ -3,7 +3,7 @@
 #include "systems/machine/cdicdic.h"
 
 #include "emu/emu_exception.h"
-#include "emu/schedule.h"
+#include "emu/machine/schedule.h"
 
 #include <algorithm>
 #include <cmath>

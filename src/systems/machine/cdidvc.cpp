@@ -1,12 +1,12 @@
 #include "systems/machine/cdidvc.h"
 
-#include "emu/device_delegate.h"
-#include "emu/emumem.h"
-#include "emu/machine.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
-#include "host/osdcore.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cstring>

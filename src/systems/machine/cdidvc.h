@@ -12,12 +12,12 @@
 
 #include "devices/machine/scc68070.h"
 
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/object_finder.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
-#include "emu/video_interface.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/object_finder.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/video/video_interface.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // and the shown picture handed out as external video.
 #include "systems/machine/cdidvc.h"
 
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 #include <algorithm>
 

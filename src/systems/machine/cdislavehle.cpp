@@ -1,9 +1,9 @@
 #include "systems/machine/cdislavehle.h"
 
-#include "emu/device_delegate.h"
-#include "emu/machine.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,11 +9,11 @@
 #include "devices/imagedev/cdromimg.h"
 #include "devices/sound/dmadac.h"
 
-#include "emu/attotime.h"
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/ioport.h"
-#include "emu/object_finder.h"
+#include "emu/machine/attotime.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/object_finder.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 #include "systems/video/mcd212.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
-#include "emu/save.h"
-#include "emu/schedule.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,12 +6,12 @@
 #ifndef KIRO_SYSTEMS_VIDEO_MCD212_H
 #define KIRO_SYSTEMS_VIDEO_MCD212_H
 
-#include "emu/address_map.h"
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/device_delegate.h"
-#include "emu/object_finder.h"
-#include "emu/video_interface.h"
+#include "emu/memory/address_map.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/object_finder.h"
+#include "emu/video/video_interface.h"
 #include "util/bitmap.h"
 
 #include <cstdint>

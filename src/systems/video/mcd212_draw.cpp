@@ -3,8 +3,8 @@
 // backdrop or the external video and draws the cursor.
 #include "systems/video/mcd212.h"
 
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 
 #include <algorithm>
 

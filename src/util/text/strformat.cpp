@@ -2,9 +2,9 @@
 // common argument types, compiled once here for all twelve stream types so
 // that calling files only instantiate their thin entry points.
 #define KIRO_STRFORMAT_DEFINE
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 #include <cerrno>
 #include <climits>

@@ -27,7 +27,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 namespace util {
 

@@ -1,4 +1,4 @@
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <utf8proc.h>
 

@@ -1,5 +1,5 @@
 // The vector streams are compiled here once for both character types.
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 namespace util {
 

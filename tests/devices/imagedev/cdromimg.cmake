@@ -2,9 +2,9 @@
 # build their CHD discs with the CHD reader tests' writer.
 if(PL_TESTS)
   target_sources(${PL_TESTS} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/util/chd_writer.cpp)
-  target_link_libraries(${PL_TESTS} PRIVATE emu systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers)
 endif()

@@ -3,9 +3,9 @@
 // software-list mount takes the part's disk from the drive's own region.
 #include "devices/imagedev/cdromimg.h"
 
-#include "emu/romload.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/softlist_fixture.h"
+#include "emu/media/romload.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/media/softlist_fixture.h"
 #include "util/cdrom.h"
 #include "util/chd.h"
 #include "util/chd_writer.h"

@@ -3,8 +3,8 @@
 // that are no disc leave the drive empty without a signal.
 #include "devices/imagedev/cdromimg.h"
 
-#include "emu/save.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/cdrom.h"
 #include "util/chd.h"
 #include "util/chd_writer.h"

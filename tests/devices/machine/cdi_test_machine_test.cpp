@@ -2,7 +2,7 @@
 // cycle cap and the hooks by which a chip's tests add their device.
 #include "support/cdi_test_machine.h"
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "m68kasm/cdi_machine_selftest.h"
 

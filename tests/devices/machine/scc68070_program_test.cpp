@@ -3,7 +3,7 @@
 // DMA channel records that a bus master reads after the program wrote them.
 #include "support/cdi_test_machine.h"
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "m68kasm/scc68070_chip.h"
 

@@ -4,8 +4,8 @@
 
 #include "devices/sound/dmadac_play.h"
 
-#include "emu/save.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and what is written back.
 #include "input_machine.h"
 
-#include "emu/config.h"
-#include "emu/natkeyboard.h"
-#include "emu/slot_interface.h"
+#include "emu/machine/config.h"
+#include "emu/input/natkeyboard.h"
+#include "emu/media/slot_interface.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>

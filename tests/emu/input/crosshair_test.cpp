@@ -1,11 +1,11 @@
 // Crosshairs: idle without aiming fields; pictures, auto-hide, fade, quads
 // and the "crosshairs" section with them.
-#include "config_fixture.h"
+#include "emu/machine/config_fixture.h"
 
-#include "emu/crsshair.h"
-#include "emu/ioport.h"
+#include "emu/input/crsshair.h"
+#include "emu/input/ioport.h"
 #include "emu/render.h"
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 #include "util/core_file.h"
 #include "util/png.h"
 

@@ -1,8 +1,8 @@
 // The default input type table: its size, order, groups, players, tokens,
 // names and default bindings.
-#include "emu/input_fixture.h"
+#include "emu/input/input_fixture.h"
 
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #ifndef KIRO_TESTS_EMU_INPUT_FIXTURE_H
 #define KIRO_TESTS_EMU_INPUT_FIXTURE_H
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/emuopts.h"
-#include "emu/input.h"
-#include "emu/inputdev.h"
-#include "emu/machine.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/input.h"
+#include "emu/input/inputdev.h"
+#include "emu/machine/machine.h"
 
 #include <deque>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "input_machine.h"
 
-#include "emu/device_delegate.h"
+#include "emu/machine/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "emu/main.h"
-#include "emu/video.h"
+#include "emu/video/video.h"
 
 DEFINE_DEVICE_TYPE(INPUT_TEST_PORT_DEVICE, inputtest::port_device, "input_test_ports", "Input Test Ports")
 

@@ -5,11 +5,11 @@
 #ifndef KIRO_TESTS_EMU_INPUT_INPUT_MACHINE_H
 #define KIRO_TESTS_EMU_INPUT_INPUT_MACHINE_H
 
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/input.h"
-#include "emu/inputdev.h"
-#include "emu/ioport.h"
+#include "emu/input/input.h"
+#include "emu/input/inputdev.h"
+#include "emu/input/ioport.h"
 
 #include <deque>
 #include <functional>

@@ -1,12 +1,12 @@
 // Input codes and sequences, their token and display texts, and how the
 // input manager reads them over host devices whose items a test drives.
-#include "emu/device_fixture.h"
-#include "emu/input_fixture.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/input/input_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/input.h"
-#include "emu/inputdev.h"
-#include "emu/machine.h"
+#include "emu/input/input.h"
+#include "emu/input/inputdev.h"
+#include "emu/machine/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Input ports as the configurer builds them: field order and overlaps,
 // settings, DIP locations, default strings, conditions and misuse.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/device_delegate.h"
+#include "emu/machine/device_delegate.h"
 #include "emu/emu_exception.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // fields and the write callbacks.
 #include "input_machine.h"
 
-#include "emu/bookkeeping.h"
+#include "emu/machine/bookkeeping.h"
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/inputdev.h"
-#include "host/osdepend.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/inputdev.h"
+#include "host/services/osdepend.h"
 
 #include "emu/alloc_counter.h"
 

@@ -2,8 +2,8 @@
 // event queue with the pointer state.
 #include "input_machine.h"
 
-#include "emu/uiinput.h"
-#include "host/osdcore.h"
+#include "emu/input/uiinput.h"
+#include "host/services/osdcore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Emulated time: exact scaling, carries, text forms.
-#include "emu/attotime.h"
+#include "emu/machine/attotime.h"
 
 #include <gtest/gtest.h>
 

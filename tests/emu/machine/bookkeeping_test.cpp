@@ -2,7 +2,7 @@
 // section and the four saved items.
 #include "config_fixture.h"
 
-#include "emu/bookkeeping.h"
+#include "emu/machine/bookkeeping.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #ifndef KIRO_TESTS_EMU_CONFIG_FIXTURE_H
 #define KIRO_TESTS_EMU_CONFIG_FIXTURE_H
 
-#include "emu/config.h"
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
-#include "util/strformat.h"
+#include "emu/machine/config.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstring>

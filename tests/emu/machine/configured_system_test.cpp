@@ -2,18 +2,18 @@
 // its default, an executing device with an address space, and a device with
 // finders of every kind; it configures, passes the validity checks and
 // resolves every finder against the running machine's objects.
-#include "emu/emumem.h"
-#include "emu/execute_interface.h"
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
-#include "emu/object_finder.h"
-#include "emu/slot_interface.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/machine/object_finder.h"
+#include "emu/media/slot_interface.h"
 
-#include "emu/validity.h"
+#include "emu/validity/validity.h"
 
 #include "device_fixture.h"
-#include "memory_test_space.h"
+#include "emu/memory/memory_test_space.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The processor base: its interfaces and the recompiler switch.
 #include "device_fixture.h"
 
-#include "emu/cpu_device.h"
+#include "emu/machine/cpu_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Crystal values: the table search, its cache and the failure text.
-#include "emu/crystal.h"
+#include "emu/machine/crystal.h"
 #include "emu/emu_exception.h"
 
 #include <gtest/gtest.h>

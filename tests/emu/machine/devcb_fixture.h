@@ -5,8 +5,8 @@
 
 #include "device_fixture.h"
 
-#include "emu/devcb.h"
-#include "emu/validity.h"
+#include "emu/machine/devcb.h"
+#include "emu/validity/validity.h"
 
 #include <string>
 #include <vector>

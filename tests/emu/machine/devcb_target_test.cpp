@@ -2,7 +2,7 @@
 // write), memory banks and named outputs.
 #include "devcb_fixture.h"
 
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 
 #include <gtest/gtest.h>
 

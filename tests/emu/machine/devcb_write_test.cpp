@@ -3,7 +3,7 @@
 // the errors of missing targets and the member-pointer layouts they call.
 #include "devcb_fixture.h"
 
-#include "emu/execute_interface.h"
+#include "emu/machine/execute_interface.h"
 
 #include <gtest/gtest.h>
 

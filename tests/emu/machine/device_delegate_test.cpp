@@ -2,7 +2,7 @@
 // pointers (virtual, two bases, negative this adjustment).
 #include "device_fixture.h"
 
-#include "emu/device_delegate.h"
+#include "emu/machine/device_delegate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 #ifndef KIRO_TESTS_EMU_DEVICE_FIXTURE_H
 #define KIRO_TESTS_EMU_DEVICE_FIXTURE_H
 
-#include "emu/device.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/romentry.h"
-#include "emu/system_list.h"
-#include "host/osdcore.h"
+#include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romentry.h"
+#include "emu/machine/system_list.h"
+#include "host/services/osdcore.h"
 
 #include <memory>
 #include <string>

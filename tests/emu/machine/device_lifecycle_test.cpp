@@ -2,10 +2,10 @@
 // items and log lines.
 #include "device_fixture.h"
 
-#include "emu/devcb.h"
-#include "emu/emumem.h"
-#include "emu/object_finder.h"
-#include "emu/validity.h"
+#include "emu/machine/devcb.h"
+#include "emu/memory/emumem.h"
+#include "emu/machine/object_finder.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The driver device's start and reset order, flipping, interrupt helpers,
 // search paths and the empty system.
-#include "emu/driver_device.h"
-#include "emu/emuopts.h"
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/main.h"
-#include "emu/romentry.h"
-#include "emu/screen.h"
+#include "emu/media/romentry.h"
+#include "emu/video/screen.h"
 
 #include <gtest/gtest.h>
 

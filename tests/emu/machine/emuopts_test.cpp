@@ -1,7 +1,7 @@
 // The emulator's option table: defaults, types, ranges, names and the
 // values it caches.
-#include "emu/emuopts.h"
-#include "host/osdcore.h"
+#include "emu/machine/emuopts.h"
+#include "host/services/osdcore.h"
 
 #include <gtest/gtest.h>
 

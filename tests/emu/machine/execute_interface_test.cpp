@@ -1,10 +1,10 @@
 // The execute interface: cycle rates, time inside a slice, acknowledge and
 // the queued input lines.
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/screen.h"
-#include "emu/validity.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/screen.h"
+#include "emu/validity/validity.h"
 
 #include "device_fixture.h"
 

@@ -1,14 +1,14 @@
 // Object finders: results and messages of every kind of search.
-#include "emu/device_delegate.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/object_finder.h"
-#include "emu/romentry.h"
-#include "emu/validity.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/object_finder.h"
+#include "emu/media/romentry.h"
+#include "emu/validity/validity.h"
 
-#include "address_map_fixture.h"
+#include "emu/memory/address_map_fixture.h"
 #include "device_fixture.h"
-#include "memory_test_space.h"
+#include "emu/memory/memory_test_space.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Building device trees: tags, replace and remove, per-device settings.
-#include "emu/execute_interface.h"
-#include "emu/machine_config.h"
-#include "emu/screen.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine_config.h"
+#include "emu/video/screen.h"
 
 #include "device_fixture.h"
 

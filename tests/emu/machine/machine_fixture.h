@@ -3,12 +3,12 @@
 #ifndef KIRO_TESTS_EMU_MACHINE_FIXTURE_H
 #define KIRO_TESTS_EMU_MACHINE_FIXTURE_H
 
-#include "emu/execute_interface.h"
-#include "emu/machine.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/machine.h"
 #include "emu/main.h"
-#include "emu/schedule.h"
-#include "frontend/ui/uimain.h"
-#include "host/osdepend.h"
+#include "emu/machine/schedule.h"
+#include "emu/uimain.h"
+#include "host/services/osdepend.h"
 
 #include "device_fixture.h"
 

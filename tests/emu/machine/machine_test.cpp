@@ -2,13 +2,13 @@
 // requests and the small parts beside them.
 #include "machine_fixture.h"
 
-#include "emu/debugger.h"
+#include "emu/machine/debugger.h"
 #include "emu/emu_exception.h"
-#include "emu/output.h"
+#include "emu/machine/output.h"
 #include "emu/render.h"
-#include "emu/sound.h"
-#include "emu/screen.h"
-#include "emu/video.h"
+#include "emu/sound/sound.h"
+#include "emu/video/screen.h"
+#include "emu/video/video.h"
 #include "util/delegate.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Network settings: host interface and MAC address per network device.
 #include "config_fixture.h"
 
-#include "emu/dinetwork.h"
-#include "emu/network.h"
+#include "emu/machine/dinetwork.h"
+#include "emu/machine/network.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
 
 const emu::detail::device_type_impl<fake_network_device> FAKE_NETWORK(
 		&emu::detail::create_device<fake_network_device>, typeid(fake_network_device), "fake_network", "Fake Network Device",
-		"tests/emu/network_test.cpp", fake_network_device::unemulated_features(), fake_network_device::imperfect_features());
+		"tests/emu/machine/network_test.cpp", fake_network_device::unemulated_features(), fake_network_device::imperfect_features());
 
 fake_network_device::fake_network_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, FAKE_NETWORK, tag, owner, clock),

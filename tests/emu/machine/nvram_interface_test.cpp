@@ -1,7 +1,7 @@
 // The NVRAM interface hands each pass to the device's own hook.
 #include "device_fixture.h"
 
-#include "emu/nvram_interface.h"
+#include "emu/machine/nvram_interface.h"
 
 #include <gtest/gtest.h>
 

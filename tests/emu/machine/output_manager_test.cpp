@@ -1,8 +1,8 @@
 // Named outputs: notification rules, ids, and their place in save states.
-#include "emu/save_fixture.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/output.h"
+#include "emu/machine/output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Calendar steps of the real-time-clock interface.
 #include "device_fixture.h"
 
-#include "emu/nvram_interface.h"
-#include "emu/rtc_interface.h"
+#include "emu/machine/nvram_interface.h"
+#include "emu/machine/rtc_interface.h"
 
 #include <gtest/gtest.h>
 

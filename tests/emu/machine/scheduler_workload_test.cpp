@@ -1,6 +1,6 @@
 // A scripted workload: its event trace is the same on every run, and
 // steady-state slices allocate nothing.
-#include "alloc_counter.h"
+#include "emu/alloc_counter.h"
 #include "machine_fixture.h"
 
 #include <gtest/gtest.h>

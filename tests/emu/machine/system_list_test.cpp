@@ -1,7 +1,7 @@
 // Finding systems by name, the filtered enumerator and its cache.
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <gtest/gtest.h>
 

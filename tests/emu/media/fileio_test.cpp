@@ -1,7 +1,7 @@
 // emu_file: search order over several search paths, archive lookup by name
 // and CRC, the media-path restriction, lazy members, hashes, corrupt
 // archives, and the plain path iterator and folder enumerator.
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 
 #include "emu/emu_exception.h"
 #include "util/archive.h"

@@ -1,14 +1,14 @@
 // The image device interface over a temporary folder tree: names, hashes,
 // battery files, and loading through folders and ZIP archives.
-#include "device_fixture.h"
-#include "machine_fixture.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/machine/machine_fixture.h"
 
-#include "emu/config.h"
+#include "emu/machine/config.h"
 #include "emu/emu_exception.h"
-#include "emu/emumem.h"
-#include "emu/image.h"
-#include "emu/image_interface.h"
-#include "emu/softlist_dev.h"
+#include "emu/memory/emumem.h"
+#include "emu/media/image.h"
+#include "emu/media/image_interface.h"
+#include "emu/media/softlist_dev.h"
 #include "host/kit/vfs_init.h"
 #include "util/archive.h"
 #include "util/archive_test_writers.h"

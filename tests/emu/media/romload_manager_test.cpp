@@ -1,13 +1,13 @@
 // Loading ROM regions at machine start: byte layouts, fills and copies, BIOS
 // choice, progress texts, the report of missing and bad files, and the
 // disk images of disk regions.
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/emumem.h"
-#include "emu/memory_interface.h"
-#include "emu/slot_interface.h"
-#include "emu/romload.h"
-#include "emu/softlist_fixture.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/media/slot_interface.h"
+#include "emu/media/romload.h"
+#include "emu/media/softlist_fixture.h"
 #include "util/archive_test_writers.h"
 #include "util/chd.h"
 #include "util/chd_writer.h"

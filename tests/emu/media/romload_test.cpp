@@ -1,9 +1,9 @@
 // ROM definition rows: expansion (texts of FILL and COPY numbers, the end
 // row of an empty definition), the region, file and parameter walks, and the
 // size a file is counted with.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/romload.h"
+#include "emu/media/romload.h"
 
 #include <gtest/gtest.h>
 

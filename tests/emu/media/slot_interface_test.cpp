@@ -1,11 +1,11 @@
 // Slots: their options and checks, the default-card hook, and how the
 // machine configuration fills them from the slot options.
-#include "emu/emuopts.h"
-#include "emu/machine_config.h"
-#include "emu/slot_interface.h"
-#include "emu/validity.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/slot_interface.h"
+#include "emu/validity/validity.h"
 
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <gtest/gtest.h>
 

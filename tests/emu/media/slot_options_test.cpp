@@ -1,12 +1,12 @@
 // The option set following the selected system: system and software
 // names and the image options of the system's devices.
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 
 #include "emu/emu_exception.h"
-#include "emu/image_interface.h"
-#include "emu/slot_interface.h"
-#include "config_fixture.h"
-#include "device_fixture.h"
+#include "emu/media/image_interface.h"
+#include "emu/media/slot_interface.h"
+#include "emu/machine/config_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "softlist_fixture.h"
 
 #include <gtest/gtest.h>

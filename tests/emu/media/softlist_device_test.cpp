@@ -1,10 +1,10 @@
 // Software list devices over list files written to a temporary hash path:
 // the list checks with their texts, near matches and filters.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "softlist_fixture.h"
 
-#include "emu/softlist_dev.h"
-#include "emu/validity.h"
+#include "emu/media/softlist_dev.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

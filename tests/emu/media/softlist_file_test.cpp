@@ -1,5 +1,5 @@
 // Reading software list files: records, ROM rows and the error lines.
-#include "emu/softlist.h"
+#include "emu/media/softlist.h"
 
 #include "util/streams.h"
 

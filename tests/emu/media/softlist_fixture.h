@@ -3,7 +3,7 @@
 #ifndef KIRO_TESTS_EMU_SOFTLIST_FIXTURE_H
 #define KIRO_TESTS_EMU_SOFTLIST_FIXTURE_H
 
-#include "emu/softlist_dev.h"
+#include "emu/media/softlist_dev.h"
 
 #include <string>
 

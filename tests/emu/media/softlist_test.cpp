@@ -1,10 +1,10 @@
 // Software list records, list devices, the software search path and the
 // walk over ROM regions.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "softlist_fixture.h"
 
-#include "emu/image_interface.h"
-#include "emu/romload.h"
+#include "emu/media/image_interface.h"
+#include "emu/media/romload.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #ifndef KIRO_TESTS_EMU_ADDRESS_MAP_FIXTURE_H
 #define KIRO_TESTS_EMU_ADDRESS_MAP_FIXTURE_H
 
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/address_map.h"
-#include "emu/memory_interface.h"
-#include "emu/object_finder.h"
+#include "emu/memory/address_map.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/machine/object_finder.h"
 
 #include <array>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "address_map_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 
 #include <gtest/gtest.h>
 

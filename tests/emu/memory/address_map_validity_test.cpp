@@ -1,7 +1,7 @@
 // The map validity check: every bad entry reported in one pass.
 #include "address_map_fixture.h"
 
-#include "emu/validity.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

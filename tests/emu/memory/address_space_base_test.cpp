@@ -3,7 +3,7 @@
 #include "memory_space_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/save.h"
+#include "emu/state/save.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "memory_space_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 // Device functions installed on a space: binding, width checks, creation of
 // equal-width and narrower handlers, reference counts and notifications.
 #include "address_space_fixture.h"
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/emumem_heu.h"
+#include "emu/memory/heu.h"
 #include "util/delegate.h"
 
 #include <gtest/gtest.h>

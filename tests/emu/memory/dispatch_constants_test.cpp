@@ -1,6 +1,6 @@
 // The derived constants of all 130 dispatch tables, checked at compile time
 // against a table worked out from their definitions.
-#include "emu/emumem_hed.h"
+#include "emu/memory/hed.h"
 
 #include <cstddef>
 #include <cstdint>

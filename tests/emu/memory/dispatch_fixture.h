@@ -4,9 +4,9 @@
 #ifndef KIRO_TESTS_EMU_DISPATCH_FIXTURE_H
 #define KIRO_TESTS_EMU_DISPATCH_FIXTURE_H
 
-#include "emu/emumem_hed.h"
-#include "emu/emumem_heu.h"
-#include "emu/emumem_mud.h"
+#include "emu/memory/hed.h"
+#include "emu/memory/heu.h"
+#include "emu/memory/mud.h"
 
 #include "memory_space_fixture.h"
 

@@ -1,9 +1,9 @@
 // Whole address maps installed entry by entry: every kind of side, the
 // order of entries and the errors of leftovers and misfits.
 #include "address_space_fixture.h"
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "emu/memarray.h"
+#include "emu/memory/memarray.h"
 
 #include "memory_space_fixture.h"
 

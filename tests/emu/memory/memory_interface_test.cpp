@@ -1,7 +1,7 @@
 // The memory interface: collecting space configurations and checking them.
 #include "address_map_fixture.h"
 
-#include "emu/validity.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "memory_space_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emumem_hem.h"
-#include "emu/save.h"
+#include "emu/memory/hem.h"
+#include "emu/state/save.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

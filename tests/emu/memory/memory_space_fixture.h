@@ -5,7 +5,7 @@
 #include "address_map_fixture.h"
 #include "memory_test_space.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 
 #include <memory>
 #include <vector>

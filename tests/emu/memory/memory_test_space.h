@@ -5,8 +5,8 @@
 #ifndef KIRO_TESTS_EMU_MEMORY_TEST_SPACE_H
 #define KIRO_TESTS_EMU_MEMORY_TEST_SPACE_H
 
-#include "emu/emumem_aspace.h"
-#include "emu/emumem_heun.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/heun.h"
 
 #include <gtest/gtest.h>
 

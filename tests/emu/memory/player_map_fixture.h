@@ -8,12 +8,12 @@
 #define KIRO_TESTS_EMU_PLAYER_MAP_FIXTURE_H
 
 #include "address_map_fixture.h"
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/address_map.h"
-#include "emu/emumem_aspace.h"
-#include "emu/machine.h"
-#include "emu/memory_interface.h"
+#include "emu/memory/address_map.h"
+#include "emu/memory/aspace.h"
+#include "emu/machine/machine.h"
+#include "emu/memory/memory_interface.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // space, built from test devices shaped like the real ones.
 #include "player_map_fixture.h"
 
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 #include <gtest/gtest.h>
 

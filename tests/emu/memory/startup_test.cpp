@@ -2,11 +2,11 @@
 // configuration gets, the order of the tree walk, preparation of every map
 // before any is installed, and failures that end the start.
 #include "address_space_fixture.h"
-#include "device_fixture.h"
-#include "machine_fixture.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/machine/machine_fixture.h"
 
-#include "emu/emumem_aspace.h"
-#include "emu/memory_interface.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/memory_interface.h"
 #include "util/delegate.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the recorded ranges are cut, stacking, and taking them out again.
 #include "dispatch_fixture.h"
 
-#include "emu/emumem_het.h"
+#include "emu/memory/het.h"
 
 #include <gtest/gtest.h>
 

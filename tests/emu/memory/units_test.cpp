@@ -4,9 +4,9 @@
 #include "address_space_fixture.h"
 #include "dispatch_fixture.h"
 
-#include "emu/emumem_hed.h"
-#include "emu/emumem_heu.h"
-#include "emu/emumem_mud.h"
+#include "emu/memory/hed.h"
+#include "emu/memory/heu.h"
+#include "emu/memory/mud.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // table takes over what lay beneath it and lists its window.
 #include "dispatch_fixture.h"
 
-#include "emu/emumem_het.h"
+#include "emu/memory/het.h"
 
 #include <gtest/gtest.h>
 

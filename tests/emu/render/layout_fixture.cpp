@@ -1,7 +1,7 @@
 #include "layout_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 namespace laytest {
 

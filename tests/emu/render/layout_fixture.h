@@ -3,8 +3,8 @@
 #ifndef KIRO_TESTS_EMU_LAYOUT_FIXTURE_H
 #define KIRO_TESTS_EMU_LAYOUT_FIXTURE_H
 
-#include "emu/rendlay.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/render/rendlay.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>

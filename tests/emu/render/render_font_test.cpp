@@ -2,13 +2,13 @@
 // the cache file, on a machine whose "fontpath" is a scratch folder.
 #include "emu/render/font.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
 #include "emu/render.h"
 #include "emu/render/manager.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/device_fixture.h"
-#include "host/osd_file.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/machine/device_fixture.h"
+#include "host/services/osd_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "emu/render.h"
 
 #include "emu/emu_exception.h"
-#include "emu/emuopts.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/screen.h"
+#include "emu/machine/emuopts.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/video/screen.h"
 #include "util/palette.h"
 
 #include <gtest/gtest.h>
@@ -156,11 +156,11 @@ TEST(RenderTexture, TooManyLiveSizes)
 		EXPECT_STREQ("render_texture::get_scaled: Too many live texture instances!", e.what());
 	}
 
-	// with the list released, the oldest copy (the first size) is replaced
+	// with the list released, the oldest copy (the first size) is replaced;
+	// the new copy may well sit at the freed one's address, so its size tells
 	render_primitive_list other;
-	const bitmap_argb32 *first = t->scaled_copy(0);
+	ASSERT_EQ(10, t->scaled_copy(0)->width());
 	t->get_scaled(100, 5, info, other);
-	EXPECT_NE(first, t->scaled_copy(0));
 	EXPECT_EQ(100, t->scaled_copy(0)->width());
 	EXPECT_EQ(10 + 1, t->scaled_copy(1)->width());
 }

@@ -2,12 +2,12 @@
 // the "video" configuration section.
 #include "render_target_fixture.h"
 
-#include "config_fixture.h"
+#include "emu/machine/config_fixture.h"
 #include "layout_fixture.h"
 
-#include "emu/config.h"
+#include "emu/machine/config.h"
 #include "emu/emu_exception.h"
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "render_target_fixture.h"
 
-#include "emu/schedule.h"
-#include "emu/video.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/video.h"
 
 #include "layout_fixture.h"
 

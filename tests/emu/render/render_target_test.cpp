@@ -2,14 +2,14 @@
 // the frame's list, clear extents and mapping points.
 #include "render_target_fixture.h"
 
-#include "alloc_counter.h"
+#include "emu/alloc_counter.h"
 
 #include "emu/emu_exception.h"
-#include "emu/ioport.h"
+#include "emu/input/ioport.h"
 #include "emu/render/font.h"
-#include "emu/rendlay.h"
-#include "emu/software_renderer.h"
-#include "emu/video.h"
+#include "emu/render/rendlay.h"
+#include "emu/render/software_renderer.h"
+#include "emu/video/video.h"
 
 #include "layout_fixture.h"
 

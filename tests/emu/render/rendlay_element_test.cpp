@@ -2,7 +2,7 @@
 // recursion, transforms).
 #include "layout_fixture.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 #include "emu/render.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // variables, and the attribute syntax.
 #include "layout_fixture.h"
 
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Layout documents: the root and its children, error reporting, the
 // expansion limits, and the CD-i player's built-in views.
-#include "alloc_counter.h"
+#include "emu/alloc_counter.h"
 #include "layout_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text and simple counter components, drawn through their element's
 // state textures and compared with the text they should show.
-#include "emu/rendlay.h"
+#include "emu/render/rendlay.h"
 
 #include "emu/render.h"
 #include "emu/render/texture.h"

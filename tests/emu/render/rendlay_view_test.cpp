@@ -2,10 +2,10 @@
 // view items (sources, scroll, checks).
 #include "layout_fixture.h"
 
-#include "emu/ioport.h"
-#include "emu/machine.h"
-#include "emu/output.h"
-#include "emu/screen.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/output.h"
+#include "emu/video/screen.h"
 
 #include <gtest/gtest.h>
 

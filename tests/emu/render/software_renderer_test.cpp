@@ -1,6 +1,6 @@
 // The software rasteriser against hand-computed pixels: dispatch, colour
 // arithmetic, lines, texel fetches and quad set-up, in both members.
-#include "emu/software_renderer.h"
+#include "emu/render/software_renderer.h"
 
 #include <gtest/gtest.h>
 

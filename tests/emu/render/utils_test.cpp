@@ -1,9 +1,9 @@
 // Resampling, clipping, thick lines and the image loaders.
 #include "emu/render/utils.h"
 
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 #include "util/png_test_chunks.h"
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <gtest/gtest.h>
 

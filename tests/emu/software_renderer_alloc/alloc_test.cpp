@@ -1,6 +1,6 @@
 // Drawing a frame must not allocate: a counting operator new watches a
 // list of every kind of primitive drawn by both renderer members.
-#include "emu/software_renderer.h"
+#include "emu/render/software_renderer.h"
 
 #include <gtest/gtest.h>
 

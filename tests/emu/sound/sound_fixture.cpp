@@ -1,7 +1,7 @@
 #include "sound_fixture.h"
 
-#include "emu/machine.h"
-#include "emu/video.h"
+#include "emu/machine/machine.h"
+#include "emu/video/video.h"
 
 #include <algorithm>
 

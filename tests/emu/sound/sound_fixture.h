@@ -4,13 +4,13 @@
 #define KIRO_TESTS_EMU_SOUND_FIXTURE_H
 
 #include "emu/main.h"
-#include "emu/schedule.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
-#include "emu/speaker.h"
-#include "host/osdepend.h"
+#include "emu/machine/schedule.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/sound/speaker.h"
+#include "host/services/osdepend.h"
 
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include <cstdint>
 #include <functional>

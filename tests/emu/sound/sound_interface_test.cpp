@@ -1,11 +1,11 @@
 // Sound routes: input numbering, connection at start, validity lines, gains and the mixer.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
-#include "emu/speaker.h"
-#include "emu/validity.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/sound/speaker.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The mixer on a running machine: blocks handed to the host layer, speaker
 // routing, the compressor, speed factors, mute reasons and orphan streams.
-#include "alloc_counter.h"
+#include "emu/alloc_counter.h"
 #include "sound_fixture.h"
 
-#include "emu/config.h"
-#include "emu/machine.h"
-#include "emu/video.h"
+#include "emu/machine/config.h"
+#include "emu/machine/machine.h"
+#include "emu/video/video.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and synchronous streams.
 #include "sound_fixture.h"
 
-#include "emu/machine.h"
-#include "emu/save.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 

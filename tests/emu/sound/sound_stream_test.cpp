@@ -1,10 +1,10 @@
 // Sound streams on a started machine: sample counts over time, rate changes,
 // chained streams with their resamplers, history kept across rate changes.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/sound.h"
-#include "emu/sound_interface.h"
+#include "emu/sound/sound.h"
+#include "emu/sound/sound_interface.h"
 
 #include <gtest/gtest.h>
 

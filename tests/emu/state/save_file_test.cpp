@@ -1,7 +1,7 @@
 // The compressed file form: header, then the data as one zlib stream.
-#include "emu/save_fixture.h"
+#include "emu/state/save_fixture.h"
 
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 #include "util/core_file.h"
 
 #include <gtest/gtest.h>

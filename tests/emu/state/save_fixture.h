@@ -2,8 +2,8 @@
 #ifndef KIRO_TESTS_EMU_SAVE_FIXTURE_H
 #define KIRO_TESTS_EMU_SAVE_FIXTURE_H
 
-#include "emu/device_fixture.h"
-#include "emu/save.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/state/save.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The state layout in buffers and streams: header, signature, data, refusals and byte order.
-#include "emu/save_fixture.h"
+#include "emu/state/save_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // Devices and the machine rig of the state and NVRAM tests.
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include "util/core_file.h"
 

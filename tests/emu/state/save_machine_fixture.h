@@ -4,13 +4,13 @@
 #ifndef KIRO_TESTS_EMU_SAVE_MACHINE_FIXTURE_H
 #define KIRO_TESTS_EMU_SAVE_MACHINE_FIXTURE_H
 
-#include "emu/machine_fixture.h"
+#include "emu/machine/machine_fixture.h"
 
-#include "emu/emuopts.h"
-#include "emu/fileio.h"
-#include "emu/image_interface.h"
-#include "emu/nvram_interface.h"
-#include "emu/rtc_interface.h"
+#include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/machine/nvram_interface.h"
+#include "emu/machine/rtc_interface.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // NVRAM file names and passes, and the emulated date and time given to clocks.
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/romentry.h"
+#include "emu/media/romentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Registering saved items and callbacks, and closing registration.
-#include "emu/save_fixture.h"
+#include "emu/state/save_fixture.h"
 
 #include "emu/emu_exception.h"
 

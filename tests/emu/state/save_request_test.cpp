@@ -1,6 +1,6 @@
 // Save and load requests of the machine: state file names, messages, the
 // wait for anonymous timers, and slots that survive a failed save.
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // In-memory snapshots and stepping back through them within a budget.
-#include "emu/save_fixture.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include <gtest/gtest.h>
 

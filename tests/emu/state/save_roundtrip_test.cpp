@@ -1,8 +1,8 @@
 // A whole machine's state through the host buffer and back: identical
 // buffers, the same frames after a load, every carrier equal, callback order.
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/output.h"
+#include "emu/machine/output.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

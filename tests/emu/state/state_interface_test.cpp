@@ -1,8 +1,8 @@
 // State entries: formats, masking, sign extension and the fast table.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/state_interface.h"
+#include "emu/state/state_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 # device type registered in the program, so the other emu tests' device
 # types must stay out of it (and these tests' types out of theirs).
 if(PL_TESTS)
-  file(GLOB validity_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/emu/validity_*.cpp)
+  file(GLOB validity_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/emu/validity/*.cpp)
   get_target_property(emu_test_sources ${PL_TESTS} SOURCES)
   list(REMOVE_ITEM emu_test_sources ${validity_test_sources})
   set_property(TARGET ${PL_TESTS} PROPERTY SOURCES ${emu_test_sources})

@@ -4,19 +4,19 @@
 #ifndef KIRO_TESTS_EMU_VALIDITY_FIXTURE_H
 #define KIRO_TESTS_EMU_VALIDITY_FIXTURE_H
 
-#include "emu/devcb.h"
-#include "emu/device.h"
-#include "emu/driver_device.h"
-#include "emu/emuopts.h"
-#include "emu/ioport.h"
-#include "emu/object_finder.h"
-#include "emu/machine_config.h"
-#include "emu/romentry.h"
-#include "emu/slot_interface.h"
-#include "emu/sound_interface.h"
-#include "emu/system_list.h"
-#include "emu/validity.h"
-#include "host/osdcore.h"
+#include "emu/machine/devcb.h"
+#include "emu/machine/device.h"
+#include "emu/machine/driver_device.h"
+#include "emu/machine/emuopts.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/object_finder.h"
+#include "emu/machine/machine_config.h"
+#include "emu/media/romentry.h"
+#include "emu/media/slot_interface.h"
+#include "emu/sound/sound_interface.h"
+#include "emu/machine/system_list.h"
+#include "emu/validity/validity.h"
+#include "host/services/osdcore.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,15 +1,15 @@
 // The palette device on a started machine: raw colour formats, preset
 // colour sets, palette RAM written through address spaces and handlers,
 // split entries, indirect colours, configuration errors and save states.
-#include "emu/emupal.h"
+#include "emu/video/emupal.h"
 
-#include "emu/address_map_fixture.h"
-#include "emu/machine_fixture.h"
+#include "emu/memory/address_map_fixture.h"
+#include "emu/machine/machine_fixture.h"
 
-#include "emu/emumem.h"
-#include "emu/emumem_aspace.h"
-#include "emu/memory_interface.h"
-#include "emu/save.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/memory_interface.h"
+#include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Start-up, shadow tables, indirect colours and saving of the palette interface.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
-#include "emu/drawgfx.h"
+#include "emu/video/drawgfx.h"
 #include "emu/emu_exception.h"
-#include "emu/palette_interface.h"
-#include "emu/validity.h"
+#include "emu/video/palette_interface.h"
+#include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>
 

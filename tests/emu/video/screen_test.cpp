@@ -1,18 +1,18 @@
 // Screens on a started machine: configuration and its checks, raster timing,
 // the beam, partial updates, vertical blank, reconfiguration, the hand-over
 // to the renderer, readback and saved state.
-#include "emu/screen.h"
+#include "emu/video/screen.h"
 
-#include "alloc_counter.h"
+#include "emu/alloc_counter.h"
 
 #include "emu/emu_exception.h"
-#include "emu/palette_interface.h"
+#include "emu/video/palette_interface.h"
 #include "emu/render.h"
-#include "emu/save.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/schedule.h"
-#include "emu/validity.h"
-#include "emu/video.h"
+#include "emu/state/save.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/machine/schedule.h"
+#include "emu/validity/validity.h"
+#include "emu/video/video.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Binding drawing devices to their screen: validation lines, start errors and start order.
-#include "device_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "emu/palette_interface.h"
-#include "emu/screen.h"
-#include "emu/validity.h"
-#include "emu/video_interface.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "emu/validity/validity.h"
+#include "emu/video/video_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The video manager on a started machine: frame ends at the primary screen's
 // vertical blank, the frameskip pattern, throttling against a fake host
 // clock, the speed text and the speed that follows the host refresh rate.
-#include "emu/video.h"
+#include "emu/video/video.h"
 
-#include "emu/emuopts.h"
-#include "emu/palette_interface.h"
+#include "emu/machine/emuopts.h"
+#include "emu/video/palette_interface.h"
 #include "emu/render.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/schedule.h"
-#include "emu/screen.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/screen.h"
 
 #include <gtest/gtest.h>
 

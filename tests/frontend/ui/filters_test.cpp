@@ -8,9 +8,9 @@
 #include "frontend/ui/utils.h"
 #include "frontend/ui_options.h"
 
-#include "emu/fileio.h"
+#include "emu/media/fileio.h"
 #include "emu/render/container.h"
-#include "emu/softlist.h"
+#include "emu/media/softlist.h"
 #include "util/language.h"
 
 #include "frontend/frontend_fixture.h"

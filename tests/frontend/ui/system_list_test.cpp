@@ -1,6 +1,6 @@
 // The system list's titles from the system names file and its display
 // order, built at once over the test systems.
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "support/runners.h"
 #include "support/system_table.h"
 

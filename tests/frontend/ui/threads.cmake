@@ -4,10 +4,10 @@
 # threads_tests).
 add_library(system_list_test_table STATIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui/support/system_table.cpp)
 target_include_directories(system_list_test_table PUBLIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui)
-target_link_libraries(system_list_test_table PUBLIC frontend_ui frontend emu systems_drivers emu_drivers emu)
+target_link_libraries(system_list_test_table PUBLIC frontend systems_drivers)
 
 if(PL_TESTS)
-  target_link_libraries(${PL_TESTS} PRIVATE system_list_test_table frontend emu systems_drivers emu_drivers emu)
+  target_link_libraries(${PL_TESTS} PRIVATE system_list_test_table frontend systems_drivers)
 endif()
 
 file(GLOB thread_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/ui/threads/*.cpp)

@@ -5,10 +5,10 @@
 
 #include "frontend/ui/ui.h"
 
-#include "emu/emuopts.h"
+#include "emu/machine/emuopts.h"
 #include "emu/render.h"
 #include "emu/render/manager.h"
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 # The UI tests run on the emu tests' started test machine.
 if(PL_TESTS)
   target_sources(${PL_TESTS} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
-  target_link_libraries(${PL_TESTS} PRIVATE frontend emu systems_drivers emu_drivers emu)
+    ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp)
+  target_link_libraries(${PL_TESTS} PRIVATE frontend systems_drivers)
 endif()

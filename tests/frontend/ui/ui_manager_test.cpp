@@ -2,15 +2,15 @@
 // frame pass, and the settings files.
 #include "frontend/ui/ui.h"
 
-#include "emu/config.h"
-#include "emu/device_fixture.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
+#include "emu/machine/config.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/font.h"
-#include "emu/sound.h"
-#include "emu/system_list.h"
-#include "emu/video.h"
+#include "emu/sound/sound.h"
+#include "emu/machine/system_list.h"
+#include "emu/video/video.h"
 #include "util/xml.h"
 
 #include "ui_fixture.h"

@@ -5,7 +5,7 @@
 #include "host/kit/retro_dirent.h"
 #include "host/kit/vfs_fallback.h"
 #include "host/kit/vfs_init.h"
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include "vfs_instrumented.h"
 

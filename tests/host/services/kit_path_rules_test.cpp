@@ -1,4 +1,4 @@
-#include "host/osd_file.h"
+#include "host/services/osd_file.h"
 
 #include <gtest/gtest.h>
 

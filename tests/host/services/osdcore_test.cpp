@@ -1,5 +1,5 @@
 // The message stack and the core services of the host layer.
-#include "host/osdcore.h"
+#include "host/services/osdcore.h"
 
 #include <gtest/gtest.h>
 

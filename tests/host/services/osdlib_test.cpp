@@ -1,5 +1,5 @@
 // Executable and reserved memory, and the shared-module lookup.
-#include "host/osdlib.h"
+#include "host/services/osdlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "host/osd_event.h"
-#include "host/work_queue.h"
+#include "host/services/osd_event.h"
+#include "host/services/work_queue.h"
 
 #include <gtest/gtest.h>
 

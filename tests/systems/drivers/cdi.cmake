@@ -1,9 +1,10 @@
 # The CD-i systems' tests: the real records started with stand-in ROM files
-# whose BIOS is one of our own programs, and the built-in demo content.
+# whose BIOS is one of our own programs, and the built-in demo content; the
+# host memory tests read the machine through the host layer.
 include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
 if(PL_TESTS)
   cdi_test_machine(${PL_TESTS})
-  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers emu_drivers emu demo_content)
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers demo_content host)
   foreach(prog board_bus board_wait board_dma)
     cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/${prog}.s)
   endforeach()

@@ -3,8 +3,8 @@
 // sharing and the front panel.
 #include "cdi_rig.h"
 
-#include "emu/save.h"
-#include "emu/screen.h"
+#include "emu/state/save.h"
+#include "emu/video/screen.h"
 #include "m68kasm/board_bus.h"
 #include "m68kasm/board_dma.h"
 #include "m68kasm/board_wait.h"

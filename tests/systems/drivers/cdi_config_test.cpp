@@ -1,10 +1,10 @@
 // The four CD-i systems' records, trees and timings, and the built-in layout.
 #include "cdi_rig.h"
 
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "emu/render/internal_layout.h"
-#include "emu/screen.h"
-#include "emu/validity.h"
+#include "emu/video/screen.h"
+#include "emu/validity/validity.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>

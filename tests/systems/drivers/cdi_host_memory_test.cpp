@@ -3,7 +3,7 @@
 // saves, restores and saves again to the same bytes.
 #include "cdi_rig.h"
 
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 #include "host/state_blob.h"
 
 #include <gtest/gtest.h>

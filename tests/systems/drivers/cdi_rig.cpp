@@ -2,9 +2,9 @@
 
 #include "devices/machine/scc68070.h"
 #include "emu/render.h"
-#include "emu/romentry.h"
-#include "emu/schedule.h"
-#include "emu/video.h"
+#include "emu/media/romentry.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/video.h"
 
 #include <unistd.h>
 

@@ -3,10 +3,10 @@
 #ifndef KIRO_TESTS_SYSTEMS_DRIVERS_CDI_RIG_H
 #define KIRO_TESTS_SYSTEMS_DRIVERS_CDI_RIG_H
 
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "systems/drivers/cdi.h"
 
 #include <cstdint>

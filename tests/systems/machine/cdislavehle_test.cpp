@@ -7,11 +7,11 @@
 
 #include "devices/sound/dmadac_play.h"
 
-#include "emu/ioport.h"
-#include "emu/save.h"
-#include "emu/save_machine_fixture.h"
-#include "emu/schedule.h"
-#include "emu/video.h"
+#include "emu/input/ioport.h"
+#include "emu/state/save.h"
+#include "emu/state/save_machine_fixture.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/video.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 add_library(mcd212_rig STATIC
   ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_rig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_cards.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/device_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/machine_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/save_machine_fixture.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp)
 target_include_directories(mcd212_rig PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(mcd212_rig PUBLIC ${PL_NAME} emu systems_drivers emu_drivers emu)
+target_link_libraries(mcd212_rig PUBLIC ${PL_NAME} systems_drivers)
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE mcd212_rig)
 endif()

@@ -5,8 +5,8 @@
 
 #include "systems/video/support/mcd212_rig.h"
 
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 
 #include "m68kasm/mcd212_cards.h"
 

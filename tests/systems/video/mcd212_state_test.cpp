@@ -2,9 +2,9 @@
 // weight registers and the clamps a loaded state goes through.
 #include "mcd212_fixture.h"
 
-#include "emu/save.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/state/save.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 
 #include <algorithm>
 #include <string>

@@ -2,9 +2,9 @@
 // standard switch, the cursor blink and the wait states.
 #include "mcd212_fixture.h"
 
-#include "emu/schedule.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
 
 #include <cmath>
 #include <utility>

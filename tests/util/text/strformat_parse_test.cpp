@@ -1,5 +1,5 @@
 // Parsing one conversion into its flags record.
-#include "util/strformat.h"
+#include "util/text/strformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The formatting loop and the argument writers, through the public entry
 // points.
-#include "util/strformat.h"
-#include "util/vecstream.h"
+#include "util/text/strformat.h"
+#include "util/text/vecstream.h"
 
 #include <gtest/gtest.h>
 

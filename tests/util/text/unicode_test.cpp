@@ -1,5 +1,5 @@
 // Unicode conversion, classification and normalisation.
-#include "util/unicode.h"
+#include "util/text/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Streams over vectors of characters.
-#include "util/vecstream.h"
+#include "util/text/vecstream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_DEVICES_CPU_M6805_M68HC05_H
 #define KIRO_DEVICES_CPU_M6805_M68HC05_H
 
-#include "emu/device.h"
+#include "emu/machine/device.h"
 
 #include <cstdint>
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "devices/cpu/m68k/m68kops.h"
-#include "emu/cpu_device.h"
-#include "emu/device_delegate.h"
-#include "emu/emumem.h"
-#include "emu/emumem_aspace.h"
+#include "emu/machine/cpu_device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/aspace.h"
 
 class address_map;
 

@@ -3,11 +3,11 @@
 // and saved items.
 #include "m68k_test_machine.h"
 
-#include "emu/address_map.h"
+#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
-#include "emu/execute_interface.h"
-#include "emu/schedule.h"
-#include "emu/save.h"
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/schedule.h"
+#include "emu/state/save.h"
 
 #include "m68kasm/engine.h"
 #include "m68kasm/harness_check.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "devices/cpu/m68k/m68k_test_machine.h"
-#include "emu/emumem_aspace.h"
+#include "emu/memory/aspace.h"
 
 #include <cstddef>
 #include <cstdint>

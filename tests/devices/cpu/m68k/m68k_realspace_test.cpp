@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/emumem.h"
+#include "emu/memory/emumem.h"
 
 #include <array>
 #include <cstdint>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "devices/cpu/m68k/m68kcpu.h"
-#include "emu/emuopts.h"
-#include "emu/machine.h"
-#include "emu/machine_config.h"
-#include "emu/system_list.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Test systems behind the system list's source interface.
 #include "system_table.h"
 
-#include "emu/device.h"
-#include "emu/romentry.h"
+#include "emu/machine/device.h"
+#include "emu/media/romentry.h"
 #include "util/corestr.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "frontend/ui/system_list.h"
 
-#include "emu/system_list.h"
+#include "emu/machine/system_list.h"
 
 #include <cstdint>
 #include <memory>

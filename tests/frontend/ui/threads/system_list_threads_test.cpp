@@ -2,7 +2,7 @@
 // waiting only for their stage, resets while the builder runs, runners that
 // cannot start a thread, a builder that fails. Threads are held on gates by
 // the after-stage hook; nothing sleeps or times out.
-#include "emu/device_fixture.h"
+#include "emu/machine/device_fixture.h"
 #include "support/runners.h"
 #include "support/system_table.h"
 

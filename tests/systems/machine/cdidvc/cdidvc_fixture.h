@@ -8,8 +8,8 @@
 
 #include "support/cdi_test_machine.h"
 
-#include "emu/device_fixture.h"
-#include "emu/screen.h"
+#include "emu/machine/device_fixture.h"
+#include "emu/video/screen.h"
 
 #include <cstdint>
 #include <memory>

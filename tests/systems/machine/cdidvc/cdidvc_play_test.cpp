@@ -6,8 +6,8 @@
 
 #include "m68kasm/cdidvc_play.h"
 
-#include "emu/machine.h"
-#include "emu/save.h"
+#include "emu/machine/machine.h"
+#include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 

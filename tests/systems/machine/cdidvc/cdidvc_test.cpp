@@ -3,7 +3,7 @@
 // ring, and the shown picture.
 #include "systems/machine/cdidvc/cdidvc_fixture.h"
 
-#include "emu/machine.h"
+#include "emu/machine/machine.h"
 
 #include <gtest/gtest.h>
 

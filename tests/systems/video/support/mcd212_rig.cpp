@@ -1,9 +1,9 @@
 #include "systems/video/support/mcd212_rig.h"
 
-#include "emu/schedule.h"
-#include "emu/palette_interface.h" // the screen's palette finder needs the whole type
-#include "emu/screen.h"
-#include "emu/video.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
+#include "emu/video/screen.h"
+#include "emu/video/video.h"
 
 #include "util/core_file.h"
 #include "util/corestr.h"

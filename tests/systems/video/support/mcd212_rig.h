@@ -6,9 +6,9 @@
 
 #include "systems/video/mcd212.h"
 
-#include "emu/save_machine_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 
-#include "emu/memory_interface.h"
+#include "emu/memory/memory_interface.h"
 
 #include <cstdint>
 #include <functional>

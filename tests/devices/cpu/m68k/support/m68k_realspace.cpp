@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/schedule.h"
+#include "emu/machine/schedule.h"
 
 #include <algorithm>
 #include <string>

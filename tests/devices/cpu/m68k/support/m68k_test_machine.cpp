@@ -1,7 +1,7 @@
 // The test machine of the 68070 core.
 #include "devices/cpu/m68k/m68k_test_machine.h"
 
-#include "emu/save.h"
+#include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,2 @@
+# Every source includes only headers of its own library or of one below it.
+add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-layers)
