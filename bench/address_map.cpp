@@ -5,8 +5,8 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/memory/memory_interface.h"
 #include "emu/machine/system_list.h"
+#include "emu/memory/memory_interface.h"
 #include "emu/validity/validity.h"
 #include "host/services/osdcore.h"
 

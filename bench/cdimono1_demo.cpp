@@ -17,8 +17,8 @@
 #include "demo_content.h"
 #include "devices/imagedev/cdromimg.h"
 #include "emu/machine/schedule.h"
-#include "emu/video/screen.h"
 #include "emu/sound/sound.h"
+#include "emu/video/screen.h"
 #include "testhost.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Evaluating input sequences: the port manager reads every bound field's
 // sequence once per emulated frame.
-#include "emu/machine/emuopts.h"
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"

@@ -2,16 +2,16 @@
 // manager's frame updates on the SLAVE's pointer ports and on a machine with
 // 100 digital fields, and port reads of the pointer and of an interpolating
 // paddle.
-#include "emu/machine/device.h"
-#include "emu/machine/device_delegate.h"
-#include "emu/machine/emuopts.h"
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
 #include "emu/input/ioport.h"
+#include "emu/input/uiinput.h"
+#include "emu/machine/device.h"
+#include "emu/machine/device_delegate.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
-#include "emu/input/uiinput.h"
 
 #include <benchmark/benchmark.h>
 

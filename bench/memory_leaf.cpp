@@ -2,11 +2,11 @@
 // 16-bit memory handler, a bank handler and a device function that takes
 // (offset, mask).
 #include "emu/machine/device.h"
-#include "emu/memory/hedp.h"
-#include "emu/memory/hem.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
+#include "emu/memory/hedp.h"
+#include "emu/memory/hem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // (a full menu's glyphs); and a texture's scaled copy asked for again.
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/main.h"
-#include "emu/video/palette_interface.h"
-#include "emu/render.h"
 #include "emu/machine/schedule.h"
+#include "emu/main.h"
+#include "emu/render.h"
+#include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 #include "emu/video/video.h"
 #include "host/services/osdepend.h"

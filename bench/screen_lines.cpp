@@ -2,9 +2,9 @@
 // empty update and per-line callbacks, no executing device), configure with
 // unchanged geometry, and the frame end with a recording host layer.
 #include "emu/machine/machine.h"
+#include "emu/machine/schedule.h"
 #include "emu/main.h"
 #include "emu/video/palette_interface.h"
-#include "emu/machine/schedule.h"
 #include "emu/video/screen.h"
 #include "emu/video/video.h"
 #include "host/services/osdepend.h"

@@ -3,8 +3,8 @@
 // and bilinear filtering, a menu of glyph quads over it, and the
 // high-quality scaler of textures.
 #include "emu/render/container.h"
-#include "emu/render/texture.h"
 #include "emu/render/software_renderer.h"
+#include "emu/render/texture.h"
 
 #include <benchmark/benchmark.h>
 

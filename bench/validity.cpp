@@ -1,13 +1,13 @@
 // The quick validity pass that runs before every start: check_shared_source
 // over the systems of one source file. Reports go to a handler that drops
 // them, so only the checks are timed.
+#include "emu/input/ioport.h"
 #include "emu/machine/device.h"
 #include "emu/machine/driver_device.h"
 #include "emu/machine/emuopts.h"
-#include "emu/input/ioport.h"
 #include "emu/machine/machine_config.h"
-#include "emu/media/romentry.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/romentry.h"
 #include "emu/validity/validity.h"
 #include "host/services/osdcore.h"
 

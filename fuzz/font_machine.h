@@ -7,9 +7,9 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/render.h"
 #include "emu/render/font.h"
-#include "emu/machine/system_list.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,14 +4,14 @@
 #ifndef KIRO_FUZZ_INPUT_MACHINE_H
 #define KIRO_FUZZ_INPUT_MACHINE_H
 
+#include "emu/input/ioport.h"
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/emuopts.h"
-#include "emu/input/ioport.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/media/slot_interface.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/slot_interface.h"
 
 #include <cstdlib>
 #include <filesystem>

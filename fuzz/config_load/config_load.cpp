@@ -4,22 +4,22 @@
 // "crosshairs", "mixer" and "video" sections all see what the parser makes
 // of them.
 // Afterwards every stored setting must be inside its range.
+#include "emu/input/crsshair.h"
+#include "emu/input/ioport.h"
 #include "emu/machine/bookkeeping.h"
 #include "emu/machine/config.h"
-#include "emu/input/crsshair.h"
 #include "emu/machine/device.h"
 #include "emu/machine/dinetwork.h"
 #include "emu/machine/emuopts.h"
-#include "emu/input/ioport.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/video/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/system_list.h"
 #include "emu/render.h"
-#include "emu/video/screen.h"
 #include "emu/sound/sound.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/sound/speaker.h"
-#include "emu/machine/system_list.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
+#include "emu/video/screen.h"
 #include "util/streams.h"
 
 #include <cmath>

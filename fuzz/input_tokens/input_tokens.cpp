@@ -2,9 +2,9 @@
 // map texts from options: the bytes are split at newlines into calls of
 // the sequence and code parsers, the controller renumbering and the map
 // parser. Each must give a code, a sequence or false, never a crash.
-#include "emu/machine/emuopts.h"
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"

@@ -1,8 +1,8 @@
 // Install requests can be computed by devices at run time: every request on
 // every bus shape either ends in a fatal error with a message or comes back
 // normalised inside the space, and never hangs.
-#include "emu/memory/emumem.h"
 #include "emu/memory/aspace.h"
+#include "emu/memory/emumem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // ROM definitions of arbitrary rows over a few small regions, loaded from
 // small files of a folder of our own. Every run must end in a load or a
 // definition error; the sanitizers catch any access outside a region.
-#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
 #include "emu/media/romload.h"
-#include "emu/machine/system_list.h"
 
 #include <cstddef>
 #include <cstdint>

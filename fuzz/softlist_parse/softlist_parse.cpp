@@ -4,9 +4,9 @@
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
-#include "emu/machine/system_list.h"
 #include "emu/validity/validity.h"
 
 #include "util/streams.h"

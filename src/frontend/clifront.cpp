@@ -2,8 +2,8 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/emuopts.h"
-#include "emu/main.h"
 #include "emu/machine/system_list.h"
+#include "emu/main.h"
 #include "frontend/language.h"
 #include "frontend/vorn.h"
 #include "frontend/vorn_options.h"

@@ -2,11 +2,11 @@
 #include "frontend/favorites.h"
 
 #include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
-#include "emu/machine/machine.h"
 #include "emu/media/softlist_dev.h"
-#include "emu/machine/system_list.h"
 #include "util/corestr.h"
 #include "util/language.h"
 

@@ -1,8 +1,8 @@
 // The index of the category files.
 #include "frontend/inifile.h"
 
-#include "emu/media/fileio.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
 #include "util/core_file.h"
 #include "util/corestr.h"

@@ -3,12 +3,12 @@
 
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/main.h"
+#include "emu/media/fileio.h"
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
-#include "emu/machine/system_list.h"
 #include "host/services/osdcore.h"
 #include "util/core_file.h"
 

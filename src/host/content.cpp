@@ -7,9 +7,9 @@
 #include "host/vmain.h"
 
 #include "emu/machine/emuopts.h"
-#include "emu/media/image_interface.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/image_interface.h"
 #include "frontend/vorn.h"
 #include "util/core_file.h"
 

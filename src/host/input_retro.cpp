@@ -3,9 +3,9 @@
 #include "host/host_globals.h"
 #include "host/host_options.h"
 
-#include "emu/machine/emuopts.h"
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
 #include "host/osd_options.h"

@@ -4,9 +4,9 @@
 #ifndef KIRO_HOST_OSD_COMMON_H
 #define KIRO_HOST_OSD_COMMON_H
 
+#include "host/osd_options.h"
 #include "host/services/input_module.h"
 #include "host/services/modules.h"
-#include "host/osd_options.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "host/watchdog.h"

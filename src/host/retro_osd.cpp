@@ -2,16 +2,16 @@
 
 #include "emu/input/input.h"
 #include "emu/input/ioport.h"
+#include "emu/input/uiinput.h"
 #include "emu/machine/machine.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
-#include "emu/input/uiinput.h"
 #include "host/host_globals.h"
 #include "host/input_retro.h"
 #include "host/monitor_retro.h"
+#include "host/services/work_queue.h"
 #include "host/video_retro.h"
 #include "host/window.h"
-#include "host/services/work_queue.h"
 
 #include <cstdio>
 

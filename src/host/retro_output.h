@@ -3,8 +3,8 @@
 #ifndef KIRO_HOST_RETRO_OUTPUT_H
 #define KIRO_HOST_RETRO_OUTPUT_H
 
-#include "host/services/osdcore.h"
 #include "host/kit/vazaziza_api.h"
+#include "host/services/osdcore.h"
 
 class retro_output : public osd_output
 {

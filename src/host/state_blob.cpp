@@ -3,12 +3,12 @@
 #include "host/content.h"
 
 #include "devices/imagedev/cdromimg.h"
+#include "emu/machine/machine.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
-#include "emu/machine/machine.h"
 #include "emu/memory/memory_interface.h"
-#include "emu/state/save.h"
 #include "emu/sound/sound.h"
+#include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
 
 #include <cstring>

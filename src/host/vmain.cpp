@@ -2,10 +2,10 @@
 
 #include "emu/main.h"
 #include "frontend/vorn.h"
-#include "host/services/modules.h"
+#include "host/host_globals.h"
 #include "host/retro_osd.h"
 #include "host/retro_output.h"
-#include "host/host_globals.h"
+#include "host/services/modules.h"
 #include "util/corestr.h"
 
 #include <cstdio>

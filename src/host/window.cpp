@@ -8,8 +8,8 @@
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 #include "emu/render/primitive.h"
-#include "emu/video/screen.h"
 #include "emu/uimain.h"
+#include "emu/video/screen.h"
 
 #include <algorithm>
 #include <cmath>

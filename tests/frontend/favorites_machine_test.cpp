@@ -3,11 +3,11 @@
 
 #include "emu/machine/driver_device.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/image_interface.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/media/softlist_dev.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/image_interface.h"
+#include "emu/media/softlist_dev.h"
 #include "frontend/ui_options.h"
 #include "util/hash_collection.h"
 

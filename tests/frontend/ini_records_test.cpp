@@ -4,9 +4,9 @@
 #include "emu/machine/driver_device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
-#include "emu/machine/system_list.h"
 
 #include "frontend_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "host/host_globals.h"
-#include "host/services/modules.h"
 #include "host/null_modules.h"
 #include "host/osd_options.h"
+#include "host/services/modules.h"
 #include "host/services/osdcore.h"
 #include "host/sound_retro.h"
 

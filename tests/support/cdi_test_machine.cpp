@@ -1,10 +1,10 @@
 // The SCC68070 test machine of the board chips' tests.
 #include "support/cdi_test_machine.h"
 
-#include "emu/memory/emumem.h"
 #include "emu/machine/machine_config.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "emu/video/video.h"
 
 #include <gtest/gtest.h>

@@ -39,8 +39,8 @@
 #define KIRO_TESTS_SUPPORT_CDI_TEST_MACHINE_H
 
 #include "devices/machine/scc68070.h"
-#include "emu/memory/address_map.h"
 #include "emu/machine/emuopts.h"
+#include "emu/memory/address_map.h"
 #include "emu/state/save_machine_fixture.h"
 
 #include <cstddef>

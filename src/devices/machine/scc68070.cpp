@@ -1,10 +1,10 @@
 #include "devices/machine/scc68070.h"
 
-#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/memory/address_map.h"
+#include "emu/state/save.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "devices/machine/timekpr.h"
 
-#include "emu/memory/emumem.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_time.h"
+#include "emu/media/fileio.h"
+#include "emu/memory/emumem.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // Gun crosshairs: pictures, position, auto-hide, drawing and their section.
 #include "emu/input/crsshair.h"
 
+#include "emu/input/ioport.h"
 #include "emu/machine/config.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
-#include "emu/input/ioport.h"
 #include "emu/machine/machine.h"
+#include "emu/media/fileio.h"
 #include "emu/render.h"
 #include "emu/render/rendutil.h"
 #include "emu/video/screen.h"

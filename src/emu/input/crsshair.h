@@ -1,7 +1,7 @@
 // Gun crosshairs: a sight over the screen for every player whose inputs
 // declare an aiming axis. Systems without such inputs leave it all idle.
-#ifndef KIRO_EMU_CRSSHAIR_H
-#define KIRO_EMU_CRSSHAIR_H
+#ifndef KIRO_EMU_INPUT_CRSSHAIR_H
+#define KIRO_EMU_INPUT_CRSSHAIR_H
 
 #include "util/bitmap.h"
 
@@ -124,4 +124,4 @@ private:
 	std::uint16_t m_auto_time = CROSSHAIR_VISIBILITY_AUTOTIME_DEFAULT;
 };
 
-#endif // KIRO_EMU_CRSSHAIR_H
+#endif // KIRO_EMU_INPUT_CRSSHAIR_H

@@ -1,7 +1,7 @@
 // Host input codes and sequences, and the input manager that reads them
 // and turns them into text and back.
-#ifndef KIRO_EMU_INPUT_H
-#define KIRO_EMU_INPUT_H
+#ifndef KIRO_EMU_INPUT_INPUT_H
+#define KIRO_EMU_INPUT_INPUT_H
 
 #include <array>
 #include <cstddef>
@@ -450,4 +450,4 @@ private:
 	std::array<std::unique_ptr<input_class>, DEVICE_CLASS_MAXIMUM> m_class;
 };
 
-#endif // KIRO_EMU_INPUT_H
+#endif // KIRO_EMU_INPUT_INPUT_H

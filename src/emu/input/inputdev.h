@@ -1,7 +1,7 @@
 // Host input devices grouped in four classes, their items with the three
 // reading behaviours, joystick maps, dead zones and steady keys.
-#ifndef KIRO_EMU_INPUTDEV_H
-#define KIRO_EMU_INPUTDEV_H
+#ifndef KIRO_EMU_INPUT_INPUTDEV_H
+#define KIRO_EMU_INPUT_INPUTDEV_H
 
 #include "emu/input/input.h"
 
@@ -258,4 +258,4 @@ protected:
 	std::unique_ptr<input_device> make_device(std::string_view name, std::string_view id, void *internal) override;
 };
 
-#endif // KIRO_EMU_INPUTDEV_H
+#endif // KIRO_EMU_INPUT_INPUTDEV_H

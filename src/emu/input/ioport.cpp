@@ -2,9 +2,9 @@
 // configurer that builds a device's ports.
 #include "emu/input/ioport.h"
 
+#include "emu/emu_exception.h"
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
-#include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"

@@ -1,11 +1,11 @@
 // Input ports: the configuration-time model of a device's ports, fields,
 // settings, conditions and DIP switch locations, the configurer that input
 // port constructors drive, and the default strings they name.
-#ifndef KIRO_EMU_IOPORT_H
-#define KIRO_EMU_IOPORT_H
+#ifndef KIRO_EMU_INPUT_IOPORT_H
+#define KIRO_EMU_INPUT_IOPORT_H
 
-#include "emu/machine/attotime.h"
 #include "emu/input/input.h"
+#include "emu/machine/attotime.h"
 
 #include <cstdint>
 #include <ctime>
@@ -38,7 +38,7 @@ using port_value_t = std::uint32_t;
 using ioport_value = port_value_t;
 
 // Callbacks of a field, bound to a device when the live state is made (the
-// macros that build them need emu/device_delegate.h): one supplies the
+// macros that build them need emu/machine/device_delegate.h): one supplies the
 // field's bits, the other hears of changes with (field, parameter, old
 // value, new value); the crosshair mapper remaps an aiming position.
 using ioport_field_read_delegate = emu::device_delegate<port_value_t ()>;
@@ -1116,4 +1116,4 @@ private:
 // the text of a default string, by the name of its token
 #define DEF_STR(_str) ioport_configurer::string_from_token(reinterpret_cast<const char *>(std::uintptr_t(INPUT_STRING_##_str)))
 
-#endif // KIRO_EMU_IOPORT_H
+#endif // KIRO_EMU_INPUT_IOPORT_H

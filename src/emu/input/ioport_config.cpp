@@ -2,11 +2,11 @@
 // field settings, code remapping and controller numbering.
 #include "emu/input/ioport.h"
 
+#include "emu/input/input.h"
+#include "emu/input/natkeyboard.h"
 #include "emu/machine/config.h"
 #include "emu/machine/device.h"
-#include "emu/input/input.h"
 #include "emu/machine/machine.h"
-#include "emu/input/natkeyboard.h"
 #include "emu/media/slot_interface.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"

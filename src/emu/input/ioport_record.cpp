@@ -4,10 +4,10 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/machine.h"
-#include "emu/main.h"
 #include "emu/machine/system_time.h"
+#include "emu/main.h"
+#include "emu/media/fileio.h"
 #include "emu/video/video.h"
 #include "host/services/app_info.h"
 #include "util/core_file.h"

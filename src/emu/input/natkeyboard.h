@@ -1,10 +1,10 @@
 // Text posted as emulated key presses, as the machine's start-up creates it:
 // for now the emulated keyboards and whether each takes part in typing.
-#ifndef KIRO_EMU_NATKEYBOARD_H
-#define KIRO_EMU_NATKEYBOARD_H
+#ifndef KIRO_EMU_INPUT_NATKEYBOARD_H
+#define KIRO_EMU_INPUT_NATKEYBOARD_H
 
-#include "emu/machine/device.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 
 #include <algorithm>
@@ -75,4 +75,4 @@ private:
 	std::vector<kbd_dev_info> m_keyboards;
 };
 
-#endif // KIRO_EMU_NATKEYBOARD_H
+#endif // KIRO_EMU_INPUT_NATKEYBOARD_H

@@ -1,8 +1,8 @@
 // The user interface's input: user-interface keys sampled once per frame
 // with press and repeat timing, and the queue of pointer and character
 // events the host layer pushes and the menus take.
-#ifndef KIRO_EMU_UIINPUT_H
-#define KIRO_EMU_UIINPUT_H
+#ifndef KIRO_EMU_INPUT_UIINPUT_H
+#define KIRO_EMU_INPUT_UIINPUT_H
 
 #include "emu/input/ioport.h"
 
@@ -105,4 +105,4 @@ private:
 	point_mapper m_point_mapper;
 };
 
-#endif // KIRO_EMU_UIINPUT_H
+#endif // KIRO_EMU_INPUT_UIINPUT_H

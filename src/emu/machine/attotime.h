@@ -1,7 +1,7 @@
 // Emulated time: whole seconds plus attoseconds (10^-18 s), so that clock
 // periods of any frequency add up without drift.
-#ifndef KIRO_EMU_ATTOTIME_H
-#define KIRO_EMU_ATTOTIME_H
+#ifndef KIRO_EMU_MACHINE_ATTOTIME_H
+#define KIRO_EMU_MACHINE_ATTOTIME_H
 
 #include <cstdint>
 #include <string>
@@ -230,4 +230,4 @@ constexpr bool operator>=(const attotime &left, const attotime &right) noexcept 
 constexpr attotime min(const attotime &left, const attotime &right) noexcept { return right < left ? right : left; }
 constexpr attotime max(const attotime &left, const attotime &right) noexcept { return left < right ? right : left; }
 
-#endif // KIRO_EMU_ATTOTIME_H
+#endif // KIRO_EMU_MACHINE_ATTOTIME_H

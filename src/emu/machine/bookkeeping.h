@@ -1,7 +1,7 @@
 // Coin bookkeeping: eight coin counters, eight lockouts and the dispensed
 // tickets, kept in the "counters" configuration section and in save states.
-#ifndef KIRO_EMU_BOOKKEEPING_H
-#define KIRO_EMU_BOOKKEEPING_H
+#ifndef KIRO_EMU_MACHINE_BOOKKEEPING_H
+#define KIRO_EMU_MACHINE_BOOKKEEPING_H
 
 #include <cstdint>
 
@@ -45,4 +45,4 @@ private:
 	std::int32_t m_lastcoin[COIN_COUNTERS] = {};
 };
 
-#endif // KIRO_EMU_BOOKKEEPING_H
+#endif // KIRO_EMU_MACHINE_BOOKKEEPING_H

@@ -3,9 +3,9 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
 #include "util/core_file.h"
 #include "util/file_replace.h"

@@ -1,8 +1,8 @@
 // Configuration files: the XML settings that outlive a run. Managers register
 // a named section; this manager reads the files, picks the parts that apply
 // to the running system and writes them back when the machine ends.
-#ifndef KIRO_EMU_CONFIG_H
-#define KIRO_EMU_CONFIG_H
+#ifndef KIRO_EMU_MACHINE_CONFIG_H
+#define KIRO_EMU_MACHINE_CONFIG_H
 
 #include "util/delegate.h"
 
@@ -92,4 +92,4 @@ private:
 	system_finder m_find_system;
 };
 
-#endif // KIRO_EMU_CONFIG_H
+#endif // KIRO_EMU_MACHINE_CONFIG_H

@@ -1,6 +1,6 @@
 // Common base of the processor cores.
-#ifndef KIRO_EMU_CPU_DEVICE_H
-#define KIRO_EMU_CPU_DEVICE_H
+#ifndef KIRO_EMU_MACHINE_CPU_DEVICE_H
+#define KIRO_EMU_MACHINE_CPU_DEVICE_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/execute_interface.h"
@@ -23,4 +23,4 @@ private:
 	bool m_force_no_drc;
 };
 
-#endif // KIRO_EMU_CPU_DEVICE_H
+#endif // KIRO_EMU_MACHINE_CPU_DEVICE_H

@@ -1,7 +1,7 @@
 // Crystal frequencies: device clocks written as a crystal, possibly divided
 // or multiplied, checked against a table of crystals real boards use.
-#ifndef KIRO_EMU_CRYSTAL_H
-#define KIRO_EMU_CRYSTAL_H
+#ifndef KIRO_EMU_MACHINE_CRYSTAL_H
+#define KIRO_EMU_MACHINE_CRYSTAL_H
 
 #include <cstdint>
 #include <string>
@@ -56,4 +56,4 @@ constexpr XTAL operator""_Hz_XTAL(unsigned long long clock) noexcept { return XT
 constexpr XTAL operator""_kHz_XTAL(unsigned long long clock) noexcept { return XTAL(double(clock) * 1e3); }
 constexpr XTAL operator""_MHz_XTAL(unsigned long long clock) noexcept { return XTAL(double(clock) * 1e6); }
 
-#endif // KIRO_EMU_CRYSTAL_H
+#endif // KIRO_EMU_MACHINE_CRYSTAL_H

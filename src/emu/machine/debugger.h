@@ -1,7 +1,7 @@
 // The debugger: present when the "debug" option is on, so that the debug
 // hooks can be called; every hook does nothing in this system.
-#ifndef KIRO_EMU_DEBUGGER_H
-#define KIRO_EMU_DEBUGGER_H
+#ifndef KIRO_EMU_MACHINE_DEBUGGER_H
+#define KIRO_EMU_MACHINE_DEBUGGER_H
 
 #include <memory>
 
@@ -34,4 +34,4 @@ private:
 
 void debugger_flush_all_traces_on_abnormal_exit();
 
-#endif // KIRO_EMU_DEBUGGER_H
+#endif // KIRO_EMU_MACHINE_DEBUGGER_H

@@ -3,13 +3,13 @@
 // instantiated here once.
 #include "emu/machine/devcb.h"
 
-#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
-#include "emu/memory/emumem.h"
-#include "emu/machine/execute_interface.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/device.h"
+#include "emu/machine/execute_interface.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
+#include "emu/memory/emumem.h"
 #include "host/services/osdcore.h"
 
 #include <string_view>

@@ -2,8 +2,8 @@
 // from, or drives values into, other parts of the machine. Bound during
 // configuration (binder -> builder -> creator), resolved once into an array
 // of ready callables, then called with no lookup.
-#ifndef KIRO_EMU_DEVCB_H
-#define KIRO_EMU_DEVCB_H
+#ifndef KIRO_EMU_MACHINE_DEVCB_H
+#define KIRO_EMU_MACHINE_DEVCB_H
 
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/output.h"
@@ -745,4 +745,4 @@ using devcb_write32 = devcb_write<std::uint32_t, 0xffffffffU>;
 using devcb_write64 = devcb_write<std::uint64_t, ~std::uint64_t(0)>;
 using devcb_write_line = devcb_write<int, 1U>;
 
-#endif // KIRO_EMU_DEVCB_H
+#endif // KIRO_EMU_MACHINE_DEVCB_H

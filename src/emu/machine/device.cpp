@@ -1,17 +1,17 @@
 // The device tree, tags, clocks and lifecycle steps.
 #include "emu/machine/device.h"
 
-#include "emu/machine/devcb.h"
-#include "emu/memory/emumem.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/devcb.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/object_finder.h"
 #include "emu/machine/parameters.h"
-#include "emu/media/romentry.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/romentry.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "host/services/osdcore.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The device model: type records and their registry, the device tree with
 // tags and relative lookups, clocks, the lifecycle steps and the walks.
-#ifndef KIRO_EMU_DEVICE_H
-#define KIRO_EMU_DEVICE_H
+#ifndef KIRO_EMU_MACHINE_DEVICE_H
+#define KIRO_EMU_MACHINE_DEVICE_H
 
-#include "emu/machine/attotime.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/attotime.h"
 #include "util/delegate.h"
 #include "util/text/strformat.h"
 #include "util/text/vecstream.h"
@@ -817,4 +817,4 @@ using device_interface_enumerator = device_filter_enumerator<InterfaceClass, emu
 template <class DeviceClass>
 using device_type_enumerator = device_filter_enumerator<DeviceClass, emu::detail::exact_type_filter<DeviceClass>>;
 
-#endif // KIRO_EMU_DEVICE_H
+#endif // KIRO_EMU_MACHINE_DEVICE_H

@@ -1,7 +1,7 @@
 // Device delegates: a named member-function delegate configured by tag and
 // bound to the target device when its owner resolves its objects.
-#ifndef KIRO_EMU_DEVICE_DELEGATE_H
-#define KIRO_EMU_DEVICE_DELEGATE_H
+#ifndef KIRO_EMU_MACHINE_DEVICE_DELEGATE_H
+#define KIRO_EMU_MACHINE_DEVICE_DELEGATE_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/object_finder.h"
@@ -170,4 +170,4 @@ public:
 
 } // namespace emu
 
-#endif // KIRO_EMU_DEVICE_DELEGATE_H
+#endif // KIRO_EMU_MACHINE_DEVICE_DELEGATE_H

@@ -1,7 +1,7 @@
 // Devices with a network port: the host interface they are attached to and
 // their MAC address. The host layer of this program offers no adapters.
-#ifndef KIRO_EMU_DINETWORK_H
-#define KIRO_EMU_DINETWORK_H
+#ifndef KIRO_EMU_MACHINE_DINETWORK_H
+#define KIRO_EMU_MACHINE_DINETWORK_H
 
 #include "emu/machine/device.h"
 
@@ -42,4 +42,4 @@ private:
 
 using network_interface_enumerator = device_interface_enumerator<device_network_interface>;
 
-#endif // KIRO_EMU_DINETWORK_H
+#endif // KIRO_EMU_MACHINE_DINETWORK_H

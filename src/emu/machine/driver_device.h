@@ -1,8 +1,8 @@
 // The root device of every system: its record's ROMs, ports and
 // configuration, the start and reset hooks, interrupt helpers and the
 // screen-flip state the tilemaps follow.
-#ifndef KIRO_EMU_DRIVER_DEVICE_H
-#define KIRO_EMU_DRIVER_DEVICE_H
+#ifndef KIRO_EMU_MACHINE_DRIVER_DEVICE_H
+#define KIRO_EMU_MACHINE_DRIVER_DEVICE_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/system_list.h"
@@ -99,4 +99,4 @@ private:
 	std::uint8_t m_flip_screen_y;
 };
 
-#endif // KIRO_EMU_DRIVER_DEVICE_H
+#endif // KIRO_EMU_MACHINE_DRIVER_DEVICE_H

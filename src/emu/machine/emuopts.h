@@ -1,6 +1,6 @@
 // The emulator's option set.
-#ifndef KIRO_EMU_EMUOPTS_H
-#define KIRO_EMU_EMUOPTS_H
+#ifndef KIRO_EMU_MACHINE_EMUOPTS_H
+#define KIRO_EMU_MACHINE_EMUOPTS_H
 
 #include "util/option_table.h"
 
@@ -213,4 +213,4 @@ private:
 	std::string m_software_name;
 };
 
-#endif // KIRO_EMU_EMUOPTS_H
+#endif // KIRO_EMU_MACHINE_EMUOPTS_H

@@ -1,8 +1,8 @@
 // The mix-in of devices that run code in cycles: clock to cycle conversion,
 // the timeslice budget, local time, interrupt callbacks and the input lines
 // whose changes wait for the next synchronisation point.
-#ifndef KIRO_EMU_EXECUTE_INTERFACE_H
-#define KIRO_EMU_EXECUTE_INTERFACE_H
+#ifndef KIRO_EMU_MACHINE_EXECUTE_INTERFACE_H
+#define KIRO_EMU_MACHINE_EXECUTE_INTERFACE_H
 
 #include "emu/machine/attotime.h"
 #include "emu/machine/device.h"
@@ -227,4 +227,4 @@ private:
 
 using execute_interface_enumerator = device_interface_enumerator<device_execute_interface>;
 
-#endif // KIRO_EMU_EXECUTE_INTERFACE_H
+#endif // KIRO_EMU_MACHINE_EXECUTE_INTERFACE_H

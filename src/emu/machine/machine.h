@@ -1,18 +1,18 @@
 // The running machine: built from one configuration, it creates and starts
 // every manager and device in a fixed order, then runs one emulated frame
 // per host frame until it is told to end.
-#ifndef KIRO_EMU_MACHINE_H
-#define KIRO_EMU_MACHINE_H
+#ifndef KIRO_EMU_MACHINE_MACHINE_H
+#define KIRO_EMU_MACHINE_MACHINE_H
 
-#include "emu/machine/attotime.h"
-#include "emu/memory/emumem.h"
-#include "emu/media/image.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/attotime.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/parameters.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_time.h"
+#include "emu/media/image.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "emu/video/tilemap.h"
 #include "util/delegate.h"
 #include "util/text/strformat.h"
@@ -296,4 +296,4 @@ private:
 	util::ovectorstream m_string_buffer;
 };
 
-#endif // KIRO_EMU_MACHINE_H
+#endif // KIRO_EMU_MACHINE_MACHINE_H

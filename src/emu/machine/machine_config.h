@@ -1,12 +1,12 @@
 // A machine configuration: the device tree of one system, built before
 // anything runs, and the current device while configuration code runs.
-#ifndef KIRO_EMU_MACHINE_CONFIG_H
-#define KIRO_EMU_MACHINE_CONFIG_H
+#ifndef KIRO_EMU_MACHINE_MACHINE_CONFIG_H
+#define KIRO_EMU_MACHINE_MACHINE_CONFIG_H
 
+#include "emu/emu_exception.h"
 #include "emu/machine/attotime.h"
 #include "emu/machine/crystal.h"
 #include "emu/machine/device.h"
-#include "emu/emu_exception.h"
 #include "emu/machine/system_list.h"
 
 #include <cstring>
@@ -120,4 +120,4 @@ private:
 	std::pair<device_t *, std::string> m_perfect_quantum_device;
 };
 
-#endif // KIRO_EMU_MACHINE_CONFIG_H
+#endif // KIRO_EMU_MACHINE_MACHINE_CONFIG_H

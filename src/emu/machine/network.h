@@ -1,7 +1,7 @@
 // Network settings: the host interface and MAC address of every device with
 // a network port, kept in the "network" configuration section.
-#ifndef KIRO_EMU_NETWORK_H
-#define KIRO_EMU_NETWORK_H
+#ifndef KIRO_EMU_MACHINE_NETWORK_H
+#define KIRO_EMU_MACHINE_NETWORK_H
 
 class running_machine;
 enum class config_type : int;
@@ -25,4 +25,4 @@ private:
 	running_machine &m_machine;
 };
 
-#endif // KIRO_EMU_NETWORK_H
+#endif // KIRO_EMU_MACHINE_NETWORK_H

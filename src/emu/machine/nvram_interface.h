@@ -1,6 +1,6 @@
 // Devices whose memory survives power-off.
-#ifndef KIRO_EMU_NVRAM_INTERFACE_H
-#define KIRO_EMU_NVRAM_INTERFACE_H
+#ifndef KIRO_EMU_MACHINE_NVRAM_INTERFACE_H
+#define KIRO_EMU_MACHINE_NVRAM_INTERFACE_H
 
 #include "emu/machine/device.h"
 
@@ -32,4 +32,4 @@ protected:
 
 using nvram_interface_enumerator = device_interface_enumerator<device_nvram_interface>;
 
-#endif // KIRO_EMU_NVRAM_INTERFACE_H
+#endif // KIRO_EMU_MACHINE_NVRAM_INTERFACE_H

@@ -1,13 +1,13 @@
 // Object finders.
 #include "emu/machine/object_finder.h"
 
-#include "emu/memory/emumem.h"
-#include "emu/memory/aspace.h"
 #include "emu/input/ioport.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/memory/memory_interface.h"
 #include "emu/media/romentry.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/memory_interface.h"
 #include "emu/validity/validity.h"
 #include "host/services/osdcore.h"
 

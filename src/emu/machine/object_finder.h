@@ -1,7 +1,7 @@
 // Object finders: members of a device that name another object of the
 // machine by a tag relative to a base device.
-#ifndef KIRO_EMU_OBJECT_FINDER_H
-#define KIRO_EMU_OBJECT_FINDER_H
+#ifndef KIRO_EMU_MACHINE_OBJECT_FINDER_H
+#define KIRO_EMU_MACHINE_OBJECT_FINDER_H
 
 #include "emu/machine/device.h"
 #include "host/services/osdcore.h"
@@ -391,4 +391,4 @@ private:
 	FinderType m_array[Count];
 };
 
-#endif // KIRO_EMU_OBJECT_FINDER_H
+#endif // KIRO_EMU_MACHINE_OBJECT_FINDER_H

@@ -1,7 +1,7 @@
 // Named outputs: signed 32-bit values known by name, watched by notifiers
 // and kept in save states in name order.
-#ifndef KIRO_EMU_OUTPUT_H
-#define KIRO_EMU_OUTPUT_H
+#ifndef KIRO_EMU_MACHINE_OUTPUT_H
+#define KIRO_EMU_MACHINE_OUTPUT_H
 
 #include <cstdint>
 #include <memory>
@@ -113,4 +113,4 @@ private:
 	std::uint32_t m_uniqueid;
 };
 
-#endif // KIRO_EMU_OUTPUT_H
+#endif // KIRO_EMU_MACHINE_OUTPUT_H

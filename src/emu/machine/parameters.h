@@ -1,7 +1,7 @@
 // Named machine parameters: text values that ROM tables declare and devices
 // read by their full tag joined with a name.
-#ifndef KIRO_EMU_PARAMETERS_H
-#define KIRO_EMU_PARAMETERS_H
+#ifndef KIRO_EMU_MACHINE_PARAMETERS_H
+#define KIRO_EMU_MACHINE_PARAMETERS_H
 
 #include <string>
 #include <string_view>
@@ -32,4 +32,4 @@ private:
 	std::unordered_map<std::string, std::string, hash, std::equal_to<>> m_parameters;
 };
 
-#endif // KIRO_EMU_PARAMETERS_H
+#endif // KIRO_EMU_MACHINE_PARAMETERS_H

@@ -1,6 +1,6 @@
 // Real-time-clock chips: a register file of calendar fields, stepped with carries.
-#ifndef KIRO_EMU_RTC_INTERFACE_H
-#define KIRO_EMU_RTC_INTERFACE_H
+#ifndef KIRO_EMU_MACHINE_RTC_INTERFACE_H
+#define KIRO_EMU_MACHINE_RTC_INTERFACE_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/system_time.h"
@@ -58,4 +58,4 @@ private:
 
 using rtc_interface_enumerator = device_interface_enumerator<device_rtc_interface>;
 
-#endif // KIRO_EMU_RTC_INTERFACE_H
+#endif // KIRO_EMU_MACHINE_RTC_INTERFACE_H

@@ -1,7 +1,7 @@
 // The device scheduler and its timers: emulated time in attoseconds, the
 // executing devices run in slices that end at timer expiries.
-#ifndef KIRO_EMU_SCHEDULE_H
-#define KIRO_EMU_SCHEDULE_H
+#ifndef KIRO_EMU_MACHINE_SCHEDULE_H
+#define KIRO_EMU_MACHINE_SCHEDULE_H
 
 #include "emu/machine/attotime.h"
 #include "util/delegate.h"
@@ -307,4 +307,4 @@ private:
 	bool m_base_quantum_made = false;
 };
 
-#endif // KIRO_EMU_SCHEDULE_H
+#endif // KIRO_EMU_MACHINE_SCHEDULE_H

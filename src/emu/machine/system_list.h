@@ -1,6 +1,6 @@
 // System records.
-#ifndef KIRO_EMU_SYSTEM_LIST_H
-#define KIRO_EMU_SYSTEM_LIST_H
+#ifndef KIRO_EMU_MACHINE_SYSTEM_LIST_H
+#define KIRO_EMU_MACHINE_SYSTEM_LIST_H
 
 #include "emu/machine/device.h"
 
@@ -207,4 +207,4 @@ private:
 	mutable util::lru_cache_map<int, std::shared_ptr<machine_config>> m_config;
 };
 
-#endif // KIRO_EMU_SYSTEM_LIST_H
+#endif // KIRO_EMU_MACHINE_SYSTEM_LIST_H

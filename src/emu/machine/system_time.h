@@ -1,6 +1,6 @@
 // Calendar time of the host: seconds since 1970 and their broken-down forms.
-#ifndef KIRO_EMU_SYSTEM_TIME_H
-#define KIRO_EMU_SYSTEM_TIME_H
+#ifndef KIRO_EMU_MACHINE_SYSTEM_TIME_H
+#define KIRO_EMU_MACHINE_SYSTEM_TIME_H
 
 #include <cstdint>
 #include <ctime>
@@ -34,4 +34,4 @@ public:
 	full_time utc_time;
 };
 
-#endif // KIRO_EMU_SYSTEM_TIME_H
+#endif // KIRO_EMU_MACHINE_SYSTEM_TIME_H

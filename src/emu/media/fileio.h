@@ -2,8 +2,8 @@
 // combination of one element from each of its search paths, and for reads
 // also looks inside ZIP and 7z archives named after the folders on the way
 // up, by name and, when the caller knows it, by CRC-32.
-#ifndef KIRO_EMU_FILEIO_H
-#define KIRO_EMU_FILEIO_H
+#ifndef KIRO_EMU_MEDIA_FILEIO_H
+#define KIRO_EMU_MEDIA_FILEIO_H
 
 #include "util/archive.h"
 #include "util/core_file.h"
@@ -210,4 +210,4 @@ private:
 bool hashfile_extrainfo(std::string_view hashpath, const game_driver &driver, const util::hash_collection &hashes, std::string &result);
 bool hashfile_extrainfo(device_image_interface &image, std::string &result);
 
-#endif // KIRO_EMU_FILEIO_H
+#endif // KIRO_EMU_MEDIA_FILEIO_H

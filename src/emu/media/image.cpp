@@ -2,14 +2,14 @@
 // of images, working folders and the system's ini file.
 #include "emu/media/image.h"
 
-#include "emu/machine/config.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/config.h"
 #include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
-#include "emu/machine/machine.h"
 #include "emu/media/softlist.h"
-#include "emu/machine/system_list.h"
 #include "host/services/osd_file.h"
 #include "util/corestr.h"
 #include "util/xml.h"

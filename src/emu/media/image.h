@@ -1,8 +1,8 @@
 // The image manager: mounts the images the options name when a machine
 // starts, finishes those loads once every device has started, keeps each
 // image device's working folder and unloads every image at exit.
-#ifndef KIRO_EMU_IMAGE_H
-#define KIRO_EMU_IMAGE_H
+#ifndef KIRO_EMU_MEDIA_IMAGE_H
+#define KIRO_EMU_MEDIA_IMAGE_H
 
 #include <string>
 
@@ -51,4 +51,4 @@ private:
 	int m_postdevice_init_calls = 0;
 };
 
-#endif // KIRO_EMU_IMAGE_H
+#endif // KIRO_EMU_MEDIA_IMAGE_H

@@ -1,7 +1,7 @@
 // Devices that hold a removable medium given as a file: names, formats,
 // errors, hashes, battery files, and opening, creating and unloading.
-#ifndef KIRO_EMU_IMAGE_INTERFACE_H
-#define KIRO_EMU_IMAGE_INTERFACE_H
+#ifndef KIRO_EMU_MEDIA_IMAGE_INTERFACE_H
+#define KIRO_EMU_MEDIA_IMAGE_INTERFACE_H
 
 #include "emu/machine/device.h"
 #include "util/core_file.h"
@@ -283,4 +283,4 @@ private:
 
 using image_interface_enumerator = device_interface_enumerator<device_image_interface>;
 
-#endif // KIRO_EMU_IMAGE_INTERFACE_H
+#endif // KIRO_EMU_MEDIA_IMAGE_INTERFACE_H

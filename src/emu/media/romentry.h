@@ -1,6 +1,6 @@
 // ROM definition rows.
-#ifndef KIRO_EMU_ROMENTRY_H
-#define KIRO_EMU_ROMENTRY_H
+#ifndef KIRO_EMU_MEDIA_ROMENTRY_H
+#define KIRO_EMU_MEDIA_ROMENTRY_H
 
 #include <cstdint>
 #include <string>
@@ -96,4 +96,4 @@ private:
 // one end row.
 std::vector<rom_entry> rom_build_entries(const tiny_rom_entry *romp);
 
-#endif // KIRO_EMU_ROMENTRY_H
+#endif // KIRO_EMU_MEDIA_ROMENTRY_H

@@ -1,8 +1,8 @@
 // ROM loading as the machine's start-up creates it; its construction loads
 // and verifies every region. Also the walk over the regions of a ROM
 // definition and the folders of a software item.
-#ifndef KIRO_EMU_ROMLOAD_H
-#define KIRO_EMU_ROMLOAD_H
+#ifndef KIRO_EMU_MEDIA_ROMLOAD_H
+#define KIRO_EMU_MEDIA_ROMLOAD_H
 
 #include "emu/media/romentry.h"
 #include "util/hash_collection.h"
@@ -144,4 +144,4 @@ private:
 	std::list<open_chd> m_chd_list;
 };
 
-#endif // KIRO_EMU_ROMLOAD_H
+#endif // KIRO_EMU_MEDIA_ROMLOAD_H

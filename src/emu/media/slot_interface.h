@@ -1,7 +1,7 @@
 // The mix-in of a slot: a place in the tree where one of several card
 // devices can be plugged, chosen by option while the machine is configured.
-#ifndef KIRO_EMU_SLOT_INTERFACE_H
-#define KIRO_EMU_SLOT_INTERFACE_H
+#ifndef KIRO_EMU_MEDIA_SLOT_INTERFACE_H
+#define KIRO_EMU_MEDIA_SLOT_INTERFACE_H
 
 #include "emu/machine/crystal.h"
 #include "emu/machine/device.h"
@@ -122,4 +122,4 @@ private:
 
 using slot_interface_enumerator = device_interface_enumerator<device_slot_interface>;
 
-#endif // KIRO_EMU_SLOT_INTERFACE_H
+#endif // KIRO_EMU_MEDIA_SLOT_INTERFACE_H

@@ -1,8 +1,8 @@
 // The records of a software list: items, their parts with features and ROM
 // rows, the reader of list files, and the splitting of a software name given
 // by the user.
-#ifndef KIRO_EMU_SOFTLIST_H
-#define KIRO_EMU_SOFTLIST_H
+#ifndef KIRO_EMU_MEDIA_SOFTLIST_H
+#define KIRO_EMU_MEDIA_SOFTLIST_H
 
 #include "emu/media/romentry.h"
 
@@ -183,4 +183,4 @@ private:
 // given; false, with the outputs untouched, for a text of another form.
 bool software_name_parse(std::string_view identifier, std::string *list_name = nullptr, std::string *software_name = nullptr, std::string *part_name = nullptr);
 
-#endif // KIRO_EMU_SOFTLIST_H
+#endif // KIRO_EMU_MEDIA_SOFTLIST_H

@@ -1,7 +1,7 @@
 // Software list devices: one software list of a machine configuration, the
 // lookups of its items, and the ways a part is loaded into an image device.
-#ifndef KIRO_EMU_SOFTLIST_DEV_H
-#define KIRO_EMU_SOFTLIST_DEV_H
+#ifndef KIRO_EMU_MEDIA_SOFTLIST_DEV_H
+#define KIRO_EMU_MEDIA_SOFTLIST_DEV_H
 
 #include "emu/machine/device.h"
 #include "emu/media/softlist.h"
@@ -133,4 +133,4 @@ inline const emu::detail::device_type_impl<software_list_device> SOFTWARE_LIST(
 
 using software_list_device_enumerator = device_type_enumerator<software_list_device>;
 
-#endif // KIRO_EMU_SOFTLIST_DEV_H
+#endif // KIRO_EMU_MEDIA_SOFTLIST_DEV_H

@@ -1,10 +1,10 @@
 #include "emu/memory/address_map.h"
 
 #include "emu/emu_exception.h"
-#include "emu/memory/aspace.h"
 #include "emu/machine/machine_config.h"
-#include "emu/memory/memory_interface.h"
 #include "emu/media/romentry.h"
+#include "emu/memory/aspace.h"
+#include "emu/memory/memory_interface.h"
 #include "emu/validity/validity.h"
 #include "host/services/osdcore.h"
 

@@ -1,13 +1,13 @@
 // Address maps: the configuration-time description of an address space as
 // an ordered list of ranges, built by map constructors and thrown away once
 // the space is prepared or validated.
-#ifndef KIRO_EMU_ADDRESS_MAP_H
-#define KIRO_EMU_ADDRESS_MAP_H
+#ifndef KIRO_EMU_MEMORY_ADDRESS_MAP_H
+#define KIRO_EMU_MEMORY_ADDRESS_MAP_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
-#include "emu/memory/emumem.h"
 #include "emu/machine/object_finder.h"
+#include "emu/memory/emumem.h"
 
 #include <cstdint>
 #include <string>
@@ -356,4 +356,4 @@ private:
 	std::size_t m_count = 0;
 };
 
-#endif // KIRO_EMU_ADDRESS_MAP_H
+#endif // KIRO_EMU_MEMORY_ADDRESS_MAP_H

@@ -1,9 +1,9 @@
 // Address space base: construction, map preparation, change notifiers.
 #include "emu/memory/aspace.h"
 
-#include "emu/memory/address_map.h"
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"
+#include "emu/memory/address_map.h"
 #include "emu/memory/memory_interface.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The base of every address space: its masks, its map preparation, its
 // shared unmapped and no-op handlers and its change notifiers, under the
 // install interface that the concrete spaces and the view variants share.
-#ifndef KIRO_EMU_EMUMEM_ASPACE_H
-#define KIRO_EMU_EMUMEM_ASPACE_H
+#ifndef KIRO_EMU_MEMORY_ASPACE_H
+#define KIRO_EMU_MEMORY_ASPACE_H
 
 #include "emu/memory/address_map.h"
 #include "emu/memory/emumem.h"
@@ -868,4 +868,4 @@ extern template class address_space_specific<1, 0, 0, ENDIANNESS_BIG>;
 extern template class address_space_specific<0, 1, 0, ENDIANNESS_BIG>;
 extern template class address_space_specific<1, 1, 0, ENDIANNESS_BIG>;
 
-#endif // KIRO_EMU_EMUMEM_ASPACE_H
+#endif // KIRO_EMU_MEMORY_ASPACE_H

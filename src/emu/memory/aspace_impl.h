@@ -1,10 +1,11 @@
 // Member definitions of address_space_specific. Included only by the four
 // instance files, each of which compiles one configuration.
-#ifndef KIRO_EMU_EMUMEM_ASPACE_IMPL_H
-#define KIRO_EMU_EMUMEM_ASPACE_IMPL_H
+#ifndef KIRO_EMU_MEMORY_ASPACE_IMPL_H
+#define KIRO_EMU_MEMORY_ASPACE_IMPL_H
 
 #include "emu/memory/aspace.h"
 
+#include "emu/input/ioport.h"
 #include "emu/machine/device.h"
 #include "emu/memory/hed.h"
 #include "emu/memory/hedp.h"
@@ -13,7 +14,6 @@
 #include "emu/memory/heu.h"
 #include "emu/memory/heun.h"
 #include "emu/memory/mud.h"
-#include "emu/input/ioport.h"
 #include "host/services/osdcore.h"
 #include "util/delegate.h"
 
@@ -966,4 +966,4 @@ void address_space_specific<Level, Width, AddrShift, Endian>::accessors(data_acc
 	accessors.write_qword_masked = &write_qword_masked_static;
 }
 
-#endif // KIRO_EMU_EMUMEM_ASPACE_IMPL_H
+#endif // KIRO_EMU_MEMORY_ASPACE_IMPL_H

@@ -2,8 +2,8 @@
 #include "emu/memory/emumem.h"
 
 #include "emu/machine/device.h"
-#include "emu/memory/aspace.h"
 #include "emu/machine/machine.h"
+#include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
 #include "emu/state/save.h"
 #include "host/services/osdcore.h"

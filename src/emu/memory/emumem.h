@@ -2,8 +2,8 @@
 // manager with its blocks, shares, regions and banks, the static shape of an
 // address space, and the reference-counted handler entries every access of
 // an address space ends in.
-#ifndef KIRO_EMU_EMUMEM_H
-#define KIRO_EMU_EMUMEM_H
+#ifndef KIRO_EMU_MEMORY_EMUMEM_H
+#define KIRO_EMU_MEMORY_EMUMEM_H
 
 #include "emu/emu_exception.h"
 #include "util/delegate.h"
@@ -637,4 +637,4 @@ extern template class handler_entry_read<1, 0>;
 extern template class handler_entry_write<0, 0>;
 extern template class handler_entry_write<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_H
+#endif // KIRO_EMU_MEMORY_EMUMEM_H

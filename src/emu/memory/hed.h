@@ -3,8 +3,8 @@
 // direction over a common base, instantiated for 0 to 32 table bits; the
 // base's member definitions live in emumem_hed_impl.h and are compiled only by
 // the eight band files.
-#ifndef KIRO_EMU_EMUMEM_HED_H
-#define KIRO_EMU_EMUMEM_HED_H
+#ifndef KIRO_EMU_MEMORY_HED_H
+#define KIRO_EMU_MEMORY_HED_H
 
 #include "emu/memory/emumem.h"
 
@@ -272,4 +272,4 @@ KIRO_DISPATCH_EXTERN(29) KIRO_DISPATCH_EXTERN(30) KIRO_DISPATCH_EXTERN(31) KIRO_
 #undef KIRO_DISPATCH_EXTERN_16
 #undef KIRO_DISPATCH_EXTERN_8
 
-#endif // KIRO_EMU_EMUMEM_HED_H
+#endif // KIRO_EMU_MEMORY_HED_H

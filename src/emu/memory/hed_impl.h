@@ -1,7 +1,7 @@
 // Member definitions of the dispatch tables. Included only by the band files
 // emumem_hedr0-3.cpp and emumem_hedw0-3.cpp, which instantiate them.
-#ifndef KIRO_EMU_EMUMEM_HED_IMPL_H
-#define KIRO_EMU_EMUMEM_HED_IMPL_H
+#ifndef KIRO_EMU_MEMORY_HED_IMPL_H
+#define KIRO_EMU_MEMORY_HED_IMPL_H
 
 #include "emu/memory/aspace.h"
 #include "emu/memory/hed.h"
@@ -1014,4 +1014,4 @@ std::uint16_t handler_entry_write_dispatch<TableBits, Width, AddrShift>::write_f
 	template class emu::detail::dispatch_table<true, bits, width, 0>; \
 	template class handler_entry_write_dispatch<bits, width, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HED_IMPL_H
+#endif // KIRO_EMU_MEMORY_HED_IMPL_H

@@ -1,10 +1,10 @@
 // Leaves that reach emulated hardware: a device function in one of six call
 // shapes, or an input port.
-#ifndef KIRO_EMU_EMUMEM_HEDP_H
-#define KIRO_EMU_EMUMEM_HEDP_H
+#ifndef KIRO_EMU_MEMORY_HEDP_H
+#define KIRO_EMU_MEMORY_HEDP_H
 
-#include "emu/memory/emumem.h"
 #include "emu/memory/aspace.h"
+#include "emu/memory/emumem.h"
 
 class ioport_port;
 
@@ -106,4 +106,4 @@ extern template class handler_entry_read_ioport<1, 0>;
 extern template class handler_entry_write_ioport<0, 0>;
 extern template class handler_entry_write_ioport<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HEDP_H
+#endif // KIRO_EMU_MEMORY_HEDP_H

@@ -1,7 +1,7 @@
 // Leaves over host memory: a flat block, or whatever block a bank selects.
 // Units are stored in host byte order; lanes are resolved above.
-#ifndef KIRO_EMU_EMUMEM_HEM_H
-#define KIRO_EMU_EMUMEM_HEM_H
+#ifndef KIRO_EMU_MEMORY_HEM_H
+#define KIRO_EMU_MEMORY_HEM_H
 
 #include "emu/memory/emumem.h"
 
@@ -99,4 +99,4 @@ extern template class handler_entry_read_memory_bank<1, 0>;
 extern template class handler_entry_write_memory_bank<0, 0>;
 extern template class handler_entry_write_memory_bank<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HEM_H
+#endif // KIRO_EMU_MEMORY_HEM_H

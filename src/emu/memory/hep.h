@@ -1,7 +1,7 @@
 // Passthrough handlers: stand in a table slot in front of the handler that
 // served it, and belong to an owner that can take them all out again.
-#ifndef KIRO_EMU_EMUMEM_HEP_H
-#define KIRO_EMU_EMUMEM_HEP_H
+#ifndef KIRO_EMU_MEMORY_HEP_H
+#define KIRO_EMU_MEMORY_HEP_H
 
 #include "emu/memory/emumem.h"
 
@@ -83,4 +83,4 @@ extern template class handler_entry_read_passthrough<1, 0>;
 extern template class handler_entry_write_passthrough<0, 0>;
 extern template class handler_entry_write_passthrough<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HEP_H
+#endif // KIRO_EMU_MEMORY_HEP_H

@@ -1,7 +1,7 @@
 // Taps: passthroughs that hand each access's data to a function of their
 // installer, after the read or before the write underneath.
-#ifndef KIRO_EMU_EMUMEM_HET_H
-#define KIRO_EMU_EMUMEM_HET_H
+#ifndef KIRO_EMU_MEMORY_HET_H
+#define KIRO_EMU_MEMORY_HET_H
 
 #include "emu/memory/hep.h"
 
@@ -71,4 +71,4 @@ extern template class handler_entry_read_tap<1, 0>;
 extern template class handler_entry_write_tap<0, 0>;
 extern template class handler_entry_write_tap<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HET_H
+#endif // KIRO_EMU_MEMORY_HET_H

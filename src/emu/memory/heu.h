@@ -1,7 +1,7 @@
 // Units handlers: a full-width leaf that splits each bus access into the
 // sub-unit accesses of narrower handlers, one per byte lane it serves.
-#ifndef KIRO_EMU_EMUMEM_HEU_H
-#define KIRO_EMU_EMUMEM_HEU_H
+#ifndef KIRO_EMU_MEMORY_HEU_H
+#define KIRO_EMU_MEMORY_HEU_H
 
 #include "emu/memory/emumem.h"
 #include "emu/memory/mud.h"
@@ -104,4 +104,4 @@ extern template class handler_entry_read_units<1, 0>;
 extern template class handler_entry_write_units<0, 0>;
 extern template class handler_entry_write_units<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HEU_H
+#endif // KIRO_EMU_MEMORY_HEU_H

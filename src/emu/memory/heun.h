@@ -1,7 +1,7 @@
 // Leaves for addresses nothing serves: unmapped (counted as such by the
 // tables) and no-op ranges. Reads give the space's unmap value.
-#ifndef KIRO_EMU_EMUMEM_HEUN_H
-#define KIRO_EMU_EMUMEM_HEUN_H
+#ifndef KIRO_EMU_MEMORY_HEUN_H
+#define KIRO_EMU_MEMORY_HEUN_H
 
 #include "emu/memory/emumem.h"
 
@@ -76,4 +76,4 @@ extern template class handler_entry_read_nop<1, 0>;
 extern template class handler_entry_write_nop<0, 0>;
 extern template class handler_entry_write_nop<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_HEUN_H
+#endif // KIRO_EMU_MEMORY_HEUN_H

@@ -1,8 +1,8 @@
 // Memory arrays: entries of 8, 16 or 32 bits by index over a block of
 // memory of 8, 16, 32 or 64-bit words in either byte order. The mapping is
 // chosen once per set; every access is one call through the stored accessor.
-#ifndef KIRO_EMU_MEMARRAY_H
-#define KIRO_EMU_MEMARRAY_H
+#ifndef KIRO_EMU_MEMORY_MEMARRAY_H
+#define KIRO_EMU_MEMORY_MEMARRAY_H
 
 #include "emu/memory/emumem.h"
 
@@ -98,4 +98,4 @@ private:
 	write_func m_write_entry = nullptr;
 };
 
-#endif // KIRO_EMU_MEMARRAY_H
+#endif // KIRO_EMU_MEMORY_MEMARRAY_H

@@ -1,7 +1,7 @@
 #include "emu/memory/memory_interface.h"
 
-#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
+#include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
 #include "host/services/osdcore.h"
 

@@ -1,6 +1,6 @@
 // Mix-in of devices that own address spaces.
-#ifndef KIRO_EMU_MEMORY_INTERFACE_H
-#define KIRO_EMU_MEMORY_INTERFACE_H
+#ifndef KIRO_EMU_MEMORY_MEMORY_INTERFACE_H
+#define KIRO_EMU_MEMORY_MEMORY_INTERFACE_H
 
 #include "emu/machine/device.h"
 #include "emu/memory/emumem.h"
@@ -78,4 +78,4 @@ private:
 	void check_allocation(int spacenum) const;
 };
 
-#endif // KIRO_EMU_MEMORY_INTERFACE_H
+#endif // KIRO_EMU_MEMORY_MEMORY_INTERFACE_H

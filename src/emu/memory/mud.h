@@ -1,8 +1,8 @@
 // How a handler narrower than the bus covers each bus unit of its range: the
 // key map from range key to unit key and the prepared sub-units per unit key.
 // Only the 16-bit form is ever built.
-#ifndef KIRO_EMU_EMUMEM_MUD_H
-#define KIRO_EMU_EMUMEM_MUD_H
+#ifndef KIRO_EMU_MEMORY_MUD_H
+#define KIRO_EMU_MEMORY_MUD_H
 
 #include "emu/memory/emumem.h"
 
@@ -64,4 +64,4 @@ private:
 
 extern template class memory_units_descriptor<1, 0>;
 
-#endif // KIRO_EMU_EMUMEM_MUD_H
+#endif // KIRO_EMU_MEMORY_MUD_H

@@ -4,10 +4,10 @@
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
-#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
 
 #include <cmath>

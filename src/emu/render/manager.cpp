@@ -4,9 +4,9 @@
 
 #include "emu/machine/config.h"
 #include "emu/machine/machine.h"
-#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render/font.h"
 #include "emu/render/rendlay.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
 
 #include <algorithm>

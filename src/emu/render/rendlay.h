@@ -1,7 +1,7 @@
 // Artwork layout documents: elements drawn in states, groups of items,
 // views of screens and elements, and the placed items with their sources.
-#ifndef KIRO_EMU_RENDLAY_H
-#define KIRO_EMU_RENDLAY_H
+#ifndef KIRO_EMU_RENDER_RENDLAY_H
+#define KIRO_EMU_RENDER_RENDLAY_H
 
 #include "emu/machine/output.h"
 #include "emu/render/rendlay_env.h"
@@ -489,4 +489,4 @@ private:
 	resolve_tags_delegate m_resolve_tags;
 };
 
-#endif // KIRO_EMU_RENDLAY_H
+#endif // KIRO_EMU_RENDER_RENDLAY_H

@@ -1,8 +1,8 @@
 // The variable scopes through which every attribute of a layout document is
 // read, the readers of its numbers, bounds, colours and orientations, and
 // the errors that layout parsing raises.
-#ifndef KIRO_EMU_RENDLAY_ENV_H
-#define KIRO_EMU_RENDLAY_ENV_H
+#ifndef KIRO_EMU_RENDER_RENDLAY_ENV_H
+#define KIRO_EMU_RENDER_RENDLAY_ENV_H
 
 #include "emu/render/primitive.h"
 
@@ -187,4 +187,4 @@ private:
 
 } // namespace emu::render::detail
 
-#endif // KIRO_EMU_RENDLAY_ENV_H
+#endif // KIRO_EMU_RENDER_RENDLAY_ENV_H

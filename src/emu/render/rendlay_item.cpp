@@ -2,8 +2,8 @@
 // give their state, bounds, colour and scroll each frame.
 #include "emu/render/rendlay.h"
 
-#include "emu/machine/device.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 #include "emu/video/palette_interface.h" // complete for the screen's palette finder
 #include "emu/video/screen.h"

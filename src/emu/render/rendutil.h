@@ -1,7 +1,7 @@
 // Render helpers: resampling, clipping and artwork image loading.
-#ifndef KIRO_EMU_RENDUTIL_H
-#define KIRO_EMU_RENDUTIL_H
+#ifndef KIRO_EMU_RENDER_RENDUTIL_H
+#define KIRO_EMU_RENDER_RENDUTIL_H
 
 #include "emu/render/utils.h"
 
-#endif // KIRO_EMU_RENDUTIL_H
+#endif // KIRO_EMU_RENDER_RENDUTIL_H

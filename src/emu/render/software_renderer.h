@@ -2,8 +2,8 @@
 // flat rectangles and textured quads. Everything per pixel is integer;
 // format, blend mode, wrap, lookup table and colour case are settled once
 // per primitive so that each scan loop holds one case only.
-#ifndef KIRO_EMU_SOFTWARE_RENDERER_H
-#define KIRO_EMU_SOFTWARE_RENDERER_H
+#ifndef KIRO_EMU_RENDER_SOFTWARE_RENDERER_H
+#define KIRO_EMU_RENDER_SOFTWARE_RENDERER_H
 
 #include "emu/emu_exception.h"
 #include "emu/render/primitive.h"
@@ -868,4 +868,4 @@ using software_renderer_bilinear = software_renderer<unsigned int, 0, 0, 0, 16, 
 extern template class software_renderer<unsigned int, 0, 0, 0, 16, 8, 0, false, false>;
 extern template class software_renderer<unsigned int, 0, 0, 0, 16, 8, 0, false, true>;
 
-#endif // KIRO_EMU_SOFTWARE_RENDERER_H
+#endif // KIRO_EMU_RENDER_SOFTWARE_RENDERER_H

@@ -5,15 +5,15 @@
 #include "emu/emu_exception.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
-#include "emu/video/palette_interface.h" // complete before the screen's finder
+#include "emu/machine/system_list.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
+#include "emu/render/rendlay.h"
 #include "emu/render/texture.h"
 #include "emu/render/utils.h"
-#include "emu/render/rendlay.h"
-#include "emu/video/screen.h"
-#include "emu/machine/system_list.h"
 #include "emu/uimain.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
+#include "emu/video/screen.h"
 #include "util/corestr.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
-#include "emu/render/target.h"
 #include "emu/render/rendlay.h"
+#include "emu/render/target.h"
 #include "util/xml.h"
 
 #include <cmath>

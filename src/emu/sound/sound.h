@@ -1,8 +1,8 @@
 // The sound manager as the machine and the sound interfaces use it: mute
 // reasons, the WAV recording start, and the streams with their views; the
 // sound system grows it into the running graph and the mixer.
-#ifndef KIRO_EMU_SOUND_H
-#define KIRO_EMU_SOUND_H
+#ifndef KIRO_EMU_SOUND_SOUND_H
+#define KIRO_EMU_SOUND_SOUND_H
 
 #include "emu/machine/attotime.h"
 #include "util/delegate.h"
@@ -435,4 +435,4 @@ private:
 	int m_start_recording_calls = 0;
 };
 
-#endif // KIRO_EMU_SOUND_H
+#endif // KIRO_EMU_SOUND_SOUND_H

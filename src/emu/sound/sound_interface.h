@@ -1,6 +1,6 @@
 // Devices that make or take sound: their routes, streams and the mixer.
-#ifndef KIRO_EMU_SOUND_INTERFACE_H
-#define KIRO_EMU_SOUND_INTERFACE_H
+#ifndef KIRO_EMU_SOUND_SOUND_INTERFACE_H
+#define KIRO_EMU_SOUND_SOUND_INTERFACE_H
 
 #include "emu/machine/device.h"
 #include "emu/sound/sound.h"
@@ -110,4 +110,4 @@ private:
 
 using mixer_interface_enumerator = device_interface_enumerator<device_mixer_interface>;
 
-#endif // KIRO_EMU_SOUND_INTERFACE_H
+#endif // KIRO_EMU_SOUND_SOUND_INTERFACE_H

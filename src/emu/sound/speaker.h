@@ -1,7 +1,7 @@
 // Speakers: the sound graph's final mixers. The sign of x routes a speaker
 // to the left channel, the right one or, at exactly 0, both.
-#ifndef KIRO_EMU_SPEAKER_H
-#define KIRO_EMU_SPEAKER_H
+#ifndef KIRO_EMU_SOUND_SPEAKER_H
+#define KIRO_EMU_SOUND_SPEAKER_H
 
 #include "emu/machine/device.h"
 #include "emu/sound/sound_interface.h"
@@ -60,4 +60,4 @@ inline const emu::detail::device_type_impl<speaker_device> SPEAKER(
 
 using speaker_device_enumerator = device_type_enumerator<speaker_device>;
 
-#endif // KIRO_EMU_SPEAKER_H
+#endif // KIRO_EMU_SOUND_SPEAKER_H

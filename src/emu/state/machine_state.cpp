@@ -4,11 +4,11 @@
 
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/nvram_interface.h"
 #include "emu/machine/rtc_interface.h"
-#include "host/services/osd_file.h"
+#include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
+#include "host/services/osd_file.h"
 
 #include <cctype>
 #include <system_error>

@@ -1,7 +1,7 @@
 // Save states: the registry of saved items and callbacks, the one state
 // layout written to files, streams and buffers, and in-memory snapshots.
-#ifndef KIRO_EMU_SAVE_H
-#define KIRO_EMU_SAVE_H
+#ifndef KIRO_EMU_STATE_SAVE_H
+#define KIRO_EMU_STATE_SAVE_H
 
 #include "emu/machine/attotime.h"
 #include "util/delegate.h"
@@ -273,4 +273,4 @@ private:
 	std::unique_ptr<ram_state> m_spare;
 };
 
-#endif // KIRO_EMU_SAVE_H
+#endif // KIRO_EMU_STATE_SAVE_H

@@ -1,6 +1,6 @@
 // Registers and other inspectable values that a device exposes.
-#ifndef KIRO_EMU_STATE_INTERFACE_H
-#define KIRO_EMU_STATE_INTERFACE_H
+#ifndef KIRO_EMU_STATE_STATE_INTERFACE_H
+#define KIRO_EMU_STATE_STATE_INTERFACE_H
 
 #include "emu/machine/device.h"
 
@@ -125,4 +125,4 @@ private:
 	std::array<device_state_entry *, FAST_STATE_MAX - FAST_STATE_MIN + 1> m_fast_state{};
 };
 
-#endif // KIRO_EMU_STATE_INTERFACE_H
+#endif // KIRO_EMU_STATE_STATE_INTERFACE_H

@@ -3,14 +3,14 @@
 // self-tests of the arithmetic helpers, the colour type and delegates.
 #include "emu/validity/validity.h"
 
-#include "emu/machine/device.h"
 #include "emu/emu_exception.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/device.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
 #include "emu/media/slot_interface.h"
 #include "emu/sound/sound_interface.h"
-#include "emu/machine/system_list.h"
 #include "util/arith.h"
 #include "util/core_file.h"
 #include "util/corestr.h"

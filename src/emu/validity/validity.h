@@ -2,8 +2,8 @@
 // (records, tags, ROM definitions, device trees, device types) and runs
 // self-tests of core types. Every problem is one counted error or warning
 // line; the lines of one system are printed together as one report.
-#ifndef KIRO_EMU_VALIDITY_H
-#define KIRO_EMU_VALIDITY_H
+#ifndef KIRO_EMU_VALIDITY_VALIDITY_H
+#define KIRO_EMU_VALIDITY_VALIDITY_H
 
 #include "emu/machine/emuopts.h"
 #include "host/services/osdcore.h"
@@ -129,4 +129,4 @@ private:
 	const bool m_quick;
 };
 
-#endif // KIRO_EMU_VALIDITY_H
+#endif // KIRO_EMU_VALIDITY_VALIDITY_H

@@ -1,6 +1,6 @@
 // Decoded graphics sets, as the palette interface reads their colour layout.
-#ifndef KIRO_EMU_DRAWGFX_H
-#define KIRO_EMU_DRAWGFX_H
+#ifndef KIRO_EMU_VIDEO_DRAWGFX_H
+#define KIRO_EMU_VIDEO_DRAWGFX_H
 
 #include <cstdint>
 
@@ -25,4 +25,4 @@ private:
 	std::uint16_t m_color_depth;
 };
 
-#endif // KIRO_EMU_DRAWGFX_H
+#endif // KIRO_EMU_VIDEO_DRAWGFX_H

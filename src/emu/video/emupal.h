@@ -1,14 +1,14 @@
 // The ready-made palette device: pen and indirect counts, shadow and
 // highlight pens, preset colour sets, and palette RAM in an address space
 // whose writes become pen colours through a raw colour format.
-#ifndef KIRO_EMU_EMUPAL_H
-#define KIRO_EMU_EMUPAL_H
+#ifndef KIRO_EMU_VIDEO_EMUPAL_H
+#define KIRO_EMU_VIDEO_EMUPAL_H
 
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
+#include "emu/machine/object_finder.h"
 #include "emu/memory/emumem.h"
 #include "emu/memory/memarray.h"
-#include "emu/machine/object_finder.h"
 #include "emu/video/palette_interface.h"
 #include "util/rgb.h"
 
@@ -229,4 +229,4 @@ private:
 	raw_ram m_raw_ext;
 };
 
-#endif // KIRO_EMU_EMUPAL_H
+#endif // KIRO_EMU_VIDEO_EMUPAL_H

@@ -1,7 +1,7 @@
 #include "emu/video/palette_interface.h"
 
-#include "emu/video/drawgfx.h"
 #include "emu/emu_exception.h"
+#include "emu/video/drawgfx.h"
 #include "host/services/osdcore.h"
 
 #include <algorithm>

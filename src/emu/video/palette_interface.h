@@ -1,6 +1,6 @@
 // Devices that own a colour palette: pens, shadow and highlight tables, indirect colours.
-#ifndef KIRO_EMU_PALETTE_INTERFACE_H
-#define KIRO_EMU_PALETTE_INTERFACE_H
+#ifndef KIRO_EMU_VIDEO_PALETTE_INTERFACE_H
+#define KIRO_EMU_VIDEO_PALETTE_INTERFACE_H
 
 #include "emu/machine/device.h"
 #include "util/bitmap.h"
@@ -119,4 +119,4 @@ private:
 
 using palette_interface_enumerator = device_interface_enumerator<device_palette_interface>;
 
-#endif // KIRO_EMU_PALETTE_INTERFACE_H
+#endif // KIRO_EMU_VIDEO_PALETTE_INTERFACE_H

@@ -1,8 +1,8 @@
 // Emulated screens: raster timing and beam positions, the bitmaps the video
 // hardware draws into line by line, the hand-over to the renderer and the
 // vertical-blank events that end every frame.
-#ifndef KIRO_EMU_SCREEN_H
-#define KIRO_EMU_SCREEN_H
+#ifndef KIRO_EMU_VIDEO_SCREEN_H
+#define KIRO_EMU_VIDEO_SCREEN_H
 
 #include "emu/machine/attotime.h"
 #include "emu/machine/crystal.h"
@@ -10,8 +10,8 @@
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/object_finder.h"
-#include "emu/video/palette_interface.h" // the palette finder needs the whole type
 #include "emu/render.h"
+#include "emu/video/palette_interface.h" // the palette finder needs the whole type
 #include "util/bitmap.h"
 #include "util/delegate.h"
 #include "util/rgb.h"
@@ -377,4 +377,4 @@ DECLARE_DEVICE_TYPE(SCREEN, screen_device)
 
 using screen_device_enumerator = device_type_enumerator<screen_device>;
 
-#endif // KIRO_EMU_SCREEN_H
+#endif // KIRO_EMU_VIDEO_SCREEN_H

@@ -1,6 +1,6 @@
 // Tilemaps as the driver device drives them.
-#ifndef KIRO_EMU_TILEMAP_H
-#define KIRO_EMU_TILEMAP_H
+#ifndef KIRO_EMU_VIDEO_TILEMAP_H
+#define KIRO_EMU_VIDEO_TILEMAP_H
 
 #include <cstdint>
 #include <vector>
@@ -16,4 +16,4 @@ private:
 	std::vector<std::uint32_t> m_flip_all_calls;
 };
 
-#endif // KIRO_EMU_TILEMAP_H
+#endif // KIRO_EMU_VIDEO_TILEMAP_H

@@ -4,10 +4,10 @@
 #include "emu/video/video.h"
 
 #include "emu/machine/emuopts.h"
-#include "emu/render.h"
 #include "emu/machine/schedule.h"
-#include "emu/video/screen.h"
+#include "emu/render.h"
 #include "emu/render/software_renderer.h"
+#include "emu/video/screen.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/text/strformat.h"

@@ -1,7 +1,7 @@
 // The video manager: the end of every emulated frame, throttling against the
 // host clock, frame skipping, speed measurement and movie recording.
-#ifndef KIRO_EMU_VIDEO_H
-#define KIRO_EMU_VIDEO_H
+#ifndef KIRO_EMU_VIDEO_VIDEO_H
+#define KIRO_EMU_VIDEO_VIDEO_H
 
 #include "emu/machine/attotime.h"
 #include "emu/machine/machine.h"
@@ -154,4 +154,4 @@ private:
 	format m_recording_format = format::MNG;
 };
 
-#endif // KIRO_EMU_VIDEO_H
+#endif // KIRO_EMU_VIDEO_VIDEO_H

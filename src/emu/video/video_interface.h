@@ -1,6 +1,6 @@
 // Devices that draw: binds them to the screen they draw on.
-#ifndef KIRO_EMU_VIDEO_INTERFACE_H
-#define KIRO_EMU_VIDEO_INTERFACE_H
+#ifndef KIRO_EMU_VIDEO_VIDEO_INTERFACE_H
+#define KIRO_EMU_VIDEO_VIDEO_INTERFACE_H
 
 #include "emu/machine/device.h"
 
@@ -37,4 +37,4 @@ private:
 
 using video_interface_enumerator = device_interface_enumerator<device_video_interface>;
 
-#endif // KIRO_EMU_VIDEO_INTERFACE_H
+#endif // KIRO_EMU_VIDEO_VIDEO_INTERFACE_H

@@ -3,8 +3,8 @@
 
 #include "frontend/ui_options.h"
 
-#include "emu/media/fileio.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/text/unicode.h"

@@ -5,8 +5,8 @@
 #ifndef KIRO_FRONTEND_UI_UI_H
 #define KIRO_FRONTEND_UI_UI_H
 
-#include "frontend/ui/text.h"
 #include "emu/uimain.h"
+#include "frontend/ui/text.h"
 #include "frontend/ui_options.h"
 #include "util/bitmap.h"
 

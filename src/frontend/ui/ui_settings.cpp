@@ -5,12 +5,12 @@
 
 #include "emu/machine/config.h"
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/machine/machine.h"
 #include "emu/main.h"
+#include "emu/media/fileio.h"
 #include "host/services/osd_file.h"
-#include "host/services/osdepend.h"
 #include "host/services/osdcore.h"
+#include "host/services/osdepend.h"
 #include "util/language.h"
 #include "util/xml.h"
 

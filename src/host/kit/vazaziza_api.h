@@ -1,8 +1,8 @@
 // The vazaziza host interface as this plug-in uses it: constants, records and
 // function types of the binary interface, declared in plain C so that the
 // host and the plug-in agree on every size and offset.
-#ifndef KIRO_HOST_VAZAZIZA_API_H
-#define KIRO_HOST_VAZAZIZA_API_H
+#ifndef KIRO_HOST_KIT_VAZAZIZA_API_H
+#define KIRO_HOST_KIT_VAZAZIZA_API_H
 
 #include <limits.h>
 #include <stddef.h>
@@ -600,4 +600,4 @@ static_assert(sizeof(retro_key) == sizeof(int));
 static_assert(sizeof(retro_mod) == sizeof(int));
 #endif // __cplusplus
 
-#endif // KIRO_HOST_VAZAZIZA_API_H
+#endif // KIRO_HOST_KIT_VAZAZIZA_API_H

@@ -1,6 +1,6 @@
 // The interface of the host-layer input modules.
-#ifndef KIRO_HOST_INPUT_MODULE_H
-#define KIRO_HOST_INPUT_MODULE_H
+#ifndef KIRO_HOST_SERVICES_INPUT_MODULE_H
+#define KIRO_HOST_SERVICES_INPUT_MODULE_H
 
 #include "host/services/modules.h"
 
@@ -17,4 +17,4 @@ public:
 	virtual void resume() = 0;
 };
 
-#endif // KIRO_HOST_INPUT_MODULE_H
+#endif // KIRO_HOST_SERVICES_INPUT_MODULE_H

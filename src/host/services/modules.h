@@ -1,8 +1,8 @@
 // Host-layer modules: every service (fonts, sound, input, debugging, MIDI,
 // network devices, named outputs) is a module with a type and a name,
 // registered with the module manager, which selects, starts and ends them.
-#ifndef KIRO_HOST_MODULES_H
-#define KIRO_HOST_MODULES_H
+#ifndef KIRO_HOST_SERVICES_MODULES_H
+#define KIRO_HOST_SERVICES_MODULES_H
 
 #include <cstdint>
 #include <memory>
@@ -172,4 +172,4 @@ public:
 	static diagnostics_module *get_instance();
 };
 
-#endif // KIRO_HOST_MODULES_H
+#endif // KIRO_HOST_SERVICES_MODULES_H

@@ -1,7 +1,7 @@
 // A waitable event: manual-reset events stay set and wake every waiter,
 // auto-reset events wake one waiter and clear themselves when taken.
-#ifndef KIRO_HOST_OSD_EVENT_H
-#define KIRO_HOST_OSD_EVENT_H
+#ifndef KIRO_HOST_SERVICES_OSD_EVENT_H
+#define KIRO_HOST_SERVICES_OSD_EVENT_H
 
 #include <condition_variable>
 #include <cstdint>
@@ -39,4 +39,4 @@ private:
 	bool m_signalled;
 };
 
-#endif // KIRO_HOST_OSD_EVENT_H
+#endif // KIRO_HOST_SERVICES_OSD_EVENT_H

@@ -1,8 +1,8 @@
 // Host files and folders: every file and folder the framework touches goes
 // through the utility kit, and so through the host's file system when the
 // host offers one. Results are errno-category conditions.
-#ifndef KIRO_HOST_OSD_FILE_H
-#define KIRO_HOST_OSD_FILE_H
+#ifndef KIRO_HOST_SERVICES_OSD_FILE_H
+#define KIRO_HOST_SERVICES_OSD_FILE_H
 
 #include <chrono>
 #include <cstdint>
@@ -94,4 +94,4 @@ bool osd_is_valid_filepath_char(char32_t uchar) noexcept;
 bool osd_get_physical_drive_geometry(const char *filename, std::uint32_t *cylinders, std::uint32_t *heads,
 		std::uint32_t *sectors, std::uint32_t *bps) noexcept;
 
-#endif // KIRO_HOST_OSD_FILE_H
+#endif // KIRO_HOST_SERVICES_OSD_FILE_H

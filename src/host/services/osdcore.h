@@ -1,8 +1,8 @@
 // Core services of the host layer: the stack of message handlers through
 // which every message leaves, the tick clock, environment and process
 // access, memory mappings and the conversion of one host character.
-#ifndef KIRO_HOST_OSDCORE_H
-#define KIRO_HOST_OSDCORE_H
+#ifndef KIRO_HOST_SERVICES_OSDCORE_H
+#define KIRO_HOST_SERVICES_OSDCORE_H
 
 #include "util/text/strformat.h"
 
@@ -220,4 +220,4 @@ private:
 // (storing 0), or -1 with 0 stored when the bytes form no character.
 int osd_uchar_from_osdchar(char32_t *uchar, char const *osdchar, std::size_t count);
 
-#endif // KIRO_HOST_OSDCORE_H
+#endif // KIRO_HOST_SERVICES_OSDCORE_H

@@ -1,8 +1,8 @@
 // The host layer as the emulation core calls it: set-up for a machine, input
 // polling at the start of a host frame, the end-of-frame update, sound,
 // fonts, debugger and the host's own command-line verbs.
-#ifndef KIRO_HOST_OSDEPEND_H
-#define KIRO_HOST_OSDEPEND_H
+#ifndef KIRO_HOST_SERVICES_OSDEPEND_H
+#define KIRO_HOST_SERVICES_OSDEPEND_H
 
 #include "host/services/modules.h"
 
@@ -55,4 +55,4 @@ public:
 	virtual std::unique_ptr<osd_midi_device> create_midi_device() { return nullptr; }
 };
 
-#endif // KIRO_HOST_OSDEPEND_H
+#endif // KIRO_HOST_SERVICES_OSDEPEND_H

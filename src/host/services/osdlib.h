@@ -1,6 +1,6 @@
 // Shared modules loaded by name on first use.
-#ifndef KIRO_HOST_OSDLIB_H
-#define KIRO_HOST_OSDLIB_H
+#ifndef KIRO_HOST_SERVICES_OSDLIB_H
+#define KIRO_HOST_SERVICES_OSDLIB_H
 
 #include "host/services/osdcore.h"
 
@@ -35,4 +35,4 @@ public:
 
 } // namespace osd
 
-#endif // KIRO_HOST_OSDLIB_H
+#endif // KIRO_HOST_SERVICES_OSDLIB_H

@@ -1,7 +1,7 @@
 // Work queues: items (a callback and a parameter) run on a pool of worker
 // threads; the queue recycles its item records.
-#ifndef KIRO_HOST_WORK_QUEUE_H
-#define KIRO_HOST_WORK_QUEUE_H
+#ifndef KIRO_HOST_SERVICES_WORK_QUEUE_H
+#define KIRO_HOST_SERVICES_WORK_QUEUE_H
 
 #include <cstdint>
 #include <thread>
@@ -54,4 +54,4 @@ std::uint32_t work_queue_free_items(osd_work_queue *queue);
 
 } // namespace osd::detail
 
-#endif // KIRO_HOST_WORK_QUEUE_H
+#endif // KIRO_HOST_SERVICES_WORK_QUEUE_H

@@ -1,11 +1,11 @@
 #include "systems/machine/cdicdic.h"
 
 #include "emu/machine/device_delegate.h"
-#include "emu/memory/emumem.h"
 #include "emu/machine/machine.h"
-#include "emu/media/romload.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/media/romload.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "util/cdrom.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "systems/machine/cdidvc.h"
 
 #include "emu/machine/device_delegate.h"
-#include "emu/memory/emumem.h"
 #include "emu/machine/machine.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
 

@@ -2,8 +2,8 @@
 
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/machine.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/state/save.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,10 +9,10 @@
 #include "devices/imagedev/cdromimg.h"
 #include "devices/sound/dmadac.h"
 
+#include "emu/input/ioport.h"
 #include "emu/machine/attotime.h"
 #include "emu/machine/devcb.h"
 #include "emu/machine/device.h"
-#include "emu/input/ioport.h"
 #include "emu/machine/object_finder.h"
 
 #include <cstdint>

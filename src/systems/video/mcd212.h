@@ -6,11 +6,11 @@
 #ifndef KIRO_SYSTEMS_VIDEO_MCD212_H
 #define KIRO_SYSTEMS_VIDEO_MCD212_H
 
-#include "emu/memory/address_map.h"
 #include "emu/machine/devcb.h"
 #include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/object_finder.h"
+#include "emu/memory/address_map.h"
 #include "emu/video/video_interface.h"
 #include "util/bitmap.h"
 

@@ -14,8 +14,8 @@
 //   "%d" is written as text, a number under "%s" as a number;
 // - widths and precisions are capped at 65535;
 // - a null character pointer writes nothing except under "%p".
-#ifndef KIRO_UTIL_STRFORMAT_H
-#define KIRO_UTIL_STRFORMAT_H
+#ifndef KIRO_UTIL_TEXT_STRFORMAT_H
+#define KIRO_UTIL_TEXT_STRFORMAT_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -578,4 +578,4 @@ KIRO_FORMAT_LOOPS(KIRO_FORMAT_EXTERN_LOOP, wchar_t)
 #undef KIRO_FORMAT_EXTERN_LOOP
 #endif
 
-#endif // KIRO_UTIL_STRFORMAT_H
+#endif // KIRO_UTIL_TEXT_STRFORMAT_H

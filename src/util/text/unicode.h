@@ -4,8 +4,8 @@
 // Single-character decoders return the units consumed, 0 for an empty or
 // absent input and -1 for an invalid sequence; encoders return the units
 // written or -1, and never write a terminator.
-#ifndef KIRO_UTIL_UNICODE_H
-#define KIRO_UTIL_UNICODE_H
+#ifndef KIRO_UTIL_TEXT_UNICODE_H
+#define KIRO_UTIL_TEXT_UNICODE_H
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,4 @@ char32_t uchar_tolower(char32_t ch) noexcept;
 char const *utf8_previous_char(char const *utf8string) noexcept;
 bool utf8_is_valid_string(char const *utf8string) noexcept;
 
-#endif // KIRO_UTIL_UNICODE_H
+#endif // KIRO_UTIL_TEXT_UNICODE_H

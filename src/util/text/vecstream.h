@@ -5,8 +5,8 @@
 // vector's size always equals its capacity: the put area spans all of it and
 // a threshold marks how far the content goes, so writing a character is a
 // plain store until the vector is full.
-#ifndef KIRO_UTIL_VECSTREAM_H
-#define KIRO_UTIL_VECSTREAM_H
+#ifndef KIRO_UTIL_TEXT_VECSTREAM_H
+#define KIRO_UTIL_TEXT_VECSTREAM_H
 
 #include <algorithm>
 #include <cstddef>
@@ -435,4 +435,4 @@ extern template class basic_vectorstream<wchar_t>;
 
 } // namespace util
 
-#endif // KIRO_UTIL_VECSTREAM_H
+#endif // KIRO_UTIL_TEXT_VECSTREAM_H

@@ -4,8 +4,8 @@
 #include "devices/imagedev/cdromimg.h"
 
 #include "emu/media/romload.h"
-#include "emu/state/save_machine_fixture.h"
 #include "emu/media/softlist_fixture.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/cdrom.h"
 #include "util/chd.h"
 #include "util/chd_writer.h"

@@ -4,12 +4,12 @@
 // UART, I2C, DMA and MMU registers.
 #include "devices/machine/scc68070.h"
 
-#include "emu/memory/address_map_fixture.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/schedule.h"
+#include "emu/memory/address_map_fixture.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
-#include "emu/machine/schedule.h"
 #include "emu/video/video.h"
 
 #include "m68kasm/scc68070_irq.h"

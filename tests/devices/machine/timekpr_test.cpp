@@ -2,11 +2,11 @@
 // latching, the calendar, the NVRAM image, look-only reads and save states.
 #include "devices/machine/timekpr.h"
 
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_time.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
-#include "emu/machine/schedule.h"
-#include "emu/machine/system_time.h"
 #include "emu/video/video.h"
 
 #include "util/core_file.h"

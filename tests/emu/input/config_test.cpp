@@ -2,8 +2,8 @@
 // and what is written back.
 #include "input_machine.h"
 
-#include "emu/machine/config.h"
 #include "emu/input/natkeyboard.h"
+#include "emu/machine/config.h"
 #include "emu/media/slot_interface.h"
 #include "util/xml.h"
 

@@ -5,9 +5,9 @@
 
 #include "emu/machine/device_fixture.h"
 
-#include "emu/machine/emuopts.h"
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #include "input_machine.h"
 
-#include "emu/machine/device_delegate.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/device_delegate.h"
 #include "emu/main.h"
 #include "emu/video/video.h"
 

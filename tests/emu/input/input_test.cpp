@@ -1,7 +1,7 @@
 // Input codes and sequences, their token and display texts, and how the
 // input manager reads them over host devices whose items a test drives.
-#include "emu/machine/device_fixture.h"
 #include "emu/input/input_fixture.h"
+#include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
 #include "emu/input/input.h"

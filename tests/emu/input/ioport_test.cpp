@@ -2,9 +2,9 @@
 // settings, DIP locations, default strings, conditions and misuse.
 #include "emu/machine/device_fixture.h"
 
-#include "emu/machine/device_delegate.h"
 #include "emu/emu_exception.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/device_delegate.h"
 #include "emu/machine/machine.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // fields and the write callbacks.
 #include "input_machine.h"
 
-#include "emu/machine/bookkeeping.h"
 #include "emu/emu_exception.h"
-#include "emu/machine/emuopts.h"
 #include "emu/input/inputdev.h"
+#include "emu/machine/bookkeeping.h"
+#include "emu/machine/emuopts.h"
 #include "host/services/osdepend.h"
 
 #include "emu/alloc_counter.h"

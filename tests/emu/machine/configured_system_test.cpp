@@ -2,13 +2,13 @@
 // its default, an executing device with an address space, and a device with
 // finders of every kind; it configures, passes the validity checks and
 // resolves every finder against the running machine's objects.
-#include "emu/memory/emumem.h"
-#include "emu/machine/execute_interface.h"
 #include "emu/input/ioport.h"
+#include "emu/machine/execute_interface.h"
 #include "emu/machine/machine.h"
-#include "emu/memory/memory_interface.h"
 #include "emu/machine/object_finder.h"
 #include "emu/media/slot_interface.h"
+#include "emu/memory/emumem.h"
+#include "emu/memory/memory_interface.h"
 
 #include "emu/validity/validity.h"
 

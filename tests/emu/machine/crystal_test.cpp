@@ -1,6 +1,6 @@
 // Crystal values: the table search, its cache and the failure text.
-#include "emu/machine/crystal.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/crystal.h"
 
 #include <gtest/gtest.h>
 

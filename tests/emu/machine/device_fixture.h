@@ -6,8 +6,8 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/media/romentry.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/romentry.h"
 #include "host/services/osdcore.h"
 
 #include <memory>

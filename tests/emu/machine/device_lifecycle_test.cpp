@@ -3,8 +3,8 @@
 #include "device_fixture.h"
 
 #include "emu/machine/devcb.h"
-#include "emu/memory/emumem.h"
 #include "emu/machine/object_finder.h"
+#include "emu/memory/emumem.h"
 #include "emu/validity/validity.h"
 
 #include <gtest/gtest.h>

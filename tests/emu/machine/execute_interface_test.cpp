@@ -3,8 +3,8 @@
 #include "emu/machine/execute_interface.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
-#include "emu/video/screen.h"
 #include "emu/validity/validity.h"
+#include "emu/video/screen.h"
 
 #include "device_fixture.h"
 

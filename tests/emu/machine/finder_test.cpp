@@ -6,8 +6,8 @@
 #include "emu/media/romentry.h"
 #include "emu/validity/validity.h"
 
-#include "emu/memory/address_map_fixture.h"
 #include "device_fixture.h"
+#include "emu/memory/address_map_fixture.h"
 #include "emu/memory/memory_test_space.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The fake executing device of the scheduler and machine tests.
 #include "machine_fixture.h"
 
-#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render.h"
 #include "emu/render/target.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
 
 void mtest::test_osd::init(running_machine &machine)

@@ -5,8 +5,8 @@
 
 #include "emu/machine/execute_interface.h"
 #include "emu/machine/machine.h"
-#include "emu/main.h"
 #include "emu/machine/schedule.h"
+#include "emu/main.h"
 #include "emu/uimain.h"
 #include "host/services/osdepend.h"
 
@@ -116,10 +116,12 @@ public:
 	void input_update() override { ++input_updates; }
 	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
 	osd_font::ptr font_alloc() override { return make_font ? make_font() : nullptr; }
+	void setup_osd_specific_emu_options(emu_options &opts) override { if (platform_options) platform_options(opts); }
 
 	std::function<void (const char *)> note = [] (const char *) {};
 	std::function<void (std::vector<input_type_entry> &)> customize;
 	std::function<osd_font::ptr ()> make_font;
+	std::function<void (emu_options &)> platform_options;
 	running_machine *inited = nullptr;
 	render_target *window = nullptr;
 	int updates = 0;

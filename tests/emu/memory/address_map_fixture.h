@@ -4,9 +4,9 @@
 
 #include "emu/machine/device_fixture.h"
 
+#include "emu/machine/object_finder.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/memory_interface.h"
-#include "emu/machine/object_finder.h"
 
 #include <array>
 #include <functional>

@@ -2,11 +2,11 @@
 // the installs of RAM, banks, ports and unmapped ranges.
 #include "address_space_fixture.h"
 
+#include "emu/input/ioport.h"
 #include "emu/memory/hed.h"
 #include "emu/memory/hedp.h"
 #include "emu/memory/hem.h"
 #include "emu/memory/heun.h"
-#include "emu/input/ioport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "memory_space_fixture.h"
 
 #include "emu/emu_exception.h"
+#include "emu/input/ioport.h"
 #include "emu/memory/hedp.h"
 #include "emu/memory/hem.h"
 #include "emu/memory/heun.h"
-#include "emu/input/ioport.h"
 
 #include <gtest/gtest.h>
 

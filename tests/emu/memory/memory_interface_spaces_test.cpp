@@ -2,8 +2,8 @@
 // places a device map into a live space.
 #include "memory_space_fixture.h"
 
-#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
+#include "emu/memory/address_map.h"
 #include "emu/memory/memory_interface.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "address_map_fixture.h"
 #include "emu/machine/device_fixture.h"
 
+#include "emu/machine/machine.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
-#include "emu/machine/machine.h"
 #include "emu/memory/memory_interface.h"
 
 #include <array>

@@ -5,8 +5,8 @@
 #include "emu/machine/config_fixture.h"
 #include "layout_fixture.h"
 
-#include "emu/machine/config.h"
 #include "emu/emu_exception.h"
+#include "emu/machine/config.h"
 #include "emu/render/rendlay.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #ifndef KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 #define KIRO_TESTS_EMU_RENDER_TARGET_FIXTURE_H
 
-#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/render.h"
 #include "emu/render/internal_layout.h"
 #include "emu/state/save_machine_fixture.h"
+#include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
 
 #include "layout_fixture.h"

@@ -3,8 +3,8 @@
 #ifndef KIRO_TESTS_EMU_SOUND_FIXTURE_H
 #define KIRO_TESTS_EMU_SOUND_FIXTURE_H
 
-#include "emu/main.h"
 #include "emu/machine/schedule.h"
+#include "emu/main.h"
 #include "emu/sound/sound.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/sound/speaker.h"

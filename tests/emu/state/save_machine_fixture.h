@@ -7,10 +7,10 @@
 #include "emu/machine/machine_fixture.h"
 
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
-#include "emu/media/image_interface.h"
 #include "emu/machine/nvram_interface.h"
 #include "emu/machine/rtc_interface.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,11 +3,11 @@
 // split entries, indirect colours, configuration errors and save states.
 #include "emu/video/emupal.h"
 
-#include "emu/memory/address_map_fixture.h"
 #include "emu/machine/machine_fixture.h"
+#include "emu/memory/address_map_fixture.h"
 
-#include "emu/memory/emumem.h"
 #include "emu/memory/aspace.h"
+#include "emu/memory/emumem.h"
 #include "emu/memory/memory_interface.h"
 #include "emu/state/save.h"
 

@@ -1,10 +1,10 @@
 // Start-up, shadow tables, indirect colours and saving of the palette interface.
 #include "emu/machine/device_fixture.h"
 
-#include "emu/video/drawgfx.h"
 #include "emu/emu_exception.h"
-#include "emu/video/palette_interface.h"
 #include "emu/validity/validity.h"
+#include "emu/video/drawgfx.h"
+#include "emu/video/palette_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "emu/alloc_counter.h"
 
 #include "emu/emu_exception.h"
-#include "emu/video/palette_interface.h"
+#include "emu/machine/schedule.h"
 #include "emu/render.h"
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
-#include "emu/machine/schedule.h"
 #include "emu/validity/validity.h"
+#include "emu/video/palette_interface.h"
 #include "emu/video/video.h"
 
 #include <gtest/gtest.h>

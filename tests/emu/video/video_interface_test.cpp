@@ -2,9 +2,9 @@
 #include "emu/machine/device_fixture.h"
 
 #include "emu/emu_exception.h"
+#include "emu/validity/validity.h"
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
-#include "emu/validity/validity.h"
 #include "emu/video/video_interface.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "emu/video/video.h"
 
 #include "emu/machine/emuopts.h"
-#include "emu/video/palette_interface.h"
+#include "emu/machine/schedule.h"
 #include "emu/render.h"
 #include "emu/state/save_machine_fixture.h"
-#include "emu/machine/schedule.h"
+#include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 
 #include <gtest/gtest.h>

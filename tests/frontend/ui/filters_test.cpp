@@ -9,8 +9,8 @@
 #include "frontend/ui_options.h"
 
 #include "emu/media/fileio.h"
-#include "emu/render/container.h"
 #include "emu/media/softlist.h"
+#include "emu/render/container.h"
 #include "util/language.h"
 
 #include "frontend/frontend_fixture.h"

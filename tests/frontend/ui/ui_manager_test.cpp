@@ -6,11 +6,12 @@
 #include "emu/machine/device_fixture.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
+#include "emu/machine/system_list.h"
 #include "emu/render/container.h"
 #include "emu/render/font.h"
 #include "emu/sound/sound.h"
-#include "emu/machine/system_list.h"
 #include "emu/video/video.h"
+#include "util/option_table.h"
 #include "util/xml.h"
 
 #include "ui_fixture.h"
@@ -400,6 +401,22 @@ TEST(UiSettings, SavesTheMainIni)
 	EXPECT_NE(std::string::npos, text.find("rewind                    1")) << text;
 	EXPECT_EQ("\n    Configuration saved    \n\n", vorn_ui_manager::popup_text());
 	EXPECT_GT(ui.popup_end_time(), 0u);
+
+	// the platform layer's rows are the OSD's to add: their values survive
+	static const options_entry platform_rows[] = {
+		{ "test_platform_row", "0", core_options::option_type::INTEGER, "a row only the platform knows" },
+		{ nullptr, nullptr, core_options::option_type::INVALID, nullptr }
+	};
+	r.machine.osd.platform_options = [] (emu_options &o) { o.add_entries(platform_rows); };
+	write_file(name, "test_platform_row 7\nrewind 0\n");
+	ui.save_main_option();
+	const std::string saved = read_file(name);
+	const std::size_t row = saved.find("test_platform_row ");
+	ASSERT_NE(std::string::npos, row) << saved;
+	const std::string line = saved.substr(row, saved.find('\n', row) - row);
+	EXPECT_EQ(' ', line[line.size() - 2]) << line;
+	EXPECT_EQ('7', line.back()) << line;
+	r.machine.osd.platform_options = nullptr;
 
 	// a failing write keeps both old files and leaves no temporary file
 	write_file(name, "rewind 0\n");

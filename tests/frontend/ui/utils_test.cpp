@@ -1,8 +1,8 @@
 // The software record of the selectors and the small text routines.
 #include "frontend/ui/utils.h"
 
-#include "emu/media/softlist.h"
 #include "emu/machine/system_list.h"
+#include "emu/media/softlist.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "emu/machine/device_fixture.h"
 #include "emu/render/internal_layout.h"
-#include "emu/video/screen.h"
 #include "emu/validity/validity.h"
+#include "emu/video/screen.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>

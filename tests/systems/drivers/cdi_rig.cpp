@@ -1,9 +1,9 @@
 #include "cdi_rig.h"
 
 #include "devices/machine/scc68070.h"
-#include "emu/render.h"
-#include "emu/media/romentry.h"
 #include "emu/machine/schedule.h"
+#include "emu/media/romentry.h"
+#include "emu/render.h"
 #include "emu/video/video.h"
 
 #include <unistd.h>

@@ -8,10 +8,10 @@
 #include "systems/machine/cdicdic.h"
 
 #include "emu/emu_exception.h"
-#include "emu/memory/emumem.h"
-#include "emu/media/romload.h"
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
+#include "emu/media/romload.h"
+#include "emu/memory/emumem.h"
+#include "emu/state/save.h"
 #include "emu/video/video.h"
 #include "util/cdrom.h"
 #include "util/chd_writer.h"

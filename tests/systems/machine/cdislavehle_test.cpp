@@ -8,9 +8,9 @@
 #include "devices/sound/dmadac_play.h"
 
 #include "emu/input/ioport.h"
+#include "emu/machine/schedule.h"
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
-#include "emu/machine/schedule.h"
 #include "emu/video/video.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // matte and weight arrays it rebuilds.
 #include "mcd212_fixture.h"
 
-#include "emu/memory/aspace.h"
 #include "emu/machine/machine.h"
+#include "emu/memory/aspace.h"
 
 #include <algorithm>
 #include <vector>

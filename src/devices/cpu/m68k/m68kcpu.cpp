@@ -2,8 +2,8 @@
 // and the expansion of the opcode table.
 #include "devices/cpu/m68k/m68kcpu.h"
 
-#include "emu/memory/address_map.h"
 #include "emu/emu_exception.h"
+#include "emu/memory/address_map.h"
 #include "emu/memory/hem.h"
 
 #include <cstdio>

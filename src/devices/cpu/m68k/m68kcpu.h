@@ -11,8 +11,8 @@
 #include "devices/cpu/m68k/m68kops.h"
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/device_delegate.h"
-#include "emu/memory/emumem.h"
 #include "emu/memory/aspace.h"
+#include "emu/memory/emumem.h"
 
 class address_map;
 

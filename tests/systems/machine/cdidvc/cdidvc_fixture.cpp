@@ -1,8 +1,8 @@
 #include "systems/machine/cdidvc/cdidvc_fixture.h"
 
-#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
 #include "emu/sound/speaker.h"
+#include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 
