@@ -1,8 +1,8 @@
 // The system list's build over 20,000 synthetic systems, in total and per
 // stage, with built-in titles and with a names file; and the fold of one
 // title into its search text.
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include "frontend/ui/system_list.h"
 

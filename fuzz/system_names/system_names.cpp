@@ -1,8 +1,8 @@
 // Arbitrary bytes as the system names file over the system list's test
 // systems: titles, readings and warnings, every stage published, never a
 // crash, a hang or a read past the line buffer.
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include "frontend/ui/system_list.h"
 #include "host/services/osdcore.h"

@@ -1,6 +1,6 @@
 // The filter data sets, the filter text form and the yes/no filters.
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include "frontend/favorites.h"
 #include "frontend/ui/filters.h"

@@ -1,8 +1,8 @@
 // The system list's titles from the system names file and its display
 // order, built at once over the test systems.
 #include "emu/machine/device_fixture.h"
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include "frontend/ui/system_list.h"
 

@@ -3,7 +3,7 @@
 # labelled "threads", which the tsan preset builds and runs alone (target
 # threads_tests).
 add_library(system_list_test_table STATIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui/support/system_table.cpp)
-target_include_directories(system_list_test_table PUBLIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui)
+target_include_directories(system_list_test_table PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(system_list_test_table PUBLIC frontend systems_drivers)
 
 if(PL_TESTS)

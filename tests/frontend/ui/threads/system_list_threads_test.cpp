@@ -3,8 +3,8 @@
 // cannot start a thread, a builder that fails. Threads are held on gates by
 // the after-stage hook; nothing sleeps or times out.
 #include "emu/machine/device_fixture.h"
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include "frontend/ui/system_list.h"
 #include "frontend/ui_options.h"
