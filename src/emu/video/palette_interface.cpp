@@ -311,14 +311,14 @@ void device_palette_interface::fill_shadow_table(int table, int dr, int dg, int 
 std::uint32_t device_palette_interface::transpen_mask(gfx_element &gfx, std::uint32_t color, std::uint16_t transcolor) const
 {
 	// a set without colours, or one that starts past the pens, has no transparent pens
-	if (!gfx.colors())
+	if (!gfx.color_count())
 		return 0;
-	const std::uint64_t entry = std::uint64_t(gfx.colorbase()) + std::uint64_t(color % gfx.colors()) * gfx.granularity();
+	const std::uint64_t entry = std::uint64_t(gfx.color_base()) + std::uint64_t(color % gfx.color_count()) * gfx.color_granularity();
 	const std::uint64_t numpens = m_indirect_pens.size();
 	if (entry >= numpens)
 		return 0;
 	// the mask holds 32 pens
-	const std::uint64_t count = std::min<std::uint64_t>({ gfx.depth(), numpens - entry, 32 });
+	const std::uint64_t count = std::min<std::uint64_t>({ gfx.color_depth(), numpens - entry, 32 });
 
 	std::uint32_t mask = 0;
 	for (std::uint64_t i = 0; i < count; i++)

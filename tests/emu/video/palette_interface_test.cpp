@@ -295,25 +295,30 @@ TEST_F(palette_interface_test, transpen_mask_marks_pens_showing_the_transparent_
 	start();
 	pal.set_pen_indirect(13, 2);
 
+	// raw views: their colour count is what the pens after the base hold,
+	// and their depth is their granularity
 	struct
 	{
 		std::uint32_t base, colors;
-		std::uint16_t granularity, depth;
+		std::uint16_t granularity;
 		std::uint32_t color;
 		std::uint16_t trans;
 		std::uint32_t mask;
 	} const cases[] = {
-		{ 0, 4, 8, 8, 1, 0, 0x11 },        // pens 8-15: 8 and 12 show colour 0
-		{ 0, 4, 8, 8, 1, 2, 0x64 },        // 10, 13 (re-pointed) and 14
-		{ 0, 4, 8, 8, 5, 0, 0x11 },        // the colour code wraps at the set's count
-		{ 36, 2, 4, 8, 0, 0, 0x01 },       // only 4 pens remain after 36
-		{ 0, 0, 8, 8, 1, 0, 0 },           // no colours: no pens
-		{ 40, 1, 8, 8, 0, 0, 0 },          // starts past the last pen
-		{ 0, 1, 64, 64, 0, 3, 0x88888888 } // at most 32 pens fit the mask
+		{ 0, 4, 8, 1, 0, 0x11 },        // pens 8-15: 8 and 12 show colour 0
+		{ 0, 4, 8, 1, 2, 0x64 },        // 10, 13 (re-pointed) and 14
+		{ 0, 4, 8, 5, 0, 0x11 },        // the colour code wraps at the set's count
+		{ 36, 2, 8, 0, 0, 0x01 },       // only 4 pens remain after 36
+		{ 0, 0, 8, 1, 0, 0 },           // no colours: no pens
+		{ 40, 1, 8, 0, 0, 0 },          // starts past the last pen
+		{ 0, 1, 64, 0, 3, 0x88888888 }  // at most 32 pens fit the mask
 	};
+	std::uint8_t pixel = 0;
 	for (const auto &c : cases)
 	{
-		gfx_element gfx(c.base, c.colors, c.granularity, c.depth);
+		gfx_element gfx(&pal, &pixel, 1, 1, 1, c.base + c.colors * c.granularity, c.base, c.granularity);
+		ASSERT_EQ(gfx.color_count(), c.colors);
+		ASSERT_EQ(gfx.color_depth(), c.granularity);
 		EXPECT_EQ(pal.transpen_mask(gfx, c.color, c.trans), c.mask) << c.base << " " << c.color << " " << c.trans;
 	}
 }
