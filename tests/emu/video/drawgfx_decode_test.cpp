@@ -386,9 +386,9 @@ void configure_hook(machine_config &config, device_t &root)
 
 // ROM regions of the root: "gfx1" of 256 bytes and "big" of 64 KB.
 const tiny_rom_entry regions[] = {
-	{ "gfx1", nullptr, 0, 0x100, ROMENTRYTYPE_REGION | ROMREGION_ERASE },
-	{ "big", nullptr, 0, 0x10000, ROMENTRYTYPE_REGION | ROMREGION_ERASE },
-	{ nullptr, nullptr, 0, 0, ROMENTRYTYPE_END },
+	{ "gfx1", { nullptr }, 0, 0x100, ROMENTRYTYPE_REGION | ROMREGION_ERASE },
+	{ "big", { nullptr }, 0, 0x10000, ROMENTRYTYPE_REGION | ROMREGION_ERASE },
+	{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END },
 };
 
 // The error text of checking a system with a palette, the regions above and
