@@ -1,0 +1,218 @@
+; Every opcode the 68HC05 assigns, once, for the listing's cycle column;
+; never run. Operands are arbitrary; direct operands are below 0x100,
+; extended and 16-bit offsets above it, so the assembler picks each mode.
+	.hc05
+	.area CODE (ABS)
+	.org 0x0100
+here:
+	brset #0,*0x50,here
+	brclr #0,*0x50,here
+	brset #1,*0x50,here
+	brclr #1,*0x50,here
+	brset #2,*0x50,here
+	brclr #2,*0x50,here
+	brset #3,*0x50,here
+	brclr #3,*0x50,here
+	brset #4,*0x50,here
+	brclr #4,*0x50,here
+	brset #5,*0x50,here
+	brclr #5,*0x50,here
+	brset #6,*0x50,here
+	brclr #6,*0x50,here
+	brset #7,*0x50,here
+	brclr #7,*0x50,here
+	bset #0,*0x50
+	bclr #0,*0x50
+	bset #1,*0x50
+	bclr #1,*0x50
+	bset #2,*0x50
+	bclr #2,*0x50
+	bset #3,*0x50
+	bclr #3,*0x50
+	bset #4,*0x50
+	bclr #4,*0x50
+	bset #5,*0x50
+	bclr #5,*0x50
+	bset #6,*0x50
+	bclr #6,*0x50
+	bset #7,*0x50
+	bclr #7,*0x50
+	bra here
+	brn here
+	bhi here
+	bls here
+	bcc here
+	bcs here
+	bne here
+	beq here
+	bhcc here
+	bhcs here
+	bpl here
+	bmi here
+	bmc here
+	bms here
+	bil here
+	bih here
+	neg *0x50
+	nega
+	negx
+	neg 0x10,x
+	neg ,x
+	com *0x50
+	coma
+	comx
+	com 0x10,x
+	com ,x
+	lsr *0x50
+	lsra
+	lsrx
+	lsr 0x10,x
+	lsr ,x
+	ror *0x50
+	rora
+	rorx
+	ror 0x10,x
+	ror ,x
+	asr *0x50
+	asra
+	asrx
+	asr 0x10,x
+	asr ,x
+	lsl *0x50
+	lsla
+	lslx
+	lsl 0x10,x
+	lsl ,x
+	rol *0x50
+	rola
+	rolx
+	rol 0x10,x
+	rol ,x
+	dec *0x50
+	deca
+	decx
+	dec 0x10,x
+	dec ,x
+	inc *0x50
+	inca
+	incx
+	inc 0x10,x
+	inc ,x
+	tst *0x50
+	tsta
+	tstx
+	tst 0x10,x
+	tst ,x
+	clr *0x50
+	clra
+	clrx
+	clr 0x10,x
+	clr ,x
+	mul
+	rti
+	rts
+	swi
+	stop
+	wait
+	tax
+	clc
+	sec
+	cli
+	sei
+	rsp
+	nop
+	txa
+	sub #0x12
+	sub *0x50
+	sub 0x1234
+	sub 0x1234,x
+	sub 0x10,x
+	sub ,x
+	cmp #0x12
+	cmp *0x50
+	cmp 0x1234
+	cmp 0x1234,x
+	cmp 0x10,x
+	cmp ,x
+	sbc #0x12
+	sbc *0x50
+	sbc 0x1234
+	sbc 0x1234,x
+	sbc 0x10,x
+	sbc ,x
+	cpx #0x12
+	cpx *0x50
+	cpx 0x1234
+	cpx 0x1234,x
+	cpx 0x10,x
+	cpx ,x
+	and #0x12
+	and *0x50
+	and 0x1234
+	and 0x1234,x
+	and 0x10,x
+	and ,x
+	bit #0x12
+	bit *0x50
+	bit 0x1234
+	bit 0x1234,x
+	bit 0x10,x
+	bit ,x
+	lda #0x12
+	lda *0x50
+	lda 0x1234
+	lda 0x1234,x
+	lda 0x10,x
+	lda ,x
+	sta *0x50
+	sta 0x1234
+	sta 0x1234,x
+	sta 0x10,x
+	sta ,x
+	eor #0x12
+	eor *0x50
+	eor 0x1234
+	eor 0x1234,x
+	eor 0x10,x
+	eor ,x
+	adc #0x12
+	adc *0x50
+	adc 0x1234
+	adc 0x1234,x
+	adc 0x10,x
+	adc ,x
+	ora #0x12
+	ora *0x50
+	ora 0x1234
+	ora 0x1234,x
+	ora 0x10,x
+	ora ,x
+	add #0x12
+	add *0x50
+	add 0x1234
+	add 0x1234,x
+	add 0x10,x
+	add ,x
+	jmp *0x50
+	jmp 0x1234
+	jmp 0x1234,x
+	jmp 0x10,x
+	jmp ,x
+	jsr *0x50
+	jsr 0x1234
+	jsr 0x1234,x
+	jsr 0x10,x
+	jsr ,x
+	ldx #0x12
+	ldx *0x50
+	ldx 0x1234
+	ldx 0x1234,x
+	ldx 0x10,x
+	ldx ,x
+	stx *0x50
+	stx 0x1234
+	stx 0x1234,x
+	stx 0x10,x
+	stx ,x
+	bsr there
+there:
