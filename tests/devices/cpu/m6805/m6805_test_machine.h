@@ -65,7 +65,8 @@ public:
 	{
 		burn_calls++;
 		burned += count;
-		burns.push_back(count);
+		if (record_burns)
+			burns.push_back(count);
 	}
 
 	std::uint8_t counted_r(offs_t offset)
@@ -80,6 +81,7 @@ public:
 		accesses.push_back({ std::uint16_t(offset), true, data });
 	}
 
+	bool record_burns = true; // off for long runs
 	unsigned burn_calls = 0;
 	std::uint64_t burned = 0;
 	std::vector<unsigned> burns;
@@ -144,6 +146,9 @@ public:
 	machine &operator=(const machine &) = delete;
 	~machine();
 
+	// Fills the rows again from a new image (zeros past its end) and resets.
+	void load_image(const std::uint8_t *image, std::size_t size);
+
 	// A run entered with this many cycles; returns those it used.
 	int run(int cycles);
 	// Runs until PC reaches `address` (instruction by instruction), at most
@@ -171,6 +176,9 @@ public:
 	Probe *cpu = nullptr;
 
 private:
+	void fill(const std::uint8_t *image, std::size_t size);
+
+	std::vector<row> m_rows;
 	emu_timer *m_slice_end = nullptr;
 };
 

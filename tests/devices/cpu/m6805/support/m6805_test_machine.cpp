@@ -6,7 +6,6 @@
 #include "emu/memory/address_map.h"
 #include "emu/state/save.h"
 
-#include <algorithm>
 #include <typeinfo>
 
 namespace m6805test {
@@ -94,20 +93,13 @@ template <> const emu::detail::device_type_impl<cmos_probe> &record<cmos_probe>(
 template <> const emu::detail::device_type_impl<eg_probe> &record<eg_probe>() { return M6805TEST_EG; }
 template <> const emu::detail::device_type_impl<hd_probe> &record<hd_probe>() { return M6805TEST_HD63705; }
 
-const row *find_row(const std::vector<row> &rows, std::uint32_t address)
-{
-	for (const row &r : rows)
-		if (address >= r.start && address <= r.end)
-			return &r;
-	return nullptr;
-}
-
 } // anonymous namespace
 
 template <class Probe>
 machine<Probe>::machine(std::vector<row> rows, const std::uint8_t *image, std::size_t size) :
 	driver{ M6805TEST_ROOT, "0", "2026", "Test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "m6805test" },
-	config(driver, options)
+	config(driver, options),
+	m_rows(rows)
 {
 	{
 		auto token = config.begin_configuration(config.root_device());
@@ -131,7 +123,7 @@ machine<Probe>::machine(std::vector<row> rows, const std::uint8_t *image, std::s
 
 	running = std::make_unique<running_machine>(config);
 	const std::uint32_t space_size = 1u << cpu->m_params.addr_width;
-	memory_region *const rom = running->memory().region_alloc(cpu->tag(), space_size, 1, ENDIANNESS_BIG);
+	running->memory().region_alloc(cpu->tag(), space_size, 1, ENDIANNESS_BIG);
 	running->memory().initialize();
 
 	// As the machine's lifecycle does: the device's own steps around a state.
@@ -140,19 +132,7 @@ machine<Probe>::machine(std::vector<row> rows, const std::uint8_t *image, std::s
 	m_slice_end = running->scheduler().timer_alloc(timer_expired_delegate([] (void *, std::int32_t) {}, "m6805test::machine::slice_end"));
 
 	cpu->start();
-	address_space &program = cpu->space(0);
-	for (std::size_t a = 0; a < std::min<std::size_t>(size, space_size); a++)
-	{
-		const row *const r = find_row(rows, std::uint32_t(a));
-		if (!r)
-			continue;
-		if (r->kind == row_kind::rom)
-			rom->base()[a] = image[a];
-		else if (r->kind == row_kind::ram)
-			program.write_byte(bus_addr_t(a), image[a]);
-		else
-			cpu->counted[a] = image[a];
-	}
+	fill(image, size);
 	running->save().allow_registration(false);
 	cpu->reset();
 	cpu->burn_calls = 0;
@@ -163,6 +143,31 @@ machine<Probe>::machine(std::vector<row> rows, const std::uint8_t *image, std::s
 
 template <class Probe>
 machine<Probe>::~machine() = default;
+
+template <class Probe>
+void machine<Probe>::fill(const std::uint8_t *image, std::size_t size)
+{
+	address_space &program = cpu->space(0);
+	memory_region *const rom = running->memory().region_find(cpu->tag());
+	for (const row &r : m_rows)
+		for (std::uint32_t a = r.start; a <= r.end && a < rom->bytes(); a++)
+		{
+			const std::uint8_t data = (a < size) ? image[a] : 0;
+			if (r.kind == row_kind::rom)
+				rom->base()[a] = data;
+			else if (r.kind == row_kind::ram)
+				program.write_byte(bus_addr_t(a), data);
+			else
+				cpu->counted[a] = data;
+		}
+}
+
+template <class Probe>
+void machine<Probe>::load_image(const std::uint8_t *image, std::size_t size)
+{
+	fill(image, size);
+	cpu->reset();
+}
 
 template <class Probe>
 int machine<Probe>::run(int cycles)
