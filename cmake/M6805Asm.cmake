@@ -18,6 +18,8 @@
 #
 # Run as a script (cmake -P), this file is the generation step itself.
 
+include(${CMAKE_CURRENT_LIST_DIR}/AsmImage.cmake)
+
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
   foreach(v SYM LST BIN NAME OUT_H OUT_CPP)
@@ -59,32 +61,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(listed "\t{ 0, 0 },\n")
   endif()
 
-  file(READ ${BIN} hex HEX)
-  string(LENGTH "${hex}" hexlen)
-  if(hexlen EQUAL 0)
-    message(FATAL_ERROR "M6805Asm: ${BIN} is empty")
-  endif()
-  math(EXPR size "${hexlen} / 2")
-  string(REGEX REPLACE "(................................)" "\\1\n\t" hex "${hex}")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-
-  file(WRITE ${OUT_H}.tmp
-    "// Generated from ${NAME}.s; do not edit.\n"
-    "#pragma once\n#include <cstddef>\n#include <cstdint>\n\n"
-    "namespace m6805asm::${NAME} {\n"
-    "extern const std::uint8_t image[${size}];\n"
-    "inline constexpr std::size_t image_size = ${size};\n"
-    "${decls}"
+  string(APPEND decls
     "struct listed { std::uint8_t opcode, cycles; };\n"
-    "inline constexpr listed listing[] = {\n${listed}};\n"
-    "}\n")
-  file(WRITE ${OUT_CPP}.tmp
-    "// Generated from ${NAME}.s; do not edit.\n"
-    "#include \"m6805asm/${NAME}.h\"\n\n"
-    "const std::uint8_t m6805asm::${NAME}::image[${size}] = {\n\t${bytes}\n};\n")
-  file(COPY_FILE ${OUT_H}.tmp ${OUT_H} ONLY_IF_DIFFERENT)
-  file(COPY_FILE ${OUT_CPP}.tmp ${OUT_CPP} ONLY_IF_DIFFERENT)
-  file(REMOVE ${OUT_H}.tmp ${OUT_CPP}.tmp)
+    "inline constexpr listed listing[] = {\n${listed}};\n")
+  asm_write_image(m6805asm ${NAME} ${BIN} "${decls}" ${OUT_H} ${OUT_CPP})
   return()
 endif()
 
@@ -128,15 +108,10 @@ function(m6805_add_program target source)
       -DBIN=${work}/${name}.bin -DNAME=${name}
       -DOUT_H=${work}/${name}.h -DOUT_CPP=${work}/${name}.cpp
       -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
-    DEPENDS ${src} ${MA_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${src} ${MA_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_FILE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AsmImage.cmake
     COMMENT "Assembling 6805 program ${name}"
     VERBATIM)
-  # The image sits in an object library of its own: a custom command inside
-  # <target> would wait for everything <target> links before it could run.
-  set(obj ${target}_m6805asm_${name})
-  add_library(${obj} OBJECT ${work}/${name}.cpp ${work}/${name}.h)
-  target_include_directories(${obj} PUBLIC ${gen})
-  target_link_libraries(${target} PRIVATE ${obj})
+  asm_add_image_object(${target} ${target}_m6805asm_${name} ${gen} ${work}/${name}.h ${work}/${name}.cpp)
 endfunction()
 
 if(KIRO_BUILD_TESTS)

@@ -16,7 +16,7 @@ using namespace m6805test;
 
 namespace {
 
-constexpr std::uint8_t NOP = 0x9d, CLI = 0x9a, SEI = 0x9b, RTI = 0x80, SWI = 0x83;
+constexpr std::uint8_t NOP = 0x9d, CLI = 0x9a, RTI = 0x80, SWI = 0x83;
 
 std::string fatal_text(const std::function<void()> &f)
 {

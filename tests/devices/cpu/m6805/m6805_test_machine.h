@@ -19,32 +19,24 @@
 
 namespace m6805test {
 
-// The bare core with the 68HC05 tables in 13 bits, the EG's stack and
-// vector mask, and none of a part's overrides.
-class core_device : public m6805_base_device
+// The bare core under a configuration of the test's: none of a part's
+// overrides.
+template <const m6805_base_device::configuration_params &Params>
+class bare_core : public m6805_base_device
 {
-public:
-	static const configuration_params s_params;
-
 protected:
-	core_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock, device_type type) :
-		m6805_base_device(mconfig, tag, owner, clock, type, s_params)
+	bare_core(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock, device_type type) :
+		m6805_base_device(mconfig, tag, owner, clock, type, Params)
 	{
 	}
 };
 
-// The bare core with the CMOS tables in 16 bits.
-class cmos_device : public m6805_base_device
-{
-public:
-	static const configuration_params s_params;
-
-protected:
-	cmos_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock, device_type type) :
-		m6805_base_device(mconfig, tag, owner, clock, type, s_params)
-	{
-	}
-};
+// the 68HC05 tables in 13 bits with the EG's stack and vector mask; the
+// CMOS tables in 16 bits
+extern const m6805_base_device::configuration_params core_params;
+extern const m6805_base_device::configuration_params cmos_params;
+using core_device = bare_core<core_params>;
+using cmos_device = bare_core<cmos_params>;
 
 struct access
 {

@@ -20,10 +20,10 @@ protected:
 	void device_start() override {}
 };
 
-const m6805_base_device::configuration_params core_device::s_params{
+const m6805_base_device::configuration_params core_params{
 	m6805_base_device::s_hc_s_ops, m6805_base_device::s_hc_cycles, 13, 0x00ff, 0x00c0, 0x1fff, 0xfffc };
 
-const m6805_base_device::configuration_params cmos_device::s_params{
+const m6805_base_device::configuration_params cmos_params{
 	m6805_base_device::s_cmos_b_ops, m6805_base_device::s_cmos_cycles, 16, 0x00ff, 0x00c0, 0xffff, 0xfffc };
 
 } // namespace m6805test
