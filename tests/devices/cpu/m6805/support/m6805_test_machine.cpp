@@ -6,6 +6,8 @@
 #include "emu/memory/address_map.h"
 #include "emu/state/save.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <typeinfo>
 
 namespace m6805test {
@@ -149,17 +151,32 @@ void machine<Probe>::fill(const std::uint8_t *image, std::size_t size)
 {
 	address_space &program = cpu->space(0);
 	memory_region *const rom = running->memory().region_find(cpu->tag());
+	auto byte = [image, size] (std::uint32_t a) { return (a < size) ? image[a] : std::uint8_t(0); };
 	for (const row &r : m_rows)
-		for (std::uint32_t a = r.start; a <= r.end && a < rom->bytes(); a++)
+	{
+		const std::uint32_t end = std::min(r.end, rom->bytes() - 1);
+		if (r.kind == row_kind::ram)
 		{
-			const std::uint8_t data = (a < size) ? image[a] : 0;
-			if (r.kind == row_kind::rom)
-				rom->base()[a] = data;
-			else if (r.kind == row_kind::ram)
-				program.write_byte(bus_addr_t(a), data);
-			else
-				cpu->counted[a] = data;
+			// one block behind the row: copied at once (the fuzz target reloads per input)
+			auto *const first = static_cast<std::uint8_t *>(program.get_write_ptr(r.start));
+			auto *const last = static_cast<std::uint8_t *>(program.get_write_ptr(end));
+			if (first && last && last - first == std::ptrdiff_t(end - r.start))
+			{
+				for (std::uint32_t a = r.start; a <= end; a++)
+					first[a - r.start] = byte(a);
+				continue;
+			}
 		}
+		for (std::uint32_t a = r.start; a <= end; a++)
+		{
+			if (r.kind == row_kind::rom)
+				rom->base()[a] = byte(a);
+			else if (r.kind == row_kind::ram)
+				program.write_byte(bus_addr_t(a), byte(a));
+			else
+				cpu->counted[a] = byte(a);
+		}
+	}
 }
 
 template <class Probe>
