@@ -168,20 +168,25 @@ TEST_F(Mcd212Cards, CursorBlinksBetweenTwoFrames)
 		run_to(311, 800);
 		const bool blink = vdsc().blink_active();
 		SCOPED_TRACE(testing::Message() << "frame " << frame << " blink " << blink);
-		const auto &colors = mcd212_device::s_4bpp_color;
+		// the blink phase draws the complementary colour: 10 (bright green)
+		// becomes 13 (bright magenta), 3 (cyan) 4 (red), 12 (bright red) 11
+		// (bright cyan)
+		const std::uint32_t first = blink ? 0xffe610e6 : 0xff10e610;
+		const std::uint32_t second = blink ? 0xff7a1010 : 0xff107a7a;
+		const std::uint32_t third = blink ? 0xff10e6e6 : 0xffe61010;
 		// double width, then single width, then clipped at the edge
 		EXPECT_EQ(row(82)[99], background);
-		EXPECT_EQ(row(82)[100], colors[blink ? 13 : 10]);
-		EXPECT_EQ(row(82)[131], colors[blink ? 13 : 10]);
+		EXPECT_EQ(row(82)[100], first);
+		EXPECT_EQ(row(82)[131], first);
 		EXPECT_EQ(row(82)[132], background);
-		EXPECT_EQ(row(97)[101], colors[blink ? 13 : 10]);
+		EXPECT_EQ(row(97)[101], first);
 		EXPECT_EQ(row(97)[102], background);
-		EXPECT_EQ(row(97)[130], colors[blink ? 13 : 10]);
-		EXPECT_EQ(row(152)[300], colors[blink ? 4 : 3]);
-		EXPECT_EQ(row(152)[315], colors[blink ? 4 : 3]);
+		EXPECT_EQ(row(97)[130], first);
+		EXPECT_EQ(row(152)[300], second);
+		EXPECT_EQ(row(152)[315], second);
 		EXPECT_EQ(row(152)[316], background);
-		EXPECT_EQ(row(232)[760], colors[blink ? 11 : 12]);
-		EXPECT_EQ(row(232)[767], colors[blink ? 11 : 12]);
+		EXPECT_EQ(row(232)[760], third);
+		EXPECT_EQ(row(232)[767], third);
 		crcs[blink].insert(frame_crc());
 		if (frame_crc() != golden[blink])
 			write_png(blink ? "cursor_blink" : "cursor");

@@ -156,7 +156,7 @@ TEST_F(Mcd212, Rgb555TakesItsHighByteFromPlaneZero)
 		// plane 0 itself is transparent and not decoded; its pointer feeds plane 1
 		draw_first_line(ch1({ load(0xc0, 0x0100), load(0xc1, c.mode), load(0xd8, 9) }, 0x20000), ch2({}));
 		const std::uint32_t *r = row(32);
-		const std::uint32_t expected = c.transparent ? mcd212_device::s_4bpp_color[9] : shown(c.color);
+		const std::uint32_t expected = c.transparent ? 0xff1010e6 : shown(c.color); // backdrop 9
 		EXPECT_EQ(r[0], expected);
 		EXPECT_EQ(r[767], expected);
 		EXPECT_EQ(vdsc().vsr_pointer(0), 0x20000u + 384) << "one high byte per pixel";
@@ -221,7 +221,7 @@ TEST_F(Mcd212, ColourKeyAndInvert)
 		start();
 		poke_bytes(0, LINE, { 0x01, 0x02 });
 		draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, c.tc), load(0xc4, c.key), load(0xc7, c.mask), load(0xd8, 12) }), cluts(3)));
-		const std::uint32_t backdrop = mcd212_device::s_4bpp_color[12];
+		const std::uint32_t backdrop = 0xffe61010; // backdrop 12
 		EXPECT_EQ(row(32)[0], c.first_shown ? shown(clut_color(1)) : backdrop);
 		EXPECT_EQ(row(32)[2], c.second_shown ? shown(clut_color(2)) : backdrop);
 	}
@@ -393,16 +393,17 @@ TEST_F(Mcd212, CursorPatternWidthClippingAndBlink)
 		int column;
 		std::vector<int> drawn;     // columns with the cursor colour
 		std::vector<int> untouched; // columns without it
-		int color;
+		std::uint32_t color;
 	};
 	const std::uint32_t on = 1 << 23;
 	const cursor_case cases[] = {
-		{ "double width clipped at the edge", on | 12, 760, { 760, 763 }, { 759, 764, 768, 790 }, 12 },
-		{ "single width", on | (1 << 15) | 12, 100, { 100, 101, 104, 115 }, { 99, 102, 103, 116 }, 12 },
-		{ "off", 12, 100, {}, { 100, 101 }, 12 },
+		// colour 12 is bright red, 9 bright blue, 14 bright yellow
+		{ "double width clipped at the edge", on | 12, 760, { 760, 763 }, { 759, 764, 768, 790 }, 0xffe61010 },
+		{ "single width", on | (1 << 15) | 12, 100, { 100, 101, 104, 115 }, { 99, 102, 103, 116 }, 0xffe61010 },
+		{ "off", 12, 100, {}, { 100, 101 }, 0xffe61010 },
 		// off time 0: the blink phase starts at every frame start
-		{ "blink hides", on | (7 << 16) | 9, 100, {}, { 100, 101 }, 9 },
-		{ "blink complements", on | (1 << 22) | (7 << 16) | 9, 100, { 100, 101 }, {}, 14 },
+		{ "blink hides", on | (7 << 16) | 9, 100, {}, { 100, 101 }, 0xff1010e6 },
+		{ "blink complements", on | (1 << 22) | (7 << 16) | 9, 100, { 100, 101 }, {}, 0xffe6e610 },
 	};
 	for (const cursor_case &c : cases)
 	{
@@ -410,7 +411,7 @@ TEST_F(Mcd212, CursorPatternWidthClippingAndBlink)
 		start();
 		// row 0: pattern 1100 1111 1111 1111
 		draw_first_line(ch1({ load(0xcf, 0x00cfff), load(0xcd, std::uint32_t(c.column)), load(0xce, c.control) }, 0));
-		const std::uint32_t color = mcd212_device::s_4bpp_color[c.color];
+		const std::uint32_t color = c.color;
 		const std::uint32_t *r = row(32);
 		for (int x : c.drawn)
 			EXPECT_EQ(r[x], color) << x;

@@ -52,12 +52,16 @@ struct card_run
 	screen_device &screen() { return m.device<screen_device>("screen"); }
 	mcd212_device &vdsc() { return m.device<mcd212_device>("mcd212"); }
 
-	// the program writes its card, then three frames are drawn
-	std::uint32_t third_frame(const char *name)
+	// the program writes its card (on the first call), then the given
+	// number of frames is drawn
+	std::uint32_t frames(int count, const char *name)
 	{
-		EXPECT_TRUE(m.run(20'000'000));
-		EXPECT_EQ(m.exit_code(), 2);
-		for (int frame = 0; frame < 3; frame++)
+		if (!m.exit_code())
+		{
+			EXPECT_TRUE(m.run(20'000'000));
+			EXPECT_EQ(m.exit_code(), 2);
+		}
+		for (int frame = 0; frame < count; frame++)
 			m.run_for(screen().time_until_pos(0, 0));
 		m.run_for(screen().time_until_pos(screen().visible_area().bottom(), 800));
 		const std::uint32_t crc = vdsctest::visible_crc(screen());
@@ -65,6 +69,7 @@ struct card_run
 			vdsctest::write_visible_png(screen(), name);
 		return crc;
 	}
+	std::uint32_t third_frame(const char *name) { return frames(3, name); }
 
 	cditest::machine m;
 };
@@ -100,11 +105,15 @@ TEST(Mcd212Program, CardsDrawnByTheProgram)
 	}
 }
 
-// the cursor card's frame with the blink phase off
-TEST(Mcd212Program, CursorCardDrawnByTheProgram)
+// The cursor card in both blink phases. The program ends before the first
+// frame starts; each frame start adds 5 to the blink time, and at 60 (on
+// and off times of 1) the phase changes: frames 1-11 show the cursor,
+// 12-23 its complementary colours.
+TEST(Mcd212Program, CursorCardDrawnByTheProgramInBothBlinkPhases)
 {
 	card_run p(5);
-	EXPECT_EQ(p.third_frame("program_cursor"), p.vdsc().blink_active() ? 1886566573u : 4030221005u);
+	EXPECT_EQ(p.frames(11, "program_cursor"), 4030221005u);
+	EXPECT_EQ(p.frames(1, "program_cursor_blink"), 1886566573u);
 }
 
 } // anonymous namespace
