@@ -3,6 +3,8 @@
 // sharing and the front panel.
 #include "cdi_rig.h"
 
+#include "systems/machine/cdidvc/cdidvc_fixture.h"
+
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
 #include "m68kasm/board_bus.h"
@@ -147,6 +149,47 @@ TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
 		r.state().dvc_video_line(y, 768, line);
 		EXPECT_EQ(std::vector<std::uint32_t>(768, 0), std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
 	}
+
+	// a shown picture of 64 by 48 numbered pixels, from (4, 2) of it, at
+	// cartridge position (20, 10): a window of 60 by 46 over columns 40-159
+	// (two screen columns per cartridge pixel) and lines 10-55
+	cdidvc_probe p{ r.device<cdidvc_device>("dvc") };
+	p.picture().resize(64 * 48);
+	for (std::uint32_t i = 0; i < 64 * 48; i++)
+		p.picture()[i] = 0x010000 + i;
+	p.picture_width() = 64;
+	p.picture_height() = 48;
+	p.picture_updated() = true;
+	p.latched_window_x() = 4;
+	p.latched_window_y() = 2;
+	p.latched_display_x() = 20;
+	p.latched_display_y() = 10;
+	p.fmv_dsp_enable() = true;
+	p.fmv_show() = true;
+	screen_device &screen = r.device<screen_device>("screen");
+	p.d.vblank_update(screen, true);
+
+	// each line on both sides of the top and bottom edges, whole, so both
+	// sides of the left and right edges too
+	for (const int y : { 9, 10, 30, 55, 56 })
+	{
+		std::vector<std::uint32_t> want(768, 0);
+		if (y >= 10 && y < 56)
+			for (int x = 40; x < 160; x++)
+				want[x] = 0xff010000u + std::uint32_t((y - 10 + 2) * 64 + (x / 2 - 20 + 4));
+		std::fill_n(line, 768, 0xdeadbeef);
+		r.state().dvc_video_line(y, 768, line);
+		EXPECT_EQ(want, std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
+	}
+
+	// hidden, the window still covers: the placeholder colour, opaque
+	p.fmv_show() = false;
+	p.d.vblank_update(screen, true);
+	r.state().dvc_video_line(10, 768, line);
+	EXPECT_EQ(0u, line[39]);
+	EXPECT_EQ(0xff101010u, line[40]);
+	EXPECT_EQ(0xff101010u, line[159]);
+	EXPECT_EQ(0u, line[160]);
 }
 
 // Level 4: the request sequences against owner, IN4 and the vector.

@@ -3,11 +3,15 @@
 // saves, restores and saves again to the same bytes.
 #include "cdi_rig.h"
 
+#include "emu/input/ioport.h"
 #include "emu/memory/aspace.h"
+#include "emu/sound/sound.h"
+#include "emu/state/save.h"
 #include "host/state_blob.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,11 +43,30 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
 	ASSERT_TRUE(r.start());
 	host_state::machine_blocks blocks(r.machine());
-	const std::uint64_t size = host_state::blob_size(blocks);
-	EXPECT_EQ(host_state::blob_size(blocks), size);
-	std::vector<std::uint8_t> blob(static_cast<std::size_t>(size)), again(blob.size());
+	// the machine's block is the save header and every registered item,
+	// then the sound and input blocks and the trailer of 16
+	std::uint64_t items = 0;
+	for (const auto &e : r.machine().save().entries())
+		items += std::uint64_t(e.valsize) * e.valcount * e.blockcount;
+	const std::size_t machine = std::size_t(save_manager::HEADER_SIZE + items);
+	const std::size_t sound = r.machine().sound().state_size();
+	const std::size_t input = r.machine().ioport().state_size();
+	ASSERT_GT(sound, 0u);
+	ASSERT_GT(input, 0u);
+	ASSERT_EQ(host_state::blob_size(blocks), machine + sound + input + 16);
+	std::vector<std::uint8_t> blob(machine + sound + input + 16), again(blob.size());
 	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0x1122334455667788ull));
-	EXPECT_EQ(std::memcmp(&blob[blob.size() - 16], "CDIMEDIA", 8), 0);
+	// each block where the sizes put it
+	std::vector<std::uint8_t> part(machine);
+	ASSERT_EQ(r.machine().save().write_buffer(part.data(), part.size()), STATERR_NONE);
+	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin()));
+	part.resize(sound);
+	ASSERT_TRUE(r.machine().sound().write_state(part.data(), std::uint32_t(sound)));
+	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine));
+	part.resize(input);
+	ASSERT_TRUE(r.machine().ioport().write_state(part.data(), std::uint32_t(input)));
+	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine + sound));
+	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], "CDIMEDIA", 8), 0);
 	EXPECT_EQ(blob.back(), 0x11);
 
 	r.program().write_word(0x500000, 0x5555);
