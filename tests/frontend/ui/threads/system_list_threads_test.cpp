@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -359,11 +361,56 @@ TEST(system_list_threads, two_threads_starting_at_once_start_one_build)
 	EXPECT_EQ(10U, list.sorted().size());
 }
 
+// Notes, in a place that outlives the list, whether the list joined its
+// runner and whether the builder had ended by then. The runner's own
+// destructor joins without noting it.
+class noting_runner : public manual_runner
+{
+public:
+	struct notes
+	{
+		std::atomic<bool> joined{ false };
+		std::atomic<bool> builder_ended{ false };
+	};
+	explicit noting_runner(notes &n) : m_notes(n) { }
+
+	void join() override
+	{
+		manual_runner::join();
+		m_notes.builder_ended = finished.load();
+		m_notes.joined = true;
+	}
+
+private:
+	notes &m_notes;
+};
+
 TEST(system_list_threads, destroying_a_list_waits_for_its_builder)
 {
-	// nothing waits for the stages: the destructor joins the running thread
-	system_list list;
-	list.cache_data(ui_options());
+	// nothing waits for the stages: the builder is held after its first one
+	// while another thread destroys the list
+	stage_holder holder({ 0x004 });
+	noting_runner::notes notes;
+	auto *runner = new noting_runner(notes);
+	auto list = std::make_unique<system_list>(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	list->set_stage_hook(holder.hook());
+	list->cache_data("", "");
+	runner->launch();
+	holder.wait_arrival(0x004);
+
+	std::atomic<bool> destroyed{ false };
+	std::thread destroyer([&list, &destroyed] ()
+	{
+		list.reset();
+		destroyed = true;
+	});
+	EXPECT_FALSE(destroyed.load());
+	holder.release(0x004);
+	destroyer.join();
+	// the destructor joined the builder, which had run to its end
+	EXPECT_TRUE(notes.joined.load());
+	EXPECT_TRUE(notes.builder_ended.load());
+	EXPECT_EQ(publication_order(), holder.order());
 }
 
 TEST(system_list_threads, the_production_runner_builds_the_programs_table)
