@@ -1265,10 +1265,18 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 	ASSERT_EQ(request, 1);
 	const std::vector<std::uint8_t> saved = state_of(save());
 
+	// every saved value changes before the load
 	reg(0x1fb);
 	reg(0x1ff, 0x0000);
 	reg(0x000, 0);
+	reg(0x001, 0x0056);
+	reg(0x002, 0x7800);
+	reg(0x003, 0x0200);
+	reg(0x004, 0x0010);
+	reg(0x005, 0x0020);
+	reg(0x006, 0x0030);
 	reg(0x1fe, 0x000f);
+	cdic->atten_w(0x00ff00ff);
 	cdic->ram_w(0x123, 0);
 	ASSERT_EQ(cdic->intreq(), 0);
 
@@ -1284,6 +1292,17 @@ TEST_F(Cdic, SaveStatesRoundTripTheRegisters)
 	EXPECT_EQ(cdic->intack_r(), 0x55);
 	EXPECT_EQ(cdic->ram()[0x123], 0x4567);
 	EXPECT_EQ(reg(0x1ff), 0x4001);
+	// the attenuation shows in the mix of a sector played from a map
+	put_area(*cdic, 0x2800, 0x01, xa_body(1));
+	drain();
+	map_start(0x2800);
+	ticks(1);
+	xa_reference ref;
+	const channels ch = reference(xa_body(1), 0x01, ref);
+	const std::uint8_t atten[4] = { 0x01, 0x02, 0x03, 0x04 };
+	const std::vector<float> want_l = mixed(ch, true, atten), want_r = mixed(ch, false, atten);
+	EXPECT_EQ(ring(1), want_l);
+	EXPECT_EQ(ring(2), want_r);
 
 	const char *names[] = { "m_ram", "m_samples[0]", "m_samples[1]", "m_command", "m_time", "m_file", "m_channel",
 		"m_audio_channel", "m_audio_buffer", "m_x_buffer", "m_dma_control", "m_z_buffer", "m_interrupt_vector",
