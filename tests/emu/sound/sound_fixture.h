@@ -88,4 +88,6 @@ struct rig
 
 } // namespace sndtest
 
+extern const emu::detail::device_type_impl<sndtest::source_device> SOUND_TEST_SOURCE;
+
 #endif // KIRO_TESTS_EMU_SOUND_FIXTURE_H

@@ -27,7 +27,6 @@ public:
 	int target_height = 480;
 	int cached_font_rows = -1;
 	int cache_calls = 0;
-	float compressor = 1.0f;
 
 protected:
 	bool find_mouse_point(render_container &container, float &x, float &y) override
@@ -39,7 +38,6 @@ protected:
 		return mouse;
 	}
 	int ui_target_height() const override { return real_neighbours ? vorn_ui_manager::ui_target_height() : target_height; }
-	float compressor_scale() const override { return compressor; }
 	void cache_system_list_data(ui_options &options) override
 	{
 		++cache_calls;
@@ -52,8 +50,9 @@ inline void no_devices(machine_config &, device_t &) { }
 // the scratch folder is the working directory and the ini and font path
 struct ui_rig
 {
-	explicit ui_rig(std::uint32_t flags = 0, const std::function<void (emu_options &)> &setup = nullptr) :
-		machine(&no_devices, flags, "cdimono1", [setup] (emu_options &o) {
+	explicit ui_rig(std::uint32_t flags = 0, const std::function<void (emu_options &)> &setup = nullptr,
+			game_driver::machine_creator_wrapper devices = &no_devices) :
+		machine(devices, flags, "cdimono1", [setup] (emu_options &o) {
 			o.set_value("inipath", ".");
 			o.set_value("fontpath", ".");
 			if (setup)

@@ -8,8 +8,11 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
 #include "emu/render/container.h"
+#include "emu/machine/schedule.h"
 #include "emu/render/font.h"
 #include "emu/sound/sound.h"
+#include "emu/sound/sound_fixture.h"
+#include "emu/sound/speaker.h"
 #include "emu/video/video.h"
 #include "util/option_table.h"
 #include "util/xml.h"
@@ -190,33 +193,54 @@ TEST(UiFrame, PauseDimming)
 	}
 }
 
+// one source of a level the test sets, heard on one speaker
+void loud_source(machine_config &config, device_t &)
+{
+	speaker_device *const speaker = config.device_add("spk", SPEAKER, 0);
+	speaker->front_center();
+	config.device_add("src", SOUND_TEST_SOURCE, 0)->add_route(0, *speaker, 1.0);
+}
+
 TEST(UiFrame, SpeakerReport)
 {
-	const std::pair<float, float> cases[] = { { 0.5f, 0.2f }, { 0.9f, 0.09f }, { 0.0f, 0.2f }, { 1.0f, 0.0f }, { 1.5f, 0.0f } };
-	ui_rig r(0, [] (emu_options &o) { o.set_value("speaker_report", "1"); });
+	// the sound manager's limiter drops to 1 / peak at once when the mix
+	// passes full scale; the frame is as wide as the drop, capped at 0.2
+	const std::pair<float, float> cases[] = { { 0.5f, 0.0f }, { 1.0f, 0.0f }, { 1.25f, 0.13f }, { 2.0f, 0.2f }, { 8.0f, 0.2f } };
+	float level = 0.0f;
+	ui_rig r(0, [] (emu_options &o) {
+		o.set_value("speaker_report", "1");
+		// the screenless frame end would otherwise wait for the host clock
+		o.set_value("throttle", "0");
+	}, &loud_source);
+	r.machine.device<sndtest::source_device>("src").wave = [&level] (std::int64_t) { return level; };
 	auto &ui = r.make_init();
 	ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });
 	render_container &c = r.container();
-	for (const auto &[scale, width] : cases)
+	device_scheduler &scheduler = r.machine.machine->scheduler();
+	for (const auto &[peak, width] : cases)
 	{
-		ui.compressor = scale;
+		// louder case by case, so each sound update sets the scale anew
+		level = peak;
+		const attotime until = scheduler.time() + sound_manager::STREAMS_UPDATE_ATTOTIME;
+		while (scheduler.time() < until)
+			scheduler.timeslice();
 		ui.update_and_render(c);
 		if (width == 0.0f)
 		{
-			EXPECT_TRUE(c.is_empty()) << scale;
+			EXPECT_TRUE(c.is_empty()) << peak;
 			continue;
 		}
-		ASSERT_EQ(4u, c.items().size()) << scale;
+		ASSERT_EQ(4u, c.items().size()) << peak;
 		const render_bounds expected[] = {
 			{ 0.0f, 0.0f, 1.0f, width }, { 0.0f, 1.0f - width, 1.0f, 1.0f },
 			{ 0.0f, width, width, 1.0f - width }, { 1.0f - width, width, 1.0f, 1.0f - width } };
 		for (int i = 0; i < 4; i++)
 		{
 			const render_bounds &b = c.items()[i].bounds;
-			EXPECT_NEAR(expected[i].x0, b.x0, 1e-6) << scale << " " << i;
-			EXPECT_NEAR(expected[i].y0, b.y0, 1e-6) << scale << " " << i;
-			EXPECT_NEAR(expected[i].x1, b.x1, 1e-6) << scale << " " << i;
-			EXPECT_NEAR(expected[i].y1, b.y1, 1e-6) << scale << " " << i;
+			EXPECT_NEAR(expected[i].x0, b.x0, 1e-6) << peak << " " << i;
+			EXPECT_NEAR(expected[i].y0, b.y0, 1e-6) << peak << " " << i;
+			EXPECT_NEAR(expected[i].x1, b.x1, 1e-6) << peak << " " << i;
+			EXPECT_NEAR(expected[i].y1, b.y1, 1e-6) << peak << " " << i;
 			EXPECT_NEAR(0xc0 / 255.0f, c.items()[i].color.a, 1e-6);
 			EXPECT_FLOAT_EQ(1.0f, c.items()[i].color.r);
 			EXPECT_FLOAT_EQ(0.0f, c.items()[i].color.g);
