@@ -403,10 +403,14 @@ void input_module_base::exit()
 		m_devices.pop_back();
 }
 
+std::int64_t input_module_base::now() const
+{
+	return m_clock ? m_clock() : steady_now();
+}
+
 void input_module_base::poll_if_necessary(running_machine &machine)
 {
-	const std::int64_t now = steady_now();
-	if (now - m_last_poll >= 10'000'000)
+	if (now() - m_last_poll >= 10'000'000)
 		poll(machine);
 }
 
@@ -414,7 +418,7 @@ void input_module_base::poll(running_machine &machine)
 {
 	if (m_ready)
 	{
-		m_last_poll = steady_now();
+		m_last_poll = now();
 		before_poll(machine);
 		m_mouse_on = machine.input().device_class(DEVICE_CLASS_MOUSE).enabled();
 		m_lightgun_on = machine.input().device_class(DEVICE_CLASS_LIGHTGUN).enabled();

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class input_device;
@@ -167,6 +169,9 @@ public:
 	bool have_devices() const noexcept { return m_have_devices; }
 	const std::vector<std::unique_ptr<device_info>> &devices() const noexcept { return m_devices; }
 	std::int64_t last_poll() const noexcept { return m_last_poll; }
+	// the time the poll interval is measured on, in nanoseconds; the host's
+	// steady clock unless a test gives its own
+	void set_clock(std::function<std::int64_t ()> now) { m_clock = std::move(now); }
 
 	// asks the machine's input class for the device and keeps the record
 	device_info &add_device(running_machine &machine, std::unique_ptr<device_info> &&record);
@@ -180,6 +185,11 @@ protected:
 	std::vector<std::unique_ptr<device_info>> m_devices;
 	std::int64_t m_last_poll = 0;
 	bool m_have_devices = false;
+
+private:
+	std::int64_t now() const;
+
+	std::function<std::int64_t ()> m_clock;
 };
 
 class retroinput_module : public input_module_base

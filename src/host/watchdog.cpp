@@ -18,7 +18,18 @@ bool watchdog_expiry_pending() noexcept
 	return watchdog_expired.load();
 }
 
-osd_watchdog::osd_watchdog() :
+watchdog_clock &watchdog_clock::host()
+{
+	struct host_clock : watchdog_clock
+	{
+		bool wait(osd_event &event, osd_ticks_t timeout) override { return event.wait(timeout); }
+	};
+	static host_clock clock;
+	return clock;
+}
+
+osd_watchdog::osd_watchdog(watchdog_clock &clock) :
+	m_clock(clock),
 	m_timeout(60 * osd_ticks_per_second()),
 	m_event(true, false),
 	m_do_exit(0)
@@ -29,7 +40,7 @@ osd_watchdog::osd_watchdog() :
 osd_watchdog::~osd_watchdog()
 {
 	m_do_exit.store(1, std::memory_order_seq_cst);
-	m_event.set();
+	signal();
 	if (m_thread.joinable())
 		m_thread.join();
 }
@@ -42,7 +53,13 @@ void osd_watchdog::setTimeout(int seconds)
 void osd_watchdog::set_timeout_ticks(osd_ticks_t ticks)
 {
 	m_timeout.store(ticks);
+	signal();
+}
+
+void osd_watchdog::signal()
+{
 	m_event.set();
+	m_clock.signalled();
 }
 
 void osd_watchdog::watchdog_thread()
@@ -51,7 +68,7 @@ void osd_watchdog::watchdog_thread()
 	for (;;)
 	{
 		// once expired, nothing is due until the next reset
-		if (m_event.wait(expired ? osd_event::infinite : m_timeout.load()))
+		if (m_clock.wait(m_event, expired ? osd_event::infinite : m_timeout.load()))
 		{
 			if (m_do_exit.load(std::memory_order_seq_cst))
 				break;

@@ -12,10 +12,25 @@
 #include <cstdint>
 #include <thread>
 
+// How the watchdog's thread waits: on the host's clock, or on one a test
+// moves itself.
+class watchdog_clock
+{
+public:
+	virtual ~watchdog_clock() = default;
+	// true when the event is (or becomes) set within the time-out, in host ticks
+	virtual bool wait(osd_event &event, osd_ticks_t timeout) = 0;
+	// the event was just set
+	virtual void signalled() {}
+
+	// waits on the host's clock
+	static watchdog_clock &host();
+};
+
 class osd_watchdog
 {
 public:
-	osd_watchdog();
+	explicit osd_watchdog(watchdog_clock &clock = watchdog_clock::host());
 	~osd_watchdog();
 	osd_watchdog(const osd_watchdog &) = delete;
 	osd_watchdog &operator=(const osd_watchdog &) = delete;
@@ -26,14 +41,16 @@ public:
 	osd_ticks_t getTimeout() const noexcept { return m_timeout.load(); }
 
 	// a frame update arrived
-	void reset() { m_event.set(); }
+	void reset() { signal(); }
 
 	// the text written when the time-out passes
 	static constexpr const char *message() noexcept { return "Terminating due to watchdog timeout"; }
 
 private:
 	void watchdog_thread();
+	void signal();
 
+	watchdog_clock &m_clock;
 	std::atomic<osd_ticks_t> m_timeout;
 	osd_event m_event;
 	std::atomic<std::int32_t> m_do_exit;

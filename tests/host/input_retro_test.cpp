@@ -390,12 +390,21 @@ TEST_F(HostInput, ModulePollsAtMostEvery10ms)
 	ASSERT_EQ(keyboard.init(options), 0);
 	module_rig m([&] (running_machine &machine) { keyboard.input_init(machine); });
 	ASSERT_TRUE(m.started);
+	// nanoseconds that pass only when the test says
+	std::int64_t now = 5'000'000'000;
+	keyboard.set_clock([&now] { return now; });
 	keyboard.poll_if_necessary(m.machine());
-	const std::int64_t first = keyboard.last_poll();
-	EXPECT_NE(first, 0);
+	EXPECT_EQ(keyboard.last_poll(), now);
+	const std::int64_t first = now;
+	// reads within 10 ms poll no more
 	keyboard.poll_if_necessary(m.machine());
-	// a second read right after polls no more (10 ms is far longer than this)
+	now += 9'999'999;
+	keyboard.poll_if_necessary(m.machine());
 	EXPECT_EQ(keyboard.last_poll(), first);
+	// once 10 ms have passed the next read polls
+	now += 1;
+	keyboard.poll_if_necessary(m.machine());
+	EXPECT_EQ(keyboard.last_poll(), first + 10'000'000);
 }
 
 TEST_F(HostInput, ButtonProfilesLogAndAskForBitmasks)

@@ -5,13 +5,13 @@
 
 #include "emu/machine/device_fixture.h"
 #include "emu/machine/dinetwork.h"
+#include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -177,16 +177,19 @@ TEST(NetdevAdapter, MacAndPromiscuousFlagComeFromTheInterface)
 // The watchdog never ends the process: it reports once and raises the flag.
 TEST(Watchdog, FiresOnceWithoutResetsAndLivesOn)
 {
+	hosttest::watchdog_test_clock clock;
+	const osd_ticks_t timeout = osd_ticks_per_second() / 20;
 	watchdog_take_expiry();
 	testing::internal::CaptureStderr();
 	{
-		osd_watchdog dog;
-		dog.set_timeout_ticks(osd_ticks_per_second() / 20);
-		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-		while (!watchdog_expiry_pending() && std::chrono::steady_clock::now() < until)
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		osd_watchdog dog(clock);
+		dog.set_timeout_ticks(timeout);
+		clock.advance(timeout - 1);
+		EXPECT_FALSE(watchdog_expiry_pending());
+		clock.advance(1);
+		EXPECT_TRUE(watchdog_expiry_pending());
 		// no second line while nothing resets it
-		std::this_thread::sleep_for(std::chrono::milliseconds(150));
+		clock.advance(100 * timeout);
 	}
 	const std::string err = testing::internal::GetCapturedStderr();
 	EXPECT_TRUE(watchdog_take_expiry());
@@ -196,19 +199,30 @@ TEST(Watchdog, FiresOnceWithoutResetsAndLivesOn)
 
 TEST(Watchdog, ResetsWithinTheTimeoutKeepItQuiet)
 {
+	hosttest::watchdog_test_clock clock;
+	const osd_ticks_t timeout = osd_ticks_per_second() / 5;
+	const osd_ticks_t step = osd_ticks_per_second() / 100;
 	watchdog_take_expiry();
 	testing::internal::CaptureStderr();
 	{
-		osd_watchdog dog;
-		dog.set_timeout_ticks(osd_ticks_per_second() / 5);
+		osd_watchdog dog(clock);
+		dog.set_timeout_ticks(timeout);
+		// resets every 10 ms for longer than the time-out
 		for (int i = 0; i < 30; ++i)
 		{
 			dog.reset();
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			clock.advance(step);
 		}
+		EXPECT_FALSE(watchdog_expiry_pending());
+		// each reset starts the whole time-out again
+		dog.reset();
+		clock.advance(timeout - 1);
+		EXPECT_FALSE(watchdog_expiry_pending());
+		clock.advance(1);
+		EXPECT_TRUE(watchdog_expiry_pending());
 	}
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-	EXPECT_FALSE(watchdog_take_expiry());
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminating due to watchdog timeout\n");
+	EXPECT_TRUE(watchdog_take_expiry());
 }
 
 TEST(Watchdog, DestroyedAtOnceEndsWithoutItsLine)

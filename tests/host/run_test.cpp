@@ -13,12 +13,11 @@
 #include "emu/video/video.h"
 
 #include "host_fake_env.h"
+#include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -277,11 +276,10 @@ TEST_F(RunCall, WatchdogTimeoutStopsTheEmulationButNotTheHost)
 	started();
 	testing::internal::CaptureStderr();
 	{
-		osd_watchdog dog;
+		hosttest::watchdog_test_clock clock;
+		osd_watchdog dog(clock);
 		dog.set_timeout_ticks(osd_ticks_per_second() / 50);
-		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-		while (!watchdog_expiry_pending() && std::chrono::steady_clock::now() < until)
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		clock.advance(osd_ticks_per_second() / 50);
 	}
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminating due to watchdog timeout\n");
 	retro_run();

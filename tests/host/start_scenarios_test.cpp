@@ -187,8 +187,8 @@ TEST_F(start_scenarios, UnloadAndLoadAgain)
 	std::size_t const finish = r.position("retro_finish begin\nretro exit machine\nretro_finish end\n");
 	ASSERT_NE(finish, std::string::npos) << r.text;
 	EXPECT_LT(finish, first_res);
-	// frames after a new load run the machine again
-	EXPECT_TRUE(r.has("run 3 polls 1 video dupe audio 960") || r.has("run 3 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
+	// frames after a new load run the machine again, and each one is drawn
+	EXPECT_TRUE(r.has("run 3 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;
 	// a good load after a failed one starts
 	EXPECT_EQ(r.count("\nload true"), 3) << r.text;
@@ -370,8 +370,8 @@ TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.contains("message 300 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
 	EXPECT_TRUE(r.contains("log 3 Emulation stopped: Terminating due to watchdog timeout")) << r.text;
-	// later run calls run nothing: no sound
-	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0") || r.has("run 5 polls 1 video 768x280 pitch 3072 audio 0")) << r.text;
+	// later run calls run nothing: no sound, and the host repeats its last picture
+	EXPECT_TRUE(r.has("run 5 polls 1 video dupe audio 0")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 

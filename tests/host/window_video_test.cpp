@@ -15,11 +15,9 @@
 #include "util/option_table.h"
 
 #include "host_fake_env.h"
+#include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -425,12 +423,14 @@ TEST_F(HostWindow, SkippedFramesDrawNothingButEndTheFrame)
 	RLOOP = 1;
 	watchdog_take_expiry();
 	{
-		osd_watchdog dog;
+		// 20 skipped frames of 20 ms, twice the watchdog's time-out
+		hosttest::watchdog_test_clock clock;
+		osd_watchdog dog(clock);
 		dog.set_timeout_ticks(osd_ticks_per_second() / 5);
 		for (int i = 0; i < 20; ++i)
 		{
 			video_frame_update(machine, true, &dog);
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			clock.advance(osd_ticks_per_second() / 50);
 		}
 	}
 	EXPECT_FALSE(watchdog_take_expiry());

@@ -67,6 +67,8 @@ TEST(InputState, RefusedBlocksChangeNothing)
 	const port_value_t moved = m.port(":slave:MOUSEX").read();
 	ASSERT_EQ(moved, 8U);
 	m.item(DEVICE_CLASS_MOUSE, ITEM_ID_XAXIS) = 0;
+	const std::vector<std::uint8_t> moved_block = take(io);
+	ASSERT_NE(moved_block, block);
 
 	std::vector<std::uint8_t> copy = block;
 	copy.push_back(0);
@@ -80,7 +82,7 @@ TEST(InputState, RefusedBlocksChangeNothing)
 	EXPECT_FALSE(io.read_state(copy.data(), std::uint32_t(copy.size()), false));
 	EXPECT_TRUE(io.read_state(block.data(), std::uint32_t(block.size()), true));
 	EXPECT_EQ(m.port(":slave:MOUSEX").read(), moved);
-	EXPECT_EQ(take(io), take(io));
+	EXPECT_EQ(take(io), moved_block);
 
 	EXPECT_TRUE(io.read_state(block.data(), std::uint32_t(block.size()), false));
 	EXPECT_EQ(m.port(":slave:MOUSEX").read(), 0U);
