@@ -613,33 +613,23 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_m
 	{
 		if (start_entry == end_entry)
 		{
-			if ((start & LOWMASK) == 0 && (end & LOWMASK) == LOWMASK)
+			if ((start & LOWMASK) != 0 || (end & LOWMASK) != LOWMASK)
+				return populate_mismatched_nomirror_subdispatch(start_entry, start, end, range_start, range_end, descriptor, rkey, mappings);
+		}
+		else
+		{
+			if (start & LOWMASK)
 			{
-				inh *const h = m_update_handlers[start_entry];
-				if (h->flags() & handler_entry::KIND_DISPATCH)
-					static_cast<subdispatch *>(h)->populate_mismatched_nomirror(start, end, range_start, range_end, descriptor, rkey, mappings);
-				else
-				{
-					mismatched_patch(descriptor, rkey, mappings, m_update_handlers[start_entry]);
-					mismatched_range(start_entry, start, range_start, range_end, descriptor);
-				}
+				populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
+				start_entry++;
+				rkey &= ~RKEY_START;
 			}
-			else
-				populate_mismatched_nomirror_subdispatch(start_entry, start, end, range_start, range_end, descriptor, rkey, mappings);
-			return;
-		}
-
-		if (start & LOWMASK)
-		{
-			populate_mismatched_nomirror_subdispatch(start_entry, start, start | LOWMASK, range_start, range_end, descriptor, rkey & ~RKEY_END, mappings);
-			start_entry++;
-			rkey &= ~RKEY_START;
-		}
-		if ((end & LOWMASK) != LOWMASK)
-		{
-			populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
-			end_entry--;
-			rkey &= ~RKEY_END;
+			if ((end & LOWMASK) != LOWMASK)
+			{
+				populate_mismatched_nomirror_subdispatch(end_entry, end & ~LOWMASK, end, range_start, range_end, descriptor, rkey & ~RKEY_START, mappings);
+				end_entry--;
+				rkey &= ~RKEY_END;
+			}
 		}
 	}
 
@@ -655,11 +645,15 @@ void emu::detail::dispatch_table<Write, TableBits, Width, AddrShift>::populate_m
 
 		if constexpr (Level == 1)
 		{
-			// A whole slot that is already split keeps its units per sub-slot.
-			inh *const h = m_update_handlers[ent];
-			if (h->flags() & handler_entry::KIND_DISPATCH)
+			// A slot already split keeps its units per sub-slot. A whole slot
+			// holding the range's first or last unit is split too, when that
+			// unit's lanes differ from the middle's: patched in place, all of
+			// its 16 KB would get the edge lanes.
+			const bool edge = key != 0 && descriptor.rkey_to_ukey(key) != descriptor.rkey_to_ukey(0);
+			if (edge || (m_update_handlers[ent]->flags() & handler_entry::KIND_DISPATCH))
 			{
-				static_cast<subdispatch *>(h)->populate_mismatched_nomirror(ent << LowBits, (ent << LowBits) | LOWMASK, range_start, range_end, descriptor, key, mappings);
+				const bus_addr_t slot_start = (start & UPMASK) | (ent << LowBits);
+				populate_mismatched_nomirror_subdispatch(ent, slot_start, slot_start | LOWMASK, range_start, range_end, descriptor, key, mappings);
 				continue;
 			}
 		}

@@ -343,4 +343,54 @@ TEST(DelegateInstall, EightBitSpaceTakesTheHandlerItself)
 	r.space->validate_reference_counts();
 }
 
+// A byte device from an odd address to an even one across a whole 16 KB
+// slot of a 32-bit bus: every one of its bytes reaches it, the bytes beside
+// it do not.
+TEST(DelegateInstall, ByteDeviceOverAWholeSlotFromAnOddToAnEvenAddress)
+{
+	space_rig<1, 1> r(32);
+	const u16 fill = u16(r.space->unmap());
+	std::vector<bus_addr_t> reads;
+	std::vector<std::pair<bus_addr_t, u8>> writes;
+	read8o_delegate rd8(r.mem.cpu);
+	rd8.set([&reads] (offs_t o) -> u8 { reads.push_back(o); return u8(0x80 | (o & 0x3f)); }, "rd");
+	write8o_delegate wr8(r.mem.cpu);
+	wr8.set([&writes] (offs_t o, u8 d) { writes.emplace_back(o, d); }, "wr");
+	r.space->install_read_handler(0x4001, 0x8000, 0, 0, 0, rd8);
+	r.space->install_write_handler(0x4001, 0x8000, 0, 0, 0, wr8);
+
+	u32 wrong = 0;
+	for (bus_addr_t a = 0x4001; a <= 0x8000; a++)
+	{
+		reads.clear();
+		const u8 value = r.space->read_byte(a);
+		writes.clear();
+		r.space->write_byte(a, u8(a));
+		const bus_addr_t offset = a - 0x4001;
+		if (reads != std::vector<bus_addr_t>{ offset } || value != u8(0x80 | (offset & 0x3f))
+				|| writes != std::vector<std::pair<bus_addr_t, u8>>{ { offset, u8(a) } })
+		{
+			if (wrong++ < 5)
+				ADD_FAILURE() << std::hex << "byte 0x" << a << ": " << reads.size() << " reads, " << writes.size() << " writes";
+		}
+	}
+	EXPECT_EQ(wrong, 0u);
+
+	// a word read of an edge unit calls the device once, for its own byte
+	reads.clear();
+	EXPECT_EQ(r.space->read_word(0x4000), u16((fill & 0xff00) | 0x80));
+	EXPECT_EQ(r.space->read_word(0x8000), u16((u16(0x80 | ((0x8000 - 0x4001) & 0x3f)) << 8) | (fill & 0x00ff)));
+	EXPECT_EQ(reads, (std::vector<bus_addr_t>{ 0, 0x8000 - 0x4001 }));
+	for (const bus_addr_t a : { 0x4000u, 0x8001u })
+	{
+		reads.clear();
+		writes.clear();
+		EXPECT_EQ(r.space->read_byte(a), u8(fill)) << std::hex << a;
+		r.space->write_byte(a, 0x11);
+		EXPECT_TRUE(reads.empty()) << std::hex << a;
+		EXPECT_TRUE(writes.empty()) << std::hex << a;
+	}
+	r.space->validate_reference_counts();
+}
+
 } // namespace

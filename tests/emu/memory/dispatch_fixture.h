@@ -181,6 +181,20 @@ private:
 
 inline u32 refcount(const handler_entry *h) { return h->get_refcount(); }
 
+// Which lanes of a 16-bit word a units handler serves: bit 0 the low lane,
+// bit 1 the high one; other for a handler that is not a units handler.
+template <typename Units = handler_entry_read_units<1, 0>>
+int units_lanes(const handler_entry *h, int other)
+{
+	if (!h->is_units())
+		return other;
+	const auto *const u = static_cast<const Units *>(h);
+	int lanes = 0;
+	for (unsigned i = 0; i != u->subunit_count(); i++)
+		lanes |= (u->subunit(i).m_dmask & 0x00ff) ? 1 : 2;
+	return lanes;
+}
+
 // A view over start to end as a map places it, whose entries were asked for
 // under the given slots in that order: entry id n has slots[n].
 inline std::unique_ptr<memory_view> make_view(device_t &device, bus_addr_t start, bus_addr_t end, std::initializer_list<int> slots = {})

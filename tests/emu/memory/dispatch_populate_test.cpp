@@ -181,16 +181,7 @@ TEST(DispatchPopulate, PiecesOfARange)
 //**************************************************************************
 
 // Which lanes a units handler serves: bit 0 the low lane, bit 1 the high.
-u8 lanes_of(const handler_entry *h)
-{
-	if (!h->is_units())
-		return 0xff;
-	const auto *const u = static_cast<const units16r *>(h);
-	u8 lanes = 0;
-	for (unsigned i = 0; i != u->subunit_count(); i++)
-		lanes |= (u->subunit(i).m_dmask & 0x00ff) ? 1 : 2;
-	return lanes;
-}
+u8 lanes_of(const handler_entry *h) { return u8(units_lanes(h, 0xff)); }
 
 // The key map a range key selects with an odd start and an even end under
 // unit mask 0xffff: (3, 1, 2, 0), so a slot's lanes give its range key.
@@ -259,9 +250,11 @@ TEST(DispatchNarrow, RangeKeysBySlotPosition)
 		std::vector<u32> split;                       // root slots holding sub-tables
 	};
 	const key_case cases[] = {
-		{ 0x4000, 0x7fff, { { 0x4000, 3 }, { 0x7ffe, 3 } }, {} },
+		// a whole slot holding an end of the range is split: only the end
+		// units lose a lane
+		{ 0x4000, 0x7fff, { { 0x4000, 1 }, { 0x4002, 0 }, { 0x7ffc, 0 }, { 0x7ffe, 2 } }, { 1 } },
 		{ 0x2000, 0x8fff, { { 0x2000, 1 }, { 0x2002, 0 }, { 0x4000, 0 }, { 0x7ffe, 0 }, { 0x8000, 0 }, { 0x8ffe, 2 } }, { 0, 2 } },
-		{ 0x4000, 0x8fff, { { 0x4000, 1 }, { 0x7ffe, 1 }, { 0x8000, 0 }, { 0x8ffe, 2 } }, { 2 } },
+		{ 0x4000, 0x8fff, { { 0x4000, 1 }, { 0x4002, 0 }, { 0x7ffe, 0 }, { 0x8000, 0 }, { 0x8ffe, 2 } }, { 1, 2 } },
 		{ 0x2000, 0x5fff, { { 0x2000, 1 }, { 0x3ffe, 0 }, { 0x4000, 0 }, { 0x5ffe, 2 } }, { 0, 1 } },
 	};
 	for (const key_case &c : cases)
@@ -379,18 +372,30 @@ TEST(DispatchNarrow, WholeSpacePatchesEverySlotWithoutCuts)
 {
 	narrow_rig rig;
 	rig.install(0, 0xffffffff);
-	u32 split = 0, wrong_range = 0;
+	// The first and last slots hold the ends and are split, keeping the
+	// range they recorded; every other slot is patched in place.
+	std::vector<u32> split;
+	u32 wrong_range = 0;
 	for (u32 s = 0; s != root32r::COUNT; s++)
 	{
-		split += rig.root->update_handlers()[s]->is_dispatch();
-		wrong_range += rig.root->update_ranges()[s].start != s << 14 || rig.root->update_ranges()[s].end != ((s << 14) | 0x3fff);
+		const handler_entry::range &r = rig.root->update_ranges()[s];
+		if (rig.root->update_handlers()[s]->is_dispatch())
+		{
+			split.push_back(s);
+			wrong_range += r.start != 0 || r.end != 0xffffffff;
+		}
+		else
+			wrong_range += r.start != s << 14 || r.end != ((s << 14) | 0x3fff);
 	}
-	EXPECT_EQ(split, 0u);
+	EXPECT_EQ(split, (std::vector<u32>{ 0, 0x3ffff }));
 	EXPECT_EQ(wrong_range, 0u);
 	EXPECT_EQ(lanes_of(rig.unit(0)), KEY_LANES[1]);
+	EXPECT_EQ(lanes_of(rig.unit(2)), KEY_LANES[0]);
 	EXPECT_EQ(lanes_of(rig.unit(0x8000)), KEY_LANES[0]);
+	EXPECT_EQ(lanes_of(rig.unit(0xfffffffc)), KEY_LANES[0]);
 	EXPECT_EQ(lanes_of(rig.unit(0xfffffffe)), KEY_LANES[2]);
-	EXPECT_EQ(refcount(rig.unit(0x8000)), 262142u);
+	EXPECT_EQ(rig.unit(2), rig.unit(0x8000));
+	EXPECT_EQ(refcount(rig.unit(0x8000)), 262142u + 2 * 8191);
 	EXPECT_EQ(refcount(rig.space.unmap_r()), 1u);
 	rig.drop_narrow();
 }

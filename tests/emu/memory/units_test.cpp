@@ -249,16 +249,7 @@ using table_r = handler_entry_read_dispatch<TableBits, 1, 0>;
 using mappings_r = std::vector<handler_entry_read<1, 0>::mapping>;
 
 // The lanes a slot's units handler serves: 1 low, 2 high, 3 both.
-int lanes_of(const handler_entry *h)
-{
-	if (!h->is_units())
-		return -1;
-	const auto *const u = static_cast<const units_r *>(h);
-	int lanes = 0;
-	for (unsigned i = 0; i != u->subunit_count(); i++)
-		lanes |= (u->subunit(i).m_dmask & 0x00ff) ? 1 : 2;
-	return lanes;
-}
+int lanes_of(const handler_entry *h) { return dispatch_test::units_lanes(h, -1); }
 
 TEST(UnitsTables, LevelZeroSlotsTakeTheirPositionKeys)
 {
@@ -343,9 +334,16 @@ TEST(UnitsTables, LevelOneSplitsPartialSlotsAndPatchesWholeOnes)
 		const descriptor16 d(0, ENDIANNESS_BIG, r.x, 0x0001, 0x7ffe, 0xffff, 0xffff, 0);
 		mappings_r mappings;
 		table->populate_mismatched_nomirror(0x0000, 0x7fff, 0x0000, 0x7fff, d, 3, mappings);
-		// whole slots: patched with range keys 1 and 2, no sub-table
-		EXPECT_EQ(lanes_of(table->update_handlers()[0]), 1);
-		EXPECT_EQ(lanes_of(table->update_handlers()[1]), 2);
+		// whole slots holding the range's ends: split, so that only the end
+		// units take the keys 1 and 2
+		ASSERT_TRUE(table->update_handlers()[0]->is_dispatch());
+		ASSERT_TRUE(table->update_handlers()[1]->is_dispatch());
+		const auto *const low = static_cast<const sub14 *>(table->update_handlers()[0]);
+		const auto *const high = static_cast<const sub14 *>(table->update_handlers()[1]);
+		EXPECT_EQ(lanes_of(low->update_handlers()[0]), 1);
+		EXPECT_EQ(lanes_of(low->update_handlers()[1]), 3);
+		EXPECT_EQ(lanes_of(high->update_handlers()[0x1fff]), 2);
+		EXPECT_EQ(lanes_of(high->update_handlers()[0x1ffe]), 3);
 		table->release_reference();
 	}
 	{
