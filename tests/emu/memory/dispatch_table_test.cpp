@@ -240,9 +240,59 @@ TEST(DispatchTable, AddressesPickTheirSlot)
 	auto *const t31 = new handler_entry_write_dispatch<31, 1, 0>(space.get(), { 0, 0x7fffffff }, nullptr);
 	EXPECT_EQ(t31->dispatch_entry(0x80000000), 0u);
 
-	t31->release_reference();
-	t25->release_reference();
-	root->release_reference();
+	// Bits above the table, in the smaller bands: they select nothing, and
+	// a leaf still sees the whole address.
+	auto *const t24 = new handler_entry_read_dispatch<24, 1, 0>(space.get(), { 0, 0xffffff }, nullptr);
+	auto *const t20 = new handler_entry_read_dispatch<20, 1, 0>(space.get(), { 0, 0xfffff }, nullptr);
+	auto *const t8w = new handler_entry_read_dispatch<8, 1, 0>(space.get(), { 0, 0xff }, nullptr);
+	space_fixture<0> space8;
+	auto *const t8 = new handler_entry_read_dispatch<8, 0, 0>(space8.get(), { 0, 0xff }, nullptr);
+	auto *const t17 = new handler_entry_read_dispatch<17, 0, 0>(space8.get(), { 0, 0x1ffff }, nullptr);
+	struct band_case { const handler_entry *table; bus_addr_t address; u32 slot; };
+	const band_case bands[] = {
+		{ t8, 0x34, 0x34 }, { t8, 0x1234, 0x34 },
+		{ t8w, 0x10, 8 }, { t8w, 0x11, 8 }, { t8w, 0x1fe, 0x7f },
+		{ t17, 0x1ffff, 7 },
+		{ t20, 0x4000, 1 }, { t20, 0x104000, 1 }, { t20, 0xfff04000, 1 },
+		{ t24, 0x104000, 65 }, { t24, 0xfff04000, 961 }, { t24, 0xffffff, 1023 },
+	};
+	for (const band_case &c : bands)
+		EXPECT_EQ(c.table->dispatch_entry(c.address), c.slot) << std::hex << c.address;
+
+	auto *const inner = new read_leaf<1>(space.get(), "inner", 0x99);
+	t20->populate_nomirror(0x4000, 0x7fff, 0x4000, 0x7fff, inner);
+	for (const bus_addr_t address : { 0x4000u, 0x104000u, 0xfff04000u })
+	{
+		EXPECT_EQ(t20->read(address, 0xffff), 0x99);
+		EXPECT_EQ(inner->last_address, address);
+		bus_addr_t start, end;
+		handler_entry_read<1, 0> *found;
+		t20->lookup(address, start, end, found);
+		EXPECT_EQ(found, inner);
+		EXPECT_EQ(start, 0x4000u) << std::hex << address;
+		EXPECT_EQ(end, 0x7fffu) << std::hex << address;
+	}
+	auto *const byte = new read_leaf<0>(space8.get(), "byte", 0x42);
+	t8->populate_nomirror(0x34, 0x34, 0x34, 0x34, byte);
+	{
+		bus_addr_t start, end;
+		handler_entry_read<0, 0> *found;
+		t8->lookup(0x1234, start, end, found);
+		EXPECT_EQ(found, byte);
+		EXPECT_EQ(start, 0x34u);
+		EXPECT_EQ(end, 0x34u);
+	}
+	{
+		bus_addr_t start, end;
+		handler_entry_read<1, 0> *found;
+		t24->lookup(0xfff04000, start, end, found);
+		EXPECT_EQ(found, space.unmap_r());
+		EXPECT_EQ(start, 0u);
+		EXPECT_EQ(end, 0xffffffu);
+	}
+
+	for (handler_entry *t : std::initializer_list<handler_entry *>{ t8, t17, t8w, t20, t24, t31, t25, root })
+		t->release_reference();
 }
 
 TEST(DispatchTable, NestedTablesPassValueAndFlagsThroughUnchanged)
