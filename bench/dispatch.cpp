@@ -1,7 +1,8 @@
 // The dispatch tables on the player's access path: a read through a 32-bit
 // root slot holding a leaf, through a 16 KB sub-table, through a units
 // handler or a tap, and through a view table's selected variant; switching a
-// view; and the cost of building a root pair and of the first install.
+// view; and the cost of building a root pair, of the first install, of a
+// narrow install over whole edge slots and of a view's first new variant.
 #include "emu/memory/memory_space_fixture.h"
 
 #include "emu/memory/hed.h"
@@ -196,6 +197,55 @@ void BM_first_install(benchmark::State &state)
 	}
 }
 BENCHMARK(BM_first_install)->Unit(benchmark::kMillisecond);
+
+// A byte device from an odd to an even address over a whole 16 KB slot of a
+// fresh root: two sub-tables for the edge slots, the cuts across the rest.
+void BM_narrow_install_edge_slots(benchmark::State &state)
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	auto space = rig.space<1>();
+	std::array<std::uint8_t, 0x4000> block{};
+	auto *const narrow = new handler_entry_read_memory<0, 0>(space.get(), 0, block.data());
+	const memory_units_descriptor<1, 0> descriptor(0, ENDIANNESS_BIG, narrow, 0x4001, 0x8000, 0xffffffff, 0xffff, 0);
+	narrow->set_address_info(descriptor.get_handler_start(), descriptor.get_handler_mask());
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto *const r = new root_r(space.get(), { 0, 0xffffffff }, nullptr);
+		state.ResumeTiming();
+		r->populate_mismatched(0x4001, 0x8000, 0, descriptor);
+		state.PauseTiming();
+		benchmark::DoNotOptimize(r->get_dispatch());
+		r->release_reference();
+		state.ResumeTiming();
+	}
+	narrow->release_reference();
+}
+BENCHMARK(BM_narrow_install_edge_slots)->Unit(benchmark::kMillisecond);
+
+// The first update selection of a variant on a 32-bit view table: one copy
+// of each of the 262,144 base slots.
+void BM_select_u_new_variant(benchmark::State &state)
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	auto space = rig.space<1>();
+	memory_view view{ rig.cpu, "view" };
+	view.m_window_start = 0;
+	view.m_window_end = 0xffffffff;
+	view.m_id_of_slot[0] = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto *const table = new root_r(space.get(), view);
+		state.ResumeTiming();
+		table->select_u(0);
+		state.PauseTiming();
+		benchmark::DoNotOptimize(table->update_handlers());
+		table->release_reference();
+		state.ResumeTiming();
+	}
+}
+BENCHMARK(BM_select_u_new_variant)->Unit(benchmark::kMillisecond);
 
 } // anonymous namespace
 
