@@ -605,6 +605,41 @@ TEST(DispatchBandsView, ThirtyTwoBitViewTableAndItsVariants)
 	EXPECT_TRUE(reference_mismatches({ v, space.unmap_r() }, { l, space.unmap_r() }).empty());
 }
 
+// A narrow install into a view's variant takes the road of a root's: the
+// whole slot holding the range's first unit is split there, the base keeps
+// what it had.
+TEST(DispatchBandsView, NarrowInstallIntoAVariantSplitsItsEdgeSlots)
+{
+	space_fixture<1> space;
+	auto view = make_view(space.device(), 0, 0xffffffff, { 0 });
+	auto *const v = new view32r(space.get(), *view);
+	view->m_handler_read = v;
+	v->select_u(0);
+	auto *const narrow = new read_leaf<0>(space.get(), "narrow", 0x5a);
+	const memory_units_descriptor<1, 0> descriptor(0, ENDIANNESS_BIG, narrow, 0x4001, 0x8000, 0xffffffff, 0xffff, 0);
+	v->populate_mismatched(0x4001, 0x8000, 0, descriptor);
+	narrow->release_reference();
+
+	EXPECT_EQ(v->variant_handlers(0)[1], space.unmap_r());
+	EXPECT_EQ(v->variant_handlers(0)[2], space.unmap_r());
+	for (u32 s : { 1u, 2u })
+		ASSERT_TRUE(v->variant_handlers(1)[s]->is_dispatch()) << s;
+	const auto *const first = static_cast<const sub16r *>(v->variant_handlers(1)[1]);
+	const auto *const last = static_cast<const sub16r *>(v->variant_handlers(1)[2]);
+	EXPECT_EQ(lanes_of(first->update_handlers()[0]), 1);
+	EXPECT_EQ(lanes_of(first->update_handlers()[1]), 3);
+	EXPECT_EQ(lanes_of(first->update_handlers()[0x1fff]), 3);
+	EXPECT_EQ(lanes_of(last->update_handlers()[0]), 2);
+	EXPECT_EQ(lanes_of(last->update_handlers()[1]), 0);
+	v->select_a(0);
+	EXPECT_EQ(v->read(0x7ffe, 0xffff), 0x5a5a);
+	EXPECT_EQ(narrow->calls, 2);
+	v->select_a(-1);
+	EXPECT_EQ(v->read(0x7ffe, 0xffff), u16(space.unmap_value()));
+	EXPECT_EQ(narrow->calls, 2);
+	EXPECT_TRUE(reference_mismatches({ v, space.unmap_r() }, { narrow, space.unmap_r() }).empty());
+}
+
 TEST(DispatchBandsView, TakingOverFromAThirtyTwoBitParent)
 {
 	using view25 = handler_entry_read_dispatch<25, 1, 0>;
