@@ -5,6 +5,7 @@
 #include "emu/machine/execute_interface.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
+#include "emu/video/tilemap.h"
 
 #include <algorithm>
 

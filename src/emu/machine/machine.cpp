@@ -23,6 +23,7 @@
 #include "emu/sound/sound.h"
 #include "emu/state/state_interface.h"
 #include "emu/uimain.h"
+#include "emu/video/tilemap.h"
 #include "emu/video/video.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
@@ -61,7 +62,8 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_memory(*this),
 	m_ioport(*this),
 	m_parameters(*this),
-	m_scheduler(*this)
+	m_scheduler(*this),
+	m_tilemap(std::make_unique<tilemap_manager>(*this))
 {
 	// every device refers to this machine from now on
 	for (device_t &device : device_enumerator(root_device()))

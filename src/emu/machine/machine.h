@@ -13,7 +13,6 @@
 #include "emu/media/image.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
-#include "emu/video/tilemap.h"
 #include "util/delegate.h"
 #include "util/text/strformat.h"
 #include "util/text/vecstream.h"
@@ -34,6 +33,7 @@ class emu_file;
 class input_manager;
 class machine_manager;
 class natural_keyboard;
+class tilemap_manager;
 class network_manager;
 class osd_interface;
 class output_manager;
@@ -146,9 +146,8 @@ public:
 	device_scheduler &scheduler() noexcept { return m_scheduler; }
 	image_manager &image() const { return *m_image; }
 	bool has_image() const noexcept { return bool(m_image); }
-	// the tilemap manager stays in place until it grows: device tests reach
-	// it without a started machine
-	tilemap_manager &tilemap() noexcept { return m_tilemap; }
+	// made with the machine, so device tests reach it without a start
+	tilemap_manager &tilemap() noexcept { return *m_tilemap; }
 
 	std::uint32_t debug_flags = 0;
 
@@ -291,7 +290,7 @@ private:
 	ioport_manager m_ioport;
 	parameters_manager m_parameters;
 	device_scheduler m_scheduler;
-	tilemap_manager m_tilemap;
+	std::unique_ptr<tilemap_manager> m_tilemap;
 
 	util::ovectorstream m_string_buffer;
 };

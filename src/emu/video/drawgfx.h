@@ -9,6 +9,7 @@
 #include "emu/video/palette_interface.h"
 #include "util/bitmap.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -105,6 +106,19 @@ public:
 	void set_source(const u8 *source);
 	void set_source_and_total(const u8 *source, u32 total);
 	void set_source_clip(u32 xoffs, u32 xsize, u32 yoffs, u32 ysize);
+
+	// an element (or all) to decode again; the tilemaps see the sequence move
+	void mark_dirty(u32 code) noexcept
+	{
+		if (code < m_dirty_flags.size())
+			m_dirty_flags[code] = 1;
+		m_dirty_sequence++;
+	}
+	void mark_all_dirty() noexcept
+	{
+		std::fill(m_dirty_flags.begin(), m_dirty_flags.end(), u8(1));
+		m_dirty_sequence++;
+	}
 
 	void decode(u32 code);
 	// the first visible pixel of an element, decoded first when dirty

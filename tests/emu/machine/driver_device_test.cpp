@@ -7,12 +7,15 @@
 #include "emu/machine/machine_config.h"
 #include "emu/main.h"
 #include "emu/media/romentry.h"
+#include "emu/video/drawgfx.h"
 #include "emu/video/screen.h"
+#include "emu/video/tilemap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern const game_driver driver____empty;
@@ -188,18 +191,32 @@ TEST(DriverDevice, CallbacksReplaceMachineAndVideoHooks)
 TEST(DriverDevice, FlipScreen)
 {
 	recording_system sys;
-	const std::vector<std::uint32_t> &calls = sys.machine.tilemap().flip_all_calls();
-	sys.root().flip_screen_set(5);
+	device_t *gfx;
+	{
+		auto tok = sys.config.begin_configuration(sys.root());
+		gfx = sys.config.device_add("gfx", GFXDECODE, 0);
+	}
+	gfx->set_machine(sys.machine);
+	int updates = 0;
+	tilemap_get_info_delegate info(sys.root());
+	info.set([&updates](tilemap_t &, tile_data &, std::uint32_t) { updates++; }, "info");
+	tilemap_t &map = sys.machine.tilemap().create(dynamic_cast<device_gfx_interface &>(*gfx), info, SCAN_ROWS, 1, 1, 2, 2);
+	const auto flip_after = [&](auto &&step) {
+		map.pixmap_update();
+		updates = 0;
+		step();
+		map.pixmap_update();
+		return std::pair<unsigned, int>(map.flip(), updates);
+	};
+	using result = std::pair<unsigned, int>;
+	EXPECT_EQ(flip_after([&] { sys.root().flip_screen_set(5); }), result(3, 4));
 	EXPECT_EQ(sys.root().flip_screen_x(), 0xffu);
 	EXPECT_EQ(sys.root().flip_screen_y(), 0xffu);
-	EXPECT_EQ(calls, (std::vector<std::uint32_t>{ 3 }));
-	sys.root().flip_screen_set(1);
-	EXPECT_EQ(calls.size(), 1u);
-	sys.root().flip_screen_x_set(0);
-	EXPECT_EQ(calls, (std::vector<std::uint32_t>{ 3, 2 }));
-	sys.root().flip_screen_y_set(0);
-	sys.root().flip_screen_x_set(1);
-	EXPECT_EQ(calls, (std::vector<std::uint32_t>{ 3, 2, 0, 1 }));
+	// no change of state: the map keeps its tiles
+	EXPECT_EQ(flip_after([&] { sys.root().flip_screen_set(1); }), result(3, 0));
+	EXPECT_EQ(flip_after([&] { sys.root().flip_screen_x_set(0); }), result(2, 4));
+	EXPECT_EQ(flip_after([&] { sys.root().flip_screen_y_set(0); }), result(0, 4));
+	EXPECT_EQ(flip_after([&] { sys.root().flip_screen_x_set(1); }), result(1, 4));
 }
 
 TEST(DriverDevice, InterruptHelpers)
