@@ -95,6 +95,9 @@ struct machine_rig
 
 	void build()
 	{
+		// the front end clears the end flag once it has seen a machine end;
+		// an earlier test's machine may have left it set
+		ENDEXEC = 0;
 		machine = std::make_unique<running_machine>(t.config, manager);
 		manager.set_machine(machine.get());
 	}
