@@ -276,15 +276,6 @@ TEST(MachineInfo, ClockDigits)
 	}
 }
 
-void screen_at(machine_config &config, const char *tag, double hz)
-{
-	screen_device &screen = *config.device_add(tag, SCREEN, SCREEN_TYPE_RASTER);
-	screen.set_screen_size(320, 240);
-	screen.set_visible_area_config(0, 319, 0, 239);
-	screen.set_refresh_hz(hz);
-	screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "test update");
-}
-
 TEST(MachineInfo, SystemInformationText)
 {
 	struct row { std::vector<double> screens; std::vector<std::string> lines; };
@@ -303,7 +294,7 @@ TEST(MachineInfo, SystemInformationText)
 			config.device_add("cpu3", FAKE_EXEC, 1000);
 			config.device_add("chip", MENU_TEST_SOUND_CHIP, 0);
 			for (std::size_t i = 0; i < rw.screens.size(); ++i)
-				screen_at(config, i ? "scr1" : "scr0", rw.screens[i]);
+				menutest::screen_at(config, i ? "scr1" : "scr0", rw.screens[i]);
 		});
 		r.start();
 		const std::string text = ui::machine_info(r.machine(), r.ui().options()).game_info_string();

@@ -17,6 +17,7 @@
 #include "emu/video/video.h"
 #include "host/services/osdcore.h"
 
+#include "emu/alloc_counter.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,15 +61,6 @@ menutest::device_setup ports(ioport_constructor constructor)
 	return [constructor] (machine_config &config) {
 		config.device_add("ports", MENU_TEST_PORTS, 0)->ports = constructor;
 	};
-}
-
-void screen_at(machine_config &config, const char *tag, double hz)
-{
-	screen_device &screen = *config.device_add(tag, SCREEN, SCREEN_TYPE_RASTER);
-	screen.set_screen_size(320, 240);
-	screen.set_visible_area_config(0, 319, 0, 239);
-	screen.set_refresh_hz(hz);
-	screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "test update");
 }
 
 std::vector<std::string> slider_titles()
@@ -249,6 +241,21 @@ TEST(Hotkeys, GeneralInputSettingDropsNegatedCodes)
 			m.input().seq_name(input_seq{ a, input_seq::or_code, c }));
 }
 
+TEST(Hotkeys, APassWithoutKeysAllocatesNothing)
+{
+	menu_rig r;
+	r.start();
+	r.frames(3);
+	alloc_counter::start();
+	for (int i = 0; i < 10; ++i)
+	{
+		r.machine().ui_input().frame_update();
+		r.ui().update_and_render(r.container());
+	}
+	EXPECT_EQ(alloc_counter::stop(), 0);
+	EXPECT_EQ(r.ui().handler_type(), ui_callback_type::GENERAL);
+}
+
 // ---- start-up ----
 
 TEST(Startup, WhenTheFileManagerIsOffered)
@@ -368,8 +375,8 @@ TEST(Sliders, OverclockAndRefreshOnlyWithCheats)
 		menu_rig r(0, [cheat] (emu_options &o) { o.set_value("cheat", cheat ? "1" : "0"); }, "cdimono1", [] (machine_config &config) {
 			config.device_add("scpu", MENU_TEST_SOUND_CPU, 1'000'000);
 			config.device_add("chip", MENU_TEST_SOUND_CHIP, 3'000'000);
-			screen_at(config, "scr0", 50.0);
-			screen_at(config, "scr1", 60.0);
+			menutest::screen_at(config, "scr0", 50.0);
+			menutest::screen_at(config, "scr1", 60.0);
 		});
 		r.start();
 		r.ui().initialize(r.machine());
@@ -428,8 +435,8 @@ TEST(Sliders, AdjusterShowsPercent)
 TEST(Sliders, RefreshRate)
 {
 	menu_rig r(0, [] (emu_options &o) { o.set_value("cheat", "1"); }, "cdimono1", [] (machine_config &config) {
-		screen_at(config, "fifty", 50.0);
-		screen_at(config, "five", 5.0);
+		menutest::screen_at(config, "fifty", 50.0);
+		menutest::screen_at(config, "five", 5.0);
 	});
 	r.start();
 	running_machine &m = r.machine();

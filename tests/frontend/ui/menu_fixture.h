@@ -13,6 +13,7 @@
 #include "emu/machine/execute_interface.h"
 #include "emu/sound/sound.h"
 #include "emu/sound/sound_interface.h"
+#include "emu/video/screen.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
@@ -310,6 +311,16 @@ struct menu_rig
 private:
 	static std::int32_t read_value(void *, void *item) { return *static_cast<std::int32_t *>(item); }
 };
+
+// a 320 x 240 screen at a refresh rate
+inline void screen_at(machine_config &config, const char *tag, double hz)
+{
+	screen_device &screen = *config.device_add(tag, SCREEN, SCREEN_TYPE_RASTER);
+	screen.set_screen_size(320, 240);
+	screen.set_visible_area_config(0, 319, 0, 239);
+	screen.set_refresh_hz(hz);
+	screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "test update");
+}
 
 // a plain list of items named "item 0" ... "item n-1"
 inline std::function<void (test_menu &)> items(int count, std::uint32_t flags = 0)
