@@ -722,27 +722,37 @@ TEST(MenuDraw, SubtextColours)
 	}
 }
 
-TEST(MenuDraw, TooWideSubtextShowsDotsAndAnEnlargedBox)
+TEST(MenuDraw, TooWideSubtextGetsAnEnlargedBoxByItsLine)
 {
-	menu_rig r;
-	r.start();
-	test_menu &m = r.push();
-	m.set_needs_back_item(false);
-	m.fill = [] (test_menu &t) {
-		t.item_append("name", "short", 0, ref(0));
-		t.item_append("a rather long name that takes room", "short", 0, ref(1));
-		t.item_append("name", std::string(300, 'x'), 0, ref(2));
-	};
-	r.frame();
-	m.set_selected_index(2);
-	r.frame();
-	// one box more than the list's own
-	const float lh = r.ui().get_line_height();
-	int boxes = 0;
-	for (const auto *q : r.quads())
-		if (q->bounds.y1 - q->bounds.y0 > 1.5f * lh)
-			++boxes;
-	EXPECT_GE(boxes, 2);
+	// a tall list: near its top the box goes below the line, near its end
+	// above it
+	for (int selected : { 1, 26 })
+	{
+		menu_rig r;
+		r.start();
+		test_menu &m = r.push();
+		m.set_needs_back_item(false);
+		m.fill = [selected] (test_menu &t) {
+			for (int i = 0; i < 28; ++i)
+				t.item_append("name", (i == selected) ? std::string(300, 'x') : std::string("short"), 0, ref(i));
+		};
+		r.frame();
+		m.set_selected_index(selected);
+		r.frame();
+		const float lh = r.ui().get_line_height();
+		const float list_top = m.box[1] + r.ui().target_font_height() * 0.25f;
+		const float line_y = list_top + float(selected - m.top_line()) * lh;
+		// the list's own box spans the whole list; the enlarged one is narrower
+		const render_container::item *enlarged = nullptr;
+		for (const auto *q : r.quads())
+			if (q->bounds.y1 - q->bounds.y0 > 1.5f * lh && q->bounds.x1 - q->bounds.x0 < m.box[2] - m.box[0] - 0.01f)
+				enlarged = q;
+		ASSERT_NE(enlarged, nullptr) << selected;
+		if (selected == 1)
+			EXPECT_NEAR(enlarged->bounds.y0, line_y + lh, 1e-5f) << "just below its line";
+		else
+			EXPECT_NEAR(enlarged->bounds.y1, line_y, 1e-5f) << "just above its line";
+	}
 }
 
 TEST(MenuDraw, CustomDrawOnlyDrawsOnlyTheCustomPart)
