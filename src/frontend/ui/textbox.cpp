@@ -74,7 +74,8 @@ void menu_textbox::draw(std::uint32_t flags)
 		populate_text(m_layout, m_desired_width, m_desired_lines);
 		m_layout_width = text_width;
 	}
-	m_window_lines = std::min(m_window_lines, m_desired_lines);
+	// a text that reported no lines shows none
+	m_window_lines = std::max(0, std::min(m_window_lines, m_desired_lines));
 	const int window_lines = m_window_lines;
 
 	const std::string &button = items().empty() ? std::string() : items()[0].text;
