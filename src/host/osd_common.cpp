@@ -168,6 +168,7 @@ void osd_common_t::update(bool)
 {
 	if (m_watchdog)
 		m_watchdog->reset();
+	update_slider_list();
 }
 
 void osd_common_t::init_debugger()

@@ -4,6 +4,7 @@
 #ifndef KIRO_HOST_OSD_COMMON_H
 #define KIRO_HOST_OSD_COMMON_H
 
+#include "frontend/ui/menuitem.h"
 #include "host/osd_options.h"
 #include "host/services/input_module.h"
 #include "host/services/modules.h"
@@ -56,6 +57,10 @@ public:
 	virtual osd_options &options() { return m_options; }
 	virtual bool input_init();
 	virtual void input_pause();
+	// the platform layer's sliders, gathered from the renderers
+	virtual void build_slider_list() {}
+	virtual void update_slider_list() {}
+	std::vector<ui::menu_item> get_slider_list() { return m_sliders; }
 
 	void output_callback(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args) override;
 
@@ -109,6 +114,7 @@ protected:
 	output_module *m_output = nullptr;
 	monitor_module *m_monitor_module = nullptr;
 	std::unique_ptr<osd_watchdog> m_watchdog;
+	std::vector<ui::menu_item> m_sliders;
 
 private:
 	static void output_notifier_callback(const char *outname, std::int32_t value, void *param);

@@ -139,10 +139,33 @@ void retro_osd_interface::init(running_machine &machine)
 
 void retro_osd_interface::update(bool skip_redraw)
 {
-	// the host's reset, the watchdog, the picture, and the end of the host frame
-	video_frame_update(m_machine, skip_redraw, watchdog());
+	// the watchdog and the sliders, then the host's reset, the picture and
+	// the end of the host frame
+	osd_common_t::update(skip_redraw);
+	video_frame_update(m_machine, skip_redraw, nullptr);
 	if (m_machine && (m_machine->debug_flags_value() & running_machine::DEBUG_FLAG_OSD_ENABLED))
 		debugger_update();
+}
+
+void retro_osd_interface::update_slider_list()
+{
+	for (const auto &window : osd_window::s_window_list)
+		if (window->renderer() && window->renderer()->sliders_dirty())
+		{
+			build_slider_list();
+			return;
+		}
+}
+
+void retro_osd_interface::build_slider_list()
+{
+	m_sliders.clear();
+	for (const auto &window : osd_window::s_window_list)
+		if (window->renderer())
+		{
+			std::vector<ui::menu_item> window_sliders = window->renderer()->get_slider_list();
+			m_sliders.insert(m_sliders.end(), window_sliders.begin(), window_sliders.end());
+		}
 }
 
 void retro_osd_interface::input_update()

@@ -23,6 +23,8 @@ public:
 	bool window_init() override;
 	void video_exit() override;
 	void window_exit() override;
+	void build_slider_list() override;
+	void update_slider_list() override;
 	osd_options &options() override { return m_options; }
 
 	// the machine's log texts, unchanged, on standard error

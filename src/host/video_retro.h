@@ -5,10 +5,12 @@
 #ifndef KIRO_HOST_VIDEO_RETRO_H
 #define KIRO_HOST_VIDEO_RETRO_H
 
+#include "frontend/ui/menuitem.h"
 #include "host/window.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class core_options;
 class osd_watchdog;
@@ -56,6 +58,7 @@ public:
 	virtual void save() {}
 	virtual void record() {}
 	virtual void toggle_fsfx() {}
+	virtual std::vector<ui::menu_item> get_slider_list() { return m_sliders; }
 	virtual bool sliders_dirty() { return m_sliders_dirty; }
 	virtual void build_slider_list() {}
 
@@ -68,6 +71,7 @@ public:
 
 protected:
 	bool m_sliders_dirty = false;
+	std::vector<ui::menu_item> m_sliders;
 
 private:
 	std::weak_ptr<osd_window> m_window;

@@ -70,9 +70,19 @@ public:
 						field.live()->lockout = !enable;
 	}
 
+	// typing: the emulated key presses come later; until then the posted
+	// characters are only kept, in order
+	bool in_use() const noexcept { return m_in_use; }
+	void set_in_use(bool usage) noexcept { m_in_use = usage; }
+	void post_char(char32_t ch, bool normalize_crlf = false) { (void)normalize_crlf; m_posted.push_back(ch); }
+	void paste() { }
+	const std::vector<char32_t> &posted() const noexcept { return m_posted; }
+
 private:
 	running_machine &m_machine;
 	std::vector<kbd_dev_info> m_keyboards;
+	bool m_in_use = false;
+	std::vector<char32_t> m_posted;
 };
 
 #endif // KIRO_EMU_INPUT_NATKEYBOARD_H

@@ -104,6 +104,7 @@ public:
 	void disable_side_effects(bool disable = true) noexcept { m_side_effects_disabled += disable ? 1 : -1; }
 	bool hard_reset_pending() const noexcept { return m_hard_reset_pending; }
 	bool ui_active() const noexcept { return m_ui_active; }
+	void set_ui_active(bool active) noexcept { m_ui_active = active; }
 	const std::string &basename() const noexcept { return m_basename; }
 	int sample_rate() const noexcept { return m_sample_rate; }
 	// the sound manager lowers it when nothing will hear the sound

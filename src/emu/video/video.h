@@ -83,6 +83,9 @@ public:
 		m_recording_format = fmt;
 	}
 	bool is_recording() const noexcept { return m_recording; }
+	// snapshots and movies from the hotkeys; the files come later
+	void save_active_screen_snapshots() { }
+	void toggle_record_movie(format fmt) { (void)fmt; }
 	// the sound of one 20 ms block for the movie being recorded
 	void add_sound_to_recording(const std::int16_t *sound, int numsamples) { (void)sound; (void)numsamples; }
 	const std::string &recording_name() const noexcept { return m_recording_name; }

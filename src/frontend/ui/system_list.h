@@ -117,6 +117,8 @@ public:
 		return (m_ready.load(std::memory_order_acquire) & bits) == bits;
 	}
 	void wait_available(available stages);
+	// a build was asked for; waiting on a list never built would not end
+	bool started() const noexcept { return m_started.load(std::memory_order_acquire); }
 
 	// readers look only at what a set stage covers
 	std::vector<ui_system_info> &records() noexcept { return m_records; }

@@ -15,6 +15,7 @@
 #include "emu/sound/sound.h"
 #include "emu/video/video.h"
 #include "frontend/cheat.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/viewgfx.h"
@@ -69,6 +70,7 @@ const mouse_arrow s_mouse_bitmap;
 
 std::string vorn_ui_manager::messagebox_text;
 std::string vorn_ui_manager::messagebox_poptext;
+std::vector<ui::menu_item> vorn_ui_manager::slider_list;
 
 void ui_colors::refresh(const ui_options &options)
 {
@@ -98,6 +100,10 @@ vorn_ui_manager::vorn_ui_manager(running_machine &machine) : ui_manager(machine)
 vorn_ui_manager::~vorn_ui_manager()
 {
 	m_session_data.clear();
+	// the menu items point at the records about to go
+	slider_list.clear();
+	m_sliders.clear();
+	m_machine_info.reset();
 	if (m_mouse_arrow_texture && machine().has_render())
 		machine().render().texture_free(m_mouse_arrow_texture);
 	m_font.reset();
@@ -155,7 +161,7 @@ bool vorn_ui_manager::is_menu_active() const
 
 void vorn_ui_manager::menu_reset()
 {
-	ui::menu::stack_reset(*this);
+	ui::menu::get_global_state(*this).stack_reset();
 }
 
 void vorn_ui_manager::set_startup_text(const char *text, bool force)
@@ -176,48 +182,9 @@ void vorn_ui_manager::popup_time_string(int seconds, std::string message)
 	m_popup_text_end = std::uint64_t(std::int64_t(osd_ticks()) + std::int64_t(seconds) * std::int64_t(osd_ticks_per_second()));
 }
 
-void vorn_ui_manager::initialize(running_machine &machine)
-{
-	// without this the video manager keeps its default and throttles even
-	// when the host paces the frames itself ("-nothrottle")
-	const bool throttle = machine.options().bool_value("throttle");
-	if (machine.has_video())
-		machine.video().set_throttled(throttle);
-	m_unthrottle_mute = m_ui_options.bool_value("unthrottle_mute");
-	if (!throttle && m_unthrottle_mute && machine.has_sound())
-		machine.sound().mute(true, sound_manager::MUTE_REASON_UI);
-}
-
-void vorn_ui_manager::display_startup_screens(bool first_time)
-{
-	// the warnings (step 1) need the machine information and the missing
-	// media (step 2) the file manager; both come with the menus
-	(void)first_time;
-	auto ingame = [this] (render_container &container) { return handler_ingame(container); };
-	set_handler(ui_callback_type::GENERAL, ingame);
-	for (int state = 0; state < 3; ++state)
-	{
-		if (machine().hard_reset_pending() || machine().exit_pending() || ui::menu::stack_has_special_main_menu(*this))
-			break;
-		if (state == 1)
-			m_has_warnings = false;
-		set_handler(ui_callback_type::GENERAL, ingame);
-		if (machine().has_video())
-			machine().video().frame_update(false);
-	}
-	if (ui::menu::stack_has_special_main_menu(*this))
-		show_menu();
-}
-
 std::uint32_t vorn_ui_manager::handler_startup(render_container &container)
 {
 	draw_text_box(container, messagebox_text, ui::text_layout::JUSTIFY_LEFT, 0.5f, 0.5f, m_ui_colors.background_color());
-	return 0;
-}
-
-std::uint32_t vorn_ui_manager::handler_ingame(render_container &container)
-{
-	(void)container;
 	return 0;
 }
 
@@ -305,6 +272,40 @@ void vorn_ui_manager::update_and_render(render_container &container)
 
 	if (m_handler_param == HANDLER_CANCEL)
 		set_handler(ui_callback_type::GENERAL, [this] (render_container &c) { return handler_ingame(c); });
+}
+
+void vorn_ui_manager::show_fps_temp(double seconds)
+{
+	if (!m_showfps)
+		m_showfps_end = std::uint64_t(double(osd_ticks()) + seconds * double(osd_ticks_per_second()));
+}
+
+void vorn_ui_manager::set_show_fps(bool show)
+{
+	m_showfps = show;
+	if (!show)
+		m_showfps_end = 0;
+}
+
+bool vorn_ui_manager::show_fps_counter()
+{
+	const bool result = m_showfps || osd_ticks() < m_showfps_end;
+	if (!result)
+		m_showfps_end = 0;
+	return result;
+}
+
+void vorn_ui_manager::draw_fps_counter(render_container &container)
+{
+	ui::text_layout layout(create_layout(container, 1.0f, ui::text_layout::JUSTIFY_RIGHT, ui::text_layout::WRAP_WORD));
+	layout.add_text(machine().video().speed_text(), ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0xff000000U), 1.0f });
+	layout.emit(container, 0.0f, 0.0f);
+}
+
+void vorn_ui_manager::toggle_cheat()
+{
+	if (vorn_machine_manager *const manager = vorn_machine_manager::instance(); manager && manager->cheat())
+		manager->cheat()->set_enable(!manager->cheat()->enabled());
 }
 
 render_font *vorn_ui_manager::get_font()

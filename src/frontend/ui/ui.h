@@ -5,7 +5,10 @@
 #ifndef KIRO_FRONTEND_UI_UI_H
 #define KIRO_FRONTEND_UI_UI_H
 
+#include "emu/input/ioport.h"
 #include "emu/uimain.h"
+#include "frontend/ui/menuitem.h"
+#include "frontend/ui/slider.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui_options.h"
 #include "util/bitmap.h"
@@ -19,8 +22,13 @@
 #include <string_view>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
+class device_t;
+class ioport_field;
 class render_container;
+class screen_device;
+namespace ui { class machine_info; }
 class render_font;
 class render_texture;
 enum class config_type : int;
@@ -76,6 +84,14 @@ public:
 	// and leaves the in-game handler in place
 	void display_startup_screens(bool first_time) override;
 
+	// what the interface knows of the running machine
+	const ui::machine_info &machine_info() const noexcept { return *m_machine_info; }
+	bool has_machine_info() const noexcept { return bool(m_machine_info); }
+	bool has_warnings() const noexcept { return m_has_warnings; }
+	// the sliders of the last start, as slider menu items
+	static std::vector<ui::menu_item> *get_slider_list() noexcept { return &slider_list; }
+	const std::vector<std::unique_ptr<slider_state>> &sliders() const noexcept { return m_sliders; }
+
 	// the handler
 	void set_handler(ui_callback_type type, handler_callback &&callback);
 	ui_callback_type handler_type() const noexcept { return m_handler_callback_type; }
@@ -92,6 +108,26 @@ public:
 	static const std::string &popup_text() noexcept { return messagebox_poptext; }
 
 	void update_and_render(render_container &container);
+
+	// the speed counter, shown for good or until a time
+	void show_fps_temp(double seconds);
+	void set_show_fps(bool show);
+	bool show_fps() const noexcept { return m_showfps || m_showfps_end != 0; }
+	bool show_fps_counter();
+	void draw_fps_counter(render_container &container);
+	// the front end's cheats on or off
+	static void toggle_cheat();
+
+	// in-game actions the hotkeys and menus share
+	void increase_frameskip();
+	void decrease_frameskip();
+	bool can_paste();
+	void start_save_state();
+	void start_load_state();
+	void request_quit();
+	std::string get_general_input_setting(ioport_type type, int player, input_seq_type seqtype);
+	void image_handler_ingame();
+	void process_natural_keyboard();
 
 	// a per-run object keyed by its owner's type, made on first use
 	template <typename Owner, typename Data, typename... Params>
@@ -162,14 +198,27 @@ protected:
 	virtual void cache_system_list_data(ui_options &options);
 	// the sound manager's current compressor scale (tests give their own)
 	virtual float compressor_scale() const;
+	// the instance names of media the system cannot start without
+	virtual std::vector<std::string> missing_mandatory_images();
 
 private:
 	std::uint32_t handler_startup(render_container &container);
+	std::vector<ui::menu_item> slider_init(running_machine &machine);
+	template <typename Title>
+	slider_state &slider_alloc(Title &&title, std::int32_t minval, std::int32_t defval, std::int32_t maxval, std::int32_t incval,
+			slider_state::update_function &&update);
+	std::int32_t slider_volume(std::string *str, std::int32_t newval);
+	std::int32_t slider_mixervol(int item, std::string *str, std::int32_t newval);
+	std::int32_t slider_adjuster(ioport_field &field, std::string *str, std::int32_t newval);
+	std::int32_t slider_overclock(device_t &device, std::string *str, std::int32_t newval);
+	std::int32_t slider_refresh(screen_device &screen, std::string *str, std::int32_t newval);
+	std::int32_t slider_picture(screen_device &screen, int which, std::string *str, std::int32_t newval);
 	void draw_outline(render_container &container, float x0, float y0, float x1, float y1, rgb_t color);
 	std::uint32_t handler_ingame(render_container &container);
 
 	static std::string messagebox_text;
 	static std::string messagebox_poptext;
+	static std::vector<ui::menu_item> slider_list;
 
 	std::unique_ptr<render_font> m_font;
 	handler_callback m_handler_callback;
@@ -194,6 +243,8 @@ private:
 	int m_last_launch_time = -1;
 	int m_last_warning_time = -1;
 	std::map<std::type_index, std::shared_ptr<void>> m_session_data;
+	std::unique_ptr<ui::machine_info> m_machine_info;
+	std::vector<std::unique_ptr<slider_state>> m_sliders;
 };
 
 #endif // KIRO_FRONTEND_UI_UI_H

@@ -50,9 +50,9 @@ inline void no_devices(machine_config &, device_t &) { }
 // the scratch folder is the working directory and the ini and font path
 struct ui_rig
 {
-	explicit ui_rig(std::uint32_t flags = 0, const std::function<void (emu_options &)> &setup = nullptr,
+	explicit ui_rig(std::uint32_t flags = 0, const std::function<void (emu_options &)> &setup = nullptr, const char *system = "cdimono1",
 			game_driver::machine_creator_wrapper devices = &no_devices) :
-		machine(devices, flags, "cdimono1", [setup] (emu_options &o) {
+		machine(devices, flags, system, [setup] (emu_options &o) {
 			o.set_value("inipath", ".");
 			o.set_value("fontpath", ".");
 			if (setup)

@@ -5,6 +5,7 @@ if(PL_TESTS)
     ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/emu/sound/sound_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/emu/alloc_counter.cpp)
   target_link_libraries(${PL_TESTS} PRIVATE frontend systems_drivers)
 endif()

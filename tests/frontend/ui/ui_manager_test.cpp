@@ -211,7 +211,7 @@ TEST(UiFrame, SpeakerReport)
 		o.set_value("speaker_report", "1");
 		// the screenless frame end would otherwise wait for the host clock
 		o.set_value("throttle", "0");
-	}, &loud_source);
+	}, "cdimono1", &loud_source);
 	r.machine.device<sndtest::source_device>("src").wave = [&level] (std::int64_t) { return level; };
 	auto &ui = r.make_init();
 	ui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return 0U; });

@@ -1,0 +1,53 @@
+// Menu costs: one frame of a 200-item menu (drawing and input), and one
+// in-game pass without keys.
+#include "frontend/ui/menu.h"
+
+#include "frontend/ui/menu_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+menutest::menu_rig &rig()
+{
+	static menutest::menu_rig r;
+	static bool once = (r.start(), true);
+	(void)once;
+	return r;
+}
+
+void menu_frame_200_items(benchmark::State &state)
+{
+	menutest::menu_rig &r = rig();
+	menutest::test_menu &m = r.push();
+	m.fill = menutest::items(200);
+	r.frame();
+	m.set_selected_index(100);
+	for (auto _ : state)
+	{
+		r.frame();
+		benchmark::DoNotOptimize(r.container().items().size());
+	}
+	r.state().stack_reset();
+	r.frame();
+}
+BENCHMARK(menu_frame_200_items)->Unit(benchmark::kMicrosecond);
+
+void ingame_pass_without_keys(benchmark::State &state)
+{
+	menutest::menu_rig &r = rig();
+	// a cancelled pass leaves the in-game handler in place
+	r.ui().set_handler(ui_callback_type::GENERAL, [] (render_container &) { return vorn_ui_manager::HANDLER_CANCEL; });
+	r.frame();
+	for (auto _ : state)
+	{
+		r.machine().ui_input().frame_update();
+		r.ui().update_and_render(r.container());
+		benchmark::DoNotOptimize(r.ui().handler_result());
+	}
+}
+BENCHMARK(ingame_pass_without_keys)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
