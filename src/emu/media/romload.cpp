@@ -339,6 +339,10 @@ void rom_load_manager::process_region_list()
 		searchpath_list searchpath;
 		for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
 		{
+			// rows the loader would take as a region's size without being one
+			if (entry_type(region) != ROMENTRYTYPE_REGION)
+				throw emu_fatalerror("Error in RomModule definition: %s is not inside a ROM region\n", region->name());
+
 			const std::string regiontag = device.subtag(region->name());
 			if (searchpath.empty())
 				searchpath.push_back(device.searchpath());
@@ -369,6 +373,9 @@ void rom_load_manager::process_region_list()
 				}
 			}
 
+			if (region->get_length() > ROM_REGION_MAX_LENGTH)
+				throw emu_fatalerror("Error in RomModule definition: region %s of %u bytes is larger than the %u bytes a region may have\n",
+						region->name(), region->get_length(), ROM_REGION_MAX_LENGTH);
 			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
 			if ((regionflags & ROMREGION_ERASE) && m_region->base())
 				std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
@@ -1022,6 +1029,13 @@ void rom_load_manager::load_software_part_region(device_t &device, software_list
 		}
 
 		// a list's size is outside data: one it cannot have is an error, not an abort
+		if (region->get_length() > ROM_REGION_MAX_LENGTH)
+		{
+			m_errorstring.append(util::string_format("%s: a region of %u bytes is larger than the %u bytes a region may have\n", regiontag, region->get_length(), ROM_REGION_MAX_LENGTH));
+			m_errors++;
+			m_region = nullptr;
+			continue;
+		}
 		try
 		{
 			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
