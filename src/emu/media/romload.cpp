@@ -508,13 +508,14 @@ std::uint32_t rom_load_manager::read_rom_data(emu_file *file, const rom_entry *p
 	const std::uint32_t valuemask = (1U << datawidth) - 1;
 	const std::uint32_t datamask = (valuemask << datashift) & 0xff;
 	const std::uint32_t numbytes = romp->get_length();
-	const std::uint32_t numgroups = (numbytes + groupsize - 1) / groupsize;
+	// in 64 bits: a length near 4 GB would wrap to no groups at all
+	const std::uint64_t numgroups = (std::uint64_t(numbytes) + groupsize - 1) / groupsize;
 
 	if (numbytes % groupsize)
 		osd_printf_warning("Warning in RomModule definition: %s length not an even multiple of group size\n", romp->name());
 
 	// in 64 bits, so that a large skip cannot wrap past the check
-	const std::int64_t extent = std::int64_t(romp->get_offset()) + std::int64_t(groupsize) * numgroups + std::int64_t(skip) * (std::int64_t(numgroups) - 1);
+	const std::int64_t extent = std::int64_t(romp->get_offset()) + std::int64_t(groupsize) * std::int64_t(numgroups) + std::int64_t(skip) * (std::int64_t(numgroups) - 1);
 	if (extent > std::int64_t(m_region->bytes()))
 		throw emu_fatalerror("Error in RomModule definition: %s out of memory region space\n", romp->name());
 	if (!numbytes)
