@@ -12,11 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
 	if (util::archive_file::open_zip(util::ram_read_copy(data, size), zip))
 		return 0;
 	std::vector<std::uint8_t> buffer;
+	// the reader bounds each member by the input; the budget keeps one input
+	// of many large members from taking seconds in this loop alone
+	std::uint64_t budget = 64u << 20;
 	for (int h = zip->first_file(); h >= 0; h = zip->next_file())
 	{
 		std::uint64_t const length = zip->current_uncompressed_length();
-		if (length > (64u << 20))
-			continue;   // the reader already bounds it by the input; keep the fuzzer lean
+		if (length > budget)
+			continue;
+		budget -= length;
 		buffer.resize(std::size_t(length));
 		(void)zip->decompress(buffer.data(), std::uint32_t(length));
 	}

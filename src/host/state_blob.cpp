@@ -50,6 +50,16 @@ bool machine_blocks::read_sound(const void *buffer, std::size_t length, bool che
 	return length <= 0xffffffffu && m_machine.sound().read_state(buffer, std::uint32_t(length), check_only);
 }
 
+bool machine_blocks::check_sound(const void *buffer, std::size_t length, const void *machine, std::size_t machine_length)
+{
+	if (!m_machine.has_sound())
+		return length == 0;
+	// a machine buffer that holds no time is refused when it is applied
+	attotime resume;
+	const bool timed = m_machine.sound().saved_last_update(machine, machine_length, resume);
+	return length <= 0xffffffffu && m_machine.sound().read_state(buffer, std::uint32_t(length), true, timed ? &resume : nullptr);
+}
+
 std::uint64_t machine_blocks::input_size()
 {
 	return m_machine.ioport().state_size();
@@ -115,7 +125,7 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 	static std::vector<std::uint8_t> kept_input;
 	if (!short_form)
 	{
-		if (!b.read_sound(sound_block, std::size_t(s), true) || !b.read_input(input_block, std::size_t(c), true))
+		if (!b.check_sound(sound_block, std::size_t(s), in, std::size_t(a)) || !b.read_input(input_block, std::size_t(c), true))
 			return false;
 		if (!disk_control::valid_state(trailer, trailer_length))
 			return false;

@@ -31,6 +31,13 @@ public:
 	virtual std::uint64_t sound_size() = 0;
 	virtual bool write_sound(void *buffer, std::size_t length) = 0;
 	virtual bool read_sound(const void *buffer, std::size_t length, bool check_only) = 0;
+	// the check of a sound block against the machine buffer it comes with
+	virtual bool check_sound(const void *buffer, std::size_t length, const void *machine, std::size_t machine_length)
+	{
+		(void)machine;
+		(void)machine_length;
+		return read_sound(buffer, length, true);
+	}
 
 	virtual std::uint64_t input_size() = 0;
 	virtual bool write_input(void *buffer, std::size_t length) = 0;
@@ -51,6 +58,8 @@ public:
 	std::uint64_t sound_size() override;
 	bool write_sound(void *buffer, std::size_t length) override;
 	bool read_sound(const void *buffer, std::size_t length, bool check_only) override;
+	// the buffers' ends against the time the machine buffer resumes from
+	bool check_sound(const void *buffer, std::size_t length, const void *machine, std::size_t machine_length) override;
 	std::uint64_t input_size() override;
 	bool write_input(void *buffer, std::size_t length) override;
 	bool read_input(const void *buffer, std::size_t length, bool check_only) override;

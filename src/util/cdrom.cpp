@@ -176,7 +176,8 @@ bool read_partial_frame(cdrom_file &file, frame_place const &place, void *buffer
 	}
 	cdrom_track_info const &track = file.toc.tracks[place.track];
 	std::uint64_t const bytes_per_frame = std::uint64_t(track.data_size) + track.subcode_size;
-	if (std::uint64_t(startoffs) + length > bytes_per_frame)
+	// no stored frame is larger than a CHD's unit, whatever a TOC claims
+	if (std::uint64_t(startoffs) + length > bytes_per_frame || bytes_per_frame > CD_FRAME_SIZE)
 		return false;
 
 	if (file.chd)
@@ -645,6 +646,13 @@ std::error_condition cdrom_parse_metadata(cdrom_metadata_finder const &find, cdr
 			v = swap32(v);
 	if (w[0] > CD_MAX_TRACKS)
 		return metadata_invalid();
+	// the numbers are used as sizes of every read: a track must fit its frame
+	for (std::uint32_t t = 0; t < w[0]; t++)
+	{
+		std::uint32_t const *r = &w[1 + t * 6];
+		if (r[0] > CD_TRACK_AUDIO || r[1] > CD_SUB_NONE || !r[2] || r[2] > CD_MAX_SECTOR_DATA || r[3] > CD_MAX_SUBCODE_DATA)
+			return metadata_invalid();
+	}
 	toc->numtrks = w[0];
 	for (std::uint32_t t = 0; t < CD_MAX_TRACKS; t++)
 	{

@@ -375,6 +375,32 @@ TEST_F(StateBlobDisc, MachineBlocksRoundTrip)
 }
 
 
+// A sound block that would put the mixer out of its range is refused by the
+// check: nothing is applied, and saving again gives the bytes of before.
+TEST_F(StateBlobDisc, ABadSoundBlockIsRefusedAndTheMachineGoesOnUnchanged)
+{
+	host_state::machine_blocks blocks(*rig->machine);
+	std::vector<std::uint8_t> blob(static_cast<std::size_t>(host_state::blob_size(blocks)));
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0));
+	const std::size_t sound = static_cast<std::size_t>(blocks.machine_size());
+	ASSERT_EQ(std::memcmp(blob.data() + sound, "AUDS", 4), 0);
+	struct { const char *what; std::size_t at; std::uint32_t value; } const cases[] = {
+		{ "compressor scale NaN", 20, 0x7fc00000U },
+		{ "compressor scale above 1", 20, 0x40000000U },
+		{ "compressor counter 11", 24, 11 },
+	};
+	for (const auto &c : cases)
+	{
+		std::vector<std::uint8_t> bad = blob;
+		for (int i = 0; i < 4; ++i)
+			bad[sound + c.at + std::size_t(i)] = std::uint8_t(c.value >> (8 * i));
+		EXPECT_FALSE(host_state::restore(blocks, bad.data(), bad.size(), nullptr)) << c.what;
+		std::vector<std::uint8_t> again(blob.size());
+		ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0));
+		EXPECT_EQ(again, blob) << c.what;
+	}
+}
+
 // A bus device whose program map is set by the test.
 std::function<void (address_map &)> g_map;
 

@@ -362,6 +362,58 @@ TEST(cdrom_chd_metadata, NumericTocOfTheOldestForm)
 	EXPECT_EQ(part(cd_frame(4, false, 11), 0, 2352), read(cd.get(), 4, CD_TRACK_AUDIO, 2352));
 }
 
+// The oldest form's numbers are the sizes of every read: a track whose frame
+// would not fit a CHD unit, or whose frames the image does not hold, is
+// refused by the reader at open; the TOC parser refuses wrong sizes and
+// types on its own, and no CD is opened over them.
+TEST(cdrom_chd_metadata, NumericTocWhoseSizesDisagreeIsRefused)
+{
+	struct bad_case
+	{
+		char const *name;
+		std::uint32_t track[6];
+		bool open_refuses;      // the reader's check of the sizes
+		bool parser_refuses;    // the track alone is wrong
+	};
+	bad_case const cases[] = {
+		{ "data size past a frame", { CD_TRACK_MODE1_RAW, CD_SUB_NONE, 2559, 0, 6, 2 }, true, true },
+		{ "subcode past a frame", { CD_TRACK_AUDIO, CD_SUB_RAW, 2352, 97, 6, 2 }, true, true },
+		{ "no data size", { CD_TRACK_AUDIO, CD_SUB_NONE, 0, 0, 6, 2 }, true, true },
+		{ "more frames than the image", { CD_TRACK_AUDIO, CD_SUB_NONE, 2352, 0, 100, 0 }, true, false },
+		{ "unknown track type", { 9, CD_SUB_NONE, 2352, 0, 6, 2 }, false, true },
+		{ "unknown subcode type", { CD_TRACK_AUDIO, 3, 2352, 0, 6, 2 }, false, true },
+	};
+	for (bad_case const &c : cases)
+	{
+		std::uint32_t words[1 + 99 * 6] = { };
+		words[0] = 1;
+		std::memcpy(&words[1], c.track, sizeof(c.track));
+		bytes const data(reinterpret_cast<std::uint8_t *>(words), reinterpret_cast<std::uint8_t *>(words) + sizeof(words));
+		chd_file chd;
+		std::error_condition const opened = open_bytes(chd, small_chd(CD_FRAME_SIZE * 2, CD_FRAME_SIZE, { meta_entry{ tag("CHCD"), 0, data } }));
+		EXPECT_EQ(c.open_refuses ? std::error_condition(err::INVALID_DATA) : std::error_condition(), opened) << c.name;
+		if (!opened)
+		{
+			testing::internal::CaptureStdout();
+			cd_ptr cd(cdrom_open(&chd));
+			testing::internal::GetCapturedStdout();
+			EXPECT_FALSE(cd) << c.name;
+		}
+
+		cdrom_toc toc;
+		testing::internal::CaptureStdout();
+		std::error_condition const parsed = cdrom_parse_metadata(
+				[&data] (std::uint32_t t, std::uint32_t index, std::vector<std::uint8_t> &out) {
+					if (t != CDROM_OLD_METADATA_TAG || index)
+						return false;
+					out = data;
+					return true;
+				}, &toc);
+		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(c.parser_refuses, bool(parsed)) << c.name;
+	}
+}
+
 TEST(cdrom_chd_metadata, WritingTheTocIsRefused)
 {
 	chd_file chd;

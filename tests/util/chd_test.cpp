@@ -590,6 +590,8 @@ INSTANTIATE_TEST_SUITE_P(Header, ChdHeaderErrors, testing::Values(
 		header_case{ "unit_bytes_zero", 60, { 0, 0, 0, 0 }, err::INVALID_DATA },
 		header_case{ "logical_zero", 32, { 0, 0, 0, 0, 0, 0, 0, 0 }, err::INVALID_DATA },
 		header_case{ "too_many_hunks", 32, { 0, 0, 0, 0x20, 0, 0, 0x10, 0 }, err::INVALID_DATA },
+		// the most hunks an image may have, for a map stream of a few bytes
+		header_case{ "more_hunks_than_the_map_holds", 32, { 0, 0, 0, 0x20, 0, 0, 0, 0 }, err::INVALID_DATA },
 		header_case{ "map_past_end", 40, { 0, 0, 0, 1, 0, 0, 0, 0 }, err::INVALID_DATA }),
 		[] (testing::TestParamInfo<header_case> const &info) { return std::string(info.param.name); });
 

@@ -93,7 +93,8 @@ image_load_result cdrom_image_device::call_load()
 			err = m_self_chd.open(std::move(proxy), false, nullptr);
 		if (err)
 		{
-			seterror(err);
+			// the reason stays with the message that names the file
+			seterror(err, err.message().c_str());
 			return image_load_result::FAILED;
 		}
 		own_chd = true;

@@ -23,9 +23,32 @@ constexpr std::int64_t recip_scale(std::int64_t scale) noexcept
 	return (std::int64_t(1) << 48) / scale;
 }
 
-constexpr std::int32_t apply_scale(std::int32_t value, std::int64_t scale) noexcept
+// Values from files and settings reach these unbounded: everything is
+// worked out in 64 bits and held to the 32-bit range before it is narrowed.
+constexpr std::int32_t saturate(std::int64_t value) noexcept
 {
-	return std::int32_t((std::int64_t(value) * scale) / (std::int64_t(1) << 24));
+	return std::int32_t(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::int64_t scaled(std::int64_t value, std::int64_t scale) noexcept
+{
+	std::int64_t product;
+	if (__builtin_mul_overflow(value, scale, &product))
+		product = ((value < 0) != (scale < 0)) ? INT64_MIN : INT64_MAX;
+	return product / (std::int64_t(1) << 24);
+}
+
+std::int32_t apply_scale(std::int32_t value, std::int64_t scale) noexcept
+{
+	return saturate(scaled(value, scale));
+}
+
+// a wrapping count goes round; a position stops at the ends
+std::int32_t accumulate(bool wraps, std::int32_t base, std::int64_t delta) noexcept
+{
+	if (wraps)
+		return std::int32_t(std::uint32_t(base) + std::uint32_t(std::uint64_t(delta)));
+	return saturate(std::int64_t(base) + delta);
 }
 
 } // anonymous namespace
@@ -151,14 +174,14 @@ std::int32_t analog_field::apply_sensitivity(std::int32_t value) const noexcept
 {
 	if (!m_sensitivity)
 		return value;
-	return std::int32_t(std::lround(double(std::int64_t(m_sensitivity) * value) / 100.0));
+	return saturate(std::llround(double(std::int64_t(m_sensitivity) * value) / 100.0));
 }
 
 std::int32_t analog_field::apply_inverse_sensitivity(std::int32_t value) const noexcept
 {
 	if (!m_sensitivity)
 		return value;
-	return std::int32_t((std::int64_t(value) * 100) / m_sensitivity);
+	return saturate((std::int64_t(value) * 100) / m_sensitivity);
 }
 
 std::int32_t analog_field::apply_settings(std::int32_t value) const noexcept
@@ -166,26 +189,29 @@ std::int32_t analog_field::apply_settings(std::int32_t value) const noexcept
 	if (!m_wraps)
 		value = apply_min_max(value);
 
-	value = apply_sensitivity(value);
+	std::int64_t wide = apply_sensitivity(value);
 
 	if (m_reverse)
-		value = m_reverse_val - value;
+		wide = std::int64_t(m_reverse_val) - wide;
 	else if (m_single_scale)
-		value += 65536;
+		wide += 65536;
 
-	value = apply_scale(value, (value < 0) ? m_scaleneg : m_scalepos);
-	value += m_adjdefvalue;
+	wide = scaled(wide, (wide < 0) ? m_scaleneg : m_scalepos);
+	wide += m_adjdefvalue;
 
 	if (m_wraps)
 	{
 		const std::int64_t range = std::int64_t(m_adjmax) - m_adjmin;
-		std::int64_t wrapped = (std::int64_t(value) - m_adjmin) % range;
+		std::int64_t wrapped = (wide - m_adjmin) % range;
 		if (wrapped < 0)
 			wrapped += range;
-		value = std::int32_t(wrapped + m_adjmin);
+		return saturate(wrapped + m_adjmin);
 	}
-	return value;
+	// a position held to the limits never shows more than the field's range
+	return saturate(std::clamp<std::int64_t>(wide, std::min(m_adjmin, m_adjmax), std::max(m_adjmin, m_adjmax)));
 }
+
+
 
 void analog_field::frame_update(running_machine &machine)
 {
@@ -203,7 +229,7 @@ void analog_field::frame_update(running_machine &machine)
 		m_was_written = false;
 	}
 
-	std::int32_t delta = 0;
+	std::int64_t delta = 0;
 	if (itemclass == ITEM_CLASS_ABSOLUTE)
 	{
 		if (m_absolute)
@@ -231,7 +257,7 @@ void analog_field::frame_update(running_machine &machine)
 		}
 		else if (rawvalue != 0)
 		{
-			m_accum = (m_field->analog_reset() ? 0 : m_accum) + rawvalue / 8;
+			m_accum = accumulate(m_wraps, m_field->analog_reset() ? 0 : m_accum, rawvalue / 8);
 			m_lastdigital = false;
 			return;
 		}
@@ -266,7 +292,7 @@ void analog_field::frame_update(running_machine &machine)
 		m_lastdigital = true;
 	}
 
-	m_accum = (m_field->analog_reset() ? 0 : m_accum) + delta;
+	m_accum = accumulate(m_wraps, m_field->analog_reset() ? 0 : m_accum, delta);
 
 	if (m_autocenter)
 	{
@@ -275,7 +301,7 @@ void analog_field::frame_update(running_machine &machine)
 		{
 			if (m_accum >= center)
 			{
-				m_accum -= apply_scale(m_centdelta, m_keyscalepos);
+				m_accum = accumulate(m_wraps, m_accum, -std::int64_t(apply_scale(m_centdelta, m_keyscalepos)));
 				if (m_accum < center)
 				{
 					m_accum = center;
@@ -284,7 +310,7 @@ void analog_field::frame_update(running_machine &machine)
 			}
 			else
 			{
-				m_accum += apply_scale(m_centdelta, m_keyscaleneg);
+				m_accum = accumulate(m_wraps, m_accum, apply_scale(m_centdelta, m_keyscaleneg));
 				if (m_accum > center)
 				{
 					m_accum = center;

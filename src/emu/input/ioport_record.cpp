@@ -14,6 +14,7 @@
 #include "util/stream_filters.h"
 #include "util/text/strformat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -122,10 +123,17 @@ std::size_t ioport_manager::transfer_state(std::uint8_t *buffer, bool load, bool
 	walker.item(self.m_last_delta_nsec);
 	if (load && buffer && !check_only)
 	{
-		// attoseconds outside one second would not be a time
-		if (attoseconds < 0 || attoseconds >= ATTOSECONDS_PER_SECOND)
-			attoseconds = 0;
-		self.m_last_frame_time = attotime(seconds, attoseconds);
+		// a frame time the machine cannot reach is taken as now, with no
+		// interpolation over it
+		if (seconds < 0 || seconds >= ATTOTIME_MAX_SECONDS || attoseconds < 0 || attoseconds >= ATTOSECONDS_PER_SECOND)
+		{
+			self.m_last_frame_time = m_machine.scheduler().time();
+			self.m_last_delta_nsec = 0;
+		}
+		else
+			self.m_last_frame_time = attotime(seconds, attoseconds);
+		if (m_last_delta_nsec < 0)
+			self.m_last_delta_nsec = 0;
 	}
 
 	for (auto &entry : m_portlist)
@@ -204,12 +212,15 @@ bool ioport_manager::read_state(const void *buffer, std::uint32_t length, bool c
 
 std::int32_t ioport_manager::frame_interpolate(std::int32_t oldval, std::int32_t newval) const
 {
-	if (m_last_delta_nsec == 0)
+	if (m_last_delta_nsec <= 0)
 		return newval;
 
+	// at most a second since the frame (as_attoseconds saturates), so the
+	// product fits 64 bits; the result is held to 32
 	const attotime curtime = m_machine.scheduler().time();
 	const std::int64_t nsec_since_last = (curtime - m_last_frame_time).as_attoseconds() / ATTOSECONDS_PER_NANOSECOND;
-	return std::int32_t(oldval + (std::int64_t(newval - oldval) * nsec_since_last) / m_last_delta_nsec);
+	const std::int64_t value = oldval + ((std::int64_t(newval) - oldval) * nsec_since_last) / m_last_delta_nsec;
+	return std::int32_t(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 

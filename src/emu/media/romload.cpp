@@ -339,6 +339,10 @@ void rom_load_manager::process_region_list()
 		searchpath_list searchpath;
 		for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
 		{
+			// rows the loader would take as a region's size without being one
+			if (entry_type(region) != ROMENTRYTYPE_REGION)
+				throw emu_fatalerror("Error in RomModule definition: %s is not inside a ROM region\n", region->name());
+
 			const std::string regiontag = device.subtag(region->name());
 			if (searchpath.empty())
 				searchpath.push_back(device.searchpath());
@@ -369,6 +373,9 @@ void rom_load_manager::process_region_list()
 				}
 			}
 
+			if (region->get_length() > ROM_REGION_MAX_LENGTH)
+				throw emu_fatalerror("Error in RomModule definition: region %s of %u bytes is larger than the %u bytes a region may have\n",
+						region->name(), region->get_length(), ROM_REGION_MAX_LENGTH);
 			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);
 			if ((regionflags & ROMREGION_ERASE) && m_region->base())
 				std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
@@ -501,13 +508,14 @@ std::uint32_t rom_load_manager::read_rom_data(emu_file *file, const rom_entry *p
 	const std::uint32_t valuemask = (1U << datawidth) - 1;
 	const std::uint32_t datamask = (valuemask << datashift) & 0xff;
 	const std::uint32_t numbytes = romp->get_length();
-	const std::uint32_t numgroups = (numbytes + groupsize - 1) / groupsize;
+	// in 64 bits: a length near 4 GB would wrap to no groups at all
+	const std::uint64_t numgroups = (std::uint64_t(numbytes) + groupsize - 1) / groupsize;
 
 	if (numbytes % groupsize)
 		osd_printf_warning("Warning in RomModule definition: %s length not an even multiple of group size\n", romp->name());
 
 	// in 64 bits, so that a large skip cannot wrap past the check
-	const std::int64_t extent = std::int64_t(romp->get_offset()) + std::int64_t(groupsize) * numgroups + std::int64_t(skip) * (std::int64_t(numgroups) - 1);
+	const std::int64_t extent = std::int64_t(romp->get_offset()) + std::int64_t(groupsize) * std::int64_t(numgroups) + std::int64_t(skip) * (std::int64_t(numgroups) - 1);
 	if (extent > std::int64_t(m_region->bytes()))
 		throw emu_fatalerror("Error in RomModule definition: %s out of memory region space\n", romp->name());
 	if (!numbytes)
@@ -1022,6 +1030,13 @@ void rom_load_manager::load_software_part_region(device_t &device, software_list
 		}
 
 		// a list's size is outside data: one it cannot have is an error, not an abort
+		if (region->get_length() > ROM_REGION_MAX_LENGTH)
+		{
+			m_errorstring.append(util::string_format("%s: a region of %u bytes is larger than the %u bytes a region may have\n", regiontag, region->get_length(), ROM_REGION_MAX_LENGTH));
+			m_errors++;
+			m_region = nullptr;
+			continue;
+		}
 		try
 		{
 			m_region = machine().memory().region_alloc(regiontag, region->get_length(), width, endianness);

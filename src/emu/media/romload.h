@@ -28,6 +28,10 @@ struct game_driver;
 enum endianness_t : std::uint8_t;
 class software_list_device;
 
+// The largest ROM region the loader allocates: a definition or software
+// list asking for more is refused with a definition error.
+constexpr std::uint32_t ROM_REGION_MAX_LENGTH = 0x4000000;
+
 // Walks over an expanded definition. A region ends at the next region,
 // parameter or end row; BIOS and parameter rows may precede the regions.
 const rom_entry *rom_first_region(const device_t &device);

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -921,21 +922,71 @@ std::uint32_t sound_manager::state_size() const
 
 bool sound_manager::write_state(void *buffer, std::uint32_t length)
 {
-	return buffer && transfer_state(static_cast<std::uint8_t *>(buffer), length, false, false);
+	return buffer && transfer_state(static_cast<std::uint8_t *>(buffer), length, false, false, m_last_update);
 }
 
-bool sound_manager::read_state(const void *buffer, std::uint32_t length, bool check_only)
+bool sound_manager::read_state(const void *buffer, std::uint32_t length, bool check_only, const attotime *resume)
 {
 	if (!buffer)
 		return false;
 	// every test runs before anything changes, so a full read never stops half-way
 	std::uint8_t *const data = const_cast<std::uint8_t *>(static_cast<const std::uint8_t *>(buffer));
-	if (!transfer_state(data, length, true, true))
+	const attotime &from = resume ? *resume : m_last_update;
+	if (!transfer_state(data, length, true, true, from))
 		return false;
-	return check_only || transfer_state(data, length, true, false);
+	return check_only || transfer_state(data, length, true, false, from);
 }
 
-bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only)
+bool sound_manager::saved_last_update(const void *machine_state, std::size_t length, attotime &result) const
+{
+	// the buffer is the save manager's header, then every item in order;
+	// only a buffer of this machine in this byte order is read
+	const save_manager &save = m_machine.save();
+	const auto *const bytes = static_cast<const std::uint8_t *>(machine_state);
+	if (!bytes || std::uint64_t(length) != save.state_size() || length < save_manager::HEADER_SIZE)
+		return false;
+	if (save_manager::validate_header(bytes, nullptr, save.signature(), nullptr, "") != STATERR_NONE)
+		return false;
+	if (bool(bytes[9] & save_manager::SS_MSB_FIRST) != (std::endian::native == std::endian::big))
+		return false;
+
+	std::int64_t attoseconds = -1;
+	std::int32_t seconds = -1;
+	std::uint64_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &entry : save.entries())
+	{
+		if (entry.address == &m_last_update.m_attoseconds && entry.state_size() == sizeof(attoseconds))
+			std::memcpy(&attoseconds, bytes + offset, sizeof(attoseconds));
+		else if (entry.address == &m_last_update.m_seconds && entry.state_size() == sizeof(seconds))
+			std::memcpy(&seconds, bytes + offset, sizeof(seconds));
+		offset += entry.state_size();
+	}
+	if (seconds < 0 || seconds >= ATTOTIME_MAX_SECONDS || attoseconds < 0 || attoseconds >= ATTOSECONDS_PER_SECOND)
+		return false;
+	result = attotime(seconds, attoseconds);
+	return true;
+}
+
+namespace {
+
+// Where the next mix starts, in samples of a buffer's rate, against the end
+// a block gives that buffer: the ring holds one second, and the next mix
+// asks for what lies behind its start (resamplers reach back further), so
+// an end far ahead of that start stops the machine at once. A save holds
+// ends at most one update ahead; half a second is kept as the limit.
+bool buffer_end_reachable(std::int32_t end_second, std::uint32_t end_sample, std::uint32_t rate, const attotime &resume)
+{
+	if (end_second < 0 || resume.seconds() < 0)
+		return false;
+	const std::int64_t period = stream_buffer::period_for(rate);
+	const std::int64_t start = std::int64_t(resume.seconds()) * rate + (resume.attoseconds() + period - 1) / period;
+	const std::int64_t end = std::int64_t(end_second) * rate + end_sample;
+	return end <= start + rate / 2;
+}
+
+} // anonymous namespace
+
+bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only, const attotime &resume)
 {
 	const std::vector<sound_stream *> streams = state_streams();
 	if (length != state_size())
@@ -956,6 +1007,10 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 	else
 	{
 		if (std::memcmp(buffer, "AUDS", 4) != 0 || get_u32le(buffer + 4) != STATE_VERSION || get_u32le(buffer + 8) != streams.size())
+			return false;
+		// the limiter only ever scales down, and holds for at most 10 updates
+		const float scale = get_float(buffer + 20);
+		if (!(scale >= 0.0F && scale <= 1.0F) || get_u32le(buffer + 24) > 10)
 			return false;
 		if (!check_only)
 		{
@@ -1026,6 +1081,8 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 				const std::uint32_t bufrate = get_u32le(record + 0);
 				const std::uint32_t endsample = get_u32le(record + 8);
 				if (bufrate != rate || endsample >= bufrate)
+					return false;
+				if (!buffer_end_reachable(std::int32_t(get_u32le(record + 4)), endsample, bufrate, resume))
 					return false;
 				if (!check_only)
 				{

@@ -403,10 +403,15 @@ public:
 	std::vector<sound_stream *> state_streams() const;
 	std::uint32_t state_size() const;
 	bool write_state(void *buffer, std::uint32_t length);
-	bool read_state(const void *buffer, std::uint32_t length, bool check_only);
+	// `resume` is the time the machine goes on from once the block is in (the
+	// last update when not given): no buffer may end where the next mix
+	// cannot reach it
+	bool read_state(const void *buffer, std::uint32_t length, bool check_only, const attotime *resume = nullptr);
+	// the last update that a save manager's buffer of this machine holds
+	bool saved_last_update(const void *machine_state, std::size_t length, attotime &result) const;
 
 private:
-	bool transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only);
+	bool transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only, const attotime &resume);
 	void recursive_remove_stream_from_orphan_list(sound_stream *stream);
 	std::uint32_t stream_speed_factor() const;
 

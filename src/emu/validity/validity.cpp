@@ -9,6 +9,7 @@
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
+#include "emu/media/romload.h"
 #include "emu/media/slot_interface.h"
 #include "emu/sound/sound_interface.h"
 #include "util/arith.h"
@@ -546,6 +547,7 @@ void validity_checker::validate_roms(device_t &root)
 		std::string last_name = "???";
 		std::uint32_t current_length = 0;
 		int items_since_region = 1;
+		bool in_region = false;
 		int last_bios = 0;
 		int max_bios = 0;
 		const char *defbios = nullptr;
@@ -568,7 +570,10 @@ void validity_checker::validate_roms(device_t &root)
 					continue;
 				}
 				validate_tag(romp->name);
+				if (!(romp->flags & ROMREGION_DATATYPEDISK) && romp->length > ROM_REGION_MAX_LENGTH)
+					osd_printf_error("ROM region '%s' of %u bytes is larger than the %u bytes a region may have\n", romp->name, romp->length, ROM_REGION_MAX_LENGTH);
 				current_length = romp->length;
+				in_region = true;
 				const std::string fulltag = device.subtag(romp->name);
 				if (!m_region_map.emplace(fulltag, romp->length).second)
 					osd_printf_error("Multiple ROM_REGIONs with the same tag '%s' defined\n", fulltag);
@@ -625,6 +630,13 @@ void validity_checker::validate_roms(device_t &root)
 				const char *const hashdata = romp->hashdata ? romp->hashdata : "";
 				if (!hashes.from_internal_string(hashdata))
 					osd_printf_error("ROM '%s' has an invalid hash string '%s'\n", filename, hashdata);
+			}
+
+			// the loader would take the first such row as a region
+			if (!in_region && kind != ROMENTRYTYPE_REGION && kind != ROMENTRYTYPE_SYSTEM_BIOS && kind != ROMENTRYTYPE_DEFAULT_BIOS && kind != ROMENTRYTYPE_PARAMETER)
+			{
+				osd_printf_error("ROM '%s' is not inside a ROM region\n", romp->name ? romp->name : "???");
+				in_region = true;
 			}
 
 			if (kind != ROMENTRYTYPE_REGION && kind != ROMENTRYTYPE_PARAMETER && current_length > 0)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <locale>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -47,6 +48,21 @@ public:
 	const game_driver &record_at(std::size_t index) const override { return driver_list::driver(index); }
 	int find(const char *name) const override { return driver_list::find(name); }
 };
+
+// Text of the names file that the wide conversion of the sort and the
+// search would refuse is not taken.
+bool valid_utf8(std::string_view text)
+{
+	try
+	{
+		(void)wstring_from_utf8(text);
+		return true;
+	}
+	catch (const std::range_error &)
+	{
+		return false;
+	}
+}
 
 // the stages in the order the builder publishes them
 constexpr system_list::available STAGE_ORDER[] = {
@@ -354,6 +370,8 @@ void system_list::load_titles(util::core_file &file)
 		const std::string_view title = strtrimspace(rest.substr(0, tab2));
 		if (title.empty())
 			osd_printf_warning("Empty translated description for system '%s'\n", key);
+		else if (!valid_utf8(title))
+			osd_printf_warning("Invalid UTF-8 in translated description for system '%s'\n", key);
 		else if (!info->title.empty())
 			osd_printf_warning("Multiple translated descriptions for system '%s' ('%s' and '%s')\n", key, info->title, std::string(title));
 		else
@@ -366,6 +384,10 @@ void system_list::load_titles(util::core_file &file)
 			if (reading.empty())
 			{
 				osd_printf_warning("Empty translated description reading for system '%s'\n", key);
+			}
+			else if (!valid_utf8(reading))
+			{
+				osd_printf_warning("Invalid UTF-8 in translated description reading for system '%s'\n", key);
 			}
 			else
 			{

@@ -58,6 +58,32 @@ inline std::uint32_t be32(std::uint8_t const *p)
 }
 inline std::uint64_t be64(std::uint8_t const *p) { return (std::uint64_t(be32(p)) << 32) | be32(p + 4); }
 
+// A "CHCD" entry: a track count and 99 records of six numbers (type,
+// subcode type, data size, subcode size, frames, extra frames) in the byte
+// order of the machine that wrote it. Each track's frame must fit a CD
+// frame and all stored frames the logical data.
+bool binary_tracks_fit(rchd_metadata_entry const &e, std::uint32_t unit_bytes, std::uint64_t logical_bytes)
+{
+	constexpr std::uint32_t MAX_TRACKS = 99;
+	if (e.length < 4 * (1 + 6 * MAX_TRACKS) || !e.data)
+		return false;
+	auto le32 = [] (std::uint8_t const *p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24); };
+	bool const big = le32(e.data) > MAX_TRACKS;
+	auto word = [&] (std::size_t i) { return big ? be32(e.data + 4 * i) : le32(e.data + 4 * i); };
+	std::uint32_t const count = word(0);
+	if (count > MAX_TRACKS)
+		return false;
+	std::uint64_t frames = 0;
+	for (std::uint32_t t = 0; t < count; ++t)
+	{
+		std::size_t const r = 1 + 6 * std::size_t(t);
+		if (!word(r + 2) || word(r + 2) > 2352 || word(r + 3) > 96)
+			return false;
+		frames += std::uint64_t(word(r + 4)) + word(r + 5);
+	}
+	return unit_bytes && frames <= logical_bytes / unit_bytes;
+}
+
 bool all_zero(std::uint8_t const *p, std::size_t n)
 {
 	return std::all_of(p, p + n, [] (std::uint8_t b) { return b == 0; });
@@ -369,6 +395,12 @@ int rchd_reader::parse_v5_map()
 	int const self_bits = v5map[13];
 	int const parent_bits = v5map[14];
 
+	// Every hunk's type comes from the stream, at best 274 hunks from three
+	// codes of one bit: a stream too short for the count is refused before
+	// the map is allocated for it.
+	if (std::uint64_t(fetch.size()) * 8 * 274 < std::uint64_t(count) * 3)
+		return RCHD_ERROR_DATA;
+
 	std::vector<std::uint8_t> types;
 	try
 	{
@@ -569,6 +601,11 @@ int rchd_reader::finish_metadata()
 				|| frames_total * info.unit_bytes > info.logical_bytes)
 			return RCHD_ERROR_DATA;
 	}
+
+	// the oldest CD form: numbers that become the sizes of every frame read
+	for (rchd_metadata_entry const &e : meta)
+		if (e.tag == rchd::make_tag('C', 'H', 'C', 'D') && !binary_tracks_fit(e, info.unit_bytes, info.logical_bytes))
+			return RCHD_ERROR_DATA;
 
 	try
 	{

@@ -530,6 +530,12 @@ TEST(RomLoadManager, DefinitionErrorsAreFatal)
 		{ { region("data", 4), number_row(":data", 0, 0, 0, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY has an invalid length\n" },
 		{ { region("data", 4), number_row(":nowhere", 0, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY from an invalid region\n" },
 		{ { region("data", 4), number_row(":data", 2, 0, 4, ROMENTRYTYPE_COPY) }, "Error in RomModule definition: COPY out of source memory region space\n" },
+		// sizes a region cannot have are refused before anything is allocated
+		{ { row("a.bin", nullptr, 0, 0xfffffffb, 0), region("data", 4) }, "Error in RomModule definition: a.bin is not inside a ROM region\n" },
+		{ { region("data", 0xfffffffb) }, "Error in RomModule definition: region data of 4294967291 bytes is larger than the 67108864 bytes a region may have\n" },
+		{ { region("data", 0x4000001) }, "Error in RomModule definition: region data of 67108865 bytes is larger than the 67108864 bytes a region may have\n" },
+		// a length near 4 GB in groups once wrapped to no groups and passed the check
+		{ { region("data", 4), row("a.bin", nullptr, 0, 0xffffffff, group(2) | skip(1)) }, "Error in RomModule definition: a.bin out of memory region space\n" },
 	};
 	for (const bad_case &c : cases)
 	{

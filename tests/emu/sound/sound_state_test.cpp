@@ -142,7 +142,9 @@ TEST(sound_state, the_compressor_state_travels_with_the_block)
 TEST(sound_state, malformed_blocks_are_refused_without_change)
 {
 	stereo_rig r;
-	r.run_updates(4);
+	// past half a second, so that an end sample just below the rate in the
+	// current second is one the next mix can reach
+	r.run_updates(30);
 	const std::vector<std::uint8_t> good = r.block();
 	const std::size_t stream0 = 32;
 	const std::size_t output0 = stream0 + 24;
@@ -186,6 +188,18 @@ TEST(sound_state, malformed_blocks_are_refused_without_change)
 		{ "end sample at the rate", [=] (auto &d) { put32(d, output0 + 8, get32(d, stream0)); }, false },
 		{ "end sample below the rate", [=] (auto &d) { put32(d, output0 + 8, get32(d, stream0) - 1); }, true },
 		{ "output reserved", [=] (auto &d) { put32(d, output0 + 12, 9); }, true },
+		// ends the next mix cannot reach would stop the machine at once
+		{ "end a second ahead", [=] (auto &d) { put32(d, output0 + 4, get32(d, output0 + 4) + 1); }, false },
+		{ "end far ahead", [=] (auto &d) { put32(d, output0 + 4, 16256); }, false },
+		{ "end second negative", [=] (auto &d) { put32(d, output0 + 4, 0x80000000U); }, false },
+		{ "end at the last mix", [=] (auto &d) { put32(d, output0 + 8, get32(d, output0 + 8) - 1); }, true },
+		// the limiter only scales down and holds for 10 updates
+		{ "compressor scale 1.5", [] (auto &d) { put32(d, 20, 0x3fc00000U); }, false },
+		{ "compressor scale NaN", [] (auto &d) { put32(d, 20, 0x7fc00000U); }, false },
+		{ "compressor scale negative", [] (auto &d) { put32(d, 20, 0xbf800000U); }, false },
+		{ "compressor scale 0.5", [] (auto &d) { put32(d, 20, 0x3f000000U); }, true },
+		{ "compressor counter 11", [] (auto &d) { put32(d, 24, 11); }, false },
+		{ "compressor counter 10", [] (auto &d) { put32(d, 24, 10); }, true },
 	};
 	for (const auto &c : cases)
 	{
@@ -203,6 +217,49 @@ TEST(sound_state, malformed_blocks_are_refused_without_change)
 		ASSERT_TRUE(r.sound().read_state(good.data(), std::uint32_t(good.size()), false));
 	}
 	EXPECT_FALSE(r.sound().read_state(nullptr, std::uint32_t(good.size()), true));
+}
+
+// A block that the check let through although a ring's end lay hours ahead
+// of the machine: the next mix stopped the machine with an out-of-bounds
+// view. Refused now, and the graph goes on mixing unchanged.
+TEST(sound_state, a_block_with_a_ring_end_out_of_reach_is_refused_and_the_graph_mixes_on)
+{
+	stereo_rig r;
+	r.run_updates(3);
+	const std::vector<std::uint8_t> good = r.block();
+	std::vector<std::uint8_t> bad = good;
+	const std::size_t output0 = 32 + 24;
+	put32(bad, output0 + 4, 16256);
+	EXPECT_FALSE(r.sound().read_state(bad.data(), std::uint32_t(bad.size()), true));
+	EXPECT_FALSE(r.sound().read_state(bad.data(), std::uint32_t(bad.size()), false));
+	EXPECT_EQ(r.block(), good);
+	EXPECT_NO_THROW(r.run_updates(2));
+}
+
+// The host checks a block against the time its machine buffer resumes from:
+// a block saved late in a run is good for that run's buffer, not for now.
+TEST(sound_state, the_check_judges_ends_against_the_time_the_machine_resumes_from)
+{
+	stereo_rig r;
+	r.run_updates(3);
+	std::vector<std::uint8_t> early_machine(std::size_t(r.machine->save().state_size()));
+	ASSERT_EQ(r.machine->save().write_buffer(early_machine.data(), early_machine.size()), STATERR_NONE);
+	const attotime early = r.sound().last_update();
+	r.run_updates(100);
+	std::vector<std::uint8_t> late_machine(std::size_t(r.machine->save().state_size()));
+	ASSERT_EQ(r.machine->save().write_buffer(late_machine.data(), late_machine.size()), STATERR_NONE);
+	const attotime late = r.sound().last_update();
+	const std::vector<std::uint8_t> late_block = r.block();
+	ASSERT_EQ(r.machine->save().read_buffer(early_machine.data(), early_machine.size()), STATERR_NONE);
+	ASSERT_EQ(r.sound().last_update(), early);
+
+	attotime saved;
+	ASSERT_TRUE(r.sound().saved_last_update(late_machine.data(), late_machine.size(), saved));
+	EXPECT_EQ(saved, late);
+	EXPECT_FALSE(r.sound().saved_last_update(late_machine.data(), late_machine.size() - 1, saved));
+
+	EXPECT_FALSE(r.sound().read_state(late_block.data(), std::uint32_t(late_block.size()), true));
+	EXPECT_TRUE(r.sound().read_state(late_block.data(), std::uint32_t(late_block.size()), true, &late));
 }
 
 // Saved items of a stream and its resampler, tagged from the manager's counter.

@@ -1,6 +1,8 @@
 // The checks of ROM definitions.
 #include "validity_fixture.h"
 
+#include "emu/media/romload.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +158,24 @@ TEST(ValidityRoms, FileRows)
 		P + "ROM 'past.bin' extends past the defined memory region\n",
 		P + "ROM 'wrap.bin' extends past the defined memory region\n",
 	}));
+}
+
+// Rows the loader would take as a region of their own size: refused here
+// with the reason, never allocated at start.
+TEST(ValidityRoms, RegionSizesTheLoaderRefuses)
+{
+	static const tiny_rom_entry stray[] = {
+		FILE_ROW("a.bin", CRC, 0, 0xfffffffb, 0), REGION("maincpu", 0x100, 0), FILE_ROW("b.bin", CRC, 0, 0x100, 0), END_ROWS
+	};
+	static const tiny_rom_entry huge[] = {
+		REGION("maincpu", 0xfffffffb, 0), FILE_ROW("b.bin", CRC, 0, 0x100, 0), END_ROWS
+	};
+	static const tiny_rom_entry largest[] = {
+		REGION("maincpu", ROM_REGION_MAX_LENGTH, 0), FILE_ROW("b.bin", CRC, 0, 0x100, 0), END_ROWS
+	};
+	EXPECT_EQ(check_rows(stray).errors, (lines{ P + "ROM 'a.bin' is not inside a ROM region\n" }));
+	EXPECT_EQ(check_rows(huge).errors, (lines{ P + "ROM region 'maincpu' of 4294967291 bytes is larger than the 67108864 bytes a region may have\n" }));
+	EXPECT_TRUE(check_rows(largest).errors.empty());
 }
 
 TEST(ValidityRoms, RegionTagsAndRootDevice)
