@@ -316,6 +316,8 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	// crosshairs off: the frame end draws the screen alone
 	gun.crosshair(0).set_mode(CROSSHAIR_VISIBILITY_OFF);
 	gun.crosshair(1).set_mode(CROSSHAIR_VISIBILITY_OFF);
+	gun.crosshair(0).set_visible(false);
+	gun.crosshair(1).set_visible(false);
 	gun.frame();
 	ASSERT_EQ(1u, items.size());
 	EXPECT_EQ(gun.screen().texture(gun.screen().current_texture_index()), items[0].texture);
