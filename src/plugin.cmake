@@ -37,9 +37,11 @@ if(NOT EXISTS ${kiro_plugin_stub})
   file(WRITE ${kiro_plugin_stub} "// The plug-in's code lives in the folder libraries.\n")
 endif()
 
+# Hosts take the core's id from the library's name, "<id>_vazaziza.so", and
+# read "<id>_vazaziza.info" from their information folder.
 add_library(kiro_cdi_plugin SHARED ${kiro_plugin_stub})
 set_target_properties(kiro_cdi_plugin PROPERTIES
-  PREFIX "" OUTPUT_NAME kiro_cdi
+  PREFIX "" OUTPUT_NAME kiro_cdi_vazaziza
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map)
 foreach(sym IN LISTS KIRO_PLUGIN_ENTRY_POINTS KIRO_PLUGIN_VFS_FALLBACK)
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:--undefined=${sym}")
@@ -52,3 +54,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:-z,defs")
 endif()
 target_link_libraries(kiro_cdi_plugin PRIVATE host)
+
+# The information file beside the library, written from the same tables the
+# plug-in answers with (extensions, BIOS files).
+add_executable(make_core_info ${CMAKE_SOURCE_DIR}/tools/core_info/main.cpp)
+target_link_libraries(make_core_info PRIVATE host)
+add_dependencies(kiro_cdi_plugin make_core_info)
+add_custom_command(TARGET kiro_cdi_plugin POST_BUILD
+  COMMAND make_core_info $<TARGET_FILE_DIR:kiro_cdi_plugin>/kiro_cdi_vazaziza.info
+  COMMENT "Writing kiro_cdi_vazaziza.info"
+  VERBATIM)

@@ -351,8 +351,7 @@ std::string retro_main_loop()
 
 	if (!pending)
 	{
-		std::printf("exit scope, restart empty driver\n");
-		std::fflush(stdout);
+		osd_printf_verbose("exit scope, restart empty driver\n");
 	}
 
 	int result = 0;
@@ -381,14 +380,12 @@ std::string retro_main_loop()
 
 void retro_finish()
 {
-	std::printf("retro_finish begin\n");
-	std::fflush(stdout);
+	osd_printf_verbose("retro_finish begin\n");
 	// a machine whose start failed has already run its exit
 	if (retro_global_machine && !g_start_failed)
 		retro_global_machine->retro_machineexit();
 	free_machineconfig();
 	g_start_failed = false;
 	free_man();
-	std::printf("retro_finish end\n");
-	std::fflush(stdout);
+	osd_printf_verbose("retro_finish end\n");
 }

@@ -1,6 +1,7 @@
 // The entry points the host calls. Each one is wrapped in a boundary guard:
 // no C++ exception may cross into the host.
 #include "host/content.h"
+#include "host/core_info.h"
 #include "host/host_globals.h"
 #include "host/host_options.h"
 #include "host/kit/vfs_init.h"
@@ -95,7 +96,7 @@ RETRO_API void RETRO_CALLCONV retro_init(void)
 RETRO_API void RETRO_CALLCONV retro_deinit(void)
 {
 	host_guard("retro_deinit", [] {
-		std::printf("RETRO DEINIT\n");
+		host_log(RETRO_LOG_INFO, "RETRO DEINIT\n");
 		std::fflush(stdout);
 		// after a failed start too: nothing may outlive the plug-in's use
 		if (vorn_machine_manager::instance() || retro_load_ok || vfirst)
@@ -120,7 +121,7 @@ RETRO_API void RETRO_CALLCONV retro_get_system_info(struct retro_system_info *in
 		*info = {};
 		info->library_name = "KIRO_CDI";
 		info->library_version = bare_build_version;
-		info->valid_extensions = "chd|iso|cue|nrg|m3u";
+		info->valid_extensions = core_valid_extensions;
 		info->need_fullpath = true;
 		info->block_extract = true;
 	});

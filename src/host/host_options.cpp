@@ -264,7 +264,7 @@ void apply_resolution(const char *value)
 	if (!set_frame_size(width, height))
 		return;
 
-	std::fprintf(stderr, "[vazaziza-test]: Got size: %u x %u.\n", unsigned(fb_width), unsigned(fb_height));
+	host_log(RETRO_LOG_INFO, "[vazaziza-test]: Got size: %u x %u.\n", unsigned(fb_width), unsigned(fb_height));
 	NEWGAME_FROM_OSD = 1;
 	video_changed = true;
 	retro_aspect = float(fb_width) / float(fb_height);

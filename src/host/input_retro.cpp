@@ -11,6 +11,7 @@
 #include "host/osd_options.h"
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -536,3 +537,19 @@ MODULE_DEFINITION(KEYBOARDINPUT_RETRO, keyboard_input_retro)
 MODULE_DEFINITION(MOUSEINPUT_RETRO, mouse_input_retro)
 MODULE_DEFINITION(JOYSTICKINPUT_RETRO, joystick_input_retro)
 MODULE_DEFINITION(LIGHTGUNINPUT_RETRO, lightgun_input_retro)
+
+int keyboard_trans_table::lookup_vorn_index(const char *name) const noexcept
+{
+	if (!name)
+		return -1;
+	for (std::uint32_t i = 0; i < m_count; ++i)
+		if (m_entries[i].vorn_key_name && !std::strcmp(m_entries[i].vorn_key_name, name))
+			return int(i);
+	return -1;
+}
+
+int keyboard_trans_table::lookup_vorn_code(const char *name) const noexcept
+{
+	const int index = lookup_vorn_index(name);
+	return index < 0 ? 0 : m_entries[index].vorn_key;
+}

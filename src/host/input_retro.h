@@ -48,6 +48,40 @@ struct kt_table
 };
 extern const kt_table ktable[];
 
+// The host layer's general key translation table; the host keyboard uses
+// ktable directly, so nothing here builds one with records.
+struct key_trans_entry
+{
+	int vorn_key;             // the framework's item id
+	std::int32_t scan_code;
+	const char *vorn_key_name;
+	std::int32_t virtual_key;
+};
+
+class keyboard_trans_table
+{
+public:
+	keyboard_trans_table() = default;
+	// takes the records' ownership
+	keyboard_trans_table(std::unique_ptr<key_trans_entry[]> entries, std::uint32_t count) :
+		m_table(std::move(entries)), m_entries(m_table.get()), m_count(m_table ? count : 0)
+	{
+	}
+
+	std::uint32_t size() const noexcept { return m_count; }
+	const key_trans_entry &operator[](std::uint32_t index) const noexcept { return m_entries[index]; }
+
+	// the first record of this name (exact case), or -1
+	int lookup_vorn_index(const char *name) const noexcept;
+	// that record's item id, or 0
+	int lookup_vorn_code(const char *name) const noexcept;
+
+private:
+	std::unique_ptr<key_trans_entry[]> m_table;
+	const key_trans_entry *m_entries = nullptr;
+	std::uint32_t m_count = 0;
+};
+
 // Where the input steps send user-interface events: the first window's
 // render target through the user interface's input queue, with the
 // window's renderer mapping frame-buffer points into it.

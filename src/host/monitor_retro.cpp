@@ -149,7 +149,7 @@ int retro_monitor_module::init_internal(osd_options const &)
 	osd_rect const &size = monitor->position_size();
 	osd_printf_verbose("Adding monitor %s (%d x %d)\n", monitor->devicename(), size.width, size.height);
 	monitor->set_aspect(float(size.width) / float(size.height));
-	std::printf("Adding monitor %s (%d x %d) a:%f\n", monitor->devicename().c_str(), size.width, size.height, double(monitor->aspect()));
+	host_log(RETRO_LOG_INFO, "Adding monitor %s (%d x %d) a:%f\n", monitor->devicename().c_str(), size.width, size.height, double(monitor->aspect()));
 	add_monitor(std::move(monitor));
 	osd_printf_verbose("Leave init_monitors\n");
 	return 0;

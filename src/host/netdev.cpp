@@ -3,6 +3,7 @@
 #include "emu/machine/dinetwork.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/schedule.h"
+#include "host/services/osdcore.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,7 @@ std::unique_ptr<osd_netdev> open_netdev(int id, device_network_interface &ifdev,
 
 void osd_list_network_adapters()
 {
-	std::printf("Network is not supported in this build\n");
+	osd_printf_info("Network is not supported in this build\n");
 }
 
 

@@ -3,9 +3,11 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/output.h"
 #include "emu/video/video.h"
+#include "host/host_globals.h"
 #include "host/monitor_retro.h"
 #include "host/netdev.h"
 #include "host/null_modules.h"
+#include "host/retro_output.h"
 #include "host/sound_retro.h"
 #include "host/input_retro.h"
 #include "util/text/strformat.h"
@@ -279,27 +281,10 @@ void osd_common_t::osd_exit()
 
 void osd_common_t::output_callback(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args)
 {
-	FILE *target = nullptr;
-	switch (channel)
-	{
-	case OSD_OUTPUT_CHANNEL_ERROR:
-	case OSD_OUTPUT_CHANNEL_WARNING:
-		target = stderr;
-		break;
-	case OSD_OUTPUT_CHANNEL_INFO:
-	case OSD_OUTPUT_CHANNEL_LOG:
-		target = stdout;
-		break;
-	case OSD_OUTPUT_CHANNEL_VERBOSE:
-		if (m_print_verbose)
-			target = stdout;
-		break;
-	default:
-		break;
-	}
-	if (!target)
+	// a plug-in's own output belongs in the host's log, never on the host's
+	// standard streams; verbose lines only when asked for
+	if (!log_cb || (channel == OSD_OUTPUT_CHANNEL_VERBOSE && !m_print_verbose) || channel == OSD_OUTPUT_CHANNEL_DEBUG)
 		return;
 	std::string const text = util::string_format(args);
-	std::fwrite(text.data(), 1, text.size(), target);
-	std::fflush(target);
+	host_log(retro_output::level_of(channel), "%s", text.c_str());
 }

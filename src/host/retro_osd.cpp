@@ -220,7 +220,7 @@ void retro_osd_interface::video_exit()
 
 bool retro_osd_interface::video_init()
 {
-	return ::video_init(machine(), options());
+	return ::video_init(machine(), options(), [this] { return window_init(); });
 }
 
 void retro_osd_interface::window_exit()
@@ -230,5 +230,5 @@ void retro_osd_interface::window_exit()
 
 void retro_osd_interface::output_oslog(const char *buffer)
 {
-	std::fputs(buffer, stderr);
+	host_log(RETRO_LOG_DEBUG, "%s", buffer ? buffer : "");
 }

@@ -62,7 +62,7 @@ void announce_geometry()
 		geometry.aspect_ratio = retro_aspect;
 		environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
 	}
-	std::printf("w:%d h:%d a:%f\n", fb_width, fb_height, double(retro_aspect));
+	host_log(RETRO_LOG_INFO, "w:%d h:%d a:%f\n", fb_width, fb_height, double(retro_aspect));
 }
 
 // the options are read again by the information call itself

@@ -184,9 +184,11 @@ bool renderer_retro::xy_to_render_target(int x, int y, int *xt, int *yt)
 }
 
 
-bool video_init(running_machine &machine, const core_options &options)
+bool video_init(running_machine &machine, const core_options &options, const std::function<bool()> &platform_window_init)
 {
 	extract_video_config(options, machine.debug_flags_value());
+	if (platform_window_init && !platform_window_init())
+		return false;
 	for (int i = 0; i < video_config.numscreens; ++i)
 	{
 		osd_window_config config;

@@ -9,6 +9,7 @@
 #include "host/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,7 +98,9 @@ private:
 extern std::shared_ptr<window_monitor> (*video_pick_monitor)(int screen);
 
 // Creates one window per screen (numscreens); false when one cannot be made.
-bool video_init(running_machine &machine, const core_options &options);
+// `platform_window_init` is the platform object's window set-up, run once
+// the configuration is read and before the windows are made.
+bool video_init(running_machine &machine, const core_options &options, const std::function<bool()> &platform_window_init = {});
 // Closes every window.
 void window_exit();
 

@@ -237,7 +237,7 @@ void retro_window_info::update()
 			const int scale = std::max(m_prescale, 1);
 			const std::int64_t mode_w = std::int64_t(w) * scale, mode_h = std::int64_t(h) * scale;
 			osd_printf_verbose("**********************%4dx%4d@%2d -> %f\n", int(mode_w), int(mode_h), 0, 0.0);
-			std::printf("resize-it %f\n", monitor() ? double(monitor()->aspect()) : 0.0);
+			osd_printf_verbose("resize-it %f\n", monitor() ? double(monitor()->aspect()) : 0.0);
 			if (!(mode_w == fb_width && mode_h == fb_height && first_time))
 			{
 				if (set_frame_size(long(std::min<std::int64_t>(mode_w, FB_MAX_WIDTH)), long(std::min<std::int64_t>(mode_h, FB_MAX_HEIGHT))))
@@ -279,7 +279,7 @@ void retro_window_info::modify_prescale(int dir)
 	}
 	else
 	{
-		std::printf("notify");
+		osd_printf_verbose("notify\n");
 		m_prescale = new_prescale;
 	}
 	const std::string text = "Prescale " + std::to_string(m_prescale);
@@ -289,4 +289,9 @@ void retro_window_info::modify_prescale(int dir)
 bool retro_window_info::xy_to_render_target(int x, int y, int *xt, int *yt)
 {
 	return renderer() && renderer()->xy_to_render_target(x, y, xt, yt);
+}
+
+void osd_set_aggressive_input_focus(bool aggressive_focus)
+{
+	(void)aggressive_focus;
 }

@@ -160,6 +160,9 @@ bool first_screen_rate(running_machine &machine, float &rate);
 // platform object installs its keyboard module's reset).
 extern void (*window_release_keys)();
 
+// The host owns the input focus: nothing to take here.
+void osd_set_aggressive_input_focus(bool aggressive_focus);
+
 // Shows a short message on the machine's user interface.
 void window_popup(running_machine *machine, int seconds, const char *text);
 

@@ -7,6 +7,8 @@
 #include "util/core_file.h"
 #include "util/text/strformat.h"
 
+#include "host/services/osdcore.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -270,13 +272,28 @@ void ecc_walk(std::uint8_t const *sector, Visit visit)
 
 cdrom_file *cdrom_open(char const *inputfile)
 {
+	std::error_condition err;
+	std::string message;
+	cdrom_file *const file = cdrom_open(inputfile, err, message);
+	if (!file && !message.empty())
+		osd_printf_error("%s\n", message);
+	return file;
+}
+
+cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message)
+{
+	err = std::error_condition();
+	message.clear();
 	if (!inputfile)
+	{
+		err = std::errc::invalid_argument;
 		return nullptr;
+	}
 	auto file = std::make_unique<cdrom_file>();
-	std::error_condition const err = chdcd_parse_toc(inputfile, file->toc, file->track_info);
+	err = chdcd_parse_toc(inputfile, file->toc, file->track_info);
 	if (err)
 	{
-		std::fputs(util::string_format("Error reading input file: %s\n", err.message()).c_str(), stderr);
+		message = util::string_format("Error reading input file %s: %s", inputfile, err.message());
 		return nullptr;
 	}
 
@@ -284,9 +301,10 @@ cdrom_file *cdrom_open(char const *inputfile)
 	for (std::uint32_t t = 0; t < file->toc.numtrks; t++)
 	{
 		std::string const &name = file->track_info.track[t].file_name;
-		if (util::core_file::open(name, OPEN_FLAG_READ, file->files[t]))
+		err = util::core_file::open(name, OPEN_FLAG_READ, file->files[t]);
+		if (err)
 		{
-			std::fputs(util::string_format("Unable to open file: %s\n", name).c_str(), stderr);
+			message = util::string_format("Unable to open file %s: %s", name, err.message());
 			return nullptr;
 		}
 	}
@@ -632,7 +650,7 @@ std::error_condition cdrom_parse_metadata(cdrom_metadata_finder const &find, cdr
 	if (toc->numtrks)
 		return std::error_condition();
 
-	std::fputs(util::string_format("toc->numtrks = %u?!\n", toc->numtrks).c_str(), stdout);
+	osd_printf_verbose("toc->numtrks = %u?!\n", toc->numtrks);
 	if (!find(CDROM_OLD_METADATA_TAG, 0, data))
 		return chd_file::error::METADATA_NOT_FOUND;   // no CD metadata at all
 	// a count and 99 records of six numbers, in the writer's byte order

@@ -87,6 +87,8 @@ struct cdrom_file;
 
 // Opens; null on failure (a description-file open says why on stderr).
 cdrom_file *cdrom_open(char const *inputfile);
+// the same, with the reason of a failure and its text (the file and the cause)
+cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message);
 cdrom_file *cdrom_open(chd_file *chd);
 void cdrom_close(cdrom_file *file);
 

@@ -8,6 +8,7 @@
 #include "util/text/strformat.h"
 
 #include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 
 #include <cctype>
 #include <cstdio>
@@ -23,7 +24,7 @@ constexpr int LINE_LIMIT = 511;
 template <typename... Params>
 void report(char const *fmt, Params const &... args)
 {
-	std::fputs(util::string_format(fmt, args...).c_str(), stdout);
+	osd_printf_error("%s", util::string_format(fmt, args...));
 }
 
 // The description file being parsed, named in the problems found in it.
@@ -32,7 +33,7 @@ std::string s_description;
 template <typename... Params>
 void report_problem(char const *fmt, Params const &... args)
 {
-	std::fputs((util::string_format(fmt, args...) + " in [" + s_description + "]\n").c_str(), stdout);
+	osd_printf_error("%s in [%s]\n", util::string_format(fmt, args...), s_description);
 }
 
 std::uint64_t get_file_size(std::string const &filename)
@@ -423,6 +424,10 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 			std::uint64_t const frames = (size - start) / bpf;
 			if (frames > std::numeric_limits<std::int32_t>::max())
 				return offset_too_large(int(t + 1));
+			// a file cut inside a sector: the whole sectors still play
+			if (std::uint64_t const spare = (size - start) % bpf)
+				osd_printf_warning("WARNING: track %d of [%s] ends inside a sector: %u bytes hold %u whole sectors of %u bytes and %u bytes more, which are left out\n",
+						int(t + 1), input.file_name, unsigned(size - start), unsigned(frames), bpf, unsigned(spare));
 			track.frames = std::uint32_t(frames);
 			input.file_offset = *offset;
 		}
@@ -1017,7 +1022,7 @@ std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, c
 	{
 		if (be32(buffer + 4) != 0)
 		{
-			report("ERROR: File size is > 4GB, this version of QUARVIN cannot handle it.");
+			report("ERROR: File size is > 4GB, this version of QUARVIN cannot handle it.\n");
 			return chdcd_unsupported_format();
 		}
 		chain = be32(buffer + 8);

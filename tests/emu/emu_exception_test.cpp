@@ -1,6 +1,8 @@
 // Fatal errors and the checked-cast reports.
 #include "emu/emu_exception.h"
 
+#include "util/archive_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +20,9 @@ int count_of(const std::string &text, const std::string &needle)
 
 TEST(EmuFatalerror, WithoutExitCodeCallsBreakHookOnce)
 {
-	testing::internal::CaptureStdout();
+	test::log_recorder log;
 	const emu_fatalerror err("Missing some required objects, unable to proceed");
-	const std::string out = testing::internal::GetCapturedStdout();
+	const std::string out = log.all();
 	EXPECT_STREQ(err.what(), "Missing some required objects, unable to proceed");
 	EXPECT_EQ(err.exitcode(), 0);
 	EXPECT_EQ(count_of(out, "Missing some required objects, unable to proceed"), 1);

@@ -90,7 +90,8 @@ TEST_F(HostOptions, ResolutionNeedsTheRendererFromAnEarlierPass)
 	EXPECT_EQ(retro_aspect, 1280.0f / 720.0f);
 	EXPECT_EQ(NEWGAME_FROM_OSD, 1);
 	EXPECT_TRUE(video_changed);
-	EXPECT_NE(err.find("[vazaziza-test]: Got size: 1280 x 720.\n"), std::string::npos) << err;
+	EXPECT_EQ(err.find("Got size"), std::string::npos) << err;
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "[vazaziza-test]: Got size: 1280 x 720.\n"));
 
 	// A value without "x" changes the width only.
 	set("altres", "800");

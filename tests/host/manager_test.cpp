@@ -58,9 +58,9 @@ protected:
 	// one frame step, with what it printed
 	std::string step()
 	{
-		::testing::internal::CaptureStdout();
+		trace_recorder trace;
 		retro_frame_step();
-		return ::testing::internal::GetCapturedStdout();
+		return trace.text;
 	}
 
 	std::vector<std::string> calls;
@@ -164,9 +164,9 @@ TEST_F(manager_test, FailedRestartStopsTheFramesWithAMessage)
 	unsigned const polls = host.polls;
 	step();
 	EXPECT_EQ(host.polls, polls);
-	::testing::internal::CaptureStdout();
+	trace_recorder trace;
 	retro_finish();
-	std::string const out = ::testing::internal::GetCapturedStdout();
+	std::string const out = trace.text;
 	EXPECT_EQ(out, "retro_finish begin\nretro_finish end\n");
 	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 }
@@ -184,9 +184,9 @@ TEST_F(manager_test, ReadconfigRevertsIniValuesBeforeEachStart)
 TEST_F(manager_test, TeardownEndsMachineAndManager)
 {
 	ASSERT_EQ(start({ "-nothrottle" }), 0);
-	::testing::internal::CaptureStdout();
+	trace_recorder trace;
 	retro_finish();
-	std::string const out = ::testing::internal::GetCapturedStdout();
+	std::string const out = trace.text;
 	EXPECT_EQ(out, "retro_finish begin\nretro exit machine\nretro_finish end\n");
 	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 	EXPECT_EQ(retro_manager, nullptr);
@@ -276,9 +276,9 @@ TEST_F(manager_test, FailedVideoStartEndsTheStartAndTheProcessLives)
 	EXPECT_TRUE(retro_start_failed());
 	// the failed machine never runs a frame, and the teardown skips its exit
 	retro_frame_step();
-	::testing::internal::CaptureStdout();
+	trace_recorder trace;
 	retro_finish();
-	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "retro_finish begin\nretro_finish end\n");
+	EXPECT_EQ(trace.text, "retro_finish begin\nretro_finish end\n");
 }
 
 TEST_F(manager_test, OverclockScalesTheFirstProcessor)

@@ -2,6 +2,7 @@
 // aspect the host's unless the alternate renderer keeps its own, and the
 // per-screen options pick it and set its aspect.
 #include "host/host_globals.h"
+#include "host_fake_env.h"
 #include "host/host_options.h"
 #include "host/monitor_retro.h"
 #include "host/osd_options.h"
@@ -43,9 +44,15 @@ TEST_F(monitor_test, OneMonitorOfTheFrameBufferSize)
 	osd_rect const rect;
 	EXPECT_EQ(module.monitor_from_rect(rect), nullptr);
 	EXPECT_EQ(module.monitor_from_handle(0), nullptr);
+	fake_host host;
+	host.give_log();
+	host.attach();
+	retro_init();
 	::testing::internal::CaptureStdout();
 	ASSERT_EQ(module.init(options), 0);
-	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Adding monitor screen0 (800 x 600) a:1.333333\n");
+	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Adding monitor screen0 (800 x 600) a:1.333333\n"));
+	log_cb = nullptr;
 	// a second init changes nothing
 	ASSERT_EQ(module.init(options), 0);
 	ASSERT_EQ(module.list().size(), 1u);

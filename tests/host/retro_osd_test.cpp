@@ -87,7 +87,10 @@ std::string capture_fd(int fd, const std::function<void ()> &body)
 	return text;
 }
 
-TEST_F(retro_osd_test, MessagesAfterStartUpGoToTheStandardStreams)
+// after start-up the platform object's handler hands every message to the
+// host's log, verbose ones only when asked for; nothing reaches the host
+// process's standard streams
+TEST_F(retro_osd_test, MessagesAfterStartUpGoToTheHostLog)
 {
 	retro_osd_interface osd(retro_global_options());
 	auto const all = [] {
@@ -97,15 +100,23 @@ TEST_F(retro_osd_test, MessagesAfterStartUpGoToTheStandardStreams)
 		osd_printf_verbose("v\n");
 		osd_vprintf_debug(util::detail::make_format_argument_pack<std::ostream>("d\n"));
 	};
+	using logs = std::vector<std::pair<int, std::string>>;
 	std::string out, err;
 	err = capture_fd(2, [&] { out = capture_fd(1, all); });
-	EXPECT_EQ(err, "e\nw\n");
-	EXPECT_EQ(out, "i\n");
+	EXPECT_EQ(err, "");
+	EXPECT_EQ(out, "");
+	EXPECT_EQ(host.logs, (logs{ { RETRO_LOG_ERROR, "e\n" }, { RETRO_LOG_WARN, "w\n" }, { RETRO_LOG_INFO, "i\n" } }));
+	EXPECT_TRUE(host.messages.empty());
+	host.logs.clear();
 	osd.set_verbose(true);
 	err = capture_fd(2, [&] { out = capture_fd(1, all); });
-	EXPECT_EQ(err, "e\nw\n");
-	EXPECT_EQ(out, "i\nv\n");
-	// nothing reached the host
+	EXPECT_EQ(err + out, "");
+	EXPECT_EQ(host.logs, (logs{ { RETRO_LOG_ERROR, "e\n" }, { RETRO_LOG_WARN, "w\n" }, { RETRO_LOG_INFO, "i\n" }, { RETRO_LOG_DEBUG, "v\n" } }));
+	// a host without a log interface hears nothing, and nothing is printed
+	host.logs.clear();
+	log_cb = nullptr;
+	err = capture_fd(2, [&] { out = capture_fd(1, all); });
+	EXPECT_EQ(err + out, "");
 	EXPECT_TRUE(host.logs.empty());
 }
 
@@ -115,7 +126,8 @@ TEST_F(retro_osd_test, OwnVerbs)
 	osd.register_options();
 	::testing::internal::CaptureStdout();
 	EXPECT_TRUE(osd.execute_command("listnetwork"));
-	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Network is not supported in this build\n");
+	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+	EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "Network is not supported in this build\n")) << log_text();
 	EXPECT_TRUE(osd.execute_command("listmidi"));
 	for (const char *other : { "listxml", "", "listnetworks" })
 		EXPECT_FALSE(osd.execute_command(other)) << other;

@@ -152,7 +152,8 @@ TEST_F(RunCall, PendingGeometryIsSentAlone)
 	host.answers[RETRO_ENVIRONMENT_SET_GEOMETRY] = [&] (void *data) { sent = *static_cast<retro_game_geometry *>(data); return true; };
 	testing::internal::CaptureStdout();
 	retro_run();
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "w:384 h:280 a:1.333333\n");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "w:384 h:280 a:1.333333\n"));
 	EXPECT_EQ(sent.base_width, 384u);
 	EXPECT_EQ(sent.base_height, 280u);
 	EXPECT_EQ(host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), 0u);

@@ -72,18 +72,26 @@ TEST_F(start_content_test, LoadStartsRunsFramesAndLoadsAgain)
 
 	retro_unload_game();
 	EXPECT_EQ(disk_control::get_num_images(), 0u);
-	::testing::internal::CaptureStdout();
-	ASSERT_TRUE(load(content)) << log_text();
-	std::string const out = ::testing::internal::GetCapturedStdout();
+	std::string out;
+	{
+		trace_recorder trace;
+		ASSERT_TRUE(load(content)) << log_text();
+		out = trace.text;
+	}
 	EXPECT_NE(out.find("retro_finish begin\nretro exit machine\nretro_finish end\n"), std::string::npos) << out;
 	EXPECT_EQ(count_logged(RETRO_LOG_INFO, "RES:0\n"), 2);
 	ASSERT_NE(vorn_machine_manager::instance(), nullptr);
 	retro_run();
 
-	::testing::internal::CaptureStdout();
-	retro_deinit();
-	std::string const end = ::testing::internal::GetCapturedStdout();
-	EXPECT_EQ(end.find("RETRO DEINIT\n"), 0u) << end;
+	host.logs.clear();
+	std::string end;
+	{
+		trace_recorder trace;
+		retro_deinit();
+		end = trace.text;
+	}
+	ASSERT_FALSE(host.logs.empty());
+	EXPECT_EQ(host.logs.front(), (std::pair<int, std::string>(RETRO_LOG_INFO, "RETRO DEINIT\n")));
 	EXPECT_NE(end.find("retro_finish begin\nretro exit machine\nretro_finish end\n"), std::string::npos) << end;
 	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 	EXPECT_EQ(retro_global_osd, nullptr);

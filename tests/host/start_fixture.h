@@ -6,7 +6,9 @@
 
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"
+#include "host/services/osdcore.h"
 #include "host/vmain.h"
+#include "util/text/strformat.h"
 
 #include "host_fake_env.h"
 
@@ -18,6 +20,31 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The machine manager's life-cycle trace lines (verbose channel) printed
+// while it is the newest message handler; everything else goes on to the
+// handler below.
+class trace_recorder : public osd_output
+{
+public:
+	trace_recorder() { osd_output::push(this); }
+	~trace_recorder() override { osd_output::pop(this); }
+	trace_recorder(const trace_recorder &) = delete;
+	trace_recorder &operator=(const trace_recorder &) = delete;
+
+	void output_callback(osd_output_channel channel, pack const &args) override
+	{
+		std::string const line = util::string_format(args);
+		bool const trace = channel == OSD_OUTPUT_CHANNEL_VERBOSE && (line == "retro_finish begin\n" || line == "retro_finish end\n"
+				|| line == "retro exit machine\n" || line == "exit scope, restart empty driver\n");
+		if (trace)
+			text += line;
+		else
+			chain_output(channel, args);
+	}
+
+	std::string text;
+};
 
 class start_test : public ::testing::Test
 {

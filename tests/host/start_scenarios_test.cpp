@@ -97,11 +97,10 @@ TEST_F(start_scenarios, DiscLoadsRunsAndTearsDown)
 	EXPECT_TRUE(r.contains("BAD_DUMP"));
 	EXPECT_FALSE(r.contains("\nmessage ")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc1"));
-	std::size_t const deinit = r.position("RETRO DEINIT\n");
+	// the plug-in's own lines reach the host's log, never its output
+	std::size_t const deinit = r.position("log 1 RETRO DEINIT\n");
 	ASSERT_NE(deinit, std::string::npos);
-	std::size_t const begin = r.position("retro_finish begin\n", deinit);
-	ASSERT_NE(begin, std::string::npos);
-	EXPECT_NE(r.position("retro_finish end\n", begin), std::string::npos);
+	EXPECT_LT(r.position("log 1 RES:0"), deinit);
 	fs::path const nvram = root / "V/kiro_cdi/nvram/disc1/cdimono1/mk48t08";
 	ASSERT_TRUE(fs::exists(nvram));
 	EXPECT_EQ(fs::file_size(nvram), 8192u);
@@ -181,12 +180,13 @@ TEST_F(start_scenarios, UnloadAndLoadAgain)
 		"disk@4 unload\ndisk@4 load " + C("bad.chd") + "\ndisk@5 load " + C("disc1.iso") + "\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_EQ(r.count("log 1 RES:0"), 3) << r.text;
-	// the plug-in's own lines come before the report; the teardown of the
-	// first start stands between its "RES:0" and the next one's
+	// the teardown of the first start stands between its "RES:0" and the
+	// next one's
 	std::size_t const first_res = r.position("log 1 RES:0");
-	std::size_t const finish = r.position("retro_finish begin\nretro exit machine\nretro_finish end\n");
+	std::size_t const finish = r.position("\nunload\n");
 	ASSERT_NE(finish, std::string::npos) << r.text;
-	EXPECT_LT(finish, first_res);
+	EXPECT_LT(first_res, finish);
+	EXPECT_LT(finish, r.position("log 1 RES:0", first_res + 1));
 	// frames after a new load run the machine again, and each one is drawn
 	EXPECT_TRUE(r.has("run 3 polls 1 video 768x280 pitch 3072 audio 960")) << r.text;
 	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;

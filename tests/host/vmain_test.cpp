@@ -98,12 +98,15 @@ TEST_F(vmain_test, HostVerbRunsWithoutAMachine)
 	int const code = start({ "-listnetwork" });
 	std::string const out = ::testing::internal::GetCapturedStdout();
 	EXPECT_EQ(code, 0);
-	EXPECT_NE(out.find("Network is not supported in this build\n"), std::string::npos) << out;
+	EXPECT_EQ(out, "");
+	EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "Network is not supported in this build\n")) << log_text();
 	EXPECT_EQ(retro_global_machine, nullptr);
 	// the verb's start never recorded the manager; the teardown frees it anyway
+	trace_recorder trace;
 	::testing::internal::CaptureStdout();
 	retro_finish();
-	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "retro_finish begin\nretro_finish end\n");
+	EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+	EXPECT_EQ(trace.text, "retro_finish begin\nretro_finish end\n");
 	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 }
 
@@ -139,11 +142,16 @@ TEST_F(vmain_test, StartMessagesReachTheHostOnlyDuringTheStart)
 {
 	ASSERT_EQ(start({ "-nothrottle" }), 0);
 	host.logs.clear();
+	host.messages.clear();
 	::testing::internal::CaptureStdout();
 	osd_printf_info("after the start\n");
+	osd_printf_error("an error after the start\n");
 	std::string const out = ::testing::internal::GetCapturedStdout();
-	EXPECT_TRUE(host.logs.empty());
-	EXPECT_EQ(out, "after the start\n");
+	// the platform object's handler logs it, and shows nothing on screen
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "after the start\n"));
+	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "an error after the start\n"));
+	EXPECT_TRUE(host.messages.empty());
+	EXPECT_EQ(out, "");
 }
 
 } // anonymous namespace

@@ -276,7 +276,7 @@ TEST_F(HostWindow, PrescaleStaysBetweenOneAndThree)
 	EXPECT_EQ(window->prescale(), 1);
 	video_window_keys(false, true, false);
 	EXPECT_EQ(window->prescale(), 2);
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "notifynotifynotifynotifynotify");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(HostWindow, DestroyReleasesKeysAndLeavesTheList)

@@ -17,6 +17,7 @@ struct testhost_result
 	int exit_code = -1;
 	std::string report;
 	std::string errors;   // the processes' standard error
+	std::string output;   // their standard output: the plug-in's own prints
 	std::vector<std::string> lines;
 
 	bool has(const std::string &line) const
@@ -80,17 +81,19 @@ inline testhost_result run_testhost(const std::string &testhost, const std::stri
 	auto script_path = dir / (stem + ".script");
 	auto report_path = dir / (stem + ".report");
 	auto errors_path = dir / (stem + ".err");
+	auto output_path = dir / (stem + ".out");
 	{
 		std::ofstream out(script_path);
 		out << script;
 	}
 	std::string cmd = "'" + testhost + "' --report '" + report_path.string() + "' " + extra_args + " '" + plugin + "' '" +
-		script_path.string() + "' >/dev/null 2>'" + errors_path.string() + "'";
+		script_path.string() + "' >'" + output_path.string() + "' 2>'" + errors_path.string() + "'";
 	int status = std::system(cmd.c_str());
 	testhost_result r;
 	r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 	r.report = read_text_file(report_path);
 	r.errors = read_text_file(errors_path);
+	r.output = read_text_file(output_path);
 	std::istringstream lines(r.report);
 	for (std::string l; std::getline(lines, l);)
 		r.lines.push_back(l);

@@ -5,6 +5,7 @@
 #include "util/cdrom.h"
 
 #include "util/chd.h"
+#include "util/archive_test_support.h"
 #include "util/chd_test_support.h"
 #include "util/core_file.h"
 
@@ -253,10 +254,10 @@ TEST(cdrom_chd_refusals, MissingOrMalformedMetadata)
 	chd_file bare;
 	ASSERT_FALSE(open_bytes(bare, small_chd(CD_FRAME_SIZE * 2, CD_FRAME_SIZE, { text_meta(tag("GDDD"), "CYLS:1,HEADS:1,SECS:1,BPS:512") })));
 	cdrom_toc toc;
-	testing::internal::CaptureStdout();
+	test::log_recorder log;
 	std::error_condition const missing = cdrom_parse_metadata(&bare, &toc);
 	EXPECT_EQ(nullptr, cdrom_open(&bare));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("toc->numtrks = 0?!"));
+	EXPECT_TRUE(log.has("toc->numtrks = 0?!", OSD_OUTPUT_CHANNEL_VERBOSE)) << log.all();
 	EXPECT_EQ(std::error_condition(err::METADATA_NOT_FOUND), missing);
 	EXPECT_EQ("Can't find metadata", missing.message());
 

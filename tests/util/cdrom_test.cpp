@@ -5,6 +5,7 @@
 #include "util/chdcd.h"
 
 #include "util/chdcd_test_images.h"
+#include "util/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -296,19 +297,32 @@ TEST_F(cdrom, OtherDescriptionFormatsRead)
 	EXPECT_EQ(CD_FLAG_GDROM, cdrom_get_toc(cd.get())->flags);
 }
 
+// the causes go to the message channels, naming the file and the reason
 TEST_F(cdrom, OpenFailuresSayWhy)
 {
+	test::log_recorder log;
+	testing::internal::CaptureStdout();
 	testing::internal::CaptureStderr();
-	EXPECT_FALSE(open(write("bad.cue", "TRACK 01 NONSENSE\n")));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Error reading input file: "));
+	const std::string bad = write("bad.cue", "TRACK 01 NONSENSE\n");
+	EXPECT_FALSE(open(bad));
+	EXPECT_TRUE(log.has("Error reading input file " + bad + ": ", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
 
-	testing::internal::CaptureStderr();
 	EXPECT_FALSE(open(write("gone.toc", "TRACK MODE1\nDATAFILE gone.bin 00:00:00 00:00:05\n")));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Unable to open file: " + path("gone.bin")));
+	EXPECT_TRUE(log.has("Unable to open file " + path("gone.bin") + ": No such file or directory", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
 
-	testing::internal::CaptureStderr();
 	EXPECT_FALSE(open(path("absent.cue")));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Error reading input file: "));
+	EXPECT_TRUE(log.has("Error reading input file " + path("absent.cue") + ": ")) << log.all();
+
+	// the form that hands the cause back says the same and prints nothing
+	const std::size_t lines = log.lines.size();
+	std::error_condition err;
+	std::string message;
+	EXPECT_FALSE(cdrom_open(path("absent.cue").c_str(), err, message));
+	EXPECT_EQ(std::errc::no_such_file_or_directory, err);
+	EXPECT_EQ("Error reading input file " + path("absent.cue") + ": No such file or directory", message);
+	EXPECT_EQ(lines, log.lines.size());
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("", testing::internal::GetCapturedStderr());
 	EXPECT_FALSE(cdrom_open(static_cast<char const *>(nullptr)));
 	EXPECT_FALSE(cdrom_open(static_cast<chd_file *>(nullptr)));
 }
@@ -475,9 +489,9 @@ TEST(cdrom_metadata, NumericTocOfTheOldestForm)
 	metadata_store md;
 	md.entries[{ CDROM_OLD_METADATA_TAG, 0 }] = bytes(reinterpret_cast<std::uint8_t *>(words), reinterpret_cast<std::uint8_t *>(words) + sizeof(words));
 	cdrom_toc toc;
-	testing::internal::CaptureStdout();
+	test::log_recorder log;
 	ASSERT_FALSE(cdrom_parse_metadata(md.finder(), &toc));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("toc->numtrks = 0?!"));
+	EXPECT_TRUE(log.has("toc->numtrks = 0?!", OSD_OUTPUT_CHANNEL_VERBOSE)) << log.all();
 	EXPECT_EQ(2u, toc.numtrks);
 	EXPECT_EQ(500u, toc.tracks[0].frames);
 	EXPECT_EQ(2352u, toc.tracks[1].data_size);

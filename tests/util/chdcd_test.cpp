@@ -3,10 +3,26 @@
 #include "util/chdcd.h"
 
 #include "util/chdcd_test_images.h"
+#include "util/archive_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+namespace {
+
+// The parser's messages from the message channels, from one capture on.
+std::unique_ptr<test::log_recorder> g_messages;
+void capture_messages() { g_messages.reset(); g_messages = std::make_unique<test::log_recorder>(); }
+std::string captured_messages()
+{
+	std::string const all = g_messages ? g_messages->all() : std::string();
+	g_messages.reset();
+	return all;
+}
+
+} // namespace
 
 namespace {
 
@@ -125,9 +141,9 @@ TEST_F(chdcd, WaveProblemsGiveNoLength)
 	{
 		std::string const w = write(std::string(c.what) + ".wav", wav(frames(2, 1, 2352), c.format));
 		std::uint32_t offs = 0;
-		testing::internal::CaptureStdout();
+		capture_messages();
 		EXPECT_EQ(0u, parse_wav_sample(w, &offs)) << c.what;
-		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(c.message)) << c.what;
+		EXPECT_NE(std::string::npos, captured_messages().find(c.message)) << c.what;
 	}
 
 	struct bad_file { char const *what; bytes data; char const *message; };
@@ -152,13 +168,13 @@ TEST_F(chdcd, WaveProblemsGiveNoLength)
 	{
 		std::string const w = write(std::string(f.what) + ".wav", f.data);
 		std::uint32_t offs = 0;
-		testing::internal::CaptureStdout();
+		capture_messages();
 		EXPECT_EQ(0u, parse_wav_sample(w, &offs)) << f.what;
-		EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(f.message)) << f.what;
+		EXPECT_NE(std::string::npos, captured_messages().find(f.message)) << f.what;
 	}
-	testing::internal::CaptureStdout();
+	capture_messages();
 	EXPECT_EQ(0u, parse_wav_sample(path("absent.wav"), nullptr));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("could not open"));
+	EXPECT_NE(std::string::npos, captured_messages().find("could not open"));
 }
 
 TEST_F(chdcd, CdrdaoDataFileWithOffsetAndLength)
@@ -252,9 +268,9 @@ TEST_F(chdcd, SingleTrackImagesBySize)
 		EXPECT_EQ(p, input(0).file_name);
 	}
 	std::string const odd = sparse("odd.iso", 1000);
-	testing::internal::CaptureStdout();
+	capture_messages();
 	EXPECT_EQ(unsupported, parse(odd));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: Unrecognized track type"));
+	EXPECT_NE(std::string::npos, captured_messages().find("ERROR: Unrecognized track type"));
 	EXPECT_EQ(missing, parse(path("absent.iso")));
 }
 
@@ -312,9 +328,9 @@ TEST_F(chdcd, CueSheetMissingLastFileNamesIt)
 	std::string const cue = write("disc.cue",
 			"FILE one.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
 			"FILE two.bin BINARY\nTRACK 02 MODE1/2048\nINDEX 01 00:00:00\n");
-	testing::internal::CaptureStdout();
+	test::log_recorder log;
 	EXPECT_EQ(missing, parse(cue));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: couldn't find bin file [" + path("two.bin") + "]"));
+	EXPECT_TRUE(log.has("ERROR: couldn't find bin file [" + path("two.bin") + "]", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
 }
 
 TEST_F(chdcd, MotorolaAudioIsAlreadyMostSignificantByteFirst)
@@ -464,9 +480,9 @@ TEST_F(chdcd, MalformedDescriptionsAreErrors)
 	for (auto const &c : cases)
 	{
 		std::string const p = write(c.name, std::string(c.text));
-		testing::internal::CaptureStdout();
+		test::log_recorder log;
 		std::error_condition const err = parse(p);
-		std::string const out = testing::internal::GetCapturedStdout();
+		std::string const out = log.all();
 		EXPECT_EQ(c.expected, err) << c.name << ": " << err.message();
 		EXPECT_NE(std::string::npos, out.find("ERROR")) << c.name;
 	}
@@ -474,16 +490,16 @@ TEST_F(chdcd, MalformedDescriptionsAreErrors)
 	std::string toc100;
 	for (int i = 0; i < 100; i++)
 		toc100 += "TRACK MODE1\n";
-	testing::internal::CaptureStdout();
+	capture_messages();
 	EXPECT_EQ(invalid, parse(write("many.toc", toc100)));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(path("many.toc")));
+	EXPECT_NE(std::string::npos, captured_messages().find(path("many.toc")));
 
 	// the problems beyond the formats' own messages name the description
 	for (char const *name : { "c1.cue", "c3.cue", "c11.cue", "g2.gdi", "g4.gdi", "g6.gdi", "t1.toc", "t2.toc" })
 	{
-		testing::internal::CaptureStdout();
+		capture_messages();
 		EXPECT_EQ(invalid, parse(path(name))) << name;
-		std::string const out = testing::internal::GetCapturedStdout();
+		std::string const out = captured_messages();
 		EXPECT_EQ(0u, out.find("ERROR: ")) << out;
 		EXPECT_NE(std::string::npos, out.find("[" + path(name) + "]")) << out;
 	}
@@ -538,9 +554,9 @@ TEST_F(chdcd, MalformedNeroImagesAreErrors)
 	for (auto const &c : cases)
 	{
 		std::string const p = write(c.name, c.image);
-		testing::internal::CaptureStdout();
+		capture_messages();
 		std::error_condition const err = parse(p);
-		std::string const out = testing::internal::GetCapturedStdout();
+		std::string const out = captured_messages();
 		EXPECT_EQ(c.expected, err) << c.name << ": " << err.message();
 		EXPECT_NE(std::string::npos, out.find(c.message)) << c.name << ": " << out;
 	}
@@ -568,9 +584,9 @@ TEST_F(chdcd, TypeStringsOfTheDescriptions)
 		EXPECT_EQ(c.size, track(0).data_size) << c.text;
 	}
 	// case matters
-	testing::internal::CaptureStdout();
+	capture_messages();
 	EXPECT_EQ(unsupported, parse(write("t.cue", std::string("FILE d.bin BINARY\nTRACK 01 audio\n"))));
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: Unknown track type [audio].  Contact VORNDEV."));
+	EXPECT_NE(std::string::npos, captured_messages().find("ERROR: Unknown track type [audio].  Contact VORNDEV."));
 }
 
 TEST_F(chdcd, BigEndianReaders)

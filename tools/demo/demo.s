@@ -415,10 +415,14 @@ slave_isr:
 	rte
 
 | IN2 with nothing to read: a query's reply, whose first byte lowers it.
+| The reply is read only after its own announcement (a tenth of a
+| millisecond) has come, or that announcement would stand in turn.
 stale_isr:
 	movem.l	%d0-%d1/%a0,-(%sp)
 	addq.w	#1,(STALE_IN2).l
 	move.w	#0xf4,(SLAVE_CH3).l
+	move.w	#500,%d0
+4:	dbra	%d0,4b
 	lea	SLAVE_CH2,%a0
 	move.l	#20000,%d0
 1:	move.w	(%a0),%d1

@@ -102,7 +102,14 @@ image_load_result cdrom_image_device::call_load()
 	}
 	else if (filename())
 	{
-		m_cdrom_handle = cdrom_open(filename());
+		std::error_condition err;
+		std::string message;
+		m_cdrom_handle = cdrom_open(filename(), err, message);
+		if (!m_cdrom_handle)
+		{
+			seterror(err ? err : std::error_condition(std::errc::io_error), message.empty() ? nullptr : message.c_str());
+			return image_load_result::FAILED;
+		}
 	}
 
 	if (!m_cdrom_handle)

@@ -389,7 +389,7 @@ void running_machine::retro_machineexit()
 	if (m_configuration)
 		m_configuration->save_settings();
 	call_notifiers(MACHINE_NOTIFY_EXIT);
-	std::printf("retro exit machine\n");
+	osd_printf_verbose("retro exit machine\n");
 	util::archive_file::cache_clear();
 	m_logfile.reset();
 }

@@ -671,6 +671,16 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 		tried_in += ')';
 	}
 
+	// the folders the file was looked for in, as emu_file walks them: the
+	// ROM path's entries turn fastest
+	for (const std::string &path : tried)
+	{
+		path_iterator folders(machine().options().value("rompath"));
+		for (std::string folder; folders.next(folder, path.c_str());)
+			if (std::find(m_searched_folders.begin(), m_searched_folders.end(), folder) == m_searched_folders.end())
+				m_searched_folders.push_back(folder);
+	}
+
 	std::string name = romp->name();
 	if (chderr)
 		name += ".chd";
@@ -742,6 +752,11 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 	if (m_errors)
 	{
 		osd_printf_error("%s", m_errorstring);
+		std::string folders;
+		for (const std::string &folder : m_searched_folders)
+			folders += (folders.empty() ? "" : ", ") + folder;
+		if (!folders.empty())
+			osd_printf_error("Folders searched, in order: %s\n", folders);
 		throw emu_fatalerror(2, "Required files are missing, the machine cannot be run.");
 	}
 	if (m_warnings || m_knownbad)

@@ -144,6 +144,7 @@ private:
 	std::uint64_t m_romstotalsize = 0;
 	memory_region *m_region = nullptr;
 	std::string m_errorstring;
+	std::vector<std::string> m_searched_folders;   // for the missing files, in search order
 	std::string m_softwarningstring;
 	std::list<open_chd> m_chd_list;
 };

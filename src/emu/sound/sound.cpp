@@ -496,8 +496,12 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 	const read_stream_view rebased(inbuf, inbuf.time_to_buffer_index(output_start - latency_time, false), input.end(), input.gain());
 	float srcpos = float(double((output_start - rebased.start_time()).as_attoseconds()) / double(inbuf.sample_period_attoseconds()));
 
+	// the input ends at the end of this update: a read past it would take
+	// the ring's sample of a second ago, which no saved state holds
+	const int last = rebased.samples() - 1;
+	const auto source = [&rebased, last] (int index) { return rebased.sample(index < last ? index : (last > 0 ? last : 0)); };
 	int k = 1;
-	float cur = rebased.sample(0);
+	float cur = source(0);
 	if (step < 1.0F)
 	{
 		for (; dstindex < dstcount; dstindex++)
@@ -509,7 +513,7 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 			{
 				srcpos -= 1.0F;
 				const float prev = cur;
-				cur = rebased.sample(k++);
+				cur = source(k++);
 				output.put(dstindex, stepinv * (srcpos * cur + prev * (step - srcpos)));
 			}
 		}
@@ -523,10 +527,10 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 			float remaining = step - scale;
 			while (remaining >= 1.0F)
 			{
-				sum += rebased.sample(k++);
+				sum += source(k++);
 				remaining -= 1.0F;
 			}
-			cur = rebased.sample(k++);
+			cur = source(k++);
 			sum += cur * remaining;
 			output.put(dstindex, sum * stepinv);
 			srcpos = remaining;

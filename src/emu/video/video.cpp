@@ -3,6 +3,8 @@
 // skip decided and the speed measured.
 #include "emu/video/video.h"
 
+#include "emu/input/crsshair.h"
+
 #include "emu/machine/emuopts.h"
 #include "emu/machine/schedule.h"
 #include "emu/render.h"
@@ -209,6 +211,11 @@ bool video_manager::finish_screen_updates()
 	for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
 		if (screen.update_quads())
 			changed = true;
+
+	// the sights go over each screen's finished picture
+	// (the crosshair manager exists once the machine runs)
+	for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
+		m_machine.crosshair().render(screen);
 
 	return changed;
 }

@@ -1,5 +1,7 @@
 #include "host/services/osd_file.h"
 
+#include "host/services/osdcore.h"
+
 #include "host/kit/file_path.h"
 #include "host/kit/file_stream.h"
 #include "host/kit/retro_dirent.h"
@@ -142,7 +144,7 @@ void append_variable(std::string &result, std::string const &name)
 	if (value)
 		result += value;
 	else
-		std::fprintf(stderr, "Warning: osd_subst_env variable %s not found.\n", name.c_str());
+		osd_printf_warning("Warning: osd_subst_env variable %s not found.\n", name);
 }
 
 } // anonymous namespace

@@ -110,8 +110,7 @@ std::vector<std::string> osd_get_command_line(int argc, char *argv[])
 
 void osd_break_into_debugger(char const *message)
 {
-	std::printf("Ignoring VORN exception: %s\n", message ? message : "");
-	std::fflush(stdout);
+	osd_printf_verbose("Ignoring VORN exception: %s\n", message ? message : "");
 }
 
 std::string osd_get_clipboard_text()

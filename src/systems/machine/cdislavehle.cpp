@@ -120,9 +120,14 @@ void cdislave_hle_device::device_post_load()
 	if (m_in_index > IN_BUF_SIZE || m_in_count > IN_BUF_SIZE)
 		clear_input();
 
-	// the host mouse moved while the state was away: take its position as it is
-	m_input_mouse_x = m_mousex ? std::uint16_t(m_mousex->read()) : 0;
-	m_input_mouse_y = m_mousey ? std::uint16_t(m_mousey->read()) : 0;
+	// the host mouse moved while the state was away: take its position as it
+	// is; a position not yet seen stays so, or the first move after the
+	// restore would give a step the uninterrupted run never gave
+	if (m_input_mouse_x != 0xffff || m_input_mouse_y != 0xffff)
+	{
+		m_input_mouse_x = m_mousex ? std::uint16_t(m_mousex->read()) : 0;
+		m_input_mouse_y = m_mousey ? std::uint16_t(m_mousey->read()) : 0;
+	}
 }
 
 void cdislave_hle_device::trigger_readback_int(void *ptr, std::int32_t param)

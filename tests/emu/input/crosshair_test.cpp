@@ -283,13 +283,17 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	ASSERT_EQ(0, gun.sm.result);
 	gun.fields[1]->set_crosshair_value(0.75f);
 	gun.frame();
-	gun.manager().render(gun.screen());
 	const auto &items = gun.screen().container().items();
-	// the frame end leaves the screen's own quad first, then the sights
+	// the frame end draws the screen's own quad first, then the sights
 	ASSERT_EQ(3u, items.size());
+	EXPECT_EQ(gun.crosshair(0).texture(), items[1].texture);
+	EXPECT_EQ(gun.crosshair(1).texture(), items[2].texture);
+	// drawn again, they stand where the vertical blank moved them
+	gun.manager().render(gun.screen());
+	ASSERT_EQ(5u, items.size());
 	const std::uint8_t fade = gun.manager().fade();
 	EXPECT_EQ(0xa6, fade);
-	const render_container::item &quad = items[1];
+	const render_container::item &quad = items[3];
 	EXPECT_FLOAT_EQ(0.47f, quad.bounds.x0);
 	EXPECT_FLOAT_EQ(0.21f, quad.bounds.y0);
 	EXPECT_FLOAT_EQ(0.53f, quad.bounds.x1);
@@ -299,15 +303,24 @@ TEST(Crosshair, VisibleSightsDrawOneQuadOnTheirScreen)
 	EXPECT_FLOAT_EQ(0xa6 / 255.0f, quad.color.b);
 	EXPECT_EQ(gun.crosshair(0).texture(), quad.texture);
 	EXPECT_EQ(0x100u, quad.flags);
-	EXPECT_FLOAT_EQ(0.72f, items[2].bounds.x0);
-	EXPECT_EQ(gun.crosshair(1).texture(), items[2].texture);
+	EXPECT_FLOAT_EQ(0.72f, items[4].bounds.x0);
+	EXPECT_EQ(gun.crosshair(1).texture(), items[4].texture);
 
 	// the sights belong to the first screen only; hidden ones are not drawn
 	gun.manager().render(gun.screen("screen2"));
 	EXPECT_EQ(1u, gun.screen("screen2").container().items().size());
 	gun.crosshair(1).set_visible(false);
 	gun.manager().render(gun.screen());
-	EXPECT_EQ(4u, items.size());
+	EXPECT_EQ(6u, items.size());
+
+	// crosshairs off: the frame end draws the screen alone
+	gun.crosshair(0).set_mode(CROSSHAIR_VISIBILITY_OFF);
+	gun.crosshair(1).set_mode(CROSSHAIR_VISIBILITY_OFF);
+	gun.crosshair(0).set_visible(false);
+	gun.crosshair(1).set_visible(false);
+	gun.frame();
+	ASSERT_EQ(1u, items.size());
+	EXPECT_EQ(gun.screen().texture(gun.screen().current_texture_index()), items[0].texture);
 }
 
 void write_png(const std::string &path, int width, int height)

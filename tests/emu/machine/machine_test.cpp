@@ -441,7 +441,7 @@ TEST(MachineFrames, HostTeardown)
 	r.frame_loop();
 	testing::internal::CaptureStdout();
 	r.machine->retro_machineexit();
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "retro exit machine\n");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 	EXPECT_EQ(exits, 1);
 	EXPECT_EQ(r.machine->phase(), machine_phase::EXIT);
 	EXPECT_NE(r.machine->sound().muted() & sound_manager::MUTE_REASON_UI, 0);

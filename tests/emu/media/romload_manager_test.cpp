@@ -430,9 +430,12 @@ TEST(RomLoadManager, RequiredFileMissingStopsTheStartAfterAllRegions)
 		"a.bin WRONG CHECKSUMS:\n"
 		"    EXPECTED: CRC(00000000)\n"
 		"       FOUND: " + util::hash_collection(crc_text(B1234)).macro_string().substr(0, 14) + " SHA1(";
-	ASSERT_GE(rig.errors.size(), 2u);
+	ASSERT_GE(rig.errors.size(), 3u);
 	EXPECT_EQ(rig.errors[0].substr(0, report.size()), report);
-	EXPECT_EQ(rig.errors[1], "Fatal error: Required files are missing, the machine cannot be run.\n");
+	// then the folders searched, in the order they were searched
+	EXPECT_EQ(rig.errors[1].rfind("Folders searched, in order: ", 0), 0u) << rig.errors[1];
+	EXPECT_NE(rig.errors[1].find("/roms/testroot\n"), std::string::npos) << rig.errors[1];
+	EXPECT_EQ(rig.errors[2], "Fatal error: Required files are missing, the machine cannot be run.\n");
 }
 
 TEST(RomLoadManager, BadFilesAreLoadedWithWarnings)
@@ -1002,7 +1005,7 @@ TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
 	rig.file("cdi200.rom", bios);
 	rig.file("vmpega.rom", bytes(0x40000, 0x5a));
 	EXPECT_EQ(rig.start(), 2);
-	ASSERT_EQ(rig.errors.size(), 2u);
+	ASSERT_EQ(rig.errors.size(), 3u);
 	// a bad dump that is missing is an error like any other
 	EXPECT_EQ(rig.errors[0],
 		CDI200_EXPECTED + found_line(bios) +
@@ -1010,7 +1013,8 @@ TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
 		rig.SLAVE + " NOT FOUND (tried in cdimono1)\n" +
 		"vmpega.rom WRONG CHECKSUMS:\n"
 		"    EXPECTED: CRC(db264e8b)\n" + found_line(bytes(0x40000, 0x5a)));
-	EXPECT_EQ(rig.errors[1], "Fatal error: Required files are missing, the machine cannot be run.\n");
+	EXPECT_EQ(rig.errors[1].rfind("Folders searched, in order: ", 0), 0u) << rig.errors[1];
+	EXPECT_EQ(rig.errors[2], "Fatal error: Required files are missing, the machine cannot be run.\n");
 	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0x5a)); // the last region was still loaded
 }
 

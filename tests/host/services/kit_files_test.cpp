@@ -9,6 +9,8 @@
 
 #include "vfs_instrumented.h"
 
+#include "util/archive_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -351,9 +353,11 @@ TEST_P(KitFiles, EnvironmentInPaths)
 	EXPECT_FALSE(osd_file::open("$HOME/x", OPEN_FLAG_READ, file, size));
 	EXPECT_EQ(size, 9U);
 
+	test::log_recorder log;
 	testing::internal::CaptureStderr();
 	EXPECT_FALSE(osd_file::open("y$KIRO_NO_SUCH_VARIABLE", OPEN_FLAG_READ, file, size));
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: osd_subst_env variable KIRO_NO_SUCH_VARIABLE not found.\n");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	EXPECT_TRUE(log.has("Warning: osd_subst_env variable KIRO_NO_SUCH_VARIABLE not found.\n", OSD_OUTPUT_CHANNEL_WARNING)) << log.all();
 	EXPECT_EQ(size, 5U);
 	::setenv("HOME", saved.c_str(), 1);
 }

@@ -1,5 +1,7 @@
 #include "host/services/osd_file.h"
 
+#include "util/archive_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -71,9 +73,9 @@ TEST_F(PathRules, SubstEnv)
 	EXPECT_EQ(osd_subst_env(std::string_view("~")), "~");
 	EXPECT_EQ(osd_subst_env(std::string_view("~/a")), "~/a");
 
-	testing::internal::CaptureStderr();
+	test::log_recorder log;
 	EXPECT_EQ(osd_subst_env(std::string_view("a/$KIRO_UNSET_NAME/b")), "a//b");
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: osd_subst_env variable KIRO_UNSET_NAME not found.\n");
+	EXPECT_TRUE(log.has("Warning: osd_subst_env variable KIRO_UNSET_NAME not found.\n", OSD_OUTPUT_CHANNEL_WARNING)) << log.all();
 }
 
 TEST_F(PathRules, FullPath)

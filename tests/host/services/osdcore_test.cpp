@@ -1,6 +1,8 @@
 // The message stack and the core services of the host layer.
 #include "host/services/osdcore.h"
 
+#include "util/archive_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -181,9 +183,11 @@ TEST(OsdProcess, EnvironmentAndCommandLine)
 
 TEST(OsdProcess, BreakIntoDebuggerPrints)
 {
+	test::log_recorder log;
 	testing::internal::CaptureStdout();
 	osd_break_into_debugger("bad cast");
-	EXPECT_EQ("Ignoring VORN exception: bad cast\n", testing::internal::GetCapturedStdout());
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	EXPECT_TRUE(log.has("Ignoring VORN exception: bad cast\n", OSD_OUTPUT_CHANNEL_VERBOSE)) << log.all();
 }
 
 TEST(OsdProcessDeathTest, KillEndsOwnProcess)

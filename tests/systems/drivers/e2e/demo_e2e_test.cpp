@@ -153,6 +153,109 @@ std::map<int, std::string> picture_hashes(const std::string &report)
 	return out;
 }
 
+// "run N ... audio K" lines of a report: run call -> sound frames it gave
+std::map<int, int> audio_counts(const std::string &report)
+{
+	std::map<int, int> out;
+	std::istringstream in(report);
+	for (std::string line; std::getline(in, line);)
+	{
+		const auto at = line.rfind(" audio ");
+		if (line.rfind("run ", 0) == 0 && at != std::string::npos)
+			out[std::atoi(line.c_str() + 4)] = std::atoi(line.c_str() + at + 7);
+	}
+	return out;
+}
+
+// A state saved in each step of the demo and restored a few run calls
+// later: from then on the pictures and the sound are those of the run that
+// was never interrupted, sample for sample, in both standards.
+TEST_F(DemoEndToEnd, RestoredStatesGoOnSampleForSample)
+{
+	constexpr int frames = 400;
+	constexpr int back = 9;   // run calls between a save and its restore
+	struct standard { const char *name; const char *vars; };
+	for (const standard &st : { standard{ "pal", "" }, standard{ "ntsc", "var kiro_cdi_video_standard ntsc\n" } })
+	{
+		SCOPED_TRACE(st.name);
+		// the D-pad moves the pointer (A's run calls 320-359)
+		auto held_at = [] (int a) { return a >= 320 && a < 360 ? (a < 340 ? 7 : 5) : -1; };
+		std::string hashes_a, inputs_a;
+		for (int f = 0; f < frames; ++f)
+		{
+			hashes_a += "hash " + std::to_string(f) + "\n";
+			if (held_at(f) >= 0)
+				inputs_a += "input " + std::to_string(f) + " 0 1 0 " + std::to_string(held_at(f)) + " 1\n";
+		}
+		const run_result a = run(frames, std::string("A") + st.name, true, true, demo::DISC_XA_CODING, st.vars + hashes_a + inputs_a);
+		ASSERT_TRUE(a.has_block);
+		ASSERT_TRUE(demo::all_passed(a.block)) << demo::step_table(a.block);
+
+		// a point in each step: disc data, XA audio, CD audio, cartridge, pointer
+		const demo::step_result *const step = a.block.step;
+		const int points[] = { int(step[5].first + step[5].last) / 2, int(step[6].first) + 15, int(step[6].last) - 20,
+			int(step[7].first + step[7].last) / 2, 335 };
+		for (int n = 1; n < int(std::size(points)); ++n)
+			ASSERT_LT(points[n - 1], points[n]);
+		// B's run call c shows A's frame a_of[c]: each restore goes back
+		// `back` frames
+		std::vector<int> a_of;
+		std::string script_b;
+		for (int n = 0; n < int(std::size(points)); ++n)
+		{
+			for (int f = n ? points[n - 1] : 0; f < points[n] + back; ++f)
+				a_of.push_back(f);
+			script_b += "disk@" + std::to_string(a_of.size() - back) + " save p" + std::to_string(n) + "\n";
+			script_b += "disk@" + std::to_string(a_of.size()) + " restore p" + std::to_string(n) + "\n";
+		}
+		for (int f = points[std::size(points) - 1]; f < frames; ++f)
+			a_of.push_back(f);
+		const int frames_b = int(a_of.size());
+		for (int call = 0; call < frames_b; ++call)
+		{
+			script_b += "hash " + std::to_string(call) + "\n";
+			if (held_at(a_of[std::size_t(call)]) >= 0)
+				script_b += "input " + std::to_string(call) + " 0 1 0 " + std::to_string(held_at(a_of[std::size_t(call)])) + " 1\n";
+		}
+		const run_result rb = run(frames_b, std::string("B") + st.name, true, true, demo::DISC_XA_CODING, st.vars + script_b);
+		for (int n = 0; n < int(std::size(points)); ++n)
+			EXPECT_TRUE(rb.contains("state restore p" + std::to_string(n) + " -> true")) << n;
+		ASSERT_TRUE(rb.has_block);
+		EXPECT_TRUE(demo::all_passed(rb.block)) << demo::step_table(rb.block);
+
+		// every run call after the first restore against A's frame
+		const auto pictures_a = picture_hashes(a.text), pictures_b = picture_hashes(rb.text);
+		const auto audio_a = audio_counts(a.text), audio_b = audio_counts(rb.text);
+		std::map<int, std::size_t> start_a, start_b;   // run call -> its first sound frame
+		std::size_t at = 0;
+		for (const auto &[call, count] : audio_a)
+			start_a[call] = at, at += std::size_t(count);
+		at = 0;
+		for (const auto &[call, count] : audio_b)
+			start_b[call] = at, at += std::size_t(count);
+		const int first_restore = points[0] + back;
+		int differing_pictures = 0, differing_calls = 0;
+		for (int call = first_restore; call < frames_b; ++call)
+		{
+			const int f = a_of[std::size_t(call)];
+			if (pictures_a.at(f) != pictures_b.at(call) && differing_pictures++ < 5)
+				ADD_FAILURE() << "the picture of run call " << call << " differs from frame " << f;
+			const int count = audio_b.at(call);
+			bool same = count == audio_a.at(f);
+			for (int i = 0; same && i < count; ++i)
+				same = rb.left.at(start_b[call] + std::size_t(i)) == a.left.at(start_a[f] + std::size_t(i))
+						&& rb.right.at(start_b[call] + std::size_t(i)) == a.right.at(start_a[f] + std::size_t(i));
+			if (!same)
+			{
+				if (differing_calls++ < 5)
+					ADD_FAILURE() << "the sound of run call " << call << " differs from frame " << f;
+			}
+		}
+		EXPECT_EQ(0, differing_pictures);
+		EXPECT_EQ(0, differing_calls);
+	}
+}
+
 // Hashes of the host's pictures of every 25th run call, with and without
 // the cartridge and under NTSC, against tests/systems/drivers/e2e/golden.txt.
 // With KIRO_DEMO_GOLDEN_WRITE naming a file the test writes the hashes there
@@ -176,6 +279,9 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 		const run_result r = run(400, c.name, c.cartridge, true, demo::DISC_XA_CODING, c.vars + hashes + dpad);
 		got[c.name] = picture_hashes(r.text);
 		EXPECT_EQ(16u, got[c.name].size()) << c.name;
+		// the pictures pinned are those of a run whose every step passed
+		ASSERT_TRUE(r.has_block) << c.name;
+		ASSERT_TRUE(demo::all_passed(r.block)) << c.name << "\n" << demo::step_table(r.block);
 		for (const auto &[frame, hash] : got[c.name])
 			text += std::string(c.name) + " " + std::to_string(frame) + " " + hash + "\n";
 	}
@@ -233,6 +339,29 @@ TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 		EXPECT_GT(power(r.right, w.from, w.to, w.right_hz), 100 * power(r.right, w.from, w.to, w.left_hz));
 		EXPECT_NEAR(w.level, peak(r.left, w.from, w.to), w.level * 0.08);
 		EXPECT_NEAR(w.level, peak(r.right, w.from, w.to), w.level * 0.08);
+	}
+}
+
+// Under NTSC every step passes too, with the disc in the drive from the
+// start and with it put in after 10 run calls.
+TEST_F(DemoEndToEnd, EveryStepPassesUnderNtsc)
+{
+	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
+	struct ntsc_case { const char *name; const char *extra; };
+	const ntsc_case cases[] = {
+		{ "disc at start", "" },
+		{ "disc inserted later", "disk@1 eject\ndisk@10 insert\n" },
+	};
+	for (const ntsc_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const run_result r = run(400, c.name[5] == 'a' ? "V" : "W", true, true, demo::DISC_XA_CODING,
+				std::string("var kiro_cdi_video_standard ntsc\n") + c.extra + dpad);
+		EXPECT_TRUE(r.contains("breaches 0"));
+		ASSERT_TRUE(r.has_block);
+		EXPECT_TRUE(demo::all_passed(r.block)) << demo::step_table(r.block);
+		EXPECT_EQ(demo::ST_PASS, r.block.step[3].status) << "the SLAVE's step";
+		EXPECT_EQ(demo::ST_PASS, r.block.step[8].status) << "the pointer's step";
 	}
 }
 

@@ -1,0 +1,145 @@
+// Broken content through the test host: every cause reaches the host's log
+// (the report's "log" lines), never the plug-in's standard output, and
+// nothing is written beside the content.
+#include "../tools/testhost_run.h"
+
+#include "demo_rom_set.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_file(const fs::path &path, const std::string &bytes)
+{
+	fs::create_directories(path.parent_path());
+	std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> listing(const fs::path &dir)
+{
+	std::set<std::string> names;
+	for (const auto &entry : fs::recursive_directory_iterator(dir))
+		names.insert(entry.path().lexically_relative(dir).string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+	return names;
+}
+
+// the standard error without the test host's own closing line
+std::string plugin_errors(const testhost_result &r)
+{
+	std::string out;
+	std::istringstream in(r.errors);
+	for (std::string line; std::getline(in, line);)
+		if (line.rfind("testhost: ", 0) != 0)
+			out += line + "\n";
+	return out;
+}
+
+// a raw sector image: a mode 2 data track of 20 sectors, then 20 of audio
+constexpr int RAW = 2352;
+const char two_tracks[] = "FILE \"two.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
+		"  TRACK 02 AUDIO\r\n    INDEX 01 00:00:20\r\n";
+
+struct bad_case
+{
+	const char *name;
+	const char *content;        // in the content folder
+	std::vector<std::string> logged;   // each in some log line
+	bool loads;
+};
+
+TEST(BadContent, EachCauseReachesTheHostLog)
+{
+	const fs::path root = testhost_scratch_dir() / "bad_content";
+	fs::remove_all(root);
+	const fs::path system = root / "S", content = root / "c";
+	copy_demo_rom_set(system / "kiro_cdi/bios/cdimono1");
+	write_file(content / "missing.cue", "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+	write_file(content / "cut1/two.cue", two_tracks);
+	write_file(content / "cut1/two.bin", std::string(RAW * 10 + 7, '\0'));
+	write_file(content / "cut2/two.cue", two_tracks);
+	write_file(content / "cut2/two.bin", std::string(RAW * 30 + 100, '\0'));
+	std::mt19937 random(60);
+	std::string junk(2048 * 40 + 1000, '\0');
+	for (char &c : junk)
+		c = char(random());
+	write_file(content / "junk.iso", junk);
+
+	const std::string gone = (content / "gone.bin").string(), cut1 = (content / "cut1/two.bin").string(),
+			cut2 = (content / "cut2/two.bin").string();
+	const bad_case cases[] = {
+		{ "missing track file", "missing.cue", { "log 3 ERROR: couldn't find bin file [" + gone + "]",
+			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "missing.cue").string()
+					+ ": No such file or directory" }, false },
+		{ "cut inside track 1", "cut1/two.cue", { "log 3 ERROR: track 2 starts past the end of [" + cut1 + "]",
+			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false },
+		{ "cut inside the audio track", "cut2/two.cue", { "log 2 WARNING: track 2 of [" + cut2
+			+ "] ends inside a sector: 23620 bytes hold 10 whole sectors of 2352 bytes and 100 bytes more" }, true },
+		{ "random bytes as an ISO", "junk.iso", { "log 3 ERROR: Unrecognized track type",
+			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "junk.iso").string()
+					+ ": Unsupported format" }, false },
+	};
+	const std::set<std::string> before = listing(content);
+	for (const bad_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const fs::path save = root / "V";
+		fs::remove_all(save);
+		fs::create_directories(save);
+		const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nsystem_dir "
+				+ system.string() + "\nsave_dir " + save.string() + "\ncontent " + (content / c.content).string() + "\nframes 3\n", "--strict");
+		EXPECT_EQ(0, r.exit_code) << r.report;
+		EXPECT_TRUE(r.has(c.loads ? "load true" : "load false")) << r.report;
+		EXPECT_TRUE(r.has("breaches 0"));
+		for (const std::string &line : c.logged)
+		{
+			bool found = false;
+			for (const std::string &l : r.lines)
+				found = found || l.rfind(line, 0) == 0;
+			EXPECT_TRUE(found) << line << "\n" << r.report;
+		}
+		EXPECT_EQ("", r.output);
+		EXPECT_EQ("", plugin_errors(r));
+	}
+	EXPECT_EQ(before, listing(content));
+}
+
+// A BIOS folder that cannot be read: the missing files, then one line with
+// the folders searched, in the order they were searched.
+TEST(BadContent, MissingBiosNamesTheFoldersSearched)
+{
+	const fs::path root = testhost_scratch_dir() / "bad_bios";
+	fs::remove_all(root);
+	const fs::path system = root / "S", content = root / "c", save = root / "V";
+	// a file where the folder should be
+	write_file(system / "kiro_cdi/bios/cdimono1", "not a folder");
+	write_file(content / "disc.iso", std::string(2048 * 20, '\0'));
+	fs::create_directories(save);
+	const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nsystem_dir "
+			+ system.string() + "\nsave_dir " + save.string() + "\ncontent " + (content / "disc.iso").string() + "\nframes 2\n", "--strict");
+	EXPECT_EQ(0, r.exit_code);
+	EXPECT_TRUE(r.has("load false")) << r.report;
+	const int missing = r.index_of("log 3 cdi200.rom NOT FOUND (tried in cdimono1)");
+	ASSERT_GE(missing, 0) << r.report;
+	const std::string folders = "log 3 Folders searched, in order: " + (content / "cdimono1").string() + ", "
+			+ (system / "kiro_cdi/bios/cdimono1").string() + "\n";
+	int at = -1;
+	for (std::size_t i = 0; i < r.lines.size(); ++i)
+		if ((r.lines[i] + "\n").rfind("log 3 Folders searched", 0) == 0)
+			at = int(i);
+	ASSERT_GT(at, missing) << r.report;
+	EXPECT_EQ(folders, r.lines[std::size_t(at)] + "\n");
+	EXPECT_NE(std::string::npos, r.report.find("Required files are missing, the machine cannot be run."));
+	EXPECT_EQ("", r.output);
+	EXPECT_EQ("", plugin_errors(r));
+}
+
+} // namespace
