@@ -486,8 +486,9 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	};
 
 	// Neighbouring columns mostly repeat: a run of columns with the inputs
-	// of the one before it repeats its mix. The external video backdrop
-	// differs by column, so there every column is mixed.
+	// of the one before it repeats its mix. Behind both planes the external
+	// video backdrop is an input too.
+	const std::uint32_t *const behind = ext_backdrop ? ext : colors0;
 	int x = 0;
 	if (width > 0)
 	{
@@ -496,9 +497,9 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	}
 	while (x < width)
 	{
-		if (!ext_backdrop && x + RUN <= width
-				&& !any_set(colours_differ(colors0 + x) | colours_differ(colors1 + x) | bytes_differ(t0 + x) | bytes_differ(t1 + x)
-						| bytes_differ(w0 + x) | bytes_differ(w1 + x)))
+		if (x + RUN <= width
+				&& !any_set(colours_differ(colors0 + x) | colours_differ(colors1 + x) | colours_differ(behind + x) | bytes_differ(t0 + x)
+						| bytes_differ(t1 + x) | bytes_differ(w0 + x) | bytes_differ(w1 + x)))
 		{
 			const u32x4 v = splat(out[x - 1]);
 			std::memcpy(out + x, &v, sizeof(v));
@@ -513,7 +514,7 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		const int end = std::min(x + RUN, width);
 		for (; x < end; x++)
 		{
-			const bool same = !ext_backdrop && colors0[x] == colors0[x - 1] && colors1[x] == colors1[x - 1] && t0[x] == t0[x - 1]
+			const bool same = behind[x] == behind[x - 1] && colors0[x] == colors0[x - 1] && colors1[x] == colors1[x - 1] && t0[x] == t0[x - 1]
 					&& t1[x] == t1[x - 1] && w0[x] == w0[x - 1] && w1[x] == w1[x - 1];
 			out[x] = same ? out[x - 1] : mix(x);
 		}
