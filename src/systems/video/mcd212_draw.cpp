@@ -345,8 +345,10 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		if (skip_keyed && pc == qc && rule.key_rule(pc))
 		{
 			// keyed out: without mosaic hold the mixer reads no colour of a
-			// transparent pixel, so a long transparent run writes flags only
+			// transparent pixel, but it compares a run's colours with those
+			// before it, so the run has its colour too
 			std::fill(transparent + p, transparent + end, true);
+			std::fill(colors + p, colors + end, pc);
 			p += span;
 			continue;
 		}
