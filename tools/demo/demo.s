@@ -257,16 +257,18 @@ tile_set:
 |----------------------------------------------------------------------------
 | Waiting.
 
-| Sleeps until the next interrupt.
+| Sleeps until the next interrupt. The busy-wait keeps the callers' d0 and
+| d1: the waits hold their targets there.
 idle:
 	.ifdef	SPIN
+	movem.l	%d0-%d1,-(%sp)
 	move.w	(FRAMES).l,%d0
 	move.w	(SECT_COUNT).l,%d1
 1:	cmp.w	(FRAMES).l,%d0
 	bne.s	2f
 	cmp.w	(SECT_COUNT).l,%d1
 	beq.s	1b
-2:
+2:	movem.l	(%sp)+,%d0-%d1
 	.else
 	stop	#SR_RUN
 	.endif

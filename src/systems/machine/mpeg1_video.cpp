@@ -35,6 +35,7 @@ mpeg1_video_decoder::mpeg1_video_decoder()
 
 void mpeg1_video_decoder::reset()
 {
+	m_starved = false;
 	m_buffer.clear();
 	m_consumed = 0;
 	m_bit_pos = 0;
@@ -125,6 +126,7 @@ void mpeg1_video_decoder::discard_if_far()
 
 void mpeg1_video_decoder::write(const uint8_t *data, size_t n)
 {
+	m_starved = false;
 	if (m_consumed > 0 && m_buffer.size() + n > m_input_limit)
 		discard_consumed();
 	if (m_buffer.size() + n > m_input_limit)
@@ -222,6 +224,15 @@ int mpeg1_video_decoder::pictures_buffered() const
 // ---- stream and headers --------------------------------------------------
 
 bool mpeg1_video_decoder::decode()
+{
+	if (m_starved)
+		return false;
+	const bool found = decode_next();
+	m_starved = !found;
+	return found;
+}
+
+bool mpeg1_video_decoder::decode_next()
 {
 	for (;;)
 	{
@@ -446,6 +457,7 @@ void mpeg1_video_decoder::get_sequence_state(sequence_state &st) const
 
 bool mpeg1_video_decoder::set_sequence_state(const sequence_state &st)
 {
+	m_starved = false;
 	if (!st.valid || !st.width || !st.height)
 		return true; // a decoder that had seen no sequence: nothing to restore
 	// 12-bit sizes only: anything larger would allocate far beyond any stream.
@@ -514,6 +526,7 @@ void mpeg1_video_decoder::get_decoder_state(decoder_state &st) const
 
 bool mpeg1_video_decoder::set_decoder_state(const decoder_state &st)
 {
+	m_starved = false;
 	const uint32_t size = std::min<uint32_t>(st.buffer_size, SAVED_BUFFER_SIZE);
 	m_buffer.assign(st.buffer, st.buffer + size);
 	m_consumed = 0;

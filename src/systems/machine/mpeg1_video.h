@@ -99,6 +99,8 @@ public:
 	int temporal_reference() const { return m_temporal_reference; }
 	uint32_t time_code() const { return m_time_code; }
 	bool sequence_ended() const { return m_sequence_ended; }
+	// the last decode found no picture and no data has come since
+	bool waiting_for_data() const { return m_starved; }
 	void clear_sequence_ended() { m_sequence_ended = false; }
 	// The display frame, or null.
 	const frame *display() const { return m_display < 0 ? nullptr : &m_frames[m_display]; }
@@ -141,6 +143,7 @@ private:
 	void discard_if_far();
 
 	// headers
+	bool decode_next();
 	bool decode_sequence_header();
 	void decode_gop_header();
 	bool decode_picture();
@@ -163,6 +166,10 @@ private:
 	size_t m_consumed = 0;
 	uint64_t m_bit_pos = 0;
 	uint32_t m_input_limit = 0x80000;
+	// The last decode found no picture and nothing has changed since: a
+	// failed attempt leaves the decoder where a second one would, so the
+	// next attempt waits for data (or a reset or a restored state).
+	bool m_starved = false;
 
 	bool m_valid = false;
 	int m_width = 0, m_height = 0;

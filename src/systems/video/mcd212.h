@@ -93,6 +93,13 @@ public:
 
 	static const std::uint32_t s_4bpp_color[16];
 
+	// The mixer on two decoded lines (colours and transparency flags of
+	// each plane) with the registers as they stand; before it, the external
+	// video line of the display line being drawn.
+	void update_ext_video_line();
+	void mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+			const bool *transparent1, std::uint32_t *out);
+
 protected:
 	void device_resolve_objects() override;
 	void device_start() override;
@@ -128,11 +135,7 @@ private:
 
 	// drawing
 	template <int Plane> void process_vsr(std::uint32_t *colors, bool *transparent);
-	template <bool Mosaic0, bool Mosaic1, bool Front0>
-	void mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
-			const bool *transparent1, std::uint32_t *out);
 	void draw_cursor(std::uint32_t *row);
-	void update_ext_video_line();
 	void build_tables();
 
 	devcb_write_line m_int_callback;

@@ -7,6 +7,7 @@
 #include "emu/video/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -344,8 +345,10 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		if (skip_keyed && pc == qc && rule.key_rule(pc))
 		{
 			// keyed out: without mosaic hold the mixer reads no colour of a
-			// transparent pixel, so a long transparent run writes flags only
+			// transparent pixel, but it compares a run's colours with those
+			// before it, so the run has its colour too
 			std::fill(transparent + p, transparent + end, true);
+			std::fill(colors + p, colors + end, pc);
 			p += span;
 			continue;
 		}
@@ -383,17 +386,70 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		rule.flags(colors, transparent, width);
 }
 
-template <bool Mosaic0, bool Mosaic1, bool Front0>
+// Sixteen columns whose inputs all equal those of the column before them,
+// so that their mix does too: the colours and flags of both planes and
+// their weights, compared a vector at a time.
+namespace {
+
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int RUN = 16;
+
+inline u32x4 load4(const void *p) noexcept
+{
+	u32x4 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
+inline u32x4 splat(std::uint32_t v) noexcept
+{
+	return u32x4 { v, v, v, v };
+}
+
+// 16 flags or weights of one byte each against the byte before them
+inline u32x4 bytes_differ(const std::uint8_t *p) noexcept
+{
+	return load4(p) ^ splat(0x01010101u * p[-1]);
+}
+
+inline u32x4 colours_differ(const std::uint32_t *p) noexcept
+{
+	const u32x4 prev = splat(p[-1]);
+	return (load4(p) ^ prev) | (load4(p + 4) ^ prev) | (load4(p + 8) ^ prev) | (load4(p + 12) ^ prev);
+}
+
+inline bool any_set(u32x4 v) noexcept
+{
+	std::uint64_t half[2];
+	std::memcpy(half, &v, sizeof(half));
+	return (half[0] | half[1]) != 0;
+}
+
+} // anonymous namespace
+
 void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
 		const bool *transparent1, std::uint32_t *out)
 {
 	const int width = get_screen_width();
 	const std::uint32_t coding0 = m_image_coding_method & 0x0f;
 	const std::uint32_t coding1 = (m_image_coding_method >> 8) & 0x0f;
-	const std::uint32_t hold0 = m_mosaic_hold[0] & 0xff;
-	const std::uint32_t hold1 = m_mosaic_hold[1] & 0xff;
-	const int d0 = int((coding0 == CODING_CLUT4) ? hold0 : 2 * hold0);
-	const int d1 = int((coding1 == CODING_CLUT4) ? hold1 : 2 * hold1);
+	// with mosaic hold each column shows the first of its group: the held
+	// lines are made first, so that the mix reads every plane at its column
+	// (a hold factor of 0 holds nothing)
+	std::uint32_t held0[MAX_WIDTH], held1[MAX_WIDTH];
+	const auto hold = [width] (const std::uint32_t *colors, std::uint32_t *held, int d) {
+		for (int x = 0; x < width; x += d)
+			std::fill(held + x, held + std::min(x + d, width), colors[x]);
+		return held;
+	};
+	if (m_mosaic_hold[0] & MOSAIC_HOLD_ON)
+		if (const int d0 = int((coding0 == CODING_CLUT4) ? (m_mosaic_hold[0] & 0xff) : 2 * (m_mosaic_hold[0] & 0xff)))
+			colors0 = hold(colors0, held0, d0);
+	if (m_mosaic_hold[1] & MOSAIC_HOLD_ON)
+		if (const int d1 = int((coding1 == CODING_CLUT4) ? (m_mosaic_hold[1] & 0xff) : 2 * (m_mosaic_hold[1] & 0xff)))
+			colors1 = hold(colors1, held1, d1);
+
+	const bool front0 = !(m_plane_order & 1);
 	const bool mixing_off = (m_transparency_control & TC_MIXING_OFF) != 0;
 	const std::uint8_t *const w0 = m_weight_factor[0];
 	const std::uint8_t *const w1 = m_weight_factor[1];
@@ -402,72 +458,68 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	const bool ext_active = m_ext_active;
 	const std::uint32_t backdrop = s_4bpp_color[m_backdrop_color & 15];
 	const std::uint32_t *const ext = m_ext_pixels;
-	// the backdrop, or the external video where it has a pixel
-	const auto behind = [&] (int x) {
-		return !ext_backdrop ? backdrop : (ext_active && (ext[x] >> 24) != 0) ? (ext[x] & 0xffffff) : 0x101010;
-	};
-	// neighbouring pixels mostly repeat: the last mix is kept
-	std::uint32_t last_a = 0, last_b = 0, last_w = ~0u, last_out = 0;
+	const auto *const t0 = reinterpret_cast<const std::uint8_t *>(transparent0);
+	const auto *const t1 = reinterpret_cast<const std::uint8_t *>(transparent1);
 
-	if (mixing_off)
-	{
-		// one plane shows, the front one where it is opaque: the other's
-		// component weighs 0, and one weighted component never passes 239
-		std::uint32_t last_key = ~0u; // no weight reaches the top bits
-		for (int x = 0; x < width; x++)
-		{
-			const bool ta = transparent0[x];
-			const bool tb = transparent1[x];
-			if (ta && tb)
-			{
-				out[x] = behind(x);
-				continue;
-			}
-			const bool use_b = Front0 ? ta : !tb;
-			const std::uint32_t c = use_b ? colors1[(Mosaic1 && d1) ? x - (x % d1) : x] : colors0[(Mosaic0 && d0) ? x - (x % d0) : x];
-			const std::uint32_t w = (use_b ? w1[x] : w0[x]) & 0x3fu;
-			const std::uint32_t key = (c & 0xffffff) | (w << 24);
-			if (key != last_key)
-			{
-				const std::uint8_t *const wt = m_weighted[w];
-				last_key = key;
-				last_out = 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
-			}
-			out[x] = last_out;
-		}
-		return;
-	}
-
-	for (int x = 0; x < width; x++)
-	{
-		const bool ta = transparent0[x];
-		const bool tb = transparent1[x];
+	// one column from its inputs alone
+	const auto mix = [&] (int x) -> std::uint32_t {
+		const bool ta = t0[x] != 0;
+		const bool tb = t1[x] != 0;
 		if (ta && tb)
+			// the backdrop, or the external video where it has a pixel
+			return !ext_backdrop ? backdrop : (ext_active && (ext[x] >> 24) != 0) ? (ext[x] & 0xffffff) : 0x101010;
+		if (mixing_off)
 		{
-			out[x] = behind(x);
-			continue;
+			// one plane shows, the front one where it is opaque: the other's
+			// component weighs 0, and one weighted component never passes 239
+			const bool use_b = front0 ? ta : !tb;
+			const std::uint32_t c = use_b ? colors1[x] : colors0[x];
+			const std::uint8_t *const wt = m_weighted[(use_b ? w1[x] : w0[x]) & 0x3fu];
+			return 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
 		}
-		// a hold factor of 0 holds nothing
-		const int xa = (Mosaic0 && d0) ? x - (x % d0) : x;
-		const int xb = (Mosaic1 && d1) ? x - (x % d1) : x;
-		const std::uint32_t ca = ta ? 0 : colors0[xa];
-		const std::uint32_t cb = tb ? 0 : colors1[xb];
-		const std::uint32_t w = (w0[x] & 0x3fu) | ((w1[x] & 0x3fu) << 8);
-		if (ca == last_a && cb == last_b && w == last_w)
-		{
-			out[x] = last_out;
-			continue;
-		}
-		const std::uint8_t *const wa = m_weighted[w & 0x3f];
-		const std::uint8_t *const wb = m_weighted[w >> 8];
+		const std::uint32_t ca = ta ? 0 : colors0[x];
+		const std::uint32_t cb = tb ? 0 : colors1[x];
+		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3fu];
+		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3fu];
 		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
 		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
 		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
-		last_a = ca;
-		last_b = cb;
-		last_w = w;
-		last_out = 0xff000000 | (r << 16) | (g << 8) | bl;
-		out[x] = last_out;
+		return 0xff000000 | (r << 16) | (g << 8) | bl;
+	};
+
+	// Neighbouring columns mostly repeat: a run of columns with the inputs
+	// of the one before it repeats its mix. Behind both planes the external
+	// video backdrop is an input too.
+	const std::uint32_t *const behind = ext_backdrop ? ext : colors0;
+	int x = 0;
+	if (width > 0)
+	{
+		out[0] = mix(0);
+		x = 1;
+	}
+	while (x < width)
+	{
+		if (x + RUN <= width
+				&& !any_set(colours_differ(colors0 + x) | colours_differ(colors1 + x) | colours_differ(behind + x) | bytes_differ(t0 + x)
+						| bytes_differ(t1 + x) | bytes_differ(w0 + x) | bytes_differ(w1 + x)))
+		{
+			const u32x4 v = splat(out[x - 1]);
+			std::memcpy(out + x, &v, sizeof(v));
+			std::memcpy(out + x + 4, &v, sizeof(v));
+			std::memcpy(out + x + 8, &v, sizeof(v));
+			std::memcpy(out + x + 12, &v, sizeof(v));
+			x += RUN;
+			continue;
+		}
+		// up to the next run's start, each column mixed unless it repeats
+		// the one before it
+		const int end = std::min(x + RUN, width);
+		for (; x < end; x++)
+		{
+			const bool same = behind[x] == behind[x - 1] && colors0[x] == colors0[x - 1] && colors1[x] == colors1[x - 1] && t0[x] == t0[x - 1]
+					&& t1[x] == t1[x - 1] && w0[x] == w0[x - 1] && w1[x] == w1[x - 1];
+			out[x] = same ? out[x - 1] : mix(x);
+		}
 	}
 }
 
@@ -535,17 +587,7 @@ std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &
 	process_vsr<0>(colors0, transparent0);
 	process_vsr<1>(colors1, transparent1);
 
-	const bool mosaic0 = (m_mosaic_hold[0] & MOSAIC_HOLD_ON) != 0;
-	const bool mosaic1 = (m_mosaic_hold[1] & MOSAIC_HOLD_ON) != 0;
-	const bool front0 = !(m_plane_order & 1);
-	using mixer = void (mcd212_device::*)(const std::uint32_t *, const bool *, const std::uint32_t *, const bool *, std::uint32_t *);
-	static constexpr mixer s_mixers[8] = {
-		&mcd212_device::mix_lines<false, false, false>, &mcd212_device::mix_lines<false, false, true>,
-		&mcd212_device::mix_lines<false, true, false>, &mcd212_device::mix_lines<false, true, true>,
-		&mcd212_device::mix_lines<true, false, false>, &mcd212_device::mix_lines<true, false, true>,
-		&mcd212_device::mix_lines<true, true, false>, &mcd212_device::mix_lines<true, true, true>
-	};
-	(this->*s_mixers[(mosaic0 ? 4 : 0) | (mosaic1 ? 2 : 0) | (front0 ? 1 : 0)])(colors0, transparent0, colors1, transparent1, active);
+	mix_lines(colors0, transparent0, colors1, transparent1, active);
 
 	std::fill_n(active + width, border, BLACK);
 	draw_cursor(active);

@@ -46,15 +46,23 @@ demo::bytes content(const char *name)
 class demo_machine
 {
 public:
+	// `spin`: the program built to busy-wait instead of STOP
 	explicit demo_machine(bool cartridge, const std::string &standard = "pal", demo::disc_options disc = {},
-			const std::filesystem::path &nvram = {})
+			const std::filesystem::path &nvram = {}, bool spin = false)
 		: m_folder(std::filesystem::temp_directory_path() / ("cdi_demo_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++)))
 	{
 		std::string error;
 		const std::string cue = demo::write_disc(m_folder, discw::container::cue, disc, error);
 		EXPECT_FALSE(cue.empty()) << error;
 		cdirig::files f;
-		f.bios = content(demo::BIOS_NAME);
+		if (spin)
+		{
+			demo::bytes program;
+			EXPECT_TRUE(demo::read_file(CONTENT.parent_path() / "demo_spin.bin", program));
+			f.bios = demo::bios_rom(program);
+		}
+		else
+			f.bios = content(demo::BIOS_NAME);
 		if (cartridge)
 			f.dvc = content(demo::CARTRIDGE_NAME);
 		m_rig = std::make_unique<cdirig::rig>(driver_cdimono1, f, [&] (emu_options &o) {
@@ -310,6 +318,7 @@ struct run_case
 	const char *name;
 	bool cartridge;
 	const char *standard;
+	bool spin = false;
 };
 
 class CdiDemoRun : public testing::TestWithParam<run_case> {};
@@ -317,7 +326,7 @@ class CdiDemoRun : public testing::TestWithParam<run_case> {};
 TEST_P(CdiDemoRun, EveryStepPassesAndThePictureShowsTheTestCard)
 {
 	const run_case &c = GetParam();
-	demo_machine m(c.cartridge, c.standard);
+	demo_machine m(c.cartridge, c.standard, {}, {}, c.spin);
 	ASSERT_TRUE(m.start());
 	ASSERT_TRUE(m.run_steps()) << "the program did not get through its steps";
 
@@ -513,7 +522,9 @@ TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
 INSTANTIATE_TEST_SUITE_P(Cases, CdiDemoRun, testing::Values(
 		run_case { "WithCartridge", true, "pal" },
 		run_case { "WithoutCartridge", false, "pal" },
-		run_case { "Ntsc", true, "ntsc" }),
+		run_case { "Ntsc", true, "ntsc" },
+		// its idle routine must keep the waits' registers
+		run_case { "BusyWait", true, "pal", true }),
 		[] (const testing::TestParamInfo<run_case> &i) { return std::string(i.param.name); });
 
 } // anonymous namespace

@@ -4,7 +4,10 @@
 #include "mcd212_fixture.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 using vdsctest::load;
@@ -453,3 +456,146 @@ TEST_F(Mcd212, MosaicHoldRepeatsColumns)
 }
 
 } // anonymous namespace
+
+namespace {
+
+// The mixer one column at a time, as plainly as it can be said: the
+// reference the device's line-at-a-time mixer must equal.
+struct mix_setup
+{
+	std::uint32_t icm = 0x0101;      // codings (CLUT4 halves the hold factor), external video bit
+	std::uint32_t tc = 0x0707;       // bit 23: mixing off
+	std::uint32_t order = 0;         // bit 0: plane 1 in front
+	std::uint32_t hold0 = 0, hold1 = 0;
+	std::uint32_t backdrop = 0x0a;
+};
+
+std::uint32_t reference_mix(const mix_setup &s, const vdsctest::vdsc_rig &rig, const std::vector<std::uint32_t> &c0,
+		const std::vector<bool> &t0, const std::vector<std::uint32_t> &c1, const std::vector<bool> &t1,
+		const std::function<std::uint32_t (int, int)> &ext, int x)
+{
+	const mcd212_device &v = const_cast<vdsctest::vdsc_rig &>(rig).vdsc();
+	if (t0[x] && t1[x])
+	{
+		if (!(s.icm & (1 << 18)))
+			return mcd212_device::s_4bpp_color[s.backdrop & 15];
+		const std::uint32_t e = ext ? ext(x, 0) : 0;
+		return (e >> 24) ? (e & 0xffffff) : 0x101010;
+	}
+	const auto held = [x] (std::uint32_t hold, std::uint32_t coding) {
+		const int d = int((coding == 11) ? (hold & 0xff) : 2 * (hold & 0xff));
+		return ((hold & (1 << 23)) && d) ? x - x % d : x;
+	};
+	const std::uint32_t a = c0[held(s.hold0, s.icm & 15)], b = c1[held(s.hold1, (s.icm >> 8) & 15)];
+	const std::uint32_t wa = v.weight_factor(0, x), wb = v.weight_factor(1, x);
+	if (s.tc & (1 << 23))
+	{
+		const bool use_b = (s.order & 1) ? !t1[x] : t0[x];
+		return vdsctest::shown(use_b ? b : a, use_b ? wb : wa);
+	}
+	return vdsctest::shown2(t0[x] ? 0 : a, t1[x] ? 0 : b, wa, wb);
+}
+
+// decoded lines of a kind: colours from a few, in runs of a given length
+// range, flags in runs too ("none", "all" or runs)
+struct line_kind
+{
+	int min_run, max_run;
+	int colours;
+	const char *flags;
+};
+
+void make_line(const line_kind &k, std::uint32_t seed, std::vector<std::uint32_t> &c, std::vector<bool> &t)
+{
+	std::uint32_t r = seed;
+	const auto next = [&r] { r = r * 1664525u + 1013904223u; return r >> 8; };
+	c.assign(768, 0);
+	t.assign(768, false);
+	for (int x = 0; x < 768;)
+	{
+		const int run = k.min_run + int(next() % std::uint32_t(k.max_run - k.min_run + 1));
+		const std::uint32_t colour = 0x203040 + 0x0b0705 * (next() % std::uint32_t(k.colours));
+		for (int i = 0; i < run && x < 768; i++, x++)
+			c[std::size_t(x)] = colour;
+	}
+	const std::string flags = k.flags;
+	for (int x = 0; x < 768;)
+	{
+		const int run = 1 + int(next() % 90);
+		const bool f = flags == "all" || (flags == "runs" && (next() & 1));
+		for (int i = 0; i < run && x < 768; i++, x++)
+			t[std::size_t(x)] = f;
+	}
+}
+
+} // anonymous namespace
+
+TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
+{
+	struct mix_table_case
+	{
+		const char *name;
+		mix_setup s;
+		line_kind plane0, plane1;
+		// weight changes along the line: column, plane, weight (ICF)
+		std::vector<std::array<int, 3>> weights;
+		std::uint8_t icf0 = 63, icf1 = 63;
+	};
+	const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
+	const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
+	const mix_table_case cases[] = {
+		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
+		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
+			{ { 100, 0, 20 }, { 101, 1, 0 }, { 333, 0, 63 }, { 500, 1, 40 }, { 640, 0, 1 } } },
+		{ "DYUV under CLUT7", { 0x0305 }, dyuv, clut_runs, {} },
+		{ "run-length over an opaque plane", { 0x0303 }, opaque_runs, rle, {} },
+		{ "mixing off, plane 0 in front", { 0x0101, 0x800707 }, clut_runs, clut_pairs, {} },
+		{ "mixing off, plane 1 in front", { 0x0101, 0x800707, 1 }, clut_pairs, clut_runs, { { 200, 1, 12 } } },
+		{ "external video backdrop", { 0x040101 }, clut_runs, clear, {} },
+		{ "both planes clear over the backdrop", { 0x0101, 0x0707, 0, 0, 0, 0x0c }, clear, clear, {} },
+		{ "ICF 0 on both planes", {}, clut_pairs, opaque_runs, {}, 0, 0 },
+		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
+		{ "mosaic hold on both planes", { 0x0b01, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
+		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
+	};
+	std::uint32_t seed = 1;
+	for (const mix_table_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		rig_options options;
+		options.external_video = true;
+		start(options);
+		probe().ext = [] (int x, int) -> std::uint32_t { return ((x / 37) & 1) ? 0x01000000u | std::uint32_t(x * 0x010203) : 0; };
+		std::vector<std::uint32_t> loads = { load(0xc0, c.s.icm), load(0xc1, c.s.tc), load(0xc2, c.s.order), load(0xd8, c.s.backdrop),
+			load(0xd9, c.s.hold0), load(0xdb, c.icf0) };
+		std::vector<std::uint32_t> loads2 = { load(0xda, c.s.hold1), load(0xdc, c.icf1) };
+		int region = 0;
+		for (const auto &w : c.weights)
+			loads.push_back(load(std::uint8_t(0xd0 + region++), std::uint32_t(w[0]) | std::uint32_t(w[2]) << 10
+					| std::uint32_t(w[1]) << 21 | (4u << 20)));
+		std::vector<std::uint32_t> list1 { load(0xdb, c.icf0) }, list2 { load(0xdc, c.icf1) };
+		list1.insert(list1.end(), loads.begin(), loads.end());
+		list1.push_back(0x50000000 | LINE);
+		list2.insert(list2.end(), loads2.begin(), loads2.end());
+		list2.push_back(0x50000000 | LINE);
+		draw_first_line(list1, list2);
+		for (const auto &w : c.weights)
+			ASSERT_EQ(w[2], vdsc().weight_factor(w[1], w[0])) << "the region load took";
+
+		for (int line = 0; line < 4; line++, seed += 7)
+		{
+			std::vector<std::uint32_t> c0, c1;
+			std::vector<bool> t0, t1;
+			make_line(c.plane0, seed, c0, t0);
+			make_line(c.plane1, seed + 3, c1, t1);
+			bool f0[768], f1[768];
+			std::copy(t0.begin(), t0.end(), f0);
+			std::copy(t1.begin(), t1.end(), f1);
+			std::uint32_t out[768];
+			vdsc().update_ext_video_line();
+			vdsc().mix_lines(c0.data(), f0, c1.data(), f1, out);
+			for (int x = 0; x < 768; x++)
+				ASSERT_EQ(reference_mix(c.s, *this, c0, t0, c1, t1, probe().ext, x), out[x]) << "line " << line << " column " << x;
+		}
+	}
+}

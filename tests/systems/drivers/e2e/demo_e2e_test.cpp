@@ -36,11 +36,13 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 
 // The demo disc through mkdemo, which writes the BIOS beside it too; "cue"
 // or "chd".
-std::string write_disc(const fs::path &dir, int xa_coding, const std::string &container = "cue")
+// `program` names the assembled program the BIOS is made of.
+std::string write_disc(const fs::path &dir, int xa_coding, const std::string &container = "cue",
+		const char *program = "demo.bin")
 {
 	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --container " + container
 			+ " --xa-coding " + std::to_string(xa_coding) + " '" + dir.string() + "' '"
-			+ (CONTENT.parent_path() / "demo.bin").string() + "' '" + KIRO_DEMO_STREAM + "'";
+			+ (CONTENT.parent_path() / program).string() + "' '" + KIRO_DEMO_STREAM + "'";
 	return std::system(cmd.c_str()) == 0 ? (dir / ("demo." + container)).string() : std::string();
 }
 
@@ -60,6 +62,8 @@ class DemoEndToEnd : public ::testing::Test
 {
 protected:
 	fs::path root = testhost_scratch_dir() / "demo";
+	// the next runs use the program built to busy-wait instead of STOP
+	bool busy_wait = false;
 
 	void SetUp() override
 	{
@@ -75,15 +79,16 @@ protected:
 		const fs::path sys = root / ("S" + std::to_string(++counter));
 		const fs::path bios = sys / "kiro_cdi/bios/cdimono1";
 		fs::create_directories(bios);
+		const fs::path disc = root / ("d" + std::to_string(counter));
+		const std::string cue = write_disc(disc, xa_coding, container, busy_wait ? "demo_spin.bin" : "demo.bin");
+		EXPECT_FALSE(cue.empty());
 		for (const char *name : { demo::BIOS_NAME, demo::SERVO_NAME, demo::SLAVE_NAME, demo::CARTRIDGE_NAME })
 		{
 			const std::string n = name;
 			if ((!cartridge && n == demo::CARTRIDGE_NAME) || (!placeholders && (n == demo::SERVO_NAME || n == demo::SLAVE_NAME)))
 				continue;
-			fs::copy_file(CONTENT / name, bios / name);
+			fs::copy_file((busy_wait && n == demo::BIOS_NAME ? disc : CONTENT) / name, bios / name);
 		}
-		const std::string cue = write_disc(root / ("d" + std::to_string(counter)), xa_coding, container);
-		EXPECT_FALSE(cue.empty());
 		const fs::path savedir = root / save;
 		fs::create_directories(savedir);
 		const fs::path wav = root / ("w" + std::to_string(counter) + ".wav");
@@ -257,7 +262,8 @@ TEST_F(DemoEndToEnd, RestoredStatesGoOnSampleForSample)
 }
 
 // Hashes of the host's pictures of every 25th run call, with and without
-// the cartridge and under NTSC, against tests/systems/drivers/e2e/golden.txt.
+// the cartridge, under NTSC and of the busy-wait build, against
+// tests/systems/drivers/e2e/golden.txt.
 // With KIRO_DEMO_GOLDEN_WRITE naming a file the test writes the hashes there
 // instead (tools/demo/golden-hashes).
 TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
@@ -266,16 +272,18 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 	for (int f = 24; f < 400; f += 25)
 		hashes += "hash " + std::to_string(f) + "\n";
 	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
-	struct golden_case { const char *name; bool cartridge; const char *vars; };
+	struct golden_case { const char *name; bool cartridge; const char *vars; bool busy_wait = false; };
 	const golden_case cases[] = {
 		{ "pal", true, "" },
 		{ "pal-without-cartridge", false, "" },
 		{ "ntsc", true, "var kiro_cdi_video_standard ntsc\n" },
+		{ "pal-busy-wait", true, "", true },
 	};
 	std::string text;
 	std::map<std::string, std::map<int, std::string>> got;
 	for (const golden_case &c : cases)
 	{
+		busy_wait = c.busy_wait;
 		const run_result r = run(400, c.name, c.cartridge, true, demo::DISC_XA_CODING, c.vars + hashes + dpad);
 		got[c.name] = picture_hashes(r.text);
 		EXPECT_EQ(16u, got[c.name].size()) << c.name;
@@ -285,6 +293,7 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 		for (const auto &[frame, hash] : got[c.name])
 			text += std::string(c.name) + " " + std::to_string(frame) + " " + hash + "\n";
 	}
+	busy_wait = false;
 	// two runs from fresh folders give the same pictures
 	EXPECT_EQ(got["pal"], picture_hashes(run(400, "again", true, true, demo::DISC_XA_CODING, hashes + dpad).text));
 	// the NTSC pictures differ from the PAL ones
@@ -306,39 +315,45 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 {
-	// the built-in configuration gives the pointer to the first joypad's
-	// D-pad: right, then down, once the pointer step runs
-	const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
-	const run_result r = run(400, "V", true, true, demo::DISC_XA_CODING, dpad);
-	EXPECT_TRUE(r.contains("load true"));
-	EXPECT_TRUE(r.contains("breaches 0"));
-	EXPECT_TRUE(r.contains("cdi200.rom WRONG CHECKSUMS:"));
-	ASSERT_EQ(8192u, r.nvram.size());
-	ASSERT_TRUE(r.has_block);
-	EXPECT_EQ(1u, r.block.counter);
-	EXPECT_TRUE(demo::all_passed(r.block)) << demo::step_table(r.block);
-	EXPECT_EQ(demo::ST_PASS, r.block.step[7].status) << "the cartridge's step";
-	EXPECT_GE(r.block.step[8].last, 320u) << "the pointer moved when the D-pad was held";
-	// the first run call starts the machine and gives no sound
-	ASSERT_GE(r.left.size(), 399u * 960);
-
-	// frame n starts at sample 960n; windows keep 2 frames from the edges
-	const demo::step_result &audio = r.block.step[6];
-	EXPECT_EQ(0, peak(r.left, 0, 960 * (audio.first - 2)) + peak(r.right, 0, 960 * (audio.first - 2))) << "silence before";
-	struct window { const char *name; std::size_t from, to; double left_hz, right_hz; int level; };
-	const window windows[] = {
-		// XA: after the spin-up, for its 19 sectors of 2,016 samples at 37.8 kHz
-		{ "XA", 960 * (audio.first + 10), 960 * (audio.first + 50), demo::DISC_XA_LEFT_HZ, demo::DISC_XA_RIGHT_HZ, 16000 / 4 },
-		// CD audio: the step's last second and a half
-		{ "CD-DA", 960 * (audio.last - 60), 960 * (audio.last - 5), demo::DISC_CDDA_LEFT_HZ, demo::DISC_CDDA_RIGHT_HZ, 8231 },
-	};
-	for (const window &w : windows)
+	// both builds of the program: STOP and busy-wait
+	for (const bool spin : { false, true })
 	{
-		SCOPED_TRACE(w.name);
-		EXPECT_GT(power(r.left, w.from, w.to, w.left_hz), 100 * power(r.left, w.from, w.to, w.right_hz));
-		EXPECT_GT(power(r.right, w.from, w.to, w.right_hz), 100 * power(r.right, w.from, w.to, w.left_hz));
-		EXPECT_NEAR(w.level, peak(r.left, w.from, w.to), w.level * 0.08);
-		EXPECT_NEAR(w.level, peak(r.right, w.from, w.to), w.level * 0.08);
+		SCOPED_TRACE(spin ? "busy-wait" : "STOP");
+		busy_wait = spin;
+		// the built-in configuration gives the pointer to the first joypad's
+		// D-pad: right, then down, once the pointer step runs
+		const std::string dpad = held(1, 7, 1) + held(1, 5, 1, 340);
+		const run_result r = run(400, spin ? "B" : "V", true, true, demo::DISC_XA_CODING, dpad);
+		EXPECT_TRUE(r.contains("load true"));
+		EXPECT_TRUE(r.contains("breaches 0"));
+		EXPECT_TRUE(r.contains("cdi200.rom WRONG CHECKSUMS:"));
+		ASSERT_EQ(8192u, r.nvram.size());
+		ASSERT_TRUE(r.has_block);
+		EXPECT_EQ(1u, r.block.counter);
+		EXPECT_TRUE(demo::all_passed(r.block)) << demo::step_table(r.block);
+		EXPECT_EQ(demo::ST_PASS, r.block.step[7].status) << "the cartridge's step";
+		EXPECT_GE(r.block.step[8].last, 320u) << "the pointer moved when the D-pad was held";
+		// the first run call starts the machine and gives no sound
+		ASSERT_GE(r.left.size(), 399u * 960);
+
+		// frame n starts at sample 960n; windows keep 2 frames from the edges
+		const demo::step_result &audio = r.block.step[6];
+		EXPECT_EQ(0, peak(r.left, 0, 960 * (audio.first - 2)) + peak(r.right, 0, 960 * (audio.first - 2))) << "silence before";
+		struct window { const char *name; std::size_t from, to; double left_hz, right_hz; int level; };
+		const window windows[] = {
+			// XA: after the spin-up, for its 19 sectors of 2,016 samples at 37.8 kHz
+			{ "XA", 960 * (audio.first + 10), 960 * (audio.first + 50), demo::DISC_XA_LEFT_HZ, demo::DISC_XA_RIGHT_HZ, 16000 / 4 },
+			// CD audio: the step's last second and a half
+			{ "CD-DA", 960 * (audio.last - 60), 960 * (audio.last - 5), demo::DISC_CDDA_LEFT_HZ, demo::DISC_CDDA_RIGHT_HZ, 8231 },
+		};
+		for (const window &w : windows)
+		{
+			SCOPED_TRACE(w.name);
+			EXPECT_GT(power(r.left, w.from, w.to, w.left_hz), 100 * power(r.left, w.from, w.to, w.right_hz));
+			EXPECT_GT(power(r.right, w.from, w.to, w.right_hz), 100 * power(r.right, w.from, w.to, w.left_hz));
+			EXPECT_NEAR(w.level, peak(r.left, w.from, w.to), w.level * 0.08);
+			EXPECT_NEAR(w.level, peak(r.right, w.from, w.to), w.level * 0.08);
+		}
 	}
 }
 

@@ -602,6 +602,33 @@ TEST_F(Dvc, UsedUpInputRaisesUnderflowOnceUntilMorePayload)
 	EXPECT_EQ(underflows, 1);
 }
 
+// Once a stream has ended the decoder waits for data instead of searching
+// its buffer on every tick; a new stream fed a few ticks later shows its
+// first picture on the tick it always did.
+TEST_F(Dvc, AnEndedStreamWaitsForDataAndTheNextStreamKeepsItsTicks)
+{
+	const bytes stream = dvctest::fixture("video_64x48.mpg") + pack_header(0) + packet(0xe0, 0, { 0, 0, 1, 0xb7 });
+	feed(stream, false);
+	wr(0x2060, 0x1000);
+	wr(0x2060, 0x0008);
+	ASSERT_NE(0u, ticks_until(p().fmv_isr(), 0x0208, 200000)) << "the end code";
+	std::vector<std::uint32_t> at;
+	for (const int wait : { 5, 1000 })
+	{
+		SCOPED_TRACE(wait);
+		p().ticks(std::uint32_t(wait));
+		EXPECT_TRUE(p().video_decoder().waiting_for_data());
+		p().fmv_isr() = 0;
+		feed(stream, false);
+		EXPECT_FALSE(p().video_decoder().waiting_for_data()) << "new data ends the wait";
+		at.push_back(ticks_until(p().fmv_isr(), 0x0004, 20000));
+		ASSERT_NE(0u, ticks_until(p().fmv_isr(), 0x0208, 200000)) << "the second end code";
+	}
+	// the ticks from the feed to the next stream's first picture, as they
+	// were when every tick searched the buffer
+	EXPECT_EQ((std::vector<std::uint32_t>{ 1794, 799 }), at);
+}
+
 TEST_F(Dvc, LatchRequestsWaitForAFieldEndOrAPicture)
 {
 	const bytes stream = dvctest::fixture("video_176x144.mpg");
