@@ -76,6 +76,11 @@ void output_device(std::ostream &out, machine_config &config, const emu::detail:
 void output_features(std::ostream &out, const emu::detail::device_type_impl_base &type, const feature_sets &overall);
 void output_driver(std::ostream &out, std::uint32_t flags, const feature_sets &overall);
 
+void output_device_refs(std::ostream &out, device_t &root);
+void output_chips(std::ostream &out, device_t &root, std::string_view root_tag);
+void output_sound(std::ostream &out, device_t &root);
+bool has_sound(device_t &root);
+
 // the tag shown for a full tag under an element's root tag
 std::string relative_tag(std::string_view tag, std::string_view root_tag);
 

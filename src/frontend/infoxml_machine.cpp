@@ -157,6 +157,9 @@ void output_system(std::ostream &out, const game_driver &driver, machine_config 
 	if (driver.manufacturer)
 		util::stream_format(out, "\t\t<manufacturer>%s</manufacturer>\n", escaped(driver.manufacturer));
 
+	output_device_refs(out, root);
+	output_chips(out, root, "");
+	output_sound(out, root);
 	output_driver(out, driver.flags, overall);
 	output_features(out, driver.type, overall);
 
@@ -201,6 +204,10 @@ void output_device(std::ostream &out, machine_config &config, const emu::detail:
 	out << ">\n";
 	util::stream_format(out, "\t\t<description>%s</description>\n", escaped(type.fullname()));
 
+	output_device_refs(out, *temporary);
+	output_chips(out, *temporary, temporary->tag());
+	if (has_sound(*temporary))
+		output_sound(out, *temporary);
 	output_features(out, type, overall);
 
 	util::stream_format(out, "\t</%s>\n", "machine");

@@ -333,3 +333,34 @@ TEST(InfoXmlBatches, FailureAfterTheEarlierBatches)
 }
 
 } // anonymous namespace
+
+namespace {
+
+std::string element_of(const std::string &text, const std::string &start)
+{
+	const std::size_t from = text.find(start);
+	if (from == std::string::npos)
+		return std::string();
+	return text.substr(from, text.find("\t</machine>\n", from) + 12 - from);
+}
+
+TEST(InfoXmlContent, ChipsSoundAndDeviceReferences)
+{
+	const std::string text = listing({});
+	const std::string mono1 = element_of(text, "\t<machine name=\"cdimono1\" sourcefile=\"cdi\">");
+	EXPECT_NE(mono1.find("\t\t<chip type=\"cpu\" tag=\"maincpu\" name=\"Philips SCC68070\" clock=\"30000000\"/>\n"), std::string::npos);
+	EXPECT_NE(mono1.find("\t\t<sound channels=\"2\"/>\n"), std::string::npos);
+	EXPECT_NE(mono1.find("\t\t<device_ref name=\"scc68070\"/>\n"), std::string::npos);
+	EXPECT_NE(mono1.find("\t\t<driver status=\"imperfect\" emulation=\"good\" savestate=\"supported\"/>\n"), std::string::npos);
+	EXPECT_NE(mono1.find("\t\t<feature type=\"graphics\" status=\"imperfect\"/>\n\t\t<feature type=\"sound\" status=\"imperfect\"/>\n"), std::string::npos);
+
+	const std::string mono2 = element_of(text, "\t<machine name=\"cdimono2\" sourcefile=\"cdi\">");
+	EXPECT_NE(mono2.find("\t\t<driver status=\"preliminary\" emulation=\"preliminary\" savestate=\"unsupported\"/>\n"), std::string::npos);
+
+	// a device element describes no chip for its own root
+	const std::string cpu = element_of(text, "\t<machine name=\"scc68070\" ");
+	ASSERT_FALSE(cpu.empty());
+	EXPECT_EQ(cpu.find("<chip type=\"cpu\""), std::string::npos);
+}
+
+} // anonymous namespace
