@@ -245,6 +245,16 @@ private:
 	Action m_action;
 };
 
+// A system's own type is described by its system element; made a device
+// under the empty system it would be configured as the empty system.
+bool is_system_type(const emu::detail::device_type_impl_base &type)
+{
+	for (std::size_t i = 0; i < driver_list::total(); i++)
+		if (&driver_list::driver(i).type == &type)
+			return true;
+	return false;
+}
+
 } // anonymous namespace
 
 // One batch: filled by its task, taken by the writer.
@@ -468,6 +478,8 @@ void info_xml_creator::output(std::ostream &out, const filter_func &filter, bool
 	{
 		for (const emu::detail::device_type_impl_base &type : emu::detail::device_registrar())
 		{
+			if (is_system_type(type))
+				continue;
 			if (filter(type.shortname(), done))
 				collection->insert(&type);
 			if (done)
@@ -496,6 +508,7 @@ void info_xml_creator::output_devices(std::ostream &out, const device_type_set *
 	else
 	{
 		for (const emu::detail::device_type_impl_base &type : emu::detail::device_registrar())
-			infoxml::output_device(out, config, type);
+			if (!is_system_type(type))
+				infoxml::output_device(out, config, type);
 	}
 }

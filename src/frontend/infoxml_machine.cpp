@@ -44,13 +44,13 @@ bool year_is_plain(const char *year)
 	return std::strspn(year, "0123456789?+") == std::strlen(year);
 }
 
-void combine(infoxml::feature_sets &sets, const device_type &type)
+void combine(infoxml::feature_sets &sets, device_type type)
 {
 	sets.unemulated = device_feature::type(sets.unemulated | type.unemulated_features());
 	sets.imperfect = device_feature::type(sets.imperfect | type.imperfect_features());
 }
 
-infoxml::feature_sets own_sets(const device_type &type)
+infoxml::feature_sets own_sets(device_type type)
 {
 	infoxml::feature_sets sets;
 	combine(sets, type);

@@ -59,9 +59,15 @@ std::vector<std::string> machine_names(const std::string &text, bool devices)
 
 std::size_t registered_types()
 {
+	// less the systems' own types, which their system elements describe
 	std::size_t count = 0;
-	for ([[maybe_unused]] const auto &type : emu::detail::device_registrar())
-		count++;
+	for (const auto &type : emu::detail::device_registrar())
+	{
+		bool system = false;
+		for (std::size_t i = 0; i < driver_list::total(); i++)
+			system = system || &driver_list::driver(i).type == &type;
+		count += system ? 0 : 1;
+	}
 	return count;
 }
 
