@@ -501,10 +501,10 @@ void m68hc05_device::add_ncop_state()
 namespace {
 
 template <class Part>
-void port_timer_rows(address_map &map, unsigned ddr_count)
+void port_timer_rows(address_map &map, unsigned ddr_count, offs_t ddr_start = 0x0004)
 {
 	map(0x0000, 0x0003).rw(&Part::port_read, "m68hc05_device::port_read", &Part::port_latch_w, "m68hc05_device::port_latch_w");
-	map(0x0004, 0x0004 + ddr_count - 1).rw(&Part::port_ddr_r, "m68hc05_device::port_ddr_r", &Part::port_ddr_w, "m68hc05_device::port_ddr_w");
+	map(ddr_start, ddr_start + ddr_count - 1).rw(&Part::port_ddr_r, "m68hc05_device::port_ddr_r", &Part::port_ddr_w, "m68hc05_device::port_ddr_w");
 	map(0x0012, 0x0012).rw(&Part::tcr_r, "m68hc05_device::tcr_r", &Part::tcr_w, "m68hc05_device::tcr_w");
 	map(0x0013, 0x0013).r(&Part::tsr_r, "m68hc05_device::tsr_r");
 	map(0x0014, 0x0015).r(&Part::icr_r, "m68hc05_device::icr_r");
@@ -664,15 +664,7 @@ m68hc05l11_device::~m68hc05l11_device() = default;
 
 void m68hc05l11_device::l11_map(address_map &map)
 {
-	map(0x0000, 0x0003).rw(&m68hc05l11_device::port_read, "m68hc05_device::port_read",
-			&m68hc05l11_device::port_latch_w, "m68hc05_device::port_latch_w");
-	map(0x0006, 0x0008).rw(&m68hc05l11_device::port_ddr_r, "m68hc05_device::port_ddr_r",
-			&m68hc05l11_device::port_ddr_w, "m68hc05_device::port_ddr_w");
-	map(0x0012, 0x0012).rw(&m68hc05l11_device::tcr_r, "m68hc05_device::tcr_r", &m68hc05l11_device::tcr_w, "m68hc05_device::tcr_w");
-	map(0x0013, 0x0013).r(&m68hc05l11_device::tsr_r, "m68hc05_device::tsr_r");
-	map(0x0014, 0x0015).r(&m68hc05l11_device::icr_r, "m68hc05_device::icr_r");
-	map(0x0016, 0x0017).rw(&m68hc05l11_device::ocr_r, "m68hc05_device::ocr_r", &m68hc05l11_device::ocr_w, "m68hc05_device::ocr_w");
-	map(0x0018, 0x001b).r(&m68hc05l11_device::timer_r, "m68hc05_device::timer_r");
+	port_timer_rows<m68hc05l11_device>(map, 3, 0x0006);
 	map(0x0040, 0x01ff).ram();
 	map(0x7000, 0x7dff).rom().region(DEVICE_SELF, 0);
 	map(0x7e00, 0x7fef).rom().region(DEVICE_SELF, 0xe00);
@@ -697,6 +689,14 @@ m68hc705_device::m68hc705_device(const machine_config &mconfig, const char *tag,
 }
 
 m68hc705_device::~m68hc705_device() = default;
+
+void m68hc705_device::apply_mask_options(bool port_b_sources, std::uint16_t options)
+{
+	// the byte before the options picks port B's interrupt pins
+	if (port_b_sources)
+		set_port_interrupt({ 0x00, read_direct(std::uint16_t(options - 1)), 0x00, 0x00 });
+	m_ncope = read_direct(options) & 0x01;
+}
 
 // MC68HC705C4A
 
@@ -744,10 +744,8 @@ void m68hc705c4a_device::device_start()
 void m68hc705c4a_device::device_reset()
 {
 	m68hc705_device::device_reset();
-	set_port_interrupt({ 0x00, read_direct(0x1ff0), 0x00, 0x00 });
-	const std::uint8_t options = read_direct(0x1ff1);
+	apply_mask_options(true, 0x1ff1);
 	m_option = 0x02;
-	m_ncope = options & 0x01;
 }
 
 // MC68HC705C8A
@@ -837,10 +835,8 @@ void m68hc705c8a_device::device_start()
 void m68hc705c8a_device::device_reset()
 {
 	m68hc705_device::device_reset();
-	set_port_interrupt({ 0x00, read_direct(0x1ff0), 0x00, 0x00 });
-	const std::uint8_t options = read_direct(0x1ff1);
+	apply_mask_options(true, 0x1ff1);
 	m_option = 0x02;
-	m_ncope = options & 0x01;
 }
 
 // MC68HC705J1A
@@ -885,5 +881,5 @@ void m68hc705j1a_device::device_start()
 void m68hc705j1a_device::device_reset()
 {
 	m68hc705_device::device_reset();
-	m_ncope = read_direct(0x07f1) & 0x01;
+	apply_mask_options(false, 0x07f1);
 }

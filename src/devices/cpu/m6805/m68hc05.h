@@ -185,6 +185,10 @@ public:
 protected:
 	m68hc705_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock, device_type type,
 			std::uint32_t addr_width, address_map_constructor internal_map);
+
+	// at reset, from the mask-option bytes: the non-maskable COP enable and,
+	// on the C4A and C8A, port B's interrupt sources
+	void apply_mask_options(bool port_b_sources, std::uint16_t options);
 };
 
 class m68hc705c4a_device : public m68hc705_device
