@@ -3,9 +3,11 @@
 // run in slices of one 100 Hz tick of a 2 MHz controller (20,000 cycles)
 // and in short ones (500). Emulated cycles per second are the rate; host
 // ns per instruction come from the program's cycles per instruction,
-// counted once at set-up by stepping one whole pass.
+// counted once at set-up by stepping one whole pass. An MC68HC05C8 case
+// adds its timer and watchdogs.
 #include "devices/cpu/m6805/m6805_test_machine.h" // from tests/
 
+#include "devices/cpu/m6805/m68hc05_machine.h" // from tests/
 #include "m6805asm/checksum.h"
 
 #include <benchmark/benchmark.h>
@@ -52,8 +54,23 @@ void m6805_checksum(benchmark::State &state)
 	state.counters["cycles_per_instruction"] = double(pass_cycles) / double(pass_instructions);
 }
 
+// An MC68HC05C8 copying its timer into RAM in a loop: the timer, both
+// watchdog counts and the register handlers run with every instruction.
+void m68hc05c8_timer_loop(benchmark::State &state)
+{
+	// LDA 0x18; LDA 0x19; STA 0x60; INC 0x61; BRA back
+	m68hc05test::machine<m68hc05test::c8_probe> m(
+			m68hc05test::code_at(0x2000, 0x0200, 0x1ffe, { 0xb6, 0x18, 0xb6, 0x19, 0xb7, 0x60, 0x3c, 0x61, 0x20, 0xf6 }), 0x2000);
+	const int slice = int(state.range(0));
+	std::uint64_t cycles = 0;
+	for (auto _ : state)
+		cycles += std::uint64_t(m.run(slice));
+	state.counters["cycles_per_second"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
+}
+
 } // anonymous namespace
 
 BENCHMARK(m6805_checksum)->Arg(20'000)->Arg(500);
+BENCHMARK(m68hc05c8_timer_loop)->Arg(20'000)->Arg(500);
 
 BENCHMARK_MAIN();

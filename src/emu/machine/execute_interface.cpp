@@ -390,6 +390,7 @@ void device_execute_interface::device_input::empty_event_queue()
 	for (int curevent = 0; curevent < m_qindex; curevent++)
 	{
 		const std::int32_t input_event = m_queue[curevent];
+		const std::uint8_t previous = m_curstate;
 		m_curstate = std::uint8_t(input_event & 0xff);
 		m_curvector = input_event >> 8;
 
@@ -398,7 +399,8 @@ void device_execute_interface::device_input::empty_event_queue()
 
 		if (m_linenum == INPUT_LINE_RESET)
 		{
-			if (m_curstate != ASSERT_LINE && (exec.m_nextsuspend & SUSPEND_REASON_RESET))
+			// the clear ends a reset: held by the start, or by an assert (a pulse)
+			if (m_curstate != ASSERT_LINE && ((exec.m_nextsuspend & SUSPEND_REASON_RESET) || previous == ASSERT_LINE))
 				exec.device().reset();
 			continue;
 		}

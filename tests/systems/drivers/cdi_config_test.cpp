@@ -118,7 +118,8 @@ TEST(CdiSystems, DeviceTrees)
 
 TEST(CdiSystems, LaterSystemsStartWithoutTheirFirmware)
 {
-	// their microcontrollers execute nothing, so blank files start them
+	// their microcontrollers run whatever blank files hold, at 2,000,000
+	// bus cycles a second, and the machine goes on
 	static const std::uint8_t parked[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
 	for (const game_driver *d : { &driver_cdimono2, &driver_cdi910 })
 	{
@@ -127,7 +128,17 @@ TEST(CdiSystems, LaterSystemsStartWithoutTheirFirmware)
 		f.bios = cdirig::bios_image(parked, sizeof(parked));
 		cdirig::rig r(*d, f);
 		ASSERT_TRUE(r.start());
+		auto &servo = r.device<m68hc05c8_device>("servo");
+		auto &slave = r.device<m68hc05c8_device>("slave");
+		const std::uint64_t servo_start = servo.total_cycles(), slave_start = slave.total_cycles();
+		const attotime start = servo.local_time();
 		r.run_for(attotime::from_msec(1));
+		EXPECT_GE(servo.total_cycles() - servo_start, 2'000u);
+		EXPECT_GE(slave.total_cycles() - slave_start, 2'000u);
+		r.run_for(attotime::from_msec(10));
+		const double expected = (servo.local_time() - start).as_double() * 2'000'000.0;
+		EXPECT_NEAR(double(servo.total_cycles() - servo_start), expected, 20.0);
+		EXPECT_NEAR(double(slave.total_cycles() - slave_start), double(servo.total_cycles() - servo_start), 40.0);
 	}
 }
 

@@ -1,7 +1,8 @@
 # The test machine, compiled once for the core's tests, its benchmark and
 # the corpus run of its fuzz target; and the test programs, assembled at
 # build time.
-add_library(m6805_test_machine STATIC ${CMAKE_CURRENT_LIST_DIR}/support/m6805_test_machine.cpp)
+add_library(m6805_test_machine STATIC ${CMAKE_CURRENT_LIST_DIR}/support/m6805_test_machine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/m68hc05_machine.cpp)
 target_include_directories(m6805_test_machine PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(m6805_test_machine PUBLIC devices_cpu_m6805)
 if(PL_TESTS)
