@@ -304,12 +304,14 @@ TEST(CdiDemo, RomReportOfTheDemoSet)
 		devtest::capture_output out;
 		EXPECT_FALSE(r.start());
 		const std::vector<std::string> errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
-		ASSERT_EQ(2u, errors.size());
+		ASSERT_EQ(3u, errors.size());
 		EXPECT_EQ(CDI200_EXPECTED + found_line(bios)
 				+ demo::SERVO_NAME + " NOT FOUND (tried in cdimono1)\n"
 				+ demo::SLAVE_NAME + " NOT FOUND (tried in cdimono1)\n"
 				+ "OPTIONAL vmpega.rom NOT FOUND (tried in cdimono1)\n", errors[0]);
-		EXPECT_EQ("Fatal error: Required files are missing, the machine cannot be run.\n", errors[1]);
+		// then the folders searched, before the fatal line
+		EXPECT_EQ(0u, errors[1].rfind("Folders searched, in order: ", 0)) << errors[1];
+		EXPECT_EQ("Fatal error: Required files are missing, the machine cannot be run.\n", errors[2]);
 	}
 }
 
