@@ -105,6 +105,29 @@ TEST_F(names_file, utf16_with_a_byte_order_mark_reads_like_utf8)
 	EXPECT_EQ("Disc", rec("chdgame").title);
 }
 
+// A line longer than the line buffer is cut after 1024 bytes, which can fall
+// inside a character: the cut title or reading is not valid UTF-8, so it is
+// refused with a warning, the built-in title stays and later lines count.
+TEST_F(names_file, a_character_cut_by_the_line_buffer_keeps_the_built_in_title)
+{
+	std::string e_acute;
+	for (int i = 0; i < 509; ++i)
+		e_acute += "\xc3\xa9";
+	// "parent\t" is 7 bytes, so byte 1024 is the first of the 509th character
+	build("parent\t" + e_acute + "\n" +
+			"parentc1\tClone\t" + std::string(1024 - 15 - 1, 'y') + "\xc3\xa9\n" +
+			"chdgame\tDisc\n");
+	EXPECT_EQ("Zeta Parent", rec("parent").title);
+	EXPECT_EQ("Clone", rec("parentc1").title);
+	EXPECT_TRUE(rec("parentc1").title_reading.empty());
+	EXPECT_EQ("Disc", rec("chdgame").title);
+	EXPECT_EQ((std::vector<std::string>{
+			"Invalid UTF-8 in translated description for system 'parent'\n",
+			"Invalid UTF-8 in translated description reading for system 'parentc1'\n" }), warnings);
+	// every system is in the sorted list
+	EXPECT_EQ(list->records().size(), list->sorted().size() + 1);
+}
+
 TEST_F(names_file, omitted_systems_get_their_built_in_names_and_default_texts_only_where_they_differ)
 {
 	build("parent\tTranslated\n");
