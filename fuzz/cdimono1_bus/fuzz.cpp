@@ -8,6 +8,7 @@
 #include "demo_content.h"
 #include "devices/imagedev/cdromimg.h"
 #include "m68kasm/driver.h"
+#include "emu/state/save.h"
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,17 +52,46 @@ const std::string &demo_disc()
 	return cue;
 }
 
+// The machine starts once per process, with the disc in; every input begins
+// from the state saved right after that start, so inputs run about a
+// hundred times faster and each one still sees the same machine.
+struct started
+{
+	std::unique_ptr<cdirig::rig> r;
+	std::vector<std::uint8_t> base;
+};
+
+started *start_once()
+{
+	static started s;
+	if (!s.r)
+	{
+		cdirig::files roms;
+		roms.bios = cdirig::bios_image(m68kasm::driver::image, m68kasm::driver::image_size);
+		auto r = std::make_unique<cdirig::rig>(driver_cdimono1, roms);
+		if (!r->start())
+			return nullptr;
+		if (!demo_disc().empty())
+			r->device<cdrom_image_device>("cdrom").load(demo_disc());
+		save_manager &save = r->machine().save();
+		s.base.resize(std::size_t(save.state_size()));
+		if (save.write_buffer(s.base.data(), s.base.size()) != STATERR_NONE)
+			return nullptr;
+		s.r = std::move(r);
+	}
+	else if (s.r->machine().save().read_buffer(s.base.data(), s.base.size()) != STATERR_NONE)
+		std::abort();
+	return &s;
+}
+
 } // anonymous namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-	cdirig::files roms;
-	roms.bios = cdirig::bios_image(m68kasm::driver::image, m68kasm::driver::image_size);
-	cdirig::rig r(driver_cdimono1, roms);
-	if (!r.start())
+	started *const s = start_once();
+	if (!s)
 		return 0;
-	if (!demo_disc().empty())
-		r.device<cdrom_image_device>("cdrom").load(demo_disc());
+	cdirig::rig &r = *s->r;
 
 	address_space &space = r.program();
 	const std::size_t records = std::min(size / RECORD_BYTES, MAX_RECORDS);
