@@ -350,8 +350,8 @@ private:
 	void draw_info_arrow(int ub, float origx1, float origx2, float oy1, float line_height, float text_size, float ud_arrow_width);
 	void infos_render(float x1, float y1, float x2, float y2);
 	void choose_top_line(int visible_lines);
-	void draw_list_line(int linenum, int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width);
-	void draw_extra_line(int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width);
+	void draw_list_line(int linenum, int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width, bool extra);
+	void draw_strip_arrow(float x1, float y1, float x2, float y2, std::uint32_t orientation, int hover_code);
 	void highlight_box(float x0, float y0, float x1, float y1, rgb_t bgcolor);
 	bool pointer_in(float x0, float y0, float x1, float y1) const;
 	void pop_and_exit();

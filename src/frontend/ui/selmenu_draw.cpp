@@ -185,12 +185,12 @@ void menu_select_launch::draw(std::uint32_t flags)
 		const int itemnum = top_line() + linenum;
 		if (itemnum < 0 || itemnum >= m_list_count)
 			break;
-		draw_list_line(linenum, itemnum, visible_top + float(linenum) * m.line_height, x1, x2, effective_left, effective_width);
+		draw_list_line(linenum, itemnum, visible_top + float(linenum) * m.line_height, x1, x2, effective_left, effective_width, false);
 	}
 	for (int j = 0; j < m_extra_items; ++j)
 	{
 		const int itemnum = m_list_count + j;
-		draw_extra_line(itemnum, visible_top + float(full_lines + j) * m.line_height, x1, x2, effective_left, effective_width);
+		draw_list_line(-1, itemnum, visible_top + float(full_lines + j) * m.line_height, x1, x2, effective_left, effective_width, true);
 	}
 
 	draw_right_panel(x2, y1, x2 + right_panel_width, y2);
@@ -208,7 +208,9 @@ void menu_select_launch::draw(std::uint32_t flags)
 	}
 }
 
-void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width)
+// List lines and extra items share the hover and highlight rules; only list
+// lines carry arrows, icons, subtexts and the remembered item's mark.
+void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width, bool extra)
 {
 	const ui_colors &colors = ui().colors();
 	const measures m = measure(ui(), container());
@@ -238,7 +240,7 @@ void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, 
 		bgcolor = colors.mouseover_bg_color();
 		highlight(line_x0, line_y, line_x1, line_y1, bgcolor);
 	}
-	else if (m_remembered_ref && pitem.ref == m_remembered_ref)
+	else if (!extra && m_remembered_ref && pitem.ref == m_remembered_ref)
 	{
 		fgcolor = fgcolor3 = ui().options().rgb_value("ui_mouseover_color");
 		bgcolor = colors.mouseover_bg_color();
@@ -246,20 +248,14 @@ void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, 
 	}
 
 	const float centre = 0.5f * (x1 + x2);
-	if (linenum == 0 && top_line() != 0)
+	const bool up_arrow = !extra && linenum == 0 && top_line() != 0;
+	const bool down_arrow = !extra && !up_arrow && linenum == visible_lines() - 1 && itemnum != m_list_count - 1;
+	if (up_arrow || down_arrow)
 	{
 		draw_arrow(centre - 0.5f * m.ud_arrow_width, line_y + 0.25f * m.line_height,
-				centre + 0.5f * m.ud_arrow_width, line_y + 0.75f * m.line_height, fgcolor, ARROW_UP);
+				centre + 0.5f * m.ud_arrow_width, line_y + 0.75f * m.line_height, fgcolor, up_arrow ? ARROW_UP : ARROW_DOWN);
 		if (hover() == itemnum)
-			set_hover(HOVER_LIST_UP);
-		return;
-	}
-	if (linenum == visible_lines() - 1 && itemnum != m_list_count - 1)
-	{
-		draw_arrow(centre - 0.5f * m.ud_arrow_width, line_y + 0.25f * m.line_height,
-				centre + 0.5f * m.ud_arrow_width, line_y + 0.75f * m.line_height, fgcolor, ARROW_DOWN);
-		if (hover() == itemnum)
-			set_hover(HOVER_LIST_DOWN);
+			set_hover(up_arrow ? HOVER_LIST_UP : HOVER_LIST_DOWN);
 		return;
 	}
 	if (pitem.type == ITEM_TYPE_SEPARATOR)
@@ -267,6 +263,12 @@ void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, 
 		const float left = effective_left - m.gutter;
 		container().add_line(left, line_y + 0.5f * m.line_height, left + effective_width + 2.0f * m.gutter, line_y + 0.5f * m.line_height,
 				LINE_WIDTH, colors.text_color(), BLEND_ALPHA);
+		return;
+	}
+	if (extra)
+	{
+		ui().draw_text_full(container(), pitem.text, effective_left, line_y, effective_width, text_layout::JUSTIFY_CENTER,
+				text_layout::WRAP_TRUNCATE, vorn_ui_manager::NORMAL, fgcolor, bgcolor, nullptr, nullptr, 1.0f);
 		return;
 	}
 
@@ -295,43 +297,22 @@ void menu_select_launch::draw_list_line(int linenum, int itemnum, float line_y, 
 	}
 }
 
-void menu_select_launch::draw_extra_line(int itemnum, float line_y, float x1, float x2, float effective_left, float effective_width)
+// The arrow of a strip that hides or shows a panel, and the strip's hover.
+void menu_select_launch::draw_strip_arrow(float x1, float y1, float x2, float y2, std::uint32_t orientation, int hover_code)
 {
-	const ui_colors &colors = ui().colors();
 	const measures m = measure(ui(), container());
-	const menu_item &pitem = items()[std::size_t(itemnum)];
-	const float line_x0 = x1 + 0.001f;
-	const float line_x1 = x2 - 0.001f;
-	const float line_y1 = line_y + m.line_height;
-	const bool selectable_item = !(pitem.flags & ITEM_DISABLED) && pitem.type != ITEM_TYPE_SEPARATOR;
-
-	rgb_t fgcolor = colors.text_color();
-	rgb_t bgcolor = colors.text_bg_color();
-	if (pointer_in(line_x0, line_y, line_x1, line_y1) && selectable_item)
-		set_hover(itemnum);
-
-	if (is_selected(itemnum) && get_focus_area() == LIST)
+	const float strip_width = x2 - x1;
+	const float arrow_width = 0.4f * strip_width * m.aspect;
+	const float mid_x = 0.5f * (x1 + x2);
+	const float mid_y = 0.5f * (y1 + y2);
+	rgb_t fgcolor = ui().colors().text_color();
+	if (pointer_in(x1, y1, x2, y2))
 	{
-		highlight_box(line_x0, line_y, line_x1, line_y1, WHITE);
-		fgcolor = SELECTED_TEXT;
-		bgcolor = WHITE;
+		fgcolor = ui().colors().mouseover_color();
+		set_hover(hover_code);
 	}
-	else if (itemnum == hover())
-	{
-		fgcolor = ui().options().rgb_value("ui_mouseover_color");
-		bgcolor = colors.mouseover_bg_color();
-		highlight(line_x0, line_y, line_x1, line_y1, bgcolor);
-	}
-
-	if (pitem.type == ITEM_TYPE_SEPARATOR)
-	{
-		const float left = effective_left - m.gutter;
-		container().add_line(left, line_y + 0.5f * m.line_height, left + effective_width + 2.0f * m.gutter, line_y + 0.5f * m.line_height,
-				LINE_WIDTH, colors.text_color(), BLEND_ALPHA);
-		return;
-	}
-	ui().draw_text_full(container(), pitem.text, effective_left, line_y, effective_width, text_layout::JUSTIFY_CENTER,
-			text_layout::WRAP_TRUNCATE, vorn_ui_manager::NORMAL, fgcolor, bgcolor, nullptr, nullptr, 1.0f);
+	draw_arrow(mid_x - 0.5f * arrow_width, mid_y + 0.1f * strip_width, mid_x + 0.5f * arrow_width, mid_y + 0.9f * strip_width,
+			fgcolor, orientation);
 }
 
 void menu_select_launch::draw_icon(int linenum, void *selectedref, float x1, float y1)
@@ -597,18 +578,7 @@ float menu_select_launch::draw_left_panel(typename Filter::type current, const s
 	const float strip_x1 = box_x2;
 	const float strip_x2 = box_x2 + 2.0f * m.lr_border;
 	ui().draw_outlined_box(container(), strip_x1, y1, strip_x2, y2, TOOLBAR_BOX);
-	const float strip_width = strip_x2 - strip_x1;
-	const float arrow_width = 0.4f * strip_width * m.aspect;
-	const float mid_x = 0.5f * (strip_x1 + strip_x2);
-	const float mid_y = 0.5f * (y1 + y2);
-	rgb_t fgcolor = colors.text_color();
-	if (pointer_in(strip_x1, y1, strip_x2, y2))
-	{
-		fgcolor = colors.mouseover_color();
-		set_hover(HOVER_LEFT_ARROW);
-	}
-	draw_arrow(mid_x - 0.5f * arrow_width, mid_y + 0.1f * strip_width, mid_x + 0.5f * arrow_width, mid_y + 0.9f * strip_width,
-			fgcolor, ARROW_LEFT);
+	draw_strip_arrow(strip_x1, y1, strip_x2, y2, ARROW_LEFT, HOVER_LEFT_ARROW);
 	return strip_x2 + m.lr_border;
 }
 
@@ -619,46 +589,21 @@ template float menu_select_launch::draw_left_panel<software_filter>(software_fil
 
 float menu_select_launch::draw_collapsed_left_panel(float x1, float y1, float x2, float y2)
 {
-	const ui_colors &colors = ui().colors();
-	const measures m = measure(ui(), container());
 	ui().draw_outlined_box(container(), x1, y1, x2, y2, TOOLBAR_BOX);
-	const float strip_width = x2 - x1;
-	const float arrow_width = 0.4f * strip_width * m.aspect;
-	const float mid_x = 0.5f * (x1 + x2);
-	const float mid_y = 0.5f * (y1 + y2);
-	rgb_t fgcolor = colors.text_color();
-	if (pointer_in(x1, y1, x2, y2))
-	{
-		fgcolor = colors.mouseover_color();
-		set_hover(HOVER_LEFT_ARROW);
-	}
-	draw_arrow(mid_x - 0.5f * arrow_width, mid_y + 0.1f * strip_width, mid_x + 0.5f * arrow_width, mid_y + 0.9f * strip_width,
-			fgcolor, ARROW_RIGHT);
-	return x2 + m.lr_border;
+	draw_strip_arrow(x1, y1, x2, y2, ARROW_RIGHT, HOVER_LEFT_ARROW);
+	return x2 + measure(ui(), container()).lr_border;
 }
 
 // ---- the right panel's frame ----
 
 void menu_select_launch::draw_right_panel(float origx1, float origy1, float origx2, float origy2)
 {
-	const ui_colors &colors = ui().colors();
 	const measures m = measure(ui(), container());
 	const bool hidden = ui_globals::panels_status == 2 || ui_globals::panels_status == 3;
 	const float strip_x2 = hidden ? origx2 : origx1 + 2.0f * m.lr_border;
 
 	ui().draw_outlined_box(container(), origx1, origy1, origx2, origy2, TOOLBAR_BOX);
-	const float strip_width = strip_x2 - origx1;
-	const float arrow_width = 0.4f * strip_width * m.aspect;
-	const float mid_x = 0.5f * (origx1 + strip_x2);
-	const float mid_y = 0.5f * (origy1 + origy2);
-	rgb_t fgcolor = colors.text_color();
-	if (pointer_in(origx1, origy1, strip_x2, origy2))
-	{
-		fgcolor = colors.mouseover_color();
-		set_hover(HOVER_RIGHT_ARROW);
-	}
-	draw_arrow(mid_x - 0.5f * arrow_width, mid_y + 0.1f * strip_width, mid_x + 0.5f * arrow_width, mid_y + 0.9f * strip_width,
-			fgcolor, hidden ? ARROW_LEFT : ARROW_RIGHT);
+	draw_strip_arrow(origx1, origy1, strip_x2, origy2, hidden ? ARROW_LEFT : ARROW_RIGHT, HOVER_RIGHT_ARROW);
 	if (hidden)
 		return;
 

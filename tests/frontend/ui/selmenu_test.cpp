@@ -330,18 +330,25 @@ TEST(SelectorKeys, CheatToggleIsTakenAndTheScanSkipsPause)
 
 // ---- pointer and typing ----
 
+// a press on the down arrow of a ten-line list of 100
+void press_down_arrow(selector_rig &s, float &x, float &y)
+{
+	s.fit_lines(10);
+	x = s.list_x();
+	y = s.line_y(9);
+	s.r.point(x, y);
+	s.r.frame();
+	s.r.machine().ui_input().push_mouse_down_event(s.r.target, s.r.px(x), s.r.py(y));
+	s.r.frame();
+	EXPECT_EQ(s.sel->selected_index(), 9) << "paged once, one more from the first item";
+}
+
 TEST(SelectorMouse, HeldDownArrowRepeatsOnTime)
 {
 	selector_rig s(100);
-	s.fit_lines(10);
-	const float x = s.list_x();
-	const float y = s.line_y(9);
-	s.r.point(x, y);
-	s.r.frame();
+	float x, y;
+	press_down_arrow(s, x, y);
 	auto &input = s.r.machine().ui_input();
-	input.push_mouse_down_event(s.r.target, s.r.px(x), s.r.py(y));
-	s.r.frame();
-	EXPECT_EQ(s.sel->selected_index(), 9) << "paged once, one more from the first item";
 	const std::uint64_t second = osd_ticks_per_second();
 
 	// the first repeat half a second after the click
@@ -374,13 +381,8 @@ TEST(SelectorMouse, HeldDownArrowRepeatsOnTime)
 TEST(SelectorMouse, PointerLeavingTheArrowStopsTheRepeat)
 {
 	selector_rig s(100);
-	s.fit_lines(10);
-	const float x = s.list_x();
-	const float y = s.line_y(9);
-	s.r.point(x, y);
-	s.r.frame();
-	s.r.machine().ui_input().push_mouse_down_event(s.r.target, s.r.px(x), s.r.py(y));
-	s.r.frame();
+	float x, y;
+	press_down_arrow(s, x, y);
 	s.r.point(x, s.line_y(4));
 	s.r.frames(60);
 	EXPECT_EQ(s.sel->selected_index(), 9);
