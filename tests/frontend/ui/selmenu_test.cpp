@@ -1075,4 +1075,48 @@ TEST(SelectorPanels, ToolbarButtonsHoverAndAct)
 	EXPECT_NE(s.r.top(), s.sel) << "back leaves";
 }
 
+TEST(SelectorPanels, FavoriteAndInfoButtonsAreInertWithoutASelection)
+{
+	selector_rig s(5, 3);
+	const float lh = s.line_height();
+	const float tb = s.tb();
+	const float lr = s.lr();
+	const float aspect = s.r.machine().render().ui_aspect(&s.r.container());
+	s.sel->top = 3.0f * lh + 6.0f * tb;
+	s.sel->reset(ui::menu::RESET_SELECT_FIRST);
+	s.r.frame();
+
+	// four buttons of the inner height, 1.5 apart, ahead of the back button
+	const float size = lh * aspect;
+	const float inner_left = s.sel->box[0] + lr, inner_right = s.sel->box[2] - lr;
+	const float first = std::min(inner_right - size - 4.0f * 1.5f * size,
+			inner_left + ((inner_right - inner_left) - size * (4.0f + 3.0f * 0.5f)) * 0.5f);
+	const float y = s.sel->box[1] - 2.0f * tb - 0.5f * lh;
+	const auto hover_over = [&] (int button) {
+		s.r.point(first + float(button) * 1.5f * size + 0.5f * size, y);
+		s.r.frame();
+		return s.sel->hover();
+	};
+
+	s.sel->set_selected_index(2);
+	s.r.frame();
+	EXPECT_EQ(hover_over(0), menu_select_launch::HOVER_TOOL_FAVORITE);
+	EXPECT_EQ(hover_over(3), menu_select_launch::HOVER_TOOL_INFO);
+
+	// an extra item selected and nothing remembered: no selection
+	s.sel->set_selected_index(6);
+	s.sel->remember(nullptr);
+	EXPECT_NE(hover_over(0), menu_select_launch::HOVER_TOOL_FAVORITE);
+	EXPECT_NE(hover_over(3), menu_select_launch::HOVER_TOOL_INFO);
+	EXPECT_EQ(hover_over(2), menu_select_launch::HOVER_TOOL_AUDIT);
+	s.r.click(first + 2.0f * 1.5f * size + 0.5f * size, y);
+	s.r.frame();
+	ASSERT_FALSE(s.sel->keys.empty());
+	EXPECT_EQ(s.sel->keys.back(), ui::UI_AUDIT);
+	EXPECT_EQ(hover_over(1), menu_select_launch::HOVER_TOOL_EXPORT);
+	s.r.click(first + 1.5f * size + 0.5f * size, y);
+	s.r.frame();
+	EXPECT_EQ(s.sel->exports, 1);
+}
+
 } // anonymous namespace
