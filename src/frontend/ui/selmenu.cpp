@@ -620,7 +620,10 @@ void menu_select_launch::handle_events(std::uint32_t flags, event &ev)
 			break;
 
 		case ui_event::type::IME_CHAR:
-			if (exclusive_input_pressed(ev.key, UI_FOCUS_NEXT, 0) || exclusive_input_pressed(ev.key, UI_FOCUS_PREV, 0))
+		{
+			// the focus keys type a character too (Tab): it is not searched
+			// for, and the key scan moves the focus
+			if (input.pressed_repeat(UI_FOCUS_NEXT, 0) || input.pressed_repeat(UI_FOCUS_PREV, 0))
 			{
 				stop = true;
 			}
@@ -648,6 +651,7 @@ void menu_select_launch::handle_events(std::uint32_t flags, event &ev)
 				}
 			}
 			break;
+		}
 
 		default:
 			break;

@@ -443,6 +443,18 @@ TEST(SelectorMouse, SearchTextEditing)
 	EXPECT_TRUE(s.sel->search().empty());
 }
 
+TEST(SelectorMouse, TheFocusKeyTypingATabMovesTheFocusOnce)
+{
+	selector_rig s(10);
+	s.r.tap(ui::UI_FOCUS_NEXT);
+	s.r.type_char(U'\t');
+	s.r.frame();
+	EXPECT_EQ(s.sel->get_focus(), menu_select_launch::LEFT_PANEL);
+	EXPECT_TRUE(s.sel->search().empty());
+	s.r.frames(30);
+	EXPECT_EQ(s.sel->get_focus(), menu_select_launch::LEFT_PANEL) << "once per press";
+}
+
 TEST(SelectorMouse, ClickAfterTypingWaitsForTheNewList)
 {
 	selector_rig s(10);
