@@ -64,6 +64,11 @@ public:
 
 	bool push_event(ui_event event);
 	bool pop_event(ui_event *event);
+	// the type of the oldest queued event, left queued; NONE when empty
+	ui_event::type peek_event_type() const noexcept
+	{
+		return (m_events_start == m_events_end) ? ui_event::type::NONE : m_events[m_events_start].event_type;
+	}
 
 	void push_window_focus_event(render_target *target);
 	void push_window_defocus_event(render_target *target);
@@ -82,6 +87,8 @@ public:
 	ioport_field *find_mouse_field() const;
 
 	void set_tick_source(tick_source source) noexcept { m_ticks = source; }
+	// the clock the key repeat runs on
+	std::uint64_t ticks() const { return m_ticks(); }
 	void set_point_mapper(point_mapper mapper) { m_point_mapper = std::move(mapper); }
 
 private:

@@ -217,6 +217,9 @@ protected:
 	virtual void handle(const event *ev) = 0;
 
 	void set_hover(int hover) noexcept { m_hover = hover; }
+	// for menus that draw their own list
+	void set_visible_lines(int lines) noexcept { m_visible_lines = lines; }
+	void set_visible_items(int items) noexcept { m_visible_items = items; }
 	void set_mouse(bool hit, bool button, float x, float y) noexcept { m_mouse_hit = hit; m_mouse_button = button; m_mouse_x = x; m_mouse_y = y; }
 
 private:

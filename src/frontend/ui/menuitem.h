@@ -59,6 +59,8 @@ enum ui_input : int
 	UI_END = 197,
 	UI_PAGE_UP = 198,
 	UI_PAGE_DOWN = 199,
+	UI_FOCUS_NEXT = 200,
+	UI_FOCUS_PREV = 201,
 	UI_SELECT = 202,
 	UI_CANCEL = 203,
 	UI_EXIT_GAME = 204,
@@ -67,8 +69,14 @@ enum ui_input : int
 	UI_PASTE = 216,
 	UI_SAVE_STATE = 217,
 	UI_LOAD_STATE = 218,
+	UI_DATS = 221,
+	UI_FAVORITES = 222,
+	UI_EXPORT = 223,
+	UI_AUDIT = 224,
 	UI_OSD_LAST = 240,
-	UI_SPECIAL = 243
+	UI_OTHER = 242,
+	UI_SPECIAL = 243,
+	UI_CUSTOM = 244
 };
 
 } // namespace ui
