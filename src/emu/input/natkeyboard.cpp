@@ -154,6 +154,24 @@ bool ascii_iequal_prefix(const char *text, std::size_t avail, const char *name, 
 	return true;
 }
 
+// Calls the action with each character of UTF-8 text while it answers
+// true; false when it refused one or the text does not decode.
+template <typename Action>
+bool for_each_uchar(const char *text, Action &&action)
+{
+	std::size_t remaining = std::strlen(text);
+	while (remaining)
+	{
+		char32_t uchar;
+		const int used = uchar_from_utf8(&uchar, text, remaining);
+		if (used <= 0 || !action(uchar))
+			return false;
+		text += used;
+		remaining -= std::size_t(used);
+	}
+	return true;
+}
+
 } // anonymous namespace
 
 
@@ -325,18 +343,7 @@ void natural_keyboard::post_char(char32_t ch, bool normalize_crlf)
 	}
 	else if (can_post_alternate(ch))
 	{
-		const char *alternate = find_alternate(ch);
-		std::size_t remaining = std::strlen(alternate);
-		while (remaining)
-		{
-			char32_t uchar;
-			const int used = uchar_from_utf8(&uchar, alternate, remaining);
-			if (used <= 0)
-				break;
-			internal_post(uchar);
-			alternate += used;
-			remaining -= std::size_t(used);
-		}
+		for_each_uchar(find_alternate(ch), [this] (char32_t uchar) { internal_post(uchar); return true; });
 	}
 }
 
@@ -529,19 +536,7 @@ bool natural_keyboard::can_post_directly(char32_t ch) const
 bool natural_keyboard::can_post_alternate(char32_t ch) const
 {
 	const char *alternate = find_alternate(ch);
-	if (!alternate)
-		return false;
-	std::size_t remaining = std::strlen(alternate);
-	while (remaining)
-	{
-		char32_t uchar;
-		const int used = uchar_from_utf8(&uchar, alternate, remaining);
-		if (used <= 0 || !can_post_directly(uchar))
-			return false;
-		alternate += used;
-		remaining -= std::size_t(used);
-	}
-	return true;
+	return alternate && for_each_uchar(alternate, [this] (char32_t uchar) { return can_post_directly(uchar); });
 }
 
 const natural_keyboard::keycode_map_entry *natural_keyboard::find_code(char32_t ch) const

@@ -157,6 +157,18 @@ void size_bitmap(running_machine &machine, int width, int height)
 
 int round_int(float v) { return int(std::lround(v)); }
 
+// a point of a w x h view shown turned by the orientation bits, back in
+// the unturned picture
+void unrotate(int &x, int &y, int w, int h, int rotate)
+{
+	if (rotate & ORIENTATION_FLIP_X)
+		x = w - 1 - x;
+	if (rotate & ORIENTATION_FLIP_Y)
+		y = h - 1 - y;
+	if (rotate & ORIENTATION_SWAP_XY)
+		std::swap(x, y);
+}
+
 void scan_devices(running_machine &machine)
 {
 	palette_interface_enumerator palettes(machine.root_device());
@@ -492,12 +504,7 @@ void gfxset_view(const metrics &m)
 		if (code < std::int32_t(element.element_count()) && px < w && py < h)
 		{
 			// back into the tile's own coordinates
-			if (info.rotate & ORIENTATION_FLIP_X)
-				px = w - 1 - px;
-			if (info.rotate & ORIENTATION_FLIP_Y)
-				py = h - 1 - py;
-			if (swap)
-				std::swap(px, py);
+			unrotate(px, py, w, h, info.rotate);
 			const std::uint8_t *const src = element.get_data(std::uint32_t(code));
 			const std::uint32_t pen = std::uint32_t(info.color) * element.color_granularity() + element.color_base()
 					+ src[py * int(element.row_pitch()) + px];
@@ -692,12 +699,7 @@ void tilemap_view(const metrics &m)
 	{
 		int dx = int((mx - mx0) * float(m.target_width));
 		int dy = int((my - my0) * float(m.target_height));
-		if (tm.rotate & ORIENTATION_FLIP_X)
-			dx = boxpw - 1 - dx;
-		if (tm.rotate & ORIENTATION_FLIP_Y)
-			dy = boxph - 1 - dy;
-		if (swap)
-			std::swap(dx, dy);
+		unrotate(dx, dy, boxpw, boxph, tm.rotate);
 		const int x = round_int(float(dx) / scale), y = round_int(float(dy) / scale);
 		const std::uint32_t col = (std::uint32_t(x + tm.xoffs) / tmap.tilewidth()) % tmap.cols();
 		const std::uint32_t row = (std::uint32_t(y + tm.yoffs) / tmap.tileheight()) % tmap.rows();
