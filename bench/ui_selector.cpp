@@ -38,7 +38,7 @@ void selector_find_matches_10000(benchmark::State &state)
 	std::vector<std::string> choices;
 	choices.reserve(10000);
 	for (int i = 0; i < 10000; ++i)
-		choices.push_back("Choice " + std::to_string(i * 7919 % 10007) + (i % 3 ? " Deluxe" : " \xc3\x89dition"));
+		choices.push_back("Choice " + std::to_string(i * 7919 % 10007) + (i % 3 ? " Deluxe" : " \xc3\x89" "dition"));
 	ui::menu_selector selector(r.ui(), r.container(), std::move(choices), -1, [] (int) { });
 	selector.find_matches("edi");
 	for (auto _ : state)
