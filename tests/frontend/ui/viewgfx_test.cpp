@@ -87,14 +87,24 @@ void with_graphics(machine_config &config)
 	config.device_add("gfxsrc", VIEWGFX_TEST_SOURCE, 0);
 }
 
-enum class kind { NOTHING, PALETTE_ONLY, GRAPHICS };
+// nine graphics devices, one more than the viewer keeps
+void with_many(machine_config &config)
+{
+	with_graphics(config);
+	static const char *const tags[] = { "gfxsrc1", "gfxsrc2", "gfxsrc3", "gfxsrc4", "gfxsrc5", "gfxsrc6", "gfxsrc7", "gfxsrc8" };
+	for (const char *tag : tags)
+		config.device_add(tag, VIEWGFX_TEST_SOURCE, 0);
+}
+
+enum class kind { NOTHING, PALETTE_ONLY, GRAPHICS, MANY };
 
 struct viewer_rig
 {
 	explicit viewer_rig(kind what) :
-		r(0, nullptr, "cdimono1", what == kind::NOTHING ? nullptr : device_setup(what == kind::GRAPHICS ? &with_graphics : &with_palette))
+		r(0, nullptr, "cdimono1", what == kind::NOTHING ? nullptr
+				: device_setup(what == kind::MANY ? &with_many : what == kind::GRAPHICS ? &with_graphics : &with_palette))
 	{
-		const bool graphics = what == kind::GRAPHICS;
+		const bool graphics = what == kind::GRAPHICS || what == kind::MANY;
 		r.start();
 		if (graphics)
 		{
@@ -336,4 +346,19 @@ TEST(GraphicsViewer, NothingToShowClosesAtOnce)
 	EXPECT_FALSE(v.open());
 	EXPECT_FALSE(ui_gfx_is_relevant(v.r.machine()));
 	EXPECT_FALSE(v.r.machine().paused());
+}
+
+TEST(GraphicsViewer, KeepsEightGraphicsDevices)
+{
+	viewer_rig v(kind::MANY);
+	v.show();
+	ASSERT_TRUE(v.open());
+	EXPECT_EQ(v.state().gfxset.devcount, 8);
+	EXPECT_STREQ(v.state().gfxset.devices[7].interface->device().tag(), ":gfxsrc7");
+	// the last set of the last device kept is as far as the sets go
+	v.key(ui::UI_SELECT);
+	for (int i = 0; i < 20; ++i)
+		v.key(ui::UI_NEXT_GROUP);
+	EXPECT_EQ(v.state().gfxset.devindex, 7);
+	EXPECT_EQ(v.state().gfxset.set, 1);
 }
