@@ -39,9 +39,6 @@ const input_item_id non_char_keys[] = {
 };
 static_assert(std::size(non_char_keys) == 39);
 
-// the host's typed keys arrive as this plus the item id
-constexpr char32_t UCHAR_MAMEKEY_BEGIN = 0x100002;
-
 } // anonymous namespace
 
 void vorn_ui_manager::increase_frameskip()

@@ -10,6 +10,7 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_fixture.h"
+#include "emu/machine/schedule.h"
 #include "emu/render/manager.h"
 #include "emu/sound/sound.h"
 #include "emu/sound/speaker.h"
@@ -184,21 +185,33 @@ TEST(Hotkeys, NaturalKeyboardPostsAHeldKeyOnce)
 	r.start();
 	running_machine &m = r.machine();
 	ASSERT_EQ(m.phase(), machine_phase::RUNNING);
-	m.natkeyboard().set_in_use(true);
+	// the machine has no keyboard fields: a device taking characters sees them
+	std::u32string posted;
+	natural_keyboard &kbd = m.natkeyboard();
+	kbd.configure([&posted] (const char32_t *ch, std::size_t count) { posted.append(ch, count); return std::uint32_t(count); }, nullptr, nullptr);
+	// the UI passes run no emulated time: the typing timer runs here
+	auto type_out = [&] () {
+		for (int i = 0; i < 10000 && !kbd.empty(); ++i)
+			m.scheduler().timeslice();
+	};
+	kbd.set_in_use(true);
 	r.machine_key(ITEM_ID_F1);
 	r.frames(5);
+	type_out();
 	const char32_t f1 = 0x100002 + ITEM_ID_F1;
-	EXPECT_EQ(m.natkeyboard().posted(), std::vector<char32_t>{ f1 });
+	EXPECT_EQ(posted, std::u32string(1, f1));
 	r.machine_key(ITEM_ID_F1, false);
 	r.frame();
 	r.machine_key(ITEM_ID_F1);
 	r.frame();
-	EXPECT_EQ(m.natkeyboard().posted(), (std::vector<char32_t>{ f1, f1 }));
+	type_out();
+	EXPECT_EQ(posted, std::u32string(2, f1));
 
 	// typed text goes to the emulated keyboard
 	r.type_char(U'q');
 	r.frame();
-	EXPECT_EQ(m.natkeyboard().posted().back(), U'q');
+	type_out();
+	EXPECT_EQ(posted, std::u32string(2, f1) + U"q");
 }
 
 TEST(Hotkeys, GraphicsViewerOnAPausedMachineKeepsItPaused)
