@@ -42,17 +42,27 @@ std::string xml_text(std::string_view text)
 	return result;
 }
 
-// a comment inside CDATA: "]]>" would end the section early
+// a comment inside CDATA: "]]>" would end the section early, and a
+// carriage return would read back as a line feed
 std::string cdata_text(std::string_view text)
 {
 	std::string result;
-	std::string_view::size_type start = 0;
-	for (std::string_view::size_type end = text.find("]]>"); end != std::string_view::npos; end = text.find("]]>", start))
+	for (std::string_view::size_type p = 0; p < text.size(); ++p)
 	{
-		result.append(text.substr(start, end - start)).append("]]]]><![CDATA[>");
-		start = end + 3;
+		if (text.substr(p, 3) == "]]>")
+		{
+			result.append("]]]]><![CDATA[>");
+			p += 2;
+		}
+		else if (text[p] == '\r')
+		{
+			result.append("]]>&#13;<![CDATA[");
+		}
+		else
+		{
+			result.push_back(text[p]);
+		}
 	}
-	result.append(text.substr(start));
 	return result;
 }
 

@@ -1189,7 +1189,8 @@ void parsed_expression::pop_token_rval(parse_token &token, int offset)
 	pop_token(token);
 	if (token.is_number())
 		return;
-	if (token.is_symbol() || token.is_memory())
+	// a function reached by an operator other than its call has no value
+	if ((token.is_symbol() && !token.symbol()->is_function()) || token.is_memory())
 	{
 		const std::uint64_t value = token.get_lval_value(m_symtable);
 		token = parse_token(token.offset());

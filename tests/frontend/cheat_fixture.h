@@ -26,7 +26,7 @@ public:
 		space(0, address_space_config("program", ENDIANNESS_BIG, 16, 24, 0,
 				address_map_constructor([this] (address_map &map) { program_map(map); }, "test_cpu::program_map")));
 		space(1, address_space_config("data", ENDIANNESS_BIG, 16, 24, 0,
-				address_map_constructor([this] (address_map &map) { map(0x000000, 0x0000ff).ram(); }, "test_cpu::data_map")));
+				address_map_constructor([] (address_map &map) { map(0x000000, 0x0000ff).ram(); }, "test_cpu::data_map")));
 		finish();
 	}
 

@@ -3,6 +3,7 @@
 #include "frontend/express.h"
 
 #include "emu/emu_exception.h"
+#include "emu/alloc_counter.h"
 
 #include "cheat_fixture.h"
 
@@ -195,6 +196,8 @@ TEST(expression_eval, values_and_errors)
 		{ "sum(1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7)", expression_error::INVALID_PARAM_COUNT, 3 },
 		{ "frombcd", expression_error::TOO_FEW_PARAMS, 7 },
 		{ "1 +", expression_error::STACK_UNDERFLOW, 2 },
+		// a function reached by another operator than its call
+		{ "sum(,*)", expression_error::NOT_RVAL, 0 },
 	};
 	for (const auto &e : errors)
 		EXPECT_EQ(r.error(e.text), std::make_pair(e.code, e.offset)) << e.text;
@@ -240,6 +243,21 @@ TEST(expression_eval, assignments_and_increments)
 	EXPECT_THROW(broken.execute(), expression_error);
 	r.temps[3] = 1;
 	EXPECT_EQ(broken.execute(), 1U);
+}
+
+// (the logical forms are left out: the test device records each translation)
+TEST(expression_eval, evaluation_allocates_nothing_once_warm)
+{
+	expression_rig r;
+	for (const char *text : { "temp0 = (temp1 + 3) * 2 - temp2 / 5 + frombcd(temp3) + sum(1, 2, 3)", "maincpu.ppb@100 = 5", "maincpu.ppd@100", "maincpu.ppw@100", "maincpu.ppb!100", "maincpu.ppw@101", "bytes.mb@1", "maincpu.rw@100" })
+	{
+		parsed_expression expr(r.symbols, text);
+		expr.execute();
+		alloc_counter::start();
+		for (int i = 0; i < 100; ++i)
+			expr.execute();
+		EXPECT_EQ(alloc_counter::stop(), 0) << text;
+	}
 }
 
 TEST(symbol_table_test, lookups_replacement_and_read_only_symbols)
