@@ -88,6 +88,27 @@ TEST_F(manager_test, HooksBuildTheCompanionsInOrder)
 	EXPECT_TRUE(manager().plugin_menus().empty());
 }
 
+TEST_F(manager_test, CheatOptionDecidesWhetherTheEngineRuns)
+{
+	// "-cheat" is what the host option "kiro_cdi_cheats_enable" gives
+	ASSERT_EQ(start({ "-nothrottle", "-cheat" }), 0) << log_text();
+	ASSERT_NE(manager().cheat(), nullptr);
+	EXPECT_TRUE(manager().cheat()->enabled());
+	EXPECT_EQ(manager().cheat()->output_line_count(), 2U * std::size_t(manager().ui()->options().int_value("font_rows")));
+	step();
+	EXPECT_EQ(manager().cheat()->frame_count(), 1U);
+}
+
+TEST_F(manager_test, WithoutTheCheatOptionTheEngineIsInert)
+{
+	ASSERT_EQ(start({ "-nothrottle", "-nocheat" }), 0) << log_text();
+	ASSERT_NE(manager().cheat(), nullptr);
+	EXPECT_FALSE(manager().cheat()->enabled());
+	EXPECT_EQ(manager().cheat()->output_line_count(), 0U);
+	step();
+	EXPECT_EQ(manager().cheat()->frame_count(), 0U);
+}
+
 TEST_F(manager_test, FrameStepRunsOneFramePerCall)
 {
 	ASSERT_EQ(start({ "-nothrottle" }), 0);
