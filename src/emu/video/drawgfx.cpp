@@ -13,6 +13,9 @@ const emu::detail::device_type_impl<gfxdecode_device> GFXDECODE(
 		&emu::detail::create_device<gfxdecode_device>, typeid(gfxdecode_device), "gfxdecode", "gfxdecode", "src/emu/drawgfx",
 		gfxdecode_device::unemulated_features(), gfxdecode_device::imperfect_features());
 
+template class device_finder<gfxdecode_device, false>;
+template class device_finder<gfxdecode_device, true>;
+
 namespace {
 
 using u8 = std::uint8_t;

@@ -254,6 +254,36 @@ void prio_copybitmap_transalpha(bitmap_rgb32 &dest, const bitmap_rgb32 &src, int
 void primask_copybitmap_transalpha(bitmap_rgb32 &dest, const bitmap_rgb32 &src, int flipx, int flipy, std::int32_t destx, std::int32_t desty, const rectangle &clip, bitmap_ind8 &priority, std::uint8_t priority_code, std::uint8_t priority_mask);
 
 
+// Scrolled copies: the source repeats every width and height; a count of 0
+// means no scroll in that direction, 1 one value for the whole plane, more
+// that many bands of rows (or columns), each with its own value. Bands in
+// both directions draw nothing. Forms without _trans copy every pixel.
+#define KIRO_SCROLL_DECLS(B) \
+	void copyscrollbitmap(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip); \
+	void copyscrollbitmap_trans(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip, std::uint32_t transparent_pen); \
+	void prio_copyscrollbitmap(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip, bitmap_ind8 &priority, std::uint32_t priority_mask); \
+	void prio_copyscrollbitmap_trans(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip, bitmap_ind8 &priority, std::uint32_t priority_mask, std::uint32_t transparent_pen); \
+	void primask_copyscrollbitmap(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip, bitmap_ind8 &priority, std::uint8_t priority_code, std::uint8_t priority_mask); \
+	void primask_copyscrollbitmap_trans(B &dest, const B &src, std::uint32_t numrows, const std::int32_t *rowscroll, std::uint32_t numcols, const std::int32_t *colscroll, const rectangle &clip, std::uint32_t transparent_pen, bitmap_ind8 &priority, std::uint8_t priority_code, std::uint8_t priority_mask);
+KIRO_SCROLL_DECLS(bitmap_ind16)
+KIRO_SCROLL_DECLS(bitmap_rgb32)
+#undef KIRO_SCROLL_DECLS
+
+// Rotated and zoomed copies: destination pixel (x, y) reads the source at
+// (startx + x * incxx + y * incyx, starty + x * incxy + y * incyy), 16.16
+// fixed point; without wraparound pixels mapping outside the source are left
+// alone, with it positions are ANDed with the source size less one.
+#define KIRO_ROZ_DECLS(B) \
+	void copyrozbitmap(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound); \
+	void copyrozbitmap_trans(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound, std::uint32_t transparent_pen); \
+	void prio_copyrozbitmap(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound, bitmap_ind8 &priority, std::uint32_t priority_mask); \
+	void prio_copyrozbitmap_trans(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound, bitmap_ind8 &priority, std::uint32_t priority_mask, std::uint32_t transparent_pen); \
+	void primask_copyrozbitmap(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound, bitmap_ind8 &priority, std::uint8_t priority_code, std::uint8_t priority_mask); \
+	void primask_copyrozbitmap_trans(B &dest, const rectangle &clip, const B &src, std::int32_t startx, std::int32_t starty, std::int32_t incxx, std::int32_t incxy, std::int32_t incyx, std::int32_t incyy, bool wraparound, std::uint32_t transparent_pen, bitmap_ind8 &priority, std::uint8_t priority_code, std::uint8_t priority_mask);
+KIRO_ROZ_DECLS(bitmap_ind16)
+KIRO_ROZ_DECLS(bitmap_rgb32)
+#undef KIRO_ROZ_DECLS
+
 // One row of a decode table; a row without layout ends the table.
 struct gfx_decode_entry
 {
@@ -324,5 +354,8 @@ protected:
 };
 
 DECLARE_DEVICE_TYPE(GFXDECODE, gfxdecode_device)
+
+extern template class device_finder<gfxdecode_device, false>;
+extern template class device_finder<gfxdecode_device, true>;
 
 #endif // KIRO_EMU_VIDEO_DRAWGFX_H

@@ -5,12 +5,15 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
+#include "emu/memory/emumem.h"
 #include "emu/state/save.h"
 #include "emu/video/drawgfx.h"
 #include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 tilemap_t::tilemap_t(device_t &owner) :
@@ -439,3 +442,100 @@ void tilemap_manager::mark_all_dirty()
 	for (tilemap_t *map = m_head; map; map = map->m_chain_next)
 		map->mark_all_dirty();
 }
+
+
+//-------------------------------------------------
+//  the tilemap device
+//-------------------------------------------------
+
+// The records name the source as the framework's other files do, not by
+// the compiler's path.
+const emu::detail::device_type_impl<tilemap_device> TILEMAP(
+		&emu::detail::create_device<tilemap_device>, typeid(tilemap_device), "tilemap", "Tilemap", "src/emu/tilemap",
+		tilemap_device::unemulated_features(), tilemap_device::imperfect_features());
+
+template class device_finder<tilemap_device, false>;
+template class device_finder<tilemap_device, true>;
+
+tilemap_device::tilemap_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, TILEMAP, tag, owner, clock),
+	tilemap_t(static_cast<device_t &>(*this)),
+	m_decoder_finder(*this, finder_base::DUMMY_TAG),
+	m_info_cb(*this),
+	m_custom_scan(*this)
+{
+}
+
+tilemap_device::~tilemap_device() = default;
+
+void tilemap_device::device_start()
+{
+	if (m_info_cb.isnull())
+		throw emu_fatalerror("Tilemap device '%s' has no get info callback!", tag());
+	if (m_std_scan == SCAN_COUNT && m_custom_scan.isnull())
+		throw emu_fatalerror("Tilemap device '%s' has no mapper callback!", tag());
+	if (!m_decoder_finder->started())
+		throw device_missing_dependencies();
+
+	m_info_cb.resolve();
+	if (!m_custom_scan.isnull())
+		m_custom_scan.resolve();
+
+	if (m_std_scan == SCAN_COUNT)
+		machine().tilemap().create(*m_decoder_finder, m_info_cb, m_custom_scan, m_cfg_tile_width, m_cfg_tile_height,
+				m_cfg_columns, m_cfg_rows, this);
+	else
+		machine().tilemap().create(*m_decoder_finder, m_info_cb, m_std_scan, m_cfg_tile_width, m_cfg_tile_height,
+				m_cfg_columns, m_cfg_rows, this);
+
+	if (memory_share *const share = memshare(tag()))
+	{
+		// the handlers divide by the entry size
+		if (m_entry_size < 1)
+			throw emu_fatalerror("Tilemap device '%s' has video RAM but an entry size of %d", tag(), int(m_entry_size));
+		m_ram.set(*share, m_entry_size);
+		if (memory_share *const ext = memshare(std::string(tag()) + "_ext"))
+			m_ram_ext.set(*ext, m_entry_size);
+	}
+
+	if (m_pen_configured)
+		set_transparent_pen(m_cfg_pen);
+}
+
+template <typename T>
+void tilemap_device::write_entry(memory_array &ram, offs_t offset, T data, T mem_mask)
+{
+	if (!ram.base())
+		throw emu_fatalerror("Tilemap device '%s' has no video RAM to write", tag());
+	// a mapping wider than the share writes nothing past its end
+	if (std::uint64_t(offset) * sizeof(T) + sizeof(T) > ram.bytes())
+		return;
+	T &word = static_cast<T *>(ram.base())[offset];
+	word = T((word & ~mem_mask) | (data & mem_mask));
+
+	const std::int32_t e = m_entry_size;
+	const std::uint32_t k = std::uint32_t(std::uint64_t(offset) * sizeof(T) / std::uint32_t(e));
+	mark_tile_dirty(k);
+	if constexpr (sizeof(T) == 2)
+	{
+		if (e <= 1)
+			mark_tile_dirty(k + 1);
+	}
+	else if constexpr (sizeof(T) == 4)
+	{
+		if (e <= 3)
+			mark_tile_dirty(k + 1);
+		if (e <= 1)
+		{
+			mark_tile_dirty(k + 2);
+			mark_tile_dirty(k + 3);
+		}
+	}
+}
+
+void tilemap_device::write8(offs_t offset, std::uint8_t data) { write_entry<std::uint8_t>(m_ram, offset, data, 0xff); }
+void tilemap_device::write16(offs_t offset, std::uint16_t data, std::uint16_t mem_mask) { write_entry(m_ram, offset, data, mem_mask); }
+void tilemap_device::write32(offs_t offset, std::uint32_t data, std::uint32_t mem_mask) { write_entry(m_ram, offset, data, mem_mask); }
+void tilemap_device::write8_ext(offs_t offset, std::uint8_t data) { write_entry<std::uint8_t>(m_ram_ext, offset, data, 0xff); }
+void tilemap_device::write16_ext(offs_t offset, std::uint16_t data, std::uint16_t mem_mask) { write_entry(m_ram_ext, offset, data, mem_mask); }
+void tilemap_device::write32_ext(offs_t offset, std::uint32_t data, std::uint32_t mem_mask) { write_entry(m_ram_ext, offset, data, mem_mask); }

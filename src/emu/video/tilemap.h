@@ -4,7 +4,11 @@
 #ifndef KIRO_EMU_VIDEO_TILEMAP_H
 #define KIRO_EMU_VIDEO_TILEMAP_H
 
+#include "emu/machine/device.h"
 #include "emu/machine/device_delegate.h"
+#include "emu/machine/object_finder.h"
+#include "emu/memory/memarray.h"
+#include "emu/video/drawgfx.h"
 #include "emu/video/palette_interface.h"
 #include "util/bitmap.h"
 
@@ -306,5 +310,80 @@ private:
 	int m_count = 0;
 	int m_save_index = 0;
 };
+
+// One tilemap as a configured device: it makes its tilemap at start, once
+// its graphics decoder has started, and binds the memory shares named like
+// itself (and like itself with "_ext") as its video RAM, whose write handlers
+// mark the tiles of the written entries dirty.
+class tilemap_device : public device_t, public tilemap_t
+{
+public:
+	tilemap_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock = 0);
+	~tilemap_device() override;
+
+	using device_t::machine;
+	using device_t::next;
+
+	// configuration
+	void set_gfxdecode(const char *tag) { m_decoder_finder.set_tag(tag); }
+	void set_gfxdecode(gfxdecode_device &decoder) { m_decoder_finder.set_tag(decoder); }
+	tilemap_get_info_delegate &info_callback() noexcept { return m_info_cb; }
+	tilemap_mapper_delegate &mapper_callback() noexcept { return m_custom_scan; }
+	void set_layout(tilemap_standard_mapper mapper, std::uint32_t columns, std::uint32_t rows) noexcept
+	{
+		m_std_scan = mapper;
+		m_cfg_columns = columns;
+		m_cfg_rows = rows;
+	}
+	// the custom mapper of mapper_callback()
+	void set_layout(std::uint32_t columns, std::uint32_t rows) noexcept { set_layout(SCAN_COUNT, columns, rows); }
+	void set_tile_size(std::uint16_t width, std::uint16_t height) noexcept
+	{
+		m_cfg_tile_width = width;
+		m_cfg_tile_height = height;
+	}
+	void set_bytes_per_entry(int bytes) noexcept { m_entry_size = bytes; }
+	void set_configured_transparent_pen(pen_index_t pen) noexcept
+	{
+		m_pen_configured = true;
+		m_cfg_pen = pen;
+	}
+
+	memory_array &basemem() noexcept { return m_ram; }
+	memory_array &extmem() noexcept { return m_ram_ext; }
+
+	// video RAM writes; offsets count units of the access width
+	void write8(offs_t offset, std::uint8_t data);
+	void write16(offs_t offset, std::uint16_t data, std::uint16_t mem_mask = 0xffff);
+	void write32(offs_t offset, std::uint32_t data, std::uint32_t mem_mask = 0xffffffff);
+	void write8_ext(offs_t offset, std::uint8_t data);
+	void write16_ext(offs_t offset, std::uint16_t data, std::uint16_t mem_mask = 0xffff);
+	void write32_ext(offs_t offset, std::uint32_t data, std::uint32_t mem_mask = 0xffffffff);
+
+protected:
+	void device_start() override;
+
+private:
+	template <typename T> void write_entry(memory_array &ram, offs_t offset, T data, T mem_mask);
+
+	device_finder<gfxdecode_device, true> m_decoder_finder;
+	tilemap_get_info_delegate m_info_cb;
+	tilemap_standard_mapper m_std_scan = SCAN_COUNT;
+	tilemap_mapper_delegate m_custom_scan;
+	std::int32_t m_entry_size = 0;
+	std::uint16_t m_cfg_tile_width = 8;
+	std::uint16_t m_cfg_tile_height = 8;
+	std::uint32_t m_cfg_columns = 64;
+	std::uint32_t m_cfg_rows = 64;
+	bool m_pen_configured = false;
+	pen_index_t m_cfg_pen = 0;
+	memory_array m_ram;
+	memory_array m_ram_ext;
+};
+
+DECLARE_DEVICE_TYPE(TILEMAP, tilemap_device)
+
+extern template class device_finder<tilemap_device, false>;
+extern template class device_finder<tilemap_device, true>;
 
 #endif // KIRO_EMU_VIDEO_TILEMAP_H

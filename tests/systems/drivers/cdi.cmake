@@ -8,6 +8,8 @@ if(PL_TESTS)
   foreach(prog board_bus board_wait board_dma)
     cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/${prog}.s)
   endforeach()
+  # the servo and slave controllers' own image
+  m6805_add_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/hc05_controller.s)
   target_compile_definitions(${PL_TESTS} PRIVATE KIRO_DEMO_CONTENT_DIR="${CMAKE_BINARY_DIR}/tools/demo/content")
   add_dependencies(${PL_TESTS} demo_files)
   # the demo end to end under the test host

@@ -19,7 +19,7 @@ namespace {
 
 TEST(CdiHostMemory, SystemRamIsTheBusRam)
 {
-	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
+	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true, {}, {} });
 	ASSERT_TRUE(r.start());
 	const std::size_t size = host_state::system_ram_size(r.machine());
 	auto *const data = static_cast<const std::uint8_t *>(host_state::system_ram_data(r.machine()));
@@ -40,7 +40,7 @@ TEST(CdiHostMemory, SystemRamIsTheBusRam)
 
 TEST(CdiHostMemory, StateBlobRoundTrip)
 {
-	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
+	cdirig::rig r(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true, {}, {} });
 	ASSERT_TRUE(r.start());
 	host_state::machine_blocks blocks(r.machine());
 	// the machine's block is the save header and every registered item,

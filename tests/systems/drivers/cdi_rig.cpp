@@ -55,6 +55,10 @@ rig::rig(const game_driver &driver, const files &roms, const std::function<void(
 				continue;
 			data = roms.dvc.empty() ? std::vector<std::uint8_t>(e->length, 0) : roms.dvc;
 		}
+		else if (region == "servo" && !roms.servo.empty())
+			data = roms.servo;
+		else if (region == "slave" && !roms.slave.empty())
+			data = roms.slave;
 		else if (roms.other_files)
 			data.assign(e->length, 0xff);
 		else

@@ -30,6 +30,8 @@ struct files
 	std::vector<std::uint8_t> bios;  // every BIOS choice gets it
 	std::vector<std::uint8_t> dvc;   // vmpega.rom; left out when empty and optional
 	bool other_files = true;         // the servo, slave and other blank files
+	std::vector<std::uint8_t> servo; // the controllers' images, in place of blank files
+	std::vector<std::uint8_t> slave;
 };
 
 class rig

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace m68hc05test {
@@ -75,6 +76,10 @@ public:
 	using Part::m_ncop_cnt;
 	using Part::m_copcr;
 	using Part::m_ncope;
+
+	// the C8A's own members (instantiated only where used)
+	auto &c8a_ram() { return this->m_ram; }
+	auto &c8a_option() { return this->m_option; }
 };
 
 using c4_probe = probe<m68hc05c4_device>;
@@ -85,13 +90,6 @@ using c4a_probe = probe<m68hc705c4a_device>;
 using c8a_probe = probe<m68hc705c8a_device>;
 using j1a_probe = probe<m68hc705j1a_device>;
 
-// for the C8A's own members
-class c8a_view : public m68hc705c8a_device
-{
-public:
-	using m68hc705c8a_device::m_ram;
-	using m68hc705c8a_device::m_option;
-};
 
 template <class Probe> const emu::detail::device_type_impl<Probe> &record();
 
@@ -138,6 +136,9 @@ public:
 		m_slice_end = running->scheduler().timer_alloc(timer_expired_delegate([] (void *, std::int32_t) {}, "m68hc05test::slice_end"));
 		cpu->resolve_post_map();
 		cpu->start();
+		// in the order the part registered them: closing the list sorts it
+		for (const auto &entry : running->save().entries())
+			registered.push_back(entry.name);
 		running->save().allow_registration(false);
 		cpu->reset();
 	}
@@ -153,6 +154,14 @@ public:
 		m_slice_end->adjust(cpu->cycles_to_attotime(cycles));
 		running->scheduler().timeslice();
 	}
+	// a new image in the part's region (0xFF past its end) and cleared RAM rows
+	void load_image(const std::uint8_t *data, std::size_t size)
+	{
+		memory_region *const rgn = running->memory().region_find(cpu->tag());
+		for (std::uint32_t i = 0; i < rgn->bytes(); i++)
+			rgn->base()[i] = (i < size) ? data[i] : 0xff;
+	}
+
 	std::uint8_t peek(std::uint16_t address) { return cpu->space(0).read_byte(address); }
 	void poke(std::uint16_t address, std::uint8_t data) { cpu->space(0).write_byte(address, data); }
 
@@ -169,6 +178,7 @@ public:
 	machine_config config;
 	std::unique_ptr<running_machine> running;
 	Probe *cpu = nullptr;
+	std::vector<std::string> registered; // save item names
 
 private:
 	emu_timer *m_slice_end = nullptr;

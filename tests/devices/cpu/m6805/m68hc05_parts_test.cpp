@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -126,31 +127,32 @@ TEST(m68hc05_parts, c8a_ram_windows)
 {
 	auto image = pattern();
 	machine<c8a_probe> m(image, 0x2000);
-	auto &view = static_cast<c8a_view &>(static_cast<m68hc705c8a_device &>(*m.cpu));
+	auto &ram = m.cpu->c8a_ram();
+	auto &option = m.cpu->c8a_option();
 	for (unsigned i = 0; i < 128; i++)
-		view.m_ram[i] = std::uint8_t(0x80 + i);
-	EXPECT_EQ(view.m_option, 0x02);
+		ram[i] = std::uint8_t(0x80 + i);
+	EXPECT_EQ(option, 0x02);
 	EXPECT_EQ(m.peek(0x0030), image[0x30]);
 	m.poke(0x0030, 0x11); // window closed
-	EXPECT_EQ(view.m_ram[0], 0x80);
+	EXPECT_EQ(ram[0], 0x80);
 
 	m.poke(0x1fdf, 0x80);
 	EXPECT_EQ(m.peek(0x0030), 0x80);
 	EXPECT_EQ(m.peek(0x0020), 0x00);
 	EXPECT_EQ(m.peek(0x0100), image[0x100]);
 	m.poke(0x0031, 0x42);
-	EXPECT_EQ(view.m_ram[1], 0x42);
+	EXPECT_EQ(ram[1], 0x42);
 
 	m.poke(0x1fdf, 0x40);
 	EXPECT_EQ(m.peek(0x0030), image[0x30]);
-	EXPECT_EQ(m.peek(0x0100), view.m_ram[0x20]);
+	EXPECT_EQ(m.peek(0x0100), ram[0x20]);
 	m.poke(0x015f, 0x24);
-	EXPECT_EQ(view.m_ram[0x7f], 0x24);
+	EXPECT_EQ(ram[0x7f], 0x24);
 	EXPECT_EQ(m.peek(0x1fdf), 0xff); // no read row
 
 	m.cpu->reset();
-	EXPECT_EQ(view.m_option, 0x02);
-	EXPECT_EQ(view.m_ram[1], 0x42);
+	EXPECT_EQ(option, 0x02);
+	EXPECT_EQ(ram[1], 0x42);
 }
 
 TEST(m68hc05_parts, c4a_and_c8a_do_not_start_without_their_region)
@@ -200,6 +202,13 @@ TEST(m68hc05_parts, state_entries_and_items)
 		EXPECT_TRUE(has_entry(c8a, i)) << i;
 	EXPECT_EQ(c8a.cpu->state_find_entry(m68hc05_device::M68HC05_TCR)->symbol(), std::string("TCR"));
 	EXPECT_EQ(c8a.cpu->state_find_entry(m68hc05_device::M68HC05_COPCR)->symbol(), std::string("COPCR"));
+
+	// the C8A's own items follow the family's last one, RAM first
+	const std::vector<std::string> &names = c8a.registered;
+	const auto ncope = std::find(names.begin(), names.end(), "m_ncope");
+	ASSERT_GE(std::distance(ncope, names.end()), 3);
+	EXPECT_EQ(ncope[1], "m_ram");
+	EXPECT_EQ(ncope[2], "m_option");
 }
 
 TEST(m68hc05_parts, out_of_range_state_loads_and_runs)
