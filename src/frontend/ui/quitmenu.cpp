@@ -30,11 +30,15 @@ void menu_confirm_quit::populate(float &customtop, float &custombottom)
 void menu_confirm_quit::custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2)
 {
 	(void)selectedref; (void)top; (void)bottom; (void)x1; (void)y1; (void)x2; (void)y2;
-	const std::string text = util::string_format(
+	ui().draw_text_box(container(), question(), text_layout::JUSTIFY_CENTER, 0.5f, 0.5f, QUESTION_COLOR);
+}
+
+std::string menu_confirm_quit::question() const
+{
+	return util::string_format(
 			util::lang_translate("Are you sure you want to quit?\n\nPress %1$s to quit\nPress %2$s to return to emulation"),
 			ui().get_general_input_setting(ioport_type(UI_SELECT), 0, SEQ_TYPE_STANDARD),
 			ui().get_general_input_setting(ioport_type(UI_CANCEL), 0, SEQ_TYPE_STANDARD));
-	ui().draw_text_box(container(), text, text_layout::JUSTIFY_CENTER, 0.5f, 0.5f, QUESTION_COLOR);
 }
 
 void menu_confirm_quit::handle(const event *ev)

@@ -13,6 +13,9 @@ public:
 	menu_confirm_quit(vorn_ui_manager &mui, render_container &container);
 	~menu_confirm_quit() override;
 
+	// the question with the keys assigned now
+	std::string question() const;
+
 protected:
 	void custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2) override;
 	void populate(float &customtop, float &custombottom) override;

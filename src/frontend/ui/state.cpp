@@ -156,8 +156,9 @@ void menu_load_save_state_base::handle(const event *ev)
 		else
 			slot_selected(std::string(file_entry_from_itemref(ev->itemref).file_name));
 	}
-	else if (!m_confirm_delete)
+	else if (!m_confirm_delete && is_active())
 	{
+		// a menu that cancel has just popped chooses nothing more
 		std::string name = poll_inputs();
 		if (!name.empty())
 			try_select_slot(std::move(name));

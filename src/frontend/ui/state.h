@@ -57,6 +57,8 @@ public:
 	// the slot last chosen in either menu, pre-selected the next time
 	static const std::string &last_file_selected() noexcept { return s_last_file_selected; }
 	static void forget_last_file_selected() { s_last_file_selected.clear(); }
+	// the deletion question, empty when none is asked
+	const std::string &confirm_prompt() const noexcept { return m_confirm_prompt; }
 
 protected:
 	menu_load_save_state_base(vorn_ui_manager &mui, render_container &container, std::string_view header, std::string_view footer,

@@ -39,7 +39,13 @@ struct system_rig
 	explicit system_rig(ioport_constructor main = INPUT_PORTS_NAME(menu_system), ioport_constructor second = INPUT_PORTS_NAME(menu_second),
 			const std::function<void (emu_options &)> &setup = nullptr);
 
-	uitest::probe_ui &start() { return menu.start(); }
+	// the UI keys stay on, though the system has a keyboard
+	uitest::probe_ui &start()
+	{
+		uitest::probe_ui &u = menu.start();
+		machine().set_ui_active(true);
+		return u;
+	}
 
 	running_machine &machine() { return menu.machine(); }
 	ioport_manager &ioport() { return machine().ioport(); }
