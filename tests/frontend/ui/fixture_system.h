@@ -20,7 +20,7 @@
 // Lives is 0x01; "CONF": Region (0x03) and Cabinet (0x04, no settings);
 // "PADDLE": a paddle (sensitivity 100, delta 10, centre delta 10) on
 // 0x00-0xff around 0x80; "DIAL": a wrapping positional 0x00-0x7f around
-// 0x40 in bits 8-14; "GUN": a light gun X 0x00-0xff; "MOUSE": a mouse X;
+// 0x40 in bits 8-14 (0x4000 in the port); "GUN": a light gun X 0x00-0xff; "MOUSE": a mouse X;
 // "KEYS": keys A (with 'a') and B (no character) and the start button.
 // Device "second": "KEYS2" with key C ('c').
 INPUT_PORTS_EXTERN(menu_system);
