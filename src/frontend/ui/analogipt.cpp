@@ -226,35 +226,7 @@ void menu_analog::handle(const event *ev)
 		};
 		const device_t *const own = data.field.get().device();
 		const int selected = selected_index();
-		int found = -1;
-		if (ev->key == UI_PREV_GROUP)
-		{
-			int i = selected - 1;
-			while (i >= 0 && (!data_row(i) || device_at(i) == own))
-				--i;
-			if (i >= 0)
-			{
-				const device_t *const other = device_at(i);
-				found = i;
-				for (int j = i - 1; j >= 0; --j)
-				{
-					if (!data_row(j))
-						continue;
-					if (device_at(j) != other)
-						break;
-					found = j;
-				}
-			}
-		}
-		else
-		{
-			for (int i = selected + 1; i < int(rows.size()); ++i)
-				if (data_row(i) && device_at(i) != own)
-				{
-					found = i;
-					break;
-				}
-		}
+		const int found = device_group_target(int(rows.size()), selected, ev->key == UI_PREV_GROUP, own, data_row, device_at);
 		if (found >= 0)
 		{
 			set_selected_index(found);

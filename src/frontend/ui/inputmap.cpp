@@ -31,6 +31,22 @@ bool differs(const input_seq &seq, const input_seq &defseq) noexcept
 	return false;
 }
 
+// one item, or three for an analog input: standard, increment, decrement
+template <typename Fill>
+void add_items(std::vector<menu_input::input_item_data> &data, bool analog, Fill &&fill)
+{
+	static constexpr input_seq_type kinds[] = { SEQ_TYPE_STANDARD, SEQ_TYPE_INCREMENT, SEQ_TYPE_DECREMENT };
+	const std::uint8_t item_kinds[] = { std::uint8_t(analog ? menu_input::ANALOG : menu_input::DIGITAL), menu_input::ANALOG_INC, menu_input::ANALOG_DEC };
+	for (int k = 0; k < (analog ? 3 : 1); ++k)
+	{
+		menu_input::input_item_data item;
+		item.seqtype = kinds[k];
+		item.kind = item_kinds[k];
+		fill(item);
+		data.push_back(std::move(item));
+	}
+}
+
 } // anonymous namespace
 
 
@@ -229,37 +245,7 @@ void menu_input::handle(const event *ev)
 			return ref && ref >= static_cast<const void *>(data.data()) && ref < static_cast<const void *>(data.data() + data.size());
 		};
 		auto owner_at = [&rows] (int i) { return static_cast<const input_item_data *>(rows[std::size_t(i)].ref)->owner; };
-		int found = -1;
-		if (ev->key == UI_PREV_GROUP)
-		{
-			int i = selected - 1;
-			while (i >= 0 && (!data_row(i) || owner_at(i) == item.owner))
-				--i;
-			if (i >= 0)
-			{
-				const device_t *const other = owner_at(i);
-				found = i;
-				for (int j = i - 1; j >= 0; --j)
-				{
-					if (!data_row(j))
-						continue;
-					if (owner_at(j) != other)
-						break;
-					found = j;
-				}
-			}
-		}
-		else
-		{
-			for (int i = selected + 1; i < int(rows.size()); ++i)
-			{
-				if (data_row(i) && owner_at(i) != item.owner)
-				{
-					found = i;
-					break;
-				}
-			}
-		}
+		const int found = device_group_target(int(rows.size()), selected, ev->key == UI_PREV_GROUP, item.owner, data_row, owner_at);
 		if (found >= 0)
 		{
 			set_selected_index(found);
@@ -343,22 +329,13 @@ void menu_input_general::populate(float &customtop, float &custombottom)
 		{
 			if (int(entry.group()) != m_group || entry.name().empty())
 				continue;
-			const bool analog = is_analog_type(entry.type());
-			const input_seq_type kinds[] = { SEQ_TYPE_STANDARD, SEQ_TYPE_INCREMENT, SEQ_TYPE_DECREMENT };
-			const std::uint8_t item_kinds[] = { std::uint8_t(analog ? ANALOG : DIGITAL), ANALOG_INC, ANALOG_DEC };
-			for (int k = 0; k < (analog ? 3 : 1); ++k)
-			{
-				input_item_data item;
+			add_items(data, is_analog_type(entry.type()), [&] (input_item_data &item) {
 				item.ref = &entry;
-				item.seqtype = kinds[k];
-				item.seq = ioport.type_seq(entry.type(), entry.player(), kinds[k]);
-				item.defseq = &entry.defseq(kinds[k]);
+				item.seq = ioport.type_seq(entry.type(), entry.player(), item.seqtype);
+				item.defseq = &entry.defseq(item.seqtype);
 				item.name = entry.name();
-				item.owner = nullptr;
 				item.group = entry.group();
-				item.kind = item_kinds[k];
-				data.push_back(std::move(item));
-			}
+			});
 		}
 	}
 	else
@@ -402,23 +379,15 @@ void menu_input_specific::populate(float &customtop, float &custombottom)
 					continue;
 				if (type_class != INPUT_CLASS_KEYBOARD && type_class != INPUT_CLASS_CONTROLLER && type_class != INPUT_CLASS_MISC)
 					continue;
-				const bool analog = is_analog_type(field.type());
-				const input_seq_type kinds[] = { SEQ_TYPE_STANDARD, SEQ_TYPE_INCREMENT, SEQ_TYPE_DECREMENT };
-				const std::uint8_t item_kinds[] = { std::uint8_t(analog ? ANALOG : DIGITAL), ANALOG_INC, ANALOG_DEC };
-				for (int k = 0; k < (analog ? 3 : 1); ++k)
-				{
-					input_item_data item;
+				add_items(data, is_analog_type(field.type()), [&] (input_item_data &item) {
 					item.ref = &field;
-					item.seqtype = kinds[k];
-					item.seq = field.seq(kinds[k]);
-					item.defseq = &field.defseq(kinds[k]);
+					item.seq = field.seq(item.seqtype);
+					item.defseq = &field.defseq(item.seqtype);
 					item.group = ioport.type_group(field.type(), field.player());
-					item.kind = item_kinds[k];
 					item.is_optional = field.optional();
 					item.name = field.name();
 					item.owner = field.device();
-					data.push_back(std::move(item));
-				}
+				});
 			}
 		}
 

@@ -84,6 +84,21 @@ bool input_code_poller::code_pressed_once(input_code code, bool moved)
 	return true;
 }
 
+input_code input_code_poller::poll_switches(bool keyboard_only)
+{
+	input_code result;
+	visit_items(m_manager, keyboard_only, [this, &result] (input_device_item &item) {
+		if (item.itemclass() != ITEM_CLASS_SWITCH)
+			return false;
+		const input_code code = item_code(item);
+		if (!code_pressed_once(code, true))
+			return false;
+		result = code;
+		return true;
+	});
+	return result;
+}
+
 
 switch_code_poller::switch_code_poller(input_manager &manager) noexcept : input_code_poller(manager)
 {
@@ -144,17 +159,7 @@ keyboard_code_poller::keyboard_code_poller(input_manager &manager) noexcept : in
 
 input_code keyboard_code_poller::poll()
 {
-	input_code result;
-	visit_items(m_manager, true, [this, &result] (input_device_item &item) {
-		if (item.itemclass() != ITEM_CLASS_SWITCH)
-			return false;
-		const input_code code = item_code(item);
-		if (!code_pressed_once(code, true))
-			return false;
-		result = code;
-		return true;
-	});
-	return result;
+	return poll_switches(true);
 }
 
 
@@ -196,17 +201,7 @@ input_code axis_code_poller::poll()
 		return code;
 	}
 
-	input_code result;
-	visit_items(m_manager, false, [this, &result] (input_device_item &item) {
-		if (item.itemclass() != ITEM_CLASS_SWITCH)
-			return false;
-		const input_code code = item_code(item);
-		if (!code_pressed_once(code, true))
-			return false;
-		result = code;
-		return true;
-	});
-	return result;
+	return poll_switches(false);
 }
 
 

@@ -31,6 +31,8 @@ protected:
 	// true when the code is to be reported now: active, counted as moved
 	// and not reported since it was last let go
 	bool code_pressed_once(input_code code, bool moved);
+	// the first switch newly pressed, of the keyboards alone or of all
+	input_code poll_switches(bool keyboard_only);
 
 	input_manager &m_manager;
 	std::vector<std::pair<input_device_item *, std::int32_t>> m_axis_memory;

@@ -20,15 +20,7 @@ using ui::menu_analog;
 
 struct analog_test : ::testing::Test
 {
-	menu_analog &open(system_rig &r)
-	{
-		r.menu.ui().show_menu();
-		auto made = std::make_unique<menu_analog>(r.menu.ui(), r.menu.container());
-		menu_analog &result = *made;
-		r.menu.state().stack_push(std::move(made));
-		r.menu.frames(2);
-		return result;
-	}
+	menu_analog &open(system_rig &r) { return r.open<menu_analog>(); }
 	void tap(system_rig &r, int type) { r.menu.tap(type); r.menu.frame(); }
 	const menu_analog::item_data &setting(menu_analog &m, std::string_view field, int type)
 	{

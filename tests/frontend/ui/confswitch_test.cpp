@@ -33,15 +33,7 @@ using systest::system_rig;
 struct confswitch_test : ::testing::Test
 {
 	template <typename T>
-	T &open(system_rig &r)
-	{
-		r.menu.ui().show_menu();
-		auto made = std::make_unique<T>(r.menu.ui(), r.menu.container());
-		T &result = *made;
-		r.menu.state().stack_push(std::move(made));
-		r.menu.frames(2);
-		return result;
-	}
+	T &open(system_rig &r) { return r.open<T>(); }
 	void tap(system_rig &r, int type) { r.menu.tap(type); r.menu.frames(2); }
 };
 

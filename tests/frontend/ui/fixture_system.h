@@ -47,6 +47,18 @@ struct system_rig
 		return u;
 	}
 
+	// shows the menus with a new menu of the type on top, built and drawn
+	template <typename T, typename... Params>
+	T &open(Params &&... args)
+	{
+		menu.ui().show_menu();
+		auto made = std::make_unique<T>(menu.ui(), menu.container(), std::forward<Params>(args)...);
+		T &result = *made;
+		menu.state().stack_push(std::move(made));
+		menu.frames(2);
+		return result;
+	}
+
 	running_machine &machine() { return menu.machine(); }
 	ioport_manager &ioport() { return machine().ioport(); }
 	ioport_field &field(const char *port, port_value_t mask);

@@ -20,15 +20,7 @@ struct inputmap_test : ::testing::Test
 	~inputmap_test() override { input_sequence_poller::set_tick_source(nullptr); }
 
 	template <typename T, typename... Params>
-	T &open(Params &&... args)
-	{
-		rig.menu.ui().show_menu();
-		auto made = std::make_unique<T>(rig.menu.ui(), rig.menu.container(), std::forward<Params>(args)...);
-		T &result = *made;
-		rig.menu.state().stack_push(std::move(made));
-		rig.menu.frames(2);
-		return result;
-	}
+	T &open(Params &&... args) { return rig.open<T>(std::forward<Params>(args)...); }
 	// the key's pass, and the pass that rebuilds the list
 	void tap(int type) { rig.menu.tap(type); rig.menu.frames(2); }
 	void tap_key(input_item_id id)
@@ -249,9 +241,7 @@ TEST_F(inputmap_test, MachineWithoutInputsSaysSo)
 {
 	system_rig bare(nullptr, nullptr);
 	bare.start();
-	bare.menu.ui().show_menu();
-	bare.menu.state().stack_push(std::make_unique<ui::menu_input_specific>(bare.menu.ui(), bare.menu.container()));
-	bare.menu.frames(2);
+	bare.open<ui::menu_input_specific>();
 	EXPECT_EQ(bare.rows().front(), "This machine has no configurable inputs.||16");
 }
 

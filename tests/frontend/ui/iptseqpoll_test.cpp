@@ -204,3 +204,27 @@ TEST_F(poller_test, KeyboardPollerSeesOnlyKeys)
 }
 
 } // anonymous namespace
+
+#include "emu/alloc_counter.h"
+
+namespace {
+
+TEST_F(poller_test, PollsAllocateNothing)
+{
+	switch_code_poller switches(input());
+	axis_code_poller axes(input());
+	switches.reset();
+	axes.reset();
+	// a control held and let go during the polls
+	alloc_counter::start();
+	for (int i = 0; i < 4; ++i)
+	{
+		press(ITEM_ID_K, i & 1);
+		rig.joy(1, ITEM_ID_XAXIS) = (i & 1) ? 60000 : 0;
+		switches.poll();
+		axes.poll();
+	}
+	EXPECT_EQ(alloc_counter::stop(), 0);
+}
+
+} // anonymous namespace

@@ -51,15 +51,7 @@ struct sliders_test : ::testing::Test
 		rig.start();
 	}
 
-	menu_sliders &open(bool menuless = false)
-	{
-		rig.menu.ui().show_menu();
-		auto made = std::make_unique<menu_sliders>(rig.menu.ui(), rig.menu.container(), menuless);
-		menu_sliders &result = *made;
-		rig.menu.state().stack_push(std::move(made));
-		rig.menu.frames(2);
-		return result;
-	}
+	menu_sliders &open(bool menuless = false) { return rig.open<menu_sliders>(menuless); }
 	void tap(int type) { rig.menu.tap(type); rig.menu.frames(2); }
 	void hold(std::initializer_list<input_item_id> keys, bool down) { for (input_item_id k : keys) rig.key(k) = down ? 1 : 0; }
 
