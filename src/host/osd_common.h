@@ -61,6 +61,7 @@ public:
 	virtual void build_slider_list() {}
 	virtual void update_slider_list() {}
 	std::vector<ui::menu_item> get_slider_list() { return m_sliders; }
+	void get_slider_list(std::vector<ui::menu_item> &sliders) override { sliders = m_sliders; }
 
 	void output_callback(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args) override;
 

@@ -1,20 +1,25 @@
-// The question before quitting. It comes with the in-game menus; until then
-// it holds only the way back.
+// The question before quitting: it names the keys that quit and that go
+// back, and keeps the machine paused while it is asked.
 #ifndef KIRO_FRONTEND_UI_QUITMENU_H
 #define KIRO_FRONTEND_UI_QUITMENU_H
 
-#include "frontend/ui/menu.h"
+#include "frontend/ui/state.h"
 
 namespace ui {
 
-class menu_confirm_quit : public menu
+class menu_confirm_quit : public autopause_menu<menu>
 {
 public:
-	menu_confirm_quit(vorn_ui_manager &mui, render_container &container) : menu(mui, container) { }
+	menu_confirm_quit(vorn_ui_manager &mui, render_container &container);
+	~menu_confirm_quit() override;
+
+	// the question with the keys assigned now
+	std::string question() const;
 
 protected:
-	void populate(float &customtop, float &custombottom) override { (void)customtop; (void)custombottom; }
-	void handle(const event *ev) override { (void)ev; }
+	void custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2) override;
+	void populate(float &customtop, float &custombottom) override;
+	void handle(const event *ev) override;
 };
 
 } // namespace ui

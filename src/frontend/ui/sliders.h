@@ -1,5 +1,6 @@
-// The slider menu. Its rows come with the in-game menus; until then it
-// holds only the way back.
+// The sliders menu: every adjustable value of the machine and of the host
+// layer, changed with left and right. As the on-screen display it shows
+// only the bar of one slider over the running picture and remembers which.
 #ifndef KIRO_FRONTEND_UI_SLIDERS_H
 #define KIRO_FRONTEND_UI_SLIDERS_H
 
@@ -10,19 +11,26 @@ namespace ui {
 class menu_sliders : public menu
 {
 public:
-	menu_sliders(vorn_ui_manager &mui, render_container &container, bool menuless_mode = false) :
-		menu(mui, container), m_menuless_mode(menuless_mode)
-	{
-	}
+	menu_sliders(vorn_ui_manager &mui, render_container &container, bool menuless_mode = false);
+	~menu_sliders() override;
 
 	bool menuless_mode() const noexcept { return m_menuless_mode; }
+	bool hidden() const noexcept { return m_hidden; }
+	// the slider the on-screen display showed last, kept for the UI's life
+	static void *&last_shown(vorn_ui_manager &mui);
 
 protected:
-	void populate(float &customtop, float &custombottom) override { (void)customtop; (void)custombottom; }
-	void handle(const event *ev) override { (void)ev; }
+	void custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2) override;
+	void menu_activated() override;
+	void menu_deactivated() override;
+	void populate(float &customtop, float &custombottom) override;
+	void handle(const event *ev) override;
 
 private:
-	bool m_menuless_mode;
+	void append_slider_items(const std::vector<menu_item> &list);
+
+	const bool m_menuless_mode;
+	bool m_hidden;
 };
 
 } // namespace ui

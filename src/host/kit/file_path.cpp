@@ -88,6 +88,25 @@ std::int64_t path_get_size(const char *path)
 	}
 }
 
+bool path_get_modified(const char *path, std::int64_t &seconds)
+{
+	try
+	{
+		std::string const hostpath = kit_vfs_host_path(path);
+		if (hostpath.empty() || kit_vfs_paths_through_host())
+			return false;
+		struct stat st;
+		if (::stat(hostpath.c_str(), &st) != 0)
+			return false;
+		seconds = std::int64_t(st.st_mtime);
+		return true;
+	}
+	catch (...)
+	{
+		return false;
+	}
+}
+
 bool path_mkdir(const char *dir)
 {
 	try

@@ -15,6 +15,10 @@ bool path_is_directory(const char *path);
 // 32-bit stat size, so files of 2 GiB and more report at most 2^31 - 1.
 std::int64_t path_get_size(const char *path);
 
+// Seconds since 1970 of the last change, false when unknown: the host's
+// file system does not tell it, so paths through the host have none.
+bool path_get_modified(const char *path, std::int64_t &seconds);
+
 // Creates the folder and every missing parent; true when the folder exists
 // afterwards.
 bool path_mkdir(const char *dir);

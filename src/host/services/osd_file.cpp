@@ -67,6 +67,15 @@ private:
 	RFILE *const m_stream;
 };
 
+// the epoch when the host does not tell
+std::chrono::system_clock::time_point modified_time(std::string const &path)
+{
+	std::int64_t seconds = 0;
+	if (!path_get_modified(path.c_str(), seconds))
+		return std::chrono::system_clock::time_point();
+	return std::chrono::system_clock::from_time_t(std::time_t(seconds));
+}
+
 class vfs_directory final : public osd::directory
 {
 public:
@@ -88,6 +97,7 @@ public:
 			{
 				m_entry.type = entry::entry_type::DIR;
 				m_entry.size = 0;
+				m_entry.last_modified = std::chrono::system_clock::time_point();
 			}
 			else
 			{
@@ -98,8 +108,8 @@ public:
 				std::int64_t const size = path_get_size(full.c_str());
 				m_entry.type = entry::entry_type::FILE;
 				m_entry.size = (size < 0) ? 0 : std::uint64_t(size);
+				m_entry.last_modified = modified_time(full);
 			}
-			m_entry.last_modified = std::chrono::system_clock::time_point();
 			return &m_entry;
 		}
 		catch (...)
@@ -250,7 +260,7 @@ std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
 		result->type = (flags & RETRO_VFS_STAT_IS_DIRECTORY) ? osd::directory::entry::entry_type::DIR : osd::directory::entry::entry_type::FILE;
 		std::int64_t const size = path_get_size(path.c_str());
 		result->size = (size < 0) ? 0 : std::uint64_t(size);
-		result->last_modified = std::chrono::system_clock::time_point();
+		result->last_modified = modified_time(path);
 		return result;
 	}
 	catch (...)

@@ -16,6 +16,7 @@ class device_t;
 class emu_options;
 class input_type_entry;
 class running_machine;
+namespace ui { struct menu_item; }
 
 class osd_interface
 {
@@ -46,6 +47,10 @@ public:
 	// front end writes them back into the main settings file
 	virtual void setup_osd_specific_emu_options(emu_options &opts) { (void)opts; }
 	virtual void add_audio_to_recording(const std::int16_t *buffer, int samples_this_frame) { (void)buffer; (void)samples_this_frame; }
+
+	// the host layer's own sliders as slider menu items; the list stays
+	// empty when the layer has none
+	virtual void get_slider_list(std::vector<ui::menu_item> &sliders) { (void)sliders; }
 
 	virtual osd_font::ptr font_alloc() { return nullptr; }
 	virtual bool get_font_families(std::string const &font_path, std::vector<std::pair<std::string, std::string>> &result) { (void)font_path; (void)result; return false; }

@@ -116,11 +116,14 @@ public:
 	void input_update() override { ++input_updates; }
 	void customize_input_type_list(std::vector<input_type_entry> &types) override { if (customize) customize(types); }
 	osd_font::ptr font_alloc() override { return make_font ? make_font() : nullptr; }
+	void get_slider_list(std::vector<ui::menu_item> &list) override { if (sliders) sliders(list); }
 	void setup_osd_specific_emu_options(emu_options &opts) override { if (platform_options) platform_options(opts); }
 
 	std::function<void (const char *)> note = [] (const char *) {};
 	std::function<void (std::vector<input_type_entry> &)> customize;
 	std::function<osd_font::ptr ()> make_font;
+	// fills the host layer's slider list
+	std::function<void (std::vector<ui::menu_item> &)> sliders;
 	std::function<void (emu_options &)> platform_options;
 	running_machine *inited = nullptr;
 	render_target *window = nullptr;

@@ -1,0 +1,92 @@
+// The menu rig with a system full of input fields for the in-game menus:
+// DIP switches in two banks (one location inverted, one field conditional),
+// configuration fields, analog fields of several kinds, keyboard fields on
+// two devices, host mice, joysticks and a light gun the test moves, and
+// state files with set modification times.
+#ifndef KIRO_TESTS_FRONTEND_UI_FIXTURE_SYSTEM_H
+#define KIRO_TESTS_FRONTEND_UI_FIXTURE_SYSTEM_H
+
+#include "menu_fixture.h"
+
+#include "emu/input/ioport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// "DSW" (device "ports"): Lives (0x01, SW1:2), Difficulty (0x0C, SW1:3,1),
+// Demo Sounds (0x10, SW1:!6), Bonus (0x03, SW2:1,2) shown only while
+// Lives is 0x01; "CONF": Region (0x03) and Cabinet (0x04, no settings);
+// "PADDLE": a paddle (sensitivity 100, delta 10, centre delta 10) on
+// 0x00-0xff around 0x80; "DIAL": a wrapping positional 0x00-0x7f around
+// 0x40 in bits 8-14 (0x4000 in the port); "GUN": a light gun X 0x00-0xff; "MOUSE": a mouse X;
+// "KEYS": keys A (with 'a') and B (no character) and the start button.
+// Device "second": "KEYS2" with key C ('c').
+INPUT_PORTS_EXTERN(menu_system);
+INPUT_PORTS_EXTERN(menu_second);
+// a system with only keys: no switches, no analog fields
+INPUT_PORTS_EXTERN(keys_only);
+
+namespace systest {
+
+struct system_rig
+{
+	// host devices: keyboard 0 the machine's keys, keyboard 1 the UI keys,
+	// mouse 0, joysticks 0 and 1, light gun 0
+	static constexpr int JOYSTICK_BUTTONS = 34;
+
+	explicit system_rig(ioport_constructor main = INPUT_PORTS_NAME(menu_system), ioport_constructor second = INPUT_PORTS_NAME(menu_second),
+			const std::function<void (emu_options &)> &setup = nullptr);
+
+	// the UI keys stay on, though the system has a keyboard
+	uitest::probe_ui &start()
+	{
+		uitest::probe_ui &u = menu.start();
+		machine().set_ui_active(true);
+		return u;
+	}
+
+	// shows the menus with a new menu of the type on top, built and drawn
+	template <typename T, typename... Params>
+	T &open(Params &&... args)
+	{
+		menu.ui().show_menu();
+		auto made = std::make_unique<T>(menu.ui(), menu.container(), std::forward<Params>(args)...);
+		T &result = *made;
+		menu.state().stack_push(std::move(made));
+		menu.frames(2);
+		return result;
+	}
+
+	running_machine &machine() { return menu.machine(); }
+	ioport_manager &ioport() { return machine().ioport(); }
+	ioport_field &field(const char *port, port_value_t mask);
+	ioport_field &field(std::string_view name);
+	port_value_t value(ioport_field &field);
+
+	// host controls
+	std::int32_t &key(input_item_id id) { return menu.keys[0][id]; }
+	std::int32_t &mouse(input_item_id id) { return m_values[0][id]; }
+	std::int32_t &joy(int index, input_item_id id) { return m_values[1 + index][id]; }
+	std::int32_t &gun(input_item_id id) { return m_values[3][id]; }
+
+	// a file of the system's state folder, last changed at the given
+	// seconds after the epoch; the folder is made
+	std::filesystem::path state_folder() const;
+	void state_file(const std::string &name, std::int64_t seconds);
+
+	// the items as shown: "text|subtext|flags"
+	std::vector<std::string> rows();
+	int find(std::string_view text);
+	void select(std::string_view text);
+
+	menutest::menu_rig menu;
+
+private:
+	std::map<int, std::int32_t> m_values[4];
+};
+
+} // namespace systest
+
+#endif // KIRO_TESTS_FRONTEND_UI_FIXTURE_SYSTEM_H
