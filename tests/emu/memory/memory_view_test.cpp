@@ -441,7 +441,7 @@ TEST(VariantMap, AnonymousRAMIsMadeForEitherSideAndNamedByTheKey)
 		v[2](0x1000, 0x1fff).writeonly();
 		v[3](0x1000, 0x1fff).readonly();
 	});
-	p.r.map8 = [&p, inner = p.r.map8] (address_map &m) { inner(m); m(0x0000, 0x0fff).ram(); };
+	p.r.map8 = [inner = p.r.map8] (address_map &m) { inner(m); m(0x0000, 0x0fff).ram(); };
 	const std::size_t blocks = p.r.manager.block_count();
 	p.r.start();
 	EXPECT_EQ(p.r.manager.block_count(), blocks + 4);
