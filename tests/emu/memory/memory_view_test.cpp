@@ -291,10 +291,7 @@ TEST(MemoryViewState, SavedIdsTheViewLacksLoadAsDisabled)
 		v.view.m_cur_slot = x.slot;
 		v.r.mem.machine.save().dispatch_postload();
 		const std::vector<std::string> warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
-		if (x.warning)
-			EXPECT_EQ(warnings, std::vector<std::string>{ x.warning }) << x.id;
-		else
-			EXPECT_TRUE(warnings.empty()) << x.id;
+		EXPECT_EQ(warnings, x.warning ? std::vector<std::string>{ x.warning } : std::vector<std::string>{}) << x.id;
 		EXPECT_EQ(v.view.m_cur_id, x.active_id) << x.id;
 		EXPECT_EQ(v.view.m_cur_slot, x.slot_after) << x.id;
 		EXPECT_TRUE(v.active(x.active_id)) << x.id;
@@ -422,8 +419,8 @@ TEST(VariantMap, RegionsMustHoldTheWholeEntryAndExcludeShares)
 		};
 		r.prepare();
 		EXPECT_EQ(fatal_text([&] { r.populate(); }), x.error) << x.region << " " << x.offset;
-		if (x.share)
-			EXPECT_NE(r.manager.share_find(":maincpu:both"), nullptr);
+		// the share is made before the region step refuses the entry
+		EXPECT_EQ(r.manager.share_find(":maincpu:both") != nullptr, x.share != nullptr);
 		if (!std::strcmp(x.error, "(no error)"))
 		{
 			view.select(0);
