@@ -1,10 +1,12 @@
 // The dispatch tables on the player's access path: a read through a 32-bit
 // root slot holding a leaf, through a 16 KB sub-table, through a units
 // handler or a tap, and through a view table's selected variant; switching a
-// view; and the cost of building a root pair, of the first install, of a
-// narrow install over whole edge slots and of a view's first new variant.
+// view, in its tables and through the view itself; and the cost of building
+// a root pair, of the first install, of a narrow install over whole edge
+// slots and of a view's first new variant.
 #include "emu/memory/memory_space_fixture.h"
 
+#include "emu/memory/aspace.h"
 #include "emu/memory/hed.h"
 #include "emu/memory/hem.h"
 #include "emu/memory/het.h"
@@ -159,6 +161,46 @@ void BM_select_a(benchmark::State &state)
 	benchmark::DoNotOptimize(rig.table->get_dispatch());
 }
 BENCHMARK(BM_select_a);
+
+// A view installed in a real space with one change notifier: what device
+// code pays to switch it.
+struct installed_view_rig
+{
+	kiro_test::memory_rig rig{ 16, 32 };
+	address_space_specific<1, 1, 0, ENDIANNESS_BIG> space{ rig.machine.memory(), rig.cpu, 0, 32 };
+	memory_view view{ rig.cpu, "bench" };
+	int notes = 0;
+
+	installed_view_rig()
+	{
+		space.install_view(0x200000, 0x20ffff, 0, view);
+		view[0];
+		view[1];
+		space.add_change_notifier([this] (read_or_write) { notes++; });
+	}
+};
+
+void BM_view_select(benchmark::State &state)
+{
+	installed_view_rig rig;
+	int slot = 0;
+	for (auto _ : state)
+	{
+		rig.view.select(slot);
+		slot ^= 1;
+	}
+	benchmark::DoNotOptimize(rig.notes);
+}
+BENCHMARK(BM_view_select);
+
+void BM_view_disable(benchmark::State &state)
+{
+	installed_view_rig rig;
+	for (auto _ : state)
+		rig.view.disable();
+	benchmark::DoNotOptimize(rig.notes);
+}
+BENCHMARK(BM_view_disable);
 
 void BM_build_root_pair(benchmark::State &state)
 {

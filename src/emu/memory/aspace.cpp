@@ -123,21 +123,33 @@ void address_space::prepare_device_map(address_map &map)
 
 void address_space::prepare_map_generic(address_map &map, bool allow_alloc)
 {
-	memory_region *const devregion = (m_spacenum == 0) ? m_manager.region_find(m_device.tag()) : nullptr;
+	const emu::detail::map_preparation prep{ m_manager, m_config, m_device, m_addrmask, m_spacenum == 0, m_name,
+		[this] (std::uint32_t bytes, bus_addr_t start, bus_addr_t end) {
+			return m_manager.anonymous_alloc(*this, bytes, std::uint8_t(data_width()), start, end);
+		} };
+	emu::detail::prepare_map_entries(prep, map, allow_alloc);
+}
+
+void emu::detail::prepare_map_entries(const map_preparation &prep, address_map &map, bool allow_alloc)
+{
+	const address_space_config &config = prep.config;
+	const std::uint8_t width = config.data_width();
+	device_t &device = prep.device;
+	memory_region *const devregion = prep.space0 ? prep.manager.region_find(device.tag()) : nullptr;
 	const std::uint64_t devregionsize = devregion ? devregion->bytes() : 0;
 
 	for (address_map_entry *entry = map.first(); entry; entry = entry->next())
 	{
-		entry->m_addrmask &= m_addrmask;
-		entry->m_addrstart &= ~entry->m_addrmirror & m_addrmask;
-		entry->m_addrend &= ~entry->m_addrmirror & m_addrmask;
+		entry->m_addrmask &= prep.addrmask;
+		entry->m_addrstart &= ~entry->m_addrmirror & prep.addrmask;
+		entry->m_addrend &= ~entry->m_addrmirror & prep.addrmask;
 
-		const std::uint64_t bytes = range_bytes(m_config, entry->m_addrstart, entry->m_addrend);
+		const std::uint64_t bytes = range_bytes(config, entry->m_addrstart, entry->m_addrend);
 		auto checked_bytes = [&] () -> std::uint32_t
 		{
 			if (bytes == 0 || bytes > 0xffffffffu)
 				throw emu_fatalerror("device '%s' %s space memory map entry %X-%X cannot be backed by memory (size %X bytes)\n",
-						m_device.tag(), m_name, entry->m_addrstart, entry->m_addrend, bytes);
+						device.tag(), prep.space_name, entry->m_addrstart, entry->m_addrend, bytes);
 			return std::uint32_t(bytes);
 		};
 
@@ -145,10 +157,10 @@ void address_space::prepare_map_generic(address_map &map, bool allow_alloc)
 		{
 			const std::string fulltag = entry->m_devbase.subtag(entry->m_share);
 			const std::uint32_t size = checked_bytes();
-			memory_share *share = m_manager.share_find(fulltag);
+			memory_share *share = prep.manager.share_find(fulltag);
 			if (share)
 			{
-				const std::string result = share->compare(std::uint8_t(data_width()), size, endianness());
+				const std::string result = share->compare(width, size, config.endianness());
 				if (!result.empty())
 					throw emu_fatalerror("%s\n", result);
 			}
@@ -156,30 +168,30 @@ void address_space::prepare_map_generic(address_map &map, bool allow_alloc)
 			{
 				if (!allow_alloc)
 					throw emu_fatalerror("Trying to create share '%s' too late\n", fulltag);
-				share = m_manager.share_alloc(m_device, fulltag, std::uint8_t(data_width()), size, endianness());
+				share = prep.manager.share_alloc(device, fulltag, width, size, config.endianness());
 			}
 			entry->m_memory = share->ptr();
 		}
 
-		if (m_spacenum == 0 && entry->m_read.m_type == HANDLER_ROM && !entry->m_region && !entry->m_share && entry->m_addrend < devregionsize)
+		if (prep.space0 && entry->m_read.m_type == HANDLER_ROM && !entry->m_region && !entry->m_share && entry->m_addrend < devregionsize)
 		{
-			entry->m_region = m_device.tag();
-			entry->m_rgnoffs = m_config.units_to_bytes(entry->m_addrstart);
+			entry->m_region = device.tag();
+			entry->m_rgnoffs = config.units_to_bytes(entry->m_addrstart);
 		}
 
 		if (entry->m_region)
 		{
 			const std::string fulltag = entry->m_devbase.subtag(entry->m_region);
-			memory_region *const region = m_manager.region_find(fulltag);
+			memory_region *const region = prep.manager.region_find(fulltag);
 			if (!region)
 				throw emu_fatalerror("device '%s' %s space memory map entry %X-%X references nonexistent region \"%s\"\n",
-						m_device.tag(), m_name, entry->m_addrstart, entry->m_addrend, entry->m_region);
+						device.tag(), prep.space_name, entry->m_addrstart, entry->m_addrend, entry->m_region);
 			if (bytes + entry->m_rgnoffs > region->bytes())
 				throw emu_fatalerror("device '%s' %s space memory map entry %X-%X extends beyond region \"%s\" size (%X)\n",
-						m_device.tag(), m_name, entry->m_addrstart, entry->m_addrend, entry->m_region, region->bytes());
+						device.tag(), prep.space_name, entry->m_addrstart, entry->m_addrend, entry->m_region, region->bytes());
 			if (entry->m_share)
 				throw emu_fatalerror("device '%s' %s space memory map entry %X-%X has both .region() and .share()\n",
-						m_device.tag(), m_name, entry->m_addrstart, entry->m_addrend);
+						device.tag(), prep.space_name, entry->m_addrstart, entry->m_addrend);
 			entry->m_memory = region->base() ? region->base() + entry->m_rgnoffs : nullptr;
 		}
 
@@ -187,13 +199,13 @@ void address_space::prepare_map_generic(address_map &map, bool allow_alloc)
 		{
 			if (!allow_alloc)
 				throw emu_fatalerror("Trying to create memory in range %X-%X too late\n", entry->m_addrstart, entry->m_addrend);
-			entry->m_memory = m_manager.anonymous_alloc(*this, checked_bytes(), std::uint8_t(data_width()), entry->m_addrstart, entry->m_addrend);
+			entry->m_memory = prep.anonymous(checked_bytes(), entry->m_addrstart, entry->m_addrend);
 		}
 
 		// nothing would back the ROM: refuse it rather than read through null
 		if (!entry->m_memory && entry->m_read.m_type == HANDLER_ROM)
 			throw emu_fatalerror("device '%s' %s space memory map entry %X-%X is ROM with neither region nor share\n",
-					m_device.tag(), m_name, entry->m_addrstart, entry->m_addrend);
+					device.tag(), prep.space_name, entry->m_addrstart, entry->m_addrend);
 	}
 }
 

@@ -90,6 +90,27 @@ struct data_accessors
 	KIRO_INSTALLER_SHAPE(s, PURE) \
 	KIRO_INSTALLER_SHAPE(n, PURE)
 
+namespace emu::detail {
+
+// What preparing a map needs of the installer it is prepared for: the
+// device that owns new shares and whose region ROM may take implicitly
+// (only in space 0), the address mask, and where anonymous RAM comes from.
+struct map_preparation
+{
+	memory_manager &manager;
+	const address_space_config &config;
+	device_t &device;
+	bus_addr_t addrmask;
+	bool space0;
+	const char *space_name;
+	std::function<void *(std::uint32_t bytes, bus_addr_t start, bus_addr_t end)> anonymous;
+};
+
+// Shares found or made, regions resolved, RAM allocated, entry by entry.
+void prepare_map_entries(const map_preparation &prep, address_map &map, bool allow_alloc);
+
+} // namespace emu::detail
+
 // The install interface and the address masks of a space or a view variant.
 class address_space_installer
 {
@@ -830,7 +851,6 @@ private:
 	template <int TargetWidth, bool Aligned>
 	std::uint16_t wrf(bus_addr_t address, typename emu::detail::handler_entry_size<TargetWidth>::uX data,
 			typename emu::detail::handler_entry_size<TargetWidth>::uX mask);
-	emu_fatalerror not_yet(const char *function, const char *what) const;
 
 	// Device function installs: the first step binds and checks the width,
 	// the second checks the range, creates, places and notifies.

@@ -106,6 +106,7 @@ void address_space_specific<Level, Width, AddrShift, Endian>::validate_reference
 	refs.add(m_nop_read);
 	refs.add(m_nop_write);
 	refs.propagate();
+	refs.add_view_holds();
 	refs.check();
 }
 
@@ -292,23 +293,23 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_readwrite_
 	run_change_notifiers((!rtag.empty() && !wtag.empty()) ? READWRITE : !rtag.empty() ? READ : WRITE);
 }
 
-// ---------------------------------------------------------------------------
-// Installs that later work completes
-// ---------------------------------------------------------------------------
-
-template <int Level, int Width, int AddrShift, endianness_t Endian>
-emu_fatalerror address_space_specific<Level, Width, AddrShift, Endian>::not_yet(const char *function, const char *what) const
-{
-	return emu_fatalerror("%s: %s are not available yet in space %s of device '%s'\n", function, what, m_name, m_device.tag());
-}
-
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 void address_space_specific<Level, Width, AddrShift, Endian>::install_view(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror,
-		memory_view &)
+		memory_view &view)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_view", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	throw not_yet("install_view", "memory views");
+
+	// Installed here already: placing the tables again would take a
+	// reference the caller does not hold and refill every variant.
+	const handler_entry *const before = view.m_handler_read;
+	const auto [rtable, wtable] = view.make_handlers(*this, addrstart, addrend);
+	if (rtable == before)
+		return;
+
+	m_root_read->populate(nstart, nend, nmirror, static_cast<handler_entry_read<Width, AddrShift> *>(rtable));
+	m_root_write->populate(nstart, nend, nmirror, static_cast<handler_entry_write<Width, AddrShift> *>(wtable));
+	view.make_subdispatch(std::string());
 }
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>

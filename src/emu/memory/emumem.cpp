@@ -339,6 +339,13 @@ void handler_entry::reflist::propagate()
 	}
 }
 
+void handler_entry::reflist::add_view_holds()
+{
+	for (auto &[entry, refs] : m_refcounts)
+		if (entry->is_view())
+			refs++;
+}
+
 std::uint32_t handler_entry::reflist::counted(const handler_entry *entry) const
 {
 	const auto found = m_refcounts.find(entry);

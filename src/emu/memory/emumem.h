@@ -164,37 +164,29 @@ private:
 	std::string m_tag;
 };
 
-// A switchable overlay of one address range; owned by its device. Its view
-// tables hold the base (what lay beneath the window) and one variant per
-// entry; entry id n is variant n + 1. The fields below are what the tables
-// and their makers read and set.
+// A switchable overlay of one address range of a space. Its device names
+// the variants by slots of its own choosing; the view numbers them with ids
+// in creation order. Once installed, the view's read and write tables hold
+// the base (what lay beneath the window) and one array per variant, id n at
+// index n + 1; selecting switches both tables at once. Owned by whoever
+// declares it; the device's list of views does not own it.
 class memory_view
 {
 public:
-	memory_view(device_t &device, std::string name) : m_device(device), m_name(std::move(name)) {}
+	class memory_view_entry;
+
+	memory_view(device_t &device, std::string name);
 	memory_view(const memory_view &) = delete;
 	memory_view &operator=(const memory_view &) = delete;
 	~memory_view();
 
-	device_t &device() const noexcept { return m_device; }
-	const std::string &name() const noexcept { return m_name; }
-	void register_state() { m_state_registered = true; }
+	// The variant of a slot, made on first use.
+	memory_view_entry &operator[](int slot);
 
-	// Where the view sits; a view belongs to one map only.
-	void initialize_from_address_map(offs_t addrstart, offs_t addrend, const address_space_config &config)
-	{
-		if (m_config)
-			throw emu_fatalerror("A memory_view can be present in only one address map.");
-		m_config = &config;
-		m_window_start = addrstart;
-		m_window_end = addrend;
-	}
-	const address_space_config *space_config() const noexcept { return m_config; }
-	offs_t addrstart() const noexcept { return m_window_start; }
-	offs_t addrend() const noexcept { return m_window_end; }
-	bool state_registered() const noexcept { return m_state_registered; }
+	void select(int slot);
+	void disable();
 
-	// The slot under which the entry of this id was asked for: the first
+	// The slot under which the variant of this id was asked for: the first
 	// slot, in ascending order, that maps to it.
 	int id_to_slot(int id) const
 	{
@@ -204,7 +196,29 @@ public:
 		throw emu_fatalerror("memory_view::id_to_slot on unknown id %d\n", id);
 	}
 
-	// Slot number to entry id; ids are dense, in creation order.
+	// The selection in save states; called once, from the device's start.
+	void register_state();
+
+	// Where the view sits; a view belongs to one map only.
+	void initialize_from_address_map(bus_addr_t addrstart, bus_addr_t addrend, const address_space_config &config);
+	// The two tables, made on the first install; the caller gets one
+	// reference on each for the populate that places it.
+	std::pair<handler_entry *, handler_entry *> make_handlers(address_space &space, bus_addr_t addrstart, bus_addr_t addrend);
+	// After both tables are placed: fills every variant from its map.
+	void make_subdispatch(std::string context);
+
+	device_t &device() const noexcept { return m_device; }
+	const std::string &name() const noexcept { return m_name; }
+	const std::string &context() const noexcept { return m_context; }
+	const address_space_config *space_config() const noexcept { return m_config; }
+	address_space *space() const noexcept { return m_space; }
+	bus_addr_t addrstart() const noexcept { return m_window_start; }
+	bus_addr_t addrend() const noexcept { return m_window_end; }
+	std::size_t variant_count() const noexcept { return m_variants.size(); }
+	int selected_slot() const noexcept { return m_cur_slot; }
+
+	// What the view tables and their makers read and set.
+	// Slot number to variant id; ids are dense, in creation order.
 	std::map<int, int> m_id_of_slot;
 	// The window, both ends inclusive.
 	bus_addr_t m_window_start = 0;
@@ -213,14 +227,20 @@ public:
 	// one reference on each.
 	handler_entry *m_handler_read = nullptr;
 	handler_entry *m_handler_write = nullptr;
-	// The entry selected for access, -1 for the base.
+	// The variant selected, -1 for none; both are saved.
 	int m_cur_id = -1;
+	int m_cur_slot = -1;
 
 private:
+	void require_installed(const char *operation) const;
+	void postload();
+
 	device_t &m_device;
 	std::string m_name;
-	bool m_state_registered = false;
+	std::vector<std::unique_ptr<memory_view_entry>> m_variants;
 	const address_space_config *m_config = nullptr;
+	address_space *m_space = nullptr;
+	std::string m_context;
 };
 
 namespace emu::detail {
@@ -361,6 +381,9 @@ public:
 	public:
 		void add(const handler_entry *entry);
 		void propagate();
+		// After propagate: each view holds one reference on its tables
+		// besides the slots that do.
+		void add_view_holds();
 		// Reports each mismatch on stderr and aborts after the last one.
 		void check();
 
@@ -425,14 +448,6 @@ protected:
 	std::uint32_t m_refcount;
 	std::uint32_t m_flags;
 };
-
-inline memory_view::~memory_view()
-{
-	if (m_handler_read)
-		m_handler_read->release_reference();
-	if (m_handler_write)
-		m_handler_write->release_reference();
-}
 
 // Read side of every handler of one data width and address shift.
 template <int Width, int AddrShift>

@@ -443,17 +443,19 @@ TEST(DeviceLifecycle, StartRegistersViewsAfterTheClocks)
 {
 	tree t;
 	auto &dev = t.add(t.root(), "maincpu");
+	// a view registers itself with its device when it is made
 	memory_view first(dev, "first");
 	memory_view second(dev, "second");
-	dev.view_register(&first);
-	dev.view_register(&second);
 	running_machine machine(t.config);
 	dev.set_machine(machine);
 	capture_output out;
 	dev.start();
 	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_VERBOSE), (std::vector<std::string>{ ":maincpu: Registering 2 views\n" }));
-	EXPECT_TRUE(first.state_registered());
-	EXPECT_TRUE(second.state_registered());
+	std::vector<std::string> names;
+	for (const auto &entry : machine.save().entries())
+		if (entry.module == "view")
+			names.push_back(entry.fullname);
+	EXPECT_EQ(names, (std::vector<std::string>{ "view/first/0/m_cur_slot", "view/first/0/m_cur_id", "view/second/0/m_cur_slot", "view/second/0/m_cur_id" }));
 }
 
 class recording_callback : public devcb_base

@@ -28,6 +28,24 @@ using uX = typename emu::detail::handler_entry_size<Width>::uX;
 template <int Level, int Width>
 using space_t = address_space_specific<Level, Width, 0, ENDIANNESS_BIG>;
 
+// The space's own reference check, counted instead of aborting: every
+// reference from the roots and the shared handlers, and each view's own
+// hold on its tables; 0 when all agree.
+inline std::size_t ref_mismatches(address_space &space)
+{
+	handler_entry::reflist refs;
+	const auto roots = space.get_cache_info();
+	refs.add(static_cast<const handler_entry *>(roots.first));
+	refs.add(static_cast<const handler_entry *>(roots.second));
+	refs.add(space.unmapped_read());
+	refs.add(space.unmapped_write());
+	refs.add(space.nop_read());
+	refs.add(space.nop_write());
+	refs.propagate();
+	refs.add_view_holds();
+	return refs.mismatches();
+}
+
 // One handler call: direction, offset, data (writes) and lane mask.
 struct bus_call
 {

@@ -17,21 +17,6 @@ using namespace aspace_test;
 
 namespace {
 
-// Recounts every reference from the space's roots; 0 when all agree.
-std::size_t ref_mismatches(address_space &space)
-{
-	handler_entry::reflist refs;
-	const auto roots = space.get_cache_info();
-	refs.add(static_cast<const handler_entry *>(roots.first));
-	refs.add(static_cast<const handler_entry *>(roots.second));
-	refs.add(space.unmapped_read());
-	refs.add(space.unmapped_write());
-	refs.add(space.nop_read());
-	refs.add(space.nop_write());
-	refs.propagate();
-	return refs.mismatches();
-}
-
 template <int Width>
 handler_entry_read<Width, 0> *read_leaf_at(handler_entry_read<Width, 0> *root, bus_addr_t address, bus_addr_t *start = nullptr, bus_addr_t *end = nullptr)
 {
@@ -439,14 +424,9 @@ TEST(address_space_install, nested_notifications_skip_directions_in_progress)
 	}
 }
 
-TEST(address_space_install, dormant_operations_say_so)
+TEST(address_space_install, unset_functions_and_foreign_taps_say_so)
 {
 	space_rig<1, 1> r(24);
-	memory_view view(r.mem.cpu, "view");
-	auto msg = [] (const char *op, const char *what) {
-		return util::string_format("%s: %s are not available yet in space program of device ':maincpu'\n", op, what);
-	};
-	EXPECT_EQ(fatal_text([&] { r.space->install_view(0x1000, 0x1fff, 0, view); }), msg("install_view", "memory views"));
 	// device functions are installed; an unset one is refused by name
 	EXPECT_EQ(fatal_text([&] { r.space->install_read_handler(0, 1, 0, 0, 0, read16o_delegate(r.mem.cpu)); }),
 			"install_read_handler: no device function given for range 0x0-0x1 in space program of device ':maincpu'\n");
