@@ -52,6 +52,8 @@ public:
 	void set_launch_hook(launch_hook hook) { m_launch_hook = std::move(hook); }
 
 	static const char *feature_name(device_feature::type type);
+	// the type of a system of the list, which is no device type of its own
+	static bool is_system_type(const emu::detail::device_type_impl_base &type);
 	static const char *dtd_template();
 
 private:
