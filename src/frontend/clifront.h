@@ -75,6 +75,10 @@ public:
 	void listsoftware(const args_type &args);
 	void getsoftlist(const args_type &args);
 
+	// the device listing's order of tags and its clock column
+	static bool device_tag_before(std::string_view a, std::string_view b);
+	static std::string device_clock_text(std::uint32_t clock);
+
 	static const char s_softlist_xml_dtd[];
 	// the loadflag attribute of a file row's flags, or nothing
 	static const char *softlist_load_flag(std::uint32_t flags);

@@ -330,11 +330,9 @@ void cli_frontend::listroms(const args_type &args)
 	});
 }
 
-namespace {
-
 // ":" sorts as a blank, so a device's own children come before siblings
 // whose names extend its name
-bool tag_before(const std::string &a, const std::string &b)
+bool cli_frontend::device_tag_before(std::string_view a, std::string_view b)
 {
 	for (std::size_t i = 0; ; i++)
 	{
@@ -351,7 +349,7 @@ bool tag_before(const std::string &a, const std::string &b)
 	}
 }
 
-std::string clock_text(std::uint32_t clock)
+std::string cli_frontend::device_clock_text(std::uint32_t clock)
 {
 	if (clock >= 1'000'000'000)
 		return util::string_format(" @ %d.%02d GHz\n", clock / 1'000'000'000, (clock / 10'000'000) % 100);
@@ -363,8 +361,6 @@ std::string clock_text(std::uint32_t clock)
 		return util::string_format(" @ %d Hz\n", clock);
 	return "\n";
 }
-
-} // anonymous namespace
 
 void cli_frontend::listdevices(const args_type &args)
 {
@@ -384,7 +380,7 @@ void cli_frontend::listdevices(const args_type &args)
 		for (device_t &device : device_enumerator(config->root_device(), MAX_DEPTH))
 			devices.push_back(&device);
 		std::stable_sort(devices.begin(), devices.end(),
-				[] (const device_t *a, const device_t *b) { return tag_before(a->tag(), b->tag()); });
+				[] (const device_t *a, const device_t *b) { return device_tag_before(a->tag(), b->tag()); });
 
 		for (const device_t *device : devices)
 		{
@@ -400,7 +396,7 @@ void cli_frontend::listdevices(const args_type &args)
 				name = std::string((colon == std::string_view::npos) ? tag : tag.substr(colon + 1));
 			}
 			std::printf("   %*s%-*s %s", depth * 2, "", 30 - depth * 2, name.c_str(), device->name() ? device->name() : "");
-			std::fputs(clock_text(device->clock()).c_str(), stdout);
+			std::fputs(device_clock_text(device->clock()).c_str(), stdout);
 		}
 	}
 	std::fflush(stdout);

@@ -365,6 +365,24 @@ TEST_F(verbs, SoftwareListsAsXml)
 	EXPECT_EQ(run({ "-listsoftware", "nomat*" }), 5) << error();
 }
 
+TEST(DeviceListing, ClocksAndTagOrder)
+{
+	const std::pair<std::uint32_t, const char *> clocks[] = {
+		{ 45'158'400, " @ 45.15 MHz\n" },
+		{ 30'000'000, " @ 30.00 MHz\n" },
+		{ 1'500'000'000, " @ 1.50 GHz\n" },
+		{ 1'500, " @ 1.50 kHz\n" },
+		{ 999, " @ 999 Hz\n" },
+		{ 0, "\n" },
+	};
+	for (const auto &[clock, text] : clocks)
+		EXPECT_EQ(cli_frontend::device_clock_text(clock), text) << clock;
+
+	std::vector<std::string> tags{ "a0", "a:b", "a" };
+	std::sort(tags.begin(), tags.end(), [] (const std::string &a, const std::string &b) { return cli_frontend::device_tag_before(a, b); });
+	EXPECT_EQ(tags, (std::vector<std::string>{ "a", "a:b", "a0" }));
+}
+
 TEST(SoftwareListXml, LoadFlags)
 {
 	const std::pair<std::uint32_t, const char *> rows[] = {
