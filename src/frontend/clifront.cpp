@@ -4,10 +4,15 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/system_list.h"
 #include "emu/main.h"
+#include "emu/media/fileio.h"
+#include "emu/validity/validity.h"
 #include "frontend/language.h"
+#include "frontend/pluginopts.h"
+#include "frontend/ui_options.h"
 #include "frontend/vorn.h"
 #include "frontend/vorn_options.h"
 #include "host/services/osdcore.h"
+#include "host/services/osd_file.h"
 #include "host/services/osdepend.h"
 #include "util/archive.h"
 #include "util/core_file.h"
@@ -15,7 +20,9 @@
 #include "util/delegate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <typeinfo>
 
@@ -202,16 +209,162 @@ void cli_frontend::display_suggestions(const char *name)
 	}
 }
 
+const cli_frontend::verb_entry *cli_frontend::info_commands(std::size_t &count)
+{
+	static const verb_entry s_info_commands[] =
+	{
+		{ "listxml", 0, -1, &cli_frontend::listxml, "[pattern] ..." },
+		{ "listfull", 0, -1, &cli_frontend::listfull, "[pattern] ..." },
+		{ "listsource", 0, -1, &cli_frontend::listsource, "[system name]" },
+		{ "listclones", 0, 1, &cli_frontend::listclones, "[system name]" },
+		{ "listbrothers", 0, 1, &cli_frontend::listbrothers, "[system name]" },
+		{ "listcrc", 0, -1, &cli_frontend::listcrc, "[system name]" },
+		{ "listdevices", 0, 1, &cli_frontend::listdevices, "[system name]" },
+		{ "listslots", 0, 1, &cli_frontend::listslots, "[system name]" },
+		{ "listroms", 0, -1, &cli_frontend::listroms, "[pattern] ..." },
+		{ "listmedia", 0, 1, &cli_frontend::listmedia, "[system name]" },
+		{ "listsoftware", 0, 1, &cli_frontend::listsoftware, "[system name]" },
+		{ "getsoftlist", 0, 1, &cli_frontend::getsoftlist, "[system name|*]" },
+		{ "version", 0, 0, &cli_frontend::version, "" },
+	};
+	count = std::size(s_info_commands);
+	return s_info_commands;
+}
+
+const cli_frontend::verb_entry *cli_frontend::find_command(std::string_view name)
+{
+	std::size_t count;
+	const verb_entry *const table = info_commands(count);
+	for (std::size_t i = 0; i < count; i++)
+		if (name == table[i].name)
+			return &table[i];
+	return nullptr;
+}
+
+void cli_frontend::display_help(std::string_view exename)
+{
+	const std::string name(exename);
+	osd_printf_info(
+			"%3$s v%2$s\n"
+			"%5$s\n"
+			"\n"
+			"This software reproduces, more or less faithfully, the behaviour of a wide range\n"
+			"of machines. But hardware is useless without software, so images of the ROMs and\n"
+			"other media which run on that hardware are also required.\n"
+			"\n"
+			"Usage:  %1$s [machine] [media] [software] [options]\n"
+			"\n"
+			"        %1$s -showusage    for a list of options\n"
+			"        %1$s -showconfig   to show current configuration in %4$s.ini format\n"
+			"        %1$s -listmedia    for a full list of supported media\n"
+			"        %1$s -createconfig to create a %4$s.ini file\n"
+			"\n"
+			"For usage instructions, please visit the README.md file of the kiro_cdi sources\n",
+			name, emulator_info::get_build_version(), emulator_info::get_appname(),
+			emulator_info::get_configname(), emulator_info::get_copyright_info());
+}
+
+void cli_frontend::create_config_files()
+{
+	constexpr std::uint32_t flags = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+
+	// each file replaces the old one only once it is written in full
+	const auto write = [] (const std::string &filename, const std::string &text)
+	{
+		emu_file file(flags);
+		if (file.open(filename))
+			throw emu_fatalerror("Unable to create file %s\n", filename);
+		// the count includes the byte-order mark of a fresh text file
+		if (file.puts(text) < int(text.size()))
+		{
+			// the old file stays as it was
+			file.remove_on_close();
+			throw emu_fatalerror("Unable to create file %s\n", filename);
+		}
+		if (file.commit())
+			throw emu_fatalerror("Unable to create file %s\n", filename);
+	};
+
+	write(std::string(emulator_info::get_configname()) + ".ini", m_options.output_ini());
+	write("ui.ini", ui_options().output_ini());
+
+	plugin_options plugins;
+	const std::string pluginspath = m_options.value("pluginspath") ? m_options.value("pluginspath") : "";
+	for (std::size_t start = 0; start <= pluginspath.size(); )
+	{
+		const std::size_t end = std::min(pluginspath.find(';', start), pluginspath.size());
+		const std::string folder = osd_subst_env(std::string_view(pluginspath).substr(start, end - start));
+		plugins.scan_directory(folder, true);
+		start = end + 1;
+	}
+	write("plugin.ini", plugins.output_ini());
+}
+
 void cli_frontend::execute_commands(std::string_view exename)
 {
-	(void)exename;
 	const std::string command = m_options.command();
+	const args_type &args = m_options.command_arguments();
 
-	// the ini files are read for every verb
+	// these three read no ini file
+	if (command == "help")
+	{
+		display_help(exename);
+		return;
+	}
+	if (command == "validate")
+	{
+		if (args.size() > 1)
+		{
+			osd_printf_error("Auxiliary verb -validate takes at most 1 argument\n");
+			return;
+		}
+		validity_checker valid(m_options, false);
+		if (!valid.check_all_matching(args.empty() ? nullptr : args[0].c_str()))
+			throw emu_fatalerror(EMU_ERR_FAILED_VALIDITY, "Validity check failed (%d errors, %d warnings in total)\n", valid.errors(), valid.warnings());
+		return;
+	}
+	if (command == "showusage")
+	{
+		osd_printf_info("Usage:  %s [machine] [media] [software] [options]", std::string(exename));
+		osd_printf_info("\n\nOptions:\n%s", m_options.output_help());
+		return;
+	}
+
+	// problems with the ini files are reported, the command runs anyway
 	std::ostringstream errors;
 	vorn_options::parse_standard_inis(m_options, errors, nullptr);
 	if (!errors.str().empty())
 		osd_printf_error("%s\n", errors.str());
+
+	if (command == "showconfig")
+	{
+		std::puts(m_options.output_ini().c_str());
+		std::fflush(stdout);
+		return;
+	}
+	if (command == "createconfig")
+	{
+		create_config_files();
+		return;
+	}
+
+	if (const verb_entry *const verb = find_command(command))
+	{
+		std::string message;
+		if (int(args.size()) < verb->minargs)
+			message = util::string_format("Auxiliary verb -%s requires at least %d argument(s)\n", verb->name, verb->minargs);
+		if (verb->maxargs >= 0 && int(args.size()) > verb->maxargs)
+			message = util::string_format("Auxiliary verb -%s takes at most %d argument(s)\n", verb->name, verb->maxargs);
+		if (!message.empty())
+		{
+			osd_printf_info("%s", message);
+			osd_printf_info("\n");
+			osd_printf_info("Usage:  %s -%s %s\n", std::string(exename), verb->name, verb->usage);
+			return;
+		}
+		(this->*verb->function)(args);
+		return;
+	}
 
 	if (m_osd.execute_command(command.c_str()))
 		return;

@@ -245,16 +245,6 @@ private:
 	Action m_action;
 };
 
-// A system's own type is described by its system element; made a device
-// under the empty system it would be configured as the empty system.
-bool is_system_type(const emu::detail::device_type_impl_base &type)
-{
-	for (std::size_t i = 0; i < driver_list::total(); i++)
-		if (&driver_list::driver(i).type == &type)
-			return true;
-	return false;
-}
-
 } // anonymous namespace
 
 // One batch: filled by its task, taken by the writer.
@@ -296,6 +286,16 @@ info_xml_creator::info_xml_creator(const emu_options &, bool dtd, util::task_run
 }
 
 info_xml_creator::~info_xml_creator() = default;
+
+// A system's own type is described by its system element; made a device
+// under the empty system it would be configured as the empty system.
+bool info_xml_creator::is_system_type(const emu::detail::device_type_impl_base &type)
+{
+	for (std::size_t i = 0; i < driver_list::total(); i++)
+		if (&driver_list::driver(i).type == &type)
+			return true;
+	return false;
+}
 
 const char *info_xml_creator::dtd_template()
 {

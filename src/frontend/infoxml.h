@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+class ioport_condition;
+class ioport_list;
 class machine_config;
 struct game_driver;
+struct tiny_rom_entry;
+
+namespace util { class hash_collection; }
 
 namespace util { class task_runner; }
 
@@ -47,6 +52,8 @@ public:
 	void set_launch_hook(launch_hook hook) { m_launch_hook = std::move(hook); }
 
 	static const char *feature_name(device_feature::type type);
+	// the type of a system of the list, which is no device type of its own
+	static bool is_system_type(const emu::detail::device_type_impl_base &type);
 	static const char *dtd_template();
 
 private:
@@ -75,6 +82,28 @@ void output_system(std::ostream &out, const game_driver &driver, machine_config 
 void output_device(std::ostream &out, machine_config &config, const emu::detail::device_type_impl_base &type);
 void output_features(std::ostream &out, const emu::detail::device_type_impl_base &type, const feature_sets &overall);
 void output_driver(std::ostream &out, std::uint32_t flags, const feature_sets &overall);
+
+// BIOS sets, ROMs and disks, screens
+void output_bios(std::ostream &out, device_t &device);
+// merge names from parents are sought for a system's own device
+void output_rom(std::ostream &out, machine_config &config, const game_driver *system, device_t &device);
+const char *get_merge_name(const tiny_rom_entry *rows, const util::hash_collection &hashes);
+void output_display(std::ostream &out, device_t &root, std::string_view root_tag);
+
+// inputs: players of later devices continue after those of earlier ones
+void renumber_players(device_t &root, ioport_list &portlist);
+void output_input(std::ostream &out, const ioport_list &portlist);
+void output_switches(std::ostream &out, const ioport_list &portlist, std::string_view root_tag, std::uint32_t type,
+		const char *outertag, const char *loctag, const char *innertag);
+void output_ioport_condition(std::ostream &out, const ioport_condition &condition, unsigned indent);
+void output_ports(std::ostream &out, const ioport_list &portlist);
+void output_adjusters(std::ostream &out, const ioport_list &portlist);
+
+// media devices, slots and software lists
+void output_images(std::ostream &out, device_t &root, std::string_view root_tag);
+void output_slots(std::ostream &out, machine_config &config, device_t &root, std::string_view root_tag,
+		info_xml_creator::device_type_set *types);
+void output_software_lists(std::ostream &out, device_t &root, std::string_view root_tag);
 
 void output_device_refs(std::ostream &out, device_t &root);
 void output_chips(std::ostream &out, device_t &root, std::string_view root_tag);

@@ -1,6 +1,7 @@
 // The system and device elements, the driver rating and the feature rows.
 #include "frontend/infoxml.h"
 
+#include "emu/input/ioport.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
 #include "util/text/strformat.h"
@@ -125,13 +126,18 @@ void output_system(std::ostream &out, const game_driver &driver, machine_config 
 {
 	device_t &root = config.root_device();
 
+	// the port building's error text is not reported here
+	ioport_list portlist;
+	std::string errors;
 	feature_sets overall = own_sets(driver.type);
 	for (device_t &device : device_enumerator(root))
 	{
+		portlist.append(device, errors);
 		combine(overall, device.type());
 		if (types && device.owner())
 			types->insert(&device.type());
 	}
+	renumber_players(root, portlist);
 
 	util::stream_format(out, "\t<%s name=\"%s\"", "machine", escaped(driver.name));
 	util::stream_format(out, " sourcefile=\"%s\"", escaped(source_base_name(driver.type.source()).c_str()));
@@ -157,11 +163,22 @@ void output_system(std::ostream &out, const game_driver &driver, machine_config 
 	if (driver.manufacturer)
 		util::stream_format(out, "\t\t<manufacturer>%s</manufacturer>\n", escaped(driver.manufacturer));
 
+	output_bios(out, root);
+	output_rom(out, config, &driver, root);
 	output_device_refs(out, root);
 	output_chips(out, root, "");
+	output_display(out, root, "");
 	output_sound(out, root);
+	output_input(out, portlist);
+	output_switches(out, portlist, "", IPT_DIPSWITCH, "dipswitch", "diplocation", "dipvalue");
+	output_switches(out, portlist, "", IPT_CONFIG, "configuration", "conflocation", "confsetting");
+	output_ports(out, portlist);
+	output_adjusters(out, portlist);
 	output_driver(out, driver.flags, overall);
 	output_features(out, driver.type, overall);
+	output_images(out, root, "");
+	output_slots(out, config, root, "", types);
+	output_software_lists(out, root, "");
 
 	util::stream_format(out, "\t</%s>\n", "machine");
 }
@@ -189,9 +206,18 @@ void output_device(std::ostream &out, machine_config &config, const emu::detail:
 		if (!device.configured())
 			device.config_complete();
 
+	ioport_list portlist;
+	std::string errors;
 	feature_sets overall = own_sets(type);
 	for (device_t &device : device_enumerator(*temporary))
+	{
+		portlist.append(device, errors);
 		combine(overall, device.type());
+	}
+	bool has_input = false;
+	for (const auto &port : portlist)
+		for (const ioport_field &field : port.second->fields())
+			has_input = has_input || (field.type() >= IPT_START1 && field.type() <= IPT_ADJUSTER);
 
 	std::string source(type.source() ? type.source() : "");
 	for (std::size_t pos = source.find("../"); pos != std::string::npos; pos = source.find("../"))
@@ -204,11 +230,23 @@ void output_device(std::ostream &out, machine_config &config, const emu::detail:
 	out << ">\n";
 	util::stream_format(out, "\t\t<description>%s</description>\n", escaped(type.fullname()));
 
+	const std::string_view root_tag = temporary->tag();
+	output_bios(out, *temporary);
+	output_rom(out, config, nullptr, *temporary);
 	output_device_refs(out, *temporary);
-	output_chips(out, *temporary, temporary->tag());
+	output_chips(out, *temporary, root_tag);
+	output_display(out, *temporary, root_tag);
 	if (has_sound(*temporary))
 		output_sound(out, *temporary);
+	if (has_input)
+		output_input(out, portlist);
+	output_switches(out, portlist, root_tag, IPT_DIPSWITCH, "dipswitch", "diplocation", "dipvalue");
+	output_switches(out, portlist, root_tag, IPT_CONFIG, "configuration", "conflocation", "confsetting");
+	output_adjusters(out, portlist);
 	output_features(out, type, overall);
+	output_images(out, *temporary, root_tag);
+	output_slots(out, config, *temporary, root_tag, nullptr);
+	output_software_lists(out, *temporary, root_tag);
 
 	util::stream_format(out, "\t</%s>\n", "machine");
 }

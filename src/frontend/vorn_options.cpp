@@ -1,6 +1,8 @@
 // Layering the standard ini files over the emulator's option set.
 #include "frontend/vorn_options.h"
 
+#include "frontend/clifront.h"
+
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
@@ -114,6 +116,8 @@ const game_driver *vorn_options::system(const emu_options &options)
 void vorn_options::populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args)
 {
 	emu_options temp_options(emu_options::option_support::general_and_system);
+	// the front end's verbs must be known here, or a verb would read the ini files
+	temp_options.add_entries(cli_option_entries);
 	temp_options.set_default_value("inipath", options.value("inipath"));
 	try
 	{

@@ -53,6 +53,7 @@ void core_options::parse_command_line(const std::vector<std::string> &args, int 
 
 	// commands first, so that two of them are refused before any value is set
 	m_command.clear();
+	m_command_arguments.clear();
 	for (std::size_t arg = 1; arg < args.size(); ++arg)
 	{
 		std::string const &text = args[arg];

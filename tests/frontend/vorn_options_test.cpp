@@ -40,10 +40,8 @@ TEST_F(vorn_options_test, cdimono1_reads_its_files_in_order)
 		fetest::capture cap;
 		vorn_options::parse_standard_inis(options, errors, &cdimono1());
 		const std::vector<std::string> got = attempted(cap);
-		// the CD-i board gives its configuration no screen yet, so no screen file
-		std::vector<std::string> expected{ "tulk", "tulk", "horizont", "console", "source/cdi", "cdimono1" };
-		if (got.size() == 7)
-			expected.insert(expected.begin() + 4, "raster");
+		// the CD-i board's main screen is a raster one
+		const std::vector<std::string> expected{ "tulk", "tulk", "horizont", "console", "raster", "source/cdi", "cdimono1" };
 		EXPECT_EQ(got, expected);
 		// no file exists: nothing is parsed
 		for (const std::string &line : cap.on(OSD_OUTPUT_CHANNEL_VERBOSE))

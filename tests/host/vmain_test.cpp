@@ -62,7 +62,7 @@ TEST_F(vmain_test, FailuresEndWithTheirCodeAndMessage)
 		{ { "-plugin", "x" }, 3, "Fatal error: Could not load plugin: x", false },
 		{ { "-noplugin", "y" }, 3, "Fatal error: Unknown plugin: y", false },
 		{ { "-console" }, 3, "Fatal error: Console plugin not found.", false },
-		{ { "-listxml" }, 6, "Unknown command 'listxml' specified", false },
+		{ { "-listxml", "nomatch" }, 5, "No matching machines found for 'nomatch'", false },
 	};
 	for (auto const &c : cases)
 	{
@@ -133,9 +133,12 @@ TEST_F(vmain_test, OptionTablesAndDefaults)
 	EXPECT_FALSE(emulator_info::standalone());
 
 	// "lx" is the short name of the XML listing verb
-	EXPECT_EQ(start({ "-lx" }), 6);
+	::testing::internal::CaptureStdout();
+	const int code = start({ "-lx", "cdimono1" });
+	const std::string xml = ::testing::internal::GetCapturedStdout();
+	EXPECT_EQ(code, 0) << log_text();
 	EXPECT_EQ(retro_global_options().command(), "listxml");
-	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Unknown command 'listxml' specified"));
+	EXPECT_EQ(xml.rfind("<?xml version=\"1.0\"?>\n", 0), 0U) << xml.substr(0, 100);
 }
 
 TEST_F(vmain_test, StartMessagesReachTheHostOnlyDuringTheStart)

@@ -230,6 +230,9 @@ TEST(OptionParse, CommandLine)
 		EXPECT_EQ("listfull", o.command());
 		EXPECT_EQ(std::vector<std::string>({ "cdi*", "x" }), o.command_arguments());
 		EXPECT_EQ(2, o.processed);
+		// a second parse (the next start) has only its own arguments
+		o.parse_command_line({ "program", "-ll", "y" }, 100);
+		EXPECT_EQ(std::vector<std::string>({ "y" }), o.command_arguments());
 	}
 	struct { std::vector<std::string> args; const char *error; } const errors[] = {
 		{ { "program", "--x" }, "Error: unknown option: --x\n" },

@@ -9,6 +9,7 @@
 #include "util/text/strformat.h"
 #include "util/text/vecstream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -241,14 +242,66 @@ inline constexpr emu::detail::device_registrar registered_device_types;
 	class Class; \
 	extern const emu::detail::device_type_impl<Class> Type;
 
+namespace emu::detail {
+
+// A defining file's path from the source tree's top ("src/..." or
+// "tests/...") without its extension, so that listings are the same on
+// every build machine.
+template <std::size_t N>
+struct source_path
+{
+	char text[N] = {};
+};
+
+template <std::size_t N>
+constexpr source_path<N> make_source_path(const char (&file)[N]) noexcept
+{
+	const auto is_slash = [] (char c) { return c == '/' || c == '\\'; };
+	const auto top_at = [&] (std::size_t pos, const char *name)
+	{
+		std::size_t i = 0;
+		for ( ; name[i]; i++)
+			if (pos + i >= N - 1 || file[pos + i] != name[i])
+				return false;
+		return pos + i < N - 1 && is_slash(file[pos + i]);
+	};
+
+	// the last folder named "src" or "tests"
+	std::size_t start = 0;
+	for (std::size_t pos = 0; pos + 1 < N; pos++)
+		if ((pos == 0 || is_slash(file[pos - 1])) && (top_at(pos, "src") || top_at(pos, "tests")))
+			start = pos;
+
+	std::size_t end = N - 1;
+	for (std::size_t pos = N - 1; pos > start; pos--)
+	{
+		if (is_slash(file[pos - 1]))
+			break;
+		if (file[pos - 1] == '.')
+		{
+			end = pos - 1;
+			break;
+		}
+	}
+
+	source_path<N> result;
+	for (std::size_t i = start; i < end; i++)
+		result.text[i - start] = is_slash(file[i]) ? '/' : file[i];
+	return result;
+}
+
+} // namespace emu::detail
+
 #define DEFINE_DEVICE_TYPE(Type, Class, ShortName, FullName) \
+	constexpr auto Type##_source_path = emu::detail::make_source_path(__FILE__); \
 	const emu::detail::device_type_impl<Class> Type( \
-			&emu::detail::create_device<Class>, typeid(Class), ShortName, FullName, __FILE__, \
+			&emu::detail::create_device<Class>, typeid(Class), ShortName, FullName, Type##_source_path.text, \
 			Class::unemulated_features(), Class::imperfect_features());
 
 #define DEFINE_DEVICE_TYPE_PARENT_ROM(Type, Class, Parent, ShortName, FullName) \
+	constexpr auto Type##_source_path = emu::detail::make_source_path(__FILE__); \
 	const emu::detail::device_type_impl<Class> Type( \
-			&emu::detail::create_device<Class>, typeid(Class), ShortName, FullName, __FILE__, \
+			&emu::detail::create_device<Class>, typeid(Class), ShortName, FullName, Type##_source_path.text, \
 			Class::unemulated_features(), Class::imperfect_features(), &(Parent));
 
 

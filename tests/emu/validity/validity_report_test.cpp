@@ -207,7 +207,7 @@ TEST(ValidityRuns, NoPatternSkipsTheEmptySystemAndChecksDeviceTypes)
 	checker.check_all_matching();
 	EXPECT_NE(out.text.find("Validating driver vtrunclean (vtsys.cpp)...\n"), std::string::npos);
 	EXPECT_EQ(out.text.find("Validating driver ___empty"), std::string::npos);
-	EXPECT_NE(out.text.find("Validating device validity_fixture.cpp(vt_device)...\n"), std::string::npos);
+	EXPECT_NE(out.text.find("Validating device validity_fixture(vt_device)...\n"), std::string::npos);
 }
 
 TEST(ValidityRuns, UnderscorePatternChecksOnlyTheEmptySystem)

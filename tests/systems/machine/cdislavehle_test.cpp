@@ -183,8 +183,8 @@ TEST_F(Slave, StartsQuietWithEveryChannelEmpty)
 	start();
 	EXPECT_STREQ(slave->shortname(), "cdislavehle");
 	EXPECT_STREQ(slave->name(), "CD-i Revu-Z Slave HLE");
-	// the source is the defining file's path, as for every device
-	EXPECT_TRUE(std::string(slave->source()).ends_with("machine/cdislavehle.cpp")) << slave->source();
+	// the source is the defining file's path under the tree, without extension
+	EXPECT_STREQ(slave->source(), "src/systems/machine/cdislavehle");
 	EXPECT_EQ(probe->level, 0);
 	for (std::uint32_t channel = 0; channel < 8; channel++)
 		EXPECT_EQ(slave->slave_r(channel), 0xff) << "channel " << channel;
