@@ -328,11 +328,17 @@ TEST(M68kRealSpace, ChargedFetchBlockCostsWhatTheRomFunctionCharges)
 		EXPECT_EQ(declared_cycles, plain_cycles);
 		EXPECT_EQ(declared.cpu.m_pc, plain.cpu.m_pc);
 		if (r.served_directly)
+		{
 			EXPECT_EQ(declared.exit_rom_words, 1u) << "only the fetch that found the handler";
+		}
 		else
+		{
 			EXPECT_EQ(declared.exit_rom_words, plain.exit_rom_words);
+		}
 		if (r.tapped)
+		{
 			EXPECT_GE(seen, plain.exit_rom_words);
+		}
 	}
 }
 
