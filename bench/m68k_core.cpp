@@ -85,11 +85,13 @@ workload_result run_once(Machine &m, std::int32_t slice)
 	return r;
 }
 
-// Maps the code into the wait-state ROM: the ROM takes what RAM holds there.
+// Maps the code into the wait-state ROM: the ROM takes what RAM holds there,
+// declared to the core as the board declares its BIOS.
 void map_rom(m68ktest::realspace_machine &m)
 {
 	std::vector<std::uint16_t> words(m.ram.begin(), m.ram.begin() + (rom_end + 1) / 2);
 	m.map_waitstate_rom(0, rom_end, rom_wait, std::move(words));
+	m.declare_rom_fetch_block();
 	m.reset();
 }
 

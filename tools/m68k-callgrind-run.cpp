@@ -4,7 +4,8 @@
 // m68k_callgrind_collected).
 //   m68k-callgrind-run WORKLOAD ENVIRONMENT SLICE_CYCLES RUNS
 // ENVIRONMENT: flat (the flat test bus), real (real address spaces, code in
-// RAM) or rom (real spaces, code in the wait-state ROM, 3 cycles a word).
+// RAM) or rom (real spaces, code in the wait-state ROM, 3 cycles a word,
+// declared to the core as a charged fetch block as the board declares its BIOS).
 // The exit write ends its slice, so no instruction past it is counted.
 // Prints "instructions N runs R cycles C" (emulated, per run).
 #include "devices/cpu/m68k/m68k_realspace.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
 			return 1;
 		}
 		m.map_waitstate_rom(0, rom_end, rom_wait, std::vector<std::uint16_t>(m.ram.begin(), m.ram.begin() + (rom_end + 1) / 2));
+		m.declare_rom_fetch_block();
 		m.reset();
 	}
 	return measure(m, w->name, std::int32_t(slice), unsigned(runs));

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 template <typename PixelType, int SrcShiftR, int SrcShiftG, int SrcShiftB,
 		int DstShiftR, int DstShiftG, int DstShiftB, bool NoDestRead = false, bool BilinearFilter = false>
@@ -719,13 +721,18 @@ private:
 		if constexpr (!BilinearFilter && !Wrap)
 		{
 			const rgb_t *const lut = prim.texture.palette;
-			if (!lut ? copy_rows(prim, dest, pitch, setup, [] (std::uint32_t t) { return t; })
+			if (!lut ? copy_rows(prim, dest, pitch, setup, texel_as_is())
 					: copy_rows(prim, dest, pitch, setup, [lut] (std::uint32_t t)
 						{ return (std::uint32_t(lut[red(t)]) & 0xff) << 16 | (std::uint32_t(lut[green(t)]) & 0xff) << 8 | (std::uint32_t(lut[blue(t)]) & 0xff); }))
 				return;
 		}
 		by_case<none_loop>(prim, dest, pitch, setup, rgb32_fetch<Wrap>(prim));
 	}
+
+	struct texel_as_is
+	{
+		std::uint32_t operator()(std::uint32_t t) const noexcept { return t; }
+	};
 
 	// The screen's own quad: untinted, rows of texels in order and wholly
 	// inside the texture, so each pixel is a copy (through the table).
@@ -761,6 +768,18 @@ private:
 			const std::uint32_t *const row = base + std::size_t(clamp_one(std::int32_t(v), prim.texture.height)) * prim.texture.rowpixels;
 			PixelType *d = dest + std::size_t(y) * pitch + setup.x_start;
 			std::uint32_t u = u0;
+			if (step == 0x10000)
+			{
+				// one texel a pixel (the frame one to one on the target): the
+				// texels of the row in order, as they are a block copy
+				const std::uint32_t *const texels = row + (u0 >> 16);
+				if constexpr (std::is_same_v<Op, texel_as_is> && sizeof(PixelType) == sizeof(std::uint32_t))
+					std::memmove(d, texels, std::size_t(count) * sizeof(PixelType));
+				else
+					for (std::int64_t x = 0; x < count; x++)
+						d[x] = PixelType(op(texels[x]));
+				continue;
+			}
 			for (std::int64_t x = 0; x < count; x++, u += step)
 				d[x] = PixelType(op(row[u >> 16]));
 		}

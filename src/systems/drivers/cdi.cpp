@@ -132,7 +132,7 @@ void cdi_state::charge(int cycles)
 
 std::uint16_t cdi_state::main_rom_r(offs_t offset)
 {
-	charge(m_mcd212->rom_dtack_cycle_count());
+	charge(*m_mcd212->rom_dtack_cycles());
 	return m_main_rom[offset];
 }
 
@@ -267,6 +267,16 @@ void cdi_state::device_post_load()
 	m_cdic_irq = m_cdic && m_cdic->intreq();
 	m_dvc_irq = m_dvc && m_dvc->intreq();
 	arbitrate_irq4();
+}
+
+void cdi_state::machine_start()
+{
+	driver_device::machine_start();
+	// instructions run from the ROM without the handler's call, charged the
+	// same wait states a word
+	constexpr std::uint32_t ROM_WINDOW = 0x80000;
+	m_maincpu->set_charged_fetch_block(0x400000, std::uint32_t(std::min<std::size_t>(m_main_rom.bytes(), ROM_WINDOW)), &m_main_rom[0],
+			"cdi_state::main_rom_r", m_mcd212->rom_dtack_cycles());
 }
 
 void cdi_state::machine_reset()

@@ -73,6 +73,7 @@ public:
 
 protected:
 	void device_post_load() override;
+	void machine_start() override;
 	void machine_reset() override;
 
 private:

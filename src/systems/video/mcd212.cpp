@@ -90,7 +90,11 @@ std::uint8_t mcd212_device::csr2_r()
 	return data;
 }
 
-void mcd212_device::csr1_w(offs_t, std::uint16_t data, std::uint16_t mem_mask) { merge(m_csrw[0], data, mem_mask); }
+void mcd212_device::csr1_w(offs_t, std::uint16_t data, std::uint16_t mem_mask)
+{
+	merge(m_csrw[0], data, mem_mask);
+	m_rom_dtack_cycles = rom_dtack_cycle_count();
+}
 void mcd212_device::csr2_w(offs_t, std::uint16_t data, std::uint16_t mem_mask) { merge(m_csrw[1], data, mem_mask); }
 std::uint16_t mcd212_device::dcr1_r() { return m_dcr[0]; }
 std::uint16_t mcd212_device::dcr2_r() { return m_dcr[1]; }
@@ -563,6 +567,7 @@ void mcd212_device::device_reset()
 {
 	std::memset(m_csrr, 0, sizeof(m_csrr));
 	std::memset(m_csrw, 0, sizeof(m_csrw));
+	m_rom_dtack_cycles = rom_dtack_cycle_count();
 	std::memset(m_dcr, 0, sizeof(m_dcr));
 	std::memset(m_vsr, 0, sizeof(m_vsr));
 	std::memset(m_ddr, 0, sizeof(m_ddr));
@@ -599,6 +604,7 @@ void mcd212_device::device_reset()
 
 void mcd212_device::device_post_load()
 {
+	m_rom_dtack_cycles = rom_dtack_cycle_count();
 	// a state from elsewhere must leave every index in range
 	if (m_total_height != 262 && m_total_height != 312)
 		m_total_height = screen().height();

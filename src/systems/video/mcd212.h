@@ -69,6 +69,9 @@ public:
 
 	// processor cycles the board adds to an access
 	int rom_dtack_cycle_count() const;
+	// rom_dtack_cycle_count() as a value kept current at every register
+	// write, reset and load (read at each instruction fetch from the ROM)
+	const int *rom_dtack_cycles() const noexcept { return &m_rom_dtack_cycles; }
 	template <int Channel> int ram_dtack_cycle_count() const;
 
 	int get_screen_width() const noexcept;
@@ -150,6 +153,7 @@ private:
 	// processor-visible registers
 	std::uint8_t m_csrr[2] = {};
 	std::uint16_t m_csrw[2] = {};
+	int m_rom_dtack_cycles = 7;
 	std::uint16_t m_dcr[2] = {};
 	std::uint16_t m_vsr[2] = {};
 	std::uint16_t m_ddr[2] = {};

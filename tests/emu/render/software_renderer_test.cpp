@@ -408,6 +408,44 @@ TEST(SoftwareRenderer, OneToOneMapping)
 	EXPECT_EQ(0x00000040u, b.at(0, 0));
 }
 
+// The screen's quad one texel a pixel is copied a row at a time; the same
+// quad through the general texel fetch (wrapping, which inside the texture
+// reads the same texels) must give the same pixels, and so must scaled
+// views and views with a component table, which keep stepping per pixel.
+TEST(SoftwareRenderer, OneToOneRowsEqualTheGeneralFetch)
+{
+	constexpr int TW = 768, TH = 12, ROW = 800;
+	std::vector<std::uint32_t> tex(std::size_t(ROW) * TH);
+	std::uint32_t r = 7;
+	for (std::uint32_t &t : tex)
+		t = (r = r * 1664525u + 1013904223u);
+	std::vector<rgb_t> lut(1024);
+	for (int i = 0; i < 256; i++)
+		lut[i] = rgb_t(std::uint32_t(255 - i));
+	struct view { const char *name; float x0, y0, x1, y1; bool table; };
+	const view views[] = {
+		{ "one to one", 0, 0, TW, TH, false },
+		{ "one to one, moved by whole pixels", 3, 2, TW + 3, TH + 2, false },
+		{ "one to one through a table", 0, 0, TW, TH, true },
+		{ "twice as wide", 0, 0, 2 * TW, TH, false },
+		{ "narrower", 0, 0, TW / 2 + 5, TH, false },
+		{ "half a pixel off", 0.5f, 0, TW + 0.5f, TH, false },
+	};
+	for (const view &v : views)
+	{
+		SCOPED_TRACE(v.name);
+		canvas got(2 * TW + 4, TH + 4), want(2 * TW + 4, TH + 4);
+		render_primitive_list a, b;
+		add_tex(a, v.x0, v.y0, v.x1, v.y1, tex.data(), TW, TH, TEXFORMAT_RGB32, BLENDMODE_NONE, { 1, 1, 1, 1 },
+				v.table ? lut.data() : nullptr, ROW);
+		add_tex(b, v.x0, v.y0, v.x1, v.y1, tex.data(), TW, TH, TEXFORMAT_RGB32, BLENDMODE_NONE, { 1, 1, 1, 1 },
+				v.table ? lut.data() : nullptr, ROW).flags |= PRIMFLAG_TEXWRAP(true);
+		got.draw(a);
+		want.draw(b);
+		ASSERT_EQ(want.pixels, got.pixels);
+	}
+}
+
 TEST(SoftwareRenderer, Yuy16BilinearLeftEdge)
 {
 	// u negative: both taps are Y0 of the first pair, so Y1 never mixes in

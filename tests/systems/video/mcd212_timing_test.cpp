@@ -177,7 +177,11 @@ TEST_F(Mcd212, RomWaitStatesFollowTheSelection)
 	{
 		write_reg(0x10, std::uint16_t(0x0008 | (sel << 8)));
 		EXPECT_EQ(vdsc().rom_dtack_cycle_count(), expected[sel]) << sel;
+		// the value the processor reads at each fetch from the ROM
+		EXPECT_EQ(*vdsc().rom_dtack_cycles(), expected[sel]) << sel;
 	}
+	vdsc().reset();
+	EXPECT_EQ(*vdsc().rom_dtack_cycles(), 7) << "after a reset";
 }
 
 // the wait of a display RAM access in the fetch window, from the clock phase

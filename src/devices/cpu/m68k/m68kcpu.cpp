@@ -315,8 +315,52 @@ void m68000_base_device::set_cpu_space(address_space &space)
 	set_cpu_space(space_bus(m_cpu_space_specific, space));
 }
 
+void m68000_base_device::set_charged_fetch_block(std::uint32_t start, std::uint32_t size, const std::uint16_t *words, const char *handler,
+		const int *wait)
+{
+	m_charged_block = m68k_fetch_window();
+	if (words && wait && !(start & 1))
+	{
+		m_charged_block.start = start;
+		m_charged_block.size = size & ~1u;
+		m_charged_block.base = reinterpret_cast<const std::uint8_t *>(words);
+		m_charged_block.host_order = true;
+		m_charged_block.wait = wait;
+	}
+	m_charged_handler = handler ? handler : "";
+	invalidate_fetch_window();
+}
+
+bool m68000_base_device::charged_block_in_place() const
+{
+	// Only the space form has a cache that tells which handler answered.
+	if (!m_spaces_bound)
+		return false;
+	const auto *const handler = m_opcodes_cache.read_handler();
+	if (!handler || handler->flags() != 0 || handler->name() != m_charged_handler)
+		return false;
+	return m_opcodes_cache.read_start() <= m_charged_block.start
+			&& m_opcodes_cache.read_end() >= bus_addr_t(m_charged_block.start) + m_charged_block.size - 1;
+}
+
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 {
+	// Inside the charged block: once a real fetch (which pays through the
+	// handler) has found the handler in place, the block is the window.
+	if (a - m_charged_block.start < m_charged_block.size)
+	{
+		m_window_rotate = 0;
+		if (m_charged_in_place)
+		{
+			m_opcodes_window = m_charged_block;
+			charge_fetch_wait();
+			return window_word(a - m_charged_block.start);
+		}
+		const std::uint16_t word = m_opcodes.read(m_opcodes.object, a, 0xffff);
+		m_charged_in_place = charged_block_in_place();
+		m_opcodes_window = m_charged_in_place ? m_charged_block : m68k_fetch_window();
+		return word;
+	}
 	// A range the bus said has no window (a device region) reads at once.
 	if (a - m_nowindow_start < m_nowindow_size)
 		return m_opcodes.read(m_opcodes.object, a, 0xffff);

@@ -27,6 +27,10 @@ struct m68k_fetch_window
 	std::uint32_t size = 0;
 	const std::uint8_t *base = nullptr;
 	bool host_order = false;
+	// Cycles the processor pays for each word read through the window, read
+	// at every fetch (a board's wait states follow its registers); none when
+	// null.
+	const int *wait = nullptr;
 };
 
 // One 16-bit big-endian bus as the core sees it: whole bus words with lane
@@ -185,7 +189,16 @@ public:
 		m_opcodes_window = m68k_fetch_window();
 		m_nowindow_start = 0;
 		m_nowindow_size = 0;
+		m_charged_in_place = false;
 	}
+	// A block of host-order words that the read handler named `handler`
+	// serves at `start`, charging the processor *wait cycles a word
+	// (a ROM behind a board's handler). While a real fetch finds that handler
+	// over the whole block in the opcode space, fetches inside read the words
+	// directly and charge the same cycles at the same point; a tap or another
+	// handler there sends them through the space again.
+	void set_charged_fetch_block(std::uint32_t start, std::uint32_t size, const std::uint16_t *words, const char *handler,
+			const int *wait);
 	// The CPU space's default map: the top 16 bytes of the space go to
 	// autovectors_map, unless the system configured a map of its own.
 	void default_autovectors_map(address_map &map);
@@ -385,8 +398,20 @@ public:
 		a &= m_fetch_mask;
 		const std::uint32_t offset = a - m_opcodes_window.start;
 		if (offset < m_opcodes_window.size) [[likely]]
+		{
+			if (m_opcodes_window.wait)
+				charge_fetch_wait();
 			return window_word(offset);
+		}
 		return fetch_miss(a);
+	}
+	// What a charging handler does to the count: eat the cycles, down to 0,
+	// while the processor runs.
+	void charge_fetch_wait() noexcept
+	{
+		const int cycles = *m_opcodes_window.wait;
+		if (cycles > 0 && m_run_active)
+			m_icount = cycles > m_icount ? 0 : m_icount - cycles;
 	}
 	// One load and one rotate: by 8 for big-endian bytes on a little-endian
 	// host, by 0 for host-order words.
@@ -526,6 +551,11 @@ protected:
 	std::uint32_t m_nowindow_size = 0;
 	// How m_opcodes_window's words turn into bus words (see window_word).
 	int m_window_rotate = 0;
+	// The charged block, and whether a real fetch found its handler in place
+	// since the opcode space last changed.
+	m68k_fetch_window m_charged_block;
+	std::string m_charged_handler;
+	bool m_charged_in_place = false;
 	// The opcode bus's address mask with bit 0 clear.
 	std::uint32_t m_fetch_mask = 0xfffffffe;
 	bool m_run_active = false;
@@ -553,6 +583,7 @@ private:
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
+	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();
 	bool take_pending_bus_error();

@@ -36,6 +36,9 @@ public:
 	// board does for its BIOS; `words` is its content from `start` on (the
 	// rest of the range reads 0xffff). Writes keep what was mapped there.
 	void map_waitstate_rom(std::uint32_t start, std::uint32_t end, int wait, std::vector<std::uint16_t> words);
+	// Declares that ROM to the core as a charged fetch block, as the board
+	// declares its BIOS: instructions then run from its words directly.
+	void declare_rom_fetch_block();
 
 	// Hands the input lines' queued changes (set_input_line) to the core,
 	// as the scheduler's synchronisation does between slices.
@@ -71,6 +74,7 @@ public:
 	bool queued_lines = false;
 
 	std::vector<std::uint16_t> rom;
+	std::uint32_t rom_start = 0;
 	int rom_wait = 0;
 	std::uint64_t rom_words = 0; // words the ROM function served
 

@@ -283,6 +283,65 @@ TEST(M68kRealSpace, WaitStateRomChargesItsWordsExactly)
 	}
 }
 
+// The same ROM declared as a charged fetch block: the loop costs the same
+// cycles to the cycle while the ROM function serves only the first fetch;
+// under a tap, or declared under another handler's name, every fetch goes
+// through the space again.
+TEST(M68kRealSpace, ChargedFetchBlockCostsWhatTheRomFunctionCharges)
+{
+	constexpr char rom_handler[] = "m68ktest::realspace_machine::rom_r";
+	struct row
+	{
+		const char *name;
+		unsigned iterations;
+		int k;
+		const char *declared;
+		bool tapped;
+		bool served_directly;
+	};
+	const row rows[] = {
+		{ "one pass", 1, 3, rom_handler, false, true },
+		{ "a thousand passes, 3 cycles a word", 1000, 3, rom_handler, false, true },
+		{ "a thousand passes, 7 cycles a word", 1000, 7, rom_handler, false, true },
+		{ "a tap over the ROM", 1000, 3, rom_handler, true, false },
+		{ "declared under another handler", 1000, 3, "another_handler", false, false },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		// the whole range in words, as the ROM function reads past the loop
+		std::vector<std::uint16_t> loop = dbf_loop(r.iterations);
+		loop.resize(0x8000, 0xffff);
+		realspace_machine plain;
+		plain.map_waitstate_rom(0x20000, 0x2ffff, r.k, loop);
+		const std::int64_t plain_cycles = cycles_to_exit(plain, 0x20000);
+
+		realspace_machine declared;
+		declared.map_waitstate_rom(0x20000, 0x2ffff, r.k, loop);
+		declared.cpu.set_charged_fetch_block(0x20000, 0x10000, declared.rom.data(), r.declared, &declared.rom_wait);
+		unsigned seen = 0;
+		if (r.tapped)
+			declared.program->install_read_tap(0x20000, 0x2ffff, 0, "count",
+					tap16_function([&seen](bus_addr_t, std::uint16_t &, std::uint16_t) { seen++; }));
+		const std::int64_t declared_cycles = cycles_to_exit(declared, 0x20000);
+
+		EXPECT_EQ(declared_cycles, plain_cycles);
+		EXPECT_EQ(declared.cpu.m_pc, plain.cpu.m_pc);
+		if (r.served_directly)
+		{
+			EXPECT_EQ(declared.exit_rom_words, 1u) << "only the fetch that found the handler";
+		}
+		else
+		{
+			EXPECT_EQ(declared.exit_rom_words, plain.exit_rom_words);
+		}
+		if (r.tapped)
+		{
+			EXPECT_GE(seen, plain.exit_rom_words);
+		}
+	}
+}
+
 // Levels 1-7 asserted and cleared through the input-line queue: each is
 // acknowledged through the CPU space's map with autovector 24 + n, and the
 // frame and the new mask say so.

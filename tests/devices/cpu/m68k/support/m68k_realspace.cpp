@@ -141,10 +141,16 @@ void realspace_machine::load(const std::uint8_t *image, std::size_t size)
 void realspace_machine::map_waitstate_rom(std::uint32_t start, std::uint32_t end, int wait, std::vector<std::uint16_t> words)
 {
 	rom = std::move(words);
+	rom_start = start;
 	rom_wait = wait;
 	read16o_delegate r(cpu);
 	r.set([this](offs_t offset) { return rom_r(offset); }, "m68ktest::realspace_machine::rom_r");
 	program->install_read_handler(start, end, 0, 0, 0, r);
+}
+
+void realspace_machine::declare_rom_fetch_block()
+{
+	cpu.set_charged_fetch_block(rom_start, std::uint32_t(2 * rom.size()), rom.data(), "m68ktest::realspace_machine::rom_r", &rom_wait);
 }
 
 std::uint16_t realspace_machine::rom_r(offs_t offset)
