@@ -5,7 +5,7 @@
 #include "emu/video/video.h"
 #include "host/host_globals.h"
 #include "host/monitor_retro.h"
-#include "host/netdev.h"
+#include "emu/machine/netdev.h"
 #include "host/null_modules.h"
 #include "host/retro_output.h"
 #include "host/sound_retro.h"

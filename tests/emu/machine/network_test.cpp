@@ -43,7 +43,7 @@ const emu::detail::device_type_impl<fake_network_device> FAKE_NETWORK(
 
 fake_network_device::fake_network_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, FAKE_NETWORK, tag, owner, clock),
-	device_network_interface(mconfig, *this)
+	device_network_interface(mconfig, *this, 10.0f)
 {
 }
 

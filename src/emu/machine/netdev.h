@@ -1,8 +1,9 @@
-// Host network adapters that emulated network devices can attach to. No
+// Host network adapters that emulated network devices can attach to: the
+// interface calls them from here and the host layer registers them. No
 // adapter is ever registered in this build, so every open fails; the
 // registry and the adapter base are complete all the same.
-#ifndef KIRO_HOST_NETDEV_H
-#define KIRO_HOST_NETDEV_H
+#ifndef KIRO_EMU_MACHINE_NETDEV_H
+#define KIRO_EMU_MACHINE_NETDEV_H
 
 #include "emu/machine/attotime.h"
 
@@ -71,4 +72,4 @@ int netdev_count();
 std::unique_ptr<osd_netdev> open_netdev(int id, device_network_interface &ifdev, int rate);
 void osd_list_network_adapters();
 
-#endif // KIRO_HOST_NETDEV_H
+#endif // KIRO_EMU_MACHINE_NETDEV_H

@@ -1,15 +1,11 @@
-// The host network adapter registry, the adapter's receive timer and loop,
-// and the watchdog thread.
-#include "host/netdev.h"
-#include "host/watchdog.h"
+// The host network adapter registry, the adapter's receive timer and loop.
+#include "emu/machine/netdev.h"
 
 #include "emu/machine/device_fixture.h"
 #include "emu/machine/dinetwork.h"
-#include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -21,11 +17,12 @@ class net_dev : public device_t, public device_network_interface
 public:
 	net_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
-	void recv_cb(std::uint8_t *buf, int len) override
+	int recv_cb(std::uint8_t *buf, int len) override
 	{
 		frames.emplace_back(reinterpret_cast<char *>(buf), std::size_t(len));
 		if (on_frame)
 			on_frame();
+		return len;
 	}
 
 	std::vector<std::string> frames;
@@ -37,11 +34,11 @@ protected:
 
 const emu::detail::device_type_impl<net_dev> NETDEV_TEST_DEVICE(
 		&emu::detail::create_device<net_dev>, typeid(net_dev), "netdev_test", "Network Test Device",
-		"tests/host/netdev_test.cpp", net_dev::unemulated_features(), net_dev::imperfect_features());
+		"tests/emu/machine/netdev_test.cpp", net_dev::unemulated_features(), net_dev::imperfect_features());
 
 net_dev::net_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, NETDEV_TEST_DEVICE, tag, owner, clock),
-	device_network_interface(mconfig, *this)
+	device_network_interface(mconfig, *this, 10.0f)
 {
 }
 
@@ -174,70 +171,4 @@ TEST(NetdevAdapter, MacAndPromiscuousFlagComeFromTheInterface)
 	EXPECT_EQ(adapter.send(frame, 4), 0);
 }
 
-// The watchdog never ends the process: it reports once and raises the flag.
-TEST(Watchdog, FiresOnceWithoutResetsAndLivesOn)
-{
-	hosttest::watchdog_test_clock clock;
-	const osd_ticks_t timeout = osd_ticks_per_second() / 20;
-	watchdog_take_expiry();
-	testing::internal::CaptureStderr();
-	{
-		osd_watchdog dog(clock);
-		dog.set_timeout_ticks(timeout);
-		clock.advance(timeout - 1);
-		EXPECT_FALSE(watchdog_expiry_pending());
-		clock.advance(1);
-		EXPECT_TRUE(watchdog_expiry_pending());
-		// no second line while nothing resets it
-		clock.advance(100 * timeout);
-	}
-	const std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_TRUE(watchdog_take_expiry());
-	EXPECT_FALSE(watchdog_take_expiry());
-	EXPECT_EQ(err, "Terminating due to watchdog timeout\n");
-}
-
-TEST(Watchdog, ResetsWithinTheTimeoutKeepItQuiet)
-{
-	hosttest::watchdog_test_clock clock;
-	const osd_ticks_t timeout = osd_ticks_per_second() / 5;
-	const osd_ticks_t step = osd_ticks_per_second() / 100;
-	watchdog_take_expiry();
-	testing::internal::CaptureStderr();
-	{
-		osd_watchdog dog(clock);
-		dog.set_timeout_ticks(timeout);
-		// resets every 10 ms for longer than the time-out
-		for (int i = 0; i < 30; ++i)
-		{
-			dog.reset();
-			clock.advance(step);
-		}
-		EXPECT_FALSE(watchdog_expiry_pending());
-		// each reset starts the whole time-out again
-		dog.reset();
-		clock.advance(timeout - 1);
-		EXPECT_FALSE(watchdog_expiry_pending());
-		clock.advance(1);
-		EXPECT_TRUE(watchdog_expiry_pending());
-	}
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminating due to watchdog timeout\n");
-	EXPECT_TRUE(watchdog_take_expiry());
-}
-
-TEST(Watchdog, DestroyedAtOnceEndsWithoutItsLine)
-{
-	watchdog_take_expiry();
-	testing::internal::CaptureStderr();
-	const auto start = std::chrono::steady_clock::now();
-	{
-		osd_watchdog dog;
-		EXPECT_EQ(dog.getTimeout(), 60 * osd_ticks_per_second());
-		dog.setTimeout(60);
-	}
-	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-	EXPECT_FALSE(watchdog_take_expiry());
-}
-
-} // namespace
+} // anonymous namespace

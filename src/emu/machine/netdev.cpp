@@ -1,4 +1,4 @@
-#include "host/netdev.h"
+#include "emu/machine/netdev.h"
 
 #include "emu/machine/dinetwork.h"
 #include "emu/machine/machine.h"
