@@ -99,6 +99,8 @@ struct NSVGparser
 
 // Values.
 int nsvg__isspace(char c);
+// Copies at most limit characters and a NUL.
+void nsvg__copyLimited(char *dst, const char *src, int limit);
 const char *nsvg__parseNumber(const char *s, char *it, int size);
 double nsvg__atof(const char *s);
 NSVGlength nsvg__parseCoordinateRaw(const char *str);

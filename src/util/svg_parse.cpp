@@ -9,17 +9,6 @@
 
 namespace {
 
-void copy_limited(char *dst, const char *src, int limit)
-{
-	int i = 0;
-	while (i < limit && src[i])
-	{
-		dst[i] = src[i];
-		i++;
-	}
-	dst[i] = '\0';
-}
-
 void parse_content(char *s, void (*contentCb)(void *ud, const char *s), void *ud)
 {
 	while (*s && nsvg__isspace(*s))
@@ -348,7 +337,7 @@ void parse_gradient(NSVGparser *p, const char **attr, signed char type)
 		const char *v = attr[i + 1];
 		if (std::strcmp(n, "id") == 0)
 		{
-			copy_limited(grad->id, v, 63);
+			nsvg__copyLimited(grad->id, v, 63);
 		}
 		else if (!nsvg__parseAttr(p, n, v))
 		{
@@ -378,7 +367,7 @@ void parse_gradient(NSVGparser *p, const char **attr, signed char type)
 			else if (std::strcmp(n, "xlink:href") == 0)
 			{
 				if (v[0])
-					copy_limited(grad->ref, v + 1, 62);
+					nsvg__copyLimited(grad->ref, v + 1, 62);
 			}
 		}
 	}

@@ -68,7 +68,8 @@ const char *next_path_item(const char *s, char *it)
 	return s;
 }
 
-void path_move_to(NSVGparser *p, float *cpx, float *cpy, const float *args, int rel)
+// Moves the current point by a command's (x, y) pair.
+void advance(float *cpx, float *cpy, const float *args, int rel)
 {
 	if (rel)
 	{
@@ -80,21 +81,17 @@ void path_move_to(NSVGparser *p, float *cpx, float *cpy, const float *args, int 
 		*cpx = args[0];
 		*cpy = args[1];
 	}
+}
+
+void path_move_to(NSVGparser *p, float *cpx, float *cpy, const float *args, int rel)
+{
+	advance(cpx, cpy, args, rel);
 	nsvg__moveTo(p, *cpx, *cpy);
 }
 
 void path_line_to(NSVGparser *p, float *cpx, float *cpy, const float *args, int rel)
 {
-	if (rel)
-	{
-		*cpx += args[0];
-		*cpy += args[1];
-	}
-	else
-	{
-		*cpx = args[0];
-		*cpy = args[1];
-	}
+	advance(cpx, cpy, args, rel);
 	nsvg__lineTo(p, *cpx, *cpy);
 }
 

@@ -515,8 +515,15 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, float sca
 	NSVGliveedge *active = nullptr;
 	int e = 0;
 	const int maxWeight = 255 / NSVG_SUBSAMPLES;
-	for (int y = 0; y < r->height; y++)
+	if (r->nedges == 0)
+		return;
+	// Rows above the first edge and below the last hold no coverage.
+	float top = std::floor(r->edges[0].y0 / float(NSVG_SUBSAMPLES));
+	int ystart = top > 0.0f ? (top < float(r->height) ? int(top) : r->height) : 0;
+	for (int y = ystart; y < r->height; y++)
 	{
+		if (e >= r->nedges && !active)
+			break;
 		std::memset(r->scanline, 0, size_t(r->width));
 		int xmin = r->width;
 		int xmax = 0;

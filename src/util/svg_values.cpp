@@ -240,17 +240,6 @@ void parse_url(char *id, const char *str)
 	id[i] = '\0';
 }
 
-void copy_limited(char *dst, const char *src, int limit)
-{
-	int i = 0;
-	while (i < limit && src[i])
-	{
-		dst[i] = src[i];
-		i++;
-	}
-	dst[i] = '\0';
-}
-
 // The numbers between the function's parentheses; 0 when the function is
 // ignored, otherwise the length up to its ')'.
 int parse_transform_args(const char *str, float *args, int maxNa, int *na)
@@ -285,6 +274,17 @@ int parse_transform_args(const char *str, float *args, int maxNa, int *na)
 }
 
 } // anonymous namespace
+
+void nsvg__copyLimited(char *dst, const char *src, int limit)
+{
+	int i = 0;
+	while (i < limit && src[i])
+	{
+		dst[i] = src[i];
+		i++;
+	}
+	dst[i] = '\0';
+}
 
 int nsvg__namedColorCount() { return int(sizeof(s_colors) / sizeof(s_colors[0])); }
 
@@ -820,7 +820,7 @@ int nsvg__parseAttr(NSVGparser *p, const char *name, const char *value)
 	else if (std::strcmp(name, "offset") == 0)
 		attr->stopOffset = nsvg__parseCoordinate(p, value, 0.0f, 1.0f);
 	else if (std::strcmp(name, "id") == 0)
-		copy_limited(attr->id, value, 63);
+		nsvg__copyLimited(attr->id, value, 63);
 	else
 		return 0;
 	return 1;

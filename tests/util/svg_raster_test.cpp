@@ -10,14 +10,6 @@ using namespace svgtest;
 
 namespace {
 
-std::vector<int> row_alpha(const pixels &px, int y)
-{
-	std::vector<int> out;
-	for (int x = 0; x < px.w; x++)
-		out.push_back(px.alpha(x, y));
-	return out;
-}
-
 // Columns of row y whose alpha is 255.
 std::vector<int> opaque_columns(const pixels &px, int y)
 {
