@@ -346,7 +346,8 @@ void place_edges(NSVGrasterizer *r, float tx, float ty)
 		e.x1 = clampf(tx + e.x1, -NSVG_COORD_LIMIT, NSVG_COORD_LIMIT);
 		e.y1 = clampf(ty + e.y1, -NSVG_COORD_LIMIT, NSVG_COORD_LIMIT) * NSVG_SUBSAMPLES;
 	}
-	std::qsort(r->edges, size_t(r->nedges), sizeof(NSVGscanedge), nsvg__cmpEdge);
+	if (r->nedges > 1)
+		std::qsort(r->edges, size_t(r->nedges), sizeof(NSVGscanedge), nsvg__cmpEdge);
 }
 
 } // anonymous namespace
