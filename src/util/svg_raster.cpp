@@ -131,6 +131,47 @@ void free_live_edge(NSVGrasterizer *r, NSVGliveedge *z)
 	r->freelist = z;
 }
 
+// Stable merge of two lists sorted by x; on equal x the first list's edge
+// comes first.
+NSVGliveedge *merge_by_x(NSVGliveedge *a, NSVGliveedge *b)
+{
+	NSVGliveedge *head = nullptr;
+	NSVGliveedge **tail = &head;
+	while (a && b)
+	{
+		if (b->x < a->x)
+		{
+			*tail = b;
+			b = b->next;
+		}
+		else
+		{
+			*tail = a;
+			a = a->next;
+		}
+		tail = &(*tail)->next;
+	}
+	*tail = a ? a : b;
+	return head;
+}
+
+// Stable sort by x; many edges can start on one sample line.
+NSVGliveedge *sort_by_x(NSVGliveedge *list)
+{
+	if (!list || !list->next)
+		return list;
+	NSVGliveedge *slow = list;
+	NSVGliveedge *fast = list->next;
+	while (fast && fast->next)
+	{
+		slow = slow->next;
+		fast = fast->next->next;
+	}
+	NSVGliveedge *second = slow->next;
+	slow->next = nullptr;
+	return merge_by_x(sort_by_x(list), sort_by_x(second));
+}
+
 void add_coverage(unsigned char *scanline, int len, int x0, int x1, int maxWeight, int *xmin, int *xmax)
 {
 	int i = x0 >> NSVG_FIXSHIFT;
@@ -571,7 +612,10 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, float sca
 					break;
 			}
 
-			// Edges starting above this sample line.
+			// Edges starting above this sample line, sorted among themselves
+			// and merged in, each after every live edge with x not above its own.
+			NSVGliveedge *added = nullptr;
+			NSVGliveedge **tail = &added;
 			while (e < r->nedges && r->edges[e].y0 <= scany)
 			{
 				if (r->edges[e].y1 > scany)
@@ -579,23 +623,14 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, float sca
 					NSVGliveedge *z = add_live_edge(r, &r->edges[e], scany);
 					if (z)
 					{
-						if (!active || z->x < active->x)
-						{
-							z->next = active;
-							active = z;
-						}
-						else
-						{
-							NSVGliveedge *p = active;
-							while (p->next && p->next->x < z->x)
-								p = p->next;
-							z->next = p->next;
-							p->next = z;
-						}
+						*tail = z;
+						tail = &z->next;
 					}
 				}
 				e++;
 			}
+			if (added)
+				active = merge_by_x(active, sort_by_x(added));
 
 			if (active)
 				fill_live_edges(r->scanline, r->width, active, maxWeight, &xmin, &xmax, fillRule);
