@@ -113,59 +113,40 @@ void path_vline_to(NSVGparser *p, float *cpx, float *cpy, const float *args, int
 	nsvg__lineTo(p, *cpx, *cpy);
 }
 
+// A command's coordinate pairs made absolute.
+void absolute_pairs(float *out, const float *args, int pairs, float cpx, float cpy, int rel)
+{
+	for (int i = 0; i < pairs; i++)
+	{
+		out[i * 2] = args[i * 2] + (rel ? cpx : 0.0f);
+		out[i * 2 + 1] = args[i * 2 + 1] + (rel ? cpy : 0.0f);
+	}
+}
+
+void finish_curve(float *cpx, float *cpy, float *cpx2, float *cpy2, float cx, float cy, float x, float y)
+{
+	*cpx2 = cx;
+	*cpy2 = cy;
+	*cpx = x;
+	*cpy = y;
+}
+
 void path_cubic_to(NSVGparser *p, float *cpx, float *cpy, float *cpx2, float *cpy2, const float *args, int rel)
 {
-	float x2, y2, cx1, cy1, cx2, cy2;
-	if (rel)
-	{
-		cx1 = *cpx + args[0];
-		cy1 = *cpy + args[1];
-		cx2 = *cpx + args[2];
-		cy2 = *cpy + args[3];
-		x2 = *cpx + args[4];
-		y2 = *cpy + args[5];
-	}
-	else
-	{
-		cx1 = args[0];
-		cy1 = args[1];
-		cx2 = args[2];
-		cy2 = args[3];
-		x2 = args[4];
-		y2 = args[5];
-	}
-	nsvg__cubicBezTo(p, cx1, cy1, cx2, cy2, x2, y2);
-	*cpx2 = cx2;
-	*cpy2 = cy2;
-	*cpx = x2;
-	*cpy = y2;
+	float a[6];
+	absolute_pairs(a, args, 3, *cpx, *cpy, rel);
+	nsvg__cubicBezTo(p, a[0], a[1], a[2], a[3], a[4], a[5]);
+	finish_curve(cpx, cpy, cpx2, cpy2, a[2], a[3], a[4], a[5]);
 }
 
 void path_cubic_short_to(NSVGparser *p, float *cpx, float *cpy, float *cpx2, float *cpy2, const float *args, int rel)
 {
-	float x1 = *cpx, y1 = *cpy;
-	float x2, y2, cx2, cy2;
-	if (rel)
-	{
-		cx2 = *cpx + args[0];
-		cy2 = *cpy + args[1];
-		x2 = *cpx + args[2];
-		y2 = *cpy + args[3];
-	}
-	else
-	{
-		cx2 = args[0];
-		cy2 = args[1];
-		x2 = args[2];
-		y2 = args[3];
-	}
-	float cx1 = 2 * x1 - *cpx2;
-	float cy1 = 2 * y1 - *cpy2;
-	nsvg__cubicBezTo(p, cx1, cy1, cx2, cy2, x2, y2);
-	*cpx2 = cx2;
-	*cpy2 = cy2;
-	*cpx = x2;
-	*cpy = y2;
+	float a[4];
+	absolute_pairs(a, args, 2, *cpx, *cpy, rel);
+	float cx1 = 2 * *cpx - *cpx2;
+	float cy1 = 2 * *cpy - *cpy2;
+	nsvg__cubicBezTo(p, cx1, cy1, a[0], a[1], a[2], a[3]);
+	finish_curve(cpx, cpy, cpx2, cpy2, a[0], a[1], a[2], a[3]);
 }
 
 void quad_as_cubic(NSVGparser *p, float x1, float y1, float cx, float cy, float x2, float y2)
@@ -179,50 +160,20 @@ void quad_as_cubic(NSVGparser *p, float x1, float y1, float cx, float cy, float 
 
 void path_quad_to(NSVGparser *p, float *cpx, float *cpy, float *cpx2, float *cpy2, const float *args, int rel)
 {
-	float x1 = *cpx, y1 = *cpy;
-	float x2, y2, cx, cy;
-	if (rel)
-	{
-		cx = *cpx + args[0];
-		cy = *cpy + args[1];
-		x2 = *cpx + args[2];
-		y2 = *cpy + args[3];
-	}
-	else
-	{
-		cx = args[0];
-		cy = args[1];
-		x2 = args[2];
-		y2 = args[3];
-	}
-	quad_as_cubic(p, x1, y1, cx, cy, x2, y2);
-	*cpx2 = cx;
-	*cpy2 = cy;
-	*cpx = x2;
-	*cpy = y2;
+	float a[4];
+	absolute_pairs(a, args, 2, *cpx, *cpy, rel);
+	quad_as_cubic(p, *cpx, *cpy, a[0], a[1], a[2], a[3]);
+	finish_curve(cpx, cpy, cpx2, cpy2, a[0], a[1], a[2], a[3]);
 }
 
 void path_quad_short_to(NSVGparser *p, float *cpx, float *cpy, float *cpx2, float *cpy2, const float *args, int rel)
 {
-	float x1 = *cpx, y1 = *cpy;
-	float x2, y2;
-	if (rel)
-	{
-		x2 = *cpx + args[0];
-		y2 = *cpy + args[1];
-	}
-	else
-	{
-		x2 = args[0];
-		y2 = args[1];
-	}
-	float cx = 2 * x1 - *cpx2;
-	float cy = 2 * y1 - *cpy2;
-	quad_as_cubic(p, x1, y1, cx, cy, x2, y2);
-	*cpx2 = cx;
-	*cpy2 = cy;
-	*cpx = x2;
-	*cpy = y2;
+	float a[2];
+	absolute_pairs(a, args, 1, *cpx, *cpy, rel);
+	float cx = 2 * *cpx - *cpx2;
+	float cy = 2 * *cpy - *cpy2;
+	quad_as_cubic(p, *cpx, *cpy, cx, cy, a[0], a[1]);
+	finish_curve(cpx, cpy, cpx2, cpy2, cx, cy, a[0], a[1]);
 }
 
 float vec_mag(float x, float y) { return std::sqrt(x * x + y * y); }
