@@ -3,7 +3,11 @@
 // nothing. Inputs of the block's size are read as they are; shorter ones
 // are laid over a valid block from its start, so the fuzzer reaches the
 // stream records; the raw bytes are also tried as a block of their own.
+// Every try starts from the machine state saved with the valid block, three
+// seconds in (so that ends can lie far behind as well as ahead), and each
+// input sees the same graph whatever ran before it.
 #include "emu/sound/sound_fixture.h"
+#include "emu/state/save.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +29,11 @@ struct graph
 		r.route(left, lspk);
 		r.route(right, rspk);
 		r.start();
-		r.run_updates(3);
+		r.run_updates(150);
 		valid = block();
+		machine_state.resize(std::size_t(r.machine->save().state_size()));
+		if (r.machine->save().write_buffer(machine_state.data(), machine_state.size()) != STATERR_NONE)
+			std::abort();
 	}
 
 	std::vector<std::uint8_t> block()
@@ -39,6 +46,9 @@ struct graph
 
 	void try_block(const std::uint8_t *data, std::size_t size)
 	{
+		if (r.machine->save().read_buffer(machine_state.data(), machine_state.size()) != STATERR_NONE ||
+				!r.sound().read_state(valid.data(), std::uint32_t(valid.size()), false))
+			std::abort();
 		const std::vector<std::uint8_t> before = block();
 		if (!r.sound().read_state(data, std::uint32_t(size), true))
 		{
@@ -50,12 +60,11 @@ struct graph
 			std::abort(); // the check passed what the full read refused
 		// whatever was loaded, the graph still mixes
 		r.run_updates(1);
-		if (!r.sound().read_state(valid.data(), std::uint32_t(valid.size()), false))
-			std::abort();
 	}
 
 	sndtest::rig r;
 	std::vector<std::uint8_t> valid;
+	std::vector<std::uint8_t> machine_state;
 };
 
 } // namespace

@@ -976,8 +976,10 @@ namespace {
 // Where the next mix starts, in samples of a buffer's rate, against the end
 // a block gives that buffer: the ring holds one second, and the next mix
 // asks for what lies behind its start (resamplers reach back further), so
-// an end far ahead of that start stops the machine at once. A save holds
-// ends at most one update ahead; half a second is kept as the limit.
+// an end far ahead of that start stops the machine at once; one more than a
+// second behind it does too, as the mix fills the ring from that end up to
+// now. A save holds ends within one update of the start; half a second
+// ahead and three quarters behind are kept as the limits.
 bool buffer_end_reachable(std::int32_t end_second, std::uint32_t end_sample, std::uint32_t rate, const attotime &resume)
 {
 	if (end_second < 0 || resume.seconds() < 0)
@@ -985,7 +987,7 @@ bool buffer_end_reachable(std::int32_t end_second, std::uint32_t end_sample, std
 	const std::int64_t period = stream_buffer::period_for(rate);
 	const std::int64_t start = std::int64_t(resume.seconds()) * rate + (resume.attoseconds() + period - 1) / period;
 	const std::int64_t end = std::int64_t(end_second) * rate + end_sample;
-	return end <= start + rate / 2;
+	return end <= start + rate / 2 && end >= start - std::int64_t(rate) * 3 / 4;
 }
 
 } // anonymous namespace

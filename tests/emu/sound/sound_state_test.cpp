@@ -236,6 +236,42 @@ TEST(sound_state, a_block_with_a_ring_end_out_of_reach_is_refused_and_the_graph_
 	EXPECT_NO_THROW(r.run_updates(2));
 }
 
+// A ring end more than a second behind the next mix made the mix fill the
+// ring from that end up to now, past the one second it holds: refused, as an
+// end over three quarters of a second behind is; one within that is kept.
+TEST(sound_state, a_block_with_a_ring_end_far_behind_the_mix_is_refused)
+{
+	stereo_rig r;
+	r.run_updates(150);
+	const std::vector<std::uint8_t> good = r.block();
+	const std::size_t stream0 = 32;
+	const std::size_t output0 = stream0 + 24;
+	const std::uint32_t rate = get32(good, stream0);
+	ASSERT_GE(get32(good, output0 + 4), 2U);
+	const struct { const char *what; std::int64_t back; bool accepted; } cases[] = {
+		{ "a second and a half behind", std::int64_t(rate) * 3 / 2, false },
+		{ "a second behind", rate, false },
+		{ "just over three quarters of a second behind", std::int64_t(rate) * 3 / 4 + rate / 10, false },
+		{ "half a second behind", rate / 2, true },
+		{ "a tenth of a second behind", rate / 10, true },
+	};
+	for (const auto &c : cases)
+	{
+		std::vector<std::uint8_t> moved = good;
+		const std::int64_t end = std::int64_t(get32(good, output0 + 4)) * rate + get32(good, output0 + 8) - c.back;
+		put32(moved, output0 + 4, std::uint32_t(end / rate));
+		put32(moved, output0 + 8, std::uint32_t(end % rate));
+		EXPECT_EQ(r.sound().read_state(moved.data(), std::uint32_t(moved.size()), true), c.accepted) << c.what;
+		EXPECT_EQ(r.block(), good) << c.what;
+		if (c.accepted)
+		{
+			ASSERT_TRUE(r.sound().read_state(moved.data(), std::uint32_t(moved.size()), false)) << c.what;
+			EXPECT_NO_THROW(r.run_updates(2)) << c.what;
+			ASSERT_TRUE(r.sound().read_state(good.data(), std::uint32_t(good.size()), false));
+		}
+	}
+}
+
 // The host checks a block against the time its machine buffer resumes from:
 // a block saved late in a run is good for that run's buffer, not for now.
 TEST(sound_state, the_check_judges_ends_against_the_time_the_machine_resumes_from)
