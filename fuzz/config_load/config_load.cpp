@@ -102,7 +102,7 @@ fuzz_sound::fuzz_sound(const machine_config &mconfig, const char *tag, device_t 
 
 fuzz_network::fuzz_network(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, FUZZ_NETWORK, tag, owner, clock),
-	device_network_interface(mconfig, *this)
+	device_network_interface(mconfig, *this, 10.0f)
 {
 }
 
