@@ -6,8 +6,13 @@
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
 #include "emu/render/texture.h"
+#include "util/svg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -48,8 +53,7 @@ const char *const toolbar_icons_svg[menu_select_launch::cache::TOOLBAR_ICONS] = 
 };
 
 // The pictures are rasterised again only when the button size in pixels
-// changes. Until the SVG rasteriser is part of the program the bitmaps stay
-// transparent at the right size.
+// changes.
 void menu_select_launch::cache::cache_toolbar(running_machine &machine, float width, float height)
 {
 	render_manager &render = machine.render();
@@ -62,10 +66,30 @@ void menu_select_launch::cache::cache_toolbar(running_machine &machine, float wi
 		return;
 
 	m_toolbar_textures.clear();
+	const std::unique_ptr<NSVGrasterizer, util::nsvg_deleter> rasterizer(nsvgCreateRasterizer());
 	for (int i = 0; i < TOOLBAR_ICONS; ++i)
 	{
 		bitmap_argb32 &bitmap = m_toolbar_bitmaps[std::size_t(i)];
 		bitmap.allocate(pixels, pixels);
+		// the parser writes into its text
+		std::string text(toolbar_icons_svg[i]);
+		const std::unique_ptr<NSVGimage, util::nsvg_deleter> image(nsvgParse(text.data(), "px", 72));
+		if (rasterizer && image && image->width > 0 && image->height > 0)
+		{
+			const float scale = std::max(float(pixels) / image->width, float(pixels) / image->height);
+			nsvgRasterize(rasterizer.get(), image.get(), 0, 0, scale,
+					static_cast<unsigned char *>(bitmap.raw_pixptr(0)), pixels, pixels, int(bitmap.rowbytes()));
+			// red, green, blue, alpha bytes to the ARGB word
+			for (int y = 0; y < pixels; ++y)
+			{
+				std::uint32_t *const row = &bitmap.pix(y);
+				for (int x = 0; x < pixels; ++x)
+				{
+					const auto *const b = reinterpret_cast<const std::uint8_t *>(&row[x]);
+					row[x] = (std::uint32_t(b[3]) << 24) | (std::uint32_t(b[0]) << 16) | (std::uint32_t(b[1]) << 8) | b[2];
+				}
+			}
+		}
 		widgets_manager::texture_ptr texture(render.texture_alloc(), render);
 		texture->set_bitmap(bitmap, bitmap.cliprect(), TEXFORMAT_ARGB32);
 		m_toolbar_textures.push_back(std::move(texture));

@@ -1061,6 +1061,18 @@ TEST(SelectorPanels, ToolbarIconsMadeOncePerButtonSize)
 	const int size = cache.toolbar_bitmap(0).width();
 	EXPECT_EQ(cache.toolbar_bitmap(0).height(), size);
 	EXPECT_GT(size, 0);
+	// the star is drawn: opaque yellow in its middle, nothing in a corner
+	const bitmap_argb32 &star = cache.toolbar_bitmap(0);
+	const rgb_t middle(star.pix(size / 2, size / 2));
+	EXPECT_EQ(middle.a(), 0xff);
+	EXPECT_GT(middle.r(), 0xc0);
+	EXPECT_GT(middle.g(), 0xa0);
+	EXPECT_LT(middle.b(), 0x60);
+	EXPECT_EQ(rgb_t(star.pix(0, 0)).a(), 0);
+	// the exit cross is white where its strokes meet
+	const rgb_t cross(cache.toolbar_bitmap(5).pix(size / 2, size / 2));
+	EXPECT_EQ(cross.a(), 0xff);
+	EXPECT_EQ(cross & 0xffffff, 0xffffffU);
 	// another selector shares the cache
 	auto &other = s.r.push<test_selector>();
 	EXPECT_EQ(&other.shared_cache(), &cache);
