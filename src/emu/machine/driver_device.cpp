@@ -64,7 +64,9 @@ const tiny_rom_entry *driver_device::device_rom_region() const
 
 void driver_device::device_add_mconfig(machine_config &config)
 {
-	if (m_system.machine_creator)
+	// the system's configuration is for its own state class: a system's
+	// state added under another system (a listing of device types) gets none
+	if (m_system.machine_creator && &type() == &m_system.type)
 		m_system.machine_creator(config, *this);
 }
 

@@ -103,7 +103,8 @@ public:
 protected:
 	void device_add_mconfig(machine_config &config) override
 	{
-		if (mconfig().gamedrv().machine_creator)
+		// as a system's state does: only the system's own root runs its configuration
+		if (mconfig().gamedrv().machine_creator && &type() == &mconfig().gamedrv().type)
 			mconfig().gamedrv().machine_creator(config, *this);
 	}
 };
