@@ -812,7 +812,7 @@ void parsed_expression::parse_symbol_or_number(parse_token &token, std::size_t &
 	while (pos < text.size() && NAME_CHARS.find(lower(text[pos])) != std::string_view::npos)
 		buffer.push_back(lower(text[pos++]));
 
-	// a memory operator: a failed specification is read as a name instead
+	// a memory operator: an operand that does not parse as one is read as a name instead
 	if (pos < text.size() && (text[pos] == '@' || text[pos] == '!') && !buffer.empty())
 	{
 		try

@@ -429,7 +429,7 @@ TEST(expression_memory, memory_valid_and_device_names)
 	EXPECT_EQ(spacenum, 0);
 	EXPECT_EQ(memory, &static_cast<device_memory_interface &>(r.rig.cpu));
 
-	// a memory specification that fails is read as a name
+	// a memory operand that does not parse as one is read as a name
 	EXPECT_EQ(r.error("maincpu.xb@0").first, expression_error::UNKNOWN_SYMBOL);
 	EXPECT_EQ(r.error("maincpu.pz@0").first, expression_error::UNKNOWN_SYMBOL);
 	EXPECT_EQ(r.error("nothing.pb@0").first, expression_error::UNKNOWN_SYMBOL);
