@@ -110,8 +110,10 @@ void stream_buffer::set_sample_rate(std::uint32_t rate, bool resample)
 	const attotime newperiod = from_attoseconds(newattos);
 	const attotime newend(prevend.seconds(), (prevend.attoseconds() / newattos) * newattos);
 
+	// the history held lies within the one second the old ring keeps: at
+	// 50-64 Hz a full rate's worth of new periods would reach past it
 	float held[64];
-	const int count = int(std::min<std::uint32_t>({ m_sample_rate, rate, 64U }));
+	const int count = int(std::min<std::uint32_t>({ m_sample_rate, rate > 1 ? rate - 1 : rate, 64U }));
 	if (resample)
 	{
 		if (rate <= m_sample_rate)

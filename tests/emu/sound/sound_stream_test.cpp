@@ -337,6 +337,23 @@ TEST(sound_stream, buffer_rate_changes_keep_the_newest_history)
 	EXPECT_EQ(fresh.sample_rate(), 44100U);
 }
 
+TEST(sound_stream, buffer_rate_changes_to_the_lowest_rates_stay_inside_the_ring)
+{
+	// at 50-64 Hz the held history would span the whole second the old ring
+	// keeps; an end between two new periods put its oldest point past it
+	for (std::uint32_t rate : { 50U, 51U, 63U, 64U, 65U })
+	{
+		stream_buffer buffer(44100);
+		buffer.time_to_buffer_index(attotime(2, 3 * buffer.sample_period_attoseconds()), true);
+		for (int i = 0; i < 44100; i++)
+			buffer.put(i, 1.0F);
+		EXPECT_NO_THROW(buffer.set_sample_rate(rate, true)) << rate;
+		EXPECT_EQ(buffer.sample_rate(), rate);
+		EXPECT_EQ(buffer.end_second(), 2);
+		EXPECT_FLOAT_EQ(buffer.get(std::int64_t(buffer.end_sample()) - 1), 1.0F) << rate;
+	}
+}
+
 TEST(sound_stream, adaptive_streams_take_their_rate_from_the_graph)
 {
 	stream_rig rig;
