@@ -12,6 +12,7 @@
 #include "emu/memory/het.h"
 #include "emu/memory/heu.h"
 #include "emu/memory/mud.h"
+#include "emu/memory/mview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -201,6 +202,30 @@ void BM_view_disable(benchmark::State &state)
 	benchmark::DoNotOptimize(rig.notes);
 }
 BENCHMARK(BM_view_disable);
+
+// A word read through a selected variant whose units handler splits it
+// into two byte delegates, one per lane.
+void BM_read_view_byte_delegates(benchmark::State &state)
+{
+	installed_view_rig rig;
+	read8o_delegate high(rig.rig.cpu);
+	high.set([] (offs_t offset) { return std::uint8_t(offset); }, "high");
+	read8o_delegate low(rig.rig.cpu);
+	low.set([] (offs_t offset) { return std::uint8_t(~offset); }, "low");
+	rig.view[0].install_read_handler(0x200000, 0x20ffff, 0, 0, 0, high, 0xff00);
+	rig.view[0].install_read_handler(0x200000, 0x20ffff, 0, 0, 0, low, 0x00ff);
+	rig.view.select(0);
+	// as the space's own accessors index the root array
+	const auto *const *const array = opaque(rig.space.root_read()->get_dispatch());
+	bus_addr_t offset = 0;
+	for (auto _ : state)
+	{
+		const bus_addr_t address = 0x200000 + offset;
+		benchmark::DoNotOptimize(array[address >> 14]->read(address, 0xffff));
+		offset = (offset + 2) & 0xfff;
+	}
+}
+BENCHMARK(BM_read_view_byte_delegates);
 
 void BM_build_root_pair(benchmark::State &state)
 {

@@ -553,6 +553,7 @@ public:
 	finder_base *register_auto_finder(finder_base &autodev);
 	void register_callback(devcb_base &callback);
 	void view_register(memory_view *view);
+	const std::vector<memory_view *> &views() const noexcept { return m_viewlist; }
 	std::uint32_t calculate_derived_clock_value(std::uint32_t configured) const noexcept;
 	void calculate_derived_clock();
 

@@ -233,6 +233,8 @@ public:
 	std::size_t change_notifier_count() const noexcept { return m_notifiers.size(); }
 
 	virtual void validate_reference_counts() const = 0;
+	// A new owner of taps, kept until the space goes.
+	virtual memory_passthrough_handler &make_mph() = 0;
 	virtual void remove_passthrough(std::unordered_set<handler_entry *> &handlers) = 0;
 	virtual std::string get_handler_string(read_or_write readorwrite, bus_addr_t address) const = 0;
 	virtual void dump_maps(std::vector<memory_entry> &read_map, std::vector<memory_entry> &write_map) const = 0;
@@ -793,7 +795,7 @@ public:
 	void *get_read_ptr(bus_addr_t address) const override;
 	void *get_write_ptr(bus_addr_t address) const override;
 
-	memory_passthrough_handler &make_mph();
+	memory_passthrough_handler &make_mph() override;
 
 #define KIRO_SPACE_ACCESS(T, NAME) \
 	T read_##NAME(bus_addr_t address) override; \

@@ -13,6 +13,7 @@
 #include "emu/memory/het.h"
 #include "emu/memory/heu.h"
 #include "emu/memory/heun.h"
+#include "emu/memory/install_helpers.h"
 #include "emu/memory/mud.h"
 #include "host/services/osdcore.h"
 #include "util/delegate.h"
@@ -325,35 +326,17 @@ void address_space_specific<Level, Width, AddrShift, Endian>::install_device_del
 	populate_from_map(&map);
 }
 
-// A tap reached with an empty function would throw in the middle of an
-// access; refuse it while nothing has been created yet.
-template <typename F>
-inline void check_tap_function(const char *function, const F &tap)
-{
-	if (!tap)
-		throw emu_fatalerror("%s: the tap function is empty\n", function);
-}
-
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endian>::install_read_tap(bus_addr_t addrstart, bus_addr_t addrend,
 		bus_addr_t addrmirror, std::string name, std::function<void (bus_addr_t, NativeType &, NativeType)> tap, memory_passthrough_handler *mph)
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_read_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	check_tap_function("install_read_tap", tap);
+	emu::detail::check_tap_function("install_read_tap", tap);
 	if (!mph)
 		mph = &make_mph();
-	auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
-	try
-	{
-		m_root_read->populate_passthrough(nstart, nend, nmirror, model);
-	}
-	catch (...)
-	{
-		model->release_reference();
-		throw;
-	}
-	model->release_reference();
+	emu::detail::place_passthrough(m_root_read, nstart, nend, nmirror,
+			new handler_entry_read_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap)));
 	run_change_notifiers(read_or_write::READ);
 	return mph;
 }
@@ -364,20 +347,11 @@ memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endi
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_write_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	check_tap_function("install_write_tap", tap);
+	emu::detail::check_tap_function("install_write_tap", tap);
 	if (!mph)
 		mph = &make_mph();
-	auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap));
-	try
-	{
-		m_root_write->populate_passthrough(nstart, nend, nmirror, model);
-	}
-	catch (...)
-	{
-		model->release_reference();
-		throw;
-	}
-	model->release_reference();
+	emu::detail::place_passthrough(m_root_write, nstart, nend, nmirror,
+			new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tap)));
 	run_change_notifiers(read_or_write::WRITE);
 	return mph;
 }
@@ -389,36 +363,14 @@ memory_passthrough_handler *address_space_specific<Level, Width, AddrShift, Endi
 {
 	bus_addr_t nstart, nend, nmask, nmirror;
 	check_optimize_mirror("install_readwrite_tap", addrstart, addrend, addrmirror, nstart, nend, nmask, nmirror);
-	check_tap_function("install_readwrite_tap", tapr);
-	check_tap_function("install_readwrite_tap", tapw);
+	emu::detail::check_tap_function("install_readwrite_tap", tapr);
+	emu::detail::check_tap_function("install_readwrite_tap", tapw);
 	if (!mph)
 		mph = &make_mph();
-	{
-		auto *const model = new handler_entry_read_tap<Width, AddrShift>(this, *mph, name, std::move(tapr));
-		try
-		{
-			m_root_read->populate_passthrough(nstart, nend, nmirror, model);
-		}
-		catch (...)
-		{
-			model->release_reference();
-			throw;
-		}
-		model->release_reference();
-	}
-	{
-		auto *const model = new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tapw));
-		try
-		{
-			m_root_write->populate_passthrough(nstart, nend, nmirror, model);
-		}
-		catch (...)
-		{
-			model->release_reference();
-			throw;
-		}
-		model->release_reference();
-	}
+	emu::detail::place_passthrough(m_root_read, nstart, nend, nmirror,
+			new handler_entry_read_tap<Width, AddrShift>(this, *mph, name, std::move(tapr)));
+	emu::detail::place_passthrough(m_root_write, nstart, nend, nmirror,
+			new handler_entry_write_tap<Width, AddrShift>(this, *mph, std::move(name), std::move(tapw)));
 	run_change_notifiers(read_or_write::READWRITE);
 	return mph;
 }
@@ -441,34 +393,6 @@ memory_passthrough_handler &address_space_specific<Level, Width, AddrShift, Endi
 // ---------------------------------------------------------------------------
 // Device function installs
 // ---------------------------------------------------------------------------
-
-namespace emu::detail {
-
-constexpr int delegate_width_log2(int bits)
-{
-	return bits == 8 ? 0 : bits == 16 ? 1 : bits == 32 ? 2 : 3;
-}
-
-// Binds a delegate to its device; a device of the wrong class is reported
-// with the request as the caller gave it, then passed on.
-template <typename Delegate>
-void resolve_for_install(Delegate &delegate, const char *direction, bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmask,
-		bus_addr_t addrmirror, bus_addr_t addrselect, std::uint64_t unitmask)
-{
-	try
-	{
-		delegate.resolve();
-	}
-	catch (const binding_type_exception &)
-	{
-		const char *const name = delegate.name();
-		osd_printf_error("Binding error while installing %s handler %s for range 0x%X-0x%X mask 0x%X mirror 0x%X select 0x%X umask 0x%X\n",
-				direction, name ? name : "", addrstart, addrend, addrmask, addrmirror, addrselect, unitmask);
-		throw;
-	}
-}
-
-} // namespace emu::detail
 
 template <int Level, int Width, int AddrShift, endianness_t Endian>
 template <int Bits, typename RDelegate>

@@ -153,6 +153,12 @@ void register_bank_postload(device_t &dev, memory_bank &bank)
 
 memory_manager::~memory_manager()
 {
+	// A view declared on another device than its space's may outlive that
+	// space; its tables must not reach the space's tap owners afterwards.
+	if (m_machine)
+		for (device_t &device : device_enumerator(m_machine->root_device()))
+			for (memory_view *view : device.views())
+				view->release_tables();
 	m_regionlist.clear();
 	m_sharelist.clear();
 	m_banklist.clear();

@@ -206,6 +206,9 @@ public:
 	std::pair<handler_entry *, handler_entry *> make_handlers(address_space &space, bus_addr_t addrstart, bus_addr_t addrend);
 	// After both tables are placed: fills every variant from its map.
 	void make_subdispatch(std::string context);
+	// Drops the view's hold on its tables, at machine end, while every
+	// space and tap owner they may reach still exists.
+	void release_tables() noexcept;
 
 	device_t &device() const noexcept { return m_device; }
 	const std::string &name() const noexcept { return m_name; }

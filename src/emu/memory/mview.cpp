@@ -1,12 +1,11 @@
 // Memory views: the view with its slots, selection and saved state, its
-// installation into a space, and the variants with their generic installs.
+// installation into a space, and what every variant shares; the installs
+// of the four variant forms are in mview_impl.h.
 #include "emu/memory/mview.h"
 
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 #include "emu/memory/hed.h"
-#include "emu/memory/hem.h"
-#include "emu/memory/heun.h"
 #include "emu/state/save.h"
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
@@ -26,10 +25,18 @@ memory_view::memory_view(device_t &device, std::string name) :
 
 memory_view::~memory_view()
 {
+	release_tables();
+}
+
+void memory_view::release_tables() noexcept
+{
 	if (m_handler_read)
 		m_handler_read->release_reference();
 	if (m_handler_write)
 		m_handler_write->release_reference();
+	m_handler_read = nullptr;
+	m_handler_write = nullptr;
+	m_space = nullptr;
 }
 
 memory_view::memory_view_entry &memory_view::operator[](int slot)
@@ -294,215 +301,6 @@ void memory_view::memory_view_entry::check_range_optimize_all(const char *functi
 				addrmirror, addrselect, m_view.m_window_start, m_view.m_window_end);
 }
 
-// ---------------------------------------------------------------------------
-// The variant forms
-// ---------------------------------------------------------------------------
-
-namespace {
-
-// One data width and table depth; the depth changes nothing but the type.
-template <int Level, int Width, int AddrShift>
-class memory_view_entry_specific final : public memory_view::memory_view_entry
-{
-	using NativeType = typename emu::detail::handler_entry_size<Width>::uX;
-	using read_t = handler_entry_read<Width, AddrShift>;
-	using write_t = handler_entry_write<Width, AddrShift>;
-	using tap_t = std::function<void (bus_addr_t, NativeType &, NativeType)>;
-
-public:
-	static constexpr std::uint32_t NATIVE_MASK = read_t::NATIVE_MASK;
-
-	memory_view_entry_specific(const address_space_config &config, memory_manager &manager, memory_view &view, int id) :
-		memory_view_entry(config, manager, view, id)
-	{
-	}
-
-	void install_readwrite_port(bus_addr_t, bus_addr_t, bus_addr_t, std::uint16_t, std::string, std::string) override
-	{
-		throw not_yet("install_readwrite_port", "input ports");
-	}
-	void install_device_delegate(bus_addr_t, bus_addr_t, device_t &, address_map_constructor &, std::uint64_t, int, std::uint16_t) override
-	{
-		throw not_yet("install_device_delegate", "device maps");
-	}
-
-	using address_space_installer::install_read_tap;
-	using address_space_installer::install_write_tap;
-	using address_space_installer::install_readwrite_tap;
-	memory_passthrough_handler *install_read_tap(bus_addr_t, bus_addr_t, bus_addr_t, std::string, tap_t, memory_passthrough_handler *) override
-	{
-		throw not_yet("install_read_tap", "taps");
-	}
-	memory_passthrough_handler *install_write_tap(bus_addr_t, bus_addr_t, bus_addr_t, std::string, tap_t, memory_passthrough_handler *) override
-	{
-		throw not_yet("install_write_tap", "taps");
-	}
-	memory_passthrough_handler *install_readwrite_tap(bus_addr_t, bus_addr_t, bus_addr_t, std::string, tap_t, tap_t,
-			memory_passthrough_handler *) override
-	{
-		throw not_yet("install_readwrite_tap", "taps");
-	}
-
-	void install_view(bus_addr_t, bus_addr_t, bus_addr_t, memory_view &) override { throw not_yet("install_view", "nested views"); }
-
-#define KIRO_VARIANT_DELEGATE(BITS, SHAPE) \
-	void install_read_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, const read##BITS##SHAPE##_delegate &, std::uint64_t, int, \
-			std::uint16_t) override { throw not_yet("install_read_handler", "device functions"); } \
-	void install_write_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, const write##BITS##SHAPE##_delegate &, std::uint64_t, int, \
-			std::uint16_t) override { throw not_yet("install_write_handler", "device functions"); } \
-	void install_readwrite_handler(bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, bus_addr_t, const read##BITS##SHAPE##_delegate &, \
-			const write##BITS##SHAPE##_delegate &, std::uint64_t, int, std::uint16_t) override \
-	{ \
-		throw not_yet("install_readwrite_handler", "device functions"); \
-	}
-#define KIRO_VARIANT_SHAPE(SHAPE) \
-	KIRO_VARIANT_DELEGATE(8, SHAPE) KIRO_VARIANT_DELEGATE(16, SHAPE) KIRO_VARIANT_DELEGATE(32, SHAPE) KIRO_VARIANT_DELEGATE(64, SHAPE)
-	KIRO_VARIANT_SHAPE(som)
-	KIRO_VARIANT_SHAPE(so)
-	KIRO_VARIANT_SHAPE(om)
-	KIRO_VARIANT_SHAPE(o)
-	KIRO_VARIANT_SHAPE(s)
-	KIRO_VARIANT_SHAPE(n)
-#undef KIRO_VARIANT_SHAPE
-#undef KIRO_VARIANT_DELEGATE
-
-	void unmap_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror, std::uint16_t flags, read_or_write readorwrite,
-			bool quiet) override;
-	void install_ram_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror, std::uint16_t flags, read_or_write readorwrite,
-			void *baseptr) override;
-	void install_bank_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror, std::uint16_t flags, memory_bank *rbank,
-			memory_bank *wbank) override;
-
-private:
-	struct request
-	{
-		address_space &space;
-		bus_addr_t start, end, mask, mirror;
-	};
-
-	emu_fatalerror not_yet(const char *function, const char *what) const
-	{
-		return emu_fatalerror("%s: %s are not available yet in the variants of memory_view %s\n", function, what, m_view.name());
-	}
-
-	read_t *read_table() const noexcept { return static_cast<read_t *>(m_view.m_handler_read); }
-	write_t *write_table() const noexcept { return static_cast<write_t *>(m_view.m_handler_write); }
-
-	// Every install opens with the view installed and the range checked,
-	// so that a refused request leaves the tables as they were.
-	request check(const char *function, bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror) const
-	{
-		address_space &space = installed_space(function);
-		request r{ space, 0, 0, 0, 0 };
-		check_range_optimize_mirror(function, addrstart, addrend, addrmirror, r.start, r.end, r.mask, r.mirror);
-		return r;
-	}
-	// Then this variant becomes the update target of both tables.
-	void select_variant() const
-	{
-		read_table()->select_u(m_id);
-		write_table()->select_u(m_id);
-	}
-};
-
-template <int Level, int Width, int AddrShift>
-void memory_view_entry_specific<Level, Width, AddrShift>::unmap_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror,
-		std::uint16_t flags, read_or_write readorwrite, bool quiet)
-{
-	const request r = check("unmap_generic", addrstart, addrend, addrmirror);
-	select_variant();
-
-	if (readorwrite & READ)
-	{
-		read_t *handler;
-		if (flags)
-		{
-			if (quiet)
-				handler = new handler_entry_read_nop<Width, AddrShift>(&r.space, flags);
-			else
-				handler = new handler_entry_read_unmapped<Width, AddrShift>(&r.space, flags);
-		}
-		else
-		{
-			handler = static_cast<read_t *>(quiet ? r.space.nop_read() : r.space.unmapped_read());
-			handler->add_references();
-		}
-		read_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	if (readorwrite & WRITE)
-	{
-		write_t *handler;
-		if (flags)
-		{
-			if (quiet)
-				handler = new handler_entry_write_nop<Width, AddrShift>(&r.space, flags);
-			else
-				handler = new handler_entry_write_unmapped<Width, AddrShift>(&r.space, flags);
-		}
-		else
-		{
-			handler = static_cast<write_t *>(quiet ? r.space.nop_write() : r.space.unmapped_write());
-			handler->add_references();
-		}
-		write_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	r.space.run_change_notifiers(readorwrite);
-}
-
-template <int Level, int Width, int AddrShift>
-void memory_view_entry_specific<Level, Width, AddrShift>::install_ram_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror,
-		std::uint16_t flags, read_or_write readorwrite, void *baseptr)
-{
-	const request r = check("install_ram_generic", addrstart, addrend, addrmirror);
-	if (!baseptr)
-		throw emu_fatalerror("install_ram_generic: In range %x-%x mirror %x, no memory block was given.\n", addrstart, addrend, addrmirror);
-	select_variant();
-
-	if (readorwrite & READ)
-	{
-		auto *const handler = new handler_entry_read_memory<Width, AddrShift>(&r.space, flags, baseptr);
-		handler->set_address_info(r.start & ~NATIVE_MASK, r.mask);
-		read_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	if (readorwrite & WRITE)
-	{
-		auto *const handler = new handler_entry_write_memory<Width, AddrShift>(&r.space, flags, baseptr);
-		handler->set_address_info(r.start & ~NATIVE_MASK, r.mask);
-		write_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	r.space.run_change_notifiers(readorwrite);
-}
-
-template <int Level, int Width, int AddrShift>
-void memory_view_entry_specific<Level, Width, AddrShift>::install_bank_generic(bus_addr_t addrstart, bus_addr_t addrend, bus_addr_t addrmirror,
-		std::uint16_t flags, memory_bank *rbank, memory_bank *wbank)
-{
-	const request r = check("install_bank_generic", addrstart, addrend, addrmirror);
-	select_variant();
-
-	if (rbank)
-	{
-		auto *const handler = new handler_entry_read_memory_bank<Width, AddrShift>(&r.space, flags, *rbank);
-		handler->set_address_info(r.start & ~NATIVE_MASK, r.mask);
-		read_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	if (wbank)
-	{
-		auto *const handler = new handler_entry_write_memory_bank<Width, AddrShift>(&r.space, flags, *wbank);
-		handler->set_address_info(r.start & ~NATIVE_MASK, r.mask);
-		write_table()->populate(r.start, r.end, r.mirror, handler);
-	}
-
-	r.space.run_change_notifiers((rbank && wbank) ? READWRITE : rbank ? READ : WRITE);
-}
-
-} // anonymous namespace
-
 std::unique_ptr<memory_view::memory_view_entry> memory_view::memory_view_entry::create(const address_space_config &config, memory_manager &manager,
 		memory_view &view, int id)
 {
@@ -511,10 +309,10 @@ std::unique_ptr<memory_view::memory_view_entry> memory_view::memory_view_entry::
 		const int level = memory_manager::space_level(config.addr_width());
 		switch ((config.data_width() << 4) | level)
 		{
-		case 0x80: return std::make_unique<memory_view_entry_specific<0, 0, 0>>(config, manager, view, id);
-		case 0x81: return std::make_unique<memory_view_entry_specific<1, 0, 0>>(config, manager, view, id);
-		case 0x100: return std::make_unique<memory_view_entry_specific<0, 1, 0>>(config, manager, view, id);
-		case 0x101: return std::make_unique<memory_view_entry_specific<1, 1, 0>>(config, manager, view, id);
+		case 0x80: return emu::detail::make_view_entry<0, 0>(config, manager, view, id);
+		case 0x81: return emu::detail::make_view_entry<1, 0>(config, manager, view, id);
+		case 0x100: return emu::detail::make_view_entry<0, 1>(config, manager, view, id);
+		case 0x101: return emu::detail::make_view_entry<1, 1>(config, manager, view, id);
 		default: break;
 		}
 	}

@@ -58,4 +58,18 @@ protected:
 	int m_id;
 };
 
+namespace emu::detail {
+
+// The variant form of one table depth and data width; each is compiled in
+// its own file.
+template <int Level, int Width>
+std::unique_ptr<memory_view::memory_view_entry> make_view_entry(const address_space_config &config, memory_manager &manager, memory_view &view,
+		int id);
+extern template std::unique_ptr<memory_view::memory_view_entry> make_view_entry<0, 0>(const address_space_config &, memory_manager &, memory_view &, int);
+extern template std::unique_ptr<memory_view::memory_view_entry> make_view_entry<1, 0>(const address_space_config &, memory_manager &, memory_view &, int);
+extern template std::unique_ptr<memory_view::memory_view_entry> make_view_entry<0, 1>(const address_space_config &, memory_manager &, memory_view &, int);
+extern template std::unique_ptr<memory_view::memory_view_entry> make_view_entry<1, 1>(const address_space_config &, memory_manager &, memory_view &, int);
+
+} // namespace emu::detail
+
 #endif // KIRO_EMU_MEMORY_MVIEW_H

@@ -68,6 +68,11 @@ public:
 
 	// The space interface.
 	void validate_reference_counts() const override { unexpected("validate_reference_counts"); }
+	memory_passthrough_handler &make_mph() override
+	{
+		unexpected("make_mph");
+		throw emu_fatalerror("make_mph");
+	}
 	void remove_passthrough(std::unordered_set<handler_entry *> &) override { unexpected("remove_passthrough"); }
 	std::string get_handler_string(read_or_write, bus_addr_t) const override { unexpected("get_handler_string"); return {}; }
 	void dump_maps(std::vector<memory_entry> &, std::vector<memory_entry> &) const override { unexpected("dump_maps"); }

@@ -690,29 +690,4 @@ TEST(VariantInstall, MapEntriesOfEveryGenericKind)
 	s.validate_reference_counts();
 }
 
-TEST(VariantInstall, OtherKindsWaitForTheirOwnInstalls)
-{
-	placed p([] (memory_view &v) { v[0]; });
-	p.r.start();
-	auto &e = p.view[0];
-	memory_view inner(p.r.dev, "inner");
-	address_map_constructor none;
-	struct row { std::function<void()> op; const char *text; };
-	const row rows[] = {
-		{ [&] { e.install_readwrite_port(0x1000, 0x10ff, 0, 0, "IN0", ""); },
-			"install_readwrite_port: input ports are not available yet in the variants of memory_view bank\n" },
-		{ [&] { e.install_device_delegate(0x1000, 0x10ff, p.r.dev, none); },
-			"install_device_delegate: device maps are not available yet in the variants of memory_view bank\n" },
-		{ [&] { e.install_view(0x1000, 0x10ff, 0, inner); }, "install_view: nested views are not available yet in the variants of memory_view bank\n" },
-		{ [&] { e.install_read_handler(0x1000, 0x10ff, 0, 0, 0, read8o_delegate(p.r.dev)); },
-			"install_read_handler: device functions are not available yet in the variants of memory_view bank\n" },
-		{ [&] { e.install_read_tap(0x1000, 0x10ff, 0, "t", tap8_function()); },
-			"install_read_tap: taps are not available yet in the variants of memory_view bank\n" },
-		{ [&] { e.install_write_tap(0x1000, 0x10ff, 0, "t", tap16_function()); },
-			"Trying to install a 16-bits wide bus write tap in a 8-bits wide bus\n" },
-	};
-	for (const row &x : rows)
-		EXPECT_EQ(fatal_text(x.op), x.text);
-}
-
 } // anonymous namespace

@@ -41,6 +41,27 @@ struct view_rig
 	void start() { prepare(); populate(); }
 };
 
+// Views over 0x1000-0x1fff of both spaces, variants 0 and 1 each, placed
+// by the maps; variant 0 selected once started.
+struct two_views
+{
+	two_views()
+	{
+		r.map8 = [this] (address_map &m) { m(0x1000, 0x1fff).view(v8); v8[0]; v8[1]; };
+		r.map16 = [this] (address_map &m) { m(0x1000, 0x1fff).view(v16); v16[0]; v16[1]; };
+		r.start();
+		v8.select(0);
+		v16.select(0);
+	}
+
+	memory_view &view(int width) { return width == 8 ? v8 : v16; }
+	address_space &space(int width) { return width == 8 ? static_cast<address_space &>(*r.s8) : *r.s16; }
+
+	view_rig r;
+	memory_view v8{ r.dev, "v8" };
+	memory_view v16{ r.dev, "v16" };
+};
+
 // Each change notification's directions.
 struct notify_log
 {

@@ -1,0 +1,6 @@
+// The view variants of 8-bit data with one table level.
+#include "emu/memory/mview_impl.h"
+
+template class emu::detail::memory_view_entry_specific<0, 0, 0>;
+template std::unique_ptr<memory_view::memory_view_entry> emu::detail::make_view_entry<0, 0>(const address_space_config &, memory_manager &,
+		memory_view &, int);
