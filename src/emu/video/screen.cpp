@@ -4,7 +4,9 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
+#include "emu/machine/output.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_list.h"
 #include "emu/render.h"
@@ -258,10 +260,31 @@ void screen_device::device_start()
 	save_item(NAME(m_frame_number));
 
 	m_is_primary_screen = screen_device_enumerator(machine().root_device()).first() == this;
+
+	if (m_type == SCREEN_TYPE_SVG)
+	{
+		m_svg = std::make_unique<svg_renderer>(m_svg_region->base(), m_svg_region->bytes(), m_svg_region->name());
+		machine().output().set_global_notifier(&svg_renderer::output_notifier, m_svg.get());
+	}
+
+	if (machine().options().int_value("burnin") != 0)
+	{
+		std::int32_t width, height;
+		if (!parse_snapshot_size(machine().options().value("snapsize"), width, height))
+			width = height = 300;
+		m_burnin.allocate(width, height);
+		m_burnin.fill(0);
+	}
+
+	const char *const effect = machine().options().value("effect");
+	if (effect && *effect && std::string_view(effect) != "none")
+		load_effect_overlay(effect);
 }
 
 void screen_device::device_stop()
 {
+	if (m_burnin.valid())
+		finalize_burnin();
 	if (machine().has_render())
 	{
 		machine().render().texture_free(m_texture[0]);
@@ -573,7 +596,8 @@ std::uint32_t screen_device::draw(const rectangle &clip)
 {
 	screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
 	const bool indexed = slot.format == BITMAP_FORMAT_IND16;
-	if (indexed ? m_screen_update_ind16.isnull() : m_screen_update_rgb32.isnull())
+	// an SVG screen draws itself and needs no callback
+	if (m_type != SCREEN_TYPE_SVG && (indexed ? m_screen_update_ind16.isnull() : m_screen_update_rgb32.isnull()))
 		return 1;
 
 	std::uint32_t flags = 0;
@@ -599,7 +623,9 @@ std::uint32_t screen_device::draw(const rectangle &clip)
 	}
 	else if (m_type == SCREEN_TYPE_SVG)
 	{
-		// the whole bitmap is the SVG renderer's, which this build has not got yet
+		// the whole bitmap is the SVG renderer's
+		if (m_svg && !indexed)
+			flags = std::uint32_t(m_svg->render(*this, slot.rgb32, clip));
 		m_partial_updates_this_frame++;
 	}
 	else
