@@ -4,9 +4,7 @@
 
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
-#include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"
-#include "emu/machine/output.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_list.h"
 #include "emu/render.h"
@@ -261,24 +259,7 @@ void screen_device::device_start()
 
 	m_is_primary_screen = screen_device_enumerator(machine().root_device()).first() == this;
 
-	if (m_type == SCREEN_TYPE_SVG)
-	{
-		m_svg = std::make_unique<svg_renderer>(m_svg_region->base(), m_svg_region->bytes(), m_svg_region->name());
-		machine().output().set_global_notifier(&svg_renderer::output_notifier, m_svg.get());
-	}
-
-	if (machine().options().int_value("burnin") != 0)
-	{
-		std::int32_t width, height;
-		if (!parse_snapshot_size(machine().options().value("snapsize"), width, height))
-			width = height = 300;
-		m_burnin.allocate(width, height);
-		m_burnin.fill(0);
-	}
-
-	const char *const effect = machine().options().value("effect");
-	if (effect && *effect && std::string_view(effect) != "none")
-		load_effect_overlay(effect);
+	start_picture_features();
 }
 
 void screen_device::device_stop()

@@ -392,6 +392,7 @@ private:
 	void destroy_scan_bitmaps();
 	void create_composited_bitmap();
 	void frame_update();
+	void start_picture_features();
 	void finalize_burnin();
 	void load_effect_overlay(const char *filename);
 

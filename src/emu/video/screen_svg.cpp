@@ -3,6 +3,7 @@
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
+#include "emu/machine/output.h"
 #include "emu/media/fileio.h"
 #include "emu/render.h"
 #include "emu/render/utils.h"
@@ -379,6 +380,28 @@ int screen_device::svg_renderer::render(bitmap_rgb32 &bitmap)
 				to_draw.push_back(pair.cache_entry);
 	}
 	return 0;
+}
+
+void screen_device::start_picture_features()
+{
+	if (m_type == SCREEN_TYPE_SVG)
+	{
+		m_svg = std::make_unique<svg_renderer>(m_svg_region->base(), m_svg_region->bytes(), m_svg_region->name());
+		machine().output().set_global_notifier(&svg_renderer::output_notifier, m_svg.get());
+	}
+
+	if (machine().options().int_value("burnin") != 0)
+	{
+		std::int32_t width, height;
+		if (!parse_snapshot_size(machine().options().value("snapsize"), width, height))
+			width = height = DEFAULT_BURNIN_SIZE;
+		m_burnin.allocate(width, height);
+		m_burnin.fill(0);
+	}
+
+	const char *const effect = machine().options().value("effect");
+	if (effect && *effect && std::string_view(effect) != "none")
+		load_effect_overlay(effect);
 }
 
 void screen_device::update_burnin()
