@@ -277,9 +277,10 @@ TEST(VideoCapture, MngRateTextAndEnd)
 
 TEST(VideoCapture, AviStreamAndSound)
 {
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
 	capture_machine m(&one_screen);
 	ASSERT_TRUE(m.started);
-	avi_log log;
 	m.video().set_avi_factory(recording_avi_factory(log));
 	m.video().begin_recording("movie.avi", video_manager::format::AVI);
 	ASSERT_EQ(m.video().recordings().size(), 1U);
@@ -315,9 +316,10 @@ TEST(VideoCapture, AviStreamAndSound)
 
 TEST(VideoCapture, NoFramesWhilePausedNorCatchUpAfterLoad)
 {
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
 	capture_machine m(&one_screen);
 	ASSERT_TRUE(m.started);
-	avi_log log;
 	m.video().set_avi_factory(recording_avi_factory(log));
 	m.video().begin_recording(nullptr, video_manager::format::AVI);
 	ASSERT_TRUE(m.video().is_recording());
@@ -340,28 +342,33 @@ TEST(VideoCapture, NoFramesWhilePausedNorCatchUpAfterLoad)
 	EXPECT_EQ(log.frames, running + 1);
 }
 
-TEST(VideoCapture, FailedAppendEndsEveryMovie)
+// two screens in native views, one AVI movie each
+class TwoAviMovies : public ::testing::Test
 {
-	capture_machine m(&two_screens, [] (emu_options &o) { o.set_value("snapview", "native"); });
-	ASSERT_TRUE(m.started);
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(m.started);
+		m.video().set_avi_factory(recording_avi_factory(log));
+		m.video().begin_recording("movie.avi", video_manager::format::AVI);
+		ASSERT_EQ(m.video().recordings().size(), 2U);
+	}
+
+	// outlives the machine, whose movies write into it to the end
 	avi_log log;
-	m.video().set_avi_factory(recording_avi_factory(log));
-	m.video().begin_recording("movie.avi", video_manager::format::AVI);
-	ASSERT_EQ(m.video().recordings().size(), 2U);
+	capture_machine m{ &two_screens, [] (emu_options &o) { o.set_value("snapview", "native"); } };
+};
+
+TEST_F(TwoAviMovies, FailedAppendEndsEveryMovie)
+{
 	log.fail_video = true;
 	m.run_frames(1);
 	EXPECT_FALSE(m.video().is_recording());
 	EXPECT_EQ(log.destroyed, (std::vector<int>{ 1, 0 }));
 }
 
-TEST(VideoCapture, ExitClosesMoviesLastFirst)
+TEST_F(TwoAviMovies, ExitClosesMoviesLastFirst)
 {
-	capture_machine m(&two_screens, [] (emu_options &o) { o.set_value("snapview", "native"); });
-	ASSERT_TRUE(m.started);
-	avi_log log;
-	m.video().set_avi_factory(recording_avi_factory(log));
-	m.video().begin_recording("movie.avi", video_manager::format::AVI);
-	ASSERT_EQ(m.video().recordings().size(), 2U);
 	EXPECT_EQ(log.path, (m.snaps() / "movie.avi1").string());
 	m.machine().retro_machineexit();
 	EXPECT_EQ(log.destroyed, (std::vector<int>{ 1, 0 }));
@@ -370,9 +377,10 @@ TEST(VideoCapture, ExitClosesMoviesLastFirst)
 
 TEST(VideoCapture, ToggleMessages)
 {
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
 	capture_machine m(&one_screen);
 	ASSERT_TRUE(m.started);
-	avi_log log;
 	log.fail_create = true;
 	m.video().set_avi_factory(recording_avi_factory(log));
 
