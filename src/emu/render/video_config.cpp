@@ -97,15 +97,23 @@ void render_manager::config_save(config_type cfg_type, util::xml::data_node *par
 	if (cfg_type != config_type::SYSTEM || !parentnode)
 		return;
 
-	if (m_ui_target && !m_targets.empty() && m_targets.front().get() != m_ui_target)
+	// targets are numbered as loading finds them: hidden ones (the
+	// snapshot target) do not count
+	int ui_index = -1;
+	for (int n = 0; render_target *const target = target_by_index(n); ++n)
+		if (target == m_ui_target)
+			ui_index = n;
+	if (m_ui_target && !m_targets.empty() && m_targets.front().get() != m_ui_target && ui_index >= 0)
 		if (util::xml::data_node *const uinode = parentnode->add_child("interface", nullptr))
-			uinode->set_attribute_int("target", m_ui_target->index());
+			uinode->set_attribute_int("target", ui_index);
 
 	for (int n = 0; render_target *const target = target_by_index(n); ++n)
 	{
 		util::xml::data_node *const targetnode = parentnode->add_child("target", nullptr);
 		if (targetnode && !target->config_save(*targetnode))
 			targetnode->delete_node();
+		else if (targetnode)
+			targetnode->set_attribute_int("index", n);
 	}
 
 	emu_options &options = machine().options();

@@ -258,10 +258,14 @@ void screen_device::device_start()
 	save_item(NAME(m_frame_number));
 
 	m_is_primary_screen = screen_device_enumerator(machine().root_device()).first() == this;
+
+	start_picture_features();
 }
 
 void screen_device::device_stop()
 {
+	if (m_burnin.valid())
+		finalize_burnin();
 	if (machine().has_render())
 	{
 		machine().render().texture_free(m_texture[0]);
@@ -573,7 +577,8 @@ std::uint32_t screen_device::draw(const rectangle &clip)
 {
 	screen_bitmap_slot &slot = m_bitmap[m_curbitmap];
 	const bool indexed = slot.format == BITMAP_FORMAT_IND16;
-	if (indexed ? m_screen_update_ind16.isnull() : m_screen_update_rgb32.isnull())
+	// an SVG screen draws itself and needs no callback
+	if (m_type != SCREEN_TYPE_SVG && (indexed ? m_screen_update_ind16.isnull() : m_screen_update_rgb32.isnull()))
 		return 1;
 
 	std::uint32_t flags = 0;
@@ -599,7 +604,9 @@ std::uint32_t screen_device::draw(const rectangle &clip)
 	}
 	else if (m_type == SCREEN_TYPE_SVG)
 	{
-		// the whole bitmap is the SVG renderer's, which this build has not got yet
+		// the whole bitmap is the SVG renderer's
+		if (m_svg && !indexed)
+			flags = std::uint32_t(m_svg->render(*this, slot.rgb32, clip));
 		m_partial_updates_this_frame++;
 	}
 	else

@@ -17,14 +17,21 @@
 #include "util/rgb.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 class emu_timer;
 class screen_device;
+struct NSVGimage;
+struct NSVGrasterizer;
+struct NSVGshape;
 
 enum screen_type_enum
 {
@@ -77,6 +84,82 @@ class screen_device : public device_t
 public:
 	// 1/60 s
 	static const attotime DEFAULT_FRAME_PERIOD;
+
+	// The picture of an SVG screen: shapes grouped by title into keys that
+	// named outputs switch. For the current size it keeps the picture with
+	// every key off and one difference image per key and per overlapping
+	// combination of keys, and pastes those of the keys that are on.
+	class svg_renderer
+	{
+	public:
+		struct paired_entry
+		{
+			int key;         // another key
+			int cache_entry; // drawn when that key is on too
+		};
+		struct cached_bitmap
+		{
+			int x = 0, y = 0, sx = 0, sy = 0; // all 0: nothing to draw
+			std::vector<std::uint32_t> image; // 0 leaves the pixel alone
+			std::vector<paired_entry> pairs;
+		};
+		struct bbox
+		{
+			int x0, y0, x1, y1;
+		};
+
+		// the SVG text need not end in a zero
+		svg_renderer(const void *data, std::size_t length, const std::string &name);
+		~svg_renderer();
+		svg_renderer(const svg_renderer &) = delete;
+		svg_renderer &operator=(const svg_renderer &) = delete;
+
+		int width() const noexcept;
+		int height() const noexcept;
+		// the clip is not used: the whole bitmap is drawn
+		int render(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &cliprect) { (void)screen; (void)cliprect; return render(bitmap); }
+		int render(bitmap_rgb32 &bitmap);
+
+		static void output_notifier(const char *outname, std::int32_t value, void *param);
+		void output_change(const char *outname, std::int32_t value);
+
+		int key_count() const noexcept { return m_key_count; }
+		const std::vector<NSVGshape *> &key_shapes(int key) const { return m_keyed_shapes[key]; }
+		bool key_state(int key) const { return m_key_state[key]; }
+		const std::vector<cached_bitmap> &cache() const noexcept { return m_cache; }
+		int cache_rebuilds() const noexcept { return m_cache_rebuilds; }
+		// rasterisations per rebuild: background, key batches, interaction batches
+		int last_rasterisations() const noexcept { return m_rasterisations; }
+
+		// a rasterised pixel (bytes red, green, blue, alpha) made opaque over black
+		static std::uint32_t opaque_pixel(std::uint32_t rgba) noexcept;
+
+	private:
+		void render_state(std::vector<std::uint32_t> &dest, const std::vector<bool> &state);
+		void compute_initial_bboxes(std::vector<bbox> &bboxes);
+		void compute_diff_image(const std::vector<std::uint32_t> &rendering, const bbox &bb, cached_bitmap &dest) const;
+		bool compute_mask_intersection_bbox(int key1, int key2, bbox &bb) const;
+		void compute_dual_diff_image(const std::vector<std::uint32_t> &rendering, const bbox &bb,
+				const cached_bitmap &src1, const cached_bitmap &src2, cached_bitmap &dest) const;
+		void render_batches(std::vector<std::uint32_t> &buffer, std::vector<bool> &state, int first, int last,
+				const std::vector<bbox> &bboxes, const std::vector<std::vector<int>> &entry_keys,
+				const std::function<void (int)> &finish);
+		void rebuild_cache();
+		static void blit(bitmap_rgb32 &bitmap, const cached_bitmap &entry);
+
+		std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> m_image;
+		std::unique_ptr<NSVGrasterizer, void (*)(NSVGrasterizer *)> m_rasterizer;
+		std::vector<bool> m_key_state;
+		std::vector<std::vector<NSVGshape *>> m_keyed_shapes;
+		std::unordered_map<std::string, int> m_key_ids;
+		int m_key_count = 0;
+		int m_sx = 0, m_sy = 0;
+		double m_scale = 1.0;
+		std::vector<std::uint32_t> m_background;
+		std::vector<cached_bitmap> m_cache;
+		int m_cache_rebuilds = 0;
+		int m_rasterisations = 0;
+	};
 
 	screen_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock = 0);
 	screen_device(const machine_config &mconfig, const char *tag, device_t *owner, screen_type_enum type) :
@@ -242,6 +325,12 @@ public:
 	std::uint32_t pixel(int x, int y);
 	void pixels(std::uint32_t *buffer);
 
+	// SVG screens, burn-in ("burnin") and the effect overlay ("effect")
+	svg_renderer *svg() const noexcept { return m_svg.get(); }
+	void update_burnin();
+	const bitmap_ind64 &burnin() const noexcept { return m_burnin; }
+	const bitmap_argb32 &effect_overlay() const noexcept { return m_screen_overlay_bitmap; }
+
 protected:
 	void device_config_complete() override;
 	void device_validity_check(validity_checker &valid) const override;
@@ -303,6 +392,9 @@ private:
 	void destroy_scan_bitmaps();
 	void create_composited_bitmap();
 	void frame_update();
+	void start_picture_features();
+	void finalize_burnin();
+	void load_effect_overlay(const char *filename);
 
 	// configuration
 	screen_type_enum m_type = SCREEN_TYPE_RASTER;
@@ -356,6 +448,9 @@ private:
 	bool m_is_primary_screen = false;
 	std::vector<std::unique_ptr<callback_item>> m_callback_list;
 	std::vector<std::unique_ptr<auto_bitmap_item>> m_auto_bitmap_list;
+	std::unique_ptr<svg_renderer> m_svg;
+	bitmap_ind64 m_burnin;
+	bitmap_argb32 m_screen_overlay_bitmap;
 
 	// the geometry and timing in force, kept outside the saved items so that
 	// a load with unusable values can be undone

@@ -6,10 +6,13 @@
 #include "emu/input/crsshair.h"
 
 #include "emu/machine/emuopts.h"
+#include "emu/media/fileio.h"
+#include "emu/state/save.h"
 #include "emu/machine/schedule.h"
 #include "emu/render.h"
 #include "emu/render/software_renderer.h"
 #include "emu/video/screen.h"
+#include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/text/strformat.h"
@@ -85,8 +88,10 @@ video_manager::video_manager(running_machine &machine) :
 	}
 
 	machine.add_notifier(MACHINE_NOTIFY_EXIT, machine_notify_delegate(&video_manager::exit, this));
+	machine.save().register_postload(save_manager::save_prepost_delegate(&video_manager::postload, "video_manager::postload", this));
 
 	update_refresh_speed();
+	init_snapshot_target();
 	set_full_frame_end(true);
 }
 
@@ -211,6 +216,13 @@ bool video_manager::finish_screen_updates()
 	for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
 		if (screen.update_quads())
 			changed = true;
+
+	if (!m_machine.paused())
+	{
+		record_frame();
+		for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
+			screen.update_burnin();
+	}
 
 	// the sights go over each screen's finished picture
 	// (the crosshair manager exists once the machine runs)
@@ -379,9 +391,12 @@ void video_manager::recompute_speed(const attotime &emutime)
 		}
 	}
 
-	if (m_seconds_to_run != 0 && std::uint32_t(emutime.seconds()) >= m_seconds_to_run)
+	// one closing snapshot: frames that still end before the exit write none
+	if (m_seconds_to_run != 0 && std::uint32_t(emutime.seconds()) >= m_seconds_to_run && !m_machine.exit_pending())
 	{
-		// the closing snapshot belongs to the snapshot code, not built yet
+		emu_file file(m_machine.options().value("snapshot_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+		if (!open_next(file, "png"))
+			save_snapshot(nullptr, file);
 		m_machine.schedule_exit();
 	}
 }
@@ -449,6 +464,12 @@ std::string video_manager::speed_text()
 
 void video_manager::exit()
 {
+	end_recording();
+	if (m_snap_target && m_machine.has_render())
+		m_machine.render().target_free(m_snap_target);
+	m_snap_target = nullptr;
+	m_snap_bitmap.reset();
+
 	if (m_total_emu_time.seconds() >= 1)
 	{
 		const std::uint64_t tps = ticks_per_second();

@@ -5,12 +5,24 @@
 
 #include "emu/machine/attotime.h"
 #include "emu/machine/machine.h"
+#include "emu/video/movie.h"
+#include "util/bitmap.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
+class emu_file;
 class emu_timer;
+class render_target;
+class screen_device;
+
+// "snapsize" as "%dx%d" within 1..4096 x 1..3072; false (and 0 x 0) otherwise
+bool parse_snapshot_size(const char *text, std::int32_t &width, std::int32_t &height);
 
 class video_manager
 {
@@ -18,11 +30,7 @@ public:
 	static constexpr int MAX_FRAMESKIP = 10;
 	static constexpr int FRAMESKIP_LEVELS = MAX_FRAMESKIP + 2;
 
-	enum class format
-	{
-		MNG,
-		AVI
-	};
+	using format = movie_recording::format;
 
 	// where host time comes from; tests swap in a fake clock
 	struct host_clock
@@ -76,20 +84,34 @@ public:
 	void set_draw_user_interface(std::function<void (running_machine &)> draw) { m_draw_ui = std::move(draw); }
 	void set_host_clock(host_clock clock) { m_clock = std::move(clock); }
 
-	void begin_recording(const char *name, format fmt)
-	{
-		m_recording = true;
-		m_recording_name = name ? name : "";
-		m_recording_format = fmt;
-	}
-	bool is_recording() const noexcept { return m_recording; }
-	// snapshots and movies from the hotkeys; the files come later
-	void save_active_screen_snapshots() { }
-	void toggle_record_movie(format fmt) { (void)fmt; }
-	// the sound of one 20 ms block for the movie being recorded
-	void add_sound_to_recording(const std::int16_t *sound, int numsamples) { (void)sound; (void)numsamples; }
+	// snapshots: the hidden snapshot target rendered into the snapshot bitmap
+	void save_snapshot(screen_device *screen, emu_file &file);
+	void save_active_screen_snapshots();
+	void create_snapshot_bitmap(screen_device *screen);
+	void compute_snapshot_size(std::int32_t &width, std::int32_t &height);
+	void pixels(std::uint32_t *buffer);
+	// picks the name from "snapname" and opens the file; the result of the final open
+	std::error_condition open_next(emu_file &file, const char *extension, unsigned index = 0);
+	render_target *snapshot_target() const noexcept { return m_snap_target; }
+	const bitmap_rgb32 &snapshot_bitmap() const noexcept { return m_snap_bitmap; }
+	bool snapshot_native() const noexcept { return m_snap_native; }
+
+	// movies
+	void begin_recording(const char *name, format fmt);
+	void begin_recording_screen(const std::string &name, std::uint32_t index, screen_device *screen, format fmt);
+	void end_recording();
+	void toggle_record_movie(format fmt);
+	// the sound of one mixed block: numsamples pairs, left then right
+	void add_sound_to_recording(const std::int16_t *sound, int numsamples);
+	bool is_recording() const noexcept { return !m_recordings.empty(); }
+	const std::vector<movie_recording::ptr> &recordings() const noexcept { return m_recordings; }
+	// what the last begin_recording asked for
 	const std::string &recording_name() const noexcept { return m_recording_name; }
 	format recording_format() const noexcept { return m_recording_format; }
+
+	// tests record the AVI writer's calls and fix the wall clock of "%t"
+	void set_avi_factory(movie_avi_factory factory) { m_avi_factory = std::move(factory); }
+	void set_wall_clock(std::function<std::time_t ()> clock) { m_wall_clock = std::move(clock); }
 
 	static const bool s_skiptable[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS];
 
@@ -97,6 +119,7 @@ private:
 	// tests drive the throttle and the speed measurement with chosen times
 	// and look at their state
 	friend struct video_manager_probe;
+	friend struct video_capture_probe;
 
 	bool finish_screen_updates();
 	void update_throttle(attotime emutime);
@@ -104,6 +127,9 @@ private:
 	void update_frameskip();
 	void recompute_speed(const attotime &emutime);
 	void exit();
+	void postload();
+	void record_frame();
+	void init_snapshot_target();
 	void screenless_update_callback(void *ptr, std::int32_t param);
 
 	bool effective_autoframeskip() const noexcept
@@ -152,9 +178,18 @@ private:
 	std::function<void (running_machine &)> m_draw_ui;
 	int m_frame_update_calls = 0;
 	int m_refresh_speed_updates = 0;
-	bool m_recording = false;
+
+	// snapshots and movies
+	render_target *m_snap_target = nullptr;
+	bitmap_rgb32 m_snap_bitmap;
+	bool m_snap_native = false;
+	std::int32_t m_snap_width = 0;
+	std::int32_t m_snap_height = 0;
+	std::vector<movie_recording::ptr> m_recordings;
 	std::string m_recording_name;
 	format m_recording_format = format::MNG;
+	movie_avi_factory m_avi_factory;
+	std::function<std::time_t ()> m_wall_clock;
 };
 
 #endif // KIRO_EMU_VIDEO_VIDEO_H

@@ -336,6 +336,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 		machine_rig r;
 		r.t.options.set_value("mngwrite", "movie.mng");
 		r.t.options.set_value("aviwrite", "movie.avi");
+		r.t.options.set_value("snapshot_directory", dir.string());
 		r.t.options.set_value("input_directory", dir.string());
 		r.t.options.set_value("playback", "base.inp");
 		r.build();
@@ -348,8 +349,11 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 	}
 	{
 		// autosave without save support schedules no load; the time is now
+		// the movie goes where the other temporary files go
+		const std::filesystem::path snaps = std::filesystem::temp_directory_path() / ("kiro_autosave_snaps_" + std::to_string(::getpid()));
 		machine_rig r;
 		r.t.options.set_value("aviwrite", "movie.avi");
+		r.t.options.set_value("snapshot_directory", snaps.string());
 		r.t.options.set_int_value("autosave", 1);
 		bool pending = true;
 		r.on_hook = [&] (const char *name, running_machine &m) {
@@ -361,6 +365,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 		EXPECT_FALSE(pending);
 		EXPECT_EQ(r.machine->video().recording_format(), video_manager::format::AVI);
 		EXPECT_GE(r.machine->base_time(), before);
+		std::filesystem::remove_all(snaps);
 	}
 	{
 		// a named state comes before the autosave rule

@@ -361,6 +361,8 @@ TEST_F(VideoSection, CollectionsRoundTripAndTheInterfaceTarget)
 	render().config_load(config_type::DEFAULT, config_level::DEFAULT, nullptr);
 	panel.set_visibility_toggle(1, false);
 	const std::string saved = save();
+	// numbered among the shown targets: the video manager's hidden
+	// snapshot target, at position 1, does not count
 	EXPECT_EQ(saved, "target index=1 [view name=Panel [collection name=Dials visible=0;];];");
 
 	// the UI target elsewhere is named by its position

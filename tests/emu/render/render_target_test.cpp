@@ -173,8 +173,9 @@ TEST_F(RenderTarget, HiddenTargetsTakeNoOptionsAndNeverShowTheInterface)
 
 	EXPECT_EQ(render.target_by_index(0), &shown);
 	EXPECT_EQ(render.target_by_index(1), nullptr);
-	EXPECT_EQ(hidden.index(), 0);
-	EXPECT_EQ(shown.index(), 1);
+	// the video manager's snapshot target comes first
+	EXPECT_EQ(hidden.index(), 1);
+	EXPECT_EQ(shown.index(), 2);
 }
 
 TEST_F(RenderTarget, WithoutViewsTheMinimumSizeIsAnError)
@@ -211,7 +212,9 @@ TEST_F(RenderTarget, ConfiguredViewByNameOrScreen)
 	packed_layout cdi(cdi_layout);
 	machine_host host(cdi_screens, &cdi.record);
 	render_target &first = *host.window();
+	// the video manager's snapshot target holds position 1
 	render_target &second = *host.render().target_alloc();
+	render_target &third = *host.render().target_alloc();
 
 	struct row { const char *name; int targets; const render_target *target; const char *expected; };
 	const row rows[] = {
@@ -223,7 +226,8 @@ TEST_F(RenderTarget, ConfiguredViewByNameOrScreen)
 		{ nullptr, 1, &first, "Main Screen + LCD" },
 		// one screen each with two targets, by the target's position
 		{ "auto", 2, &first, "Main Screen Standard (4:3)" },
-		{ "auto", 2, &second, "LCD Standard (15:3)" },
+		{ "auto", 2, &second, "Main Screen Standard (4:3)" },
+		{ "auto", 2, &third, "LCD Standard (15:3)" },
 	};
 	for (const row &r : rows)
 	{
@@ -291,7 +295,8 @@ TEST_F(RenderTarget, LiveScreensAndUpdateRate)
 	render.target_free(&third);
 	render.target_free(nullptr);
 	EXPECT_EQ(render.max_update_rate(), 50.0f);
-	EXPECT_EQ(render.targets().size(), 2u);
+	// with the video manager's snapshot target
+	EXPECT_EQ(render.targets().size(), 3u);
 }
 
 // ---------------------------------------------------------------------------

@@ -265,7 +265,8 @@ TEST(SaveRoundTrip, CallbackOrder)
 	EXPECT_EQ(r.machine->save().callback_names(false), (std::vector<std::string>{
 			"device_scheduler::presave", "output_manager::presave", "running_machine::presave_all_devices", "shapes_dev::my_presave" }));
 	EXPECT_EQ(r.machine->save().callback_names(true), (std::vector<std::string>{
-			"device_scheduler::postload", "output_manager::postload", "shapes_dev::my_postload", "running_machine::postload_all_devices" }));
+			"device_scheduler::postload", "output_manager::postload", "video_manager::postload", "shapes_dev::my_postload",
+			"running_machine::postload_all_devices" }));
 
 	const std::vector<std::uint8_t> buf = r.buffer();
 	EXPECT_EQ(r.dev().callbacks, (std::vector<std::string>{ "device pre_save", "presave" }));

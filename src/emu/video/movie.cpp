@@ -1,0 +1,260 @@
+// MNG and AVI movies: the frame clock shared by both, and the two writers.
+#include "emu/video/movie.h"
+
+#include "emu/machine/machine.h"
+#include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
+#include "emu/main.h"
+#include "emu/media/fileio.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "host/services/osdcore.h"
+#include "util/mng.h"
+#include "util/text/strformat.h"
+
+
+#if __has_include("util/avi.h")
+#include "util/avi.h"
+#define KIRO_HAVE_AVI_WRITER 1
+#endif
+
+std::map<std::string, std::string> capture_text(running_machine &machine)
+{
+	return {
+		{ "Software", util::string_format("%s %s", emulator_info::get_appname(), emulator_info::get_build_version()) },
+		{ "System", util::string_format("%s %s", machine.system().manufacturer, machine.system().type.fullname()) } };
+}
+
+namespace {
+
+class mng_movie_recording : public movie_recording
+{
+public:
+	mng_movie_recording(screen_device *screen, std::map<std::string, std::string> &&info) :
+		movie_recording(screen),
+		m_info(std::move(info))
+	{
+	}
+
+	~mng_movie_recording() override
+	{
+		if (m_mng_file)
+		{
+			util::mng_capture_stop(m_mng_file->core_file());
+			m_mng_file.reset();
+		}
+	}
+
+	bool initialize(std::unique_ptr<emu_file> &&file, bitmap_t &snap_bitmap, std::uint32_t rate)
+	{
+		m_mng_file = std::move(file);
+		const std::error_condition err = util::mng_capture_start(m_mng_file->core_file(), snap_bitmap, rate);
+		if (err)
+		{
+			osd_printf_error("Error capturing MNG (%s:%d %s)\n", err.category().name(), err.value(), err.message());
+			return false;
+		}
+		return true;
+	}
+
+	bool add_sound_to_recording(const std::int16_t *, int) override { return true; }
+
+	void set_frame_period(const attotime &period) noexcept { m_frame_period = period; }
+
+protected:
+	bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *palette, int palette_entries) override
+	{
+		util::png_info pnginfo;
+		if (m_frame_count == 0)
+			for (const auto &[keyword, text] : m_info)
+				pnginfo.add_text(keyword, text);
+		return !util::mng_capture_frame(m_mng_file->core_file(), pnginfo, bitmap, palette_entries, palette);
+	}
+
+private:
+	std::unique_ptr<emu_file> m_mng_file;
+	std::map<std::string, std::string> m_info;
+};
+
+class avi_movie_recording : public movie_recording
+{
+public:
+	explicit avi_movie_recording(screen_device *screen) : movie_recording(screen) { }
+
+	bool initialize(const std::string &path, const movie_avi_info &info, const movie_avi_factory &factory)
+	{
+		// exact: a 50 Hz screen records every 1/50 s
+		m_frame_period = attotime::from_seconds(1000) / info.video_timescale;
+		std::string error;
+		m_avi_file = factory ? factory(path, info, error) : default_avi_writer(path, info, error);
+		if (!m_avi_file)
+		{
+			osd_printf_error("Error creating AVI: %s\n", error);
+			return false;
+		}
+		return true;
+	}
+
+	bool add_sound_to_recording(const std::int16_t *samples, int count) override
+	{
+		if (count <= 0)
+			return true;
+		// left from the even positions, right from the odd ones
+		if (!m_avi_file->append_sound_samples(0, samples + 0, std::uint32_t(count), 1))
+			return false;
+		return m_avi_file->append_sound_samples(1, samples + 1, std::uint32_t(count), 1);
+	}
+
+protected:
+	bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *, int) override
+	{
+		return m_avi_file->append_video_frame(bitmap);
+	}
+
+private:
+	std::unique_ptr<movie_avi_writer> m_avi_file;
+};
+
+} // anonymous namespace
+
+#ifdef KIRO_HAVE_AVI_WRITER
+
+namespace {
+
+class avi_file_writer : public movie_avi_writer
+{
+public:
+	explicit avi_file_writer(avi_file::ptr &&file) : m_file(std::move(file)) { }
+
+	bool append_video_frame(bitmap_rgb32 &bitmap) override
+	{
+		return m_file->append_video_frame(bitmap) == avi_file::error::NONE;
+	}
+	bool append_sound_samples(int channel, const std::int16_t *samples, std::uint32_t count, std::uint32_t sampleskip) override
+	{
+		return m_file->append_sound_samples(channel, samples, count, sampleskip) == avi_file::error::NONE;
+	}
+
+private:
+	avi_file::ptr m_file;
+};
+
+} // anonymous namespace
+
+std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, const movie_avi_info &info, std::string &error)
+{
+	avi_file::movie_info avi;
+	avi.video_format = info.video_format;
+	avi.video_timescale = info.video_timescale;
+	avi.video_sampletime = info.video_sampletime;
+	avi.video_numsamples = info.video_numsamples;
+	avi.video_width = info.video_width;
+	avi.video_height = info.video_height;
+	avi.video_depth = info.video_depth;
+	avi.audio_format = info.audio_format;
+	avi.audio_timescale = info.audio_timescale;
+	avi.audio_sampletime = info.audio_sampletime;
+	avi.audio_numsamples = info.audio_numsamples;
+	avi.audio_channels = info.audio_channels;
+	avi.audio_samplebits = info.audio_samplebits;
+	avi.audio_samplerate = info.audio_samplerate;
+
+	avi_file::ptr file;
+	const avi_file::error err = avi_file::create(path, avi, file);
+	if (err != avi_file::error::NONE)
+	{
+		error = avi_file::error_string(err);
+		return nullptr;
+	}
+	return std::make_unique<avi_file_writer>(std::move(file));
+}
+
+#else
+
+// no AVI writer in this build: every movie in that format fails to start
+std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &, const movie_avi_info &, std::string &error)
+{
+	error = "no AVI writer in this build";
+	return nullptr;
+}
+
+#endif
+
+movie_recording::ptr movie_recording::create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
+		bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory)
+{
+	if (fmt == format::AVI)
+	{
+		auto recording = std::make_unique<avi_movie_recording>(screen);
+
+		// the writer makes the file itself, by its path
+		const std::string path = file->fullpath();
+		file.reset();
+
+		movie_avi_info info;
+		info.video_format = 0;
+		info.video_timescale = screen ? std::uint32_t(1000.0 * double(ATTOSECONDS_PER_SECOND) / double(screen->frame_attoseconds())) : 60000;
+		info.video_sampletime = 1000;
+		info.video_numsamples = 0;
+		info.video_width = std::uint32_t(snap_bitmap.width());
+		info.video_height = std::uint32_t(snap_bitmap.height());
+		info.video_depth = 24;
+		info.audio_format = 0;
+		info.audio_timescale = std::uint32_t(machine.sample_rate());
+		info.audio_sampletime = 1;
+		info.audio_numsamples = 0;
+		info.audio_channels = 2;
+		info.audio_samplebits = 16;
+		info.audio_samplerate = std::uint32_t(machine.sample_rate());
+
+		// a rate under 1/1000 Hz has no timescale to divide by
+		if (info.video_timescale == 0)
+		{
+			osd_printf_error("Error creating AVI: %s\n", "unsupported video format");
+			return nullptr;
+		}
+		if (!recording->initialize(path, info, avi_factory))
+			return nullptr;
+		recording->set_next_frame_time(machine.scheduler().time());
+		return recording;
+	}
+
+	const double rate_hz = screen ? double(ATTOSECONDS_PER_SECOND) / double(screen->frame_attoseconds())
+			: double(ATTOSECONDS_PER_SECOND) / double(screen_device::DEFAULT_FRAME_PERIOD.as_attoseconds());
+	const std::uint32_t rate = (rate_hz >= 4294967295.0) ? 0xffffffffU : std::uint32_t(rate_hz);
+
+	auto recording = std::make_unique<mng_movie_recording>(screen, capture_text(machine));
+	if (rate >= 2)
+		recording->set_frame_period(attotime(0, ATTOSECONDS_PER_SECOND / rate));
+	else if (rate == 1)
+		recording->set_frame_period(attotime::from_seconds(1));
+	else
+		recording->set_frame_period(attotime::never);
+
+	// a failed start still ends the stream and closes the file
+	if (!recording->initialize(std::move(file), snap_bitmap, rate))
+		return nullptr;
+	recording->set_next_frame_time(machine.scheduler().time());
+	return recording;
+}
+
+bool movie_recording::append_video_frame(bitmap_rgb32 &bitmap, const attotime &now)
+{
+	const rgb_t *palette = nullptr;
+	int entries = 0;
+	if (m_screen && m_screen->has_palette())
+	{
+		palette = m_screen->palette()->palette()->entry_list_adjusted();
+		entries = int(m_screen->palette()->entries());
+	}
+
+	while (m_next_frame_time <= now)
+	{
+		if (!append_single_video_frame(bitmap, palette, entries))
+			return false;
+		if (!m_next_frame_time.is_never())
+			m_next_frame_time += m_frame_period;
+		m_frame_count++;
+	}
+	return true;
+}

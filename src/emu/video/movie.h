@@ -1,0 +1,102 @@
+// One running movie: MNG without sound or AVI with 24-bit frames and 16-bit
+// stereo sound, fed with the snapshot bitmap once per emulated frame and
+// with every mixed sound block.
+#ifndef KIRO_EMU_VIDEO_MOVIE_H
+#define KIRO_EMU_VIDEO_MOVIE_H
+
+#include "emu/machine/attotime.h"
+#include "util/bitmap.h"
+#include "util/png.h"
+#include "util/rgb.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class emu_file;
+class running_machine;
+class screen_device;
+
+// the "Software" and "System" text of snapshots, burn-in images and MNG
+// movies, in key order
+std::map<std::string, std::string> capture_text(running_machine &machine);
+
+// The AVI stream description and the calls a movie makes on the AVI writer.
+// The writer sits behind a factory so that the movie code does not depend on
+// how the file is built, and tests can record what a movie sends.
+struct movie_avi_info
+{
+	std::uint32_t video_format = 0;
+	std::uint32_t video_timescale = 0;
+	std::uint32_t video_sampletime = 0;
+	std::uint32_t video_numsamples = 0;
+	std::uint32_t video_width = 0;
+	std::uint32_t video_height = 0;
+	std::uint32_t video_depth = 0;
+	std::uint32_t audio_format = 0;
+	std::uint32_t audio_timescale = 0;
+	std::uint32_t audio_sampletime = 0;
+	std::uint32_t audio_numsamples = 0;
+	std::uint32_t audio_channels = 0;
+	std::uint32_t audio_samplebits = 0;
+	std::uint32_t audio_samplerate = 0;
+};
+
+class movie_avi_writer
+{
+public:
+	virtual ~movie_avi_writer() = default;
+	// both true when the writer reports no error
+	virtual bool append_video_frame(bitmap_rgb32 &bitmap) = 0;
+	virtual bool append_sound_samples(int channel, const std::int16_t *samples, std::uint32_t count, std::uint32_t sampleskip) = 0;
+};
+
+// creates the writer for the file at path; on failure null, with the
+// writer's error text in error
+using movie_avi_factory = std::function<std::unique_ptr<movie_avi_writer> (const std::string &path, const movie_avi_info &info, std::string &error)>;
+
+// the writer of this build
+std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, const movie_avi_info &info, std::string &error);
+
+class movie_recording
+{
+public:
+	enum class format
+	{
+		MNG = 0,
+		AVI = 1
+	};
+
+	using ptr = std::unique_ptr<movie_recording>;
+
+	virtual ~movie_recording() = default;
+
+	// takes the open file; null on failure (reported on the error channel)
+	static ptr create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
+			bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory = movie_avi_factory());
+	static const char *format_file_extension(format fmt) noexcept { return fmt == format::AVI ? "avi" : "mng"; }
+
+	screen_device *screen() const noexcept { return m_screen; }
+	const attotime &frame_period() const noexcept { return m_frame_period; }
+	const attotime &next_frame_time() const noexcept { return m_next_frame_time; }
+	void set_next_frame_time(const attotime &time) noexcept { m_next_frame_time = time; }
+	std::uint32_t frame_count() const noexcept { return m_frame_count; }
+
+	// appends the frames due by now (none, one or several); false when writing failed
+	bool append_video_frame(bitmap_rgb32 &bitmap, const attotime &now);
+	// count pairs of samples, left then right
+	virtual bool add_sound_to_recording(const std::int16_t *samples, int count) = 0;
+
+protected:
+	explicit movie_recording(screen_device *screen) noexcept : m_screen(screen) { }
+	virtual bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *palette, int palette_entries) = 0;
+
+	screen_device *m_screen;
+	attotime m_frame_period = attotime::zero;
+	attotime m_next_frame_time = attotime::zero;
+	std::uint32_t m_frame_count = 0;
+};
+
+#endif // KIRO_EMU_VIDEO_MOVIE_H

@@ -1,0 +1,404 @@
+// Snapshots and movies: the hidden snapshot target, its bitmap, the numbered
+// file names of "snapname" and the list of running movies.
+#include "emu/video/video.h"
+
+#include "emu/emu_exception.h"
+#include "emu/machine/emuopts.h"
+#include "emu/machine/schedule.h"
+#include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
+#include "emu/render.h"
+#include "emu/render/software_renderer.h"
+#include "emu/video/palette_interface.h"
+#include "emu/video/screen.h"
+#include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
+#include "util/png.h"
+#include "util/text/strformat.h"
+#include "util/xml.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// the largest fixed snapshot size taken from "snapsize"
+constexpr std::int32_t MAX_SNAP_WIDTH = 4096;
+constexpr std::int32_t MAX_SNAP_HEIGHT = 3072;
+// the free-name search gives up here and reuses the last name
+constexpr int MAX_SNAP_INDEX = 9999;
+
+constexpr std::uint32_t SNAP_FILE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+
+void replace_all(std::string &text, std::string_view what, std::string_view with)
+{
+	if (what.empty())
+		return;
+	for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
+		text.replace(pos, what.size(), with);
+}
+
+const char *option_text(running_machine &machine, const char *name)
+{
+	const char *value = machine.options().value(name);
+	return value ? value : "";
+}
+
+} // anonymous namespace
+
+bool parse_snapshot_size(const char *text, std::int32_t &width, std::int32_t &height)
+{
+	int w = 0, h = 0;
+	width = height = 0;
+	if (!text || std::sscanf(text, "%dx%d", &w, &h) != 2)
+		return false;
+	// sizes no bitmap should be made of count as not given
+	if (w < 1 || w > MAX_SNAP_WIDTH || h < 1 || h > MAX_SNAP_HEIGHT)
+		return false;
+	width = w;
+	height = h;
+	return true;
+}
+
+void video_manager::init_snapshot_target()
+{
+	if (!m_machine.has_render())
+		return;
+
+	const int screens = screen_device_enumerator(m_machine.root_device()).count();
+	const char *const viewname = option_text(m_machine, "snapview");
+	m_snap_native = screens > 0 && std::string_view(viewname) == "native";
+
+	if (m_snap_native)
+	{
+		// one view per screen, each showing that screen alone
+		util::xml::file::ptr root = util::xml::file::create();
+		if (!root)
+			throw emu_fatalerror("Couldn't create XML document??");
+		util::xml::data_node *const layoutnode = root->add_child("vornlayout", nullptr);
+		if (!layoutnode)
+			throw emu_fatalerror("Couldn't create XML node??");
+		layoutnode->set_attribute_int("version", 2);
+		for (int i = 0; i < screens; i++)
+		{
+			util::xml::data_node *const viewnode = layoutnode->add_child("view", nullptr);
+			if (!viewnode)
+				throw emu_fatalerror("Couldn't create XML node??");
+			viewnode->set_attribute("name", util::string_format("s%1$u", unsigned(i)).c_str());
+			util::xml::data_node *const screennode = viewnode->add_child("screen", nullptr);
+			if (!screennode)
+				throw emu_fatalerror("Couldn't create XML node??");
+			screennode->set_attribute_int("index", i);
+			util::xml::data_node *const boundsnode = screennode->add_child("bounds", nullptr);
+			if (!boundsnode)
+				throw emu_fatalerror("Couldn't create XML node??");
+			boundsnode->set_attribute_int("left", 0);
+			boundsnode->set_attribute_int("top", 0);
+			boundsnode->set_attribute_int("right", 1);
+			boundsnode->set_attribute_int("bottom", 1);
+		}
+
+		m_snap_target = m_machine.render().target_alloc(*root, RENDER_CREATE_SINGLE_FILE | RENDER_CREATE_HIDDEN);
+		m_snap_target->set_layer_config(m_snap_target->layer_config() & ~LAYER_CONFIG_ENABLE_SCREEN_OVERLAY);
+		m_snap_target->update_layer_config();
+		m_snap_target->set_layer_config(m_snap_target->layer_config() & ~LAYER_CONFIG_ZOOM_TO_SCREEN);
+		m_snap_target->update_layer_config();
+	}
+	else
+	{
+		m_snap_target = m_machine.render().target_alloc(nullptr, RENDER_CREATE_HIDDEN);
+		m_snap_target->set_view(m_snap_target->configured_view(viewname, 0, 1));
+		m_snap_target->set_layer_config(m_snap_target->layer_config() & ~LAYER_CONFIG_ENABLE_SCREEN_OVERLAY);
+		m_snap_target->update_layer_config();
+	}
+
+	parse_snapshot_size(option_text(m_machine, "snapsize"), m_snap_width, m_snap_height);
+}
+
+void video_manager::compute_snapshot_size(std::int32_t &width, std::int32_t &height)
+{
+	width = m_snap_width;
+	height = m_snap_height;
+	if ((width == 0 || height == 0) && m_snap_target)
+		m_snap_target->compute_minimum_size(width, height);
+}
+
+void video_manager::create_snapshot_bitmap(screen_device *screen)
+{
+	if (!m_snap_target)
+		return;
+
+	if (screen && m_snap_native)
+	{
+		const int index = screen_device_enumerator(m_machine.root_device()).indexof(*screen);
+		if (index >= 0 && std::size_t(index) < m_snap_target->view_count())
+			m_snap_target->set_view(unsigned(index));
+	}
+
+	std::int32_t width, height;
+	compute_snapshot_size(width, height);
+	if (width <= 0 || height <= 0)
+	{
+		m_snap_bitmap.reset();
+		return;
+	}
+	m_snap_target->set_bounds(width, height, 0.0f);
+
+	// the bitmap lives on from frame to frame: reallocated only on a new size
+	if (m_snap_bitmap.width() != width || m_snap_bitmap.height() != height)
+		m_snap_bitmap.allocate(width, height);
+
+	render_primitive_list &primlist = m_snap_target->get_primitives();
+	std::lock_guard<render_primitive_list> lock(primlist);
+	if (m_machine.options().bool_value("snapbilinear"))
+		software_renderer_bilinear::draw_primitives(primlist, &m_snap_bitmap.pix(0), width, height, m_snap_bitmap.rowpixels());
+	else
+		software_renderer_nearest::draw_primitives(primlist, &m_snap_bitmap.pix(0), width, height, m_snap_bitmap.rowpixels());
+}
+
+void video_manager::pixels(std::uint32_t *buffer)
+{
+	create_snapshot_bitmap(nullptr);
+	for (int y = 0; y < m_snap_bitmap.height(); y++)
+	{
+		const std::uint32_t *const src = &m_snap_bitmap.pix(y);
+		std::copy(src, src + m_snap_bitmap.width(), buffer);
+		buffer += m_snap_bitmap.width();
+	}
+}
+
+void video_manager::save_snapshot(screen_device *screen, emu_file &file)
+{
+	create_snapshot_bitmap(screen);
+
+	util::png_info pnginfo;
+	for (const auto &[keyword, text] : capture_text(m_machine))
+		pnginfo.add_text(keyword, text);
+
+	const rgb_t *palette = nullptr;
+	int entries = 0;
+	if (screen && screen->has_palette())
+	{
+		palette = screen->palette()->palette()->entry_list_adjusted();
+		entries = int(screen->palette()->entries());
+	}
+
+	const std::error_condition err = util::png_write_bitmap(file.core_file(), &pnginfo, m_snap_bitmap, entries, palette);
+	if (err)
+		osd_printf_error("Error generating PNG for snapshot (%s:%d %s)\n", err.category().name(), err.value(), err.message());
+}
+
+void video_manager::save_active_screen_snapshots()
+{
+	const char *const folder = option_text(m_machine, "snapshot_directory");
+	if (m_snap_native)
+	{
+		for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
+		{
+			if (!m_machine.render().is_live(screen))
+				continue;
+			emu_file file(folder, SNAP_FILE_FLAGS);
+			if (!open_next(file, "png"))
+				save_snapshot(&screen, file);
+		}
+	}
+	else
+	{
+		emu_file file(folder, SNAP_FILE_FLAGS);
+		if (!open_next(file, "png"))
+			save_snapshot(nullptr, file);
+	}
+}
+
+std::error_condition video_manager::open_next(emu_file &file, const char *extension, unsigned)
+{
+	const std::uint32_t origflags = file.openflags();
+
+	std::string snapstr = option_text(m_machine, "snapname");
+	if (snapstr.empty())
+		snapstr = "%g/%i";
+
+	const std::size_t dot = snapstr.find_last_of('.');
+	if (dot != std::string::npos)
+		snapstr.resize(dot);
+
+	// "%d_" names an image device by its brief name; its image's name stands in
+	const std::size_t devpos = snapstr.find("%d_");
+	if (devpos != std::string::npos)
+	{
+		if (snapstr.find("%d_", devpos + 3) != std::string::npos)
+		{
+			snapstr = "%g/%i";
+		}
+		else
+		{
+			std::size_t end = devpos + 3;
+			while (end < snapstr.size() && ((snapstr[end] >= 'a' && snapstr[end] <= 'z') || (snapstr[end] >= '0' && snapstr[end] <= '9')))
+				end++;
+			const std::string snapdev = snapstr.substr(devpos + 3, end - devpos - 3);
+
+			bool matched = false;
+			if (!snapdev.empty())
+			{
+				for (device_image_interface &image : image_interface_enumerator(m_machine.root_device()))
+				{
+					if (image.brief_instance_name() != snapdev || !image.basename())
+						continue;
+					std::string filename = image.basename();
+					const std::size_t extpos = filename.find_last_of('.');
+					if (extpos != std::string::npos)
+						filename.resize(extpos);
+					replace_all(snapstr, snapdev, filename);
+					snapstr.erase(snapstr.find("%d_"), 3);
+					matched = true;
+					break;
+				}
+			}
+			if (!matched)
+				snapstr = "%g/%i";
+		}
+	}
+
+	if (snapstr.find("%t") != std::string::npos)
+	{
+		const std::time_t now = m_wall_clock ? m_wall_clock() : std::time(nullptr);
+		char stamp[16] = { 0 };
+		if (const std::tm *local = std::localtime(&now))
+			std::strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", local);
+		replace_all(snapstr, "%t", stamp);
+	}
+
+	// folders are separated by "/" on every host this runs on
+	snapstr.append(".").append(extension);
+	replace_all(snapstr, "%g", m_machine.basename());
+
+	std::string name = snapstr;
+	if (snapstr.find("%i") != std::string::npos)
+	{
+		// probe without creating: a name that opens is taken
+		file.set_openflags(OPEN_FLAG_WRITE);
+		for (int seq = 0; ; seq++)
+		{
+			name = snapstr;
+			replace_all(name, "%i", util::string_format("%04d", seq));
+			if (seq == MAX_SNAP_INDEX)
+				break;
+			const std::error_condition err = file.open(name);
+			if (err == std::errc::no_such_file_or_directory)
+				break;
+			if (err)
+			{
+				// a folder that cannot be written would refuse every name
+				file.set_openflags(origflags);
+				return err;
+			}
+		}
+	}
+
+	file.set_openflags(origflags);
+	return file.open(name);
+}
+
+void video_manager::begin_recording(const char *name, format fmt)
+{
+	m_recording_name = name ? name : "";
+	m_recording_format = fmt;
+
+	screen_device_enumerator iter(m_machine.root_device());
+	const std::uint32_t count = std::uint32_t(iter.count());
+	screen_device *const screen = iter.first();
+
+	end_recording();
+
+	if (m_snap_native)
+	{
+		for (std::uint32_t index = 0; index < count; index++)
+		{
+			screen_device *const each = iter.byindex(int(index));
+			create_snapshot_bitmap(each);
+			std::string tempname;
+			if (name)
+				tempname = index > 0 ? util::string_format("%s%d", name, index) : name;
+			begin_recording_screen(tempname, index, each, fmt);
+		}
+	}
+	else
+	{
+		create_snapshot_bitmap(nullptr);
+		begin_recording_screen(name ? name : "", 0, screen, fmt);
+	}
+}
+
+void video_manager::begin_recording_screen(const std::string &name, std::uint32_t, screen_device *screen, format fmt)
+{
+	const char *const extension = movie_recording::format_file_extension(fmt);
+
+	// an absolute name is used as it stands
+	const bool absolute = !name.empty() && osd_is_absolute_path(name);
+	auto file = absolute ? std::make_unique<emu_file>(SNAP_FILE_FLAGS)
+			: std::make_unique<emu_file>(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
+
+	const std::error_condition err = name.empty() ? open_next(*file, extension) : file->open(name);
+	if (err)
+	{
+		osd_printf_error("Error creating movie, %s:%d %s\n", err.category().name(), err.value(), err.message());
+		return;
+	}
+
+	movie_recording::ptr recording = movie_recording::create(m_machine, screen, fmt, std::move(file), m_snap_bitmap, m_avi_factory);
+	if (recording)
+		m_recordings.push_back(std::move(recording));
+}
+
+void video_manager::end_recording()
+{
+	// last first
+	while (!m_recordings.empty())
+		m_recordings.pop_back();
+}
+
+void video_manager::toggle_record_movie(format fmt)
+{
+	if (!is_recording())
+	{
+		begin_recording(nullptr, fmt);
+		m_machine.popmessage("REC START (%s)", fmt == format::MNG ? "MNG" : "AVI");
+	}
+	else
+	{
+		end_recording();
+		m_machine.popmessage("REC STOP");
+	}
+}
+
+void video_manager::add_sound_to_recording(const std::int16_t *sound, int numsamples)
+{
+	for (const movie_recording::ptr &recording : m_recordings)
+		recording->add_sound_to_recording(sound, numsamples);
+}
+
+void video_manager::record_frame()
+{
+	if (m_recordings.empty())
+		return;
+
+	const attotime now = m_machine.scheduler().time();
+	for (const movie_recording::ptr &recording : m_recordings)
+	{
+		create_snapshot_bitmap(recording->screen());
+		if (!recording->append_video_frame(m_snap_bitmap, now))
+		{
+			// one failed file ends them all
+			end_recording();
+			return;
+		}
+	}
+}
+
+void video_manager::postload()
+{
+	// a loaded state jumps in time: no catching up, no repeats
+	const attotime now = m_machine.scheduler().time();
+	for (const movie_recording::ptr &recording : m_recordings)
+		recording->set_next_frame_time(now);
+}

@@ -1,0 +1,399 @@
+// Snapshots and movies of the video manager: numbered file names, the
+// snapshot size and views, PNG text, MNG and AVI recordings, the record
+// toggle and the "seconds_to_run" snapshot.
+#include "capture_fixture.h"
+
+#include "emu/machine/emuopts.h"
+#include "emu/machine/schedule.h"
+#include "emu/media/fileio.h"
+#include "emu/render.h"
+#include "emu/video/screen.h"
+#include "host/services/osd_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+using namespace capturetest;
+
+namespace {
+
+void touch(const std::filesystem::path &path)
+{
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream(path.string()) << "x";
+}
+
+// the name open_next picks, relative to the snapshot folder; empty on failure
+std::string next_name(capture_machine &m, const char *extension = "png")
+{
+	emu_file file(m.snaps().string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	if (m.video().open_next(file, extension))
+		return std::string();
+	const std::string full = file.fullpath();
+	file.remove_on_close();
+	file.close();
+	return std::filesystem::path(full).lexically_relative(m.snaps()).generic_string();
+}
+
+std::vector<std::uint8_t> bytes_of(const std::filesystem::path &path)
+{
+	return savetest::file_bytes(path);
+}
+
+} // anonymous namespace
+
+TEST(VideoCapture, OpenNextNames)
+{
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	emu_options &options = m.machine().options();
+	auto &image = m.rig->device<savetest::image_dev>("cdrom");
+
+	// numbered names go up past the files present
+	EXPECT_EQ(next_name(m), "cdimono1/0000.png");
+	touch(m.snaps() / "cdimono1/0000.png");
+	EXPECT_EQ(next_name(m), "cdimono1/0001.png");
+	touch(m.snaps() / "cdimono1/0001.png");
+	touch(m.snaps() / "cdimono1/0002.png");
+	EXPECT_EQ(next_name(m), "cdimono1/0003.png");
+
+	struct row
+	{
+		const char *pattern;
+		const char *mounted;
+		const char *expected;
+	};
+	const row rows[] = {
+		{ "%g", nullptr, "cdimono1.png" },
+		{ "%g/%i.bmp", nullptr, "cdimono1/0003.png" },
+		{ "%d_cdrm/%i", "/discs/Game.cue", "Game/0000.png" },
+		{ "%d_cdrm/%i", nullptr, "cdimono1/0003.png" },
+		{ "%d_floppy/%i", "/discs/Game.cue", "cdimono1/0003.png" },
+		{ "%d_cdrm/%d_cdrm", "/discs/Game.cue", "cdimono1/0003.png" },
+		{ "", nullptr, "cdimono1/0003.png" },
+	};
+	for (const row &r : rows)
+	{
+		options.set_value("snapname", r.pattern);
+		image.mount(r.mounted ? r.mounted : "");
+		EXPECT_EQ(next_name(m), r.expected) << r.pattern;
+	}
+
+	// "%g" again: the same name each time
+	options.set_value("snapname", "%g");
+	touch(m.snaps() / "cdimono1.png");
+	EXPECT_EQ(next_name(m), "cdimono1.png");
+
+	// the local time, as 15 characters
+	setenv("TZ", "UTC", 1);
+	tzset();
+	m.video().set_wall_clock([] { return std::time_t(1767323045); }); // 2026-01-02 03:04:05 UTC
+	options.set_value("snapname", "shot_%t");
+	EXPECT_EQ(next_name(m), "shot_20260102_030405.png");
+}
+
+TEST(VideoCapture, OpenNextStopsAtOtherFailures)
+{
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	// the snapshot folder is a plain file: no name can be made
+	touch(m.snaps());
+	emu_file file(m.snaps().string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	EXPECT_TRUE(bool(m.video().open_next(file, "png")));
+	EXPECT_FALSE(file.is_open());
+
+	// a snapshot is skipped without a word; a movie says why
+	m.video().save_active_screen_snapshots();
+	EXPECT_TRUE(m.errors().empty());
+	m.video().begin_recording(nullptr, video_manager::format::MNG);
+	EXPECT_FALSE(m.video().is_recording());
+	ASSERT_EQ(m.errors().size(), 1U);
+	EXPECT_EQ(m.errors()[0].rfind("Error creating movie, ", 0), 0U) << m.errors()[0];
+}
+
+TEST(VideoCapture, SnapshotSizes)
+{
+	struct row
+	{
+		const char *snapsize;
+		int width, height; // 0: the target's minimum size
+	};
+	const row rows[] = {
+		{ "640x480", 640, 480 },
+		{ "640", 0, 0 },
+		{ "auto", 0, 0 },
+		{ "0x480", 0, 0 },
+		{ "-640x480", 0, 0 },
+		{ "5000x480", 0, 0 },
+		{ "4096x3072", 4096, 3072 },
+	};
+	for (const row &r : rows)
+	{
+		capture_machine m(&one_screen, [&] (emu_options &o) { o.set_value("snapsize", r.snapsize); });
+		ASSERT_TRUE(m.started);
+		std::int32_t minw = 0, minh = 0;
+		m.video().snapshot_target()->compute_minimum_size(minw, minh);
+		m.video().create_snapshot_bitmap(nullptr);
+		EXPECT_EQ(m.video().snapshot_bitmap().width(), r.width ? r.width : minw) << r.snapsize;
+		EXPECT_EQ(m.video().snapshot_bitmap().height(), r.height ? r.height : minh) << r.snapsize;
+	}
+}
+
+TEST(VideoCapture, NativeViewsShowOneScreenEach)
+{
+	{
+		capture_machine m(&one_screen, [] (emu_options &o) { o.set_value("snapview", "native"); });
+		ASSERT_TRUE(m.started);
+		ASSERT_TRUE(m.video().snapshot_native());
+		render_target &target = *m.video().snapshot_target();
+		EXPECT_TRUE(target.hidden());
+		ASSERT_EQ(target.view_count(), 1U);
+		EXPECT_STREQ(target.view_name(0), "s0");
+		m.video().create_snapshot_bitmap(&m.rig->device<screen_device>("screen"));
+		EXPECT_EQ(m.video().snapshot_bitmap().width(), 320);
+		EXPECT_EQ(m.video().snapshot_bitmap().height(), 240);
+	}
+	{
+		capture_machine m(&two_screens, [] (emu_options &o) { o.set_value("snapview", "native"); });
+		ASSERT_TRUE(m.started);
+		render_target &target = *m.video().snapshot_target();
+		ASSERT_EQ(target.view_count(), 2U);
+		EXPECT_STREQ(target.view_name(1), "s1");
+		m.video().create_snapshot_bitmap(&m.rig->device<screen_device>("lcd"));
+		EXPECT_EQ(target.view(), 1U);
+		EXPECT_EQ(m.video().snapshot_bitmap().width(), 160);
+		EXPECT_EQ(m.video().snapshot_bitmap().height(), 100);
+		m.video().create_snapshot_bitmap(&m.rig->device<screen_device>("screen"));
+		EXPECT_EQ(target.view(), 0U);
+		EXPECT_EQ(m.video().snapshot_bitmap().width(), 320);
+	}
+}
+
+TEST(VideoCapture, SnapshotPngHasTextAndPicture)
+{
+	g_fill = 0xff204080;
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	m.run_frames(2);
+	m.video().save_active_screen_snapshots();
+	const void *const before = &m.video().snapshot_bitmap().pix(0);
+	m.video().save_active_screen_snapshots();
+	// the same size reuses the bitmap
+	EXPECT_EQ(&m.video().snapshot_bitmap().pix(0), before);
+
+	const std::vector<chunk> chunks = read_chunks(bytes_of(m.snaps() / "cdimono1/0000.png"));
+	ASSERT_FALSE(chunks.empty());
+	EXPECT_EQ(chunks.front().type, "IHDR");
+	EXPECT_EQ(be32(&chunks.front().data[0]), 320U);
+	EXPECT_EQ(be32(&chunks.front().data[4]), 240U);
+	EXPECT_EQ(text_keywords(chunks), (std::vector<std::string>{ "Software", "System" }));
+	EXPECT_TRUE(std::filesystem::exists(m.snaps() / "cdimono1/0001.png"));
+
+	// the screen's picture reached the snapshot bitmap
+	EXPECT_EQ(m.video().snapshot_bitmap().pix(120, 160) & 0xffffff, 0x204080U);
+}
+
+TEST(VideoCapture, SecondsToRunEndsWithOneSnapshot)
+{
+	capture_machine m(&one_screen, [] (emu_options &o) { o.set_int_value("seconds_to_run", 1); });
+	ASSERT_TRUE(m.started);
+	while (!m.machine().exit_pending())
+		m.run_frames(1);
+	EXPECT_GE(m.machine().scheduler().time(), attotime::from_seconds(1));
+	EXPECT_LT(m.machine().scheduler().time(), attotime::from_seconds(1) + attotime(0, ATTOSECONDS_PER_SECOND / 25));
+	m.run_frames(3);
+	EXPECT_TRUE(std::filesystem::exists(m.snaps() / "cdimono1/0000.png"));
+	EXPECT_FALSE(std::filesystem::exists(m.snaps() / "cdimono1/0001.png"));
+}
+
+TEST(VideoCapture, SecondsToRunExitsWhenTheSnapshotFails)
+{
+	capture_machine m(&one_screen, [] (emu_options &o) { o.set_int_value("seconds_to_run", 1); });
+	ASSERT_TRUE(m.started);
+	touch(m.snaps()); // a file where the folder should be
+	while (!m.machine().exit_pending() && m.machine().scheduler().time() < attotime::from_seconds(2))
+		m.run_frames(1);
+	EXPECT_TRUE(m.machine().exit_pending());
+}
+
+TEST(VideoCapture, NativeMngMoviesPerScreen)
+{
+	capture_machine m(&two_screens, [] (emu_options &o) {
+		o.set_value("snapview", "native");
+		o.set_value("mngwrite", "movie.mng");
+	});
+	ASSERT_TRUE(m.started);
+	ASSERT_EQ(m.video().recordings().size(), 2U);
+	EXPECT_EQ(m.video().recordings()[0]->screen(), &m.rig->device<screen_device>("screen"));
+	EXPECT_EQ(m.video().recordings()[1]->screen(), &m.rig->device<screen_device>("lcd"));
+	m.run_frames(3);
+	m.machine().retro_machineexit();
+	EXPECT_FALSE(m.video().is_recording());
+	const std::vector<chunk> first = read_chunks(bytes_of(m.snaps() / "movie.mng"));
+	const std::vector<chunk> second = read_chunks(bytes_of(m.snaps() / "movie.mng1"));
+	ASSERT_FALSE(first.empty());
+	ASSERT_FALSE(second.empty());
+	EXPECT_EQ(be32(&first.front().data[0]), 320U);
+	EXPECT_EQ(be32(&second.front().data[0]), 160U);
+}
+
+TEST(VideoCapture, MngRateTextAndEnd)
+{
+	capture_machine m(&ntsc_screen);
+	ASSERT_TRUE(m.started);
+	m.video().toggle_record_movie(video_manager::format::MNG);
+	ASSERT_EQ(m.video().recordings().size(), 1U);
+	const movie_recording &movie = *m.video().recordings()[0];
+	EXPECT_EQ(movie.frame_period(), attotime(0, ATTOSECONDS_PER_SECOND / 59));
+	m.run_frames(4);
+	const std::uint32_t frames = movie.frame_count();
+	EXPECT_GE(frames, 3U);
+	m.video().toggle_record_movie(video_manager::format::MNG);
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (MNG)", "REC STOP" }));
+
+	const std::vector<chunk> chunks = read_chunks(bytes_of(m.snaps() / "cdimono1/0000.mng"));
+	ASSERT_GE(chunks.size(), 2U);
+	EXPECT_EQ(chunks.front().type, "MHDR");
+	EXPECT_EQ(be32(&chunks.front().data[8]), 59U);
+	EXPECT_EQ(chunks.back().type, "MEND");
+
+	// tEXt only inside the first embedded picture
+	std::vector<int> texts_per_frame;
+	for (const chunk &c : chunks)
+	{
+		if (c.type == "IHDR")
+			texts_per_frame.push_back(0);
+		else if (c.type == "tEXt" && !texts_per_frame.empty())
+			texts_per_frame.back()++;
+	}
+	ASSERT_EQ(texts_per_frame.size(), std::size_t(frames));
+	EXPECT_EQ(texts_per_frame[0], 2);
+	for (std::size_t i = 1; i < texts_per_frame.size(); i++)
+		EXPECT_EQ(texts_per_frame[i], 0) << "frame " << i;
+}
+
+TEST(VideoCapture, AviStreamAndSound)
+{
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	m.video().set_avi_factory(recording_avi_factory(log));
+	m.video().begin_recording("movie.avi", video_manager::format::AVI);
+	ASSERT_EQ(m.video().recordings().size(), 1U);
+	EXPECT_EQ(log.info.video_timescale, 50000U);
+	EXPECT_EQ(log.info.video_sampletime, 1000U);
+	EXPECT_EQ(log.info.video_depth, 24U);
+	EXPECT_EQ(log.info.audio_channels, 2U);
+	EXPECT_EQ(log.info.audio_samplebits, 16U);
+	EXPECT_EQ(log.info.audio_samplerate, std::uint32_t(m.machine().sample_rate()));
+	EXPECT_EQ(log.path, (m.snaps() / "movie.avi").string());
+	EXPECT_EQ(m.video().recordings()[0]->frame_period(), attotime(0, ATTOSECONDS_PER_SECOND / 50));
+
+	const std::int16_t block[] = { 1, -1, 2, -2, 3, -3 };
+	log.sound.clear();
+	m.video().add_sound_to_recording(block, 3);
+	ASSERT_EQ(log.sound.size(), 2U);
+	EXPECT_EQ(log.sound[0], (std::pair<int, std::vector<std::int16_t>>{ 0, { 1, 2, 3 } }));
+	EXPECT_EQ(log.sound[1], (std::pair<int, std::vector<std::int16_t>>{ 1, { -1, -2, -3 } }));
+
+	// the right channel only after the left one was taken
+	log.sound.clear();
+	log.fail_channel0 = true;
+	m.video().add_sound_to_recording(block, 3);
+	ASSERT_EQ(log.sound.size(), 1U);
+	EXPECT_EQ(log.sound[0].first, 0);
+
+	// the frame due at the start, then one movie frame per 50 Hz frame
+	m.run_frames(1);
+	EXPECT_EQ(log.frames, 2);
+	m.run_frames(5);
+	EXPECT_EQ(log.frames, 7);
+}
+
+TEST(VideoCapture, NoFramesWhilePausedNorCatchUpAfterLoad)
+{
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	m.video().set_avi_factory(recording_avi_factory(log));
+	m.video().begin_recording(nullptr, video_manager::format::AVI);
+	ASSERT_TRUE(m.video().is_recording());
+	m.run_frames(2);
+	const int running = log.frames;
+	EXPECT_GE(running, 1);
+
+	m.machine().pause();
+	m.video().frame_update(false);
+	m.video().frame_update(false);
+	EXPECT_EQ(log.frames, running);
+	m.machine().resume();
+
+	// a loaded state: the clock restarts from now
+	movie_recording &movie = *m.video().recordings()[0];
+	movie.set_next_frame_time(attotime::zero);
+	video_capture_probe::postload(m.video());
+	EXPECT_EQ(movie.next_frame_time(), m.machine().scheduler().time());
+	video_capture_probe::record_frame(m.video());
+	EXPECT_EQ(log.frames, running + 1);
+}
+
+// two screens in native views, one AVI movie each
+class TwoAviMovies : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(m.started);
+		m.video().set_avi_factory(recording_avi_factory(log));
+		m.video().begin_recording("movie.avi", video_manager::format::AVI);
+		ASSERT_EQ(m.video().recordings().size(), 2U);
+	}
+
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
+	capture_machine m{ &two_screens, [] (emu_options &o) { o.set_value("snapview", "native"); } };
+};
+
+TEST_F(TwoAviMovies, FailedAppendEndsEveryMovie)
+{
+	log.fail_video = true;
+	m.run_frames(1);
+	EXPECT_FALSE(m.video().is_recording());
+	EXPECT_EQ(log.destroyed, (std::vector<int>{ 1, 0 }));
+}
+
+TEST_F(TwoAviMovies, ExitClosesMoviesLastFirst)
+{
+	EXPECT_EQ(log.path, (m.snaps() / "movie.avi1").string());
+	m.machine().retro_machineexit();
+	EXPECT_EQ(log.destroyed, (std::vector<int>{ 1, 0 }));
+	EXPECT_EQ(m.video().snapshot_target(), nullptr);
+}
+
+TEST(VideoCapture, ToggleMessages)
+{
+	// outlives the machine, whose movies write into it to the end
+	avi_log log;
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	log.fail_create = true;
+	m.video().set_avi_factory(recording_avi_factory(log));
+
+	// no movie starts, the message shows all the same
+	m.video().toggle_record_movie(video_manager::format::AVI);
+	EXPECT_FALSE(m.video().is_recording());
+	ASSERT_EQ(m.errors().size(), 1U);
+	EXPECT_EQ(m.errors()[0], "Error creating AVI: unable to open file\n");
+
+	log.fail_create = false;
+	m.video().toggle_record_movie(video_manager::format::AVI);
+	EXPECT_TRUE(m.video().is_recording());
+	m.video().toggle_record_movie(video_manager::format::AVI);
+	EXPECT_FALSE(m.video().is_recording());
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (AVI)", "REC START (AVI)", "REC STOP" }));
+}
