@@ -339,56 +339,33 @@ media_auditor::summary media_auditor::audit_device(device_t &device, const char 
 {
 	m_records.clear();
 	m_validation = validation ? validation : "";
-
-	std::size_t found = 0, required = 0;
-	std::vector<std::string> searchpath;
-	bool first = true;
-	for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
-	{
-		for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
-		{
-			if (!no_dump(util::hash_collection(rom->hashdata())) && !optional(*rom))
-				required++;
-			const audit_record *record;
-			if (disk_region(*region))
-			{
-				record = &audit_one_disk(*rom, device);
-			}
-			else
-			{
-				if (first)
-				{
-					searchpath = device.searchpath();
-					first = false;
-				}
-				record = &audit_one_rom(searchpath, *rom);
-			}
-			if (record->status() != audit_record::audit_status::NOT_FOUND)
-				found++;
-		}
-	}
-
-	if (found == 0 && required > 0)
-	{
-		m_records.clear();
-		return NOTFOUND;
-	}
-	return summarize_records(m_records);
+	return audit_definitions({ rom_first_region(device) },
+			[this, &device] (const rom_entry &rom) -> audit_record & { return audit_one_disk(rom, device); },
+			[&device] { return device.searchpath(); });
 }
 
 media_auditor::summary media_auditor::audit_software(software_list_device &list, const software_info &item, const char *validation)
 {
 	m_records.clear();
 	m_validation = validation ? validation : "";
-
-	std::size_t found = 0, required = 0;
-	std::vector<std::string> searchpath;
-	bool first = true;
+	std::vector<const rom_entry *> parts;
 	for (const software_part &part : item.parts())
+		if (!part.romdata().empty())
+			parts.push_back(rom_first_region(part.romdata().data()));
+	return audit_definitions(parts,
+			[this, &list, &item] (const rom_entry &rom) -> audit_record & { return audit_one_disk(rom, list, item); },
+			[&list, &item] { return rom_load_manager::get_software_searchpath(list, item); });
+}
+
+media_auditor::summary media_auditor::audit_definitions(const std::vector<const rom_entry *> &regions,
+		const std::function<audit_record &(const rom_entry &)> &disk, const std::function<std::vector<std::string> ()> &searchpath)
+{
+	std::size_t found = 0, required = 0;
+	std::vector<std::string> folders;
+	bool first = true;
+	for (const rom_entry *first_region : regions)
 	{
-		if (part.romdata().empty())
-			continue;
-		for (const rom_entry *region = rom_first_region(part.romdata().data()); region; region = rom_next_region(region))
+		for (const rom_entry *region = first_region; region; region = rom_next_region(region))
 		{
 			for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
 			{
@@ -397,16 +374,17 @@ media_auditor::summary media_auditor::audit_software(software_list_device &list,
 				const audit_record *record;
 				if (disk_region(*region))
 				{
-					record = &audit_one_disk(*rom, list, item);
+					record = &disk(*rom);
 				}
 				else
 				{
+					// fetched once, on the first ROM
 					if (first)
 					{
-						searchpath = rom_load_manager::get_software_searchpath(list, item);
+						folders = searchpath();
 						first = false;
 					}
-					record = &audit_one_rom(searchpath, *rom);
+					record = &audit_one_rom(folders, *rom);
 				}
 				if (record->status() != audit_record::audit_status::NOT_FOUND)
 					found++;
@@ -414,6 +392,7 @@ media_auditor::summary media_auditor::audit_software(software_list_device &list,
 		}
 	}
 
+	// nothing of what is needed: not there at all
 	if (found == 0 && required > 0)
 	{
 		m_records.clear();

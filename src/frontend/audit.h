@@ -8,6 +8,7 @@
 #include "util/hash_collection.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ private:
 	audit_record &audit_one_rom(const std::vector<std::string> &searchpath, const rom_entry &rom);
 	audit_record &audit_one_disk(const rom_entry &rom, const device_t &device);
 	audit_record &audit_one_disk(const rom_entry &rom, software_list_device &list, const software_info &item);
+	// the images of the tables' regions (each table from its first region)
+	summary audit_definitions(const std::vector<const rom_entry *> &regions,
+			const std::function<audit_record &(const rom_entry &)> &disk, const std::function<std::vector<std::string> ()> &searchpath);
 
 	const driver_enumerator &m_enumerator;
 	std::string m_validation = "RS";

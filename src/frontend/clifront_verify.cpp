@@ -11,6 +11,7 @@
 #include "frontend/audit.h"
 #include "frontend/infoxml.h"
 #include "frontend/mediaident.h"
+#include "frontend/tmpdevice.h"
 #include "host/services/osdcore.h"
 #include "util/archive.h"
 #include "util/corestr.h"
@@ -165,17 +166,9 @@ void cli_frontend::verifyroms(const args_type &args)
 				continue;
 			if (!empty)
 				empty = std::make_unique<machine_config>(driver____empty, m_options);
-			device_t *device;
-			{
-				const machine_config::token step(empty->begin_configuration(empty->root_device()));
-				device = empty->device_add("_tmp", type, 0);
-			}
-			const media_auditor::summary summary = auditor.audit_device(*device, "R");
+			const temporary_device probe(*empty, type);
+			const media_auditor::summary summary = auditor.audit_device(probe.device(), "R");
 			print_summary(auditor, summary, false, type.shortname(), nullptr, counts, buffer);
-			{
-				const machine_config::token step(empty->begin_configuration(empty->root_device()));
-				empty->device_remove("_tmp");
-			}
 			if (!wild)
 				break;
 		}

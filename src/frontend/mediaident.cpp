@@ -6,6 +6,7 @@
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
 #include "frontend/infoxml.h"
+#include "frontend/tmpdevice.h"
 #include "host/services/osdcore.h"
 #include "host/services/osd_file.h"
 #include "util/archive.h"
@@ -251,11 +252,10 @@ void media_identifier::digest_data(std::vector<file_info> &info, std::string_vie
 	m_total++;
 }
 
-void media_identifier::match_device(std::vector<file_info> &info, device_t &device, std::set<std::string> &listnames)
+void media_identifier::match_definitions(std::vector<file_info> &info, const rom_entry *regions,
+		const std::string &shortname, const std::string &fullname, bool device)
 {
-	const std::string shortname = device.shortname();
-	const std::string fullname = device.name() ? device.name() : "";
-	for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
+	for (const rom_entry *region = regions; region; region = rom_next_region(region))
 	{
 		for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
 		{
@@ -264,35 +264,23 @@ void media_identifier::match_device(std::vector<file_info> &info, device_t &devi
 				continue;
 			const bool bad = romhashes.flag(util::hash_collection::FLAG_BAD_DUMP);
 			for (file_info &file : info)
-				file.match(shortname, fullname, rom->name(), romhashes, bad, device.owner() != nullptr);
+				file.match(shortname, fullname, rom->name(), romhashes, bad, device);
 		}
 	}
+}
+
+void media_identifier::match_device(std::vector<file_info> &info, device_t &device, std::set<std::string> &listnames)
+{
+	match_definitions(info, rom_first_region(device), device.shortname(), device.name() ? device.name() : "", device.owner() != nullptr);
 
 	for (software_list_device &list : software_list_device_enumerator(device))
 	{
 		if (!listnames.insert(list.list_name()).second)
 			continue;
 		for (const software_info &item : list.get_info())
-		{
-			const std::string itemname = list.list_name() + ":" + item.shortname();
 			for (const software_part &part : item.parts())
-			{
-				if (part.romdata().empty())
-					continue;
-				for (const rom_entry *region = rom_first_region(part.romdata().data()); region; region = rom_next_region(region))
-				{
-					for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
-					{
-						const util::hash_collection romhashes(rom->hashdata());
-						if (romhashes.flag(util::hash_collection::FLAG_NO_DUMP))
-							continue;
-						const bool bad = romhashes.flag(util::hash_collection::FLAG_BAD_DUMP);
-						for (file_info &file : info)
-							file.match(itemname, item.longname(), rom->name(), romhashes, bad, false);
-					}
-				}
-			}
-		}
+				if (!part.romdata().empty())
+					match_definitions(info, rom_first_region(part.romdata().data()), list.list_name() + ":" + item.shortname(), item.longname(), false);
 	}
 }
 
@@ -312,21 +300,8 @@ void media_identifier::match_hashes(std::vector<file_info> &info)
 		// the systems were examined above
 		if (info_xml_creator::is_system_type(type))
 			continue;
-		device_t *device;
-		{
-			const machine_config::token step(config.begin_configuration(config.root_device()));
-			device = config.device_add("_tmp", type, 0);
-		}
-		struct remover
-		{
-			machine_config &config;
-			~remover()
-			{
-				const machine_config::token step(config.begin_configuration(config.root_device()));
-				config.device_remove("_tmp");
-			}
-		} const remove_after{ config };
-		match_device(info, *device, listnames);
+		const temporary_device probe(config, type);
+		match_device(info, probe.device(), listnames);
 	}
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class device_t;
+class rom_entry;
 class emu_options;
 
 class media_identifier
@@ -58,6 +59,8 @@ private:
 	void digest_data(std::vector<file_info> &info, std::string_view name, const void *data, std::uint64_t length);
 	void match_hashes(std::vector<file_info> &info);
 	void match_device(std::vector<file_info> &info, device_t &device, std::set<std::string> &listnames);
+	void match_definitions(std::vector<file_info> &info, const rom_entry *regions, const std::string &shortname,
+			const std::string &fullname, bool device);
 	void print_results(const std::vector<file_info> &info);
 
 	driver_enumerator m_drivlist;
