@@ -222,9 +222,13 @@ const cli_frontend::verb_entry *cli_frontend::info_commands(std::size_t &count)
 		{ "listdevices", 0, 1, &cli_frontend::listdevices, "[system name]" },
 		{ "listslots", 0, 1, &cli_frontend::listslots, "[system name]" },
 		{ "listroms", 0, -1, &cli_frontend::listroms, "[pattern] ..." },
+		{ "verifyroms", 0, -1, &cli_frontend::verifyroms, "[pattern] ..." },
 		{ "listmedia", 0, 1, &cli_frontend::listmedia, "[system name]" },
 		{ "listsoftware", 0, 1, &cli_frontend::listsoftware, "[system name]" },
+		{ "verifysoftware", 0, 1, &cli_frontend::verifysoftware, "[system name|*]" },
+		{ "romident", 1, 1, &cli_frontend::romident, "(file or directory path)" },
 		{ "getsoftlist", 0, 1, &cli_frontend::getsoftlist, "[system name|*]" },
+		{ "verifysoftlist", 0, 1, &cli_frontend::verifysoftlist, "[system name|*]" },
 		{ "version", 0, 0, &cli_frontend::version, "" },
 	};
 	count = std::size(s_info_commands);

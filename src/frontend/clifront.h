@@ -74,6 +74,10 @@ public:
 	void version(const args_type &args);
 	void listsoftware(const args_type &args);
 	void getsoftlist(const args_type &args);
+	void verifyroms(const args_type &args);
+	void verifysoftware(const args_type &args);
+	void verifysoftlist(const args_type &args);
+	void romident(const args_type &args);
 
 	// the device listing's order of tags and its clock column
 	static bool device_tag_before(std::string_view a, std::string_view b);

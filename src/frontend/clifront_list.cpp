@@ -12,6 +12,7 @@
 #include "emu/media/romload.h"
 #include "emu/media/slot_interface.h"
 #include "frontend/infoxml.h"
+#include "frontend/tmpdevice.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/hash_collection.h"
@@ -126,22 +127,8 @@ void cli_frontend::for_each_selected_root(const args_type &args, const std::func
 			{
 				if (!empty)
 					empty = std::make_unique<machine_config>(driver____empty, m_options);
-				device_t *device;
-				{
-					const machine_config::token step(empty->begin_configuration(empty->root_device()));
-					device = empty->device_add("_tmp", type, 0);
-				}
-				// the configuration is left as it was found, also when the action raises
-				struct remover
-				{
-					machine_config &config;
-					~remover()
-					{
-						const machine_config::token step(config.begin_configuration(config.root_device()));
-						config.device_remove("_tmp");
-					}
-				} const remove_after{ *empty };
-				action(*device, "device", first);
+				const temporary_device probe(*empty, type);
+				action(probe.device(), "device", first);
 			});
 }
 

@@ -3,7 +3,7 @@
 // listings of the CD-i systems.
 #include "frontend/clifront.h"
 
-#include "frontend_fixture.h"
+#include "clifront_fixture.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/main.h"
@@ -19,74 +19,7 @@
 
 namespace {
 
-class verb_osd : public osd_interface
-{
-public:
-	void init(running_machine &) override {}
-	void update(bool) override {}
-	void input_update() override {}
-	bool execute_command(const char *command) override
-	{
-		offered.push_back(command);
-		return std::string(command) == "listnetwork";
-	}
-
-	std::vector<std::string> offered;
-};
-
-// a host command, and one nobody knows
-const options_entry s_test_commands[] = {
-	{ "listnetwork", "0", core_options::option_type::COMMAND, "host command" },
-	{ "nosuchverb", "0", core_options::option_type::COMMAND, "known to no table" },
-	{ nullptr, nullptr, core_options::option_type::INVALID, nullptr }
-};
-
-class verbs : public fetest::temp_tree
-{
-protected:
-	void SetUp() override
-	{
-		temp_tree::SetUp();
-		m_saved_cwd = std::filesystem::current_path();
-		std::filesystem::current_path(root);
-	}
-	void TearDown() override
-	{
-		std::filesystem::current_path(m_saved_cwd);
-		temp_tree::TearDown();
-	}
-
-	// runs the front end on the arguments after the program name
-	int run(std::vector<std::string> arguments)
-	{
-		arguments.insert(arguments.begin(), "kiro_cdi");
-		messages.messages.clear();
-		emu_options options;
-		options.add_entries(s_test_commands);
-		cli_frontend frontend(options, osd);
-		::testing::internal::CaptureStdout();
-		const int code = frontend.execute(arguments);
-		out = ::testing::internal::GetCapturedStdout();
-		return code;
-	}
-
-	std::string channel(osd_output_channel which) const
-	{
-		std::string text;
-		for (const std::string &message : messages.on(which))
-			text += message;
-		return text;
-	}
-	std::string info() const { return channel(OSD_OUTPUT_CHANNEL_INFO); }
-	std::string error() const { return channel(OSD_OUTPUT_CHANNEL_ERROR); }
-
-	fetest::capture messages;
-	verb_osd osd;
-	std::string out;
-
-private:
-	std::filesystem::path m_saved_cwd;
-};
+using fetest::verbs;
 
 TEST_F(verbs, HelpValidateAndShowusageReadNoIniFile)
 {
@@ -121,7 +54,10 @@ TEST_F(verbs, HelpValidateAndShowusageReadNoIniFile)
 
 TEST_F(verbs, ArgumentCountsPrintTheUsage)
 {
-	EXPECT_EQ(run({ "-romident" }), 6) << "romident is not a verb yet";
+	EXPECT_EQ(run({ "-romident" }), 0);
+	EXPECT_EQ(info(), "Auxiliary verb -romident requires at least 1 argument(s)\n\nUsage:  kiro_cdi -romident (file or directory path)\n");
+	EXPECT_EQ(run({ "-romident", "a", "b" }), 0);
+	EXPECT_EQ(info(), "Auxiliary verb -romident takes at most 1 argument(s)\n\nUsage:  kiro_cdi -romident (file or directory path)\n");
 	EXPECT_EQ(run({ "-version", "x" }), 0);
 	EXPECT_EQ(info(), "Auxiliary verb -version takes at most 0 argument(s)\n\nUsage:  kiro_cdi -version \n");
 	EXPECT_EQ(run({ "-listclones", "a", "b" }), 0);

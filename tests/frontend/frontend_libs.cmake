@@ -3,3 +3,7 @@
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE frontend systems_drivers)
 endif()
+# The audit and identification tests build their CHD images in memory.
+if(PL_TESTS)
+  target_sources(${PL_TESTS} PRIVATE ${CMAKE_SOURCE_DIR}/tests/util/chd_writer.cpp)
+endif()

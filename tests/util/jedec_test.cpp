@@ -1,0 +1,222 @@
+// JEDEC fuse maps: the text reader's fields and checksums, the writer's
+// default state and groups, and the packed form.
+#include "util/jedparse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// STX, the fields, ETX and the given transmission checksum
+std::string jed_text(const std::string &fields, const std::string &sum = "0000")
+{
+	return "\x02" "design spec*\n" + fields + "\x03" + sum;
+}
+
+int parse(const std::string &text, jed_data &data)
+{
+	auto stream = util::ram_read_copy(text.data(), text.size());
+	return jed_parse(*stream, data);
+}
+
+std::string write(const jed_data &data)
+{
+	const std::size_t length = jed_output(data, nullptr, 0);
+	std::string text(length, '\0');
+	EXPECT_EQ(jed_output(data, text.data(), text.size()), length);
+	return text;
+}
+
+int parse_packed(const std::vector<std::uint8_t> &bytes, jed_data &data)
+{
+	auto stream = util::ram_read_copy(bytes.data(), bytes.size());
+	return jedbin_parse(*stream, data);
+}
+
+bool same_map(const jed_data &a, const jed_data &b)
+{
+	return a.numfuses == b.numfuses && !std::memcmp(a.fusemap, b.fusemap, sizeof(a.fusemap));
+}
+
+TEST(JedecText, FieldsCountsAndFuseChecksum)
+{
+	auto data = std::make_unique<jed_data>();
+	ASSERT_EQ(parse(jed_text("QF100*\nL0 1111*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->numfuses, 100U);
+	EXPECT_EQ(data->fusemap[0], 0x0f);
+	EXPECT_EQ(jed_fuse_checksum(*data), 15);
+	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC000F*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC0010*\n"), *data), JEDERR_BAD_FUSE_SUM);
+	// small letters are no digits: the field is ignored
+	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC001f*\n"), *data), JEDERR_NONE);
+
+	// without QF the last fuse set gives the count
+	ASSERT_EQ(parse(jed_text("L0 0101*\nL00032 0000\n0001*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->numfuses, 40U);
+	EXPECT_EQ(data->fusemap[0], 0x0a);
+	EXPECT_EQ(data->fusemap[4], 0x80);
+
+	// F acts where it stands: after the L fields it sets them all
+	ASSERT_EQ(parse(jed_text("QF16*\nL0 0000000000000000*\nF1*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->fusemap[0], 0xff);
+	EXPECT_EQ(data->fusemap[1], 0xff);
+	EXPECT_EQ(data->fusemap[2], 0x00) << "bits past the count are cleared";
+	ASSERT_EQ(parse(jed_text("QF16*\nF1*\nL0 0000*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->fusemap[0], 0xf0);
+
+	// notes and unknown fields are passed over
+	ASSERT_EQ(parse(jed_text("N note*\nG0*\nJ1 2*\nQP24*\nQF8*\nL0 1*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->numfuses, 8U);
+	EXPECT_EQ(data->fusemap[0], 0x01);
+}
+
+TEST(JedecText, TransmissionChecksum)
+{
+	auto data = std::make_unique<jed_data>();
+	auto written = std::make_unique<jed_data>();
+	written->numfuses = 64;
+	written->fusemap[0] = 0x5a;
+	written->fusemap[5] = 0x81;
+	const std::string text = write(*written);
+	ASSERT_EQ(parse(text, *data), JEDERR_NONE);
+	EXPECT_TRUE(same_map(*data, *written));
+
+	// one fuse digit flipped: the transmission sum sees it first
+	std::string flipped = text;
+	const std::size_t line = flipped.find("\nL00000 ");
+	ASSERT_NE(line, std::string::npos);
+	char &digit = flipped[line + 8];
+	digit = (digit == '0') ? '1' : '0';
+	EXPECT_EQ(parse(flipped, *data), JEDERR_BAD_XMIT_SUM);
+	flipped.replace(flipped.size() - 4, 4, "0000");
+	EXPECT_EQ(parse(flipped, *data), JEDERR_BAD_FUSE_SUM);
+
+	// lower-case digits, or fewer than four, check nothing
+	const std::string body = text.substr(0, text.size() - 4);
+	for (const char *sum : { "0000", "beef", "12", "", "12G4" })
+		EXPECT_EQ(parse(body + sum, *data), JEDERR_NONE) << sum;
+	EXPECT_EQ(parse(body + "BEEF", *data), JEDERR_BAD_XMIT_SUM);
+}
+
+TEST(JedecText, InvalidTexts)
+{
+	auto data = std::make_unique<jed_data>();
+	const std::pair<std::string, const char *> rows[] = {
+		{ "QF8*\nL0 1*\n\x03" "0000", "no STX" },
+		{ "\x02" "spec*\nQF8*\nL0 1*\n", "no ETX" },
+		{ "\x02" "spec*\nQF8*\nL0 1\n\x03" "0000", "field without its star" },
+		{ "\x02" "spec\n\x03" "0000", "no field at all" },
+		{ "", "empty" },
+		{ jed_text("QF65537*\n"), "count above the map" },
+		{ jed_text("L65535 11*\n"), "fuse 65536" },
+		{ jed_text("L99999999999999999999 1*\n"), "fuse number past any count" },
+	};
+	for (const auto &[text, what] : rows)
+		EXPECT_EQ(parse(text, *data), JEDERR_INVALID_DATA) << what;
+
+	// the largest map there is
+	ASSERT_EQ(parse(jed_text("L65535 1*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->numfuses, 65536U);
+	EXPECT_EQ(data->fusemap[8191], 0x80);
+	ASSERT_EQ(parse(jed_text("QF65536*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(data->numfuses, 65536U);
+}
+
+TEST(JedecText, WriterDefaultStateAndGroups)
+{
+	auto data = std::make_unique<jed_data>();
+	data->numfuses = 128;
+	std::memset(data->fusemap, 0xff, 16);
+	data->fusemap[5] = 0xfe;    // fuse 40 in the second group
+	const std::string text = write(*data);
+	EXPECT_EQ(text.substr(0, text.size() - 4),
+			"\x02" "JEDEC file generated by plavik*\n"
+			"QF128*\n"
+			"F1*\n"
+			"L00032 11111111011111111111111111111111*\n"
+			"C0FEF*\n"
+			"\x03");
+
+	// the transmission sum over what was written
+	unsigned sum = 0;
+	for (char c : text.substr(0, text.size() - 4))
+		sum += unsigned(c) & 0x7f;
+	char expected[5];
+	std::snprintf(expected, sizeof(expected), "%04X", sum & 0xffff);
+	EXPECT_EQ(text.substr(text.size() - 4), expected);
+
+	// a tie keeps the default 0; a partial last group writes its fuses only
+	data->numfuses = 20;
+	std::memset(data->fusemap, 0, sizeof(data->fusemap));
+	data->fusemap[0] = 0xff;
+	data->fusemap[2] = 0x05;
+	const std::string partial = write(*data);
+	EXPECT_NE(partial.find("F0*\nL00000 11111111000000001010*\n"), std::string::npos) << partial;
+
+	// asking with no room: the length, nothing written
+	std::string buffer(8, 'x');
+	EXPECT_EQ(jed_output(*data, buffer.data(), 0), partial.size());
+	EXPECT_EQ(buffer, "xxxxxxxx");
+}
+
+TEST(JedecText, RoundTrips)
+{
+	auto original = std::make_unique<jed_data>();
+	auto back = std::make_unique<jed_data>();
+	for (std::uint32_t fuses : { 1U, 7U, 31U, 32U, 33U, 1000U, 65536U })
+	{
+		std::memset(original->fusemap, 0, sizeof(original->fusemap));
+		original->numfuses = fuses;
+		for (std::uint32_t fuse = 0; fuse < fuses; fuse++)
+			jed_set_fuse(*original, fuse, ((fuse * 2654435761U) >> 13) & 1);
+		ASSERT_EQ(parse(write(*original), *back), JEDERR_NONE) << fuses;
+		EXPECT_TRUE(same_map(*original, *back)) << fuses;
+
+		std::vector<std::uint8_t> packed(jedbin_output(*original, nullptr, 0));
+		EXPECT_EQ(packed.size(), 4 + (fuses + 7) / 8);
+		ASSERT_EQ(jedbin_output(*original, packed.data(), packed.size()), packed.size());
+		ASSERT_EQ(parse_packed(packed, *back), JEDERR_NONE) << fuses;
+		EXPECT_TRUE(same_map(*original, *back)) << fuses;
+	}
+}
+
+TEST(JedecPacked, HeaderAndSizes)
+{
+	auto data = std::make_unique<jed_data>();
+	const std::pair<std::vector<std::uint8_t>, int> rows[] = {
+		{ { 0, 0, 0, 0 }, JEDERR_INVALID_DATA },
+		{ { 0, 1, 0, 1, 0xff }, JEDERR_INVALID_DATA },
+		{ { 0, 0, 0 }, JEDERR_INVALID_DATA },
+		{ { 0, 0, 0, 9, 0xff }, JEDERR_INVALID_DATA },
+		{ { 0, 0, 0, 9, 0xff, 0x01 }, JEDERR_NONE },
+	};
+	for (const auto &[bytes, result] : rows)
+		EXPECT_EQ(parse_packed(bytes, *data), result) << bytes.size();
+	EXPECT_EQ(data->numfuses, 9U);
+	EXPECT_EQ(data->fusemap[1], 0x01);
+
+	// a buffer one byte short is left alone
+	std::vector<std::uint8_t> buffer(5, 0xaa);
+	EXPECT_EQ(jedbin_output(*data, buffer.data(), buffer.size()), 6U);
+	EXPECT_EQ(buffer, std::vector<std::uint8_t>(5, 0xaa));
+}
+
+TEST(JedecWriters, CountsPastTheMapAreCut)
+{
+	// the map holds no more than 65,536 fuses, whatever a caller sets
+	auto data = std::make_unique<jed_data>();
+	data->numfuses = 100000;
+	EXPECT_EQ(jedbin_output(*data, nullptr, 0), 4U + 8192U);
+	std::vector<std::uint8_t> packed(4 + 8192);
+	ASSERT_EQ(jedbin_output(*data, packed.data(), packed.size()), packed.size());
+	EXPECT_EQ(packed[1], 1);
+	EXPECT_EQ(packed[2], 0);
+	const std::string text = write(*data);
+	EXPECT_NE(text.find("QF65536*\n"), std::string::npos);
+}
+
+} // anonymous namespace
