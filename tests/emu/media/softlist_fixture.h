@@ -19,6 +19,8 @@ public:
 		m_description = "Test list";
 	}
 
+	void set_description(std::string description) { m_description = std::move(description); }
+
 	software_info &add_item(std::string name, std::string description = "A game", std::string publisher = "Philips",
 			std::string year = "1992", std::string parent = std::string(), std::string supported = std::string())
 	{
