@@ -13,6 +13,8 @@
 #include <vector>
 
 class driver_enumerator;
+class software_info;
+class software_list_device;
 
 class media_auditor
 {
@@ -48,6 +50,12 @@ public:
 	explicit media_auditor(const driver_enumerator &enumerator) : m_enumerator(enumerator) { }
 
 	summary audit_media(const char *validation) { (void)validation; m_records.clear(); return NONE_NEEDED; }
+	summary audit_software(software_list_device &swlist, const software_info &swinfo, const char *validation)
+	{
+		(void)swlist; (void)swinfo; (void)validation;
+		m_records.clear();
+		return CORRECT;
+	}
 	summary summarize(const char *name, std::ostream *output) const { (void)name; (void)output; return NONE_NEEDED; }
 	const std::vector<audit_record> &records() const noexcept { return m_records; }
 

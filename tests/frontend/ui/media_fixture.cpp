@@ -8,6 +8,8 @@ DEFINE_DEVICE_TYPE(MENU_TEST_IMAGE, mediatest::media_image, "menu_test_image", "
 
 namespace mediatest {
 
+const null_loader null_loader::instance;
+
 media_image::media_image(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	devtest::test_device(mconfig, MENU_TEST_IMAGE, tag, owner, clock),
 	device_image_interface(mconfig, *this)

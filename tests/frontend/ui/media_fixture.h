@@ -18,6 +18,14 @@
 
 namespace mediatest {
 
+// takes any software part without reading files
+class null_loader : public software_list_loader
+{
+public:
+	bool load_software(device_image_interface &, software_list_device &, std::string_view, const rom_entry *) const override { return true; }
+	static const null_loader instance;
+};
+
 class media_image : public devtest::test_device, public device_image_interface
 {
 public:
@@ -48,7 +56,7 @@ public:
 	const char *file_extensions() const noexcept override { return "bin,img"; }
 	const char *custom_brief_instance_name() const noexcept override { return brief; }
 	const char *image_interface() const noexcept override { return swinterface; }
-	const software_list_loader &get_software_list_loader() const override { return image_software_list_loader::instance(); }
+	const software_list_loader &get_software_list_loader() const override { return null_loader::instance; }
 };
 
 // Devices of the media system, under the root:
