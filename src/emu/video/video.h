@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class render_target;
+
 class emu_timer;
 
 class video_manager
@@ -83,6 +85,9 @@ public:
 		m_recording_format = fmt;
 	}
 	bool is_recording() const noexcept { return m_recording; }
+	// the hidden target snapshots and movies are composed on, when made
+	render_target *snapshot_target() const noexcept { return m_snap_target; }
+	bool snapshot_native() const noexcept { return m_snap_native; }
 	// snapshots and movies from the hotkeys; the files come later
 	void save_active_screen_snapshots() { }
 	void toggle_record_movie(format fmt) { (void)fmt; }
@@ -153,6 +158,8 @@ private:
 	int m_frame_update_calls = 0;
 	int m_refresh_speed_updates = 0;
 	bool m_recording = false;
+	render_target *m_snap_target = nullptr;
+	bool m_snap_native = false;
 	std::string m_recording_name;
 	format m_recording_format = format::MNG;
 };
