@@ -47,6 +47,18 @@ std::string clock_line(int count, const char *name, std::uint32_t clock)
 			: util::string_format("  %2$s\n", count, name);
 }
 
+// the device and the others of its type and clock not yet seen, which
+// are marked seen
+template <typename Enumerator>
+int count_alike(Enumerator &devices, const device_t &first, std::unordered_set<std::string> &seen)
+{
+	int count = 1;
+	for (auto &scan : devices)
+		if (first.type() == scan.device().type() && first.clock() == scan.device().clock() && seen.insert(scan.device().tag()).second)
+			++count;
+	return count;
+}
+
 // "[default: setting]" for a switch field, by its default value
 std::string switch_line(const ioport_field &field)
 {
@@ -119,14 +131,8 @@ std::string menu_device_config::device_text()
 		str += util::lang_translate("* CPU:\n");
 	for (device_execute_interface &exec : execiter)
 	{
-		if (!exectags.insert(exec.device().tag()).second)
-			continue;
-		int count = 1;
-		for (device_execute_interface &scan : execiter)
-			if (exec.device().type() == scan.device().type() && exec.device().clock() == scan.device().clock()
-					&& exectags.insert(scan.device().tag()).second)
-				++count;
-		str += clock_line(count, exec.device().name(), exec.device().clock());
+		if (exectags.insert(exec.device().tag()).second)
+			str += clock_line(count_alike(execiter, exec.device(), exectags), exec.device().name(), exec.device().clock());
 	}
 
 	screen_device_enumerator scriter(dev);
@@ -157,14 +163,8 @@ std::string menu_device_config::device_text()
 		str += util::lang_translate("* Sound:\n");
 	for (device_sound_interface &sound : snditer)
 	{
-		if (!sound.issound() || !soundtags.insert(sound.device().tag()).second)
-			continue;
-		int count = 1;
-		for (device_sound_interface &scan : snditer)
-			if (sound.device().type() == scan.device().type() && sound.device().clock() == scan.device().clock()
-					&& soundtags.insert(scan.device().tag()).second)
-				++count;
-		str += clock_line(count, sound.device().name(), sound.device().clock());
+		if (sound.issound() && soundtags.insert(sound.device().tag()).second)
+			str += clock_line(count_alike(snditer, sound.device(), soundtags), sound.device().name(), sound.device().clock());
 	}
 
 	int bios = 0;

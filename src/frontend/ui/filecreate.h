@@ -20,6 +20,25 @@ bool input_character(std::string &buffer, unsigned int size, char32_t unichar, b
 // how many leading bytes of the key agree with the text, ASCII case ignored
 std::size_t typeahead_match_length(std::string_view key, std::string_view text) noexcept;
 
+// the first entry whose key shares the longest case-blind prefix with the
+// text; the selected entry stands until one matches strictly better
+template <typename Entry, typename Range, typename Key>
+const Entry *typeahead_best(const Range &entries, const Entry *selected, std::string_view text, Key key)
+{
+	const Entry *best = selected;
+	std::size_t bestmatch = 0;
+	for (const Entry &entry : entries)
+	{
+		const std::size_t match = typeahead_match_length(key(entry), text);
+		if (match > bestmatch)
+		{
+			bestmatch = match;
+			best = &entry;
+		}
+	}
+	return best;
+}
+
 // names in the wide-character order of the global locale; bad UTF-8 is
 // read with substitutes
 std::wstring wide_name(std::string_view name);

@@ -173,17 +173,8 @@ void menu_file_selector::type_search_char(char32_t ch)
 	if (selected && !core_strnicmp(selected->basename.c_str(), m_filename.c_str(), m_filename.size()))
 		return;
 
-	const file_selector_entry *best = selected;
-	std::size_t bestmatch = 0;
-	for (const file_selector_entry &entry : m_entrylist)
-	{
-		const std::size_t match = typeahead_match_length(entry.basename, m_filename);
-		if (match > bestmatch)
-		{
-			bestmatch = match;
-			best = &entry;
-		}
-	}
+	const file_selector_entry *const best = typeahead_best(m_entrylist, selected, m_filename,
+			[] (const file_selector_entry &entry) -> const std::string & { return entry.basename; });
 
 	if (best && best != selected)
 	{

@@ -148,17 +148,7 @@ void menu_software_list::type_search_char(char32_t ch)
 	if (selected && !core_strnicmp(key(*selected).c_str(), m_search.c_str(), m_search.size()))
 		return;
 
-	const entry_info *best = selected;
-	std::size_t bestmatch = 0;
-	for (const entry_info &entry : m_entrylist)
-	{
-		const std::size_t match = typeahead_match_length(key(entry), m_search);
-		if (match > bestmatch)
-		{
-			bestmatch = match;
-			best = &entry;
-		}
-	}
+	const entry_info *const best = typeahead_best(m_entrylist, selected, m_search, key);
 	if (best && best != selected)
 	{
 		set_selection(const_cast<entry_info *>(best));
