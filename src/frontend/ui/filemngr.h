@@ -1,44 +1,41 @@
-// The file manager. Its lists of media come with the in-game menus; until
-// then it shows the way back and keeps the message it was forced with.
+// The file manager: every image device the user may load, under the device
+// that owns it, with what it holds; and its forced form at start-up when
+// media the system cannot run without are missing.
 #ifndef KIRO_FRONTEND_UI_FILEMNGR_H
 #define KIRO_FRONTEND_UI_FILEMNGR_H
 
 #include "frontend/ui/menu.h"
-#include "emu/machine/machine.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
+
+class device_image_interface;
 
 namespace ui {
 
 class menu_file_manager : public menu
 {
 public:
-	menu_file_manager(vorn_ui_manager &mui, render_container &container, std::string_view warnings) :
-		menu(mui, container), m_warnings(warnings)
-	{
-	}
+	menu_file_manager(vorn_ui_manager &mui, render_container &container, const char *warnings);
+	menu_file_manager(vorn_ui_manager &mui, render_container &container, std::string_view warnings);
+	~menu_file_manager() override;
 
 	const std::string &warnings() const noexcept { return m_warnings; }
+	device_image_interface *selected_device() const noexcept { return m_selected_device; }
 
 	// the only menu, until media are loaded or the program is left
-	static void force_file_manager(vorn_ui_manager &mui, render_container &container, std::string_view warnings)
-	{
-		global_state &state = get_global_state(mui);
-		state.stack_reset();
-		auto manager = std::make_unique<menu_file_manager>(mui, container, warnings);
-		manager->set_special_main_menu(true);
-		state.stack_push(std::move(manager));
-		mui.show_menu();
-		mui.machine().pause();
-	}
+	static void force_file_manager(vorn_ui_manager &mui, render_container &container, const char *warnings);
+	static void force_file_manager(vorn_ui_manager &mui, render_container &container, std::string_view warnings);
+
+	static void fill_image_line(device_image_interface *img, std::string &instance, std::string &filename);
 
 protected:
-	void populate(float &customtop, float &custombottom) override { (void)customtop; (void)custombottom; }
-	void handle(const event *ev) override { (void)ev; }
+	void custom_render(void *selectedref, float top, float bottom, float x, float y, float x2, float y2) override;
+	void populate(float &customtop, float &custombottom) override;
+	void handle(const event *ev) override;
 
 private:
+	device_image_interface *m_selected_device = nullptr;
 	std::string m_warnings;
 };
 

@@ -19,6 +19,13 @@ public:
 		m_description = "Test list";
 	}
 
+	void set_description(std::string description) { m_description = std::move(description); }
+
+	void remove_item(std::string_view name)
+	{
+		m_infolist.remove_if([name] (const software_info &item) { return item.shortname() == name; });
+	}
+
 	software_info &add_item(std::string name, std::string description = "A game", std::string publisher = "Philips",
 			std::string year = "1992", std::string parent = std::string(), std::string supported = std::string())
 	{

@@ -66,12 +66,15 @@ std::int32_t read_value(void *, void *item) { return *static_cast<std::int32_t *
 
 } // anonymous namespace
 
-system_rig::system_rig(ioport_constructor main, ioport_constructor second, const std::function<void (emu_options &)> &setup) :
-	menu(0, setup, "cdimono1", [main, second] (machine_config &config) {
+system_rig::system_rig(ioport_constructor main, ioport_constructor second, const std::function<void (emu_options &)> &setup,
+		menutest::device_setup more_devices) :
+	menu(0, setup, "cdimono1", [main, second, more_devices] (machine_config &config) {
 		if (main)
 			config.device_add("ports", MENU_TEST_PORTS, 0)->ports = main;
 		if (second)
 			config.device_add("second", MENU_TEST_PORTS, 0)->ports = second;
+		if (more_devices)
+			more_devices(config);
 	})
 {
 	auto keyboards = menu.rig.machine.osd.note;

@@ -37,7 +37,7 @@ struct system_rig
 	static constexpr int JOYSTICK_BUTTONS = 34;
 
 	explicit system_rig(ioport_constructor main = INPUT_PORTS_NAME(menu_system), ioport_constructor second = INPUT_PORTS_NAME(menu_second),
-			const std::function<void (emu_options &)> &setup = nullptr);
+			const std::function<void (emu_options &)> &setup = nullptr, menutest::device_setup more_devices = nullptr);
 
 	// the UI keys stay on, though the system has a keyboard
 	uitest::probe_ui &start()

@@ -1,0 +1,100 @@
+#include "media_fixture.h"
+
+#include "util/archive_test_writers.h"
+
+#include <fstream>
+
+DEFINE_DEVICE_TYPE(MENU_TEST_IMAGE, mediatest::media_image, "menu_test_image", "Menu Test Image")
+
+namespace mediatest {
+
+const null_loader null_loader::instance;
+
+media_image::media_image(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	devtest::test_device(mconfig, MENU_TEST_IMAGE, tag, owner, clock),
+	device_image_interface(mconfig, *this)
+{
+}
+
+namespace {
+
+devtest::test_software_list &add_list(machine_config &config, const char *tag, const char *name, software_list_kind kind, const char *description)
+{
+	auto made = std::make_unique<devtest::test_software_list>(config, tag, &config.root_device(), 0);
+	devtest::test_software_list &list = *made;
+	config.add_device(std::move(made), &config.root_device());
+	list.set_list_name(name);
+	list.set_list_type(kind);
+	list.set_description(description);
+	return list;
+}
+
+} // anonymous namespace
+
+void add_media_devices(machine_config &config)
+{
+	media_image &cart = *config.device_add("cart", MENU_TEST_IMAGE, 0);
+	cart.swinterface = "cdi_cart";
+	cart.brief = "cart";
+	media_image &disk = *config.device_add("disk", MENU_TEST_IMAGE, 0);
+	disk.creatable = true;
+	disk.brief = "disk";
+	media_image &boot = *config.device_add("boot", MENU_TEST_IMAGE, 0);
+	boot.must_load = true;
+	boot.brief = "boot";
+	media_image &fixed = *config.device_add("fixed", MENU_TEST_IMAGE, 0);
+	fixed.set_user_loadable(false);
+	config.device_add("drawer", MENU_TEST_PORTS, 0);
+	config.device_add("drawer:tray", MENU_TEST_IMAGE, 0)->brief = "tray";
+
+	devtest::test_software_list &own = add_list(config, "cart_list", "cart_list", software_list_kind::own, "Cartridges");
+	own.set_filter("NTSC");
+	own.add_item("beta", "Same Title").add_part("cart", "cdi_cart");
+	software_info &alpha = own.add_item("alpha", "Same Title");
+	alpha.add_part("a", "cdi_cart");
+	alpha.add_part("b", "cdi_cart").add_feature("part_id", "Disk A");
+	own.add_item("zeta", "Another").add_part("cart", "cdi_cart");
+	own.add_item("other", "For Discs").add_part("cd", "cdi_disc");
+	own.add_item("gamma", "Wrong Region").add_part("cart", "cdi_cart").add_feature("compatibility", "PAL");
+
+	devtest::test_software_list &compat = add_list(config, "compat_list", "compat_list", software_list_kind::compatible, "Compatible Carts");
+	compat.add_item("delta", "Compatible").add_part("cart", "cdi_cart");
+	devtest::test_software_list &discs = add_list(config, "disc_list", "disc_list", software_list_kind::compatible, "Discs");
+	discs.add_item("disc", "A Disc").add_part("cd", "cdi_disc");
+}
+
+media_rig::media_rig() :
+	systest::system_rig(nullptr, nullptr, nullptr, &add_media_devices)
+{
+}
+
+void write_file(const std::filesystem::path &path, const std::string &data)
+{
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream(path, std::ios::binary) << data;
+}
+
+void write_zip(const std::filesystem::path &path, const std::vector<std::pair<std::string, std::string>> &members)
+{
+	test::zip_writer zip;
+	for (const auto &[name, data] : members)
+	{
+		test::zip_member m;
+		m.name = name;
+		m.data.assign(data.begin(), data.end());
+		zip.members.push_back(std::move(m));
+	}
+	const auto bytes = zip.build();
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> texts(ui::menu &menu)
+{
+	std::vector<std::string> result;
+	for (const ui::menu_item &item : menu.items())
+		result.push_back(item.subtext.empty() ? item.text : item.text + "|" + item.subtext);
+	return result;
+}
+
+} // namespace mediatest
