@@ -1,6 +1,8 @@
 // A scripted host file for tests: a byte vector behind the real osd_file
 // interface that logs every transfer and can be told to answer the next
-// ones short, with zero bytes or with a failure.
+// ones short, with zero bytes or with a failure. In counting mode writes of
+// 1 MiB or more are only counted (the file's length follows them), so that
+// files of several GiB can be written in tests.
 #ifndef KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
 #define KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
 
@@ -33,6 +35,29 @@ struct fake_file_state
 	std::vector<transfer> reads, writes;
 	std::deque<step> read_script, write_script;
 	int flushes = 0, truncates = 0;
+	bool counting = false;
+	std::uint64_t length = 0;             // the file's length, also past the kept bytes
+	std::uint64_t counted_bytes = 0;      // bytes of the writes only counted
+
+	static constexpr std::uint32_t COUNTING_LIMIT = 1024 * 1024;
+
+	// counting mode: the kept writes, in order, wherever they landed
+	struct piece { std::uint64_t offset; std::vector<std::uint8_t> bytes; };
+	std::vector<piece> pieces;
+
+	// The kept bytes at an offset (zeros where nothing was kept).
+	std::vector<std::uint8_t> peek(std::uint64_t offset, std::size_t size) const
+	{
+		std::vector<std::uint8_t> out(size, 0);
+		for (std::size_t i = 0; i < size; ++i)
+			if (offset + i < data.size())
+				out[i] = data[std::size_t(offset + i)];
+		for (piece const &p : pieces)
+			for (std::size_t i = 0; i < p.bytes.size(); ++i)
+				if (p.offset + i >= offset && p.offset + i < offset + size)
+					out[std::size_t(p.offset + i - offset)] = p.bytes[i];
+		return out;
+	}
 	std::error_condition flush_error;
 	bool destroyed = false;
 };
@@ -72,6 +97,16 @@ public:
 		std::uint64_t n = length;
 		if (st.limit >= 0)
 			n = std::min<std::uint64_t>(n, std::uint64_t(st.limit));
+		s.length = std::max<std::uint64_t>(std::max<std::uint64_t>(s.length, s.data.size()), offset + n);
+		if (s.counting)
+		{
+			if (n >= fake_file_state::COUNTING_LIMIT)
+				s.counted_bytes += n;
+			else
+				s.pieces.push_back({ offset, std::vector<std::uint8_t>(static_cast<std::uint8_t const *>(buffer), static_cast<std::uint8_t const *>(buffer) + n) });
+			actual = std::uint32_t(n);
+			return std::error_condition();
+		}
 		if (offset + n > s.data.size())
 			s.data.resize(offset + n);
 		if (n)

@@ -3,6 +3,7 @@
 
 #include "host/kit/jpeg.h"
 #include "host/services/osdcore.h"
+#include "util/msdib.h"
 #include "util/png.h"
 
 #include <algorithm>
@@ -342,11 +343,12 @@ void render_line_to_quad(const render_bounds *bounds, float width, float extensi
 
 void render_load_msdib(bitmap_argb32 &bitmap, util::random_read &file)
 {
-	// no DIB reader in this build yet: every file is refused
-	(void)file;
 	bitmap.reset();
-	osd_printf_error("Error reading Microsoft DIB file\n");
-	bitmap.reset();
+	if (util::msdib_read_bitmap(file, bitmap) != util::msdib_status::OK)
+	{
+		osd_printf_error("Error reading Microsoft DIB file\n");
+		bitmap.reset();
+	}
 }
 
 void render_load_jpeg(bitmap_argb32 &bitmap, util::random_read &file)
@@ -474,7 +476,12 @@ image_file_kind render_detect_image(util::random_read &file)
 			if (!data.empty() && !file.read_at(0, data.data(), data.size(), actual) && rjpeg_header_ready(data.data(), actual))
 				result = JPEG;
 		}
-		// no DIB reader yet, so DIB is never answered
+		if (result == UNKNOWN)
+		{
+			file.seek(0, SEEK_SET);
+			if (util::msdib_verify_header(file) == util::msdib_status::OK)
+				result = MSDIB;
+		}
 	}
 	file.seek(0, SEEK_SET);
 	return result;

@@ -2,6 +2,7 @@
 #include "emu/render/utils.h"
 
 #include "host/services/osdcore.h"
+#include "util/dib_builder.h"
 #include "util/png_test_chunks.h"
 #include "util/text/strformat.h"
 
@@ -282,8 +283,9 @@ TEST(RenderImage, DetectionOrderAndPosition)
 	const test::bytes jpg = jpeg_file(4, 4, [] (int, int) { return 0x808080u; });
 	const test::bytes bmp = { 'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0 };
 	const test::bytes junk = { 1, 2, 3 };
+	const test::bytes good_bmp = test::small_rgb_dib().bmp();
 	struct row { const test::bytes *data; image_file_kind kind; } const rows[] = {
-		{ &png, PNG }, { &jpg, JPEG }, { &bmp, UNKNOWN }, { &junk, UNKNOWN },
+		{ &png, PNG }, { &jpg, JPEG }, { &bmp, UNKNOWN }, { &junk, UNKNOWN }, { &good_bmp, MSDIB },
 	};
 	for (const row &r : rows)
 	{
@@ -403,6 +405,32 @@ TEST(RenderImage, BadFilesGiveTheirMessagesAndAnEmptyBitmap)
 	auto f = util::ram_read(good_png.data(), good_png.size());
 	errors e;
 	render_load_msdib(b, *f);
+	EXPECT_EQ("Error reading Microsoft DIB file\n", e.text);
+	EXPECT_FALSE(b.valid());
+}
+
+TEST(RenderImage, MsdibLoadsBmpFiles)
+{
+	const test::bytes bmp = test::small_rgb_dib().bmp();
+	bitmap_argb32 b;
+	auto f = util::ram_read(bmp.data(), bmp.size());
+	{
+		errors e;
+		render_load_msdib(b, *f);
+		EXPECT_EQ("", e.text);
+	}
+	ASSERT_EQ(2, b.width());
+	ASSERT_EQ(2, b.height());
+	EXPECT_EQ(0xffff0000u, b.pix(0, 0));
+	EXPECT_EQ(0xffffffffu, b.pix(0, 1));
+	EXPECT_EQ(0xff0000ffu, b.pix(1, 0));
+	EXPECT_EQ(0xff00ff00u, b.pix(1, 1));
+
+	// the last row missing
+	const test::bytes cut(bmp.begin(), bmp.end() - 8);
+	auto g = util::ram_read(cut.data(), cut.size());
+	errors e;
+	render_load_msdib(b, *g);
 	EXPECT_EQ("Error reading Microsoft DIB file\n", e.text);
 	EXPECT_FALSE(b.valid());
 }

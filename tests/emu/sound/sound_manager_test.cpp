@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -307,21 +311,57 @@ TEST(sound_manager, no_sound_mode_hands_nothing_to_the_host_but_still_mixes)
 	EXPECT_EQ(r.sound().finalmix()[0], 16383);
 }
 
-TEST(sound_manager, wav_recording_fails_without_a_writer_and_sound_goes_on)
+TEST(sound_manager, wavwrite_records_the_mix_and_a_bad_name_leaves_sound_going)
 {
-	rig r;
-	auto &src = r.source("src", 48000, constant(0.5F));
-	auto &spk = r.speaker("spk", -0.2);
-	r.route(src, spk);
-	r.tree.options.set_value("wavwrite", "session.wav");
-	r.start();
-	EXPECT_FALSE(r.sound().start_recording());
-	EXPECT_FALSE(r.sound().is_recording());
-	r.run_updates(1);
-	EXPECT_EQ(r.osd.blocks.size(), 1U);
+	std::filesystem::path const dir = std::filesystem::temp_directory_path() / ("sound_wav_" + std::to_string(getpid()));
+	std::filesystem::remove_all(dir);
+	std::filesystem::create_directories(dir);
+	std::string const path = (dir / "session.wav").string();
+	{
+		rig r;
+		auto &src = r.source("src", 48000, constant(0.5F));
+		auto &spk = r.speaker("spk", -0.2);
+		r.route(src, spk);
+		r.tree.options.set_value("wavwrite", path.c_str());
+		r.start();
+		EXPECT_TRUE(r.sound().start_recording());
+		EXPECT_TRUE(r.sound().is_recording());
+		EXPECT_FALSE(r.sound().start_recording());
+		r.run_updates(3);
+		r.sound().stop_recording();
+		EXPECT_FALSE(r.sound().is_recording());
 
-	r.tree.options.set_value("wavwrite", "");
-	EXPECT_FALSE(r.sound().start_recording());
+		std::ifstream in(path, std::ios::binary);
+		std::vector<std::uint8_t> const b{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+		ASSERT_GE(b.size(), 44U);
+		auto const u32 = [&b] (std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24); };
+		EXPECT_EQ(u32(24), 48000U);
+		EXPECT_EQ(b[22], 2U);
+		std::size_t frames = 0;
+		for (int n : r.osd.blocks)
+			frames += std::size_t(n);
+		EXPECT_GT(frames, 0U);
+		EXPECT_EQ(u32(40), 4 * frames);
+		EXPECT_EQ(b.size(), 44 + 4 * frames);
+	}
+	{
+		rig r;
+		auto &src = r.source("src", 48000, constant(0.5F));
+		auto &spk = r.speaker("spk", -0.2);
+		r.route(src, spk);
+		std::string const missing = (dir / "missing" / "session.wav").string();
+		r.tree.options.set_value("wavwrite", missing.c_str());
+		r.start();
+		EXPECT_FALSE(r.sound().start_recording());
+		EXPECT_FALSE(r.sound().is_recording());
+		r.run_updates(1);
+		EXPECT_EQ(r.osd.blocks.size(), 1U);
+		EXPECT_FALSE(std::filesystem::exists(missing));
+
+		r.tree.options.set_value("wavwrite", "");
+		EXPECT_FALSE(r.sound().start_recording());
+	}
+	std::filesystem::remove_all(dir);
 }
 
 TEST(sound_manager, steady_updates_allocate_nothing)
