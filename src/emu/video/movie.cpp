@@ -9,14 +9,9 @@
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
+#include "util/avi.h"
 #include "util/mng.h"
 #include "util/text/strformat.h"
-
-
-#if __has_include("util/avi.h")
-#include "util/avi.h"
-#define KIRO_HAVE_AVI_WRITER 1
-#endif
 
 std::map<std::string, std::string> capture_text(running_machine &machine)
 {
@@ -117,8 +112,6 @@ private:
 
 } // anonymous namespace
 
-#ifdef KIRO_HAVE_AVI_WRITER
-
 namespace {
 
 class avi_file_writer : public movie_avi_writer
@@ -169,16 +162,6 @@ std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, co
 	return std::make_unique<avi_file_writer>(std::move(file));
 }
 
-#else
-
-// no AVI writer in this build: every movie in that format fails to start
-std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &, const movie_avi_info &, std::string &error)
-{
-	error = "no AVI writer in this build";
-	return nullptr;
-}
-
-#endif
 
 movie_recording::ptr movie_recording::create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
 		bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory)
