@@ -391,6 +391,9 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 // their weights, compared a vector at a time.
 namespace {
 
+using u8x16 = std::uint8_t __attribute__((vector_size(16)));
+using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+using i16x8 = std::int16_t __attribute__((vector_size(16)));
 using u32x4 = std::uint32_t __attribute__((vector_size(16)));
 constexpr int RUN = 16;
 
@@ -401,15 +404,22 @@ inline u32x4 load4(const void *p) noexcept
 	return v;
 }
 
+inline u8x16 load16(const std::uint8_t *p) noexcept
+{
+	u8x16 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
 inline u32x4 splat(std::uint32_t v) noexcept
 {
 	return u32x4 { v, v, v, v };
 }
 
-// 16 flags or weights of one byte each against the byte before them
-inline u32x4 bytes_differ(const std::uint8_t *p) noexcept
+// 16 flags or weights of one byte each against the byte before each of them
+inline u8x16 bytes_differ(const std::uint8_t *p) noexcept
 {
-	return load4(p) ^ splat(0x01010101u * p[-1]);
+	return load16(p) ^ load16(p - 1);
 }
 
 inline u32x4 colours_differ(const std::uint32_t *p) noexcept
@@ -423,6 +433,156 @@ inline bool any_set(u32x4 v) noexcept
 	std::uint64_t half[2];
 	std::memcpy(half, &v, sizeof(half));
 	return (half[0] | half[1]) != 0;
+}
+
+// The mix of sixteen columns at once, the same sums as the mixer's one
+// column: each component's distance above 16 (max(c, 16) - 16) weighted
+// ((d * w) >> 6: 239 * 63 fits 16 bits and never passes 255, so the
+// weighted table's clamp never acts), both planes added, held at 239,
+// 16 added back. A transparent plane, or the one mixing off hides,
+// weighs 0; where both planes are transparent the backdrop shows.
+enum class mix_mode { both, front0, front1 };
+
+struct mix_inputs
+{
+	const std::uint32_t *c0, *c1;
+	const std::uint8_t *t0, *t1, *w0, *w1;
+	const std::uint32_t *ext; // the backdrop's external video line, or null
+	std::uint32_t backdrop;   // where there is no external video line
+};
+
+// bytes 0-3 of v, each made into one 32-bit lane holding it in both halves
+template <int Quarter>
+inline u16x8 weight_lanes(u8x16 v) noexcept
+{
+	const u8x16 z {};
+	const u16x8 w = (Quarter < 2) ? u16x8(__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23))
+			: u16x8(__builtin_shufflevector(v, z, 8, 16, 9, 17, 10, 18, 11, 19, 12, 20, 13, 21, 14, 22, 15, 23));
+	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
+}
+
+// B and R (even) and G and the top byte (odd) of four colours, weighted
+inline void weigh(u32x4 c, u16x8 w, i16x8 &even, i16x8 &odd) noexcept
+{
+	u8x16 b = u8x16(c);
+	b = (b > 16 ? b : 16) - 16;
+	even = i16x8(((u16x8(b) & 0xff) * w) >> 6);
+	odd = i16x8(((u16x8(b) >> 8) * w) >> 6);
+}
+
+template <int Quarter>
+inline u32x4 mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb) noexcept
+{
+	i16x8 ea, oa, eb, ob;
+	weigh(load4(in.c0 + x + 4 * Quarter), weight_lanes<Quarter>(wa), ea, oa);
+	weigh(load4(in.c1 + x + 4 * Quarter), weight_lanes<Quarter>(wb), eb, ob);
+	i16x8 e = ea + eb, o = oa + ob;
+	e = e > 239 ? 239 : e;
+	o = o > 239 ? 239 : o;
+	return ((u32x4(e) | u32x4(o << 8)) + 0x10101010u) | 0xff000000u;
+}
+
+// the backdrop of four columns
+inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
+{
+	if (!in.ext)
+		return splat(in.backdrop);
+	const u32x4 e = load4(in.ext + x);
+	const u32x4 present = (e >> 24) != 0;
+	return ((e & 0xffffff) & present) | (splat(0x101010) & ~present);
+}
+
+template <int Quarter, bool Clear>
+inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+{
+	u32x4 v = mix4<Quarter>(in, x, wa, wb);
+	if constexpr (Clear)
+	{
+		// the flags of both planes, one 32-bit lane a column
+		const u8x16 b2 = (Quarter < 2) ? __builtin_shufflevector(both, both, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7)
+				: __builtin_shufflevector(both, both, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+		const u16x8 b4 = (Quarter & 1) ? __builtin_shufflevector(u16x8(b2), u16x8(b2), 4, 4, 5, 5, 6, 6, 7, 7)
+				: __builtin_shufflevector(u16x8(b2), u16x8(b2), 0, 0, 1, 1, 2, 2, 3, 3);
+		const u32x4 clear = u32x4(b4) != 0;
+		v = (v & ~clear) | (backdrop4(in, x + 4 * Quarter) & clear);
+	}
+	std::memcpy(out + x + 4 * Quarter, &v, sizeof(v));
+}
+
+template <mix_mode Mode>
+inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
+{
+	const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
+	const u8x16 one = ta + 0xff; // 0xff where opaque
+	const u8x16 onb = tb + 0xff;
+	// the weight of a plane that does not show is 0
+	u8x16 wa = load16(in.w0 + x) & 0x3f, wb = load16(in.w1 + x) & 0x3f;
+	if constexpr (Mode == mix_mode::both)
+	{
+		wa &= one;
+		wb &= onb;
+	}
+	else if constexpr (Mode == mix_mode::front0)
+	{
+		// plane 0 where it is opaque, plane 1 elsewhere
+		wa &= one;
+		wb &= ~one;
+	}
+	else
+	{
+		wb &= onb;
+		wa &= ~onb;
+	}
+	const u8x16 both = ta & tb;
+	if (any_set(u32x4(both)))
+	{
+		store_mix4<0, true>(in, x, wa, wb, both, out);
+		store_mix4<1, true>(in, x, wa, wb, both, out);
+		store_mix4<2, true>(in, x, wa, wb, both, out);
+		store_mix4<3, true>(in, x, wa, wb, both, out);
+	}
+	else
+	{
+		store_mix4<0, false>(in, x, wa, wb, both, out);
+		store_mix4<1, false>(in, x, wa, wb, both, out);
+		store_mix4<2, false>(in, x, wa, wb, both, out);
+		store_mix4<3, false>(in, x, wa, wb, both, out);
+	}
+}
+
+// Neighbouring columns mostly repeat: a run of columns with the inputs of
+// the one before it repeats its mix. Behind both planes the external video
+// backdrop is an input too (behind, null without it). The ends of the run
+// are compared first, as most blocks that are no run differ there; the
+// weights only where they change along the line.
+template <mix_mode Mode>
+int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights, int width, std::uint32_t *out) noexcept
+{
+	int x = 0;
+	for (; x + RUN <= width; x += RUN)
+	{
+		if (x > 0 && in.c0[x] == in.c0[x - 1] && in.c0[x + RUN - 1] == in.c0[x - 1] && in.c1[x + RUN - 1] == in.c1[x - 1]
+				&& (!behind || behind[x + RUN - 1] == behind[x - 1]))
+		{
+			u8x16 flags = bytes_differ(in.t0 + x) | bytes_differ(in.t1 + x);
+			if (!flat_weights)
+				flags |= bytes_differ(in.w0 + x) | bytes_differ(in.w1 + x);
+			u32x4 differ = colours_differ(in.c0 + x) | colours_differ(in.c1 + x) | u32x4(flags);
+			if (behind)
+				differ |= colours_differ(behind + x);
+			if (!any_set(differ))
+			{
+				const u32x4 v = splat(out[x - 1]);
+				std::memcpy(out + x, &v, sizeof(v));
+				std::memcpy(out + x + 4, &v, sizeof(v));
+				std::memcpy(out + x + 8, &v, sizeof(v));
+				std::memcpy(out + x + 12, &v, sizeof(v));
+				continue;
+			}
+		}
+		mix16<Mode>(in, x, out);
+	}
+	return x;
 }
 
 } // anonymous namespace
@@ -487,40 +647,14 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		return 0xff000000 | (r << 16) | (g << 8) | bl;
 	};
 
-	// Neighbouring columns mostly repeat: a run of columns with the inputs
-	// of the one before it repeats its mix. Behind both planes the external
-	// video backdrop is an input too.
-	const std::uint32_t *const behind = ext_backdrop ? ext : colors0;
-	int x = 0;
-	if (width > 0)
-	{
-		out[0] = mix(0);
-		x = 1;
-	}
-	while (x < width)
-	{
-		if (x + RUN <= width
-				&& !any_set(colours_differ(colors0 + x) | colours_differ(colors1 + x) | colours_differ(behind + x) | bytes_differ(t0 + x)
-						| bytes_differ(t1 + x) | bytes_differ(w0 + x) | bytes_differ(w1 + x)))
-		{
-			const u32x4 v = splat(out[x - 1]);
-			std::memcpy(out + x, &v, sizeof(v));
-			std::memcpy(out + x + 4, &v, sizeof(v));
-			std::memcpy(out + x + 8, &v, sizeof(v));
-			std::memcpy(out + x + 12, &v, sizeof(v));
-			x += RUN;
-			continue;
-		}
-		// up to the next run's start, each column mixed unless it repeats
-		// the one before it
-		const int end = std::min(x + RUN, width);
-		for (; x < end; x++)
-		{
-			const bool same = behind[x] == behind[x - 1] && colors0[x] == colors0[x - 1] && colors1[x] == colors1[x - 1] && t0[x] == t0[x - 1]
-					&& t1[x] == t1[x - 1] && w0[x] == w0[x - 1] && w1[x] == w1[x - 1];
-			out[x] = same ? out[x - 1] : mix(x);
-		}
-	}
+	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
+		ext_backdrop ? 0x101010u : backdrop };
+	const std::uint32_t *const behind = ext_backdrop ? ext : nullptr;
+	int x = !mixing_off ? mix_row<mix_mode::both>(in, behind, m_flat_weights, width, out)
+			: front0 ? mix_row<mix_mode::front0>(in, behind, m_flat_weights, width, out)
+			: mix_row<mix_mode::front1>(in, behind, m_flat_weights, width, out);
+	for (; x < width; x++)
+		out[x] = mix(x);
 }
 
 void mcd212_device::draw_cursor(std::uint32_t *row)

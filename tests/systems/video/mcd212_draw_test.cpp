@@ -543,6 +543,7 @@ TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
 	};
 	const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
 	const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
+	const line_kind columns { 1, 1, 4000, "runs" }, long_runs { 1, 40, 2, "runs" };
 	const mix_table_case cases[] = {
 		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
 		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
@@ -557,6 +558,10 @@ TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
 		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
 		{ "mosaic hold on both planes", { 0x0b01, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
 		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
+		{ "every column its own colour, weights changing at odd columns", {}, columns, columns,
+			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
+		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
+		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
 	};
 	std::uint32_t seed = 1;
 	for (const mix_table_case &c : cases)
