@@ -38,6 +38,55 @@ enum : int
 	FILE_MOSAIC = 3
 };
 
+using u8x16 = std::uint8_t __attribute__((vector_size(16)));
+using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+using i16x8 = std::int16_t __attribute__((vector_size(16)));
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int RUN = 16;
+
+inline u32x4 load4(const void *p) noexcept
+{
+	u32x4 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
+inline u8x16 load16(const std::uint8_t *p) noexcept
+{
+	u8x16 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
+inline u32x4 splat(std::uint32_t v) noexcept
+{
+	return u32x4 { v, v, v, v };
+}
+
+// lanes of all ones or none, four vectors of them, as sixteen flags of 0 or 1
+inline u8x16 flags_of(u32x4 a, u32x4 b, u32x4 c, u32x4 d) noexcept
+{
+	const u16x8 ab = __builtin_shufflevector(u16x8(a), u16x8(b), 0, 2, 4, 6, 8, 10, 12, 14);
+	const u16x8 cd = __builtin_shufflevector(u16x8(c), u16x8(d), 0, 2, 4, 6, 8, 10, 12, 14);
+	return __builtin_shufflevector(u8x16(ab), u8x16(cd), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30) & 1;
+}
+
+// sixteen columns with an external video pixel
+inline u8x16 present16(const std::uint32_t *ext) noexcept
+{
+	return flags_of((load4(ext) >> 24) != 0, (load4(ext + 4) >> 24) != 0, (load4(ext + 8) >> 24) != 0, (load4(ext + 12) >> 24) != 0);
+}
+
+// a span of one colour, four columns a store
+inline void fill_colours(std::uint32_t *p, std::uint32_t *end, std::uint32_t colour) noexcept
+{
+	const u32x4 v = splat(colour);
+	for (; end - p >= 4; p += 4)
+		std::memcpy(p, &v, sizeof(v));
+	for (; p < end; p++)
+		*p = colour;
+}
+
 // one mixed component from two weighted ones
 inline std::uint32_t mix_component(const std::uint8_t *wa, const std::uint8_t *wb, std::uint32_t a, std::uint32_t b) noexcept
 {
@@ -67,34 +116,43 @@ struct transparency_rule
 	}
 	bool key_rule(std::uint32_t color) const noexcept { return ((color & key_mask) == key_value) == !invert; }
 
-	// the flags of a whole line, each loop free of the rule's own choices
+	// sixteen columns' colour key, as flags
+	u8x16 key16(const std::uint32_t *c) const noexcept
+	{
+		const u32x4 m = splat(key_mask), v = splat(key_value);
+		return flags_of((load4(c) & m) == v, (load4(c + 4) & m) == v, (load4(c + 8) & m) == v, (load4(c + 12) & m) == v)
+				^ std::uint8_t(invert);
+	}
+	// sixteen columns' matte rule (the matte flags are 0 or 1)
+	u8x16 matte16(int x) const noexcept
+	{
+		const u8x16 f = load16(matte + x) ^ std::uint8_t(invert);
+		return ext_active ? f & present16(ext + x) : f;
+	}
+
+	// the flags of a whole line, sixteen columns a step, each loop free of
+	// the rule's own choices
 	void flags(const std::uint32_t *colors, bool *transparent, int width) const noexcept
 	{
-		const bool want = !invert;
+		auto *const t = reinterpret_cast<std::uint8_t *>(transparent);
+		const int blocks = width & ~15;
+		const auto each = [&] (auto &&sixteen, auto &&one) {
+			for (int x = 0; x < blocks; x += 16)
+			{
+				const u8x16 f = sixteen(x);
+				std::memcpy(t + x, &f, sizeof(f));
+			}
+			for (int x = blocks; x < width; x++)
+				transparent[x] = one(x);
+		};
 		if (key && matte_mode())
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = key_rule(colors[x]) || matte_rule(x);
-		}
+			each([&] (int x) { return key16(colors + x) | matte16(x); }, [&] (int x) { return key_rule(colors[x]) || matte_rule(x); });
 		else if (key)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = key_rule(colors[x]);
-		}
-		else if (matte_mode() && ext_active)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = ((matte[x] != 0) == want) && (ext[x] >> 24) != 0;
-		}
+			each([&] (int x) { return key16(colors + x); }, [&] (int x) { return key_rule(colors[x]); });
 		else if (matte_mode())
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = (matte[x] != 0) == want;
-		}
+			each([&] (int x) { return matte16(x); }, [&] (int x) { return matte_rule(x); });
 		else
-		{
-			std::fill_n(transparent, width, false);
-		}
+			std::memset(t, 0, std::size_t(width));
 	}
 };
 
@@ -146,8 +204,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const std::uint32_t tc = (m_transparency_control >> shift) & 0x0f;
 	if (tc == 0)
 	{
-		std::fill_n(colors, width, BLACK);
-		std::fill_n(transparent, width, true);
+		fill_colours(colors, colors + width, BLACK);
+		std::memset(transparent, 1, std::size_t(width));
 		return;
 	}
 
@@ -167,7 +225,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
-		std::fill_n(colors, width, BLACK);
+		fill_colours(colors, colors + width, BLACK);
 		rule.key = false;
 		rule.flags(colors, transparent, width);
 		return;
@@ -240,27 +298,39 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
 	{
 		// a bitmap of one colour index per byte, each two columns wide: the
-		// switch below reduced to a base and a mask
+		// switch below reduced to a base and a mask; the flags, colour key
+		// included, in a pass of their own
 		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
 		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
 		const std::uint32_t *const clut = m_clut + base;
 		const std::uint16_t *const plane = m_planes[Plane];
-		const auto four_columns = [&] (std::uint32_t ca, std::uint32_t cb) {
-			colors[p] = colors[p + 1] = ca;
-			colors[p + 2] = colors[p + 3] = cb;
-			if (span_key)
-			{
-				transparent[p] = transparent[p + 1] = rule.key_rule(ca);
-				transparent[p + 2] = transparent[p + 3] = rule.key_rule(cb);
-			}
-		};
-		// whole words from an even address: two bytes, four columns
+		// whole words from an even address: two bytes, four columns; two
+		// words a step where the line does not wrap round the plane's end
 		if (!(a & 1))
 		{
-			for (; p + 3 < width; p += 4, a += 2)
+			const auto four = [&] (std::uint32_t hi, std::uint32_t lo) {
+				const std::uint32_t ca = clut[hi & mask], cb = clut[lo & mask];
+				const u32x4 v { ca, ca, cb, cb };
+				std::memcpy(colors + p, &v, sizeof(v));
+				p += 4;
+			};
+			const std::uint32_t first = (a & PLANE_MASK) >> 1;
+			const std::uint32_t pairs = std::uint32_t(width - p) / 8;
+			if (first + 2 * pairs <= PLANE_BYTES / 2)
 			{
-				const std::uint16_t word = plane[(a & PLANE_MASK) >> 1];
-				four_columns(clut[(word >> 8) & mask], clut[word & mask]);
+				const std::uint16_t *const src = plane + first;
+				for (std::uint32_t i = 0; i < pairs; i++)
+				{
+					const std::uint32_t w0 = src[2 * i], w1 = src[2 * i + 1];
+					four(w0 >> 8, w0);
+					four(w1 >> 8, w1);
+				}
+				a += 4 * pairs;
+			}
+			for (; p + 3 < width; a += 2)
+			{
+				const std::uint32_t word = plane[(a & PLANE_MASK) >> 1];
+				four(word >> 8, word);
 			}
 		}
 		for (; p + 1 < width; p += 2)
@@ -268,17 +338,11 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
 			colors[p] = c;
 			colors[p + 1] = c;
-			if (span_key)
-				transparent[p] = transparent[p + 1] = rule.key_rule(c);
 		}
 		if (p < width)
-		{
 			colors[p] = clut[plane_byte(Plane, a++) & mask];
-			transparent[p] = rule.key_rule(colors[p]);
-		}
 		m_vsr_pointer[Plane] = a & 0x3fffff;
-		if (!span_key)
-			rule.flags(colors, transparent, width);
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -347,8 +411,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			// keyed out: without mosaic hold the mixer reads no colour of a
 			// transparent pixel, but it compares a run's colours with those
 			// before it, so the run has its colour too
-			std::fill(transparent + p, transparent + end, true);
-			std::fill(colors + p, colors + end, pc);
+			std::memset(transparent + p, 1, std::size_t(end - p));
+			fill_colours(colors + p, colors + end, pc);
 			p += span;
 			continue;
 		}
@@ -360,7 +424,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 		else if (pc == qc)
 		{
-			std::fill(colors + p, colors + end, pc);
+			fill_colours(colors + p, colors + end, pc);
 		}
 		else
 		{
@@ -368,11 +432,11 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 				colors[x] = ((x - p) & 1) ? qc : pc;
 		}
 		if (rule.rgb_bit)
-			std::fill(transparent + p, transparent + end, pbit == !rule.invert);
+			std::memset(transparent + p, pbit == !rule.invert, std::size_t(end - p));
 		else if (span_key)
 		{
 			if (pc == qc)
-				std::fill(transparent + p, transparent + end, rule.key_rule(pc));
+				std::memset(transparent + p, rule.key_rule(pc), std::size_t(end - p));
 			else
 				for (int x = p; x < end; x++)
 					transparent[x] = rule.key_rule(colors[x]);
@@ -390,31 +454,6 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 // so that their mix does too: the colours and flags of both planes and
 // their weights, compared a vector at a time.
 namespace {
-
-using u8x16 = std::uint8_t __attribute__((vector_size(16)));
-using u16x8 = std::uint16_t __attribute__((vector_size(16)));
-using i16x8 = std::int16_t __attribute__((vector_size(16)));
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-constexpr int RUN = 16;
-
-inline u32x4 load4(const void *p) noexcept
-{
-	u32x4 v;
-	std::memcpy(&v, p, sizeof(v));
-	return v;
-}
-
-inline u8x16 load16(const std::uint8_t *p) noexcept
-{
-	u8x16 v;
-	std::memcpy(&v, p, sizeof(v));
-	return v;
-}
-
-inline u32x4 splat(std::uint32_t v) noexcept
-{
-	return u32x4 { v, v, v, v };
-}
 
 // 16 flags or weights of one byte each against the byte before each of them
 inline u8x16 bytes_differ(const std::uint8_t *p) noexcept
