@@ -81,6 +81,13 @@ inline u8x16 present16(const std::uint32_t *ext) noexcept
 inline void fill_colours(std::uint32_t *p, std::uint32_t *end, std::uint32_t colour) noexcept
 {
 	const u32x4 v = splat(colour);
+	for (; end - p >= 16; p += 16)
+	{
+		std::memcpy(p, &v, sizeof(v));
+		std::memcpy(p + 4, &v, sizeof(v));
+		std::memcpy(p + 8, &v, sizeof(v));
+		std::memcpy(p + 12, &v, sizeof(v));
+	}
 	for (; end - p >= 4; p += 4)
 		std::memcpy(p, &v, sizeof(v));
 	for (; p < end; p++)
@@ -509,15 +516,27 @@ inline void weigh(u32x4 c, u16x8 w, i16x8 &even, i16x8 &odd) noexcept
 	odd = i16x8(((u16x8(b) >> 8) * w) >> 6);
 }
 
-template <int Quarter>
-inline u32x4 mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb) noexcept
+// A plane whose weights are all 0 over the sixteen columns adds nothing
+// (as plane 1 where it does not show), and one plane alone never passes
+// 239.
+template <bool A, bool B, int Quarter>
+[[gnu::always_inline]] inline u32x4 mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb) noexcept
 {
-	i16x8 ea, oa, eb, ob;
-	weigh(load4(in.c0 + x + 4 * Quarter), weight_lanes<Quarter>(wa), ea, oa);
-	weigh(load4(in.c1 + x + 4 * Quarter), weight_lanes<Quarter>(wb), eb, ob);
-	i16x8 e = ea + eb, o = oa + ob;
-	e = e > 239 ? 239 : e;
-	o = o > 239 ? 239 : o;
+	i16x8 e {}, o {};
+	if constexpr (A)
+		weigh(load4(in.c0 + x + 4 * Quarter), weight_lanes<Quarter>(wa), e, o);
+	if constexpr (B)
+	{
+		i16x8 eb, ob;
+		weigh(load4(in.c1 + x + 4 * Quarter), weight_lanes<Quarter>(wb), eb, ob);
+		e += eb;
+		o += ob;
+	}
+	if constexpr (A && B)
+	{
+		e = e > 239 ? 239 : e;
+		o = o > 239 ? 239 : o;
+	}
 	return ((u32x4(e) | u32x4(o << 8)) + 0x10101010u) | 0xff000000u;
 }
 
@@ -531,10 +550,10 @@ inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
 	return ((e & 0xffffff) & present) | (splat(0x101010) & ~present);
 }
 
-template <int Quarter, bool Clear>
-inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+template <bool A, bool B, bool Clear, int Quarter>
+[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
-	u32x4 v = mix4<Quarter>(in, x, wa, wb);
+	u32x4 v = mix4<A, B, Quarter>(in, x, wa, wb);
 	if constexpr (Clear)
 	{
 		// the flags of both planes, one 32-bit lane a column
@@ -546,6 +565,15 @@ inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 bo
 		v = (v & ~clear) | (backdrop4(in, x + 4 * Quarter) & clear);
 	}
 	std::memcpy(out + x + 4 * Quarter, &v, sizeof(v));
+}
+
+template <bool A, bool B, bool Clear>
+[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+{
+	store_mix4<A, B, Clear, 0>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 1>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 2>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 3>(in, x, wa, wb, both, out);
 }
 
 template <mix_mode Mode>
@@ -573,20 +601,19 @@ inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 		wa &= ~onb;
 	}
 	const u8x16 both = ta & tb;
+	// plane 1 often shows nowhere (off, or clear over plane 0)
+	const bool b = any_set(u32x4(wb));
 	if (any_set(u32x4(both)))
 	{
-		store_mix4<0, true>(in, x, wa, wb, both, out);
-		store_mix4<1, true>(in, x, wa, wb, both, out);
-		store_mix4<2, true>(in, x, wa, wb, both, out);
-		store_mix4<3, true>(in, x, wa, wb, both, out);
+		if (b)
+			store_mix16<true, true, true>(in, x, wa, wb, both, out);
+		else
+			store_mix16<true, false, true>(in, x, wa, wb, both, out);
 	}
+	else if (b)
+		store_mix16<true, true, false>(in, x, wa, wb, both, out);
 	else
-	{
-		store_mix4<0, false>(in, x, wa, wb, both, out);
-		store_mix4<1, false>(in, x, wa, wb, both, out);
-		store_mix4<2, false>(in, x, wa, wb, both, out);
-		store_mix4<3, false>(in, x, wa, wb, both, out);
-	}
+		store_mix16<true, false, false>(in, x, wa, wb, both, out);
 }
 
 // Neighbouring columns mostly repeat: a run of columns with the inputs of
