@@ -429,6 +429,13 @@ void mcd212_device::update_matte_arrays()
 		m_matte_flag[0][x] = flag[0];
 		m_matte_flag[1][x] = flag[1];
 	}
+	update_flat_weights();
+}
+
+void mcd212_device::update_flat_weights() noexcept
+{
+	const auto flat = [] (const std::uint8_t *w) { return std::all_of(w, w + MAX_WIDTH, [w] (std::uint8_t v) { return v == w[0]; }); };
+	m_flat_weights = flat(m_weight_factor[0]) && flat(m_weight_factor[1]);
 }
 
 
@@ -588,6 +595,7 @@ void mcd212_device::device_reset()
 	m_backdrop_color = 0;
 	std::memset(m_mosaic_hold, 0, sizeof(m_mosaic_hold));
 	std::memset(m_weight_factor, 0, sizeof(m_weight_factor));
+	m_flat_weights = true;
 	std::memset(m_matte_flag, 0, sizeof(m_matte_flag));
 	std::memset(m_weight_register, 0, sizeof(m_weight_register));
 	std::memset(m_vsr_pointer, 0, sizeof(m_vsr_pointer));
@@ -621,6 +629,7 @@ void mcd212_device::device_post_load()
 			weight &= 0x3f;
 	for (std::uint32_t &weight : m_weight_register)
 		weight &= 0x3f;
+	update_flat_weights();
 	m_plane_order &= 7;
 
 	for (int n = 0; n < 2; n++)

@@ -132,6 +132,7 @@ private:
 		return (address & 1) ? std::uint8_t(word) : std::uint8_t(word >> 8);
 	}
 	void update_matte_arrays();
+	void update_flat_weights() noexcept;
 	void update_blink();
 	void switch_standard(int height);
 	int ica_height_for(int height) const noexcept { return (height == 262) ? 22 : 32; }
@@ -180,6 +181,9 @@ private:
 	// rebuilt on matte and weight loads
 	std::uint8_t m_weight_factor[2][MAX_WIDTH] = {};
 	std::uint8_t m_matte_flag[2][MAX_WIDTH] = {};
+	// both weight lines one weight each, all columns (the mixer compares
+	// them column to column otherwise)
+	bool m_flat_weights = true;
 
 	std::int32_t m_ica_height = 32;
 	std::int32_t m_total_height = 312;

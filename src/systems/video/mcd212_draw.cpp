@@ -38,6 +38,62 @@ enum : int
 	FILE_MOSAIC = 3
 };
 
+using u8x16 = std::uint8_t __attribute__((vector_size(16)));
+using u16x8 = std::uint16_t __attribute__((vector_size(16)));
+using i16x8 = std::int16_t __attribute__((vector_size(16)));
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int RUN = 16;
+
+inline u32x4 load4(const void *p) noexcept
+{
+	u32x4 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
+inline u8x16 load16(const std::uint8_t *p) noexcept
+{
+	u8x16 v;
+	std::memcpy(&v, p, sizeof(v));
+	return v;
+}
+
+inline u32x4 splat(std::uint32_t v) noexcept
+{
+	return u32x4 { v, v, v, v };
+}
+
+// lanes of all ones or none, four vectors of them, as sixteen flags of 0 or 1
+inline u8x16 flags_of(u32x4 a, u32x4 b, u32x4 c, u32x4 d) noexcept
+{
+	const u16x8 ab = __builtin_shufflevector(u16x8(a), u16x8(b), 0, 2, 4, 6, 8, 10, 12, 14);
+	const u16x8 cd = __builtin_shufflevector(u16x8(c), u16x8(d), 0, 2, 4, 6, 8, 10, 12, 14);
+	return __builtin_shufflevector(u8x16(ab), u8x16(cd), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30) & 1;
+}
+
+// sixteen columns with an external video pixel
+inline u8x16 present16(const std::uint32_t *ext) noexcept
+{
+	return flags_of((load4(ext) >> 24) != 0, (load4(ext + 4) >> 24) != 0, (load4(ext + 8) >> 24) != 0, (load4(ext + 12) >> 24) != 0);
+}
+
+// a span of one colour, four columns a store
+inline void fill_colours(std::uint32_t *p, std::uint32_t *end, std::uint32_t colour) noexcept
+{
+	const u32x4 v = splat(colour);
+	for (; end - p >= 16; p += 16)
+	{
+		std::memcpy(p, &v, sizeof(v));
+		std::memcpy(p + 4, &v, sizeof(v));
+		std::memcpy(p + 8, &v, sizeof(v));
+		std::memcpy(p + 12, &v, sizeof(v));
+	}
+	for (; end - p >= 4; p += 4)
+		std::memcpy(p, &v, sizeof(v));
+	for (; p < end; p++)
+		*p = colour;
+}
+
 // one mixed component from two weighted ones
 inline std::uint32_t mix_component(const std::uint8_t *wa, const std::uint8_t *wb, std::uint32_t a, std::uint32_t b) noexcept
 {
@@ -67,34 +123,43 @@ struct transparency_rule
 	}
 	bool key_rule(std::uint32_t color) const noexcept { return ((color & key_mask) == key_value) == !invert; }
 
-	// the flags of a whole line, each loop free of the rule's own choices
+	// sixteen columns' colour key, as flags
+	u8x16 key16(const std::uint32_t *c) const noexcept
+	{
+		const u32x4 m = splat(key_mask), v = splat(key_value);
+		return flags_of((load4(c) & m) == v, (load4(c + 4) & m) == v, (load4(c + 8) & m) == v, (load4(c + 12) & m) == v)
+				^ std::uint8_t(invert);
+	}
+	// sixteen columns' matte rule (the matte flags are 0 or 1)
+	u8x16 matte16(int x) const noexcept
+	{
+		const u8x16 f = load16(matte + x) ^ std::uint8_t(invert);
+		return ext_active ? f & present16(ext + x) : f;
+	}
+
+	// the flags of a whole line, sixteen columns a step, each loop free of
+	// the rule's own choices
 	void flags(const std::uint32_t *colors, bool *transparent, int width) const noexcept
 	{
-		const bool want = !invert;
+		auto *const t = reinterpret_cast<std::uint8_t *>(transparent);
+		const int blocks = width & ~15;
+		const auto each = [&] (auto &&sixteen, auto &&one) {
+			for (int x = 0; x < blocks; x += 16)
+			{
+				const u8x16 f = sixteen(x);
+				std::memcpy(t + x, &f, sizeof(f));
+			}
+			for (int x = blocks; x < width; x++)
+				transparent[x] = one(x);
+		};
 		if (key && matte_mode())
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = key_rule(colors[x]) || matte_rule(x);
-		}
+			each([&] (int x) { return key16(colors + x) | matte16(x); }, [&] (int x) { return key_rule(colors[x]) || matte_rule(x); });
 		else if (key)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = key_rule(colors[x]);
-		}
-		else if (matte_mode() && ext_active)
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = ((matte[x] != 0) == want) && (ext[x] >> 24) != 0;
-		}
+			each([&] (int x) { return key16(colors + x); }, [&] (int x) { return key_rule(colors[x]); });
 		else if (matte_mode())
-		{
-			for (int x = 0; x < width; x++)
-				transparent[x] = (matte[x] != 0) == want;
-		}
+			each([&] (int x) { return matte16(x); }, [&] (int x) { return matte_rule(x); });
 		else
-		{
-			std::fill_n(transparent, width, false);
-		}
+			std::memset(t, 0, std::size_t(width));
 	}
 };
 
@@ -146,8 +211,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const std::uint32_t tc = (m_transparency_control >> shift) & 0x0f;
 	if (tc == 0)
 	{
-		std::fill_n(colors, width, BLACK);
-		std::fill_n(transparent, width, true);
+		fill_colours(colors, colors + width, BLACK);
+		std::memset(transparent, 1, std::size_t(width));
 		return;
 	}
 
@@ -167,7 +232,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
-		std::fill_n(colors, width, BLACK);
+		fill_colours(colors, colors + width, BLACK);
 		rule.key = false;
 		rule.flags(colors, transparent, width);
 		return;
@@ -240,27 +305,39 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
 	{
 		// a bitmap of one colour index per byte, each two columns wide: the
-		// switch below reduced to a base and a mask
+		// switch below reduced to a base and a mask; the flags, colour key
+		// included, in a pass of their own
 		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
 		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
 		const std::uint32_t *const clut = m_clut + base;
 		const std::uint16_t *const plane = m_planes[Plane];
-		const auto four_columns = [&] (std::uint32_t ca, std::uint32_t cb) {
-			colors[p] = colors[p + 1] = ca;
-			colors[p + 2] = colors[p + 3] = cb;
-			if (span_key)
-			{
-				transparent[p] = transparent[p + 1] = rule.key_rule(ca);
-				transparent[p + 2] = transparent[p + 3] = rule.key_rule(cb);
-			}
-		};
-		// whole words from an even address: two bytes, four columns
+		// whole words from an even address: two bytes, four columns; two
+		// words a step where the line does not wrap round the plane's end
 		if (!(a & 1))
 		{
-			for (; p + 3 < width; p += 4, a += 2)
+			const auto four = [&] (std::uint32_t hi, std::uint32_t lo) {
+				const std::uint32_t ca = clut[hi & mask], cb = clut[lo & mask];
+				const u32x4 v { ca, ca, cb, cb };
+				std::memcpy(colors + p, &v, sizeof(v));
+				p += 4;
+			};
+			const std::uint32_t first = (a & PLANE_MASK) >> 1;
+			const std::uint32_t pairs = std::uint32_t(width - p) / 8;
+			if (first + 2 * pairs <= PLANE_BYTES / 2)
 			{
-				const std::uint16_t word = plane[(a & PLANE_MASK) >> 1];
-				four_columns(clut[(word >> 8) & mask], clut[word & mask]);
+				const std::uint16_t *const src = plane + first;
+				for (std::uint32_t i = 0; i < pairs; i++)
+				{
+					const std::uint32_t w0 = src[2 * i], w1 = src[2 * i + 1];
+					four(w0 >> 8, w0);
+					four(w1 >> 8, w1);
+				}
+				a += 4 * pairs;
+			}
+			for (; p + 3 < width; a += 2)
+			{
+				const std::uint32_t word = plane[(a & PLANE_MASK) >> 1];
+				four(word >> 8, word);
 			}
 		}
 		for (; p + 1 < width; p += 2)
@@ -268,17 +345,11 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
 			colors[p] = c;
 			colors[p + 1] = c;
-			if (span_key)
-				transparent[p] = transparent[p + 1] = rule.key_rule(c);
 		}
 		if (p < width)
-		{
 			colors[p] = clut[plane_byte(Plane, a++) & mask];
-			transparent[p] = rule.key_rule(colors[p]);
-		}
 		m_vsr_pointer[Plane] = a & 0x3fffff;
-		if (!span_key)
-			rule.flags(colors, transparent, width);
+		rule.flags(colors, transparent, width);
 		return;
 	}
 
@@ -347,8 +418,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			// keyed out: without mosaic hold the mixer reads no colour of a
 			// transparent pixel, but it compares a run's colours with those
 			// before it, so the run has its colour too
-			std::fill(transparent + p, transparent + end, true);
-			std::fill(colors + p, colors + end, pc);
+			std::memset(transparent + p, 1, std::size_t(end - p));
+			fill_colours(colors + p, colors + end, pc);
 			p += span;
 			continue;
 		}
@@ -360,7 +431,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		}
 		else if (pc == qc)
 		{
-			std::fill(colors + p, colors + end, pc);
+			fill_colours(colors + p, colors + end, pc);
 		}
 		else
 		{
@@ -368,11 +439,11 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 				colors[x] = ((x - p) & 1) ? qc : pc;
 		}
 		if (rule.rgb_bit)
-			std::fill(transparent + p, transparent + end, pbit == !rule.invert);
+			std::memset(transparent + p, pbit == !rule.invert, std::size_t(end - p));
 		else if (span_key)
 		{
 			if (pc == qc)
-				std::fill(transparent + p, transparent + end, rule.key_rule(pc));
+				std::memset(transparent + p, rule.key_rule(pc), std::size_t(end - p));
 			else
 				for (int x = p; x < end; x++)
 					transparent[x] = rule.key_rule(colors[x]);
@@ -391,25 +462,10 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 // their weights, compared a vector at a time.
 namespace {
 
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-constexpr int RUN = 16;
-
-inline u32x4 load4(const void *p) noexcept
+// 16 flags or weights of one byte each against the byte before each of them
+inline u8x16 bytes_differ(const std::uint8_t *p) noexcept
 {
-	u32x4 v;
-	std::memcpy(&v, p, sizeof(v));
-	return v;
-}
-
-inline u32x4 splat(std::uint32_t v) noexcept
-{
-	return u32x4 { v, v, v, v };
-}
-
-// 16 flags or weights of one byte each against the byte before them
-inline u32x4 bytes_differ(const std::uint8_t *p) noexcept
-{
-	return load4(p) ^ splat(0x01010101u * p[-1]);
+	return load16(p) ^ load16(p - 1);
 }
 
 inline u32x4 colours_differ(const std::uint32_t *p) noexcept
@@ -423,6 +479,176 @@ inline bool any_set(u32x4 v) noexcept
 	std::uint64_t half[2];
 	std::memcpy(half, &v, sizeof(half));
 	return (half[0] | half[1]) != 0;
+}
+
+// The mix of sixteen columns at once, the same sums as the mixer's one
+// column: each component's distance above 16 (max(c, 16) - 16) weighted
+// ((d * w) >> 6: 239 * 63 fits 16 bits and never passes 255, so the
+// weighted table's clamp never acts), both planes added, held at 239,
+// 16 added back. A transparent plane, or the one mixing off hides,
+// weighs 0; where both planes are transparent the backdrop shows.
+enum class mix_mode { both, front0, front1 };
+
+struct mix_inputs
+{
+	const std::uint32_t *c0, *c1;
+	const std::uint8_t *t0, *t1, *w0, *w1;
+	const std::uint32_t *ext; // the backdrop's external video line, or null
+	std::uint32_t backdrop;   // where there is no external video line
+};
+
+// bytes 0-3 of v, each made into one 32-bit lane holding it in both halves
+template <int Quarter>
+inline u16x8 weight_lanes(u8x16 v) noexcept
+{
+	const u8x16 z {};
+	const u16x8 w = (Quarter < 2) ? u16x8(__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23))
+			: u16x8(__builtin_shufflevector(v, z, 8, 16, 9, 17, 10, 18, 11, 19, 12, 20, 13, 21, 14, 22, 15, 23));
+	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
+}
+
+// B and R (even) and G and the top byte (odd) of four colours, weighted
+inline void weigh(u32x4 c, u16x8 w, i16x8 &even, i16x8 &odd) noexcept
+{
+	u8x16 b = u8x16(c);
+	b = (b > 16 ? b : 16) - 16;
+	even = i16x8(((u16x8(b) & 0xff) * w) >> 6);
+	odd = i16x8(((u16x8(b) >> 8) * w) >> 6);
+}
+
+// A plane whose weights are all 0 over the sixteen columns adds nothing
+// (as plane 1 where it does not show), and one plane alone never passes
+// 239.
+template <bool A, bool B, int Quarter>
+[[gnu::always_inline]] inline u32x4 mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb) noexcept
+{
+	i16x8 e {}, o {};
+	if constexpr (A)
+		weigh(load4(in.c0 + x + 4 * Quarter), weight_lanes<Quarter>(wa), e, o);
+	if constexpr (B)
+	{
+		i16x8 eb, ob;
+		weigh(load4(in.c1 + x + 4 * Quarter), weight_lanes<Quarter>(wb), eb, ob);
+		e += eb;
+		o += ob;
+	}
+	if constexpr (A && B)
+	{
+		e = e > 239 ? 239 : e;
+		o = o > 239 ? 239 : o;
+	}
+	return ((u32x4(e) | u32x4(o << 8)) + 0x10101010u) | 0xff000000u;
+}
+
+// the backdrop of four columns
+inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
+{
+	if (!in.ext)
+		return splat(in.backdrop);
+	const u32x4 e = load4(in.ext + x);
+	const u32x4 present = (e >> 24) != 0;
+	return ((e & 0xffffff) & present) | (splat(0x101010) & ~present);
+}
+
+template <bool A, bool B, bool Clear, int Quarter>
+[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+{
+	u32x4 v = mix4<A, B, Quarter>(in, x, wa, wb);
+	if constexpr (Clear)
+	{
+		// the flags of both planes, one 32-bit lane a column
+		const u8x16 b2 = (Quarter < 2) ? __builtin_shufflevector(both, both, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7)
+				: __builtin_shufflevector(both, both, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+		const u16x8 b4 = (Quarter & 1) ? __builtin_shufflevector(u16x8(b2), u16x8(b2), 4, 4, 5, 5, 6, 6, 7, 7)
+				: __builtin_shufflevector(u16x8(b2), u16x8(b2), 0, 0, 1, 1, 2, 2, 3, 3);
+		const u32x4 clear = u32x4(b4) != 0;
+		v = (v & ~clear) | (backdrop4(in, x + 4 * Quarter) & clear);
+	}
+	std::memcpy(out + x + 4 * Quarter, &v, sizeof(v));
+}
+
+template <bool A, bool B, bool Clear>
+[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+{
+	store_mix4<A, B, Clear, 0>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 1>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 2>(in, x, wa, wb, both, out);
+	store_mix4<A, B, Clear, 3>(in, x, wa, wb, both, out);
+}
+
+template <mix_mode Mode>
+inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
+{
+	const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
+	const u8x16 one = ta + 0xff; // 0xff where opaque
+	const u8x16 onb = tb + 0xff;
+	// the weight of a plane that does not show is 0
+	u8x16 wa = load16(in.w0 + x) & 0x3f, wb = load16(in.w1 + x) & 0x3f;
+	if constexpr (Mode == mix_mode::both)
+	{
+		wa &= one;
+		wb &= onb;
+	}
+	else if constexpr (Mode == mix_mode::front0)
+	{
+		// plane 0 where it is opaque, plane 1 elsewhere
+		wa &= one;
+		wb &= ~one;
+	}
+	else
+	{
+		wb &= onb;
+		wa &= ~onb;
+	}
+	const u8x16 both = ta & tb;
+	// plane 1 often shows nowhere (off, or clear over plane 0)
+	const bool b = any_set(u32x4(wb));
+	if (any_set(u32x4(both)))
+	{
+		if (b)
+			store_mix16<true, true, true>(in, x, wa, wb, both, out);
+		else
+			store_mix16<true, false, true>(in, x, wa, wb, both, out);
+	}
+	else if (b)
+		store_mix16<true, true, false>(in, x, wa, wb, both, out);
+	else
+		store_mix16<true, false, false>(in, x, wa, wb, both, out);
+}
+
+// Neighbouring columns mostly repeat: a run of columns with the inputs of
+// the one before it repeats its mix. Behind both planes the external video
+// backdrop is an input too (behind, null without it). The ends of the run
+// are compared first, as most blocks that are no run differ there; the
+// weights only where they change along the line.
+template <mix_mode Mode>
+int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights, int width, std::uint32_t *out) noexcept
+{
+	int x = 0;
+	for (; x + RUN <= width; x += RUN)
+	{
+		if (x > 0 && in.c0[x] == in.c0[x - 1] && in.c0[x + RUN - 1] == in.c0[x - 1] && in.c1[x + RUN - 1] == in.c1[x - 1]
+				&& (!behind || behind[x + RUN - 1] == behind[x - 1]))
+		{
+			u8x16 flags = bytes_differ(in.t0 + x) | bytes_differ(in.t1 + x);
+			if (!flat_weights)
+				flags |= bytes_differ(in.w0 + x) | bytes_differ(in.w1 + x);
+			u32x4 differ = colours_differ(in.c0 + x) | colours_differ(in.c1 + x) | u32x4(flags);
+			if (behind)
+				differ |= colours_differ(behind + x);
+			if (!any_set(differ))
+			{
+				const u32x4 v = splat(out[x - 1]);
+				std::memcpy(out + x, &v, sizeof(v));
+				std::memcpy(out + x + 4, &v, sizeof(v));
+				std::memcpy(out + x + 8, &v, sizeof(v));
+				std::memcpy(out + x + 12, &v, sizeof(v));
+				continue;
+			}
+		}
+		mix16<Mode>(in, x, out);
+	}
+	return x;
 }
 
 } // anonymous namespace
@@ -487,40 +713,14 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		return 0xff000000 | (r << 16) | (g << 8) | bl;
 	};
 
-	// Neighbouring columns mostly repeat: a run of columns with the inputs
-	// of the one before it repeats its mix. Behind both planes the external
-	// video backdrop is an input too.
-	const std::uint32_t *const behind = ext_backdrop ? ext : colors0;
-	int x = 0;
-	if (width > 0)
-	{
-		out[0] = mix(0);
-		x = 1;
-	}
-	while (x < width)
-	{
-		if (x + RUN <= width
-				&& !any_set(colours_differ(colors0 + x) | colours_differ(colors1 + x) | colours_differ(behind + x) | bytes_differ(t0 + x)
-						| bytes_differ(t1 + x) | bytes_differ(w0 + x) | bytes_differ(w1 + x)))
-		{
-			const u32x4 v = splat(out[x - 1]);
-			std::memcpy(out + x, &v, sizeof(v));
-			std::memcpy(out + x + 4, &v, sizeof(v));
-			std::memcpy(out + x + 8, &v, sizeof(v));
-			std::memcpy(out + x + 12, &v, sizeof(v));
-			x += RUN;
-			continue;
-		}
-		// up to the next run's start, each column mixed unless it repeats
-		// the one before it
-		const int end = std::min(x + RUN, width);
-		for (; x < end; x++)
-		{
-			const bool same = behind[x] == behind[x - 1] && colors0[x] == colors0[x - 1] && colors1[x] == colors1[x - 1] && t0[x] == t0[x - 1]
-					&& t1[x] == t1[x - 1] && w0[x] == w0[x - 1] && w1[x] == w1[x - 1];
-			out[x] = same ? out[x - 1] : mix(x);
-		}
-	}
+	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
+		ext_backdrop ? 0x101010u : backdrop };
+	const std::uint32_t *const behind = ext_backdrop ? ext : nullptr;
+	int x = !mixing_off ? mix_row<mix_mode::both>(in, behind, m_flat_weights, width, out)
+			: front0 ? mix_row<mix_mode::front0>(in, behind, m_flat_weights, width, out)
+			: mix_row<mix_mode::front1>(in, behind, m_flat_weights, width, out);
+	for (; x < width; x++)
+		out[x] = mix(x);
 }
 
 void mcd212_device::draw_cursor(std::uint32_t *row)

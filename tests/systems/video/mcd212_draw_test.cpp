@@ -71,6 +71,27 @@ TEST_F(Mcd212, Clut8BitmapFillsTwoColumnsPerByte)
 	EXPECT_EQ(vdsc().vsr_pointer(0), LINE + 384);
 }
 
+// a bitmap line crossing the plane's end goes on from byte 0, from an even
+// start and from an odd one
+TEST_F(Mcd212, BitmapLinesWrapRoundThePlaneEnd)
+{
+	for (const std::uint32_t first : { 0x7ff00u, 0x7ff01u, 0x7fe81u, 0x7ffffu })
+	{
+		SCOPED_TRACE(first);
+		start();
+		for (std::uint32_t i = 0; i < 384; i++)
+			poke(0, (first + i) & 0x7ffff, std::uint8_t((i * 7) % 64));
+		draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07) }, first), cluts(64)));
+		const std::uint32_t *r = row(32);
+		for (int i = 0; i < 384; i++)
+		{
+			ASSERT_EQ(r[2 * i], shown(clut_color((i * 7) % 64))) << i;
+			ASSERT_EQ(r[2 * i + 1], shown(clut_color((i * 7) % 64))) << i;
+		}
+		EXPECT_EQ(vdsc().vsr_pointer(0), first + 384);
+	}
+}
+
 struct coded_case
 {
 	const char *name;
@@ -543,6 +564,7 @@ TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
 	};
 	const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
 	const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
+	const line_kind columns { 1, 1, 4000, "runs" }, long_runs { 1, 40, 2, "runs" };
 	const mix_table_case cases[] = {
 		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
 		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
@@ -557,6 +579,10 @@ TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
 		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
 		{ "mosaic hold on both planes", { 0x0b01, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
 		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
+		{ "every column its own colour, weights changing at odd columns", {}, columns, columns,
+			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
+		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
+		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
 	};
 	std::uint32_t seed = 1;
 	for (const mix_table_case &c : cases)

@@ -367,6 +367,22 @@ public:
 	{
 		record(m_s_flag | 2, 1, 0);
 		check_address_error(m_pc, 0x10, m_s_flag | 2);
+		// The common case in one step: the high word prefetched and the low
+		// word and the next prefetch inside the window, their two charges
+		// made as one (two clamped subtractions of the same cycles are one
+		// of twice as many).
+		const std::uint32_t offset = (m_pc & m_fetch_mask) - m_opcodes_window.start;
+		if (m_pc == m_pref_addr && offset < m_opcodes_window.size && m_opcodes_window.size - offset >= 6) [[likely]]
+		{
+			const std::uint32_t high = m_pref_data & 0xffff;
+			const std::uint32_t low = window_word(offset + 2);
+			if (m_opcodes_window.wait)
+				charge_fetch_wait(2);
+			m_pc += 4;
+			m_pref_data = window_word(offset + 4);
+			m_pref_addr = m_pc;
+			return (high << 16) | low;
+		}
 		std::uint32_t high;
 		if (m_pc == m_pref_addr)
 			high = m_pref_data & 0xffff;
@@ -407,9 +423,9 @@ public:
 	}
 	// What a charging handler does to the count: eat the cycles, down to 0,
 	// while the processor runs.
-	void charge_fetch_wait() noexcept
+	void charge_fetch_wait(int words = 1) noexcept
 	{
-		const int cycles = *m_opcodes_window.wait;
+		const int cycles = *m_opcodes_window.wait * words;
 		if (cycles > 0 && m_run_active)
 			m_icount = cycles > m_icount ? 0 : m_icount - cycles;
 	}

@@ -342,6 +342,64 @@ TEST(M68kRealSpace, ChargedFetchBlockCostsWhatTheRomFunctionCharges)
 	}
 }
 
+// Long operands (a long immediate, absolute long addresses) fetched from a
+// charged fetch block cost what the ROM function charges for each of their
+// words, also where the block ends inside an operand and the rest comes
+// through the space.
+TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
+{
+	constexpr char rom_handler[] = "m68ktest::realspace_machine::rom_r";
+	// move.l #$12345678,d2; move.w #n-1,d0
+	// 1: cmp.w ($2000).l,d0; move.l ($2000).l,d1; dbf d0,1b
+	// jmp (2f).l; 2: move.w #0,(mailbox).l; bra.s *
+	const auto program = [] (unsigned n) {
+		return std::vector<std::uint16_t> { 0x243c, 0x1234, 0x5678, 0x303c, std::uint16_t(n - 1), 0xb079, 0x0000, 0x2000, 0x2239, 0x0000,
+			0x2000, 0x51c8, 0xfff2, 0x4ef9, 0x0002, 0x0020, 0x33fc, 0x0000, std::uint16_t(m68ktest::mailbox >> 16),
+			std::uint16_t(m68ktest::mailbox), 0x60fe };
+	};
+	struct row
+	{
+		const char *name;
+		unsigned iterations;
+		int k;
+		std::uint32_t block_bytes;
+	};
+	const row rows[] = {
+		{ "the whole ROM, 3 cycles a word", 500, 3, 0x10000 },
+		{ "the whole ROM, 7 cycles a word", 500, 7, 0x10000 },
+		{ "no wait states", 500, 0, 0x10000 },
+		// 0x1e: the jump's address high word is the block's last word
+		{ "the block ends inside the jump's address", 20, 3, 0x1e },
+		{ "the block ends inside the long immediate", 20, 3, 0x04 },
+		{ "the block ends inside a loop operand", 20, 3, 0x0e },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		std::vector<std::uint16_t> words = program(r.iterations);
+		words.resize(0x8000, 0xffff);
+		realspace_machine plain;
+		plain.map_waitstate_rom(0x20000, 0x2ffff, r.k, words);
+		plain.poke16(0x2000, 0x1234);
+		const std::int64_t plain_cycles = cycles_to_exit(plain, 0x20000);
+
+		realspace_machine declared;
+		declared.map_waitstate_rom(0x20000, 0x2ffff, r.k, words);
+		declared.poke16(0x2000, 0x1234);
+		declared.cpu.set_charged_fetch_block(0x20000, r.block_bytes, declared.rom.data(), rom_handler, &declared.rom_wait);
+		const std::int64_t declared_cycles = cycles_to_exit(declared, 0x20000);
+
+		EXPECT_EQ(declared_cycles, plain_cycles);
+		EXPECT_EQ(declared.cpu.m_pc, plain.cpu.m_pc);
+		EXPECT_EQ(declared.cpu.m_regs[1], 0x12340000u);
+		EXPECT_EQ(declared.cpu.m_regs[2], 0x12345678u);
+		if (r.block_bytes == 0x10000)
+			EXPECT_EQ(declared.exit_rom_words, 1u) << "only the fetch that found the handler";
+		else
+			EXPECT_GT(declared.exit_rom_words, 1u) << "words past the block come through the space";
+	}
+}
+
 // Levels 1-7 asserted and cleared through the input-line queue: each is
 // acknowledged through the CPU space's map with autovector 24 + n, and the
 // frame and the new mask say so.
