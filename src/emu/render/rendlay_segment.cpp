@@ -32,17 +32,35 @@ void fill_column(bitmap_argb32 &dest, int x, int y0, int y1, rgb_t color)
 
 } // anonymous namespace
 
-void layout_element::component::draw_segment_horizontal_caps(bitmap_argb32 &dest, int minx, int maxx, int midy, int width, int caps, rgb_t color)
+namespace {
+
+// A bar along one axis: each pair of lines away from the middle one is
+// inset at a capped end by its distance, but never by less than width / 8.
+template <bool Vertical>
+void draw_bar(bitmap_argb32 &dest, int start, int end, int mid, int width, int caps, rgb_t color)
 {
 	for (int i = 0; i < width / 2; ++i)
 	{
 		const int inset = std::max(i, width / 8);
-		const int start = minx + ((caps & 1) ? inset : 0);
-		const int end = maxx - ((caps & 2) ? inset : 0);
-		fill_row(dest, midy + i, start, end, color);
-		if (i)
-			fill_row(dest, midy - i, start, end, color);
+		const int first = start + ((caps & 1) ? inset : 0);
+		const int last = end - ((caps & 2) ? inset : 0);
+		for (const int line : { mid + i, mid - i })
+		{
+			if (Vertical)
+				fill_column(dest, line, first, last, color);
+			else
+				fill_row(dest, line, first, last, color);
+			if (!i)
+				break;
+		}
 	}
+}
+
+} // anonymous namespace
+
+void layout_element::component::draw_segment_horizontal_caps(bitmap_argb32 &dest, int minx, int maxx, int midy, int width, int caps, rgb_t color)
+{
+	draw_bar<false>(dest, minx, maxx, midy, width, caps, color);
 }
 
 void layout_element::component::draw_segment_horizontal(bitmap_argb32 &dest, int minx, int maxx, int midy, int width, rgb_t color)
@@ -52,15 +70,7 @@ void layout_element::component::draw_segment_horizontal(bitmap_argb32 &dest, int
 
 void layout_element::component::draw_segment_vertical_caps(bitmap_argb32 &dest, int miny, int maxy, int midx, int width, int caps, rgb_t color)
 {
-	for (int i = 0; i < width / 2; ++i)
-	{
-		const int inset = std::max(i, width / 8);
-		const int start = miny + ((caps & 1) ? inset : 0);
-		const int end = maxy - ((caps & 2) ? inset : 0);
-		fill_column(dest, midx + i, start, end, color);
-		if (i)
-			fill_column(dest, midx - i, start, end, color);
-	}
+	draw_bar<true>(dest, miny, maxy, midx, width, caps, color);
 }
 
 void layout_element::component::draw_segment_vertical(bitmap_argb32 &dest, int miny, int maxy, int midx, int width, rgb_t color)
