@@ -21,6 +21,7 @@
 #include <vector>
 
 class render_font;
+class render_manager;
 
 class device_t;
 class ioport_field;
@@ -42,6 +43,16 @@ public:
 	class component;
 	class text_component;
 	class simplecounter_component;
+	class image_component;
+	class reel_component;
+	class led7seg_component;
+	class led8seg_gts1_component;
+	class led14seg_component;
+	class led14segsc_component;
+	class led16seg_component;
+	class led16segsc_component;
+	class rect_component;
+	class disk_component;
 	using component_ptr = std::unique_ptr<component>;
 	using make_component_func = component_ptr (*)(environment &env, const util::xml::data_node &node);
 	using make_component_map = std::map<std::string, make_component_func, std::less<>>;
@@ -71,6 +82,9 @@ public:
 		~texture();
 
 		layout_element *m_element = nullptr;
+		// freed through the manager that made it: an element may outlive
+		// the machine's handle on that manager while it is torn down
+		render_manager *m_manager = nullptr;
 		render_texture *m_texture = nullptr;
 		int m_state = 0;
 	};
@@ -136,6 +150,23 @@ protected:
 	// Text in the rectangle's full height, squeezed until it fits its
 	// width; align 1 left, 2 right, others centred.
 	static void draw_text(render_font &font, bitmap_argb32 &dest, const rectangle &bounds, std::string_view str, int align, const render_color &color);
+	// The aspect at which the text is narrower than width (its width in w).
+	static float fit_text(render_font &font, float height, std::string_view str, std::int64_t width, int &w);
+	// Glyphs from pen x along the row top, blended over dest inside clip;
+	// without glyph_offset the glyphs' own left offsets are not added.
+	static void draw_glyphs(render_font &font, bitmap_argb32 &dest, const rectangle &clip, int penx, int top, float height, float aspect, std::string_view str, const render_color &color, bool glyph_offset = true);
+
+	// Segments, written unblended and clipped to the bitmap. Caps: bit 0
+	// points the start, bit 1 the end.
+	static void draw_segment_horizontal_caps(bitmap_argb32 &dest, int minx, int maxx, int midy, int width, int caps, rgb_t color);
+	static void draw_segment_horizontal(bitmap_argb32 &dest, int minx, int maxx, int midy, int width, rgb_t color);
+	static void draw_segment_vertical_caps(bitmap_argb32 &dest, int miny, int maxy, int midx, int width, int caps, rgb_t color);
+	static void draw_segment_vertical(bitmap_argb32 &dest, int miny, int maxy, int midx, int width, rgb_t color);
+	static void draw_segment_diagonal_1(bitmap_argb32 &dest, int minx, int maxx, int miny, int maxy, int width, rgb_t color);
+	static void draw_segment_diagonal_2(bitmap_argb32 &dest, int minx, int maxx, int miny, int maxy, int width, rgb_t color);
+	static void draw_segment_decimal(bitmap_argb32 &dest, int midx, int midy, int width, rgb_t color);
+	// Shears right: the top row by skewwidth, the bottom row by none.
+	static void apply_skew(bitmap_argb32 &dest, int skewwidth);
 
 private:
 	int m_statemask;

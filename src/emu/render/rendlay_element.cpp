@@ -1,6 +1,7 @@
 // Layout elements: components with per-state rectangles and colours, and
 // one texture per distinct state.
 #include "emu/render/rendlay.h"
+#include "emu/render/rendlay_component.h"
 
 #include "emu/machine/machine.h"
 #include "emu/render.h"
@@ -15,10 +16,19 @@ using emu::render::detail::color_step;
 using emu::render::detail::layout_syntax_error;
 using emu::render::detail::saturate_int;
 
-// the kinds defined beside their own code
 layout_element::make_component_map layout_element::s_make_component = {
-	{ "simplecounter", &make_simplecounter },
+	{ "image", &make_component<image_component> },
 	{ "text", &make_text },
+	{ "simplecounter", &make_simplecounter },
+	{ "reel", &make_component<reel_component> },
+	{ "led7seg", &make_component<led7seg_component> },
+	{ "led8seg_gts1", &make_component<led8seg_gts1_component> },
+	{ "led14seg", &make_component<led14seg_component> },
+	{ "led14segsc", &make_component<led14segsc_component> },
+	{ "led16seg", &make_component<led16seg_component> },
+	{ "led16segsc", &make_component<led16segsc_component> },
+	{ "rect", &make_component<rect_component> },
+	{ "disk", &make_component<disk_component> },
 };
 
 namespace emu::render::detail {
@@ -120,13 +130,14 @@ render_texture *layout_element::state_texture(int state)
 	if (!entry.m_texture)
 	{
 		entry.m_element = this;
+		entry.m_manager = &m_machine.render();
 		entry.m_state = int(index);
 		// the scaler's source description is not read, whatever its form
 		render_texture::scaler_func const scaler = [] (bitmap_argb32 &dest, bitmap_argb32 &source, const auto &, void *param)
 		{
 			element_scale(dest, source, rectangle(), param);
 		};
-		entry.m_texture = m_machine.render().texture_alloc(scaler, &entry);
+		entry.m_texture = entry.m_manager->texture_alloc(scaler, &entry);
 	}
 	return entry.m_texture;
 }
@@ -156,6 +167,7 @@ void layout_element::element_scale(bitmap_argb32 &dest, bitmap_argb32 &source, c
 layout_element::texture::texture(texture &&that) noexcept
 {
 	std::swap(m_element, that.m_element);
+	std::swap(m_manager, that.m_manager);
 	std::swap(m_texture, that.m_texture);
 	std::swap(m_state, that.m_state);
 }
@@ -163,6 +175,7 @@ layout_element::texture::texture(texture &&that) noexcept
 layout_element::texture &layout_element::texture::operator=(texture &&that) noexcept
 {
 	std::swap(m_element, that.m_element);
+	std::swap(m_manager, that.m_manager);
 	std::swap(m_texture, that.m_texture);
 	std::swap(m_state, that.m_state);
 	return *this;
@@ -170,8 +183,8 @@ layout_element::texture &layout_element::texture::operator=(texture &&that) noex
 
 layout_element::texture::~texture()
 {
-	if (m_element)
-		m_element->machine().render().texture_free(m_texture);
+	if (m_manager)
+		m_manager->texture_free(m_texture);
 }
 
 

@@ -6,6 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/video/palette_interface.h" // complete for the screen's palette finder
 #include "emu/video/screen.h"
+#include "util/svg.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
@@ -332,7 +333,7 @@ void layout_environment::entry::increment()
 //**************************************************************************
 
 layout_environment::layout_environment(device_t &device, const char *searchpath, const char *dirname) :
-	m_shared(std::make_shared<shared_state>(shared_state{ device, searchpath ? searchpath : "", dirname ? dirname : "", searchpath != nullptr, dirname != nullptr })),
+	m_shared(std::make_shared<shared_state>(shared_state{ device, searchpath ? searchpath : "", dirname ? dirname : "", searchpath != nullptr, dirname != nullptr, { nsvgCreateRasterizer(), util::nsvg_deleter() } })),
 	m_next(nullptr),
 	m_depth(0)
 {

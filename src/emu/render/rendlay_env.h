@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct NSVGrasterizer;
+
 class device_t;
 class running_machine;
 class screen_device;
@@ -114,6 +116,8 @@ public:
 	bool is_root_device() const;
 	const char *search_path() const noexcept { return m_shared->has_searchpath ? m_shared->searchpath.c_str() : nullptr; }
 	const char *directory_name() const noexcept { return m_shared->has_dirname ? m_shared->dirname.c_str() : nullptr; }
+	// one per document; image components keep a share after the scopes go
+	const std::shared_ptr<NSVGrasterizer> &svg_rasterizer() const noexcept { return m_shared->rasterizer; }
 
 	// Replaces "~name~" references to visible variables. The result is the
 	// input itself when nothing was replaced, else it lies in this scope's
@@ -148,6 +152,7 @@ private:
 		device_t &device;
 		std::string searchpath, dirname;
 		bool has_searchpath, has_dirname;
+		std::shared_ptr<NSVGrasterizer> rasterizer;
 		std::uint64_t expansion = 0;
 	};
 

@@ -86,26 +86,14 @@ layout_element::component_ptr layout_element::make_simplecounter(environment &en
 
 void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest, const rectangle &bounds, std::string_view str, int align, const render_color &color)
 {
-	const int bw = bounds.max_x - bounds.min_x + 1;
-	const int bh = bounds.max_y - bounds.min_y + 1;
+	const std::int64_t bw = bounds.width();
+	const std::int64_t bh = bounds.height();
 	if (bw <= 0 || bh <= 0)
 		return;
-	const std::uint32_t a = std::uint32_t(std::clamp(color.a, 0.0f, 1.0f) * 255.0f);
-	const std::uint32_t r = std::uint32_t(std::clamp(color.r, 0.0f, 1.0f) * 255.0f);
-	const std::uint32_t g = std::uint32_t(std::clamp(color.g, 0.0f, 1.0f) * 255.0f);
-	const std::uint32_t b = std::uint32_t(std::clamp(color.b, 0.0f, 1.0f) * 255.0f);
 
-	// squeeze horizontally until the text fits
 	const float height = float(bh);
-	float aspect = 1.0f;
 	int width;
-	for (;;)
-	{
-		width = to_pixels(font.string_width(height, aspect, str));
-		if (width < bw || aspect < 1e-6f)
-			break;
-		aspect *= 0.9f;
-	}
+	const float aspect = fit_text(font, height, str, bw, width);
 
 	int curx;
 	if (align == 1)
@@ -113,9 +101,34 @@ void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest
 	else if (align == 2)
 		curx = bounds.max_x - width;
 	else
-		curx = bounds.min_x + (bw - width) / 2;
+		curx = int(bounds.min_x + (bw - width) / 2);
+
+	draw_glyphs(font, dest, bounds, curx, bounds.min_y, height, aspect, str, color);
+}
+
+float layout_element::component::fit_text(render_font &font, float height, std::string_view str, std::int64_t width, int &w)
+{
+	// squeeze horizontally until the text fits
+	float aspect = 1.0f;
+	for (;;)
+	{
+		w = to_pixels(font.string_width(height, aspect, str));
+		if (w < width || aspect < 1e-6f)
+			return aspect;
+		aspect *= 0.9f;
+	}
+}
+
+void layout_element::component::draw_glyphs(render_font &font, bitmap_argb32 &dest, const rectangle &clip, int penx, int top, float height, float aspect, std::string_view str, const render_color &color, bool glyph_offset)
+{
+	const std::uint32_t a = std::uint32_t(std::clamp(color.a, 0.0f, 1.0f) * 255.0f);
+	const std::uint32_t r = std::uint32_t(std::clamp(color.r, 0.0f, 1.0f) * 255.0f);
+	const std::uint32_t g = std::uint32_t(std::clamp(color.g, 0.0f, 1.0f) * 255.0f);
+	const std::uint32_t b = std::uint32_t(std::clamp(color.b, 0.0f, 1.0f) * 255.0f);
+	const rectangle area = clip & dest.cliprect();
 
 	bitmap_argb32 tempbitmap(dest.width(), dest.height());
+	int curx = penx;
 	while (!str.empty())
 	{
 		char32_t schar;
@@ -126,19 +139,20 @@ void layout_element::component::draw_text(render_font &font, bitmap_argb32 &dest
 
 		rectangle chbounds;
 		font.get_scaled_bitmap_and_bounds(tempbitmap, height, aspect, schar, chbounds);
-		for (int y = 0; y < chbounds.height(); y++)
+		const std::int64_t left = std::int64_t(curx) + (glyph_offset ? chbounds.min_x : 0);
+		for (int y = 0; y < chbounds.height() && y < tempbitmap.height(); y++)
 		{
-			const int effy = bounds.min_y + y;
-			if (effy > bounds.max_y)
+			const std::int64_t effy = std::int64_t(top) + y;
+			if (effy > area.max_y)
 				break;
-			if (effy < 0 || effy >= dest.height() || y >= tempbitmap.height())
+			if (effy < area.min_y)
 				continue;
 			const std::uint32_t *const src = &tempbitmap.pix(y);
-			std::uint32_t *const d = &dest.pix(effy);
+			std::uint32_t *const d = &dest.pix(int(effy));
 			for (int x = 0; x < chbounds.width() && x < tempbitmap.width(); x++)
 			{
-				const std::int64_t effx = std::int64_t(curx) + chbounds.min_x + x;
-				if (effx < bounds.min_x || effx > bounds.max_x || effx < 0 || effx >= dest.width())
+				const std::int64_t effx = left + x;
+				if (effx < area.min_x || effx > area.max_x)
 					continue;
 				const std::uint32_t spix = src[x] >> 24;
 				if (spix == 0)

@@ -1,6 +1,8 @@
 #include "layout_fixture.h"
 
 #include "emu/emu_exception.h"
+#include "emu/render.h"
+#include "emu/render/texture.h"
 #include "emu/video/screen.h"
 
 namespace laytest {
@@ -110,6 +112,24 @@ layout_view &Layout::view(const std::string &body)
 	if (!m_file || m_file->views().empty())
 		throw std::runtime_error("no view");
 	return m_file->views().front();
+}
+
+layout_element &Layout::make_element(const std::string &components, const char *searchpath, const char *dirname)
+{
+	m_trees.push_back(parse_xml(doc("<element name=\"e\">" + components + "</element>")));
+	if (!m_trees.back())
+		throw std::runtime_error("no document");
+	m_element_files.push_back(std::make_unique<layout_file>(root(), *m_trees.back(), searchpath, dirname));
+	return const_cast<layout_element &>(m_element_files.back()->elements().at("e"));
+}
+
+bitmap_argb32 Layout::draw_state(layout_element &elem, int state, int width, int height, std::uint32_t background)
+{
+	render_texture *const tex = elem.state_texture(state);
+	bitmap_argb32 dest(width, height);
+	dest.fill(background);
+	call_scaler(tex->scaler(), dest, tex->scaler_param());
+	return dest;
 }
 
 } // namespace laytest

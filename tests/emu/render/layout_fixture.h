@@ -88,10 +88,17 @@ protected:
 	std::string error(const std::string &text);
 	// the first view of a document
 	layout_view &view(const std::string &body);
+	// Element "e" of a document holding these components, found along the
+	// given paths; each document stays until the test ends.
+	layout_element &make_element(const std::string &components, const char *searchpath = nullptr, const char *dirname = nullptr);
+	// One state drawn through its texture's scaler, as the renderer would,
+	// over a bitmap filled with background.
+	static bitmap_argb32 draw_state(layout_element &elem, int state, int width, int height, std::uint32_t background = 0);
 
 	static inline std::unique_ptr<machine_host> s_host;
 	std::vector<util::xml::file::ptr> m_trees;
 	std::unique_ptr<layout_file> m_file;
+	std::vector<std::unique_ptr<layout_file>> m_element_files;
 };
 
 } // namespace laytest
