@@ -12,6 +12,7 @@
 #include "frontend/cheat.h"
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
+#include "frontend/ui/menu.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/ui.h"
 
@@ -134,7 +135,9 @@ TEST_F(manager_test, ExitRestartsTheEmptySystemWithTheSelector)
 	ASSERT_NE(manager().machine(), nullptr);
 	EXPECT_EQ(retro_global_machine, manager().machine());
 	EXPECT_NE(manager().ui(), old_ui);
-	EXPECT_STREQ(manager().ui()->forced_menu(), ui::menu_select_game::NAME);
+	ui::menu *const top = ui::menu::get_global_state(*manager().ui()).topmost_menu();
+	ASSERT_NE(dynamic_cast<ui::menu_select_game *>(top), nullptr);
+	EXPECT_TRUE(top->is_special_main_menu());
 	EXPECT_EQ(calls.back(), "screens again");
 }
 

@@ -42,7 +42,8 @@ protected:
 
 TEST_F(manager_ui_test, EveryMachineGetsAStartedInterfaceDrawnEachFrame)
 {
-	ASSERT_EQ(start({ "-nothrottle" }), 0) << log_text();
+	// the simple chooser: the full selector would draw over the picture
+	ASSERT_EQ(start({ "-nothrottle", "-ui", "simple" }), 0) << log_text();
 	vorn_ui_manager *const first = manager().ui();
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(&machine().ui(), static_cast<ui_manager *>(first));

@@ -5,6 +5,7 @@
 #include "emu/machine/emuopts.h"
 #include "emu/main.h"
 #include "frontend/clifront.h"
+#include "frontend/ui/menu.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/simpleselgame.h"
 #include "frontend/ui/ui.h"
@@ -26,9 +27,11 @@ int rows(const options_entry *table)
 
 TEST_F(vmain_test, EmptySystemStartsWithTheSelectorTheUiOptionAsks)
 {
-	struct { std::vector<std::string> args; const char *menu; } const cases[] = {
-		{ { "-nothrottle" }, ui::menu_select_game::NAME },
-		{ { "-nothrottle", "-ui", "simple" }, ui::simple_menu_select_game::NAME },
+	// the full selector is the special main menu on the stack; the simple
+	// one still records its name
+	struct { std::vector<std::string> args; bool full; } const cases[] = {
+		{ { "-nothrottle" }, true },
+		{ { "-nothrottle", "-ui", "simple" }, false },
 	};
 	for (auto const &c : cases)
 	{
@@ -39,7 +42,20 @@ TEST_F(vmain_test, EmptySystemStartsWithTheSelectorTheUiOptionAsks)
 		ASSERT_NE(manager->machine(), nullptr);
 		EXPECT_STREQ(manager->machine()->system().name, "___empty");
 		ASSERT_NE(manager->ui(), nullptr);
-		EXPECT_STREQ(manager->ui()->forced_menu(), c.menu);
+		ui::menu *const top = ui::menu::get_global_state(*manager->ui()).topmost_menu();
+		if (c.full)
+		{
+			ASSERT_NE(dynamic_cast<ui::menu_select_game *>(top), nullptr);
+			EXPECT_TRUE(top->is_special_main_menu());
+			EXPECT_EQ(top->parent(), nullptr);
+			EXPECT_TRUE(manager->machine()->paused());
+			EXPECT_EQ(manager->ui()->forced_menu(), nullptr);
+		}
+		else
+		{
+			EXPECT_EQ(top, nullptr);
+			EXPECT_STREQ(manager->ui()->forced_menu(), ui::simple_menu_select_game::NAME);
+		}
 		retro_finish();
 		EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 		EXPECT_EQ(retro_manager, nullptr);

@@ -106,6 +106,10 @@ public:
 	}
 	bool contains(const Key &key) const { return m_map.count(key) != 0; }
 
+	// most recently used first; walking does not reorder
+	auto begin() noexcept { return m_order.begin(); }
+	auto end() noexcept { return m_order.end(); }
+
 	Value &insert(const Key &key, Value value)
 	{
 		const auto it = m_map.find(key);

@@ -26,7 +26,7 @@ menu_select_launch::cache::cache(running_machine &machine) :
 {
 	render_manager &render = machine.render();
 	m_snap_texture.reset(render.texture_alloc(&render_texture::hq_scale));
-	m_no_image_bitmap.allocate(256, 256);
+	draw_no_avail_bitmap(m_no_image_bitmap);
 	m_toolbar_bitmaps.resize(TOOLBAR_ICONS);
 	m_toolbar_textures.reserve(TOOLBAR_ICONS);
 }

@@ -27,6 +27,7 @@ class render_texture;
 class running_machine;
 class software_info;
 struct ui_system_info;
+class emu_file;
 
 // Shared by the selectors, their settings menus and the information views.
 struct ui_globals
@@ -43,6 +44,9 @@ struct ui_globals
 };
 
 namespace ui {
+
+// the 256 x 256 picture shown when there is none
+void draw_no_avail_bitmap(bitmap_argb32 &bitmap);
 
 class menu_select_launch : public menu
 {
@@ -285,6 +289,16 @@ protected:
 	virtual void make_topbox_text(std::string &line0, std::string &line1, std::string &line2) const = 0;
 	virtual std::string make_software_description(const ui_software_info &software, const ui_system_info *system) const = 0;
 	virtual void filter_selected() = 0;
+
+	// the image pane and the list icons
+	void get_title_search(std::string &title, std::string &search) const;
+	void arts_render(float x1, float y1, float x2, float y2);
+	std::string arts_render_common(float x1, float y1, float x2, float y2);
+	void arts_render_images(bitmap_argb32 &&picture, float x1, float y1, float x2, float y2);
+	void draw_snapx(float x1, float y1, float x2, float y2);
+	void check_for_icons(const char *list_name);
+	std::string make_icon_paths(const char *list_name) const;
+	bool scale_icon(bitmap_argb32 &&src, texture_and_bitmap &dst) const;
 
 	// the ref of the current list item, or the remembered one
 	void *get_selection_ptr() const;

@@ -610,7 +610,8 @@ void menu_select_launch::draw_right_panel(float origx1, float origy1, float orig
 	const float content_y = draw_right_box_title(strip_x2, origy1, origx2, origy2);
 	if (ui_globals::rpanel == 1)
 		infos_render(strip_x2, content_y, origx2, origy2);
-	// the image page is drawn by the selector's picture pane
+	else
+		arts_render(strip_x2, content_y, origx2, origy2);
 }
 
 float menu_select_launch::draw_right_box_title(float x1, float y1, float x2, float y2)

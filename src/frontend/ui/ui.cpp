@@ -140,6 +140,15 @@ void vorn_ui_manager::exit()
 		machine().render().texture_free(m_mouse_arrow_texture);
 	m_mouse_arrow_texture = nullptr;
 	m_font.reset();
+	// the menus go first: a selector and its audit workers still read what
+	// other per-run objects hold (the system list a cache reset empties)
+	const auto menus = m_session_data.find(typeid(ui::menu));
+	if (menus != m_session_data.end())
+	{
+		std::shared_ptr<void> stack = std::move(menus->second);
+		m_session_data.erase(menus);
+		stack.reset();
+	}
 	m_session_data.clear();
 }
 

@@ -131,10 +131,15 @@ TEST(SelectorFocus, SelectPrevWithoutOrWithAStaleRef)
 TEST(SelectorFocus, ImageViewsStopAtTheEndsWithoutReloading)
 {
 	selector_rig s(1);
+	// the image pane's first frame chose the cabinet view for this system;
+	// one step back, a frame to load the picture, then the lower end
+	EXPECT_EQ(s.sel->image_view(), 1);
+	s.sel->previous_image_view();
+	s.r.frame();
+	EXPECT_FALSE(s.sel->image_reload());
 	s.sel->previous_image_view();
 	EXPECT_EQ(s.sel->image_view(), 0);
 	EXPECT_FALSE(s.sel->image_reload());
-	EXPECT_TRUE(s.sel->image_default());
 	for (int i = 0; i < 20; ++i)
 		s.sel->next_image_view();
 	EXPECT_EQ(s.sel->image_view(), 16);

@@ -1,0 +1,359 @@
+// The full system selector over test systems: what it lists, searches and
+// restores, its keys, the favourites, choosing a system and what it saves.
+#include "selgame_fixture.h"
+
+#include "frontend/ui/miscmenu.h"
+#include "frontend/ui/selsoft.h"
+#include "frontend/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using sgtest::probe_selector;
+using sgtest::selector_rig;
+using ui::machine_filter;
+
+std::vector<std::string> names(const probe_selector &sel)
+{
+	std::vector<std::string> out;
+	for (const ui_system_info &info : sel.list_records())
+		out.emplace_back(info.driver->name);
+	return out;
+}
+
+void type_text(selector_rig &s, const std::string &text)
+{
+	for (char c : text)
+	{
+		s.r.type_char(char32_t(c));
+		s.r.frame();
+	}
+	// the list is rebuilt in the frame after the last character
+	s.r.frame();
+}
+
+// ---- list and search ----
+
+TEST(selector_list, SearchListsAtMost200)
+{
+	selector_rig s(sgtest::many_entries(250));
+	// sys0000 and its near names are not available; everything else is
+	std::string avail = "#\n# UI INFO " + std::string(emulator_info::get_bare_build_version()) + "\n#\n\n";
+	for (int i = 10; i < 250; ++i)
+	{
+		char name[16];
+		std::snprintf(name, sizeof(name), "sys%04d\n", i);
+		avail += name;
+	}
+	s.dir.write("ui/" + ui::available_systems_file_name(), avail);
+	probe_selector &sel = s.open();
+	EXPECT_EQ(sel.list_records().size(), 250u);
+
+	type_text(s, "sys0001");
+	EXPECT_EQ(sel.search(), "sys0001");
+	ASSERT_EQ(sel.list_records().size(), 200u);
+	// an exact short name scores 0 and comes first
+	EXPECT_EQ(names(sel)[0], "sys0001");
+	EXPECT_EQ(sel.search_results()[0].first, 0.0);
+	EXPECT_GT(sel.search_results()[1].first, 0.0);
+	for (std::size_t i = 0; i < 200; ++i)
+		EXPECT_EQ(&sel.list_records()[i].get(), &sel.search_results()[i].second.get());
+
+	// a filter refusing the best ranked takes 200 from further down
+	s.list->filter_sets().get_filter(machine_filter::AVAILABLE);
+	s.list->filter_sets().set_current_filter(machine_filter::AVAILABLE);
+	sel.reset(ui::menu::RESET_SELECT_FIRST);
+	s.r.frame();
+	ASSERT_EQ(sel.list_records().size(), 200u);
+	std::vector<const ui_system_info *> expected;
+	for (const auto &result : sel.search_results())
+		if (result.second.get().media_present && expected.size() < 200)
+			expected.push_back(&result.second.get());
+	for (std::size_t i = 0; i < 200; ++i)
+		EXPECT_EQ(&sel.list_records()[i].get(), expected[i]);
+	const std::vector<std::string> shown = names(sel);
+	EXPECT_EQ(std::count(shown.begin(), shown.end(), "sys0001"), 0);
+}
+
+TEST(selector_list, BeforeTheSearchTextsEverySystemScoresOne)
+{
+	sgtest::selector_rig s(sgtest::many_entries(250));
+	// the builder stops after the filter data, before any search text
+	sltest::gate go_on;
+	auto runner = std::make_unique<sltest::manual_runner>();
+	sltest::manual_runner &manual = *runner;
+	s.list = std::make_unique<ui::system_list>(std::move(runner), s.table->table);
+	s.list->set_stage_hook([&go_on] (ui::system_list::available stage) {
+		if (stage == ui::system_list::READY_FILTER_DATA)
+			go_on.wait();
+	});
+	s.list->cache_data("", "");
+	manual.launch();
+	s.list->wait_available(ui::system_list::READY_FILTER_DATA);
+
+	probe_selector &sel = s.open();
+	type_text(s, "sys0249");
+	EXPECT_EQ(sel.search_fields(), 0u);
+	ASSERT_EQ(sel.list_records().size(), 200u);
+	for (const auto &result : sel.search_results())
+		EXPECT_EQ(result.first, 1.0);
+	EXPECT_EQ(names(sel)[0], "sys0000");
+	EXPECT_EQ(names(sel)[199], "sys0199");
+	go_on.open();
+	manual.join();
+}
+
+TEST(selector_list, FavouritesView)
+{
+	selector_rig s;
+	s.fav->add_favorite_system(s.table->driver("cdimono1"));
+	ui_software_info disc;
+	disc.short_name = "demo";
+	disc.long_name = "Demo Disc";
+	disc.driver = &s.table->driver("cdimono1");
+	disc.list_name = "cdi";
+	disc.device_type = "cdrom";
+	disc.parent_name = "";
+	s.fav->add_favorite_software(disc);
+
+	probe_selector &sel = s.open();
+	type_text(s, "cdi");
+	EXPECT_EQ(sel.search(), "cdi");
+	s.list->filter_sets().set_current_filter(machine_filter::FAVORITES);
+	sel.reset(ui::menu::RESET_SELECT_FIRST);
+	s.r.frame();
+	EXPECT_TRUE(sel.showing_favorites());
+	EXPECT_EQ(sel.search(), "");
+	std::vector<std::pair<std::string, std::string>> shown;
+	for (const ui::menu_item &item : sel.items())
+		if (item.type == ui::ITEM_TYPE_PLAIN && std::uintptr_t(item.ref) > 2)
+			shown.emplace_back(item.text, item.subtext);
+	ASSERT_EQ(shown.size(), 2u);
+	EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(std::string("Demo Disc"), std::string("cdrom"))), shown.end());
+
+	// typed characters do not search here
+	type_text(s, "x");
+	EXPECT_EQ(sel.search(), "");
+	std::string l0, l1, l2;
+	sel.make_topbox_text(l0, l1, l2);
+	EXPECT_EQ(l1, "");
+}
+
+TEST(selector_list, ExtraItemsOnlyUnderTheSpecialMainMenu)
+{
+	for (bool special : { false, true })
+	{
+		selector_rig s;
+		probe_selector &sel = s.open(special);
+		const std::size_t systems = sel.list_records().size();
+		ASSERT_GT(systems, 0u);
+		EXPECT_EQ(sel.items().size(), systems + (special ? 3 : 0)) << special;
+		if (special)
+		{
+			EXPECT_EQ(sel.items()[systems].type, ui::ITEM_TYPE_SEPARATOR);
+			EXPECT_EQ(sel.items()[systems + 1].text, "Configure Options");
+			EXPECT_EQ(std::uintptr_t(sel.items()[systems + 1].ref), probe_selector::CONFIGURE_OPTIONS_REF);
+			EXPECT_EQ(sel.items()[systems + 2].text, "Configure Machine");
+			EXPECT_EQ(std::uintptr_t(sel.items()[systems + 2].ref), probe_selector::CONFIGURE_MACHINE_REF);
+		}
+	}
+}
+
+// ---- construction and destruction ----
+
+TEST(selector, RestoresTheLastFilter)
+{
+	struct { const char *value; machine_filter::type type; const char *text; } const cases[] = {
+		{ "Available", machine_filter::AVAILABLE, nullptr },
+		{ "", machine_filter::UNFILTERED, nullptr },
+	};
+	for (const auto &c : cases)
+	{
+		selector_rig s;
+		s.options().set_value("last_used_filter", c.value, 151);
+		probe_selector &sel = s.open();
+		const ui::machine_filter_data &data = s.list->filter_sets();
+		EXPECT_EQ(data.current_filter(), c.type) << c.value;
+		EXPECT_EQ(sel.filter_highlight(), int(c.type)) << c.value;
+		if (c.text)
+		{
+			ASSERT_TRUE(data.filters().count(c.type)) << c.value;
+			ASSERT_NE(data.filters().at(c.type)->filter_text(), nullptr);
+			EXPECT_STREQ(data.filters().at(c.type)->filter_text(), c.text);
+		}
+	}
+}
+
+TEST(selector, RemembersTheLastSystemAndSetsTheSnapName)
+{
+	for (bool remember : { true, false })
+	{
+		selector_rig s;
+		s.options().set_value("last_used_machine", "cdimono2", 151);
+		s.options().set_value("remember_last", remember ? "1" : "0", 151);
+		s.r.machine().options().set_value("snapname", "elsewhere", 120);
+		probe_selector &sel = s.open();
+		if (remember)
+			EXPECT_EQ(sel.selected_index(), sel.item_of("cdimono2"));
+		else
+			EXPECT_EQ(sel.selected_index(), 0);
+		EXPECT_STREQ(s.r.machine().options().value("snapname"), "%g/%i");
+		EXPECT_EQ(s.r.machine().options().get_entry("snapname")->priority(), 151);
+	}
+}
+
+TEST(selector, DestructionStoresTheChoicesAndWritesUiIni)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	sel.select("cdi910");
+	ui_globals::rpanel = 1;
+	ui_globals::panels_status = 2;
+	s.list->filter_sets().get_filter(machine_filter::AVAILABLE);
+	s.list->filter_sets().set_current_filter(machine_filter::AVAILABLE);
+	s.close();
+
+	EXPECT_STREQ(s.options().value("last_used_machine"), "cdi910");
+	EXPECT_STREQ(s.options().value("last_used_filter"), "Available");
+	EXPECT_EQ(s.options().int_value("last_right_panel"), 1);
+	EXPECT_EQ(s.options().int_value("hide_main_panel"), 2);
+	EXPECT_EQ(s.options().get_entry("last_used_machine")->priority(), 151);
+	const std::string ini = s.dir.read("ini/ui.ini");
+	EXPECT_NE(ini.find("cdi910"), std::string::npos);
+}
+
+// ---- keys ----
+
+TEST(selector, FilterPanelKeysStopAtTheEnds)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	sel.set_focus(ui::menu_select_launch::LEFT_PANEL);
+	for (int i = 0; i < 25; ++i)
+	{
+		s.r.tap(ui::UI_DOWN);
+		s.r.frame();
+	}
+	EXPECT_EQ(sel.filter_highlight(), 21);
+	for (int i = 0; i < 25; ++i)
+	{
+		s.r.tap(ui::UI_UP);
+		s.r.frame();
+	}
+	EXPECT_EQ(sel.filter_highlight(), 0);
+}
+
+TEST(selector, FavouriteKey)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	const game_driver &mono = s.table->driver("cdimono1");
+	sel.select("cdimono1");
+	s.r.tap(ui::UI_FAVORITES);
+	s.r.frame();
+	EXPECT_TRUE(s.fav->is_favorite_system(mono));
+	s.r.tap(ui::UI_FAVORITES);
+	s.r.frame();
+	EXPECT_FALSE(s.fav->is_favorite_system(mono));
+
+	// on an extra item nothing
+	sel.deliver(ui::UI_FAVORITES, reinterpret_cast<void *>(probe_selector::CONFIGURE_OPTIONS_REF));
+	EXPECT_FALSE(s.fav->is_favorite_system(mono));
+
+	// in the favourites view the key removes the entry and rebuilds
+	s.fav->add_favorite_system(mono);
+	s.fav->add_favorite_system(s.table->driver("cdi910"));
+	s.list->filter_sets().set_current_filter(machine_filter::FAVORITES);
+	sel.reset(ui::menu::RESET_SELECT_FIRST);
+	s.r.frame();
+	ASSERT_EQ(sel.items().size(), 2u + 3u);
+	s.r.tap(ui::UI_FAVORITES);
+	s.r.frame();
+	s.r.frame();
+	EXPECT_EQ(sel.items().size(), 1u + 3u);
+	EXPECT_EQ(int(s.fav->is_favorite_system(mono)) + int(s.fav->is_favorite_system(s.table->driver("cdi910"))), 1);
+}
+
+TEST(selector, ChoosingASystem)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	// media not found: the error box, and no launch
+	sel.summary = media_auditor::NOTFOUND;
+	sel.select("cdi220");
+	s.r.tap(ui::UI_SELECT);
+	s.r.frame();
+	EXPECT_EQ(sel.audits, 1);
+	EXPECT_TRUE(sel.error_shown());
+	EXPECT_EQ(s.r.top(), &sel);
+	EXPECT_FALSE(s.r.machine().hard_reset_pending());
+	s.r.tap(ui::UI_SELECT);
+	s.r.frame();
+	EXPECT_FALSE(sel.error_shown()) << "the next key only dismisses the box";
+	EXPECT_EQ(sel.audits, 1);
+
+	// a software list: the software selector
+	sel.software = true;
+	s.r.tap(ui::UI_SELECT);
+	s.r.frame();
+	auto *const software = dynamic_cast<ui::menu_select_software *>(s.r.top());
+	ASSERT_NE(software, nullptr);
+	EXPECT_STREQ(software->system().driver->name, "cdi220");
+}
+
+TEST(selector, LaunchesAndConfigures)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	sel.select("cdimono2");
+	s.r.frame();
+	// a right click on the item: the system's configuration
+	sel.remember(&s.record("cdimono2"));
+	sel.deliver(ui::UI_CUSTOM, &s.record("cdimono2"));
+	auto *const config = dynamic_cast<ui::menu_machine_configure *>(s.r.top());
+	ASSERT_NE(config, nullptr);
+	EXPECT_STREQ(config->system().driver->name, "cdimono2");
+	EXPECT_FALSE(config->has_handler());
+	s.r.state().stack_pop();
+	s.r.frame();
+
+	// (a launch needs a system the program can build; the test systems
+	// have no configuration, so it is not tried here)
+	EXPECT_EQ(s.r.top(), &sel);
+}
+
+TEST(selector, FavouriteBeyondAFailedBuild)
+{
+	sgtest::selector_rig s;
+	// the source throws after its first record
+	sltest::throwing_source broken(s.table->table, 1);
+	s.list = std::make_unique<ui::system_list>(std::make_unique<sltest::inline_runner>(), broken);
+	s.list->cache_data("", "");
+	ASSERT_LT(s.list->records().size(), s.table->table.count());
+	s.fav->add_favorite_system(s.table->driver("optonly"));
+	s.list->filter_sets().set_current_filter(machine_filter::FAVORITES);
+
+	probe_selector &sel = s.open();
+	ASSERT_TRUE(sel.showing_favorites());
+	sel.set_selected_index(0);
+	const ui_software_info *software = nullptr;
+	const ui_system_info *system = nullptr;
+	sel.get_selection(software, system);
+	ASSERT_NE(software, nullptr);
+	EXPECT_EQ(system, nullptr);
+
+	s.r.tap(ui::UI_SELECT);
+	s.r.frame();
+	EXPECT_EQ(sel.audits, 0);
+	EXPECT_EQ(s.r.top(), &sel);
+	sel.remember(const_cast<ui_software_info *>(software));
+	sel.deliver(ui::UI_CUSTOM, const_cast<ui_software_info *>(software));
+	EXPECT_EQ(s.r.top(), &sel);
+	sel.deliver(ui::UI_SELECT, reinterpret_cast<void *>(probe_selector::CONFIGURE_MACHINE_REF));
+	EXPECT_EQ(s.r.top(), &sel);
+}
+
+} // namespace
