@@ -2,9 +2,9 @@
 // checked against the file's length before it is used.
 #include "frontend/ui/icorender.h"
 
-#include "emu/render/utils.h"
 #include "host/services/osdcore.h"
 #include "util/core_file.h"
+#include "util/msdib.h"
 #include "util/png.h"
 
 #include <algorithm>
@@ -117,26 +117,6 @@ private:
 	std::uint64_t m_pos = 0;
 };
 
-// A DIB must be as high as the directory says, or twice that with its mask.
-bool dib_height_fits(window &data, unsigned dir_height)
-{
-	std::uint8_t head[12];
-	std::size_t actual = 0;
-	if (data.read_at(0, head, sizeof(head), actual) || actual != sizeof(head))
-		return false;
-	const std::uint32_t header_size = le32(head);
-	std::int64_t height;
-	if (header_size == 12)
-		height = std::int16_t(le16(head + 6));
-	else if (header_size >= 40)
-		height = std::int32_t(le32(head + 8));
-	else
-		return false;
-	if (height < 0)
-		height = -height;
-	return height == std::int64_t(dir_height) || height == 2 * std::int64_t(dir_height);
-}
-
 bool load_ico_image(util::core_file &fp, const icon_dir_entry_t &entry, bitmap_argb32 &bitmap)
 {
 	std::uint64_t total = 0;
@@ -153,9 +133,11 @@ bool load_ico_image(util::core_file &fp, const icon_dir_entry_t &entry, bitmap_a
 	}
 
 	window dib(fp, entry.offset, std::min<std::uint64_t>(entry.size, room));
-	if (!dib_height_fits(dib, entry.get_height()))
+	if (util::msdib_read_bitmap_data(dib, bitmap, entry.size, entry.get_height()) != util::msdib_status::OK)
+	{
+		bitmap.reset();
 		return false;
-	render_load_msdib(bitmap, dib);
+	}
 	return bitmap.valid();
 }
 

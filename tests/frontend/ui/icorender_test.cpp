@@ -108,6 +108,24 @@ TEST(ico_reader, HighestDetailOrder)
 	}
 }
 
+TEST(ico_reader, DibEntriesDecodeAtTheDirectoryHeight)
+{
+	// as high as the directory says, or twice that with its AND mask below
+	for (int rows : { 24, 48 })
+	{
+		image dib;
+		dib.width = 24;
+		dib.height = 24;
+		dib.data = icotest::dib_bytes(24, rows);
+		ico_file f(ico_bytes({ dib }));
+		bitmap_argb32 b;
+		ui::render_load_ico(*f.file, 0, b);
+		ASSERT_TRUE(b.valid()) << rows;
+		EXPECT_EQ(b.width(), 24) << rows;
+		EXPECT_EQ(b.height(), 24) << rows;
+	}
+}
+
 TEST(ico_reader, FallsBackToTheNextEntry)
 {
 	// a damaged PNG at the top of the order
