@@ -10,7 +10,9 @@
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // memory_view
@@ -26,6 +28,10 @@ memory_view::memory_view(device_t &device, std::string name) :
 memory_view::~memory_view()
 {
 	release_tables();
+	// a view may go before its device (one made for a while): the machine's
+	// end walks the device's list, so it must not find this one there
+	auto &list = const_cast<std::vector<memory_view *> &>(m_device.views());
+	list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void memory_view::release_tables() noexcept

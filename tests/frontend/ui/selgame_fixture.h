@@ -236,6 +236,8 @@ struct selector_rig
 	{
 		r.state().stack_reset();
 		r.state().clear_free_list();
+		// the UI's per-run data (a cache reset among it) goes before the list
+		r.ui().exit();
 		list.reset();
 		table.reset();
 		ui_globals::panels_status = 0;

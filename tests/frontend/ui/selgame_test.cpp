@@ -325,6 +325,33 @@ TEST(selector, LaunchesAndConfigures)
 	EXPECT_EQ(s.r.top(), &sel);
 }
 
+TEST(selector, ReactivationAfterASettingsChangeRestartsWithAFreshList)
+{
+	selector_rig s;
+	s.open();
+	// a page over the selector that changes nothing leaves it as it was
+	s.r.state().stack_push(std::make_unique<menutest::test_menu>(s.r.ui(), s.r.container()));
+	s.r.frame();
+	s.r.state().stack_pop();
+	s.r.frame();
+	EXPECT_FALSE(s.r.machine().hard_reset_pending());
+	ASSERT_NE(dynamic_cast<probe_selector *>(s.r.top()), nullptr);
+
+	// one that asks for a rebuild: a hard reset, an empty stack, the flag
+	// cleared, and the list's cache emptied when the run's UI data goes
+	s.r.state().stack_push(std::make_unique<menutest::test_menu>(s.r.ui(), s.r.container()));
+	s.r.frame();
+	ui_globals::reset = true;
+	s.r.state().stack_pop();
+	s.r.frame();
+	EXPECT_TRUE(s.r.machine().hard_reset_pending());
+	EXPECT_FALSE(ui_globals::reset);
+	EXPECT_EQ(s.r.top(), nullptr);
+	EXPECT_TRUE(s.list->started());
+	s.r.ui().exit();
+	EXPECT_FALSE(s.list->started());
+}
+
 TEST(selector, FavouriteBeyondAFailedBuild)
 {
 	sgtest::selector_rig s;
