@@ -164,7 +164,7 @@ TEST(selector_list, ExtraItemsOnlyUnderTheSpecialMainMenu)
 
 // ---- construction and destruction ----
 
-TEST(selector, RestoresTheLastFilter)
+TEST(system_selector, RestoresTheLastFilter)
 {
 	struct { const char *value; machine_filter::type type; const char *text; } const cases[] = {
 		{ "Available", machine_filter::AVAILABLE, nullptr },
@@ -187,7 +187,7 @@ TEST(selector, RestoresTheLastFilter)
 	}
 }
 
-TEST(selector, RemembersTheLastSystemAndSetsTheSnapName)
+TEST(system_selector, RemembersTheLastSystemAndSetsTheSnapName)
 {
 	for (bool remember : { true, false })
 	{
@@ -205,7 +205,7 @@ TEST(selector, RemembersTheLastSystemAndSetsTheSnapName)
 	}
 }
 
-TEST(selector, DestructionStoresTheChoicesAndWritesUiIni)
+TEST(system_selector, DestructionStoresTheChoicesAndWritesUiIni)
 {
 	selector_rig s;
 	probe_selector &sel = s.open();
@@ -227,7 +227,7 @@ TEST(selector, DestructionStoresTheChoicesAndWritesUiIni)
 
 // ---- keys ----
 
-TEST(selector, FilterPanelKeysStopAtTheEnds)
+TEST(system_selector, FilterPanelKeysStopAtTheEnds)
 {
 	selector_rig s;
 	probe_selector &sel = s.open();
@@ -246,7 +246,7 @@ TEST(selector, FilterPanelKeysStopAtTheEnds)
 	EXPECT_EQ(sel.filter_highlight(), 0);
 }
 
-TEST(selector, FavouriteKey)
+TEST(system_selector, FavouriteKey)
 {
 	selector_rig s;
 	probe_selector &sel = s.open();
@@ -277,7 +277,7 @@ TEST(selector, FavouriteKey)
 	EXPECT_EQ(int(s.fav->is_favorite_system(mono)) + int(s.fav->is_favorite_system(s.table->driver("cdi910"))), 1);
 }
 
-TEST(selector, ChoosingASystem)
+TEST(system_selector, ChoosingASystem)
 {
 	selector_rig s;
 	probe_selector &sel = s.open();
@@ -304,7 +304,7 @@ TEST(selector, ChoosingASystem)
 	EXPECT_STREQ(software->system().driver->name, "cdi220");
 }
 
-TEST(selector, LaunchesAndConfigures)
+TEST(system_selector, LaunchesAndConfigures)
 {
 	selector_rig s;
 	probe_selector &sel = s.open();
@@ -325,7 +325,7 @@ TEST(selector, LaunchesAndConfigures)
 	EXPECT_EQ(s.r.top(), &sel);
 }
 
-TEST(selector, ReactivationAfterASettingsChangeRestartsWithAFreshList)
+TEST(system_selector, ReactivationAfterASettingsChangeRestartsWithAFreshList)
 {
 	selector_rig s;
 	s.open();
@@ -352,7 +352,7 @@ TEST(selector, ReactivationAfterASettingsChangeRestartsWithAFreshList)
 	EXPECT_FALSE(s.list->started());
 }
 
-TEST(selector, FavouriteBeyondAFailedBuild)
+TEST(system_selector, FavouriteBeyondAFailedBuild)
 {
 	sgtest::selector_rig s;
 	// the source throws after its first record
