@@ -12,6 +12,7 @@
 #include "emu/machine/object_finder.h"
 #include "emu/memory/address_map.h"
 #include "emu/video/video_interface.h"
+#include "systems/video/mcd212_dyuv.h"
 #include "util/bitmap.h"
 
 #include <cstdint>
@@ -92,7 +93,7 @@ public:
 	bool matte_flag(int flag, int column) const noexcept { return m_matte_flag[flag & 1][column_index(column)] != 0; }
 	bool blink_active() const noexcept { return m_blink_active; }
 	std::uint16_t blink_time() const noexcept { return m_blink_time; }
-	std::int16_t u_to_b(int u) const noexcept { return m_u_to_b[u & 0xff]; }
+	std::int16_t u_to_b(int u) const noexcept { return std::int16_t(mcd212_dyuv::u_to_b(u & 0xff)); }
 
 	static const std::uint32_t s_4bpp_color[16];
 
@@ -197,14 +198,6 @@ private:
 	// as the callback gives them: bits 24-31 set where a pixel is present
 	std::uint32_t m_ext_pixels[MAX_WIDTH] = {};
 
-	// DYUV tables
-	std::uint8_t m_clamp_table[768] = {};
-	std::uint8_t m_delta_lo[256] = {};
-	std::uint8_t m_delta_hi[256] = {};
-	std::int16_t m_u_to_b[256] = {};
-	std::int16_t m_u_to_g[256] = {};
-	std::int16_t m_v_to_g[256] = {};
-	std::int16_t m_v_to_r[256] = {};
 	// mixing: weight, component -> weighted distance above 16
 	std::uint8_t m_weighted[64][256] = {};
 };

@@ -165,6 +165,90 @@ struct transparency_rule
 
 } // anonymous namespace
 
+namespace mcd212_dyuv {
+
+namespace {
+
+// The colour of a Y, U and V as three sums, each in a 10-bit field (B in
+// bits 0-9, G in 10-19, R in 20-29) biased by 256: Y times 0x100401 plus
+// the U terms plus the V terms, each table's part of a field positive, so
+// that no field borrows from the next. A table per field then clamps the
+// sum to 0-255 and puts it in its place.
+struct tables
+{
+	std::uint8_t delta_lo[256] = {}; // the Y delta of a byte
+	std::uint8_t delta_hi[256] = {}; // its U or V delta
+	std::uint32_t u_terms[256] = {};
+	std::uint32_t v_terms[256] = {};
+	std::uint32_t clamp_b[1024] = {}, clamp_g[1024] = {}, clamp_r[1024] = {};
+};
+
+constexpr tables make_tables()
+{
+	tables t;
+	for (int b = 0; b < 256; b++)
+	{
+		t.delta_lo[b] = s_dyuv_deltas[b & 15];
+		t.delta_hi[b] = s_dyuv_deltas[b >> 4];
+		t.u_terms[b] = std::uint32_t(u_to_b(b) + 256) | (std::uint32_t(u_to_g(b) + 128) << 10);
+		t.v_terms[b] = (std::uint32_t(v_to_g(b) + 128) << 10) | (std::uint32_t(v_to_r(b) + 256) << 20);
+	}
+	for (int i = 0; i < 1024; i++)
+	{
+		const std::uint32_t c = std::uint32_t(std::clamp(i - 256, 0, 255));
+		t.clamp_b[i] = c;
+		t.clamp_g[i] = c << 8;
+		t.clamp_r[i] = c << 16;
+	}
+	return t;
+}
+
+constexpr tables s_tables = make_tables();
+
+inline std::uint32_t rgb_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) noexcept
+{
+	const tables &t = s_tables;
+	const std::uint32_t s = y * 0x100401u + t.u_terms[u] + t.v_terms[v];
+	return t.clamp_b[s & 1023] | t.clamp_g[(s >> 10) & 1023] | t.clamp_r[s >> 20];
+}
+
+} // anonymous namespace
+
+void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept
+{
+	if (width <= 0)
+		return;
+	const tables &t = s_tables;
+	const int count = (width + 3) / 4;
+	std::uint32_t y = (start >> 16) & 0xff;
+	// the U and V of the pair being decoded, its deltas added
+	std::uint32_t pair = pairs[0];
+	std::uint32_t u = (((start >> 8) & 0xff) + t.delta_hi[pair >> 8]) & 0xff;
+	std::uint32_t v = ((start & 0xff) + t.delta_hi[pair & 0xff]) & 0xff;
+	const auto two = [&] (std::uint32_t un, std::uint32_t vn) {
+		const std::uint32_t y1 = (y + t.delta_lo[pair >> 8]) & 0xff;
+		y = (y1 + t.delta_lo[pair & 0xff]) & 0xff;
+		const std::uint32_t c1 = rgb_of(y1, u, v), c2 = rgb_of(y, (u + un) >> 1, (v + vn) >> 1);
+		return u32x4 { c1, c1, c2, c2 };
+	};
+	for (int i = 0; i + 1 < count; i++)
+	{
+		const std::uint32_t next = pairs[i + 1];
+		const std::uint32_t un = (u + t.delta_hi[next >> 8]) & 0xff;
+		const std::uint32_t vn = (v + t.delta_hi[next & 0xff]) & 0xff;
+		const u32x4 four = two(un, vn);
+		std::memcpy(colors + 4 * i, &four, sizeof(four));
+		pair = next;
+		u = un;
+		v = vn;
+	}
+	// the last pair keeps its own U and V, and may end inside its columns
+	const u32x4 four = two(u, v);
+	std::memcpy(colors + 4 * (count - 1), &four, std::size_t(width - 4 * (count - 1)) * sizeof(std::uint32_t));
+}
+
+} // namespace mcd212_dyuv
+
 const std::uint32_t mcd212_device::s_4bpp_color[16] = {
 	0xff101010, 0xff10107a, 0xff107a10, 0xff107a7a, 0xff7a1010, 0xff7a107a, 0xff7a7a10, 0xff7a7a7a,
 	0xff101010, 0xff1010e6, 0xff10e610, 0xff10e6e6, 0xffe61010, 0xffe610e6, 0xffe6e610, 0xffe6e6e6
@@ -172,18 +256,6 @@ const std::uint32_t mcd212_device::s_4bpp_color[16] = {
 
 void mcd212_device::build_tables()
 {
-	for (int i = 0; i < 768; i++)
-		m_clamp_table[i] = std::uint8_t((i < 256) ? 0 : (i < 512) ? i - 256 : 255);
-	for (int b = 0; b < 256; b++)
-	{
-		m_delta_lo[b] = s_dyuv_deltas[b & 15];
-		m_delta_hi[b] = s_dyuv_deltas[b >> 4];
-		// integer division truncates toward zero, as the tables must
-		m_u_to_b[b] = std::int16_t((444 * (b - 128)) / 256);
-		m_u_to_g[b] = std::int16_t((86 * (128 - b)) / 256);
-		m_v_to_g[b] = std::int16_t((179 * (128 - b)) / 256);
-		m_v_to_r[b] = std::int16_t((351 * (b - 128)) / 256);
-	}
 	// a component's distance above 16, weighted
 	for (int w = 0; w < 64; w++)
 		for (int c = 0; c < 256; c++)
@@ -242,53 +314,20 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	int p = 0;
 	if (dyuv)
 	{
-		std::uint8_t y = std::uint8_t(m_dyuv_abs_start[Plane] >> 16);
-		std::uint8_t u = std::uint8_t(m_dyuv_abs_start[Plane] >> 8);
-		std::uint8_t v = std::uint8_t(m_dyuv_abs_start[Plane]);
-		const std::uint8_t *const clamp = m_clamp_table + 256;
-		const auto rgb_of = [&] (int yy, int uu, int vv) -> std::uint32_t {
-			return (std::uint32_t(clamp[yy + m_v_to_r[vv]]) << 16)
-				| (std::uint32_t(clamp[yy + m_u_to_g[uu] + m_v_to_g[vv]]) << 8)
-				| std::uint32_t(clamp[yy + m_u_to_b[uu]]);
-		};
-		while (p < width)
+		// the line's byte pairs straight from the plane, or gathered where
+		// they start at an odd address or wrap round the plane's end
+		const int pairs = (width + 3) / 4;
+		const std::uint32_t first = a & PLANE_MASK;
+		const std::uint16_t *line = m_planes[Plane] + (first >> 1);
+		std::uint16_t gathered[MAX_WIDTH / 4];
+		if ((first & 1) || first + 2 * std::uint32_t(pairs) > PLANE_BYTES)
 		{
-			const std::uint8_t b0 = plane_byte(Plane, a);
-			const std::uint8_t b1 = plane_byte(Plane, a + 1);
-			const std::uint8_t u1 = std::uint8_t(u + m_delta_hi[b0]);
-			const std::uint8_t y1 = std::uint8_t(y + m_delta_lo[b0]);
-			const std::uint8_t v1 = std::uint8_t(v + m_delta_hi[b1]);
-			const std::uint8_t y2 = std::uint8_t(y1 + m_delta_lo[b1]);
-			std::uint8_t un = u1, vn = v1;
-			if (p + 4 < width)
-			{
-				un = std::uint8_t(u1 + m_delta_hi[plane_byte(Plane, a + 2)]);
-				vn = std::uint8_t(v1 + m_delta_hi[plane_byte(Plane, a + 3)]);
-			}
-			const std::uint8_t um = std::uint8_t((u1 >> 1) + (un >> 1) + (u1 & un & 1));
-			const std::uint8_t vm = std::uint8_t((v1 >> 1) + (vn >> 1) + (v1 & vn & 1));
-			const std::uint32_t c1 = rgb_of(y1, u1, v1);
-			const std::uint32_t c2 = rgb_of(y2, um, vm);
-			if (p + 4 <= width)
-			{
-				colors[p] = c1;
-				colors[p + 1] = c1;
-				colors[p + 2] = c2;
-				colors[p + 3] = c2;
-			}
-			else
-			{
-				const std::uint32_t four[4] = { c1, c1, c2, c2 };
-				for (int x = p; x < width; x++)
-					colors[x] = four[x - p];
-			}
-			y = y2;
-			u = u1;
-			v = v1;
-			a += 2;
-			p += 4;
+			for (int i = 0; i < pairs; i++)
+				gathered[i] = std::uint16_t((plane_byte(Plane, a + 2 * i) << 8) | plane_byte(Plane, a + 2 * i + 1));
+			line = gathered;
 		}
-		m_vsr_pointer[Plane] = a & 0x3fffff;
+		mcd212_dyuv::decode_line(line, width, m_dyuv_abs_start[Plane], colors);
+		m_vsr_pointer[Plane] = (a + 2 * std::uint32_t(pairs)) & 0x3fffff;
 		// no colour key for DYUV: the matte modes alone
 		rule.flags(colors, transparent, width);
 		return;

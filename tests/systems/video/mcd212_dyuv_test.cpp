@@ -1,0 +1,114 @@
+// DYUV line decoding: the table-driven decoder against a plain one that
+// works each pixel from the delta and colour formulas, over random line
+// data, start values and widths.
+#include "systems/video/mcd212_dyuv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t DELTAS[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
+
+std::uint32_t clamp(int c)
+{
+	return std::uint32_t(std::clamp(c, 0, 255));
+}
+
+// each term divided toward zero on its own
+std::uint32_t reference_rgb(int y, int u, int v)
+{
+	const int r = y + (351 * (v - 128)) / 256;
+	const int g = y + (86 * (128 - u)) / 256 + (179 * (128 - v)) / 256;
+	const int b = y + (444 * (u - 128)) / 256;
+	return (clamp(r) << 16) | (clamp(g) << 8) | clamp(b);
+}
+
+std::vector<std::uint32_t> reference_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
+{
+	int y = (start >> 16) & 0xff, u = (start >> 8) & 0xff, v = start & 0xff;
+	std::vector<std::uint32_t> out;
+	for (std::size_t i = 0; int(out.size()) < width; i += 2)
+	{
+		const int b0 = bytes[i], b1 = bytes[i + 1];
+		u = (u + DELTAS[b0 >> 4]) & 0xff;
+		v = (v + DELTAS[b1 >> 4]) & 0xff;
+		const int y1 = (y + DELTAS[b0 & 15]) & 0xff;
+		const int y2 = (y1 + DELTAS[b1 & 15]) & 0xff;
+		// halfway to the next pair's U and V, but the line's last pair
+		int un = u, vn = v;
+		if (int(out.size()) + 4 < width)
+		{
+			un = (u + DELTAS[bytes[i + 2] >> 4]) & 0xff;
+			vn = (v + DELTAS[bytes[i + 3] >> 4]) & 0xff;
+		}
+		const std::uint32_t c1 = reference_rgb(y1, u, v);
+		const std::uint32_t c2 = reference_rgb(y2, (u + un) / 2, (v + vn) / 2);
+		for (const std::uint32_t c : { c1, c1, c2, c2 })
+			if (int(out.size()) < width)
+				out.push_back(c);
+		y = y2;
+	}
+	return out;
+}
+
+std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
+{
+	std::vector<std::uint16_t> pairs((width + 3) / 4);
+	for (std::size_t i = 0; i < pairs.size(); i++)
+		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+	// a guard past the line's end shows a stray store
+	std::vector<std::uint32_t> out(std::size_t(width) + 4, 0xdeadbeef);
+	mcd212_dyuv::decode_line(pairs.data(), width, start, out.data());
+	EXPECT_EQ(out[std::size_t(width)], 0xdeadbeefu) << "width " << width;
+	out.resize(std::size_t(width));
+	return out;
+}
+
+TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
+{
+	std::mt19937 rng(61);
+	// the screen's widths, widths that end inside a pair's four columns,
+	// and short lines of one to a few pairs
+	std::vector<int> widths { 768, 720, 384, 360, 1, 2, 3, 4, 5, 7, 8, 9, 766, 767, 719 };
+	for (int i = 0; i < 40; i++)
+		widths.push_back(1 + int(rng() % 768));
+	for (const int width : widths)
+		for (int round = 0; round < 8; round++)
+		{
+			std::vector<std::uint8_t> bytes(std::size_t((width + 3) / 4) * 2);
+			// uniform bytes, then lines of big steps only, which clamp at
+			// both ends, then small steps around the middle
+			for (auto &b : bytes)
+			{
+				const std::uint8_t r = std::uint8_t(rng());
+				b = (round % 3 == 0) ? r : (round % 3 == 1) ? std::uint8_t(r | 0x77) : std::uint8_t(r & 0x11);
+			}
+			const std::uint32_t start = rng() & 0xffffff;
+			const auto want = reference_line(bytes, width, start);
+			const auto got = decoded_line(bytes, width, start);
+			ASSERT_EQ(got.size(), want.size());
+			for (int x = 0; x < width; x++)
+				ASSERT_EQ(got[std::size_t(x)], want[std::size_t(x)])
+						<< "width " << width << " round " << round << " start " << std::hex << start << " column " << std::dec << x;
+		}
+}
+
+// every U and V at Y values from black to white, through a pair of zero
+// deltas: the colour tables in full
+TEST(Mcd212Dyuv, ZeroDeltasShowEveryStartColour)
+{
+	const std::vector<std::uint8_t> bytes(2, 0);
+	for (const std::uint32_t y : { 0u, 16u, 128u, 235u, 255u })
+		for (std::uint32_t uv = 0; uv < 0x10000; uv++)
+		{
+			const std::uint32_t start = (y << 16) | uv;
+			ASSERT_EQ(decoded_line(bytes, 4, start), reference_line(bytes, 4, start)) << std::hex << start;
+		}
+}
+
+} // anonymous namespace
