@@ -51,7 +51,7 @@ std::uint32_t stored_fuses(const jed_data &data) noexcept
 	return std::min(data.numfuses, JED_MAX_FUSES);
 }
 
-// The fields between the design specification and the ETX.
+// The fields between the design header (up to the first "*") and the ETX.
 int parse_fields(const char *p, const char *end, jed_data &result) noexcept
 {
 	std::uint32_t checksum = 0;
@@ -180,7 +180,7 @@ int jed_parse(util::random_read &src, jed_data &result) noexcept
 	}
 	while (c != STX);
 
-	// the fields start after the design specification, closed by the first "*"
+	// the fields start after the design header, closed by the first "*"
 	std::uint16_t computed = STX;
 	std::uint64_t fields_start = 0;
 	bool have_fields = false;
