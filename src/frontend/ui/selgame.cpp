@@ -442,8 +442,12 @@ void menu_select_game::inkey_select_favorite(const event &ev)
 	const software_info *const entry = swlist ? swlist->find(favorite.short_name) : nullptr;
 	if (!entry)
 		return;
-	// the auditor checks systems only so far: an item found in its list is
-	// taken as present
+	const media_auditor::summary item_summary = auditor.audit_software(*swlist, *entry, "R");
+	if (item_summary != media_auditor::CORRECT && item_summary != media_auditor::BEST_AVAILABLE && item_summary != media_auditor::NONE_NEEDED)
+	{
+		set_error(RESET_KEEP_REF, make_software_audit_fail_text(auditor, item_summary));
+		return;
+	}
 	reselect_last::s_reselect = true;
 	if (!select_bios(favorite, false) && !select_part(*entry, favorite))
 		launch_system(ui(), driver, &favorite, &favorite.part_name, nullptr);
