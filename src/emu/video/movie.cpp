@@ -9,7 +9,6 @@
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
-#include "util/avi.h"
 #include "util/mng.h"
 #include "util/text/strformat.h"
 
@@ -136,24 +135,8 @@ private:
 
 std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, const movie_avi_info &info, std::string &error)
 {
-	avi_file::movie_info avi;
-	avi.video_format = info.video_format;
-	avi.video_timescale = info.video_timescale;
-	avi.video_sampletime = info.video_sampletime;
-	avi.video_numsamples = info.video_numsamples;
-	avi.video_width = info.video_width;
-	avi.video_height = info.video_height;
-	avi.video_depth = info.video_depth;
-	avi.audio_format = info.audio_format;
-	avi.audio_timescale = info.audio_timescale;
-	avi.audio_sampletime = info.audio_sampletime;
-	avi.audio_numsamples = info.audio_numsamples;
-	avi.audio_channels = info.audio_channels;
-	avi.audio_samplebits = info.audio_samplebits;
-	avi.audio_samplerate = info.audio_samplerate;
-
 	avi_file::ptr file;
-	const avi_file::error err = avi_file::create(path, avi, file);
+	const avi_file::error err = avi_file::create(path, info, file);
 	if (err != avi_file::error::NONE)
 	{
 		error = avi_file::error_string(err);
@@ -161,7 +144,6 @@ std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, co
 	}
 	return std::make_unique<avi_file_writer>(std::move(file));
 }
-
 
 movie_recording::ptr movie_recording::create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
 		bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory)

@@ -5,6 +5,7 @@
 #define KIRO_EMU_VIDEO_MOVIE_H
 
 #include "emu/machine/attotime.h"
+#include "util/avi.h"
 #include "util/bitmap.h"
 #include "util/png.h"
 #include "util/rgb.h"
@@ -23,26 +24,10 @@ class screen_device;
 // movies, in key order
 std::map<std::string, std::string> capture_text(running_machine &machine);
 
-// The AVI stream description and the calls a movie makes on the AVI writer.
-// The writer sits behind a factory so that the movie code does not depend on
-// how the file is built, and tests can record what a movie sends.
-struct movie_avi_info
-{
-	std::uint32_t video_format = 0;
-	std::uint32_t video_timescale = 0;
-	std::uint32_t video_sampletime = 0;
-	std::uint32_t video_numsamples = 0;
-	std::uint32_t video_width = 0;
-	std::uint32_t video_height = 0;
-	std::uint32_t video_depth = 0;
-	std::uint32_t audio_format = 0;
-	std::uint32_t audio_timescale = 0;
-	std::uint32_t audio_sampletime = 0;
-	std::uint32_t audio_numsamples = 0;
-	std::uint32_t audio_channels = 0;
-	std::uint32_t audio_samplebits = 0;
-	std::uint32_t audio_samplerate = 0;
-};
+// The calls a movie makes on the AVI writer, over the writer's own stream
+// description. The writer sits behind a factory so that tests can record
+// what a movie sends.
+using movie_avi_info = avi_file::movie_info;
 
 class movie_avi_writer
 {
