@@ -14,7 +14,7 @@ namespace {
 // STX, the fields, ETX and the given transmission checksum
 std::string jed_text(const std::string &fields, const std::string &sum = "0000")
 {
-	return "\x02" "design spec*\n" + fields + "\x03" + sum;
+	return "\x02" "design header*\n" + fields + "\x03" + sum;
 }
 
 int parse(const std::string &text, jed_data &data)
@@ -107,9 +107,9 @@ TEST(JedecText, InvalidTexts)
 	auto data = std::make_unique<jed_data>();
 	const std::pair<std::string, const char *> rows[] = {
 		{ "QF8*\nL0 1*\n\x03" "0000", "no STX" },
-		{ "\x02" "spec*\nQF8*\nL0 1*\n", "no ETX" },
-		{ "\x02" "spec*\nQF8*\nL0 1\n\x03" "0000", "field without its star" },
-		{ "\x02" "spec\n\x03" "0000", "no field at all" },
+		{ "\x02" "header*\nQF8*\nL0 1*\n", "no ETX" },
+		{ "\x02" "header*\nQF8*\nL0 1\n\x03" "0000", "field without its star" },
+		{ "\x02" "header\n\x03" "0000", "no field at all" },
 		{ "", "empty" },
 		{ jed_text("QF65537*\n"), "count above the map" },
 		{ jed_text("L65535 11*\n"), "fuse 65536" },
