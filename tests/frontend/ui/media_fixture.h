@@ -8,6 +8,7 @@
 #include "fixture_system.h"
 
 #include "emu/media/image_interface.h"
+#include "emu/media/slot_interface.h"
 #include "emu/media/softlist_dev.h"
 
 #include "emu/media/softlist_fixture.h"
@@ -65,6 +66,7 @@ public:
 //  "boot"  must be loaded
 //  "fixed" not user-loadable
 //  "drawer" a plain device with the image "drawer:tray"
+//  the slots of add_slot_devices
 // "cart_list" (original): "beta" "Same Title", "alpha" "Same Title" (parts
 //   "a" and "b" fitting, part_id "Disk A" on "b"), "zeta" "Another" with
 //   one fitting part, "other" whose part is for "cdi_disc", "gamma" whose
@@ -72,6 +74,38 @@ public:
 // "compat_list" (compatible): "delta" "Compatible" fitting; "disc_list"
 //   (compatible) only "cdi_disc" items
 void add_media_devices(machine_config &config);
+
+// Slots and cards for the slot menus and the card page:
+//  "slot"      cards "b" (big_card) and "a" (plain_card), empty by default
+//  "other"     card "a"
+//  "inner"     "a", and the internal "z" as its default
+//  "fixedslot" fixed, holding "inside"
+//  "b"         a plain root child named like a card option
+class slot_dev : public devtest::test_device, public device_slot_interface
+{
+public:
+	slot_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+// cards: "plain" brings nothing; "big" brings processors, screens, sound,
+// BIOS rows, switches, an image-free slot of its own
+class plain_card : public devtest::test_device
+{
+public:
+	plain_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+};
+
+class big_card : public devtest::test_device
+{
+public:
+	big_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_add_mconfig(machine_config &config) override;
+	ioport_constructor device_input_ports() const override;
+};
+
+void add_slot_devices(machine_config &config);
 
 struct media_rig : systest::system_rig
 {
@@ -93,5 +127,8 @@ std::vector<std::string> texts(ui::menu &menu);
 } // namespace mediatest
 
 extern const emu::detail::device_type_impl<mediatest::media_image> MENU_TEST_IMAGE;
+extern const emu::detail::device_type_impl<mediatest::slot_dev> SLOT_TEST_SLOT;
+extern const emu::detail::device_type_impl<mediatest::plain_card> SLOT_TEST_PLAIN;
+extern const emu::detail::device_type_impl<mediatest::big_card> SLOT_TEST_BIG;
 
 #endif // KIRO_TESTS_FRONTEND_UI_MEDIA_FIXTURE_H

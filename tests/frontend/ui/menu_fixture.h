@@ -322,6 +322,23 @@ inline void screen_at(machine_config &config, const char *tag, double hz)
 	screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "test update");
 }
 
+// a 32 x 24 screen showing an asymmetric test pattern: grey, its top-left
+// 8 x 6 block red and its top-right 4 x 3 block green, so that a turn and
+// a flip of the picture look different
+inline void pattern_screen_at(machine_config &config, const char *tag, double hz)
+{
+	screen_device &screen = *config.device_add(tag, SCREEN, SCREEN_TYPE_RASTER);
+	screen.set_screen_size(32, 24);
+	screen.set_visible_area_config(0, 31, 0, 23);
+	screen.set_refresh_hz(hz);
+	screen.set_screen_update([] (screen_device &, bitmap_rgb32 &bitmap, const rectangle &clip) -> std::uint32_t {
+		for (int y = clip.top(); y <= clip.bottom(); ++y)
+			for (int x = clip.left(); x <= clip.right(); ++x)
+				bitmap.pix(y, x) = (x < 8 && y < 6) ? 0xffff0000 : (x >= 28 && y < 3) ? 0xff00ff00 : 0xff808080;
+		return 0;
+	}, "pattern update");
+}
+
 // a plain list of items named "item 0" ... "item n-1"
 inline std::function<void (test_menu &)> items(int count, std::uint32_t flags = 0)
 {

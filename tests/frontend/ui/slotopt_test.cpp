@@ -1,4 +1,4 @@
-#include "menu_fixture.h"
+#include "media_fixture.h"
 
 #include "frontend/ui/devopt.h"
 #include "frontend/ui/slotopt.h"
@@ -13,118 +13,16 @@
 
 namespace slottest {
 
-class slot_dev : public devtest::test_device, public device_slot_interface
-{
-public:
-	slot_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-};
-
-// cards: "plain" brings nothing; "big" brings processors, screens, sound,
-// BIOS rows, switches, an image-free slot of its own
-class plain_card : public devtest::test_device
-{
-public:
-	plain_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-};
-
-class big_card : public devtest::test_device
-{
-public:
-	big_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-protected:
-	void device_add_mconfig(machine_config &config) override;
-	ioport_constructor device_input_ports() const override;
-};
-
-} // namespace slottest
-
-DEFINE_DEVICE_TYPE(SLOT_TEST_SLOT, slottest::slot_dev, "slot_test_slot", "Test Slot")
-DEFINE_DEVICE_TYPE(SLOT_TEST_PLAIN, slottest::plain_card, "slot_test_plain", "Plain Card")
-DEFINE_DEVICE_TYPE(SLOT_TEST_BIG, slottest::big_card, "slot_test_big", "Big Card")
-
-INPUT_PORTS_START( big_card )
-	PORT_START("DSW")
-	PORT_DIPNAME(0x01, 0x01, "Mode") PORT_DIPSETTING(0x00, "Test") PORT_DIPSETTING(0x01, "Play")
-	PORT_DIPNAME(0x06, 0x06, "Odd") PORT_DIPSETTING(0x00, "Zero") PORT_DIPSETTING(0x02, "Two")
-	PORT_START("IN")
-	PORT_BIT(0x01, 0x00, IPT_START1)
-	PORT_BIT(0x02, 0x00, IPT_KEYBOARD) PORT_NAME("Key")
-INPUT_PORTS_END
-
-namespace slottest {
-
-namespace {
-
-const tiny_rom_entry big_rom[] = {
-	{ "eu", { nullptr }, 0, 0, ROMENTRYTYPE_DEFAULT_BIOS },
-	{ "us", { "American" }, 0, 0, ROMENTRYTYPE_SYSTEM_BIOS },
-	{ "eu", { "European" }, 0, 0, ROMENTRYTYPE_SYSTEM_BIOS },
-	{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END },
-};
-
-} // anonymous namespace
-
-slot_dev::slot_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	devtest::test_device(mconfig, SLOT_TEST_SLOT, tag, owner, clock), device_slot_interface(static_cast<device_t &>(*this))
-{
-}
-
-plain_card::plain_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	devtest::test_device(mconfig, SLOT_TEST_PLAIN, tag, owner, clock)
-{
-}
-
-big_card::big_card(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	devtest::test_device(mconfig, SLOT_TEST_BIG, tag, owner, clock)
-{
-	rom = big_rom;
-}
-
-void big_card::device_add_mconfig(machine_config &config)
-{
-	config.device_add("cpu1", FAKE_EXEC, 4'000'000);
-	config.device_add("cpu2", FAKE_EXEC, 4'000'000);
-	config.device_add("fast", FAKE_EXEC, 30'209'800);
-	config.device_add("idle", FAKE_EXEC, 0);
-	config.device_add("snd", MENU_TEST_SOUND_CHIP, 1500);
-	menutest::screen_at(config, "screen", 50.0);
-	menutest::screen_at(config, "vert", 50.0);
-	dynamic_cast<screen_device &>(*subdevice("vert")).set_orientation(ROT90);
-	slot_dev &sub = *config.device_add("sub", SLOT_TEST_SLOT, 0);
-	sub.option_add("plain", SLOT_TEST_PLAIN);
-}
-
-ioport_constructor big_card::device_input_ports() const { return INPUT_PORTS_NAME(big_card); }
-
-void add_slots(machine_config &config)
-{
-	slot_dev &slot = *config.device_add("slot", SLOT_TEST_SLOT, 0);
-	slot.option_add("b", SLOT_TEST_BIG);
-	slot.option_add("a", SLOT_TEST_PLAIN);
-	slot_dev &other = *config.device_add("other", SLOT_TEST_SLOT, 0);
-	other.option_add("a", SLOT_TEST_PLAIN);
-	// its default card is not one the user may pick
-	slot_dev &inner = *config.device_add("inner", SLOT_TEST_SLOT, 0);
-	inner.option_add("a", SLOT_TEST_PLAIN);
-	inner.option_add_internal("z", SLOT_TEST_PLAIN);
-	inner.set_default_option("z");
-	slot_dev &fixed = *config.device_add("fixedslot", SLOT_TEST_SLOT, 0);
-	fixed.option_add("inside", SLOT_TEST_PLAIN);
-	fixed.set_default_option("inside");
-	fixed.set_fixed(true);
-	// a root child named like an option, which a card page must not take away
-	config.device_add("b", SLOT_TEST_PLAIN, 0);
-}
+using mediatest::add_slot_devices;
 
 struct slots : ::testing::Test
 {
-	menutest::menu_rig r{ 0, nullptr, "cdimono1", &add_slots };
+	menutest::menu_rig r{ 0, nullptr, "cdimono1", &add_slot_devices };
 
 	// the menu builds its own configuration from the system's
 	void SetUp() override
 	{
-		menutest::next_devices() = &add_slots;
+		menutest::next_devices() = &add_slot_devices;
 		r.start();
 		// as the front end does: slot entries for the system's slots
 		struct access : emu_options { using emu_options::select_system; };
@@ -199,6 +97,25 @@ TEST_F(slots, OtherChoicesSurviveAndACardsSlotAppears)
 	EXPECT_EQ(subtext("other"), "a");
 	EXPECT_NE(find("slot:b:sub"), -1);
 	EXPECT_EQ(r.machine().options().slot_option("other").specified_value(), "a");
+}
+
+TEST_F(slots, ACardsOwnSlotGetsItsChoiceBackWhenTheCardReturns)
+{
+	open();
+	key_on("slot", ui::UI_LEFT);
+	ASSERT_EQ(subtext("slot"), "b");
+	key_on("slot:b:sub", ui::UI_RIGHT);
+	EXPECT_EQ(subtext("slot:b:sub"), "plain");
+	// taking the card out takes its slot away
+	key_on("slot", ui::UI_RIGHT);
+	EXPECT_EQ(subtext("slot"), "------");
+	EXPECT_EQ(find("slot:b:sub"), -1);
+	// putting it back brings the card's slot with the choice made in it
+	key_on("slot", ui::UI_LEFT);
+	EXPECT_EQ(subtext("slot:b:sub"), "plain");
+	ASSERT_NE(r.machine().options().find_slot_option("slot:b:sub"), nullptr);
+	EXPECT_EQ(r.machine().options().find_slot_option("slot:b:sub")->specified_value(), "plain");
+	EXPECT_EQ(subtext("other"), "------");
 }
 
 TEST_F(slots, ACurrentCardThatIsNotSelectableGoesToTheEnds)

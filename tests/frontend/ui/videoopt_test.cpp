@@ -3,10 +3,13 @@
 #include "frontend/ui/videoopt.h"
 
 #include "emu/render/rendlay.h"
+#include "emu/render/software_renderer.h"
 #include "emu/video/video.h"
 #include "util/xml.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 // reaches the video manager's snapshot target, which the capture code makes
 struct video_manager_probe
@@ -259,6 +262,69 @@ TEST_F(video, NativeSnapshotsHaveNoViewList)
 	EXPECT_EQ(rows(r)[2], "Rotate|None|3");
 	EXPECT_EQ(find(r, "Non-Integer Scaling"), -1);
 	EXPECT_EQ(find(r, "Maintain Aspect Ratio"), -1);
+}
+
+// Renders the target as the host's software path does and names the
+// corner of the picture where the pattern's red and green marks lie.
+std::string mark_corners(menu_rig &r)
+{
+	screen_device &screen = dynamic_cast<screen_device &>(*r.machine().root_device().subdevice("screen"));
+	screen.update_partial(screen.visible_area().bottom());
+	screen.update_quads();
+
+	constexpr int W = menu_rig::WIDTH, H = menu_rig::HEIGHT;
+	std::vector<std::uint32_t> buffer(std::size_t(W) * H, 0);
+	render_primitive_list &list = r.target->get_primitives();
+	{
+		std::lock_guard<render_primitive_list> guard(list);
+		software_renderer_nearest::draw_primitives(list, buffer.data(), W, H, W);
+	}
+	struct box { int x0 = W, y0 = H, x1 = -1, y1 = -1; void add(int x, int y) { x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y); } };
+	box picture, red, green;
+	for (int y = 0; y < H; ++y)
+		for (int x = 0; x < W; ++x)
+		{
+			const std::uint32_t p = buffer[std::size_t(y) * W + x] & 0xffffff;
+			if (p != 0)
+				picture.add(x, y);
+			if (p == 0xff0000)
+				red.add(x, y);
+			else if (p == 0x00ff00)
+				green.add(x, y);
+		}
+	if (red.x1 < 0 || green.x1 < 0)
+		return "no marks";
+	auto corner = [&picture] (const box &b) {
+		const bool left = b.x0 + b.x1 < picture.x0 + picture.x1;
+		const bool top = b.y0 + b.y1 < picture.y0 + picture.y1;
+		// a mark touches the two picture edges of its corner
+		const bool touches = (left ? b.x0 == picture.x0 : b.x1 == picture.x1) && (top ? b.y0 == picture.y0 : b.y1 == picture.y1);
+		return std::string(top ? "top " : "bottom ") + (left ? "left" : "right") + (touches ? "" : " (inside)");
+	};
+	return "red " + corner(red) + ", green " + corner(green);
+}
+
+TEST(VideoPicture, RotatingRightTurnsTheRenderedPictureClockwise)
+{
+	menu_rig r{ 0, nullptr, "cdimono1", [] (machine_config &config) { menutest::pattern_screen_at(config, "screen", 50.0); } };
+	r.start();
+	EXPECT_EQ(mark_corners(r), "red top left, green top right");
+
+	r.ui().show_menu();
+	r.state().stack_push(std::make_unique<ui::menu_video_options>(r.ui(), r.container(), std::string("Screen #0"), *r.target, false));
+	r.frames(2);
+	r.top()->set_selected_index(find(r, "Rotate"));
+	r.tap(ui::UI_RIGHT);
+	r.frames(2);
+	ASSERT_EQ(r.target->orientation(), 5);
+	// the menus closed, so that only the picture is drawn
+	while (r.top())
+	{
+		r.tap(ui::UI_CANCEL);
+		r.frames(2);
+	}
+	// a quarter turn clockwise: top left goes top right, top right bottom right
+	EXPECT_EQ(mark_corners(r), "red top right, green bottom right");
 }
 
 } // anonymous namespace
