@@ -251,13 +251,22 @@ TEST(system_selector, FavouriteKey)
 	selector_rig s;
 	probe_selector &sel = s.open();
 	const game_driver &mono = s.table->driver("cdimono1");
+	std::string title;
+	for (const ui_system_info &info : s.list->records())
+		if (info.driver == &mono)
+			title = info.title;
+	ASSERT_FALSE(title.empty());
 	sel.select("cdimono1");
+	s.r.rig.machine.clear_popups();
 	s.r.tap(ui::UI_FAVORITES);
 	s.r.frame();
 	EXPECT_TRUE(s.fav->is_favorite_system(mono));
+	ASSERT_FALSE(s.r.rig.machine.popups().empty());
+	EXPECT_EQ(s.r.rig.machine.popups().back(), title + "\n added to favorites list.");
 	s.r.tap(ui::UI_FAVORITES);
 	s.r.frame();
 	EXPECT_FALSE(s.fav->is_favorite_system(mono));
+	EXPECT_EQ(s.r.rig.machine.popups().back(), title + "\n removed from favorites list.");
 
 	// on an extra item nothing
 	sel.deliver(ui::UI_FAVORITES, reinterpret_cast<void *>(probe_selector::CONFIGURE_OPTIONS_REF));
@@ -275,6 +284,28 @@ TEST(system_selector, FavouriteKey)
 	s.r.frame();
 	EXPECT_EQ(sel.items().size(), 1u + 3u);
 	EXPECT_EQ(int(s.fav->is_favorite_system(mono)) + int(s.fav->is_favorite_system(s.table->driver("cdi910"))), 1);
+	const std::string removed = s.r.rig.machine.popups().back();
+	const std::string gone = s.fav->is_favorite_system(mono) ? "cdi910" : "cdimono1";
+	std::string gone_title;
+	for (const ui_system_info &info : s.list->records())
+		if (info.driver == &s.table->driver(gone.c_str()))
+			gone_title = info.title;
+	EXPECT_EQ(removed, gone_title + "\n removed from favorites list.");
+}
+
+TEST(system_selector, ChoosingASystemWhoseMediaArePresentLaunchesIt)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	sel.summary = media_auditor::CORRECT;
+	sel.select("cdi220");
+	s.r.tap(ui::UI_SELECT);
+	s.r.frame();
+	EXPECT_EQ(sel.audits, 1);
+	EXPECT_FALSE(sel.error_shown());
+	EXPECT_TRUE(s.r.machine().hard_reset_pending());
+	EXPECT_STREQ(s.r.machine().options().system_name(), "cdi220");
+	EXPECT_EQ(s.r.top(), nullptr) << "the menus go with the launch";
 }
 
 TEST(system_selector, ChoosingASystem)
