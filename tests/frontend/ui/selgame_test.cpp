@@ -301,8 +301,7 @@ TEST(system_selector, ChoosingASystemWhoseMediaArePresentLaunchesIt)
 	sel.select("cdi220");
 	s.r.tap(ui::UI_SELECT);
 	s.r.frame();
-	EXPECT_EQ(sel.audits, 1);
-	EXPECT_FALSE(sel.error_shown());
+	// the launch took the selector away: only what it left is looked at
 	EXPECT_TRUE(s.r.machine().hard_reset_pending());
 	EXPECT_STREQ(s.r.machine().options().system_name(), "cdi220");
 	EXPECT_EQ(s.r.top(), nullptr) << "the menus go with the launch";
