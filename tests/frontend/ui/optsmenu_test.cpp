@@ -385,6 +385,18 @@ TEST_F(settings, configure_options_of_the_selector_opens_the_full_menu)
 	EXPECT_EQ(s->r.top(), &sel);
 	EXPECT_EQ(sel.selected_index(), 0);
 	EXPECT_TRUE(s->dir.exists("ini/ui.ini"));
+	EXPECT_EQ(s->list->filter_sets().current_filter(), machine_filter::AVAILABLE);
+
+	// the favourites view opens it too
+	s->fav->add_favorite_system(s->table->driver("cdimono1"));
+	s->list->filter_sets().set_current_filter(machine_filter::FAVORITES);
+	sel.reset(ui::menu::RESET_SELECT_FIRST);
+	s->r.frame();
+	ASSERT_TRUE(sel.showing_favorites());
+	sel.deliver(ui::UI_SELECT, reinterpret_cast<void *>(sgtest::probe_selector::CONFIGURE_OPTIONS_REF));
+	auto *const again = dynamic_cast<menu_game_options *>(s->r.top());
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(again->filter_type(), machine_filter::FAVORITES);
 }
 
 } // namespace
