@@ -241,7 +241,7 @@ menu_add_change_folder::menu_add_change_folder(vorn_ui_manager &mui, render_cont
 	m_folder_list(split_folders(option_value(mui, row)))
 {
 	if (osd_get_full_path(m_current_path, "."))
-		m_current_path = ".";
+		m_current_path = std::string(1, '.');
 }
 
 menu_add_change_folder::~menu_add_change_folder() = default;

@@ -407,7 +407,7 @@ void submenu::handle(const event *ev)
 	switch (entry.type())
 	{
 	case option_type::BOOLEAN:
-		newvalue = (parse_number<int>(value) == 1) ? "0" : "1";
+		newvalue = std::string(1, (parse_number<int>(value) == 1) ? '0' : '1');
 		break;
 
 	case option_type::INTEGER:

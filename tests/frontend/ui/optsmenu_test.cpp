@@ -146,7 +146,11 @@ TEST_F(settings, full_menu_adds_filter_customisation_and_folders_first)
 {
 	start();
 	data.set_current_filter(machine_filter::UNFILTERED);
-	open<probe_full>(data, handler());
+	probe_full &m = open<probe_full>(data, handler());
+	// room for the title above and two empty lines below
+	const float lh = s->r.ui().get_line_height(), tb = s->r.ui().box_tb_border();
+	EXPECT_FLOAT_EQ(m.custom_top(), lh + 3.0f * tb);
+	EXPECT_FLOAT_EQ(m.custom_bottom(), 2.0f * lh + 3.0f * tb);
 	const std::vector<std::string> shown = texts();
 	ASSERT_GE(shown.size(), 5U);
 	EXPECT_EQ(shown[0], "Filter|2001");
