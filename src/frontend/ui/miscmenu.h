@@ -56,6 +56,16 @@ private:
 	std::vector<const game_driver *> m_drivers;
 };
 
+class menu_plugins_configure : public menu
+{
+public:
+	menu_plugins_configure(vorn_ui_manager &mui, render_container &container) : menu(mui, container) { }
+
+protected:
+	void populate(float &customtop, float &custombottom) override { (void)customtop; (void)custombottom; }
+	void handle(const event *ev) override { (void)ev; }
+};
+
 } // namespace ui
 
 #endif // KIRO_FRONTEND_UI_MISCMENU_H

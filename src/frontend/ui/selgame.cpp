@@ -13,6 +13,7 @@
 #include "frontend/ui/auditmenu.h"
 #include "frontend/ui/filters.h"
 #include "frontend/ui/miscmenu.h"
+#include "frontend/ui/optsmenu.h"
 #include "frontend/ui/selsoft.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/vorn.h"
@@ -27,6 +28,15 @@ namespace ui {
 namespace {
 
 const char *tr(const char *message) { return util::lang_translate(message); }
+
+// the settings menu over the selector's filters; the selector starts again
+// from its first item when it closes
+void open_settings(menu &selector, system_list &list)
+{
+	list.wait_available(system_list::READY_FILTER_DATA);
+	menu::stack_push<menu_game_options>(selector.ui(), selector.container(), list.filter_sets(),
+			[&selector] () { selector.reset(menu::RESET_SELECT_FIRST); });
+}
 
 } // anonymous namespace
 
@@ -375,7 +385,7 @@ void menu_select_game::inkey_select(const event &ev)
 	const std::uintptr_t ref = std::uintptr_t(ev.itemref);
 	if (ref == CONFIGURE_OPTIONS_REF)
 	{
-		// the settings menu comes with the selector settings pages
+		open_settings(*this, m_system_list);
 		return;
 	}
 	if (ref == CONFIGURE_MACHINE_REF)
@@ -401,7 +411,10 @@ void menu_select_game::inkey_select_favorite(const event &ev)
 {
 	const std::uintptr_t ref = std::uintptr_t(ev.itemref);
 	if (ref == CONFIGURE_OPTIONS_REF)
+	{
+		open_settings(*this, m_system_list);
 		return;
+	}
 	if (ref == CONFIGURE_MACHINE_REF)
 	{
 		if (m_remembered_ref && !is_extra(m_remembered_ref))
