@@ -2,6 +2,7 @@
 #include "system_table.h"
 
 #include "emu/machine/device.h"
+#include "emu/machine/driver_device.h"
 #include "emu/media/romentry.h"
 #include "util/corestr.h"
 
@@ -62,7 +63,9 @@ table_source::table_source(std::vector<table_entry> entries) : m_storage(std::ma
 	{
 		const char *const name = m_storage->keep(e.name);
 		const char *const title = m_storage->keep(e.title);
-		types().emplace_back(nullptr, typeid(table_source), name, title, "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
+		// a bare root device: the software selector builds a system's configuration
+		types().emplace_back(&emu::detail::create_driver<driver_device>, typeid(table_source), name, title, "tests/frontend/ui",
+				device_feature::type(0), device_feature::type(0));
 		game_driver &driver = m_storage->drivers.emplace_back(game_driver{
 				types().back(), m_storage->keep(e.parent), m_storage->keep(e.year), m_storage->keep(e.maker),
 				nullptr, nullptr, nullptr, e.rom ? e.rom : ROM_EMPTY, nullptr, nullptr, e.flags, { } });
