@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,30 @@ TEST(software_data, records_parents_and_order)
 	EXPECT_EQ((std::vector<std::string>{ "CD-i discs", "Extra discs" }), data->filter_data().list_descriptions());
 	EXPECT_EQ((std::vector<std::string>{ "Foo" }), data->filter_data().developers());
 	EXPECT_EQ((std::vector<std::string>{ "cdrom" }), data->filter_data().device_types());
+}
+
+TEST(software_data, clones_waiting_for_one_parent)
+{
+	data_rig r;
+	r.dirs.write_list("cdi", "CD-i discs", { swtest::entry("kid2", "Kid B", "mum"), swtest::entry("dad", "Dad"),
+			swtest::entry("kid1", "Kid A", "mum"), swtest::entry("other", "Other", "dad"), swtest::entry("mum", "Mum") });
+	r.dirs.write_list("cdi_extra", "Extra discs", {});
+	const auto data = r.make();
+	EXPECT_EQ((std::vector<std::string>{ "cdimono1", "dad", "other", "mum", "kid1", "kid2" }), data_rig::names(*data));
+	for (const char *kid : { "kid1", "kid2" })
+		EXPECT_EQ(data_rig::find(*data, kid).parent_long_name, "Mum") << kid;
+	EXPECT_EQ(data_rig::find(*data, "other").parent_long_name, "Dad");
+}
+
+TEST(software_data, a_broken_list_gives_only_its_name)
+{
+	data_rig r;
+	r.dirs.write("hash/cdi.xml", "<softwarelist name=\"cdi\"><software name=\"x\">");
+	std::filesystem::remove(r.dirs.path / "hash/cdi_extra.xml");
+	const auto data = r.make();
+	EXPECT_EQ((std::vector<std::string>{ "cdimono1" }), data_rig::names(*data));
+	EXPECT_EQ((std::vector<std::string>{ "cdi", "cdi_extra" }), data->filter_data().list_names());
+	EXPECT_TRUE(data->find_matches("x").empty());
 }
 
 TEST(software_data, systems_without_lists_or_empty_start)
