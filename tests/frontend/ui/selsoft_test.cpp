@@ -11,6 +11,7 @@
 #include "frontend/ui/system_list.h"
 
 #include "menu_fixture.h"
+#include "selgame_fixture.h"
 #include "support/ico_maker.h"
 #include "support/software_systems.h"
 
@@ -345,6 +346,27 @@ TEST(software_selector, a_launch_is_selected_and_centred_when_the_selector_reope
 	EXPECT_EQ(ui::menu_select_launch::reselect_last::s_software, "[Start empty]");
 	probe_software &third = s.open();
 	EXPECT_EQ(third.selected_index(), 0);
+}
+
+TEST(software_selector, the_system_selector_reopens_it_after_a_launch)
+{
+	sgtest::selector_rig s;
+	sgtest::probe_selector &sel = s.open();
+	sel.select("cdimono1");
+	s.r.frame();
+	// what a launch of the start item leaves behind
+	ui::menu_select_launch::reselect_last::set_software(s.table->driver("cdimono1"), ui_software_info(s.table->driver("cdimono1")));
+	ui::menu_select_launch::reselect_last::s_reselect = true;
+	s.r.frame();
+	auto *const software = dynamic_cast<ui::menu_select_software *>(s.r.top());
+	ASSERT_NE(software, nullptr);
+	EXPECT_STREQ(software->system().driver->name, "cdimono1");
+	EXPECT_FALSE(ui::menu_select_launch::reselect_last::s_reselect);
+	s.r.frame();
+	ASSERT_FALSE(software->items().empty());
+	EXPECT_EQ(software->items()[0].text, "[Start empty]");
+	EXPECT_EQ(software->selected_index(), 0);
+	EXPECT_TRUE(ui::menu_select_launch::reselect_last::s_software.empty()) << "used once";
 }
 
 TEST(software_selector, only_the_custom_filter_writes_its_file)
