@@ -190,6 +190,9 @@ void favorite_manager::add_favorite_system(const game_driver &driver)
 
 void favorite_manager::add_favorite_software(const ui_software_info &item)
 {
+	// the set's order and the saved file both name the system
+	if (!item.driver)
+		return;
 	add_impl(item);
 }
 
@@ -258,7 +261,7 @@ bool favorite_manager::is_favorite_software(const ui_software_info &item) const
 
 bool favorite_manager::is_favorite_system_software(const ui_software_info &item) const
 {
-	return m_favorites.find(item) != m_favorites.end();
+	return item.driver && m_favorites.find(item) != m_favorites.end();
 }
 
 bool favorite_manager::is_favorite(running_machine &machine) const
@@ -280,7 +283,8 @@ void favorite_manager::remove_favorite_system(const game_driver &driver)
 
 void favorite_manager::remove_favorite_software(const ui_software_info &item)
 {
-	remove_impl(item);
+	if (item.driver)
+		remove_impl(item);
 }
 
 void favorite_manager::remove_favorite(running_machine &machine)

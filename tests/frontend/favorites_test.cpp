@@ -194,3 +194,29 @@ TEST_F(favorites_test, one_item_from_two_systems)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(favorites_test, a_software_record_without_a_system_is_refused)
+{
+	favorite_manager fav(options);
+	fav.add_favorite_system(sys("cdimono1"));
+	const std::string before = read("ui/favorites.ini");
+
+	ui_software_info stray = item("cdimono1", "cdi", "zelda", "Zelda");
+	stray.driver = nullptr;
+	fav.add_favorite_software(stray);
+	EXPECT_EQ(read("ui/favorites.ini"), before) << "nothing written";
+	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" })) << "nothing added";
+	EXPECT_FALSE(fav.is_favorite_system_software(stray));
+	fav.remove_favorite_software(stray);
+	EXPECT_EQ(read("ui/favorites.ini"), before);
+
+	// the next add saves as usual
+	fav.add_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda"));
+	EXPECT_NE(read("ui/favorites.ini"), before);
+	EXPECT_NE(read("ui/favorites.ini").find("zelda\nZelda\n"), std::string::npos);
+	EXPECT_EQ(names(fav, false).size(), 2u);
+}
+
+} // anonymous namespace

@@ -2,7 +2,8 @@
 # fuzz target; and the builder's thread tests as a program of their own,
 # labelled "threads", which the tsan preset builds and runs alone (target
 # threads_tests).
-add_library(system_list_test_table STATIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui/support/system_table.cpp)
+add_library(system_list_test_table STATIC ${CMAKE_SOURCE_DIR}/tests/frontend/ui/support/system_table.cpp
+  ${CMAKE_SOURCE_DIR}/tests/frontend/ui/support/software_systems.cpp)
 target_include_directories(system_list_test_table PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(system_list_test_table PUBLIC frontend systems_drivers)
 
