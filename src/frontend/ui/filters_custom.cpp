@@ -10,8 +10,8 @@
 
 #include "util/language.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -23,6 +23,22 @@ namespace {
 const char *tr(const char *message) { return util::lang_translate(message); }
 
 constexpr unsigned MAX_FILTERS = 8;
+
+// The count on a custom filter's line as atoi reads it (blanks, a sign,
+// digits up to the first other character), held within 0 to 8 so that no
+// count overflows.
+unsigned filter_count(const char *value)
+{
+	while (*value == ' ' || (*value >= '\t' && *value <= '\r'))
+		++value;
+	const bool negative = (*value == '-');
+	if (negative || *value == '+')
+		++value;
+	unsigned count = 0;
+	for (; *value >= '0' && *value <= '9'; ++value)
+		count = std::min(count * 10 + unsigned(*value - '0'), MAX_FILTERS);
+	return negative ? 0 : count;
+}
 
 // Impl gives the family's rules: which types it holds, which contradict,
 // which are alternatives, and a new filter of a type.
@@ -117,8 +133,8 @@ protected:
 	{
 		if (value && file)
 		{
-			const int count = std::atoi(value);
-			for (unsigned i = 0; (count > 0) && (i < std::min<unsigned>(unsigned(count), MAX_FILTERS)); ++i)
+			const unsigned count = filter_count(value);
+			for (unsigned i = 0; i < count; ++i)
 			{
 				ptr flt = static_cast<Impl &>(*this).read_filter(*file, indent + 1);
 				if (!flt || !check_type(i, flt->get_type()))

@@ -736,6 +736,10 @@ TEST_F(custom_filter, reading_stops_at_what_it_cannot_hold)
 		{ "Custom Filter = \n  Working = 1\n", "Custom Filter = 1\n  Available = 1\n" },
 		{ "Custom Filter =  2\n  Working = 1\n", "Custom Filter = 1\n  Working = 1\n" },
 		{ "Custom Filter = 1x\n  Working = 1\n  Parents = 1\n", "Custom Filter = 1\n  Working = 1\n" },
+		{ "Custom Filter = +2\n  Working = 1\n  Parents = 1\n", "Custom Filter = 2\n  Working = 1\n  Parents = 1\n" },
+		// a count past any integer reads as many as there are, up to eight
+		{ "Custom Filter = 99999999999999999999999\n  Working = 1\n  Parents = 1\n", "Custom Filter = 2\n  Working = 1\n  Parents = 1\n" },
+		{ "Custom Filter = -99999999999999999999999\n  Working = 1\n", "Custom Filter = 1\n  Available = 1\n" },
 		{ "Custom Filter = 2\n  Favorites = 1\n  Working = 1\n", "Custom Filter = 1\n  Available = 1\n" },
 		{ "Custom Filter = 2\n  Working = 1\n  Favorites = 1\n", "Custom Filter = 1\n  Working = 1\n" },
 		{ "Custom Filter = 2\n  Unfiltered = 1\n", "Custom Filter = 1\n  Available = 1\n" },
