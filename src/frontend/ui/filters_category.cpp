@@ -183,10 +183,7 @@ protected:
 		(void)selectedref;
 		(void)bottom;
 		(void)y2;
-		const std::string heading = tr("Select category:");
-		draw_text_box(&heading, &heading + 1, x1, x2, y1 - top, y1 - ui().box_tb_border(),
-				text_layout::JUSTIFY_CENTER, text_layout::WRAP_NEVER, false,
-				ui().colors().text_color(), rgb_t(0xef, 0x0a, 0x66, 0x0a), 1.0f);
+		draw_filter_menu_heading(ui(), container(), tr("Select category:"), top, x1, y1, x2);
 	}
 
 private:
@@ -233,7 +230,7 @@ private:
 			}
 		}
 		item_append(ITEM_TYPE_SEPARATOR);
-		customtop = ui().get_line_height() + 3.0f * ui().box_tb_border();
+		customtop = filter_menu_heading_space(ui());
 	}
 
 	void handle(const event *ev) override
@@ -344,6 +341,19 @@ void category_machine_filter::show_ui(vorn_ui_manager &mui, render_container &co
 
 } // anonymous namespace
 
+
+void draw_filter_menu_heading(vorn_ui_manager &mui, render_container &container, const char *heading, float top, float x1, float y1, float x2)
+{
+	const std::string text(heading);
+	menu::draw_text_box(mui, container, &text, &text + 1, x1, x2, y1 - top, y1 - mui.box_tb_border(),
+			text_layout::JUSTIFY_CENTER, text_layout::WRAP_NEVER, false,
+			mui.colors().text_color(), rgb_t(0xef, 0x0a, 0x66, 0x0a), 1.0f);
+}
+
+float filter_menu_heading_space(vorn_ui_manager &mui)
+{
+	return mui.get_line_height() + 3.0f * mui.box_tb_border();
+}
 
 const inifile_manager *category_index()
 {

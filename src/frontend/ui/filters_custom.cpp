@@ -188,10 +188,7 @@ protected:
 		(void)selectedref;
 		(void)bottom;
 		(void)y2;
-		const std::string heading = tr("Select custom filters:");
-		draw_text_box(&heading, &heading + 1, x1, x2, y1 - top, y1 - ui().box_tb_border(),
-				text_layout::JUSTIFY_CENTER, text_layout::WRAP_NEVER, false,
-				ui().colors().text_color(), rgb_t(0xef, 0x0a, 0x66, 0x0a), 1.0f);
+		draw_filter_menu_heading(ui(), container(), tr("Select custom filters:"), top, x1, y1, x2);
 	}
 
 private:
@@ -250,7 +247,7 @@ private:
 		item_append(ITEM_TYPE_SEPARATOR);
 		if (new_row)
 			set_selection(new_row);
-		customtop = ui().get_line_height() + 3.0f * ui().box_tb_border();
+		customtop = filter_menu_heading_space(ui());
 	}
 
 	void handle(const event *ev) override

@@ -63,6 +63,11 @@ protected:
 	}
 };
 
+// The heading the set-up menus of the category and custom filters draw in
+// the space they reserve above the menu, and the height of that space.
+void draw_filter_menu_heading(vorn_ui_manager &mui, render_container &container, const char *heading, float top, float x1, float y1, float x2);
+float filter_menu_heading_space(vorn_ui_manager &mui);
+
 // choice filters (filters_choice.cpp): null for a type of another family
 machine_filter::ptr make_choice_machine_filter(machine_filter::type type, const machine_filter_data &data, const char *value);
 software_filter::ptr make_choice_software_filter(software_filter::type type, const software_filter_data &data, const char *value);

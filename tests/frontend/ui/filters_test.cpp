@@ -403,12 +403,7 @@ TEST_F(yes_no, marks_arrows_and_settings_of_every_yes_no_filter)
 	{
 		machine_filter::ptr flt = machine_filter::create(machine_filter::type(type), mdata);
 		ASSERT_NE(nullptr, flt);
-		EXPECT_EQ(nullptr, flt->filter_text());
-		EXPECT_EQ(nullptr, flt->adjust_text());
-		EXPECT_FALSE(flt->wants_adjuster());
-		EXPECT_EQ(0U, flt->arrow_flags());
-		EXPECT_FALSE(flt->adjust_left());
-		EXPECT_FALSE(flt->adjust_right());
+		filtertest::expect_without_value(*flt);
 		machine_filter *handed = nullptr;
 		flt->show_ui(mui, container, [&handed] (machine_filter &f) { handed = &f; });
 		EXPECT_EQ(flt.get(), handed) << type;

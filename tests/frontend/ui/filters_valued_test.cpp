@@ -152,12 +152,7 @@ TEST_F(choice_files, an_empty_list_passes_everything_and_saves_no_value)
 	for (machine_filter::type type : { machine_filter::MANUFACTURER, machine_filter::YEAR })
 	{
 		const machine_filter::ptr flt = machine_filter::create(type, empty);
-		EXPECT_EQ(nullptr, flt->filter_text());
-		EXPECT_EQ(nullptr, flt->adjust_text());
-		EXPECT_FALSE(flt->wants_adjuster());
-		EXPECT_EQ(0U, flt->arrow_flags());
-		EXPECT_FALSE(flt->adjust_left());
-		EXPECT_FALSE(flt->adjust_right());
+		filtertest::expect_without_value(*flt);
 		EXPECT_EQ(systems.records.size(), systems.passed(*flt).size());
 		// no menu: the handler at once, and the manager is not touched
 		int handed = 0;

@@ -1,10 +1,13 @@
 // Filter text for the filter tests: an in-memory file to read lines from,
 // and what a writer puts in a real file on disk (written through the file
-// layer, so it starts with the byte-order mark).
+// layer, so it starts with the byte-order mark); and the look of a filter
+// without a value.
 #ifndef KIRO_TESTS_FRONTEND_UI_SUPPORT_FILTER_FILES_H
 #define KIRO_TESTS_FRONTEND_UI_SUPPORT_FILTER_FILES_H
 
 #include "emu/media/fileio.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
@@ -47,6 +50,18 @@ inline std::string written_lines(const std::string &folder, const std::function<
 {
 	const std::string text = written(folder, writer);
 	return (text.compare(0, 3, "\xef\xbb\xbf") == 0) ? text.substr(3) : text;
+}
+
+// no value to show, no arrows, and steps that change nothing
+template <class F>
+void expect_without_value(F &flt)
+{
+	EXPECT_EQ(nullptr, flt.filter_text());
+	EXPECT_EQ(nullptr, flt.adjust_text());
+	EXPECT_FALSE(flt.wants_adjuster());
+	EXPECT_EQ(0U, flt.arrow_flags());
+	EXPECT_FALSE(flt.adjust_left());
+	EXPECT_FALSE(flt.adjust_right());
 }
 
 } // namespace filtertest
