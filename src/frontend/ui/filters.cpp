@@ -1,6 +1,8 @@
 // The filter data sets, the factories and text form of the filters, and the
-// yes/no filters with their inverted twins.
+// yes/no filters with their inverted twins; the families with values have
+// their own sources.
 #include "frontend/ui/filters.h"
+#include "frontend/ui/filters_impl.h"
 
 #include "frontend/favorites.h"
 #include "frontend/vorn.h"
@@ -180,49 +182,6 @@ constexpr std::uint32_t SCREEN_SWAPS_XY = 0x4;
 
 
 //-------------------------------------------------
-//  the default behaviour of every filter family
-//-------------------------------------------------
-
-template <class F, typename F::type Type>
-class simple_filter_impl_base : public F
-{
-public:
-	const char *config_name() const override { return F::config_name(Type); }
-	const char *display_name() const override { return F::display_name(Type); }
-	const char *filter_text() const override { return nullptr; }
-
-	void show_ui(vorn_ui_manager &mui, render_container &container, typename F::handler_function &&handler) override
-	{
-		(void)mui;
-		(void)container;
-		handler(static_cast<F &>(*this));
-	}
-
-	bool wants_adjuster() const override { return false; }
-	const char *adjust_text() const override { return this->filter_text(); }
-	std::uint32_t arrow_flags() const override { return 0; }
-	bool adjust_left() override { return false; }
-	bool adjust_right() override { return false; }
-
-	void save_ini(emu_file &file, unsigned indent) const override
-	{
-		file.puts(util::string_format("%2$*1$s%3$s = 1\n", 2 * indent, "", this->config_name()));
-	}
-
-	typename F::type get_type() const override { return Type; }
-
-	std::string adorned_display_name(typename F::type n) const override
-	{
-		std::string result;
-		if (Type == n)
-			result = convert_command_glyph("_> ");
-		result += F::display_name(n);
-		return result;
-	}
-};
-
-
-//-------------------------------------------------
 //  system yes/no filters
 //-------------------------------------------------
 
@@ -393,12 +352,7 @@ const char *machine_filter::display_name(type n)
 
 machine_filter::ptr machine_filter::create(type n, const machine_filter_data &data, const char *value, emu_file *file, unsigned indent)
 {
-	// yes/no filters have no value; the other families come with their own
-	// settings menus
-	(void)data;
-	(void)value;
-	(void)file;
-	(void)indent;
+	// yes/no filters ignore the value and the file
 	switch (n)
 	{
 	case UNFILTERED: return std::make_unique<inclusive_machine_filter_impl<UNFILTERED>>();
@@ -419,10 +373,10 @@ machine_filter::ptr machine_filter::create(type n, const machine_filter_data &da
 	case NO_CHD_REQUIRED: return std::make_unique<inverted_machine_filter<chd_machine_filter_impl, NO_CHD_REQUIRED>>();
 	case VERTICAL_SCREEN: return std::make_unique<vertical_machine_filter_impl<VERTICAL_SCREEN>>();
 	case HORIZONTAL_SCREEN: return std::make_unique<inverted_machine_filter<vertical_machine_filter_impl, HORIZONTAL_SCREEN>>();
-	case CATEGORY:
+	case CATEGORY: return make_category_machine_filter(value);
 	case MANUFACTURER:
-	case YEAR:
-	case CUSTOM_FILTER:
+	case YEAR: return make_choice_machine_filter(n, data, value);
+	case CUSTOM_FILTER: return make_custom_machine_filter(data, value, file, indent);
 	case COUNT:
 		break;
 	}
@@ -456,10 +410,6 @@ void software_filter::set_favorites(const favorite_manager *favorites) noexcept
 
 software_filter::ptr software_filter::create(type n, const software_filter_data &data, const char *value, emu_file *file, unsigned indent)
 {
-	(void)data;
-	(void)value;
-	(void)file;
-	(void)indent;
 	switch (n)
 	{
 	case UNFILTERED: return std::make_unique<all_software_filter>();
@@ -479,8 +429,8 @@ software_filter::ptr software_filter::create(type n, const software_filter_data 
 	case PROGRAMMER:
 	case RELEASE_REGION:
 	case DEVICE_TYPE:
-	case SOFTWARE_LIST:
-	case CUSTOM_FILTER:
+	case SOFTWARE_LIST: return make_choice_software_filter(n, data, value);
+	case CUSTOM_FILTER: return make_custom_software_filter(data, value, file, indent);
 	case COUNT:
 		break;
 	}

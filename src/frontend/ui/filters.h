@@ -14,6 +14,7 @@
 
 class emu_file;
 class favorite_manager;
+class inifile_manager;
 class render_container;
 class software_info_item;
 class vorn_ui_manager;
@@ -30,6 +31,7 @@ class filter_base
 {
 public:
 	using ptr = std::unique_ptr<F>;
+	using info_type = Info;
 	using handler_function = std::function<void (F &)>;
 
 	virtual ~filter_base() = default;
@@ -115,6 +117,11 @@ public:
 
 	static const char *config_name(type n);
 	static const char *display_name(type n);
+
+	// The "Category" filters read the machine manager's category index, or
+	// this one when set (null: the manager's again). Without any, there are
+	// no category files.
+	static void set_category_index(const inifile_manager *index) noexcept;
 
 protected:
 	machine_filter() = default;

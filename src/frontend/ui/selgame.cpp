@@ -86,16 +86,10 @@ void menu_select_game::construct()
 	ui_globals::rpanel = (options.int_value("last_right_panel") > 0) ? 1 : 0;
 
 	const char *const last_filter = options.value("last_used_filter");
-	const std::string filter_text = last_filter ? last_filter : "";
-	if (!filter_text.empty())
+	if (last_filter && *last_filter)
 	{
-		const std::string::size_type comma = filter_text.find(',');
-		std::string line = "\xef\xbb\xbf";
-		if (comma == std::string::npos)
-			line += util::string_format("%s = 1\n", filter_text);
-		else
-			line += util::string_format("%s = %s\n", filter_text.substr(0, comma), filter_text.substr(comma + 1));
-		emu_file file(std::string(options.value("ui_path") ? options.value("ui_path") : ""), OPEN_FLAG_READ);
+		const std::string line = filter_line_from_config(last_filter);
+		emu_file file(OPEN_FLAG_READ);
 		if (!file.open_ram(line.data(), std::uint32_t(line.size())))
 		{
 			m_system_list.wait_available(system_list::READY_FILTER_DATA);

@@ -1,4 +1,5 @@
 // The filter data sets, the filter text form and the yes/no filters.
+#include "frontend/ui/support/filter_files.h"
 #include "frontend/ui/support/runners.h"
 #include "frontend/ui/support/system_table.h"
 
@@ -29,16 +30,7 @@ using ui::machine_filter_data;
 using ui::software_filter;
 using ui::software_filter_data;
 
-// an in-memory file over a text the test keeps alive
-struct ram_file
-{
-	explicit ram_file(std::string data) : text(std::move(data)), file(OPEN_FLAG_READ)
-	{
-		file.open_ram(text.data(), std::uint32_t(text.size()));
-	}
-	std::string text;
-	emu_file file;
-};
+using filtertest::ram_file;
 
 //-------------------------------------------------
 //  data sets
@@ -124,14 +116,27 @@ TEST(filter_data, config_string_names_the_current_type)
 	EXPECT_EQ("Unfiltered", data.get_config_string());
 	data.set_current_filter(machine_filter::MANUFACTURER);
 	EXPECT_EQ("Manufacturer", data.get_config_string());
-	// families not made yet store nothing
-	EXPECT_EQ(nullptr, data.get_filter(machine_filter::MANUFACTURER));
-	EXPECT_TRUE(data.filters().empty());
+	// over an empty list the filter has no value
+	ASSERT_NE(nullptr, data.get_filter(machine_filter::MANUFACTURER));
+	EXPECT_EQ("Manufacturer", data.get_config_string());
+	EXPECT_EQ(1U, data.filters().size());
 
 	ASSERT_NE(nullptr, data.get_filter(machine_filter::AVAILABLE));
 	data.set_current_filter(machine_filter::AVAILABLE);
 	EXPECT_EQ("Available", data.get_config_string());
-	EXPECT_EQ(1U, data.filters().size());
+	EXPECT_EQ(2U, data.filters().size());
+
+	machine_filter_data makers;
+	makers.add_manufacturer("Acme");
+	makers.add_manufacturer("Zed");
+	makers.set_current_filter(machine_filter::MANUFACTURER);
+	makers.get_filter(machine_filter::MANUFACTURER)->adjust_right();
+	EXPECT_EQ("Manufacturer,Zed", makers.get_config_string());
+	makers.set_current_filter(machine_filter::CUSTOM_FILTER);
+	ASSERT_NE(nullptr, makers.get_filter(machine_filter::CUSTOM_FILTER));
+	EXPECT_EQ("Custom Filter", makers.get_config_string());
+	for (int type = machine_filter::FIRST; type <= machine_filter::LAST; ++type)
+		EXPECT_NE(nullptr, makers.get_filter(machine_filter::type(type))) << type;
 }
 
 TEST(filter_data, load_ini_makes_the_type_current_and_keeps_a_held_filter)
@@ -145,7 +150,7 @@ TEST(filter_data, load_ini_makes_the_type_current_and_keeps_a_held_filter)
 	EXPECT_EQ(1U, data.filters().size());
 
 	// a malformed line changes nothing
-	for (const char *bad : { "Available=1\n", "Nothing = 1\n", "", "Manufacturer = Acme\n" })
+	for (const char *bad : { "Available=1\n", "Nothing = 1\n", "", "manufacturer = Acme\n" })
 	{
 		ram_file file(bad);
 		EXPECT_FALSE(data.load_ini(file.file)) << bad;
@@ -187,7 +192,9 @@ TEST(filter_text_form, lines_read_by_depth)
 		{ "   Available = 1", 1, -1 },
 		{ " ", 1, -1 },
 		{ "    Not Working = x = y", 2, machine_filter::NOT_WORKING },
-		{ "Custom Filter = 2", 0, -1 },
+		{ "Custom Filter = 2", 0, machine_filter::CUSTOM_FILTER },
+		{ "  Year = 1991", 1, machine_filter::YEAR },
+		{ "Category = a.ini/b", 0, machine_filter::CATEGORY },
 	};
 	machine_filter_data data;
 	for (const auto &c : cases)
@@ -237,14 +244,7 @@ TEST(filter_text_form, a_line_too_long_for_the_reader_is_skipped_whole)
 class filter_files : public fetest::temp_tree
 {
 protected:
-	std::string write_with(const std::function<void (emu_file &)> &writer)
-	{
-		emu_file file(path("ui"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-		EXPECT_FALSE(file.open("custom_tulk_filter.ini"));
-		writer(file);
-		file.close();
-		return read("ui/custom_tulk_filter.ini");
-	}
+	std::string write_with(const std::function<void (emu_file &)> &writer) { return filtertest::written(path("ui"), writer); }
 };
 
 const std::vector<int> MACHINE_YES_NO = { 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 20 };
@@ -403,12 +403,7 @@ TEST_F(yes_no, marks_arrows_and_settings_of_every_yes_no_filter)
 	{
 		machine_filter::ptr flt = machine_filter::create(machine_filter::type(type), mdata);
 		ASSERT_NE(nullptr, flt);
-		EXPECT_EQ(nullptr, flt->filter_text());
-		EXPECT_EQ(nullptr, flt->adjust_text());
-		EXPECT_FALSE(flt->wants_adjuster());
-		EXPECT_EQ(0U, flt->arrow_flags());
-		EXPECT_FALSE(flt->adjust_left());
-		EXPECT_FALSE(flt->adjust_right());
+		filtertest::expect_without_value(*flt);
 		machine_filter *handed = nullptr;
 		flt->show_ui(mui, container, [&handed] (machine_filter &f) { handed = &f; });
 		EXPECT_EQ(flt.get(), handed) << type;

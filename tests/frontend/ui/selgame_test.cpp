@@ -168,7 +168,16 @@ TEST(system_selector, RestoresTheLastFilter)
 {
 	struct { const char *value; machine_filter::type type; const char *text; } const cases[] = {
 		{ "Available", machine_filter::AVAILABLE, nullptr },
+		{ "Working", machine_filter::WORKING, nullptr },
 		{ "", machine_filter::UNFILTERED, nullptr },
+		{ "Manufacturer,Philips", machine_filter::MANUFACTURER, "Philips" },
+		{ "Manufacturer,Acme", machine_filter::MANUFACTURER, "Acme" },
+		{ "Year,1993", machine_filter::YEAR, "1993" },
+		// a value no longer in the list: its first entry
+		{ "Manufacturer,Nobody", machine_filter::MANUFACTURER, "Acme" },
+		{ "Custom Filter", machine_filter::CUSTOM_FILTER, nullptr },
+		// nothing of the kind: the filter the data set started with
+		{ "Nothing,1", machine_filter::UNFILTERED, nullptr },
 	};
 	for (const auto &c : cases)
 	{
@@ -183,8 +192,99 @@ TEST(system_selector, RestoresTheLastFilter)
 			ASSERT_TRUE(data.filters().count(c.type)) << c.value;
 			ASSERT_NE(data.filters().at(c.type)->filter_text(), nullptr);
 			EXPECT_STREQ(data.filters().at(c.type)->filter_text(), c.text);
+			// the list is that filter's
+			const machine_filter &flt = *data.filters().at(c.type);
+			EXPECT_FALSE(sel.list_records().empty()) << c.value;
+			for (const ui_system_info &info : sel.list_records())
+				EXPECT_TRUE(flt.apply(info)) << c.value << " " << info.driver->name;
 		}
 	}
+
+	// "Manufacturer,Acme" lists the maker's systems
+	selector_rig s;
+	s.options().set_value("last_used_filter", "Manufacturer,Acme", 151);
+	probe_selector &sel = s.open();
+	std::vector<std::string> listed = names(sel);
+	std::sort(listed.begin(), listed.end());
+	EXPECT_EQ(listed, (std::vector<std::string>{ "acmebios", "cdi490", "optonly", "romless" }));
+	s.close();
+	EXPECT_STREQ(s.options().value("last_used_filter"), "Manufacturer,Acme");
+}
+
+TEST(system_selector, ReadsTheCustomFilterFile)
+{
+	const std::string file = "ui/" + ui::custom_filter_file_name();
+	for (const char *last : { "Custom Filter", "Available" })
+	{
+		selector_rig s;
+		s.dir.write(file, "\xef\xbb\xbf" "Custom Filter = 2\n  Manufacturer = Philips\n  Year = 1992\n");
+		s.options().set_value("last_used_filter", last, 151);
+		probe_selector &sel = s.open();
+		const ui::machine_filter_data &data = s.list->filter_sets();
+		ASSERT_TRUE(data.filters().count(machine_filter::CUSTOM_FILTER));
+		const machine_filter &custom = *data.filters().at(machine_filter::CUSTOM_FILTER);
+		EXPECT_TRUE(custom.apply(s.record("cdi910")));
+		EXPECT_FALSE(custom.apply(s.record("cdi220")));
+		if (std::string(last) == "Custom Filter")
+		{
+			// the file's filter replaces the one the remembered name made
+			EXPECT_EQ(data.current_filter(), machine_filter::CUSTOM_FILTER);
+			std::vector<std::string> listed = names(sel);
+			std::sort(listed.begin(), listed.end());
+			EXPECT_EQ(listed, (std::vector<std::string>{ "cdi910", "cdimono2" }));
+		}
+		else
+		{
+			// held, not made current
+			EXPECT_EQ(data.current_filter(), machine_filter::AVAILABLE);
+		}
+	}
+
+	// a file that gives no filter leaves the default to be made on demand
+	selector_rig s;
+	s.dir.write(file, "Custom Filter\n");
+	s.open();
+	EXPECT_FALSE(s.list->filter_sets().filters().count(machine_filter::CUSTOM_FILTER));
+}
+
+TEST(system_selector, PickingTheCustomFilterWritesItsFile)
+{
+	const std::string file = "ui/" + ui::custom_filter_file_name();
+	selector_rig s;
+	probe_selector &sel = s.open();
+	s.record("cdi910").media_present = true;
+	sel.set_filter_highlight(machine_filter::CUSTOM_FILTER);
+	sel.filter_selected();
+	s.r.frame();
+	ASSERT_NE(s.r.top(), &sel) << "the set-up menu";
+	EXPECT_FALSE(s.dir.exists(file));
+	s.r.tap(ui::UI_CANCEL);
+	s.r.frame();
+	s.r.frame();
+	ASSERT_EQ(s.r.top(), &sel);
+	EXPECT_EQ(s.dir.read(file), "\xef\xbb\xbf" "Custom Filter = 1\n  Available = 1\n");
+	EXPECT_EQ(s.list->filter_sets().current_filter(), machine_filter::CUSTOM_FILTER);
+	EXPECT_EQ(names(sel), std::vector<std::string>{ "cdi910" });
+
+	// a write that fails keeps the old file
+	s.dir.write(file, "Custom Filter = 1\n  Working = 1\n");
+	std::filesystem::create_symlink("/dev/full", s.dir.path / (file + ".tmp"));
+	sel.filter_selected();
+	s.r.frame();
+	s.r.tap(ui::UI_CANCEL);
+	s.r.frame();
+	s.r.frame();
+	std::filesystem::remove(s.dir.path / (file + ".tmp"));
+	EXPECT_EQ(s.dir.read(file), "Custom Filter = 1\n  Working = 1\n");
+	EXPECT_EQ(s.r.top(), &sel);
+
+	// other filters write nothing
+	std::filesystem::remove(s.dir.path / file);
+	sel.set_filter_highlight(machine_filter::WORKING);
+	sel.filter_selected();
+	s.r.frame();
+	EXPECT_EQ(s.list->filter_sets().current_filter(), machine_filter::WORKING);
+	EXPECT_FALSE(s.dir.exists(file));
 }
 
 TEST(system_selector, RemembersTheLastSystemAndSetsTheSnapName)
@@ -411,6 +511,82 @@ TEST(system_selector, FavouriteBeyondAFailedBuild)
 	EXPECT_EQ(s.r.top(), &sel);
 	sel.deliver(ui::UI_SELECT, reinterpret_cast<void *>(probe_selector::CONFIGURE_MACHINE_REF));
 	EXPECT_EQ(s.r.top(), &sel);
+}
+
+// A favourite software item of the program's own cdimono1, from a "cdi"
+// list on "hashpath": its system is audited, then the item's media.
+TEST(system_selector, SoftwareFavouriteIsAuditedBeforeItStarts)
+{
+	selector_rig s;
+	// the program's systems, which have configurations to audit
+	s.table.reset();
+	s.list = std::make_unique<ui::system_list>(std::make_unique<sltest::inline_runner>(), ui::system_source::drivers());
+	s.list->cache_data("", "");
+	s.dir.write("hash/cdi.xml", "<?xml version=\"1.0\"?>\n<softwarelist name=\"cdi\" description=\"CD-i discs\">\n"
+			"<software name=\"demo\"><description>Demo</description><year>1991</year><publisher>Acme</publisher>\n"
+			"<part name=\"cd1\" interface=\"cdi_cdrom\"><diskarea name=\"cdrom\">"
+			"<disk name=\"demo\" sha1=\"0123456789abcdef0123456789abcdef01234567\"/></diskarea></part>\n</software>\n"
+			"<software name=\"free\"><description>Free</description><year>1991</year><publisher>Acme</publisher>\n"
+			"<part name=\"cd1\" interface=\"cdi_cdrom\"></part>\n</software>\n</softwarelist>\n");
+	s.r.machine().options().set_value("hashpath", s.dir.at("hash"), 151);
+	s.options().set_value("skip_biosmenu", "1", 151);
+	const game_driver &mono = driver_list::driver(std::size_t(driver_list::find("cdimono1")));
+	auto favourite = [&mono] (const char *name)
+	{
+		ui_software_info info;
+		info.driver = &mono;
+		info.short_name = name;
+		info.long_name = name;
+		info.list_name = "cdi";
+		info.part_name = "cd1";
+		info.instance_name = "cdrom";
+		info.interface_name = "cdi_cdrom";
+		info.start_empty = 0;
+		return info;
+	};
+	s.list->filter_sets().set_current_filter(machine_filter::FAVORITES);
+	auto choose_the_favourite = [&s] () -> probe_selector &
+	{
+		probe_selector &sel = s.open();
+		EXPECT_TRUE(sel.showing_favorites());
+		sel.set_selected_index(0);
+		s.r.tap(ui::UI_SELECT);
+		s.r.frame();
+		return sel;
+	};
+
+	// the item's disc is missing: the software's error box
+	const ui_software_info demo = favourite("demo");
+	s.fav->add_favorite_software(demo);
+	{
+		probe_selector &sel = choose_the_favourite();
+		EXPECT_EQ(sel.audits, 1);
+		ASSERT_TRUE(sel.error_shown());
+		EXPECT_EQ(sel.error_text().rfind("Required ROM/disk images for the selected software are missing", 0), 0u) << sel.error_text();
+		EXPECT_EQ(s.r.top(), &sel);
+		EXPECT_FALSE(s.r.machine().hard_reset_pending());
+
+		// the system's own media missing: its box, before the item is looked at
+		s.r.tap(ui::UI_SELECT);
+		s.r.frame();
+		sel.summary = media_auditor::NOTFOUND;
+		s.r.tap(ui::UI_SELECT);
+		s.r.frame();
+		EXPECT_EQ(sel.audits, 2);
+		ASSERT_TRUE(sel.error_shown());
+		EXPECT_EQ(sel.error_text().rfind("Required ROM/disk images for the selected system are missing", 0), 0u) << sel.error_text();
+		EXPECT_FALSE(s.r.machine().hard_reset_pending());
+		s.close();
+	}
+
+	// an item that needs no media starts
+	s.fav->remove_favorite_software(demo);
+	s.fav->add_favorite_software(favourite("free"));
+	// (the launch empties the stack, so the selector is gone after it)
+	choose_the_favourite();
+	EXPECT_EQ(s.r.top(), nullptr);
+	EXPECT_TRUE(s.r.machine().hard_reset_pending());
+	EXPECT_STREQ(s.r.machine().options().value("cdrom"), "cdi:free:cd1");
 }
 
 } // namespace
