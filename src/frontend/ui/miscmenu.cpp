@@ -275,9 +275,9 @@ void menu_machine_configure::populate(float &customtop, float &custombottom)
 	}
 
 	item_append(ITEM_TYPE_SEPARATOR);
-	item_append(tr(submenu::advanced_options()[0].description), 0, ref_of(ADVANCED));
-	item_append(tr(submenu::video_options()[0].description), 0, ref_of(VIDEO));
-	item_append(tr(submenu::control_options()[0].description), 0, ref_of(CONTROLLER));
+	item_append(tr(submenu::advanced_options()[0].label), 0, ref_of(ADVANCED));
+	item_append(tr(submenu::video_options()[0].label), 0, ref_of(VIDEO));
+	item_append(tr(submenu::control_options()[0].label), 0, ref_of(CONTROLLER));
 	item_append(ITEM_TYPE_SEPARATOR);
 	if (m_fav_wanted)
 		item_append(tr("Remove From Favorites"), 0, ref_of(DELFAV));

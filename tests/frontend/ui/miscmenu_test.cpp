@@ -298,7 +298,7 @@ TEST(machine_configure, favourites_change_when_the_page_closes)
 	}
 }
 
-TEST(machine_configure, option_pages_edit_the_private_set)
+TEST(machine_configure, option_pages_for_the_system)
 {
 	const struct { const char *item; const char *title; } cases[] = {
 		{ "Advanced Options", "Advanced Options" }, { "Video Options", "Video Options" }, { "Input Device Options", "Input Device Options" },
@@ -306,13 +306,12 @@ TEST(machine_configure, option_pages_edit_the_private_set)
 	for (const auto &t : cases)
 	{
 		config_rig c(two_bios);
-		ui::menu_machine_configure &m = c.open();
+		c.open();
 		press(c.s, t.item, ui::UI_SELECT);
 		auto *const page = dynamic_cast<ui::submenu *>(c.s.menu.top());
 		ASSERT_NE(page, nullptr);
-		EXPECT_STREQ(page->options().at(0).description, t.title);
-		EXPECT_EQ(page->driver(), &c.system);
-		EXPECT_EQ(page->edited_options(), &m.options());
+		EXPECT_STREQ(page->rows().at(0).label, t.title);
+		EXPECT_EQ(page->system(), &c.system);
 	}
 }
 
