@@ -2,6 +2,7 @@
 #include "system_table.h"
 
 #include "emu/machine/device.h"
+#include "emu/machine/driver_device.h"
 #include "emu/media/romentry.h"
 #include "util/corestr.h"
 
@@ -31,26 +32,6 @@ constexpr tiny_rom_entry ROM_WITHOUT_DISK[] = {
 constexpr tiny_rom_entry ROM_EMPTY[] = {
 	{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END }
 };
-
-// The root of a test system: no devices, so that pages reading a system's
-// configuration (its screens, its slots) can build one.
-class table_root : public device_t
-{
-public:
-	table_root(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock) :
-		device_t(mconfig, type, tag, owner, clock)
-	{
-	}
-
-protected:
-	void device_start() override { }
-};
-
-std::unique_ptr<device_t> create_table_root(const emu::detail::device_type_impl_base &type, const machine_config &mconfig,
-		const char *tag, device_t *owner, std::uint32_t clock)
-{
-	return std::make_unique<table_root>(mconfig, type, tag, owner, clock);
-}
 
 // Device types register themselves for the life of the process, so they
 // are never destroyed before it ends.
@@ -88,7 +69,8 @@ table_source::table_source(std::vector<table_entry> entries) : m_storage(std::ma
 	for (const table_entry &e : entries)
 	{
 		const char *const name = type_text(e.name);
-		types().emplace_back(&create_table_root, typeid(table_source), name, type_text(e.title), "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
+		// a bare root device, so that a chosen system builds a configuration
+		types().emplace_back(&emu::detail::create_driver<driver_device>, typeid(table_source), name, type_text(e.title), "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
 		game_driver &driver = m_storage->drivers.emplace_back(game_driver{
 				types().back(), m_storage->keep(e.parent), m_storage->keep(e.year), m_storage->keep(e.maker),
 				nullptr, nullptr, nullptr, e.rom ? e.rom : ROM_EMPTY, nullptr, nullptr, e.flags, { } });
