@@ -10,11 +10,9 @@ namespace ui {
 
 namespace {
 
-// the two rows after the cheats; any address that no cheat can have
-char s_reset_all;
-char s_reload_all;
-void *const ITEMREF_RESET_ALL = &s_reset_all;
-void *const ITEMREF_RELOAD_ALL = &s_reload_all;
+// the two rows after the cheats; no cheat lives at these addresses
+void *const ITEMREF_RESET_ALL = reinterpret_cast<void *>(std::uintptr_t(1));
+void *const ITEMREF_RELOAD_ALL = reinterpret_cast<void *>(std::uintptr_t(2));
 
 } // namespace
 
@@ -39,18 +37,19 @@ void menu_cheat::populate(float &customtop, float &custombottom)
 {
 	(void)customtop;
 	(void)custombottom;
-	if (cheat_manager *const cheats = manager())
+	cheat_manager *const cheats = manager();
+	// without cheats there is nothing to reset or reload: only the way back
+	if (!cheats || cheats->entries().empty())
+		return;
+	for (const auto &curcheat : cheats->entries())
 	{
-		for (const auto &curcheat : cheats->entries())
-		{
-			std::string text, subtext;
-			std::uint32_t flags = 0;
-			curcheat->menu_text(text, subtext, flags);
-			if (text == "---")
-				item_append(ITEM_TYPE_SEPARATOR);
-			else
-				item_append(std::move(text), std::move(subtext), flags, curcheat.get());
-		}
+		std::string text, subtext;
+		std::uint32_t flags = 0;
+		curcheat->menu_text(text, subtext, flags);
+		if (text == "---")
+			item_append(ITEM_TYPE_SEPARATOR, flags);
+		else
+			item_append(std::move(text), std::move(subtext), flags, curcheat.get());
 	}
 	item_append(ITEM_TYPE_SEPARATOR);
 	item_append(std::string(util::lang_translate("Reset All")), 0, ITEMREF_RESET_ALL);
@@ -63,20 +62,22 @@ void menu_cheat::handle(const event *ev)
 	if (!ev || !ev->itemref || !cheats)
 		return;
 
+	machine().popup_clear();
+
 	bool changed = false;
-	if (ev->itemref == ITEMREF_RESET_ALL)
+	if (ev->itemref == ITEMREF_RESET_ALL || ev->itemref == ITEMREF_RELOAD_ALL)
 	{
-		if (ev->key == UI_SELECT)
-			for (const auto &curcheat : cheats->entries())
-				changed |= curcheat->select_default_state();
-	}
-	else if (ev->itemref == ITEMREF_RELOAD_ALL)
-	{
-		if (ev->key == UI_SELECT)
+		if (ev->key != UI_SELECT)
+			return;
+		// both return every cheat to its default first, running off scripts
+		for (const auto &curcheat : cheats->entries())
+			changed |= curcheat->select_default_state();
+		if (ev->itemref == ITEMREF_RELOAD_ALL)
 		{
 			cheats->reload();
+			reset(RESET_KEEP_REF);
 			machine().popup_message(util::lang_translate("All cheats reloaded"));
-			changed = true;
+			return;
 		}
 	}
 	else
@@ -98,6 +99,9 @@ void menu_cheat::handle(const event *ev)
 			changed = curcheat->select_default_state();
 			break;
 		case UI_DISPLAY_COMMENT:
+		case UI_UP:
+		case UI_DOWN:
+			// the selection has just moved onto this cheat
 			if (!curcheat->comment().empty())
 				machine().popup_message(util::lang_translate("Cheat Comment:\n%s"), curcheat->comment());
 			break;

@@ -6,6 +6,7 @@
 
 #include "emu/machine/emuopts.h"
 #include "frontend/cheat_fixture.h"
+#include "fixture_system.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,69 @@ TEST(cheat_menu, reset_and_reload_all)
 	EXPECT_EQ(m.last_popup(), "All cheats reloaded");
 	EXPECT_TRUE(m.cheats->enabled());
 	EXPECT_EQ(m.rows(), (std::vector<std::string>{ "Fresh|Off|2", "-", "Reset All||0", "Reload All||0" }));
+}
+
+// the rig's menu over the fixture's cheat file, or over the text given
+void load(cheat_menu_rig &m, const std::string &text = systest::CHEATS_WITH_BLANK_LINES)
+{
+	m.write(text);
+	m.cheats->reload();
+	m.menu->reset(ui::menu::RESET_SELECT_FIRST);
+	m.r.frames(2);
+}
+
+std::uint8_t byte_at(cheat_menu_rig &m, int address)
+{
+	return static_cast<device_memory_interface &>(m.cheat_machine.cpu).space(0).read_byte(address);
+}
+
+TEST(cheat_menu, blank_lines_and_blank_texts)
+{
+	cheat_menu_rig m;
+	load(m);
+	EXPECT_EQ(m.rows(), (std::vector<std::string>{
+			"Heading||16", "-", "Toggle|Off|2", "Note|Set|0", "Plain|Set|0", "-", "Reset All||0", "Reload All||0" }));
+
+	load(m, "");
+	EXPECT_TRUE(m.rows().empty()) << "no reset or reload without cheats";
+	ASSERT_EQ(m.menu->items().size(), 1U);
+	EXPECT_EQ(m.menu->items()[0].text, "Return to Previous Menu");
+}
+
+TEST(cheat_menu, moving_onto_a_cheat_shows_its_comment)
+{
+	cheat_menu_rig m;
+	load(m);
+	m.key("Toggle", ui::UI_DOWN);
+	EXPECT_EQ(m.menu->selected_item()->text, "Note");
+	EXPECT_EQ(m.last_popup(), "Cheat Comment:\nhello");
+	m.r.tap(ui::UI_DOWN);
+	m.r.frame();
+	EXPECT_EQ(m.menu->selected_item()->text, "Plain");
+	EXPECT_EQ(m.last_popup(), " ") << "a cheat without a comment clears the pop-up";
+	m.r.tap(ui::UI_UP);
+	m.r.frame();
+	EXPECT_EQ(m.last_popup(), "Cheat Comment:\nhello");
+}
+
+TEST(cheat_menu, reload_all_resets_first_and_reset_all_shows_nothing)
+{
+	cheat_menu_rig m;
+	load(m);
+	m.key("Toggle", ui::UI_RIGHT);
+	EXPECT_EQ(m.rows().at(2), "Toggle|On|1");
+	m.key("Reset All", ui::UI_SELECT);
+	EXPECT_EQ(byte_at(m, 2), 9U) << "the off script ran";
+	EXPECT_EQ(m.rows().at(2), "Toggle|Off|2");
+	EXPECT_NE(m.last_popup(), "All cheats reloaded");
+
+	static_cast<device_memory_interface &>(m.cheat_machine.cpu).space(0).write_byte(2, 0);
+	m.key("Toggle", ui::UI_RIGHT);
+	m.key("Reload All", ui::UI_SELECT);
+	EXPECT_EQ(byte_at(m, 2), 9U) << "turned off before the reload";
+	EXPECT_EQ(m.last_popup(), "All cheats reloaded");
+	EXPECT_EQ(m.rows().at(2), "Toggle|Off|2");
+	EXPECT_EQ(m.menu->selected_item()->text, "Reload All") << "the selection stays on the item";
 }
 
 } // namespace

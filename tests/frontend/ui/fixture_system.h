@@ -89,4 +89,31 @@ private:
 
 } // namespace systest
 
+// Cheat scripts for the fixture's cheat files, blank lines between and
+// inside the entries: a heading, a text line that is only blanks (a
+// separator in the menu), an on/off cheat whose off script writes 9 to byte
+// 2, a one-shot cheat with a comment writing 7 to byte 1, and one without.
+namespace systest {
+
+inline constexpr const char CHEATS_WITH_BLANK_LINES[] =
+		"\n"
+		"<cheat desc=\" Heading \"/>\n"
+		"\n"
+		"<cheat desc=\"   \"/>\n"
+		"\n\n"
+		"<cheat desc=\"Toggle\">\n"
+		"\n"
+		"  <script state=\"run\"><action>maincpu.pb@0 = 1</action></script>\n"
+		"  <script state=\"off\"><action>maincpu.pb@2 = 9</action></script>\n"
+		"</cheat>\n"
+		"\n"
+		"<cheat desc=\"Note\"><comment>hello</comment>\n"
+		"\n"
+		"  <script state=\"on\"><action>maincpu.pb@1 = 7</action></script>\n"
+		"</cheat>\n"
+		"<cheat desc=\"Plain\"><script state=\"on\"><action>maincpu.pb@3 = 1</action></script></cheat>\n"
+		"\n";
+
+} // namespace systest
+
 #endif // KIRO_TESTS_FRONTEND_UI_FIXTURE_SYSTEM_H

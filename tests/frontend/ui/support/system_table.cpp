@@ -41,6 +41,13 @@ std::deque<emu::detail::device_type_impl_base> &types()
 	return s_types;
 }
 
+// and so are the names they hand out, which outlive the table that made them
+const char *type_text(const std::string &text)
+{
+	static std::deque<std::string> s_texts;
+	return s_texts.emplace_back(text).c_str();
+}
+
 } // anonymous namespace
 
 struct table_source::storage
@@ -61,10 +68,9 @@ table_source::table_source(std::vector<table_entry> entries) : m_storage(std::ma
 			[] (const table_entry &a, const table_entry &b) { return core_stricmp(a.name, b.name) < 0; });
 	for (const table_entry &e : entries)
 	{
-		const char *const name = m_storage->keep(e.name);
-		const char *const title = m_storage->keep(e.title);
+		const char *const name = type_text(e.name);
 		// a bare root device, so that a chosen system builds a configuration
-		types().emplace_back(&emu::detail::create_driver<driver_device>, typeid(table_source), name, title, "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
+		types().emplace_back(&emu::detail::create_driver<driver_device>, typeid(table_source), name, type_text(e.title), "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
 		game_driver &driver = m_storage->drivers.emplace_back(game_driver{
 				types().back(), m_storage->keep(e.parent), m_storage->keep(e.year), m_storage->keep(e.maker),
 				nullptr, nullptr, nullptr, e.rom ? e.rom : ROM_EMPTY, nullptr, nullptr, e.flags, { } });
