@@ -71,7 +71,7 @@ public:
 	menu_bios_selection(vorn_ui_manager &mui, render_container &container);
 	~menu_bios_selection() override;
 
-private:
+protected:
 	void populate(float &customtop, float &custombottom) override;
 	void handle(const event *ev) override;
 };

@@ -217,8 +217,9 @@ TEST(MainMenu, EveryEntryOpensItsPage)
 		r.select(text);
 		r.menu.tap(ui::UI_SELECT);
 		r.menu.frame();
-		ASSERT_NE(r.menu.top(), nullptr) << text;
-		EXPECT_EQ(std::type_index(typeid(*r.menu.top())), type) << text;
+		const ui::menu *const page = r.menu.top();
+		ASSERT_NE(page, nullptr) << text;
+		EXPECT_EQ(std::type_index(typeid(*page)), type) << text;
 		r.menu.state().stack_pop();
 		r.menu.frame();
 		ASSERT_EQ(r.menu.top(), &m) << text;
