@@ -1,6 +1,7 @@
 // Menu costs: one frame of a 200-item menu (drawing and input), and one
 // in-game pass without keys.
 #include "frontend/ui/menu.h"
+#include "frontend/ui/mainmenu.h"
 
 #include "frontend/ui/menu_fixture.h"
 
@@ -47,6 +48,31 @@ void ingame_pass_without_keys(benchmark::State &state)
 	}
 }
 BENCHMARK(ingame_pass_without_keys)->Unit(benchmark::kNanosecond);
+
+// the main menu's list built once on the CD-i rig, without drawing
+class main_menu_probe : public ui::menu_main
+{
+public:
+	using ui::menu_main::menu_main;
+	void build()
+	{
+		items().clear();
+		float top = 0.0f, bottom = 0.0f;
+		populate(top, bottom);
+	}
+};
+
+void main_menu_populate(benchmark::State &state)
+{
+	menutest::menu_rig &r = rig();
+	main_menu_probe menu(r.ui(), r.container());
+	for (auto _ : state)
+	{
+		menu.build();
+		benchmark::DoNotOptimize(menu.items().size());
+	}
+}
+BENCHMARK(main_menu_populate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

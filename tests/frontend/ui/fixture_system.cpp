@@ -1,9 +1,13 @@
 #include "fixture_system.h"
 
+#include "emu/machine/bookkeeping.h"
+#include "util/fake_osd_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 INPUT_PORTS_START( menu_system )
@@ -181,6 +185,81 @@ void system_rig::select(std::string_view text)
 	if (index < 0)
 		throw std::runtime_error("no item " + std::string(text));
 	menu.top()->set_selected_index(index);
+}
+
+} // namespace systest
+
+// ---- devices of the main menu's pages ----
+
+INPUT_PORTS_START( crosshair_guns )
+	PORT_START("GUN1")
+	PORT_BIT(0xff, 0x80, IPT_LIGHTGUN_X) PORT_NAME("P1 Gun X") PORT_CROSSHAIR(X, 1.0f, 0.0f, 0.0f) PORT_PLAYER(1) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(50) PORT_KEYDELTA(10)
+	PORT_BIT(0xff00, 0x8000, IPT_LIGHTGUN_Y) PORT_NAME("P1 Gun Y") PORT_CROSSHAIR(Y, 1.0f, 0.0f, 0.0f) PORT_PLAYER(1) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(50) PORT_KEYDELTA(10)
+	PORT_START("GUN2")
+	PORT_BIT(0xff, 0x80, IPT_LIGHTGUN_X) PORT_NAME("P2 Gun X") PORT_CROSSHAIR(X, 1.0f, 0.0f, 0.0f) PORT_PLAYER(2) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(50) PORT_KEYDELTA(10)
+	PORT_BIT(0xff00, 0x8000, IPT_LIGHTGUN_Y) PORT_NAME("P2 Gun Y") PORT_CROSSHAIR(Y, 1.0f, 0.0f, 0.0f) PORT_PLAYER(2) PORT_MINMAX(0x00, 0xff) PORT_SENSITIVITY(50) PORT_KEYDELTA(10)
+INPUT_PORTS_END
+
+DEFINE_DEVICE_TYPE(MENU_TEST_PTY, systest::pty_port, "menu_pty", "Serial Port")
+DEFINE_DEVICE_TYPE(MENU_TEST_NET, systest::net_port, "menu_net", "Network Port")
+
+namespace systest {
+
+pty_port::pty_port(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	devtest::test_device(mconfig, MENU_TEST_PTY, tag, owner, clock),
+	device_pty_interface(mconfig, *this)
+{
+	record = false;
+}
+
+std::error_condition pty_port::open_master(osd_file::ptr &file, std::string &name)
+{
+	if (slave.empty())
+		return device_pty_interface::open_master(file, name);
+	file = std::make_unique<test::fake_osd_file>(std::make_shared<test::fake_file_state>());
+	name = slave;
+	return std::error_condition();
+}
+
+net_port::net_port(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	devtest::test_device(mconfig, MENU_TEST_NET, tag, owner, clock),
+	device_network_interface(mconfig, *this, 10.0f)
+{
+	record = false;
+}
+
+void add_page_devices(machine_config &config)
+{
+	config.device_add("net", MENU_TEST_NET, 0);
+	config.device_add("serial", TEST_DEVICE, 0);
+	config.device_add("serial:a", MENU_TEST_PTY, 0);
+	config.device_add("serial:b", MENU_TEST_PTY, 0);
+	config.device_add("console", MENU_TEST_PTY, 0);
+	config.device_add("guns", MENU_TEST_PORTS, 0)->ports = INPUT_PORTS_NAME(crosshair_guns);
+}
+
+void write_crosshair_pictures(const std::filesystem::path &folder)
+{
+	// a red pixel
+	static const unsigned char pixel[] = {
+		0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+		0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4,
+		0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+		0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+		0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
+	std::filesystem::create_directories(folder);
+	for (const char *name : { "b.png", "A.PNG", ".png" })
+		std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char *>(pixel), sizeof(pixel));
+	std::ofstream(folder / "c.Png", std::ios::binary) << "\x89PNG broken";
+}
+
+void count_coins(running_machine &machine, int counter, int times)
+{
+	for (int i = 0; i < times; ++i)
+	{
+		machine.bookkeeping().coin_counter_w(counter, 1);
+		machine.bookkeeping().coin_counter_w(counter, 0);
+	}
 }
 
 } // namespace systest

@@ -9,6 +9,8 @@
 #include "menu_fixture.h"
 
 #include "emu/input/ioport.h"
+#include "emu/machine/dinetwork.h"
+#include "emu/machine/dipty.h"
 
 #include <chrono>
 #include <filesystem>
@@ -115,5 +117,54 @@ inline constexpr const char CHEATS_WITH_BLANK_LINES[] =
 		"\n";
 
 } // namespace systest
+
+// ---- devices of the main menu's pages ----
+
+// light gun X and Y of players 1 and 2, each with a crosshair axis
+INPUT_PORTS_EXTERN(crosshair_guns);
+
+namespace systest {
+
+// A serial port wired to a pseudo terminal, opened at start: with a slave
+// name it gets a stand-in terminal of that name, else it asks the host,
+// which has none.
+class pty_port : public devtest::test_device, public device_pty_interface
+{
+public:
+	pty_port(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	std::string slave;
+
+protected:
+	void device_start() override { open(); }
+	std::error_condition open_master(osd_file::ptr &file, std::string &name) override;
+};
+
+// A network port at 10 Mbit/s; it takes no frames.
+class net_port : public devtest::test_device, public device_network_interface
+{
+public:
+	net_port(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_start() override { }
+};
+
+// Under the root: "net", a network port; "serial", a plain device with the
+// pseudo terminals "serial:a" and "serial:b"; "console", a pseudo terminal;
+// "guns", the crosshair ports.
+void add_page_devices(machine_config &config);
+
+// b.png, A.PNG and c.Png (a broken picture) and a file named ".png" in the
+// folder, which is made
+void write_crosshair_pictures(const std::filesystem::path &folder);
+
+// the coin counter counted up the given times
+void count_coins(running_machine &machine, int counter, int times);
+
+} // namespace systest
+
+extern const emu::detail::device_type_impl<systest::pty_port> MENU_TEST_PTY;
+extern const emu::detail::device_type_impl<systest::net_port> MENU_TEST_NET;
 
 #endif // KIRO_TESTS_FRONTEND_UI_FIXTURE_SYSTEM_H

@@ -196,6 +196,8 @@ struct menu_rig
 				rig.ui = std::make_unique<menu_probe>(m);
 				rig.ui->init();
 			}
+			if (also_on_hook)
+				also_on_hook(name, m);
 		};
 		rig.started();
 		// the machine asks its own UI whether menus map the pointer over
@@ -304,6 +306,8 @@ struct menu_rig
 
 	bool devices_given;
 	uitest::ui_rig rig;
+	// the front end's hooks during the start, after the rig's own
+	std::function<void (const char *, running_machine &)> also_on_hook;
 	render_target *target = nullptr;
 	std::map<int, std::int32_t> keys[2];
 	std::set<int> tapped;
