@@ -1,6 +1,6 @@
-// DYUV line decoding: the table-driven decoder against a plain one that
-// works each pixel from the delta and colour formulas, over random line
-// data, start values and widths.
+// DYUV line decoding: the table-driven decoder, whole and a colour a pair
+// of columns, against a plain one that works each pixel from the delta and
+// colour formulas, over random line data, start values and widths.
 #include "systems/video/mcd212_dyuv.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,18 @@ std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, 
 	return out;
 }
 
+std::vector<std::uint32_t> decoded_half_line(const std::vector<std::uint8_t> &bytes, int half_width, std::uint32_t start)
+{
+	std::vector<std::uint16_t> pairs((half_width + 1) / 2);
+	for (std::size_t i = 0; i < pairs.size(); i++)
+		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+	std::vector<std::uint32_t> out(std::size_t(half_width) + 4, 0xdeadbeef);
+	mcd212_dyuv::decode_half_line(pairs.data(), half_width, start, out.data());
+	EXPECT_EQ(out[std::size_t(half_width)], 0xdeadbeefu) << "half width " << half_width;
+	out.resize(std::size_t(half_width));
+	return out;
+}
+
 TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
 {
 	std::mt19937 rng(61);
@@ -95,6 +107,13 @@ TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
 			for (int x = 0; x < width; x++)
 				ASSERT_EQ(got[std::size_t(x)], want[std::size_t(x)])
 						<< "width " << width << " round " << round << " start " << std::hex << start << " column " << std::dec << x;
+			// a colour a pair of columns: the even columns of the line as wide
+			const int half_width = (width + 1) / 2;
+			const auto whole = reference_line(bytes, 2 * half_width, start);
+			const auto half = decoded_half_line(bytes, half_width, start);
+			for (int k = 0; k < half_width; k++)
+				ASSERT_EQ(half[std::size_t(k)], whole[std::size_t(2 * k)])
+						<< "half width " << half_width << " round " << round << " start " << std::hex << start << " entry " << std::dec << k;
 		}
 }
 
