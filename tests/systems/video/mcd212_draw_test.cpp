@@ -639,11 +639,9 @@ protected:
 	}
 };
 
-} // anonymous namespace
-
-TEST_F(Mcd212Mix, MixedLinesEqualTheColumnByColumnReference)
+const std::vector<mix_table_case> &mix_cases()
 {
-	const mix_table_case cases[] = {
+	static const std::vector<mix_table_case> cases = {
 		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
 		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
 			{ { 100, 0, 20 }, { 101, 1, 0 }, { 333, 0, 63 }, { 500, 1, 40 }, { 640, 0, 1 } } },
@@ -661,38 +659,35 @@ TEST_F(Mcd212Mix, MixedLinesEqualTheColumnByColumnReference)
 			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
 		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
 		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
-	};
+		};
+	return cases;
+}
+
+} // anonymous namespace
+
+TEST_F(Mcd212Mix, MixedLinesEqualTheColumnByColumnReference)
+{
 	std::uint32_t seed = 1;
-	for (const mix_table_case &c : cases)
+	for (const mix_table_case &c : mix_cases())
 		check(c, seed, false);
 }
 
-// the same kinds of line a colour a pair of columns, as the screen mixes
-// lines without 4-bit planes whose mattes and external video come in pairs
+// the same cases a colour a pair of columns, as the screen mixes lines
+// without 4-bit planes whose mattes and external video come in pairs: the
+// weight changes moved to even columns, the 4-bit coding made 8-bit
 TEST_F(Mcd212Mix, HalfWidthLinesEqualTheColumnByColumnReference)
 {
-	const mix_table_case cases[] = {
-		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
-		{ "mattes change the weights at even columns", {}, clut_runs, clut_pairs,
-			{ { 100, 0, 20 }, { 102, 1, 0 }, { 334, 0, 63 }, { 500, 1, 40 }, { 640, 0, 1 } } },
-		{ "DYUV under CLUT7", { 0x0305 }, dyuv, clut_runs, {} },
-		{ "run-length over an opaque plane", { 0x0303 }, opaque_runs, rle, {} },
-		{ "mixing off, plane 0 in front", { 0x0101, 0x800707 }, clut_runs, clut_pairs, {} },
-		{ "mixing off, plane 1 in front", { 0x0101, 0x800707, 1 }, clut_pairs, clut_runs, { { 200, 1, 12 } } },
-		{ "external video backdrop", { 0x040101 }, clut_runs, clear, {} },
-		{ "both planes clear over the backdrop", { 0x0101, 0x0707, 0, 0, 0, 0x0c }, clear, clear, {} },
-		{ "ICF 0 on both planes", {}, clut_pairs, opaque_runs, {}, 0, 0 },
-		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
-		{ "mosaic hold on both planes", { 0x0101, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
-		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
-		{ "every pair its own colour, weights changing along the line", {}, columns, columns,
-			{ { 18, 0, 5 }, { 34, 1, 62 }, { 48, 0, 63 }, { 402, 1, 9 } } },
-		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
-		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
-	};
 	std::uint32_t seed = 5;
-	for (const mix_table_case &c : cases)
+	for (mix_table_case c : mix_cases())
+	{
+		for (auto &w : c.weights)
+			w[0] = (w[0] + 1) & ~1;
+		if ((c.s.icm & 0x0f) == 0x0b)
+			c.s.icm = (c.s.icm & ~0x0fu) | 0x01;
+		if (((c.s.icm >> 8) & 0x0f) == 0x0b)
+			c.s.icm = (c.s.icm & ~0x0f00u) | 0x0100;
 		check(c, seed, true);
+	}
 }
 
 // The screen chooses the half-width mixer only where every input comes in

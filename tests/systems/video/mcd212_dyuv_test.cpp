@@ -56,29 +56,26 @@ std::vector<std::uint32_t> reference_line(const std::vector<std::uint8_t> &bytes
 	return out;
 }
 
-std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
+// the line whole, or a colour a pair of columns: width entries either way
+std::vector<std::uint32_t> decoded(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start, bool half)
 {
-	std::vector<std::uint16_t> pairs((width + 3) / 4);
+	std::vector<std::uint16_t> pairs(half ? (width + 1) / 2 : (width + 3) / 4);
 	for (std::size_t i = 0; i < pairs.size(); i++)
 		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
 	// a guard past the line's end shows a stray store
 	std::vector<std::uint32_t> out(std::size_t(width) + 4, 0xdeadbeef);
-	mcd212_dyuv::decode_line(pairs.data(), width, start, out.data());
-	EXPECT_EQ(out[std::size_t(width)], 0xdeadbeefu) << "width " << width;
+	if (half)
+		mcd212_dyuv::decode_half_line(pairs.data(), width, start, out.data());
+	else
+		mcd212_dyuv::decode_line(pairs.data(), width, start, out.data());
+	EXPECT_EQ(out[std::size_t(width)], 0xdeadbeefu) << "width " << width << (half ? " (half)" : "");
 	out.resize(std::size_t(width));
 	return out;
 }
 
-std::vector<std::uint32_t> decoded_half_line(const std::vector<std::uint8_t> &bytes, int half_width, std::uint32_t start)
+std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
 {
-	std::vector<std::uint16_t> pairs((half_width + 1) / 2);
-	for (std::size_t i = 0; i < pairs.size(); i++)
-		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-	std::vector<std::uint32_t> out(std::size_t(half_width) + 4, 0xdeadbeef);
-	mcd212_dyuv::decode_half_line(pairs.data(), half_width, start, out.data());
-	EXPECT_EQ(out[std::size_t(half_width)], 0xdeadbeefu) << "half width " << half_width;
-	out.resize(std::size_t(half_width));
-	return out;
+	return decoded(bytes, width, start, false);
 }
 
 TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
@@ -110,7 +107,7 @@ TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
 			// a colour a pair of columns: the even columns of the line as wide
 			const int half_width = (width + 1) / 2;
 			const auto whole = reference_line(bytes, 2 * half_width, start);
-			const auto half = decoded_half_line(bytes, half_width, start);
+			const auto half = decoded(bytes, half_width, start, true);
 			for (int k = 0; k < half_width; k++)
 				ASSERT_EQ(half[std::size_t(k)], whole[std::size_t(2 * k)])
 						<< "half width " << half_width << " round " << round << " start " << std::hex << start << " entry " << std::dec << k;
