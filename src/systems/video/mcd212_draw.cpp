@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace {
@@ -649,13 +650,21 @@ inline u16x8 weight_lanes(u8x16 v) noexcept
 	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
 }
 
-// B and R (even) and G and the top byte (odd) of four colours, weighted
-inline void weigh(u32x4 c, u16x8 w, i16x8 &even, i16x8 &odd) noexcept
+// the high halves of the 16-bit products (the baseline's own instruction)
+inline u16x8 mul_high(u16x8 a, u16x8 b) noexcept
+{
+	return u16x8(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+}
+
+// B and R (even) and G and the top byte (odd) of four colours, weighted:
+// with the weight times 4, the component in the high byte of a 16-bit lane
+// gives (d * w) >> 6 as the product's high half
+inline void weigh(u32x4 c, u16x8 w4, i16x8 &even, i16x8 &odd) noexcept
 {
 	u8x16 b = u8x16(c);
 	b = (b > 16 ? b : 16) - 16;
-	even = i16x8(((u16x8(b) & 0xff) * w) >> 6);
-	odd = i16x8(((u16x8(b) >> 8) * w) >> 6);
+	even = i16x8(mul_high(u16x8(b) << 8, w4));
+	odd = i16x8(mul_high(u16x8(b) & 0xff00, w4));
 }
 
 // A plane whose weights are all 0 over the sixteen columns adds nothing
@@ -739,8 +748,8 @@ inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 	const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
 	const u8x16 one = ta + 0xff; // 0xff where opaque
 	const u8x16 onb = tb + 0xff;
-	// the weight of a plane that does not show is 0
-	u8x16 wa = load16(in.w0 + x) & 0x3f, wb = load16(in.w1 + x) & 0x3f;
+	// the weight of a plane that does not show is 0; times 4 for weigh()
+	u8x16 wa = (load16(in.w0 + x) << 2) & 0xfc, wb = (load16(in.w1 + x) << 2) & 0xfc;
 	if constexpr (Mode == mix_mode::both)
 	{
 		wa &= one;
