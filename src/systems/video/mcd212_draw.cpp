@@ -246,11 +246,37 @@ constexpr tables make_tables()
 
 constexpr tables s_tables = make_tables();
 
-inline std::uint32_t rgb_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) noexcept
+inline std::uint32_t sums_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) noexcept
 {
 	const tables &t = s_tables;
-	const std::uint32_t s = y * 0x100401u + t.u_terms[u] + t.v_terms[v];
-	return t.clamp_b[s & 1023] | t.clamp_g[(s >> 10) & 1023] | t.clamp_r[s >> 20];
+	return y * 0x100401u + t.u_terms[u] + t.v_terms[v];
+}
+
+// A line of sums made colours in place, four at a time: each field less its
+// bias, packed to bytes with the baseline's saturating packs (the clamp),
+// and the three bytes of each colour brought together.
+void colours_of_sums(std::uint32_t *line, int count) noexcept
+{
+	const __m128i field = _mm_set1_epi32(1023), bias = _mm_set1_epi32(256), zero = _mm_setzero_si128();
+	int k = 0;
+	for (; k + 4 <= count; k += 4)
+	{
+		const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + k));
+		const __m128i b = _mm_sub_epi32(_mm_and_si128(s, field), bias);
+		const __m128i g = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(s, 10), field), bias);
+		const __m128i r = _mm_sub_epi32(_mm_srli_epi32(s, 20), bias);
+		// B0-3 G0-3 R0-3 and zeros, each 0-255
+		const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, g), _mm_packs_epi32(r, zero));
+		const __m128i bg = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4));
+		const __m128i r0 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), zero);
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(line + k), _mm_unpacklo_epi16(bg, r0));
+	}
+	const tables &t = s_tables;
+	for (; k < count; k++)
+	{
+		const std::uint32_t s = line[k];
+		line[k] = t.clamp_b[s & 1023] | t.clamp_g[(s >> 10) & 1023] | t.clamp_r[s >> 20];
+	}
 }
 
 } // anonymous namespace
@@ -266,11 +292,12 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 	std::uint32_t pair = pairs[0];
 	std::uint32_t u = (((start >> 8) & 0xff) + t.delta_hi[pair >> 8]) & 0xff;
 	std::uint32_t v = ((start & 0xff) + t.delta_hi[pair & 0xff]) & 0xff;
+	// the sums of each colour first, the colours from them afterwards
 	const auto two = [&] (std::uint32_t un, std::uint32_t vn, std::uint32_t *out) {
 		const std::uint32_t y1 = (y + t.delta_lo[pair >> 8]) & 0xff;
 		y = (y1 + t.delta_lo[pair & 0xff]) & 0xff;
-		out[0] = rgb_of(y1, u, v);
-		out[1] = rgb_of(y, (u + un) >> 1, (v + vn) >> 1);
+		out[0] = sums_of(y1, u, v);
+		out[1] = sums_of(y, (u + un) >> 1, (v + vn) >> 1);
 	};
 	for (int i = 0; i + 1 < count; i++)
 	{
@@ -286,6 +313,7 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 	std::uint32_t last[2];
 	two(u, v, last);
 	std::memcpy(colors + 2 * (count - 1), last, std::size_t(half_width - 2 * (count - 1)) * sizeof(std::uint32_t));
+	colours_of_sums(colors, half_width);
 }
 
 void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept
