@@ -360,13 +360,19 @@ void mcd212_device::update_ext_video_line()
 	// the line a pixel a pair, and whether it repeats over each pair
 	u32x4 differ {};
 	int k = 0;
-	for (; k + 4 <= width / 2; k += 4)
-	{
-		const u32x4 a = load4(m_ext_pixels + 2 * k), b = load4(m_ext_pixels + 2 * k + 4);
+	const auto four = [&] (int at) {
+		const u32x4 a = load4(m_ext_pixels + 2 * at), b = load4(m_ext_pixels + 2 * at + 4);
 		const u32x4 even = __builtin_shufflevector(a, b, 0, 2, 4, 6), odd = __builtin_shufflevector(a, b, 1, 3, 5, 7);
 		differ |= even ^ odd;
-		std::memcpy(m_ext_half + k, &even, sizeof(even));
+		std::memcpy(m_ext_half + at, &even, sizeof(even));
+	};
+	for (; k + 8 <= width / 2; k += 8)
+	{
+		four(k);
+		four(k + 4);
 	}
+	for (; k + 4 <= width / 2; k += 4)
+		four(k);
 	std::uint32_t rest = 0;
 	for (; k < width / 2; k++)
 	{
