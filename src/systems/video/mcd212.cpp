@@ -436,6 +436,17 @@ void mcd212_device::update_flat_weights() noexcept
 {
 	const auto flat = [] (const std::uint8_t *w) { return std::all_of(w, w + MAX_WIDTH, [w] (std::uint8_t v) { return v == w[0]; }); };
 	m_flat_weights = flat(m_weight_factor[0]) && flat(m_weight_factor[1]);
+	// all columns, not only the current width's: a wider line later reads
+	// the columns this rebuild left alone
+	bool paired = true;
+	for (int n = 0; n < 2; n++)
+		for (int x = 0; x < MAX_WIDTH; x += 2)
+		{
+			paired &= m_weight_factor[n][x] == m_weight_factor[n][x + 1] && m_matte_flag[n][x] == m_matte_flag[n][x + 1];
+			m_half_weight[n][x / 2] = m_weight_factor[n][x];
+			m_half_matte[n][x / 2] = m_matte_flag[n][x];
+		}
+	m_paired_mattes = paired;
 }
 
 
@@ -595,8 +606,8 @@ void mcd212_device::device_reset()
 	m_backdrop_color = 0;
 	std::memset(m_mosaic_hold, 0, sizeof(m_mosaic_hold));
 	std::memset(m_weight_factor, 0, sizeof(m_weight_factor));
-	m_flat_weights = true;
 	std::memset(m_matte_flag, 0, sizeof(m_matte_flag));
+	update_flat_weights();
 	std::memset(m_weight_register, 0, sizeof(m_weight_register));
 	std::memset(m_vsr_pointer, 0, sizeof(m_vsr_pointer));
 

@@ -103,6 +103,14 @@ public:
 	void update_ext_video_line();
 	void mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
 			const bool *transparent1, std::uint32_t *out);
+	// Where every input repeats over each pair of columns (no 4-bit coding,
+	// the mattes and weights changing at even columns, the external video in
+	// pairs), both planes are decoded and mixed one entry a pair: the lines
+	// and the external video line hold half the width, the row is written
+	// whole. True when the line being drawn is such a line.
+	bool half_width_line() const noexcept;
+	void mix_half_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+			const bool *transparent1, std::uint32_t *out);
 
 protected:
 	void device_resolve_objects() override;
@@ -139,7 +147,10 @@ private:
 	int ica_height_for(int height) const noexcept { return (height == 262) ? 22 : 32; }
 
 	// drawing
-	template <int Plane> void process_vsr(std::uint32_t *colors, bool *transparent);
+	// the plane's line, at half width when half is set
+	template <int Plane> void process_vsr(std::uint32_t *colors, bool *transparent, bool half);
+	template <bool Double> void mix_line(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+			const bool *transparent1, std::uint32_t *out);
 	void draw_cursor(std::uint32_t *row);
 	void build_tables();
 
@@ -185,6 +196,11 @@ private:
 	// both weight lines one weight each, all columns (the mixer compares
 	// them column to column otherwise)
 	bool m_flat_weights = true;
+	// the weights and matte flags a pair of columns each, and whether all of
+	// them repeat over each pair
+	std::uint8_t m_half_weight[2][MAX_WIDTH / 2] = {};
+	std::uint8_t m_half_matte[2][MAX_WIDTH / 2] = {};
+	bool m_paired_mattes = true;
 
 	std::int32_t m_ica_height = 32;
 	std::int32_t m_total_height = 312;
@@ -197,6 +213,9 @@ private:
 	bool m_ext_active = false;
 	// as the callback gives them: bits 24-31 set where a pixel is present
 	std::uint32_t m_ext_pixels[MAX_WIDTH] = {};
+	// the line a pixel a pair of columns, where it repeats over each pair
+	bool m_ext_paired = true;
+	std::uint32_t m_ext_half[MAX_WIDTH / 2] = {};
 
 	// mixing: weight, component -> weighted distance above 16
 	std::uint8_t m_weighted[64][256] = {};

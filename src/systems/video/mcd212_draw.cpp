@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
+#include <type_traits>
 
 namespace {
 
@@ -63,6 +65,13 @@ inline u32x4 splat(std::uint32_t v) noexcept
 	return u32x4 { v, v, v, v };
 }
 
+inline bool any_set(u32x4 v) noexcept
+{
+	std::uint64_t half[2];
+	std::memcpy(half, &v, sizeof(half));
+	return (half[0] | half[1]) != 0;
+}
+
 // lanes of all ones or none, four vectors of them, as sixteen flags of 0 or 1
 inline u8x16 flags_of(u32x4 a, u32x4 b, u32x4 c, u32x4 d) noexcept
 {
@@ -92,6 +101,38 @@ inline void fill_colours(std::uint32_t *p, std::uint32_t *end, std::uint32_t col
 		std::memcpy(p, &v, sizeof(v));
 	for (; p < end; p++)
 		*p = colour;
+}
+
+// a line a colour or flag a pair of columns made whole: each entry twice
+inline void expand_colours(const std::uint32_t *half, int half_width, std::uint32_t *full) noexcept
+{
+	int k = 0;
+	for (; k + 4 <= half_width; k += 4)
+	{
+		const u32x4 v = load4(half + k);
+		const u32x4 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1), hi = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+		std::memcpy(full + 2 * k, &lo, sizeof(lo));
+		std::memcpy(full + 2 * k + 4, &hi, sizeof(hi));
+	}
+	for (; k < half_width; k++)
+		full[2 * k] = full[2 * k + 1] = half[k];
+}
+
+inline void expand_flags(const bool *half, int half_width, bool *full) noexcept
+{
+	const auto *const h = reinterpret_cast<const std::uint8_t *>(half);
+	auto *const f = reinterpret_cast<std::uint8_t *>(full);
+	int k = 0;
+	for (; k + 16 <= half_width; k += 16)
+	{
+		const u8x16 v = load16(h + k);
+		const u8x16 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+		const u8x16 hi = __builtin_shufflevector(v, v, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+		std::memcpy(f + 2 * k, &lo, sizeof(lo));
+		std::memcpy(f + 2 * k + 16, &hi, sizeof(hi));
+	}
+	for (; k < half_width; k++)
+		f[2 * k] = f[2 * k + 1] = h[k];
 }
 
 // one mixed component from two weighted ones
@@ -205,46 +246,88 @@ constexpr tables make_tables()
 
 constexpr tables s_tables = make_tables();
 
-inline std::uint32_t rgb_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) noexcept
+inline std::uint32_t sums_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) noexcept
 {
 	const tables &t = s_tables;
-	const std::uint32_t s = y * 0x100401u + t.u_terms[u] + t.v_terms[v];
-	return t.clamp_b[s & 1023] | t.clamp_g[(s >> 10) & 1023] | t.clamp_r[s >> 20];
+	return y * 0x100401u + t.u_terms[u] + t.v_terms[v];
+}
+
+// A line of sums made colours in place, four at a time: each field less its
+// bias, packed to bytes with the baseline's saturating packs (the clamp),
+// and the three bytes of each colour brought together.
+void colours_of_sums(std::uint32_t *line, int count) noexcept
+{
+	const __m128i field = _mm_set1_epi32(1023), bias = _mm_set1_epi32(256), zero = _mm_setzero_si128();
+	int k = 0;
+	for (; k + 4 <= count; k += 4)
+	{
+		const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + k));
+		const __m128i b = _mm_sub_epi32(_mm_and_si128(s, field), bias);
+		const __m128i g = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(s, 10), field), bias);
+		const __m128i r = _mm_sub_epi32(_mm_srli_epi32(s, 20), bias);
+		// B0-3 G0-3 R0-3 and zeros, each 0-255
+		const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, g), _mm_packs_epi32(r, zero));
+		const __m128i bg = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4));
+		const __m128i r0 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), zero);
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(line + k), _mm_unpacklo_epi16(bg, r0));
+	}
+	const tables &t = s_tables;
+	for (; k < count; k++)
+	{
+		const std::uint32_t s = line[k];
+		line[k] = t.clamp_b[s & 1023] | t.clamp_g[(s >> 10) & 1023] | t.clamp_r[s >> 20];
+	}
 }
 
 } // anonymous namespace
 
-void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept
+void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t start, std::uint32_t *colors) noexcept
 {
-	if (width <= 0)
+	if (half_width <= 0)
 		return;
 	const tables &t = s_tables;
-	const int count = (width + 3) / 4;
+	const int count = (half_width + 1) / 2;
 	std::uint32_t y = (start >> 16) & 0xff;
 	// the U and V of the pair being decoded, its deltas added
 	std::uint32_t pair = pairs[0];
 	std::uint32_t u = (((start >> 8) & 0xff) + t.delta_hi[pair >> 8]) & 0xff;
 	std::uint32_t v = ((start & 0xff) + t.delta_hi[pair & 0xff]) & 0xff;
-	const auto two = [&] (std::uint32_t un, std::uint32_t vn) {
+	// the sums of each colour first, the colours from them afterwards
+	const auto two = [&] (std::uint32_t un, std::uint32_t vn, std::uint32_t *out) {
 		const std::uint32_t y1 = (y + t.delta_lo[pair >> 8]) & 0xff;
 		y = (y1 + t.delta_lo[pair & 0xff]) & 0xff;
-		const std::uint32_t c1 = rgb_of(y1, u, v), c2 = rgb_of(y, (u + un) >> 1, (v + vn) >> 1);
-		return u32x4 { c1, c1, c2, c2 };
+		out[0] = sums_of(y1, u, v);
+		out[1] = sums_of(y, (u + un) >> 1, (v + vn) >> 1);
 	};
 	for (int i = 0; i + 1 < count; i++)
 	{
 		const std::uint32_t next = pairs[i + 1];
 		const std::uint32_t un = (u + t.delta_hi[next >> 8]) & 0xff;
 		const std::uint32_t vn = (v + t.delta_hi[next & 0xff]) & 0xff;
-		const u32x4 four = two(un, vn);
-		std::memcpy(colors + 4 * i, &four, sizeof(four));
+		two(un, vn, colors + 2 * i);
 		pair = next;
 		u = un;
 		v = vn;
 	}
 	// the last pair keeps its own U and V, and may end inside its columns
-	const u32x4 four = two(u, v);
-	std::memcpy(colors + 4 * (count - 1), &four, std::size_t(width - 4 * (count - 1)) * sizeof(std::uint32_t));
+	std::uint32_t last[2];
+	two(u, v, last);
+	std::memcpy(colors + 2 * (count - 1), last, std::size_t(half_width - 2 * (count - 1)) * sizeof(std::uint32_t));
+	colours_of_sums(colors, half_width);
+}
+
+void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept
+{
+	// as wide as a screen line at most
+	width = std::min(width, int(mcd212_device::MAX_WIDTH));
+	if (width <= 0)
+		return;
+	std::uint32_t half[mcd212_device::MAX_WIDTH / 2];
+	const int half_width = (width + 1) / 2;
+	decode_half_line(pairs, half_width, start, half);
+	expand_colours(half, width / 2, colors);
+	if (width & 1)
+		colors[width - 1] = half[half_width - 1];
 }
 
 } // namespace mcd212_dyuv
@@ -272,19 +355,45 @@ void mcd212_device::update_ext_video_line()
 	m_ext_active = bool(m_external_video_cb);
 	if (!m_ext_active)
 		return;
-	m_external_video_cb(m_display_line, get_screen_width(), m_ext_pixels);
+	const int width = get_screen_width();
+	m_external_video_cb(m_display_line, width, m_ext_pixels);
+	// the line a pixel a pair, and whether it repeats over each pair
+	u32x4 differ {};
+	int k = 0;
+	const auto four = [&] (int at) {
+		const u32x4 a = load4(m_ext_pixels + 2 * at), b = load4(m_ext_pixels + 2 * at + 4);
+		const u32x4 even = __builtin_shufflevector(a, b, 0, 2, 4, 6), odd = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+		differ |= even ^ odd;
+		std::memcpy(m_ext_half + at, &even, sizeof(even));
+	};
+	for (; k + 8 <= width / 2; k += 8)
+	{
+		four(k);
+		four(k + 4);
+	}
+	for (; k + 4 <= width / 2; k += 4)
+		four(k);
+	std::uint32_t rest = 0;
+	for (; k < width / 2; k++)
+	{
+		rest |= m_ext_pixels[2 * k] ^ m_ext_pixels[2 * k + 1];
+		m_ext_half[k] = m_ext_pixels[2 * k];
+	}
+	m_ext_paired = !any_set(differ) && !rest;
 }
 
 template <int Plane>
-void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
+void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool half)
 {
 	const int width = get_screen_width();
+	// the entries this call writes
+	const int w = half ? width / 2 : width;
 	const int shift = Plane ? 8 : 0;
 	const std::uint32_t tc = (m_transparency_control >> shift) & 0x0f;
 	if (tc == 0)
 	{
-		fill_colours(colors, colors + width, BLACK);
-		std::memset(transparent, 1, std::size_t(width));
+		fill_colours(colors, colors + w, BLACK);
+		std::memset(transparent, 1, std::size_t(w));
 		return;
 	}
 
@@ -298,38 +407,59 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	rule.rgb_bit = rgb && rule.mode == 2;
 	rule.key_mask = ~m_mask_color[Plane] & 0xfcfcfc;
 	rule.key_value = m_transparent_color[Plane] & rule.key_mask;
-	rule.matte = m_matte_flag[(rule.mode & 1) ? 0 : 1];
+	rule.matte = half ? m_half_matte[(rule.mode & 1) ? 0 : 1] : m_matte_flag[(rule.mode & 1) ? 0 : 1];
 	rule.ext_active = m_ext_active;
-	rule.ext = m_ext_pixels;
+	rule.ext = half ? m_ext_half : m_ext_pixels;
 
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
-		fill_colours(colors, colors + width, BLACK);
+		fill_colours(colors, colors + w, BLACK);
 		rule.key = false;
-		rule.flags(colors, transparent, width);
+		rule.flags(colors, transparent, w);
 		return;
 	}
 
+	// every coding but the 4-bit one gives both columns of a pair one
+	// colour: its line is decoded a colour a pair, into the caller's line
+	// or, for a whole line, into one of its own made whole afterwards
+	const bool paired = coding != CODING_CLUT4;
+	const int hw = width / 2;
+	std::uint32_t own_colours[MAX_WIDTH / 2];
+	bool own_flags[MAX_WIDTH / 2];
+	std::uint32_t *const line = half ? colors : own_colours;
+	bool *const line_flags = half ? transparent : own_flags;
+	// the flags of a whole line from those the decoding wrote, or from the
+	// rule over the colours
+	const auto finish = [&] (bool decoded_flags) {
+		if (paired && !half)
+		{
+			expand_colours(own_colours, hw, colors);
+			if (decoded_flags)
+				expand_flags(own_flags, hw, transparent);
+		}
+		if (!decoded_flags)
+			rule.flags(colors, transparent, w);
+	};
+
 	std::uint32_t a = m_vsr_pointer[Plane];
-	int p = 0;
 	if (dyuv)
 	{
 		// the line's byte pairs straight from the plane, or gathered where
 		// they start at an odd address or wrap round the plane's end
 		const int pairs = (width + 3) / 4;
 		const std::uint32_t first = a & PLANE_MASK;
-		const std::uint16_t *line = m_planes[Plane] + (first >> 1);
+		const std::uint16_t *src = m_planes[Plane] + (first >> 1);
 		std::uint16_t gathered[MAX_WIDTH / 4];
 		if ((first & 1) || first + 2 * std::uint32_t(pairs) > PLANE_BYTES)
 		{
 			for (int i = 0; i < pairs; i++)
 				gathered[i] = std::uint16_t((plane_byte(Plane, a + 2 * i) << 8) | plane_byte(Plane, a + 2 * i + 1));
-			line = gathered;
+			src = gathered;
 		}
-		mcd212_dyuv::decode_line(line, width, m_dyuv_abs_start[Plane], colors);
+		mcd212_dyuv::decode_half_line(src, hw, m_dyuv_abs_start[Plane], line);
 		m_vsr_pointer[Plane] = (a + 2 * std::uint32_t(pairs)) & 0x3fffff;
 		// no colour key for DYUV: the matte modes alone
-		rule.flags(colors, transparent, width);
+		finish(false);
 		return;
 	}
 
@@ -341,7 +471,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 	const bool span_key = rule.key && !rule.matte_mode();
 	const bool skip_keyed = span_key && !(m_mosaic_hold[Plane] & MOSAIC_HOLD_ON);
 
-	if (file_type < FILE_RUN_LENGTH && coding != CODING_CLUT4 && !rgb)
+	if (file_type < FILE_RUN_LENGTH && paired && !rgb)
 	{
 		// a bitmap of one colour index per byte, each two columns wide: the
 		// switch below reduced to a base and a mask; the flags, colour key
@@ -349,50 +479,58 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
 		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
 		const std::uint32_t *const clut = m_clut + base;
-		const std::uint16_t *const plane = m_planes[Plane];
-		// whole words from an even address: two bytes, four columns; two
-		// words a step where the line does not wrap round the plane's end
-		if (!(a & 1))
+		int p = 0;
+		// whole words from an even address, where the line does not wrap
+		// round the plane's end; a byte a step otherwise
+		const std::uint32_t first = (a & PLANE_MASK) >> 1;
+		const std::uint32_t words = std::uint32_t(hw) / 2;
+		if (!(a & 1) && first + words <= PLANE_BYTES / 2)
 		{
-			const auto four = [&] (std::uint32_t hi, std::uint32_t lo) {
-				const std::uint32_t ca = clut[hi & mask], cb = clut[lo & mask];
-				const u32x4 v { ca, ca, cb, cb };
-				std::memcpy(colors + p, &v, sizeof(v));
-				p += 4;
-			};
-			const std::uint32_t first = (a & PLANE_MASK) >> 1;
-			const std::uint32_t pairs = std::uint32_t(width - p) / 8;
-			if (first + 2 * pairs <= PLANE_BYTES / 2)
-			{
-				const std::uint16_t *const src = plane + first;
-				for (std::uint32_t i = 0; i < pairs; i++)
+			const std::uint16_t *const src = m_planes[Plane] + first;
+			// the mask a constant in each loop, four words a step
+			const auto decode = [src, words, clut, line] (auto m) {
+				const std::uint16_t *w = src;
+				const std::uint16_t *const end = src + words;
+				std::uint32_t *o = line;
+				const auto one = [clut] (std::uint32_t word, std::uint32_t *to) {
+					constexpr std::uint32_t mm = decltype(m)::value;
+					to[0] = clut[(word >> 8) & mm];
+					to[1] = clut[word & mm];
+				};
+				for (; end - w >= 4; w += 4, o += 8)
 				{
-					const std::uint32_t w0 = src[2 * i], w1 = src[2 * i + 1];
-					four(w0 >> 8, w0);
-					four(w1 >> 8, w1);
+					one(w[0], o);
+					one(w[1], o + 2);
+					one(w[2], o + 4);
+					one(w[3], o + 6);
 				}
-				a += 4 * pairs;
-			}
-			for (; p + 3 < width; a += 2)
-			{
-				const std::uint32_t word = plane[(a & PLANE_MASK) >> 1];
-				four(word >> 8, word);
-			}
+				for (; w < end; w++, o += 2)
+					one(w[0], o);
+			};
+			if (mask == 0xff)
+				decode(std::integral_constant<std::uint32_t, 0xff>());
+			else if (mask == 0x7f)
+				decode(std::integral_constant<std::uint32_t, 0x7f>());
+			else
+				decode(std::integral_constant<std::uint32_t, 0>());
+			p = int(2 * words);
+			a += 2 * words;
 		}
-		for (; p + 1 < width; p += 2)
-		{
-			const std::uint32_t c = clut[plane_byte(Plane, a++) & mask];
-			colors[p] = c;
-			colors[p + 1] = c;
-		}
-		if (p < width)
-			colors[p] = clut[plane_byte(Plane, a++) & mask];
+		for (; p < hw; p++)
+			line[p] = clut[plane_byte(Plane, a++) & mask];
 		m_vsr_pointer[Plane] = a & 0x3fffff;
-		rule.flags(colors, transparent, width);
+		finish(false);
 		return;
 	}
 
-	while (p < width)
+	// in entries: a pair of columns each for the paired codings, a column
+	// each for the 4-bit one
+	const int scale = paired ? 2 : 1;
+	const int lw = width / scale;
+	std::uint32_t *const out = paired ? line : colors;
+	bool *const out_flags = paired ? line_flags : transparent;
+	int p = 0;
+	while (p < lw)
 	{
 		const std::uint8_t b = plane_byte(Plane, a);
 		std::uint32_t pc, qc;
@@ -436,7 +574,7 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 			if (b & 0x80)
 			{
 				const std::uint8_t c = plane_byte(Plane, a + 1);
-				span = c ? 2 * c : width - p;
+				span = c ? 2 * c : (lw - p) * scale;
 				a += 2;
 			}
 			else
@@ -450,50 +588,57 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent)
 				span = mosaic_span;
 			a += 1;
 		}
+		span /= scale;
 
-		const int end = std::min(p + span, width);
+		const int end = std::min(p + span, lw);
 		if (skip_keyed && pc == qc && rule.key_rule(pc))
 		{
 			// keyed out: without mosaic hold the mixer reads no colour of a
 			// transparent pixel, but it compares a run's colours with those
 			// before it, so the run has its colour too
-			std::memset(transparent + p, 1, std::size_t(end - p));
-			fill_colours(colors + p, colors + end, pc);
+			std::memset(out_flags + p, 1, std::size_t(end - p));
+			fill_colours(out + p, out + end, pc);
 			p += span;
 			continue;
 		}
-		if (end == p + 2)
+		if (paired)
+		{
+			if (end == p + 1)
+				out[p] = pc;
+			else
+				fill_colours(out + p, out + end, pc);
+		}
+		else if (end == p + 2)
 		{
 			// the common pair, without a fill's set-up
-			colors[p] = pc;
-			colors[p + 1] = qc;
+			out[p] = pc;
+			out[p + 1] = qc;
 		}
 		else if (pc == qc)
 		{
-			fill_colours(colors + p, colors + end, pc);
+			fill_colours(out + p, out + end, pc);
 		}
 		else
 		{
 			for (int x = p; x < end; x++)
-				colors[x] = ((x - p) & 1) ? qc : pc;
+				out[x] = ((x - p) & 1) ? qc : pc;
 		}
 		if (rule.rgb_bit)
-			std::memset(transparent + p, pbit == !rule.invert, std::size_t(end - p));
+			std::memset(out_flags + p, pbit == !rule.invert, std::size_t(end - p));
 		else if (span_key)
 		{
 			if (pc == qc)
-				std::memset(transparent + p, rule.key_rule(pc), std::size_t(end - p));
+				std::memset(out_flags + p, rule.key_rule(pc), std::size_t(end - p));
 			else
 				for (int x = p; x < end; x++)
-					transparent[x] = rule.key_rule(colors[x]);
+					out_flags[x] = rule.key_rule(out[x]);
 		}
 		p += span;
 	}
 	m_vsr_pointer[Plane] = a & 0x3fffff;
 
 	// the other modes' flags in a pass of their own: they need no colour
-	if (!rule.rgb_bit && !span_key)
-		rule.flags(colors, transparent, width);
+	finish(rule.rgb_bit || span_key);
 }
 
 // Sixteen columns whose inputs all equal those of the column before them,
@@ -511,13 +656,6 @@ inline u32x4 colours_differ(const std::uint32_t *p) noexcept
 {
 	const u32x4 prev = splat(p[-1]);
 	return (load4(p) ^ prev) | (load4(p + 4) ^ prev) | (load4(p + 8) ^ prev) | (load4(p + 12) ^ prev);
-}
-
-inline bool any_set(u32x4 v) noexcept
-{
-	std::uint64_t half[2];
-	std::memcpy(half, &v, sizeof(half));
-	return (half[0] | half[1]) != 0;
 }
 
 // The mix of sixteen columns at once, the same sums as the mixer's one
@@ -546,13 +684,21 @@ inline u16x8 weight_lanes(u8x16 v) noexcept
 	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
 }
 
-// B and R (even) and G and the top byte (odd) of four colours, weighted
-inline void weigh(u32x4 c, u16x8 w, i16x8 &even, i16x8 &odd) noexcept
+// the high halves of the 16-bit products (the baseline's own instruction)
+inline u16x8 mul_high(u16x8 a, u16x8 b) noexcept
+{
+	return u16x8(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+}
+
+// B and R (even) and G and the top byte (odd) of four colours, weighted:
+// with the weight times 4, the component in the high byte of a 16-bit lane
+// gives (d * w) >> 6 as the product's high half
+inline void weigh(u32x4 c, u16x8 w4, i16x8 &even, i16x8 &odd) noexcept
 {
 	u8x16 b = u8x16(c);
 	b = (b > 16 ? b : 16) - 16;
-	even = i16x8(((u16x8(b) & 0xff) * w) >> 6);
-	odd = i16x8(((u16x8(b) >> 8) * w) >> 6);
+	even = i16x8(mul_high(u16x8(b) << 8, w4));
+	odd = i16x8(mul_high(u16x8(b) & 0xff00, w4));
 }
 
 // A plane whose weights are all 0 over the sixteen columns adds nothing
@@ -589,7 +735,22 @@ inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
 	return ((e & 0xffffff) & present) | (splat(0x101010) & ~present);
 }
 
-template <bool A, bool B, bool Clear, int Quarter>
+// four entries into the row: four columns, or eight where each entry is a
+// pair of them
+template <bool Double>
+[[gnu::always_inline]] inline void put4(std::uint32_t *out, int x, u32x4 v) noexcept
+{
+	if constexpr (Double)
+	{
+		const u32x4 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1), hi = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+		std::memcpy(out + 2 * x, &lo, sizeof(lo));
+		std::memcpy(out + 2 * x + 4, &hi, sizeof(hi));
+	}
+	else
+		std::memcpy(out + x, &v, sizeof(v));
+}
+
+template <bool Double, bool A, bool B, bool Clear, int Quarter>
 [[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
 	u32x4 v = mix4<A, B, Quarter>(in, x, wa, wb);
@@ -603,26 +764,26 @@ template <bool A, bool B, bool Clear, int Quarter>
 		const u32x4 clear = u32x4(b4) != 0;
 		v = (v & ~clear) | (backdrop4(in, x + 4 * Quarter) & clear);
 	}
-	std::memcpy(out + x + 4 * Quarter, &v, sizeof(v));
+	put4<Double>(out, x + 4 * Quarter, v);
 }
 
-template <bool A, bool B, bool Clear>
+template <bool Double, bool A, bool B, bool Clear>
 [[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
-	store_mix4<A, B, Clear, 0>(in, x, wa, wb, both, out);
-	store_mix4<A, B, Clear, 1>(in, x, wa, wb, both, out);
-	store_mix4<A, B, Clear, 2>(in, x, wa, wb, both, out);
-	store_mix4<A, B, Clear, 3>(in, x, wa, wb, both, out);
+	store_mix4<Double, A, B, Clear, 0>(in, x, wa, wb, both, out);
+	store_mix4<Double, A, B, Clear, 1>(in, x, wa, wb, both, out);
+	store_mix4<Double, A, B, Clear, 2>(in, x, wa, wb, both, out);
+	store_mix4<Double, A, B, Clear, 3>(in, x, wa, wb, both, out);
 }
 
-template <mix_mode Mode>
+template <mix_mode Mode, bool Double>
 inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 {
 	const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
 	const u8x16 one = ta + 0xff; // 0xff where opaque
 	const u8x16 onb = tb + 0xff;
-	// the weight of a plane that does not show is 0
-	u8x16 wa = load16(in.w0 + x) & 0x3f, wb = load16(in.w1 + x) & 0x3f;
+	// the weight of a plane that does not show is 0; times 4 for weigh()
+	u8x16 wa = (load16(in.w0 + x) << 2) & 0xfc, wb = (load16(in.w1 + x) << 2) & 0xfc;
 	if constexpr (Mode == mix_mode::both)
 	{
 		wa &= one;
@@ -645,14 +806,14 @@ inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 	if (any_set(u32x4(both)))
 	{
 		if (b)
-			store_mix16<true, true, true>(in, x, wa, wb, both, out);
+			store_mix16<Double, true, true, true>(in, x, wa, wb, both, out);
 		else
-			store_mix16<true, false, true>(in, x, wa, wb, both, out);
+			store_mix16<Double, true, false, true>(in, x, wa, wb, both, out);
 	}
 	else if (b)
-		store_mix16<true, true, false>(in, x, wa, wb, both, out);
+		store_mix16<Double, true, true, false>(in, x, wa, wb, both, out);
 	else
-		store_mix16<true, false, false>(in, x, wa, wb, both, out);
+		store_mix16<Double, true, false, false>(in, x, wa, wb, both, out);
 }
 
 // Neighbouring columns mostly repeat: a run of columns with the inputs of
@@ -660,7 +821,7 @@ inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 // backdrop is an input too (behind, null without it). The ends of the run
 // are compared first, as most blocks that are no run differ there; the
 // weights only where they change along the line.
-template <mix_mode Mode>
+template <mix_mode Mode, bool Double>
 int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights, int width, std::uint32_t *out) noexcept
 {
 	int x = 0;
@@ -677,15 +838,14 @@ int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights
 				differ |= colours_differ(behind + x);
 			if (!any_set(differ))
 			{
-				const u32x4 v = splat(out[x - 1]);
-				std::memcpy(out + x, &v, sizeof(v));
-				std::memcpy(out + x + 4, &v, sizeof(v));
-				std::memcpy(out + x + 8, &v, sizeof(v));
-				std::memcpy(out + x + 12, &v, sizeof(v));
+				constexpr int n = Double ? 2 : 1;
+				const u32x4 v = splat(out[n * x - 1]);
+				for (int i = 0; i < n * RUN; i += 4)
+					std::memcpy(out + n * x + i, &v, sizeof(v));
 				continue;
 			}
 		}
-		mix16<Mode>(in, x, out);
+		mix16<Mode, Double>(in, x, out);
 	}
 	return x;
 }
@@ -695,12 +855,39 @@ int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights
 void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
 		const bool *transparent1, std::uint32_t *out)
 {
-	const int width = get_screen_width();
+	mix_line<false>(colors0, transparent0, colors1, transparent1, out);
+}
+
+void mcd212_device::mix_half_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+		const bool *transparent1, std::uint32_t *out)
+{
+	mix_line<true>(colors0, transparent0, colors1, transparent1, out);
+}
+
+bool mcd212_device::half_width_line() const noexcept
+{
+	if (!m_paired_mattes || (m_ext_active && !m_ext_paired))
+		return false;
+	// a decoded 4-bit plane gives each column its own colour
+	for (int n = 0; n < 2; n++)
+		if (((m_transparency_control >> (8 * n)) & 0x0f) && ((m_image_coding_method >> (8 * n)) & 0x0f) == CODING_CLUT4
+				&& m_vsr_pointer[n])
+			return false;
+	return true;
+}
+
+template <bool Double>
+void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
+		const bool *transparent1, std::uint32_t *out)
+{
+	// in entries: columns, or pairs of them
+	const int width = Double ? get_screen_width() / 2 : get_screen_width();
 	const std::uint32_t coding0 = m_image_coding_method & 0x0f;
 	const std::uint32_t coding1 = (m_image_coding_method >> 8) & 0x0f;
 	// with mosaic hold each column shows the first of its group: the held
 	// lines are made first, so that the mix reads every plane at its column
-	// (a hold factor of 0 holds nothing)
+	// (a hold factor of 0 holds nothing); the groups of the paired codings
+	// are pairs of columns
 	std::uint32_t held0[MAX_WIDTH], held1[MAX_WIDTH];
 	const auto hold = [width] (const std::uint32_t *colors, std::uint32_t *held, int d) {
 		for (int x = 0; x < width; x += d)
@@ -708,21 +895,21 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 		return held;
 	};
 	if (m_mosaic_hold[0] & MOSAIC_HOLD_ON)
-		if (const int d0 = int((coding0 == CODING_CLUT4) ? (m_mosaic_hold[0] & 0xff) : 2 * (m_mosaic_hold[0] & 0xff)))
+		if (const int d0 = int((coding0 == CODING_CLUT4) ? (m_mosaic_hold[0] & 0xff) : 2 * (m_mosaic_hold[0] & 0xff)) / (Double ? 2 : 1))
 			colors0 = hold(colors0, held0, d0);
 	if (m_mosaic_hold[1] & MOSAIC_HOLD_ON)
-		if (const int d1 = int((coding1 == CODING_CLUT4) ? (m_mosaic_hold[1] & 0xff) : 2 * (m_mosaic_hold[1] & 0xff)))
+		if (const int d1 = int((coding1 == CODING_CLUT4) ? (m_mosaic_hold[1] & 0xff) : 2 * (m_mosaic_hold[1] & 0xff)) / (Double ? 2 : 1))
 			colors1 = hold(colors1, held1, d1);
 
 	const bool front0 = !(m_plane_order & 1);
 	const bool mixing_off = (m_transparency_control & TC_MIXING_OFF) != 0;
-	const std::uint8_t *const w0 = m_weight_factor[0];
-	const std::uint8_t *const w1 = m_weight_factor[1];
+	const std::uint8_t *const w0 = Double ? m_half_weight[0] : m_weight_factor[0];
+	const std::uint8_t *const w1 = Double ? m_half_weight[1] : m_weight_factor[1];
 	// members read once: the stores to the row could alias them
 	const bool ext_backdrop = (m_image_coding_method & ICM_EXTERNAL_VIDEO) != 0;
 	const bool ext_active = m_ext_active;
 	const std::uint32_t backdrop = s_4bpp_color[m_backdrop_color & 15];
-	const std::uint32_t *const ext = m_ext_pixels;
+	const std::uint32_t *const ext = Double ? m_ext_half : m_ext_pixels;
 	const auto *const t0 = reinterpret_cast<const std::uint8_t *>(transparent0);
 	const auto *const t1 = reinterpret_cast<const std::uint8_t *>(transparent1);
 
@@ -755,11 +942,17 @@ void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transpar
 	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
 		ext_backdrop ? 0x101010u : backdrop };
 	const std::uint32_t *const behind = ext_backdrop ? ext : nullptr;
-	int x = !mixing_off ? mix_row<mix_mode::both>(in, behind, m_flat_weights, width, out)
-			: front0 ? mix_row<mix_mode::front0>(in, behind, m_flat_weights, width, out)
-			: mix_row<mix_mode::front1>(in, behind, m_flat_weights, width, out);
+	int x = !mixing_off ? mix_row<mix_mode::both, Double>(in, behind, m_flat_weights, width, out)
+			: front0 ? mix_row<mix_mode::front0, Double>(in, behind, m_flat_weights, width, out)
+			: mix_row<mix_mode::front1, Double>(in, behind, m_flat_weights, width, out);
 	for (; x < width; x++)
-		out[x] = mix(x);
+	{
+		const std::uint32_t c = mix(x);
+		if constexpr (Double)
+			out[2 * x] = out[2 * x + 1] = c;
+		else
+			out[x] = c;
+	}
 }
 
 void mcd212_device::draw_cursor(std::uint32_t *row)
@@ -823,10 +1016,14 @@ std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &
 
 	std::uint32_t colors0[MAX_WIDTH], colors1[MAX_WIDTH];
 	bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
-	process_vsr<0>(colors0, transparent0);
-	process_vsr<1>(colors1, transparent1);
+	const bool half = half_width_line();
+	process_vsr<0>(colors0, transparent0, half);
+	process_vsr<1>(colors1, transparent1, half);
 
-	mix_lines(colors0, transparent0, colors1, transparent1, active);
+	if (half)
+		mix_half_lines(colors0, transparent0, colors1, transparent1, active);
+	else
+		mix_lines(colors0, transparent0, colors1, transparent1, active);
 
 	std::fill_n(active + width, border, BLACK);
 	draw_cursor(active);

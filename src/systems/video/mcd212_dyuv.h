@@ -20,5 +20,8 @@ constexpr int v_to_r(int v) noexcept { return (351 * (v - 128)) / 256; }
 // the high half, (width + 3) / 4 of them) and the start values (Y in bits
 // 16-23, U in 8-15, V in 0-7), as 0x00RRGGBB colours.
 void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept;
+// The same line a colour a pair of columns: the two colours of each byte
+// pair, half_width of them ((half_width + 1) / 2 pairs).
+void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t start, std::uint32_t *colors) noexcept;
 
 } // namespace mcd212_dyuv

@@ -551,47 +551,39 @@ void make_line(const line_kind &k, std::uint32_t seed, std::vector<std::uint32_t
 
 } // anonymous namespace
 
-TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
+namespace {
+
+struct mix_table_case
 {
-	struct mix_table_case
-	{
-		const char *name;
-		mix_setup s;
-		line_kind plane0, plane1;
-		// weight changes along the line: column, plane, weight (ICF)
-		std::vector<std::array<int, 3>> weights;
-		std::uint8_t icf0 = 63, icf1 = 63;
-	};
-	const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
-	const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
-	const line_kind columns { 1, 1, 4000, "runs" }, long_runs { 1, 40, 2, "runs" };
-	const mix_table_case cases[] = {
-		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
-		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
-			{ { 100, 0, 20 }, { 101, 1, 0 }, { 333, 0, 63 }, { 500, 1, 40 }, { 640, 0, 1 } } },
-		{ "DYUV under CLUT7", { 0x0305 }, dyuv, clut_runs, {} },
-		{ "run-length over an opaque plane", { 0x0303 }, opaque_runs, rle, {} },
-		{ "mixing off, plane 0 in front", { 0x0101, 0x800707 }, clut_runs, clut_pairs, {} },
-		{ "mixing off, plane 1 in front", { 0x0101, 0x800707, 1 }, clut_pairs, clut_runs, { { 200, 1, 12 } } },
-		{ "external video backdrop", { 0x040101 }, clut_runs, clear, {} },
-		{ "both planes clear over the backdrop", { 0x0101, 0x0707, 0, 0, 0, 0x0c }, clear, clear, {} },
-		{ "ICF 0 on both planes", {}, clut_pairs, opaque_runs, {}, 0, 0 },
-		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
-		{ "mosaic hold on both planes", { 0x0b01, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
-		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
-		{ "every column its own colour, weights changing at odd columns", {}, columns, columns,
-			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
-		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
-		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
-	};
-	std::uint32_t seed = 1;
-	for (const mix_table_case &c : cases)
+	const char *name;
+	mix_setup s;
+	line_kind plane0, plane1;
+	// weight changes along the line: column, plane, weight (ICF)
+	std::vector<std::array<int, 3>> weights;
+	std::uint8_t icf0 = 63, icf1 = 63;
+};
+
+const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
+const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
+const line_kind columns { 1, 1, 4000, "runs" }, long_runs { 1, 40, 2, "runs" };
+
+class Mcd212Mix : public Mcd212
+{
+protected:
+	// Each case's registers through the lists, then four random lines of
+	// its kinds mixed and compared with the reference column by column.
+	// Half: the lines, the mattes and the external video repeat over each
+	// pair of columns, and the mixer takes them a colour a pair.
+	void check(const mix_table_case &c, std::uint32_t &seed, bool half)
 	{
 		SCOPED_TRACE(c.name);
 		rig_options options;
 		options.external_video = true;
 		start(options);
-		probe().ext = [] (int x, int) -> std::uint32_t { return ((x / 37) & 1) ? 0x01000000u | std::uint32_t(x * 0x010203) : 0; };
+		if (half)
+			probe().ext = [] (int x, int) -> std::uint32_t { x &= ~1; return ((x / 38) & 1) ? 0x01000000u | std::uint32_t(x * 0x010203) : 0; };
+		else
+			probe().ext = [] (int x, int) -> std::uint32_t { return ((x / 37) & 1) ? 0x01000000u | std::uint32_t(x * 0x010203) : 0; };
 		std::vector<std::uint32_t> loads = { load(0xc0, c.s.icm), load(0xc1, c.s.tc), load(0xc2, c.s.order), load(0xd8, c.s.backdrop),
 			load(0xd9, c.s.hold0), load(0xdb, c.icf0) };
 		std::vector<std::uint32_t> loads2 = { load(0xda, c.s.hold1), load(0xdc, c.icf1) };
@@ -614,14 +606,122 @@ TEST_F(Mcd212, MixedLinesEqualTheColumnByColumnReference)
 			std::vector<bool> t0, t1;
 			make_line(c.plane0, seed, c0, t0);
 			make_line(c.plane1, seed + 3, c1, t1);
+			const int step = half ? 2 : 1;
+			if (half)
+				for (std::size_t x = 0; x < 768; x += 2)
+				{
+					c0[x + 1] = c0[x];
+					c1[x + 1] = c1[x];
+					t0[x + 1] = t0[x];
+					t1[x + 1] = t1[x];
+				}
+			std::uint32_t l0[768], l1[768];
 			bool f0[768], f1[768];
-			std::copy(t0.begin(), t0.end(), f0);
-			std::copy(t1.begin(), t1.end(), f1);
+			for (int x = 0; x < 768; x += step)
+			{
+				l0[x / step] = c0[std::size_t(x)];
+				l1[x / step] = c1[std::size_t(x)];
+				f0[x / step] = t0[std::size_t(x)];
+				f1[x / step] = t1[std::size_t(x)];
+			}
 			std::uint32_t out[768];
 			vdsc().update_ext_video_line();
-			vdsc().mix_lines(c0.data(), f0, c1.data(), f1, out);
+			if (half)
+			{
+				ASSERT_TRUE(vdsc().half_width_line());
+				vdsc().mix_half_lines(l0, f0, l1, f1, out);
+			}
+			else
+				vdsc().mix_lines(l0, f0, l1, f1, out);
 			for (int x = 0; x < 768; x++)
 				ASSERT_EQ(reference_mix(c.s, *this, c0, t0, c1, t1, probe().ext, x), out[x]) << "line " << line << " column " << x;
 		}
+	}
+};
+
+const std::vector<mix_table_case> &mix_cases()
+{
+	static const std::vector<mix_table_case> cases = {
+		{ "both planes CLUT with transparency", {}, clut_pairs, clut_runs, {} },
+		{ "mattes change the weights along the line", {}, clut_runs, clut_pairs,
+			{ { 100, 0, 20 }, { 101, 1, 0 }, { 333, 0, 63 }, { 500, 1, 40 }, { 640, 0, 1 } } },
+		{ "DYUV under CLUT7", { 0x0305 }, dyuv, clut_runs, {} },
+		{ "run-length over an opaque plane", { 0x0303 }, opaque_runs, rle, {} },
+		{ "mixing off, plane 0 in front", { 0x0101, 0x800707 }, clut_runs, clut_pairs, {} },
+		{ "mixing off, plane 1 in front", { 0x0101, 0x800707, 1 }, clut_pairs, clut_runs, { { 200, 1, 12 } } },
+		{ "external video backdrop", { 0x040101 }, clut_runs, clear, {} },
+		{ "both planes clear over the backdrop", { 0x0101, 0x0707, 0, 0, 0, 0x0c }, clear, clear, {} },
+		{ "ICF 0 on both planes", {}, clut_pairs, opaque_runs, {}, 0, 0 },
+		{ "ICF 63 and 0", {}, opaque_runs, clut_runs, {}, 63, 0 },
+		{ "mosaic hold on both planes", { 0x0b01, 0x0707, 0, (1 << 23) | 3, (1 << 23) | 5 }, clut_pairs, clut_runs, {} },
+		{ "mosaic hold factor 0 holds nothing", { 0x0101, 0x0707, 0, 1 << 23, 0 }, clut_pairs, clut_runs, {} },
+		{ "every column its own colour, weights changing at odd columns", {}, columns, columns,
+			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
+		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
+		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
+		};
+	return cases;
+}
+
+} // anonymous namespace
+
+TEST_F(Mcd212Mix, MixedLinesEqualTheColumnByColumnReference)
+{
+	std::uint32_t seed = 1;
+	for (const mix_table_case &c : mix_cases())
+		check(c, seed, false);
+}
+
+// the same cases a colour a pair of columns, as the screen mixes lines
+// without 4-bit planes whose mattes and external video come in pairs: the
+// weight changes moved to even columns, the 4-bit coding made 8-bit
+TEST_F(Mcd212Mix, HalfWidthLinesEqualTheColumnByColumnReference)
+{
+	std::uint32_t seed = 5;
+	for (mix_table_case c : mix_cases())
+	{
+		for (auto &w : c.weights)
+			w[0] = (w[0] + 1) & ~1;
+		if ((c.s.icm & 0x0f) == 0x0b)
+			c.s.icm = (c.s.icm & ~0x0fu) | 0x01;
+		if (((c.s.icm >> 8) & 0x0f) == 0x0b)
+			c.s.icm = (c.s.icm & ~0x0f00u) | 0x0100;
+		check(c, seed, true);
+	}
+}
+
+// The screen chooses the half-width mixer only where every input comes in
+// pairs: a 4-bit plane, a matte at an odd column or external video that
+// differs within a pair keep the whole line.
+TEST_F(Mcd212Mix, HalfWidthLinesOnlyWhereEveryInputComesInPairs)
+{
+	struct pair_case
+	{
+		const char *name;
+		std::uint32_t icm, tc;
+		int matte_column;
+		bool paired_ext;
+		bool half;
+	};
+	const pair_case cases[] = {
+		{ "CLUT8 and CLUT7", 0x0301, 0x0707, 100, true, true },
+		{ "4-bit plane 0", 0x030b, 0x0707, 100, true, false },
+		{ "4-bit plane 1", 0x0b01, 0x0707, 100, true, false },
+		{ "4-bit plane 1 not decoded", 0x0b01, 0x0007, 100, true, true },
+		{ "a matte at an odd column", 0x0301, 0x0707, 101, true, false },
+		{ "external video in pairs", 0x040301, 0x0707, 100, true, true },
+		{ "external video a pixel a column", 0x040301, 0x0707, 100, false, false },
+	};
+	for (const pair_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		rig_options options;
+		options.external_video = true;
+		start(options);
+		const bool paired = c.paired_ext;
+		probe().ext = [paired] (int x, int) -> std::uint32_t { return 0x01000000u | std::uint32_t(paired ? x / 2 : x); };
+		draw_first_line(ch1({ load(0xc0, c.icm), load(0xc1, c.tc), load(0xd0, matte(c.matte_column, 9)) }), ch2({}));
+		vdsc().update_ext_video_line();
+		EXPECT_EQ(vdsc().half_width_line(), c.half);
 	}
 }

@@ -1,6 +1,6 @@
-// DYUV line decoding: the table-driven decoder against a plain one that
-// works each pixel from the delta and colour formulas, over random line
-// data, start values and widths.
+// DYUV line decoding: the table-driven decoder, whole and a colour a pair
+// of columns, against a plain one that works each pixel from the delta and
+// colour formulas, over random line data, start values and widths.
 #include "systems/video/mcd212_dyuv.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +56,26 @@ std::vector<std::uint32_t> reference_line(const std::vector<std::uint8_t> &bytes
 	return out;
 }
 
-std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
+// the line whole, or a colour a pair of columns: width entries either way
+std::vector<std::uint32_t> decoded(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start, bool half)
 {
-	std::vector<std::uint16_t> pairs((width + 3) / 4);
+	std::vector<std::uint16_t> pairs(half ? (width + 1) / 2 : (width + 3) / 4);
 	for (std::size_t i = 0; i < pairs.size(); i++)
 		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
 	// a guard past the line's end shows a stray store
 	std::vector<std::uint32_t> out(std::size_t(width) + 4, 0xdeadbeef);
-	mcd212_dyuv::decode_line(pairs.data(), width, start, out.data());
-	EXPECT_EQ(out[std::size_t(width)], 0xdeadbeefu) << "width " << width;
+	if (half)
+		mcd212_dyuv::decode_half_line(pairs.data(), width, start, out.data());
+	else
+		mcd212_dyuv::decode_line(pairs.data(), width, start, out.data());
+	EXPECT_EQ(out[std::size_t(width)], 0xdeadbeefu) << "width " << width << (half ? " (half)" : "");
 	out.resize(std::size_t(width));
 	return out;
+}
+
+std::vector<std::uint32_t> decoded_line(const std::vector<std::uint8_t> &bytes, int width, std::uint32_t start)
+{
+	return decoded(bytes, width, start, false);
 }
 
 TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
@@ -95,6 +104,13 @@ TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
 			for (int x = 0; x < width; x++)
 				ASSERT_EQ(got[std::size_t(x)], want[std::size_t(x)])
 						<< "width " << width << " round " << round << " start " << std::hex << start << " column " << std::dec << x;
+			// a colour a pair of columns: the even columns of the line as wide
+			const int half_width = (width + 1) / 2;
+			const auto whole = reference_line(bytes, 2 * half_width, start);
+			const auto half = decoded(bytes, half_width, start, true);
+			for (int k = 0; k < half_width; k++)
+				ASSERT_EQ(half[std::size_t(k)], whole[std::size_t(2 * k)])
+						<< "half width " << half_width << " round " << round << " start " << std::hex << start << " entry " << std::dec << k;
 		}
 }
 
