@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -257,8 +260,9 @@ inline std::uint32_t sums_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) 
 // and the three bytes of each colour brought together.
 void colours_of_sums(std::uint32_t *line, int count) noexcept
 {
-	const __m128i field = _mm_set1_epi32(1023), bias = _mm_set1_epi32(256), zero = _mm_setzero_si128();
 	int k = 0;
+#if defined(__SSE2__)
+	const __m128i field = _mm_set1_epi32(1023), bias = _mm_set1_epi32(256), zero = _mm_setzero_si128();
 	for (; k + 4 <= count; k += 4)
 	{
 		const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + k));
@@ -271,6 +275,7 @@ void colours_of_sums(std::uint32_t *line, int count) noexcept
 		const __m128i r0 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), zero);
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(line + k), _mm_unpacklo_epi16(bg, r0));
 	}
+#endif
 	const tables &t = s_tables;
 	for (; k < count; k++)
 	{
@@ -684,10 +689,16 @@ inline u16x8 weight_lanes(u8x16 v) noexcept
 	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
 }
 
-// the high halves of the 16-bit products (the baseline's own instruction)
+// the high halves of the 16-bit products (one SSE2 instruction; other
+// processors widen)
 inline u16x8 mul_high(u16x8 a, u16x8 b) noexcept
 {
+#if defined(__SSE2__)
 	return u16x8(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+#else
+	using u32x8 = std::uint32_t __attribute__((vector_size(32)));
+	return __builtin_convertvector((__builtin_convertvector(a, u32x8) * __builtin_convertvector(b, u32x8)) >> 16, u16x8);
+#endif
 }
 
 // B and R (even) and G and the top byte (odd) of four colours, weighted:
