@@ -399,13 +399,8 @@ public:
 	std::uint16_t m_read_imm16(std::uint32_t a)
 	{
 		a &= m_fetch_mask;
-		const std::uint32_t offset = a - m_opcodes_window.start;
-		if (offset < m_opcodes_window.size) [[likely]]
-		{
-			if (m_opcodes_window.wait)
-				charge_fetch_wait();
-			return window_word(offset);
-		}
+		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
+			return charged_window_word(a - m_opcodes_window.start);
 		return fetch_miss(a);
 	}
 	// The word at an even address `a` the instruction stream reaches: the
@@ -413,14 +408,15 @@ public:
 	// inside the window), anything else as m_read_imm16 reads it.
 	std::uint16_t fetch_even(std::uint32_t a)
 	{
-		const std::uint32_t offset = a - m_opcodes_window.start;
-		if (offset < m_opcodes_window.size) [[likely]]
-		{
-			if (m_opcodes_window.wait)
-				charge_fetch_wait();
-			return window_word(offset);
-		}
+		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
+			return charged_window_word(a - m_opcodes_window.start);
 		return m_read_imm16(a);
+	}
+	std::uint16_t charged_window_word(std::uint32_t offset) noexcept
+	{
+		if (m_opcodes_window.wait)
+			charge_fetch_wait();
+		return window_word(offset);
 	}
 	// What a charging handler does to the count: eat the cycles, down to 0,
 	// while the processor runs.
