@@ -332,6 +332,30 @@ cdidvc_device::shown_runs cdidvc_device::shown_line_runs(int y, int count) const
 	return r;
 }
 
+namespace {
+
+// 16 bytes a store, four stores a step. Out of line, so that a constant 0
+// does not turn it into the C library's fill, which switches to a string
+// instruction for a whole display line.
+[[gnu::noinline]] void fill_words(std::uint32_t *out, int count, std::uint32_t v)
+{
+	const std::uint32_t block[4] = { v, v, v, v };
+	int i = 0;
+	for (; i + 16 <= count; i += 16)
+	{
+		std::memcpy(out + i, block, sizeof(block));
+		std::memcpy(out + i + 4, block, sizeof(block));
+		std::memcpy(out + i + 8, block, sizeof(block));
+		std::memcpy(out + i + 12, block, sizeof(block));
+	}
+	for (; i + 4 <= count; i += 4)
+		std::memcpy(out + i, block, sizeof(block));
+	for (; i < count; i++)
+		out[i] = v;
+}
+
+} // anonymous namespace
+
 std::uint32_t cdidvc_device::shown_runs::at(int x) const
 {
 	if (x < first || x >= end)
@@ -343,11 +367,11 @@ void cdidvc_device::shown_line(int y, int count, std::uint32_t *out) const
 {
 	count = std::max(count, 0);
 	const shown_runs r = shown_line_runs(y, count);
-	std::fill_n(out, r.first, 0);
+	fill_words(out, r.first, 0);
 	for (int x = r.first; x < r.filled; x++)
 		out[x] = 0xff000000 | r.row[x - r.first];
-	std::fill(out + r.filled, out + r.end, 0xff101010);
-	std::fill(out + r.end, out + count, 0);
+	fill_words(out + r.filled, r.end - r.filled, 0xff101010);
+	fill_words(out + r.end, count - r.end, 0);
 }
 
 void cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) const
@@ -357,14 +381,14 @@ void cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) con
 	const shown_runs r = shown_line_runs(y, (width + 1) / 2);
 	const int pairs = width / 2;
 	const int first = std::min(r.first, pairs), filled = std::min(r.filled, pairs), end = std::min(r.end, pairs);
-	std::fill_n(out, 2 * first, 0);
+	fill_words(out, 2 * first, 0);
 	for (int c = first; c < filled; c++)
 	{
 		const std::uint64_t two = std::uint64_t(0xff000000 | r.row[c - r.first]) * 0x100000001ull;
 		std::memcpy(out + 2 * c, &two, sizeof(two));
 	}
-	std::fill(out + 2 * filled, out + 2 * end, 0xff101010);
-	std::fill(out + 2 * end, out + 2 * pairs, 0);
+	fill_words(out + 2 * filled, 2 * (end - filled), 0xff101010);
+	fill_words(out + 2 * end, 2 * (pairs - end), 0);
 	if (width & 1)
 		out[width - 1] = r.at(pairs);
 }
