@@ -17,12 +17,14 @@
 // counts are dumped as each step ends ("step N"), and the frames of each
 // step printed.
 //   cdimono1_demo --hash N [spin]
-// prints a checksum of the screen and sound of N frames after the warm-up,
-// so that speed work can show it changed neither.
+// prints a checksum of the screen, the sound and the processor's cycle count
+// and program counter of N frames after the warm-up, so that speed work can
+// show it changed none of them.
 #include "cdi_rig.h"
 
 #include "demo_content.h"
 #include "demo_layout.h"
+#include "devices/cpu/m68k/m68kcpu.h"
 #include "devices/imagedev/cdromimg.h"
 #include "emu/machine/schedule.h"
 #include "emu/sound/sound.h"
@@ -282,7 +284,8 @@ extern "C" __attribute__((noinline)) void cdi_callgrind_collected_frame(cdirig::
 
 namespace {
 
-// FNV-1a over the shown screen and the last sound update after each frame
+// FNV-1a over the shown screen, the last sound update and the processor's
+// cycles and program counter after each frame
 int hash_frames(cdirig::rig &rig, int frames)
 {
 	std::uint64_t h = 0xcbf29ce484222325ull;
@@ -305,6 +308,9 @@ int hash_frames(cdirig::rig &rig, int frames)
 		samples.resize(std::size_t(sound.samples_this_update()) * 2 + 2);
 		sound.samples(samples.data());
 		add(samples.data(), std::size_t(sound.samples_this_update()) * 2 * sizeof(samples[0]));
+		auto &cpu = rig.device<m68000_base_device>("maincpu");
+		const std::uint64_t cpu_state[2] = { cpu.total_cycles(), cpu.m_pc };
+		add(cpu_state, sizeof(cpu_state));
 	}
 	std::printf("frames %d, hash %016llx\n", frames, static_cast<unsigned long long>(h));
 	return 0;

@@ -648,6 +648,15 @@ public:
 			m_root_read->lookup(offset, m_addrstart_r, m_addrend_r, m_cache_r);
 		return m_cache_r->read(offset, mask);
 	}
+	// The handler a read of `offset` reaches and its range (read_start,
+	// read_end), found as a read finds them, without reading.
+	const handler_entry_read<Width, AddrShift> *read_lookup(bus_addr_t offset)
+	{
+		offset &= m_addrmask & ~NATIVE_MASK;
+		if (offset < m_addrstart_r || offset > m_addrend_r)
+			m_root_read->lookup(offset, m_addrstart_r, m_addrend_r, m_cache_r);
+		return m_cache_r;
+	}
 	void write_native(bus_addr_t offset, NativeType data, NativeType mask)
 	{
 		offset &= m_addrmask & ~NATIVE_MASK;

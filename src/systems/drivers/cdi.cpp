@@ -205,13 +205,7 @@ void cdi_state::dvc_video_line(int y, int width, std::uint32_t *pixels)
 		return;
 	}
 	// a cartridge pixel is two columns wide
-	std::uint32_t half[mcd212_device::MAX_WIDTH / 2];
-	m_dvc->shown_line(y, (width + 1) / 2, half);
-	const int pairs = width / 2;
-	for (int i = 0; i < pairs; i++)
-		pixels[2 * i] = pixels[2 * i + 1] = half[i];
-	if (width & 1)
-		pixels[width - 1] = half[pairs];
+	m_dvc->shown_line_doubled(y, width, pixels);
 }
 
 //-------------------------------------------------

@@ -63,6 +63,8 @@ public:
 	// columns 0..count-1 of line y at once: 0 outside the window, else bits
 	// 24-31 set over the pixel, or over 0x101010 where the picture has none
 	void shown_line(int y, int count, std::uint32_t *out) const;
+	// display columns 0..width-1 of line y, each cartridge column two wide
+	void shown_line_doubled(int y, int width, std::uint32_t *out) const;
 	bool video_enabled() const noexcept { return m_shown_enabled; }
 
 	void vblank_update(screen_device &screen, bool state);
@@ -78,6 +80,10 @@ protected:
 			std::vector<write_stream_view> &outputs) override;
 
 private:
+	// one line of the shown picture as runs (cdidvc_output.cpp)
+	struct shown_runs;
+	shown_runs shown_line_runs(int y, int count) const;
+
 	// commands and feed
 	void write_fma_cmd(std::uint16_t data);
 	void write_syscmd(std::uint16_t data);

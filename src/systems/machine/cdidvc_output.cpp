@@ -6,6 +6,7 @@
 #include "emu/video/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 void cdidvc_device::dclk_tick(void *, std::int32_t)
 {
@@ -292,23 +293,104 @@ bool cdidvc_device::window_covers(int x, int y) const
 	return dx >= 0 && dx < m_shown_window_w && dy >= 0 && dy < m_shown_window_h;
 }
 
-void cdidvc_device::shown_line(int y, int count, std::uint32_t *out) const
+// The columns of line y in three runs, the rule of get_pixel worked out once
+// a line: [0, first) and [end, count) outside the window, [first, filled)
+// over the picture from `row` on, [filled, end) inside without a picture.
+struct cdidvc_device::shown_runs
 {
-	std::fill_n(out, count, 0);
-	if (!m_shown_window_active)
-		return;
+	int first = 0, filled = 0, end = 0;
+	const std::uint32_t *row = nullptr;
+	std::uint32_t at(int x) const;
+};
+
+cdidvc_device::shown_runs cdidvc_device::shown_line_runs(int y, int count) const
+{
+	shown_runs r;
+	if (!m_shown_window_active || count <= 0)
+		return r;
 	const int dy = y - m_shown_display_y;
 	if (dy < 0 || dy >= m_shown_window_h)
-		return;
+		return r;
 	// the columns window_covers accepts
-	const int first = std::max(0, int(m_shown_display_x));
-	const int end = std::min(count, int(m_shown_display_x) + int(m_shown_window_w));
-	for (int x = first; x < end; x++)
+	r.first = std::min(count, int(m_shown_display_x));
+	r.end = std::max(r.first, std::min(count, int(m_shown_display_x) + int(m_shown_window_w)));
+	r.filled = r.first;
+	const int sy = dy + m_shown_window_y;
+	if (r.end == r.first || !m_shown_enabled || !m_shown_valid || m_shown_picture.empty() || sy >= m_shown_height
+			|| m_shown_width <= 0)
+		return r;
+	// source column sx = x - display_x + window_x shows while it is inside
+	// the picture's width and its pixels
+	const std::size_t row_start = std::size_t(sy) * std::size_t(m_shown_width);
+	if (row_start >= m_shown_picture.size())
+		return r;
+	const auto columns = std::int64_t(std::min<std::size_t>(std::size_t(m_shown_width), m_shown_picture.size() - row_start));
+	const std::int64_t last = std::int64_t(m_shown_display_x) - std::int64_t(m_shown_window_x) + columns;
+	r.filled = int(std::clamp<std::int64_t>(last, r.first, r.end));
+	if (r.filled > r.first)
+		r.row = m_shown_picture.data() + row_start + std::size_t(r.first - m_shown_display_x + m_shown_window_x);
+	return r;
+}
+
+namespace {
+
+// 16 bytes a store, four stores a step. Out of line, so that a constant 0
+// does not turn it into the C library's fill, which switches to a string
+// instruction for a whole display line.
+[[gnu::noinline]] void fill_words(std::uint32_t *out, int count, std::uint32_t v)
+{
+	const std::uint32_t block[4] = { v, v, v, v };
+	int i = 0;
+	for (; i + 16 <= count; i += 16)
 	{
-		std::uint32_t colour = 0x101010;
-		get_pixel(x, y, colour);
-		out[x] = 0xff000000 | colour;
+		std::memcpy(out + i, block, sizeof(block));
+		std::memcpy(out + i + 4, block, sizeof(block));
+		std::memcpy(out + i + 8, block, sizeof(block));
+		std::memcpy(out + i + 12, block, sizeof(block));
 	}
+	for (; i + 4 <= count; i += 4)
+		std::memcpy(out + i, block, sizeof(block));
+	for (; i < count; i++)
+		out[i] = v;
+}
+
+} // anonymous namespace
+
+std::uint32_t cdidvc_device::shown_runs::at(int x) const
+{
+	if (x < first || x >= end)
+		return 0;
+	return x < filled ? 0xff000000 | row[x - first] : 0xff101010;
+}
+
+void cdidvc_device::shown_line(int y, int count, std::uint32_t *out) const
+{
+	count = std::max(count, 0);
+	const shown_runs r = shown_line_runs(y, count);
+	fill_words(out, r.first, 0);
+	for (int x = r.first; x < r.filled; x++)
+		out[x] = 0xff000000 | r.row[x - r.first];
+	fill_words(out + r.filled, r.end - r.filled, 0xff101010);
+	fill_words(out + r.end, count - r.end, 0);
+}
+
+void cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) const
+{
+	// cartridge column c at display columns 2c and 2c + 1
+	width = std::max(width, 0);
+	const shown_runs r = shown_line_runs(y, (width + 1) / 2);
+	const int pairs = width / 2;
+	const int first = std::min(r.first, pairs), filled = std::min(r.filled, pairs), end = std::min(r.end, pairs);
+	fill_words(out, 2 * first, 0);
+	for (int c = first; c < filled; c++)
+	{
+		const std::uint64_t two = std::uint64_t(0xff000000 | r.row[c - r.first]) * 0x100000001ull;
+		std::memcpy(out + 2 * c, &two, sizeof(two));
+	}
+	fill_words(out + 2 * filled, 2 * (end - filled), 0xff101010);
+	fill_words(out + 2 * end, 2 * (pairs - end), 0);
+	if (width & 1)
+		out[width - 1] = r.at(pairs);
 }
 
 bool cdidvc_device::get_pixel(int x, int y, std::uint32_t &pixel) const

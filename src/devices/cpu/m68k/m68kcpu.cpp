@@ -86,6 +86,8 @@ m68000_base_device::~m68000_base_device()
 {
 	if (m_opcodes_space && m_opcodes_notifier >= 0)
 		m_opcodes_space->remove_change_notifier(m_opcodes_notifier);
+	if (m_program_space && m_program_notifier >= 0)
+		m_program_space->remove_change_notifier(m_program_notifier);
 }
 
 scc68070_base_device::scc68070_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
@@ -220,6 +222,9 @@ void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opc
 	m_fetch_mask = opcodes.addrmask & ~1u;
 	invalidate_fetch_window();
 	m_program = program;
+	// a bus handed in has no data window
+	m_data_windows = false;
+	invalidate_data_window();
 }
 
 namespace {
@@ -264,6 +269,12 @@ void m68000_base_device::init16(address_space &program, address_space &opcodes)
 			if (mode & READ)
 				invalidate_fetch_window();
 		});
+		program.cache(m_program_cache);
+		m_program_space = &program;
+		m_program_notifier = program.add_change_notifier([this] (read_or_write mode) {
+			if (mode & READ)
+				invalidate_data_window();
+		});
 		m_spaces_bound = true;
 	}
 	// Instruction words through the cache; over plain memory the cache's
@@ -274,6 +285,7 @@ void m68000_base_device::init16(address_space &program, address_space &opcodes)
 	opcode_bus.window = &m68000_base_device::opcode_window;
 	opcode_bus.addrmask = opcodes.addrmask();
 	init16(space_bus(m_program_specific, program), opcode_bus);
+	m_data_windows = true;
 }
 
 std::uint16_t m68000_base_device::opcode_read(void *object, std::uint32_t address, std::uint16_t mem_mask)
@@ -283,9 +295,13 @@ std::uint16_t m68000_base_device::opcode_read(void *object, std::uint32_t addres
 
 bool m68000_base_device::opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w)
 {
-	const cache16 &cache = *static_cast<cache16 *>(object);
+	return memory_window(*static_cast<cache16 *>(object), address, w);
+}
+
+bool m68000_base_device::memory_window(const cache16 &cache, std::uint32_t address, m68k_fetch_window &w)
+{
 	const bus_addr_t start = cache.read_start(), end = cache.read_end();
-	// Only the range the cache looked up last (the previous fetch's).
+	// Only the range the cache looked up last (the previous access's).
 	if (address < start || address > end)
 		return false;
 	const bus_addr_t last = end & ~bus_addr_t(1);
@@ -293,7 +309,7 @@ bool m68000_base_device::opcode_window(void *object, std::uint32_t address, m68k
 		return false;
 	w.start = start;
 	w.size = std::uint32_t(last - start + 2);
-	// Plain memory only: a bank can switch and a tap must see every fetch,
+	// Plain memory only: a bank can switch and a tap must see every access,
 	// neither of which tells the space. Other handlers leave `w` as the
 	// range without a window.
 	const auto *const memory = dynamic_cast<const handler_entry_read_memory<1, 0> *>(cache.read_handler());
@@ -307,6 +323,28 @@ bool m68000_base_device::opcode_window(void *object, std::uint32_t address, m68k
 	w.base = first;
 	w.host_order = true;
 	return true;
+}
+
+std::uint16_t m68000_base_device::data_read_miss(std::uint32_t a, std::uint16_t mem_mask)
+{
+	const std::uint16_t word = m_program.read(m_program.object, a, mem_mask);
+	// After the read, which may have changed the map: the handler now there.
+	if (!m_data_windows || a - m_data_nowindow_start < m_data_nowindow_size)
+		return word;
+	m68k_fetch_window w;
+	m_program_cache.read_lookup(a);
+	if (memory_window(m_program_cache, a, w))
+	{
+		w.size &= ~1u;
+		if (a - w.start < w.size)
+			m_data_window = w;
+	}
+	else
+	{
+		m_data_nowindow_start = w.start;
+		m_data_nowindow_size = w.size;
+	}
+	return word;
 }
 
 void m68000_base_device::set_cpu_space(address_space &space)
@@ -383,6 +421,27 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	}
 	m_opcodes_window = m68k_fetch_window();
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
+}
+
+std::uint32_t m68000_base_device::read_imm_32_general()
+{
+	std::uint32_t high;
+	if (m_pc == m_pref_addr)
+		high = m_pref_data & 0xffff;
+	else
+	{
+		m_pref_addr = m_pc;
+		high = m_read_imm16(m_pc);
+		m_pref_data = high;
+	}
+	m_pc += 2;
+	m_pref_addr = m_pc;
+	const std::uint32_t low = m_read_imm16(m_pc);
+	m_pref_data = low;
+	m_pc += 2;
+	m_pref_data = m_read_imm16(m_pc);
+	m_pref_addr = m_pc;
+	return (high << 16) | low;
 }
 
 void m68000_base_device::raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc)

@@ -359,19 +359,20 @@ public:
 			m_pref_data = result;
 		}
 		m_pc += 2;
-		m_pref_data = m_read_imm16(m_pc);
+		m_pref_data = fetch_even(m_pc);
 		m_pref_addr = m_pc;
 		return result;
 	}
-	std::uint32_t m68ki_read_imm_32()
+	[[gnu::always_inline]] std::uint32_t m68ki_read_imm_32()
 	{
 		record(m_s_flag | 2, 1, 0);
 		check_address_error(m_pc, 0x10, m_s_flag | 2);
 		// The common case in one step: the high word prefetched and the low
 		// word and the next prefetch inside the window, their two charges
 		// made as one (two clamped subtractions of the same cycles are one
-		// of twice as many).
-		const std::uint32_t offset = (m_pc & m_fetch_mask) - m_opcodes_window.start;
+		// of twice as many). An address outside the bus's mask is never
+		// inside the window, so it takes the general path.
+		const std::uint32_t offset = m_pc - m_opcodes_window.start;
 		if (m_pc == m_pref_addr && offset < m_opcodes_window.size && m_opcodes_window.size - offset >= 6) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
@@ -383,24 +384,10 @@ public:
 			m_pref_addr = m_pc;
 			return (high << 16) | low;
 		}
-		std::uint32_t high;
-		if (m_pc == m_pref_addr)
-			high = m_pref_data & 0xffff;
-		else
-		{
-			m_pref_addr = m_pc;
-			high = m_read_imm16(m_pc);
-			m_pref_data = high;
-		}
-		m_pc += 2;
-		m_pref_addr = m_pc;
-		const std::uint32_t low = m_read_imm16(m_pc);
-		m_pref_data = low;
-		m_pc += 2;
-		m_pref_data = m_read_imm16(m_pc);
-		m_pref_addr = m_pc;
-		return (high << 16) | low;
+		return read_imm_32_general();
 	}
+	// The rest of m68ki_read_imm_32, after its record and check.
+	[[gnu::noinline]] std::uint32_t read_imm_32_general();
 
 	// Out-of-line operand reads of the effective-address helpers
 	// (m68kops_ea.h): the word at d8(PC,Xn), its index word fetched here, and
@@ -412,14 +399,24 @@ public:
 	std::uint16_t m_read_imm16(std::uint32_t a)
 	{
 		a &= m_fetch_mask;
-		const std::uint32_t offset = a - m_opcodes_window.start;
-		if (offset < m_opcodes_window.size) [[likely]]
-		{
-			if (m_opcodes_window.wait)
-				charge_fetch_wait();
-			return window_word(offset);
-		}
+		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
+			return charged_window_word(a - m_opcodes_window.start);
 		return fetch_miss(a);
+	}
+	// The word at an even address `a` the instruction stream reaches: the
+	// window's without the mask (an address outside the mask is never
+	// inside the window), anything else as m_read_imm16 reads it.
+	std::uint16_t fetch_even(std::uint32_t a)
+	{
+		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
+			return charged_window_word(a - m_opcodes_window.start);
+		return m_read_imm16(a);
+	}
+	std::uint16_t charged_window_word(std::uint32_t offset) noexcept
+	{
+		if (m_opcodes_window.wait)
+			charge_fetch_wait();
+		return window_word(offset);
 	}
 	// What a charging handler does to the count: eat the cycles, down to 0,
 	// while the processor runs.
@@ -437,14 +434,36 @@ public:
 		std::memcpy(&w, m_opcodes_window.base + offset, sizeof(w));
 		return std::rotl(w, m_window_rotate);
 	}
+	// Data reads of plain RAM come from the data window, host-order words
+	// the handler would have returned; anything else goes through the bus.
 	std::uint8_t m_read_byte(std::uint32_t a)
 	{
-		const std::uint16_t w = m_program.read(m_program.object, a & m_program.addrmask & ~1u, (a & 1) ? 0x00ff : 0xff00);
+		const std::uint32_t word = a & m_program.addrmask & ~1u;
+		const std::uint16_t w = word - m_data_window.start < m_data_window.size
+				? data_window_word(word - m_data_window.start)
+				: data_read_miss(word, (a & 1) ? 0x00ff : 0xff00);
 		return std::uint8_t((a & 1) ? w : w >> 8);
 	}
 	std::uint16_t m_read_word(std::uint32_t a)
 	{
-		return m_program.read(m_program.object, a & m_program.addrmask & ~1u, 0xffff);
+		a &= m_program.addrmask & ~1u;
+		const std::uint32_t offset = a - m_data_window.start;
+		if (offset < m_data_window.size) [[likely]]
+			return data_window_word(offset);
+		return data_read_miss(a, 0xffff);
+	}
+	std::uint16_t data_window_word(std::uint32_t offset) const noexcept
+	{
+		std::uint16_t w;
+		std::memcpy(&w, m_data_window.base + offset, sizeof(w));
+		return w;
+	}
+	// Empties the data window, as when the program space's handlers change.
+	void invalidate_data_window() noexcept
+	{
+		m_data_window = m68k_fetch_window();
+		m_data_nowindow_start = 0;
+		m_data_nowindow_size = 0;
 	}
 	std::uint32_t m_read_long(std::uint32_t a)
 	{
@@ -572,6 +591,13 @@ protected:
 	m68k_fetch_window m_charged_block;
 	std::string m_charged_handler;
 	bool m_charged_in_place = false;
+	// The window of data reads over plain RAM of the program space (space
+	// form only: the program cache finds the handler), and a range without
+	// one.
+	m68k_fetch_window m_data_window;
+	std::uint32_t m_data_nowindow_start = 0;
+	std::uint32_t m_data_nowindow_size = 0;
+	bool m_data_windows = false;
 	// The opcode bus's address mask with bit 0 clear.
 	std::uint32_t m_fetch_mask = 0xfffffffe;
 	bool m_run_active = false;
@@ -586,6 +612,10 @@ protected:
 	cache16 m_opcodes_cache;
 	address_space *m_opcodes_space = nullptr;
 	int m_opcodes_notifier = -1;
+	// The program space's cache, only to find the handler of a data read.
+	cache16 m_program_cache;
+	address_space *m_program_space = nullptr;
+	int m_program_notifier = -1;
 	bool m_spaces_bound = false;
 	static std::uint16_t opcode_read(void *object, std::uint32_t address, std::uint16_t mem_mask);
 	static bool opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w);
@@ -599,6 +629,10 @@ private:
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
+	[[gnu::noinline]] std::uint16_t data_read_miss(std::uint32_t a, std::uint16_t mem_mask);
+	// A window of host-order words over the plain memory the cache's last
+	// lookup found around `address`; false where there is none.
+	static bool memory_window(const cache16 &cache, std::uint32_t address, m68k_fetch_window &w);
 	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();

@@ -215,6 +215,92 @@ TEST(M68kRealSpace, FetchWindowFollowsTheSpace)
 	}
 }
 
+// Data reads of plain RAM go through a direct window too: it is not used
+// where it would be wrong (a mirror, a bank, a tap that changes the data)
+// and it sees the program's own writes.
+TEST(M68kRealSpace, DataWindowFollowsTheSpace)
+{
+	const std::uint16_t exit_hi = std::uint16_t(m68ktest::mailbox >> 16), exit_lo = std::uint16_t(m68ktest::mailbox);
+	// the program at 0x2000, run through the reset vectors
+	auto start = [](realspace_machine &m, std::initializer_list<std::uint16_t> code) {
+		m.poke16(2, 0x1000);
+		m.poke16(6, 0x2000);
+		std::uint32_t a = 0x2000;
+		for (std::uint16_t w : code)
+		{
+			m.poke16(a, w);
+			a += 2;
+		}
+		m.reset();
+	};
+	// 1: move.w (at).l,d0; cmp.w #want,d0; bne.s 1b; move.w d0,(mailbox).l; bra.s *
+	auto wait_for = [&](realspace_machine &m, std::uint32_t at, std::uint16_t want) {
+		start(m, { 0x3039, std::uint16_t(at >> 16), std::uint16_t(at), 0x0c40, want, 0x66f4, 0x33c0, exit_hi, exit_lo, 0x60fe });
+	};
+	{
+		SCOPED_TRACE("a mirrored 4 KB block: the word after its end is its first word");
+		realspace_machine m;
+		std::vector<std::uint16_t> block(0x800, 0);
+		block[0x7ff] = 0x0030;
+		block[0] = 0x0005;
+		m.program->install_ram_generic(0x40000, 0x40fff, 0x1000, 0, READWRITE, block.data());
+		// move.w ($40ffe).l,d0; move.w ($41000).l,d1; add.w d1,d0; move.w d0,(mailbox).l; bra.s *
+		start(m, { 0x3039, 0x0004, 0x0ffe, 0x3239, 0x0004, 0x1000, 0xd041, 0x33c0, exit_hi, exit_lo, 0x60fe });
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 0x35u);
+	}
+	{
+		SCOPED_TRACE("a bank switched between slices");
+		realspace_machine m;
+		std::array<std::uint16_t, 0x80> one{}, two{};
+		one.fill(1);
+		two.fill(2);
+		memory_bank bank("data");
+		bank.configure_entry(0, one.data());
+		bank.configure_entry(1, two.data());
+		bank.set_entry(0);
+		m.program->install_bank_generic(0x30000, 0x300ff, 0, 0, &bank, nullptr);
+		wait_for(m, 0x30010, 2);
+		for (int i = 0; i < 3; i++)
+			m.slice(100);
+		ASSERT_FALSE(m.exited);
+		bank.set_entry(1);
+		m.slice(100);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 2u);
+	}
+	{
+		SCOPED_TRACE("a tap installed over data the program reads sees and changes every read");
+		realspace_machine m;
+		m.poke16(0x3000, 1);
+		wait_for(m, 0x3000, 2);
+		for (int i = 0; i < 3; i++)
+			m.slice(100);
+		ASSERT_FALSE(m.exited);
+		unsigned seen = 0;
+		m.program->install_read_tap(0x3000, 0x30ff, 0, "two", tap16_function([&seen](bus_addr_t, std::uint16_t &data, std::uint16_t) {
+			seen++;
+			data = 2;
+		}));
+		m.slice(100);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 2u);
+		EXPECT_EQ(seen, 1u);
+	}
+	{
+		SCOPED_TRACE("a word the program writes is read back as written, bytes too");
+		realspace_machine m;
+		m.poke16(0x3000, 0x1234);
+		// move.w ($3000).l,d0; move.w #$5678,($3000).l; move.b ($3001).l,d0; move.w d0,(mailbox).l; bra.s *
+		start(m, { 0x3039, 0x0000, 0x3000, 0x33fc, 0x5678, 0x0000, 0x3000, 0x1039, 0x0000, 0x3001, 0x33c0, exit_hi, exit_lo,
+			0x60fe });
+		m.slice(200);
+		EXPECT_TRUE(m.exited);
+		EXPECT_EQ(m.exit_code, 0x1278u);
+	}
+}
+
 } // namespace
 
 namespace {

@@ -969,6 +969,52 @@ TEST_F(DvcPicture, WindowRegistersNeverReadOutsideThePicture)
 			}
 }
 
+// The whole-line outputs against the per-pixel rule: window_covers and
+// get_pixel, one column at a time; both lines stop at their width.
+TEST_F(DvcPicture, ShownLinesMatchThePixelRule)
+{
+	const auto expected = [this] (int x, int y) -> std::uint32_t {
+		std::uint32_t colour = 0x101010;
+		if (!dvc().window_covers(x, y))
+			return 0;
+		dvc().get_pixel(x, y, colour);
+		return 0xff000000 | colour;
+	};
+	const std::uint16_t values[] = { 0, 1, 29, 30, 39, 40, 0x7fff, 0xffff };
+	// shown and hidden picture; the shown copy cut short as a loaded state
+	// may leave it
+	for (int variant = 0; variant < 3; variant++)
+		for (std::uint16_t wx : values)
+			for (std::uint16_t wy : { std::uint16_t(0), std::uint16_t(3), std::uint16_t(29) })
+				for (std::uint16_t dx : { std::uint16_t(0), std::uint16_t(5), std::uint16_t(23), std::uint16_t(0xffff) })
+				{
+					present(40, 30, wx, wy);
+					p().fmv_show() = variant != 1;
+					p().latched_display_x() = dx;
+					p().latched_display_y() = 2;
+					dvc().vblank_update(m->screen(), true);
+					if (variant == 2 && !p().shown_picture().empty())
+						p().shown_picture().resize(40 * 12 + 17);
+					for (int y : { 0, 2, 3, 10, 14, 31, 40 })
+						for (int width : { 0, 1, 2, 9, 46, 47, 80, 768 })
+						{
+							SCOPED_TRACE(testing::Message() << "variant " << variant << " window " << wx << "," << wy
+									<< " display x " << dx << " line " << y << " width " << width);
+							std::vector<std::uint32_t> line(std::size_t(width) + 1, 0xdeadbeef);
+							dvc().shown_line(y, width, line.data());
+							std::vector<std::uint32_t> doubled(std::size_t(width) + 1, 0xdeadbeef);
+							dvc().shown_line_doubled(y, width, doubled.data());
+							for (int x = 0; x < width; x++)
+							{
+								ASSERT_EQ(line[std::size_t(x)], expected(x, y)) << "column " << x;
+								ASSERT_EQ(doubled[std::size_t(x)], expected(x / 2, y)) << "column " << x;
+							}
+							EXPECT_EQ(line[std::size_t(width)], 0xdeadbeef);
+							EXPECT_EQ(doubled[std::size_t(width)], 0xdeadbeef);
+						}
+				}
+}
+
 TEST_F(DvcPicture, ShownPixelsAreTheDecodersRgbPicture)
 {
 	feed(dvctest::fixture("video_176x144.mpg"), false);
