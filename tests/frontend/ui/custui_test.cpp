@@ -5,6 +5,9 @@
 #include "frontend/ui/selmenu.h"
 #include "frontend/ui_options.h"
 
+#include "util/language.h"
+
+#include "frontend/mo_catalogue.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,20 @@ TEST(CustomUi, LanguagesComeFromFoldersComparedWithoutCase)
 	EXPECT_STREQ(s.emu().value("language"), "zh (Hant (TW)");
 	EXPECT_EQ(ran, 1);
 	EXPECT_TRUE(ui_globals::reset);
+}
+
+TEST(CustomUi, DismissalLoadsTheChosenTranslation)
+{
+	settings_rig s;
+	s.dir.write("lang/pt_BR/strings.mo", fetest::catalogue({ { "Fonts", "Fontes" } }));
+	s.emu().set_value("languagepath", s.dir.at("lang"), 151);
+	ui::menu_custom_ui &m = s.open<ui::menu_custom_ui>(std::function<void ()>());
+	s.press(m, LANGUAGE, ui::UI_RIGHT);
+	EXPECT_STREQ(util::lang_translate("Fonts"), "Fonts");
+	s.leave();
+	EXPECT_STREQ(s.emu().value("language"), "pt (BR)");
+	EXPECT_STREQ(util::lang_translate("Fonts"), "Fontes");
+	util::unload_translation();
 }
 
 TEST(CustomUi, UnknownLanguageFallsBackToBuiltInAndWritesEmpty)
