@@ -71,6 +71,32 @@ std::uint32_t range_arrows(T min, T value, T max)
 	return ((min < value) ? ITEM_LEFT_ARROW : 0U) | ((value < max) ? ITEM_RIGHT_ARROW : 0U);
 }
 
+// a left or right step kept within the range, or the option's default on
+// clear; the item shows the new value at once
+template <typename T>
+bool step_in_range(const menu::event &ev, core_options &options, const char *option, T &value, T step, T min, T max, const char *format)
+{
+	if (ev.key == UI_LEFT || ev.key == UI_RIGHT)
+	{
+		value = std::clamp(T(value + ((ev.key == UI_RIGHT) ? step : -step)), min, max);
+	}
+	else if (ev.key == UI_CLEAR)
+	{
+		const auto entry = options.get_entry(option);
+		value = parse_number<T>(entry ? entry->default_value().c_str() : nullptr);
+	}
+	else
+	{
+		return false;
+	}
+	if (ev.item)
+	{
+		ev.item->subtext = util::string_format(format, value);
+		ev.item->flags = range_arrows(min, value, max);
+	}
+	return true;
+}
+
 bool stricmp_less(const std::string &a, const std::string &b)
 {
 	return core_stricmp(a, b) < 0;
@@ -275,7 +301,7 @@ void menu_custom_ui::handle(const event *ev)
 	auto choose = [this, &update] (const std::vector<std::string> &list, std::uint32_t current, std::uintptr_t which, auto store) {
 		std::vector<std::string> choices(list);
 		stack_push<menu_selector>(ui(), container(), std::move(choices), int(current),
-				[this, store, which, update] (int selected) { store(selected); update(which); });
+				[store, which, update] (int selected) { store(selected); update(which); });
 	};
 
 	const std::uintptr_t which = std::uintptr_t(ev->itemref);
@@ -404,54 +430,15 @@ void menu_font_ui::handle(const event *ev)
 	switch (which)
 	{
 	case INFOS_SIZE:
-	{
-		if (ev->key == UI_LEFT || ev->key == UI_RIGHT)
-		{
-			// kept within the range, so that a size set off the 0.05 grid
-			// outside this menu never steps to a value the option refuses
-			const float stepped = m_info_size + ((ev->key == UI_RIGHT) ? 0.05f : -0.05f);
-			m_info_size = std::clamp(stepped, m_info_size_min, m_info_size_max);
-		}
-		else if (ev->key == UI_CLEAR)
-		{
-			const auto entry = ui().options().get_entry("infos_text_size");
-			m_info_size = parse_number<float>(entry ? entry->default_value().c_str() : nullptr);
-		}
-		else
-		{
-			return;
-		}
-		m_changed = true;
-		if (ev->item)
-		{
-			ev->item->subtext = util::string_format("%.2f", m_info_size);
-			ev->item->flags = range_arrows(m_info_size_min, m_info_size, m_info_size_max);
-		}
+		// kept within the range, so that a size set off the 0.05 grid
+		// outside this menu never steps to a value the option refuses
+		if (step_in_range(*ev, ui().options(), "infos_text_size", m_info_size, 0.05f, m_info_size_min, m_info_size_max, "%.2f"))
+			m_changed = true;
 		break;
-	}
 	case FONT_ROWS:
-	{
-		if (ev->key == UI_LEFT || ev->key == UI_RIGHT)
-		{
-			m_font_rows = std::clamp(m_font_rows + ((ev->key == UI_RIGHT) ? 1 : -1), m_font_rows_min, m_font_rows_max);
-		}
-		else if (ev->key == UI_CLEAR)
-		{
-			const auto entry = ui().options().get_entry("font_rows");
-			m_font_rows = parse_number<int>(entry ? entry->default_value().c_str() : nullptr);
-		}
-		else
-		{
-			return;
-		}
-		m_changed = true;
-		if (ev->item)
-		{
-			ev->item->subtext = util::string_format("%d", m_font_rows);
-			ev->item->flags = range_arrows(m_font_rows_min, m_font_rows, m_font_rows_max);
-		}
+		if (step_in_range(*ev, ui().options(), "font_rows", m_font_rows, 1, m_font_rows_min, m_font_rows_max, "%d"))
+			m_changed = true;
 		break;
-	}
 	case MUI_FNT:
 		switch (ev->key)
 		{
