@@ -298,14 +298,14 @@ TEST(ColorsUi, RestoredDefaultsAreWrittenInLowerCase)
 	EXPECT_EQ(s.r.top(), &m);
 	// nothing written before leaving
 	EXPECT_STREQ(s.uiopts().value("ui_bg_color"), "FF000000");
+	std::vector<std::string> names;
+	for (int i = 1; i <= ui::menu_colors_ui::COLOR_COUNT; ++i)
+		names.emplace_back(m.option_name(i));
 	s.leave();
 
 	const ui_options defaults;
-	for (int i = 1; i <= ui::menu_colors_ui::COLOR_COUNT; ++i)
-	{
-		const char *const name = m.option_name(i);
+	for (const std::string &name : names)
 		EXPECT_EQ(std::string(s.uiopts().value(name)), lower(defaults.value(name))) << name;
-	}
 	EXPECT_STREQ(s.uiopts().value("ui_bg_color"), "ef101030");
 	EXPECT_EQ(std::uint32_t(s.r.ui().colors().background_color()), 0xef101030U);
 	EXPECT_EQ(std::uint32_t(s.r.ui().colors().text_color()), 0xffffffffU);
