@@ -46,8 +46,7 @@ void show_ui_chooser(running_machine &machine)
 	vorn_machine_manager *const manager = vorn_machine_manager::instance();
 	if (!manager || !manager->ui() || !machine.has_render())
 		return;
-	const char *const ui = machine.options().value("ui");
-	if (ui && !std::strcmp(ui, "simple"))
+	if (machine.options().ui() == emu_options::ui_option::simple)
 		ui::simple_menu_select_game::force_game_select(*manager->ui(), machine.render().ui_container());
 	else
 		ui::menu_select_game::force_game_select(*manager->ui(), machine.render().ui_container());

@@ -5,6 +5,8 @@
 
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
+#include "frontend/ui/menu.h"
+#include "frontend/ui/simpleselgame.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/ui.h"
 #include "host/host_globals.h"
@@ -32,6 +34,17 @@ protected:
 		return pixels;
 	}
 
+	// the chooser the empty system opens is put away and the machine it
+	// paused resumed, so that the in-game handler takes over and draws nothing
+	void put_away_chooser(vorn_ui_manager &mui)
+	{
+		EXPECT_NE(dynamic_cast<ui::simple_menu_select_game *>(ui::menu::get_global_state(mui).topmost_menu()), nullptr);
+		ui::menu::stack_reset(mui);
+		mui.machine().resume();
+		mui.set_handler(ui_callback_type::GENERAL, [] (render_container &) { return vorn_ui_manager::HANDLER_CANCEL; });
+		step();
+	}
+
 	void step()
 	{
 		::testing::internal::CaptureStdout();
@@ -42,12 +55,11 @@ protected:
 
 TEST_F(manager_ui_test, EveryMachineGetsAStartedInterfaceDrawnEachFrame)
 {
-	// the simple chooser: the full selector would draw over the picture
 	ASSERT_EQ(start({ "-nothrottle", "-ui", "simple" }), 0) << log_text();
 	vorn_ui_manager *const first = manager().ui();
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(&machine().ui(), static_cast<ui_manager *>(first));
-	// the start-up steps left the in-game handler: it draws nothing
+	put_away_chooser(*first);
 	EXPECT_EQ(first->handler_type(), ui_callback_type::GENERAL);
 	mark_container();
 	step();
@@ -71,6 +83,7 @@ TEST_F(manager_ui_test, EveryMachineGetsAStartedInterfaceDrawnEachFrame)
 	ASSERT_NE(manager().ui(), nullptr);
 	EXPECT_NE(manager().ui(), first);
 	EXPECT_EQ(&manager().ui()->machine(), &machine());
+	put_away_chooser(*manager().ui());
 	mark_container();
 	step();
 	EXPECT_TRUE(container().is_empty());

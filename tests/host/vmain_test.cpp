@@ -27,8 +27,8 @@ int rows(const options_entry *table)
 
 TEST_F(vmain_test, EmptySystemStartsWithTheSelectorTheUiOptionAsks)
 {
-	// the full selector is the special main menu on the stack; the simple
-	// one still records its name
+	// the chooser "ui" asks for is the paused special main menu, alone on
+	// the stack
 	struct { std::vector<std::string> args; bool full; } const cases[] = {
 		{ { "-nothrottle" }, true },
 		{ { "-nothrottle", "-ui", "simple" }, false },
@@ -43,19 +43,13 @@ TEST_F(vmain_test, EmptySystemStartsWithTheSelectorTheUiOptionAsks)
 		EXPECT_STREQ(manager->machine()->system().name, "___empty");
 		ASSERT_NE(manager->ui(), nullptr);
 		ui::menu *const top = ui::menu::get_global_state(*manager->ui()).topmost_menu();
-		if (c.full)
-		{
-			ASSERT_NE(dynamic_cast<ui::menu_select_game *>(top), nullptr);
-			EXPECT_TRUE(top->is_special_main_menu());
-			EXPECT_EQ(top->parent(), nullptr);
-			EXPECT_TRUE(manager->machine()->paused());
-			EXPECT_EQ(manager->ui()->forced_menu(), nullptr);
-		}
-		else
-		{
-			EXPECT_EQ(top, nullptr);
-			EXPECT_STREQ(manager->ui()->forced_menu(), ui::simple_menu_select_game::NAME);
-		}
+		ASSERT_NE(top, nullptr);
+		EXPECT_EQ(dynamic_cast<ui::menu_select_game *>(top) != nullptr, c.full);
+		EXPECT_EQ(dynamic_cast<ui::simple_menu_select_game *>(top) != nullptr, !c.full);
+		EXPECT_TRUE(top->is_special_main_menu());
+		EXPECT_EQ(top->parent(), nullptr);
+		EXPECT_TRUE(manager->machine()->paused());
+		EXPECT_EQ(manager->ui()->forced_menu(), nullptr);
 		retro_finish();
 		EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
 		EXPECT_EQ(retro_manager, nullptr);

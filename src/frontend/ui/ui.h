@@ -142,6 +142,7 @@ public:
 	// accessors
 	ui_options &options() noexcept { return m_ui_options; }
 	const ui_colors &colors() const noexcept { return m_ui_colors; }
+	ui_colors &colors() noexcept { return m_ui_colors; }
 	float target_font_height() const noexcept { return m_target_font_height; }
 	bool single_step() const noexcept { return m_single_step; }
 	void set_single_step(bool single_step) noexcept { m_single_step = single_step; }
