@@ -38,20 +38,6 @@ std::string page_title(const std::vector<submenu::option> &rows)
 	return (rows.empty() || !rows.front().label) ? std::string() : std::string(tr(rows.front().label));
 }
 
-// the custom filter goes to its file in the first "ui_path" folder; other
-// filters keep nothing outside "ui.ini"
-void save_custom_filter(vorn_ui_manager &mui, const machine_filter &filter)
-{
-	if (filter.get_type() != machine_filter::CUSTOM_FILTER)
-		return;
-	const char *const path = mui.options().value("ui_path");
-	emu_file file(std::string(path ? path : ""), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-	if (file.open(custom_filter_file_name()))
-		return;
-	filter.save_ini(file, 0);
-	file.commit();
-}
-
 } // anonymous namespace
 
 

@@ -50,6 +50,19 @@ std::string custom_filter_file_name()
 	return util::string_format("custom_%s_filter.ini", emulator_info::get_configname());
 }
 
+void save_custom_filter(vorn_ui_manager &mui, const machine_filter &filter)
+{
+	if (filter.get_type() != machine_filter::CUSTOM_FILTER)
+		return;
+	// written aside and renamed over the old file only when complete
+	const char *const path = mui.options().value("ui_path");
+	emu_file file(std::string(path ? path : ""), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	if (file.open(custom_filter_file_name()))
+		return;
+	filter.save_ini(file, 0);
+	file.commit();
+}
+
 // Dropped with the UI manager's per-run data: the next machine's interface
 // builds the system list again with the changed settings.
 menu_select_game::cache_reset::~cache_reset()
@@ -547,16 +560,7 @@ void menu_select_game::filter_selected()
 		return;
 	flt->show_ui(ui(), container(), [this] (machine_filter &chosen) {
 		m_image_reload = true;
-		if (chosen.get_type() == machine_filter::CUSTOM_FILTER)
-		{
-			const char *const path = ui().options().value("ui_path");
-			emu_file file(std::string(path ? path : ""), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-			if (!file.open(custom_filter_file_name()))
-			{
-				chosen.save_ini(file, 0);
-				file.commit();
-			}
-		}
+		save_custom_filter(ui(), chosen);
 		m_system_list.wait_available(system_list::READY_FILTER_DATA);
 		m_system_list.filter_sets().set_current_filter(chosen.get_type());
 		reset(RESET_KEEP_REF);

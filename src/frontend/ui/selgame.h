@@ -20,6 +20,7 @@ struct ui_system_info;
 
 namespace ui {
 
+class machine_filter;
 class system_list;
 
 // the second line of the available-systems file, before the build version
@@ -28,6 +29,9 @@ constexpr const char *UI_VERSION_TAG = "# UI INFO ";
 // "<configname>_avail.ini" and "custom_<configname>_filter.ini"
 std::string available_systems_file_name();
 std::string custom_filter_file_name();
+// writes a custom filter to that file in the first "ui_path" folder; any
+// other filter writes nothing
+void save_custom_filter(vorn_ui_manager &mui, const machine_filter &filter);
 
 // A system's score for a search and the system: 0 for an exact match, up
 // to 1 for nothing in common.
