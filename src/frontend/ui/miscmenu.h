@@ -1,5 +1,6 @@
-// Pages the selectors open: the export of a list of systems, the
-// configuration of one system without running it, and the plugin switches.
+// Pages the selectors open (the export of a list of systems, the
+// configuration of one system without running it, the plugin switches) and
+// the main menu's own pages (BIOS, network, bookkeeping, crosshairs).
 #ifndef KIRO_FRONTEND_UI_MISCMENU_H
 #define KIRO_FRONTEND_UI_MISCMENU_H
 
