@@ -211,6 +211,139 @@ struct transparency_rule
 
 namespace mcd212_dyuv {
 
+#if defined(__SSE2__)
+
+namespace {
+
+// both deltas of every byte: the Y delta in the low half, the U or V delta
+// in the high half
+struct byte_deltas
+{
+	std::uint16_t of[256] = {};
+};
+
+constexpr byte_deltas make_byte_deltas()
+{
+	byte_deltas d;
+	for (int b = 0; b < 256; b++)
+		d.of[b] = std::uint16_t(s_dyuv_deltas[b & 15] | (s_dyuv_deltas[b >> 4] << 8));
+	return d;
+}
+
+constexpr byte_deltas s_byte_deltas = make_byte_deltas();
+
+// The deltas of eight pairs as two vectors: the Y deltas in column order
+// (bytes), and the U and V deltas of each pair (words, U in the low byte).
+struct deltas
+{
+	__m128i dy, duv;
+};
+
+[[gnu::always_inline]] inline deltas block_deltas(const std::uint16_t *pairs) noexcept
+{
+	// a pair's first byte is its high half: byte 2i + 1 in memory
+	const auto *const b = reinterpret_cast<const std::uint8_t *>(pairs);
+	const std::uint16_t *const t = s_byte_deltas.of;
+	__m128i first = _mm_cvtsi32_si128(t[b[1]]), second = _mm_cvtsi32_si128(t[b[0]]);
+	first = _mm_insert_epi16(first, t[b[3]], 1);
+	second = _mm_insert_epi16(second, t[b[2]], 1);
+	first = _mm_insert_epi16(first, t[b[5]], 2);
+	second = _mm_insert_epi16(second, t[b[4]], 2);
+	first = _mm_insert_epi16(first, t[b[7]], 3);
+	second = _mm_insert_epi16(second, t[b[6]], 3);
+	first = _mm_insert_epi16(first, t[b[9]], 4);
+	second = _mm_insert_epi16(second, t[b[8]], 4);
+	first = _mm_insert_epi16(first, t[b[11]], 5);
+	second = _mm_insert_epi16(second, t[b[10]], 5);
+	first = _mm_insert_epi16(first, t[b[13]], 6);
+	second = _mm_insert_epi16(second, t[b[12]], 6);
+	first = _mm_insert_epi16(first, t[b[15]], 7);
+	second = _mm_insert_epi16(second, t[b[14]], 7);
+	const __m128i low = _mm_set1_epi16(0x00ff), high = _mm_set1_epi16(std::int16_t(0xff00));
+	return { _mm_or_si128(_mm_and_si128(first, low), _mm_slli_epi16(second, 8)),
+		_mm_or_si128(_mm_srli_epi16(first, 8), _mm_and_si128(second, high)) };
+}
+
+// Eight colours from words of U (low byte) and V and the Y of each, as
+// 16-bit components before the clamp. Each term is a multiply-high of the
+// value less 128, times 256; the terms divide toward zero, so a negative
+// value gets a bias just short of one unit of the term's resolution before
+// the multiply (U), or the term one added afterwards (V, whose factors are
+// odd and never divide evenly).
+[[gnu::always_inline]] inline void components(__m128i uv, __m128i y, __m128i &r, __m128i &g, __m128i &b) noexcept
+{
+	const __m128i x = _mm_xor_si128(uv, _mm_set1_epi16(std::int16_t(0x8080)));
+	const __m128i du = _mm_slli_epi16(x, 8), dv = _mm_and_si128(x, _mm_set1_epi16(std::int16_t(0xff00)));
+	const __m128i su = _mm_srai_epi16(du, 15), sv = _mm_srai_epi16(x, 15);
+	const __m128i tb = _mm_mulhi_epi16(_mm_add_epi16(du, _mm_and_si128(su, _mm_set1_epi16(146))), _mm_set1_epi16(444));
+	const __m128i tgu = _mm_mulhi_epi16(_mm_add_epi16(du, _mm_and_si128(su, _mm_set1_epi16(760))), _mm_set1_epi16(86));
+	const __m128i tr = _mm_mulhi_epi16(dv, _mm_set1_epi16(351));
+	const __m128i tgv = _mm_mulhi_epi16(dv, _mm_set1_epi16(179));
+	r = _mm_sub_epi16(_mm_add_epi16(y, tr), sv);
+	g = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(y, tgu), tgv), sv);
+	b = _mm_add_epi16(y, tb);
+}
+
+} // anonymous namespace
+
+// Eight pairs a step: the Y deltas summed along the line and the U and V
+// deltas along its pairs with byte shifts and adds (the sums wrap as the
+// values do), each pair's U and V averaged with the next pair's, and the
+// colours worked out sixteen lanes at a time. The pairs after the line's
+// last count as zero deltas, so that it keeps its own U and V.
+void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t start, std::uint32_t *colors) noexcept
+{
+	if (half_width <= 0)
+		return;
+	const int count = (half_width + 1) / 2;
+	const int whole = count / 8, rest = count % 8;
+	const int blocks = whole + (rest ? 1 : 0);
+	// the last pairs of the line, then zeros
+	std::uint16_t tail[16] = {};
+	std::memcpy(tail, pairs + 8 * whole, std::size_t(rest) * sizeof(std::uint16_t));
+	const auto source = [&] (int k) { return k < whole ? pairs + 8 * k : (k == whole) ? tail : tail + 8; };
+
+	const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+	__m128i carry_y = _mm_set1_epi8(char((start >> 16) & 0xff));
+	__m128i carry_uv = _mm_set1_epi16(std::int16_t(((start >> 8) & 0xff) | ((start & 0xff) << 8)));
+	deltas d = block_deltas(source(0));
+	for (int k = 0; k < blocks; k++)
+	{
+		const deltas n = block_deltas(source(k + 1));
+		__m128i y = _mm_add_epi8(d.dy, _mm_slli_si128(d.dy, 1));
+		y = _mm_add_epi8(y, _mm_slli_si128(y, 2));
+		y = _mm_add_epi8(y, _mm_slli_si128(y, 4));
+		y = _mm_add_epi8(_mm_add_epi8(y, _mm_slli_si128(y, 8)), carry_y);
+		carry_y = _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_si128(y, 15), _mm_set1_epi32(0x01010101)), 0);
+		__m128i uv = _mm_add_epi8(d.duv, _mm_slli_si128(d.duv, 2));
+		uv = _mm_add_epi8(uv, _mm_slli_si128(uv, 4));
+		uv = _mm_add_epi8(_mm_add_epi8(uv, _mm_slli_si128(uv, 8)), carry_uv);
+		carry_uv = _mm_shuffle_epi32(_mm_shufflehi_epi16(uv, 0xff), 0xff);
+		const __m128i next = _mm_or_si128(_mm_srli_si128(uv, 2), _mm_slli_si128(_mm_add_epi8(carry_uv, n.duv), 14));
+		// halfway, rounded down
+		const __m128i mid = _mm_sub_epi8(_mm_avg_epu8(uv, next), _mm_and_si128(_mm_xor_si128(uv, next), one));
+		__m128i r0, g0, b0, r1, g1, b1;
+		components(_mm_unpacklo_epi16(uv, mid), _mm_unpacklo_epi8(y, zero), r0, g0, b0);
+		components(_mm_unpackhi_epi16(uv, mid), _mm_unpackhi_epi8(y, zero), r1, g1, b1);
+		const __m128i r = _mm_packus_epi16(r0, r1), g = _mm_packus_epi16(g0, g1), b = _mm_packus_epi16(b0, b1);
+		const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+		const __m128i r_0 = _mm_unpacklo_epi8(r, zero), r_1 = _mm_unpackhi_epi8(r, zero);
+		const int at = 16 * k;
+		// the line's last entries through a block of its own
+		std::uint32_t last[16];
+		std::uint32_t *const to = (at + 16 <= half_width) ? colors + at : last;
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi16(bg0, r_0));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4), _mm_unpackhi_epi16(bg0, r_0));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpacklo_epi16(bg1, r_1));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 12), _mm_unpackhi_epi16(bg1, r_1));
+		if (to == last)
+			std::memcpy(colors + at, last, std::size_t(half_width - at) * sizeof(std::uint32_t));
+		d = n;
+	}
+}
+
+#else
+
 namespace {
 
 // The colour of a Y, U and V as three sums, each in a 10-bit field (B in
@@ -255,27 +388,10 @@ inline std::uint32_t sums_of(std::uint32_t y, std::uint32_t u, std::uint32_t v) 
 	return y * 0x100401u + t.u_terms[u] + t.v_terms[v];
 }
 
-// A line of sums made colours in place, four at a time: each field less its
-// bias, packed to bytes with the baseline's saturating packs (the clamp),
-// and the three bytes of each colour brought together.
+// A line of sums made colours in place.
 void colours_of_sums(std::uint32_t *line, int count) noexcept
 {
 	int k = 0;
-#if defined(__SSE2__)
-	const __m128i field = _mm_set1_epi32(1023), bias = _mm_set1_epi32(256), zero = _mm_setzero_si128();
-	for (; k + 4 <= count; k += 4)
-	{
-		const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + k));
-		const __m128i b = _mm_sub_epi32(_mm_and_si128(s, field), bias);
-		const __m128i g = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(s, 10), field), bias);
-		const __m128i r = _mm_sub_epi32(_mm_srli_epi32(s, 20), bias);
-		// B0-3 G0-3 R0-3 and zeros, each 0-255
-		const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, g), _mm_packs_epi32(r, zero));
-		const __m128i bg = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4));
-		const __m128i r0 = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), zero);
-		_mm_storeu_si128(reinterpret_cast<__m128i *>(line + k), _mm_unpacklo_epi16(bg, r0));
-	}
-#endif
 	const tables &t = s_tables;
 	for (; k < count; k++)
 	{
@@ -320,6 +436,8 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 	std::memcpy(colors + 2 * (count - 1), last, std::size_t(half_width - 2 * (count - 1)) * sizeof(std::uint32_t));
 	colours_of_sums(colors, half_width);
 }
+
+#endif
 
 void decode_line(const std::uint16_t *pairs, int width, std::uint32_t start, std::uint32_t *colors) noexcept
 {

@@ -114,6 +114,53 @@ TEST(Mcd212Dyuv, DecoderMatchesPlainReferenceOverRandomLines)
 		}
 }
 
+// Lines that end at and around every place the decoder's steps of sixteen
+// colours end, whole and a colour a pair; sums that wrap round many times
+// (the largest deltas up and down); and every start value of Y, U and V
+// under deltas that move all three, so that each start meets the sums.
+TEST(Mcd212Dyuv, LineEndsWrappingSumsAndEveryStartValue)
+{
+	std::mt19937 rng(612);
+	struct pattern
+	{
+		const char *name;
+		std::uint8_t first, second; // 0 for random bytes
+	};
+	const pattern patterns[] = {
+		{ "largest up", 0x77, 0x77 },     // +79 each
+		{ "half turn", 0x88, 0x88 },      // +128 each: the sums alternate
+		{ "down by one", 0xff, 0xff },    // -1 each
+		{ "U up, V down", 0x71, 0xf7 },
+		{ "random", 0, 0 },
+	};
+	const auto bytes_of = [&] (const pattern &p, int pairs) {
+		std::vector<std::uint8_t> bytes(std::size_t(pairs) * 2);
+		for (std::size_t i = 0; i < bytes.size(); i++)
+			bytes[i] = p.first ? ((i & 1) ? p.second : p.first) : std::uint8_t(rng());
+		return bytes;
+	};
+	for (const pattern &p : patterns)
+		for (int width = 1; width <= 140; width++)
+		{
+			const auto bytes = bytes_of(p, (width + 1) / 2);
+			const std::uint32_t start = rng() & 0xffffff;
+			const auto want = reference_line(bytes, width, start);
+			ASSERT_EQ(decoded_line(bytes, width, start), want) << p.name << ", width " << width;
+			const auto whole = reference_line(bytes, 2 * width, start);
+			const auto half = decoded(bytes, width, start, true);
+			for (int k = 0; k < width; k++)
+				ASSERT_EQ(half[std::size_t(k)], whole[std::size_t(2 * k)]) << p.name << ", half width " << width << ", entry " << k;
+		}
+	// each start value of one component, the others random, over 40 columns
+	for (const int shift : { 16, 8, 0 })
+		for (std::uint32_t value = 0; value < 256; value++)
+		{
+			const auto bytes = bytes_of(patterns[4], 10);
+			const std::uint32_t start = ((rng() & 0xffffff) & ~(0xffu << shift)) | (value << shift);
+			ASSERT_EQ(decoded_line(bytes, 40, start), reference_line(bytes, 40, start)) << std::hex << "start " << start;
+		}
+}
+
 // every U and V at Y values from black to white, through a pair of zero
 // deltas: the colour tables in full
 TEST(Mcd212Dyuv, ZeroDeltasShowEveryStartColour)
