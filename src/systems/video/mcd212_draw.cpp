@@ -7,6 +7,7 @@
 #include "emu/video/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -174,34 +175,51 @@ struct transparency_rule
 		return flags_of((load4(c) & m) == v, (load4(c + 4) & m) == v, (load4(c + 8) & m) == v, (load4(c + 12) & m) == v)
 				^ std::uint8_t(invert);
 	}
-	// sixteen columns' matte rule (the matte flags are 0 or 1)
+	// sixteen columns' matte rule (the matte flags are 0 or 1), with or
+	// without external video
+	template <bool Ext>
 	u8x16 matte16(int x) const noexcept
 	{
 		const u8x16 f = load16(matte + x) ^ std::uint8_t(invert);
-		return ext_active ? f & present16(ext + x) : f;
+		if constexpr (Ext)
+			return f & present16(ext + x);
+		else
+			return f;
 	}
 
-	// the flags of a whole line, sixteen columns a step, each loop free of
-	// the rule's own choices
+	// a line of flags sixteen columns a step; the flags alias nothing the
+	// rule reads, so that its fields stay in registers over the loop
+	template <class Sixteen, class One>
+	static void each(std::uint8_t *__restrict t, int width, Sixteen sixteen, One one) noexcept
+	{
+		const int blocks = width & ~15;
+		for (int x = 0; x < blocks; x += 16)
+		{
+			const u8x16 f = sixteen(x);
+			std::memcpy(t + x, &f, sizeof(f));
+		}
+		for (int x = blocks; x < width; x++)
+			t[x] = one(x) ? 1 : 0;
+	}
+
+	// the flags of a whole line, each loop free of the rule's own choices
 	void flags(const std::uint32_t *colors, bool *transparent, int width) const noexcept
 	{
 		auto *const t = reinterpret_cast<std::uint8_t *>(transparent);
-		const int blocks = width & ~15;
-		const auto each = [&] (auto &&sixteen, auto &&one) {
-			for (int x = 0; x < blocks; x += 16)
-			{
-				const u8x16 f = sixteen(x);
-				std::memcpy(t + x, &f, sizeof(f));
-			}
-			for (int x = blocks; x < width; x++)
-				transparent[x] = one(x);
+		const auto with_ext = [&] (auto ext_on) {
+			constexpr bool e = decltype(ext_on)::value;
+			if (key)
+				each(t, width, [this, colors] (int x) { return key16(colors + x) | matte16<e>(x); },
+						[this, colors] (int x) { return key_rule(colors[x]) || matte_rule(x); });
+			else
+				each(t, width, [this] (int x) { return matte16<e>(x); }, [this] (int x) { return matte_rule(x); });
 		};
-		if (key && matte_mode())
-			each([&] (int x) { return key16(colors + x) | matte16(x); }, [&] (int x) { return key_rule(colors[x]) || matte_rule(x); });
-		else if (key)
-			each([&] (int x) { return key16(colors + x); }, [&] (int x) { return key_rule(colors[x]); });
+		if (matte_mode() && ext_active)
+			with_ext(std::true_type());
 		else if (matte_mode())
-			each([&] (int x) { return matte16(x); }, [&] (int x) { return matte_rule(x); });
+			with_ext(std::false_type());
+		else if (key)
+			each(t, width, [this, colors] (int x) { return key16(colors + x); }, [this, colors] (int x) { return key_rule(colors[x]); });
 		else
 			std::memset(t, 0, std::size_t(width));
 	}
@@ -609,26 +627,33 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 		const std::uint32_t words = std::uint32_t(hw) / 2;
 		if (!(a & 1) && first + words <= PLANE_BYTES / 2)
 		{
-			const std::uint16_t *const src = m_planes[Plane] + first;
-			// the mask a constant in each loop, four words a step
+			// a byte a column pair, read as bytes: a word's first byte is its
+			// high half
+			const auto *const src = reinterpret_cast<const std::uint8_t *>(m_planes[Plane] + first);
+			constexpr int high = (std::endian::native == std::endian::little) ? 1 : 0;
+			// the mask a constant in each loop, eight bytes a step
 			const auto decode = [src, words, clut, line] (auto m) {
-				const std::uint16_t *w = src;
-				const std::uint16_t *const end = src + words;
-				std::uint32_t *o = line;
-				const auto one = [clut] (std::uint32_t word, std::uint32_t *to) {
-					constexpr std::uint32_t mm = decltype(m)::value;
-					to[0] = clut[(word >> 8) & mm];
-					to[1] = clut[word & mm];
-				};
-				for (; end - w >= 4; w += 4, o += 8)
+				constexpr std::uint32_t mm = decltype(m)::value;
+				const std::uint32_t n = 2 * words;
+				std::uint32_t i = 0;
+				for (; i + 8 <= n; i += 8)
 				{
-					one(w[0], o);
-					one(w[1], o + 2);
-					one(w[2], o + 4);
-					one(w[3], o + 6);
+					const std::uint8_t *const b = src + i;
+					std::uint32_t *const o = line + i;
+					o[0] = clut[b[high] & mm];
+					o[1] = clut[b[1 - high] & mm];
+					o[2] = clut[b[2 + high] & mm];
+					o[3] = clut[b[3 - high] & mm];
+					o[4] = clut[b[4 + high] & mm];
+					o[5] = clut[b[5 - high] & mm];
+					o[6] = clut[b[6 + high] & mm];
+					o[7] = clut[b[7 - high] & mm];
 				}
-				for (; w < end; w++, o += 2)
-					one(w[0], o);
+				for (; i < n; i += 2)
+				{
+					line[i] = clut[src[i + high] & mm];
+					line[i + 1] = clut[src[i + 1 - high] & mm];
+				}
 			};
 			if (mask == 0xff)
 				decode(std::integral_constant<std::uint32_t, 0xff>());
