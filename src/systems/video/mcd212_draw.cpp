@@ -79,9 +79,15 @@ inline bool any_set(u32x4 v) noexcept
 // lanes of all ones or none, four vectors of them, as sixteen flags of 0 or 1
 inline u8x16 flags_of(u32x4 a, u32x4 b, u32x4 c, u32x4 d) noexcept
 {
+#if defined(__SSE2__)
+	// the saturating packs keep all ones and none as they are
+	const __m128i ab = _mm_packs_epi32(__m128i(a), __m128i(b)), cd = _mm_packs_epi32(__m128i(c), __m128i(d));
+	return u8x16(_mm_packs_epi16(ab, cd)) & 1;
+#else
 	const u16x8 ab = __builtin_shufflevector(u16x8(a), u16x8(b), 0, 2, 4, 6, 8, 10, 12, 14);
 	const u16x8 cd = __builtin_shufflevector(u16x8(c), u16x8(d), 0, 2, 4, 6, 8, 10, 12, 14);
 	return __builtin_shufflevector(u8x16(ab), u8x16(cd), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30) & 1;
+#endif
 }
 
 // sixteen columns with an external video pixel
