@@ -677,6 +677,45 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 		return;
 	}
 
+	if (file_type < FILE_RUN_LENGTH && coding == CODING_CLUT4)
+	{
+		// a bitmap of two 4-bit indices a byte, a column each; the flags,
+		// colour key included, in a pass of their own
+		const std::uint32_t *const clut = m_clut + (Plane ? 128 : 0);
+		const int bytes = (w + 1) / 2;
+		const auto two = [clut, colors, w] (int i, std::uint32_t b) {
+			colors[2 * i] = clut[b >> 4];
+			if (2 * i + 1 < w)
+				colors[2 * i + 1] = clut[b & 15];
+		};
+		int i = 0;
+		// bytes straight from the plane from an even address, where the line
+		// does not wrap round its end (a word's first byte is its high half)
+		const std::uint32_t first = a & PLANE_MASK;
+		if (!(a & 1) && first + std::uint32_t(bytes) <= PLANE_BYTES)
+		{
+			const auto *const src = reinterpret_cast<const std::uint8_t *>(m_planes[Plane]) + first;
+			constexpr int high = (std::endian::native == std::endian::little) ? 1 : 0;
+			const int whole = w / 2; // the bytes of two columns
+			const auto one = [clut] (std::uint8_t b, std::uint32_t *o) {
+				o[0] = clut[b >> 4];
+				o[1] = clut[b & 15];
+			};
+			for (; i + 4 <= whole; i += 4)
+			{
+				one(src[i + high], colors + 2 * i);
+				one(src[i + 1 - high], colors + 2 * i + 2);
+				one(src[i + 2 + high], colors + 2 * i + 4);
+				one(src[i + 3 - high], colors + 2 * i + 6);
+			}
+		}
+		for (; i < bytes; i++)
+			two(i, plane_byte(Plane, a + std::uint32_t(i)));
+		m_vsr_pointer[Plane] = (a + std::uint32_t(bytes)) & 0x3fffff;
+		finish(false);
+		return;
+	}
+
 	// in entries: a pair of columns each for the paired codings, a column
 	// each for the 4-bit one
 	const int scale = paired ? 2 : 1;

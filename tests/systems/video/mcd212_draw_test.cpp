@@ -72,24 +72,27 @@ TEST_F(Mcd212, Clut8BitmapFillsTwoColumnsPerByte)
 }
 
 // a bitmap line crossing the plane's end goes on from byte 0, from an even
-// start and from an odd one
+// start and from an odd one; a line clear of the end from either: 8-bit
+// indices (a byte two columns) and 4-bit ones (a nibble a column)
 TEST_F(Mcd212, BitmapLinesWrapRoundThePlaneEnd)
 {
-	for (const std::uint32_t first : { 0x7ff00u, 0x7ff01u, 0x7fe81u, 0x7ffffu })
-	{
-		SCOPED_TRACE(first);
-		start();
-		for (std::uint32_t i = 0; i < 384; i++)
-			poke(0, (first + i) & 0x7ffff, std::uint8_t((i * 7) % 64));
-		draw_first_line(concat(ch1({ load(0xc0, 0x01), load(0xc1, 0x07) }, first), cluts(64)));
-		const std::uint32_t *r = row(32);
-		for (int i = 0; i < 384; i++)
+	for (const std::uint32_t coding : { 0x01u, 0x0bu })
+		for (const std::uint32_t first : { 0x7ff00u, 0x7ff01u, 0x7fe81u, 0x7ffffu, 0x10000u, 0x10001u })
 		{
-			ASSERT_EQ(r[2 * i], shown(clut_color((i * 7) % 64))) << i;
-			ASSERT_EQ(r[2 * i + 1], shown(clut_color((i * 7) % 64))) << i;
+			SCOPED_TRACE(testing::Message() << "coding " << coding << ", first byte " << std::hex << first);
+			start();
+			for (std::uint32_t i = 0; i < 384; i++)
+				poke(0, (first + i) & 0x7ffff, std::uint8_t((i * 7) % 64));
+			draw_first_line(concat(ch1({ load(0xc0, coding), load(0xc1, 0x07) }, first), cluts(64)));
+			const std::uint32_t *r = row(32);
+			for (int i = 0; i < 384; i++)
+			{
+				const int b = (i * 7) % 64;
+				ASSERT_EQ(r[2 * i], shown(clut_color(coding == 0x0b ? b >> 4 : b))) << i;
+				ASSERT_EQ(r[2 * i + 1], shown(clut_color(coding == 0x0b ? b & 15 : b))) << i;
+			}
+			EXPECT_EQ(vdsc().vsr_pointer(0), first + 384);
 		}
-		EXPECT_EQ(vdsc().vsr_pointer(0), first + 384);
-	}
 }
 
 struct coded_case

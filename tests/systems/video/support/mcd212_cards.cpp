@@ -269,4 +269,22 @@ void card_run_length_cursor(vdsc_rig &rig)
 	rig.poke_list(0, 0x400, list);
 }
 
+// a 4-bit plane keyed over a 7-bit one: each column its own colour, so that
+// both planes are decoded and mixed column by column over the whole width
+void card_clut4_over_clut7(vdsc_rig &rig)
+{
+	for (int line = 0; line < 280; line++)
+		for (int j = 0; j < 384; j++)
+		{
+			rig.poke(0, 0x10000 + 384 * std::uint32_t(line) + j, std::uint8_t(line * 7 + j * 3));
+			rig.poke(1, 0x10000 + 384 * std::uint32_t(line) + j, std::uint8_t(line + j));
+		}
+	display_program p;
+	load_all_cluts(p.ica[0]);
+	p.ica[0].insert(p.ica[0].end(), { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50),
+		vsr_stop(0x10000) });
+	p.ica[1] = { load(0xdc, 40), vsr_stop(0x10000) };
+	p.install(rig);
+}
+
 } // namespace vdsctest

@@ -45,6 +45,7 @@ void card_planes_off(vdsc_rig &rig);
 void card_dyuv_mattes(vdsc_rig &rig);
 void card_run_length_cursor(vdsc_rig &rig);
 void card_clut8_mixed(vdsc_rig &rig);
+void card_clut4_over_clut7(vdsc_rig &rig);
 
 } // namespace vdsctest
 
