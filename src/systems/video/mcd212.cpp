@@ -391,8 +391,32 @@ void mcd212_device::update_matte_arrays()
 	std::uint8_t weight[2] = { std::uint8_t(m_weight_register[0] & 0x3f), std::uint8_t(m_weight_register[1] & 0x3f) };
 	std::uint8_t flag[2] = { 0, 0 };
 
-	for (int x = 0; x < width; x++)
+	// a unit's entry applies in the column it names when the unit has come
+	// to it; one that names a column already passed holds the unit for the
+	// rest of the line. Between the columns where entries apply the arrays
+	// take the same values, a span at a time.
+	int x = 0;
+	while (x < width)
 	{
+		int next = width;
+		for (int u = 0; u < units; u++)
+			if (index[u] < end[u])
+			{
+				const int column = int(m_matte_control[index[u]] & 0x3ff);
+				if (column < x)
+					index[u] = end[u];
+				else
+					next = std::min(next, column);
+			}
+		const int span_end = std::min(next, width);
+		std::fill(m_weight_factor[0] + x, m_weight_factor[0] + span_end, weight[0]);
+		std::fill(m_weight_factor[1] + x, m_weight_factor[1] + span_end, weight[1]);
+		std::fill(m_matte_flag[0] + x, m_matte_flag[0] + span_end, flag[0]);
+		std::fill(m_matte_flag[1] + x, m_matte_flag[1] + span_end, flag[1]);
+		x = span_end;
+		if (x >= width)
+			break;
+		// column x: each unit's entry there, unit 0 first
 		for (int u = 0; u < units; u++)
 		{
 			if (index[u] >= end[u])
@@ -428,6 +452,7 @@ void mcd212_device::update_matte_arrays()
 		m_weight_factor[1][x] = weight[1];
 		m_matte_flag[0][x] = flag[0];
 		m_matte_flag[1][x] = flag[1];
+		x++;
 	}
 	update_flat_weights();
 }
