@@ -330,10 +330,8 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 	const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
 	__m128i carry_y = _mm_set1_epi8(char((start >> 16) & 0xff));
 	__m128i carry_uv = _mm_set1_epi16(std::int16_t(((start >> 8) & 0xff) | ((start & 0xff) << 8)));
-	deltas d = block_deltas(source(0));
-	for (int k = 0; k < blocks; k++)
-	{
-		const deltas n = block_deltas(source(k + 1));
+	// one block's colours from its deltas and the next block's
+	const auto step = [&] (const deltas &d, const deltas &n, std::uint32_t *to) __attribute__((always_inline)) {
 		__m128i y = _mm_add_epi8(d.dy, _mm_slli_si128(d.dy, 1));
 		y = _mm_add_epi8(y, _mm_slli_si128(y, 2));
 		y = _mm_add_epi8(y, _mm_slli_si128(y, 4));
@@ -352,16 +350,34 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 		const __m128i r = _mm_packus_epi16(r0, r1), g = _mm_packus_epi16(g0, g1), b = _mm_packus_epi16(b0, b1);
 		const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
 		const __m128i r_0 = _mm_unpacklo_epi8(r, zero), r_1 = _mm_unpackhi_epi8(r, zero);
-		const int at = 16 * k;
-		// the line's last entries through a block of its own
-		std::uint32_t last[16];
-		std::uint32_t *const to = (at + 16 <= half_width) ? colors + at : last;
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi16(bg0, r_0));
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4), _mm_unpackhi_epi16(bg0, r_0));
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpacklo_epi16(bg1, r_1));
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 12), _mm_unpackhi_epi16(bg1, r_1));
-		if (to == last)
+	};
+	deltas d = block_deltas(source(0));
+	int k = 0;
+	// blocks followed by a whole one, all of their colours inside the line
+	for (; k + 1 < whole; k++)
+	{
+		const deltas n = block_deltas(pairs + 8 * k + 8);
+		step(d, n, colors + 16 * k);
+		d = n;
+	}
+	// the last blocks, the line's last pairs followed by zeros; the line's
+	// last colours through a block of their own
+	for (; k < blocks; k++)
+	{
+		const deltas n = block_deltas(source(k + 1));
+		const int at = 16 * k;
+		if (at + 16 <= half_width)
+			step(d, n, colors + at);
+		else
+		{
+			std::uint32_t last[16];
+			step(d, n, last);
 			std::memcpy(colors + at, last, std::size_t(half_width - at) * sizeof(std::uint32_t));
+		}
 		d = n;
 	}
 }
