@@ -11,6 +11,7 @@
 #include "emu/video/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 DEFINE_DEVICE_TYPE(MCD212, mcd212_device, "mcd212", "MCD212 VDSC")
@@ -459,19 +460,30 @@ void mcd212_device::update_matte_arrays()
 
 void mcd212_device::update_flat_weights() noexcept
 {
-	const auto flat = [] (const std::uint8_t *w) { return std::all_of(w, w + MAX_WIDTH, [w] (std::uint8_t v) { return v == w[0]; }); };
-	m_flat_weights = flat(m_weight_factor[0]) && flat(m_weight_factor[1]);
-	// all columns, not only the current width's: a wider line later reads
-	// the columns this rebuild left alone
-	bool paired = true;
+	// differences gathered without branches, so that the loops run a
+	// vector at a time
+	std::uint8_t uneven = 0, unpaired = 0;
 	for (int n = 0; n < 2; n++)
-		for (int x = 0; x < MAX_WIDTH; x += 2)
+	{
+		const std::uint8_t *const w = m_weight_factor[n], *const f = m_matte_flag[n];
+		for (int x = 0; x < MAX_WIDTH; x++)
+			uneven |= w[x] ^ w[0];
+		// all columns, not only the current width's: a wider line later
+		// reads the columns this rebuild left alone
+		// a pair of columns a word
+		std::uint16_t wp[MAX_WIDTH / 2], fp[MAX_WIDTH / 2];
+		std::memcpy(wp, w, sizeof(wp));
+		std::memcpy(fp, f, sizeof(fp));
+		constexpr int even = (std::endian::native == std::endian::little) ? 0 : 8;
+		for (int k = 0; k < MAX_WIDTH / 2; k++)
 		{
-			paired &= m_weight_factor[n][x] == m_weight_factor[n][x + 1] && m_matte_flag[n][x] == m_matte_flag[n][x + 1];
-			m_half_weight[n][x / 2] = m_weight_factor[n][x];
-			m_half_matte[n][x / 2] = m_matte_flag[n][x];
+			unpaired |= std::uint8_t((wp[k] ^ (wp[k] >> 8)) | (fp[k] ^ (fp[k] >> 8)));
+			m_half_weight[n][k] = std::uint8_t(wp[k] >> even);
+			m_half_matte[n][k] = std::uint8_t(fp[k] >> even);
 		}
-	m_paired_mattes = paired;
+	}
+	m_flat_weights = uneven == 0;
+	m_paired_mattes = unpaired == 0;
 }
 
 
