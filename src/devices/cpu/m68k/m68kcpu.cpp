@@ -12,6 +12,7 @@ DEFINE_DEVICE_TYPE(SCC68070_BASE, scc68070_base_device, "scc68070_base", "Philip
 
 std::uint16_t m68000_base_device::m68ki_instruction_state_table[0x10000];
 std::uint8_t m68000_base_device::m68ki_cycles[0x10000];
+const int m68000_base_device::m68k_no_wait = 0;
 
 // Vectors 0 reset, 2 bus error, 3 address error, 4 illegal, 5 zero divide,
 // 6 CHK, 7 TRAPV, 8 privilege, 9 trace, 15 uninitialised interrupt, 24-31
@@ -222,6 +223,7 @@ void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opc
 	m_fetch_mask = opcodes.addrmask & ~1u;
 	invalidate_fetch_window();
 	m_program = program;
+	m_data_mask = program.addrmask & ~1u;
 	// a bus handed in has no data window
 	m_data_windows = false;
 	invalidate_data_window();
@@ -390,13 +392,13 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		m_window_rotate = 0;
 		if (m_charged_in_place)
 		{
-			m_opcodes_window = m_charged_block;
+			set_fetch_window(m_charged_block);
 			charge_fetch_wait();
 			return window_word(a - m_charged_block.start);
 		}
 		const std::uint16_t word = m_opcodes.read(m_opcodes.object, a, 0xffff);
 		m_charged_in_place = charged_block_in_place();
-		m_opcodes_window = m_charged_in_place ? m_charged_block : m68k_fetch_window();
+		set_fetch_window(m_charged_in_place ? m_charged_block : m68k_fetch_window());
 		return word;
 	}
 	// A range the bus said has no window (a device region) reads at once.
@@ -409,7 +411,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		w.size &= ~1u;
 		if (!(w.start & 1) && a - w.start < w.size)
 		{
-			m_opcodes_window = w;
+			set_fetch_window(w);
 			m_window_rotate = (w.host_order || std::endian::native == std::endian::big) ? 0 : 8;
 			return window_word(a - w.start);
 		}
@@ -419,7 +421,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		m_nowindow_start = w.start;
 		m_nowindow_size = w.size;
 	}
-	m_opcodes_window = m68k_fetch_window();
+	set_fetch_window(m68k_fetch_window());
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
 }
 
@@ -607,12 +609,18 @@ bool m68000_base_device::after_instruction()
 
 void m68000_base_device::execute_run()
 {
+	// Fetch windows charge their wait states only while this runs.
 	struct active_guard
 	{
-		bool &flag;
-		~active_guard() { flag = false; }
-	} guard{ m_run_active };
+		m68000_base_device &cpu;
+		~active_guard()
+		{
+			cpu.m_run_active = false;
+			cpu.update_fetch_wait();
+		}
+	} guard{ *this };
 	m_run_active = true;
+	update_fetch_wait();
 
 	// A fault in the reset fetch or the interrupt becomes the pending
 	// address error, taken at the loop top.
