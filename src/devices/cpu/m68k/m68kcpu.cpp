@@ -607,21 +607,10 @@ bool m68000_base_device::after_instruction()
 	return take_pending_bus_error();
 }
 
-void m68000_base_device::execute_run()
+// The reset fetch, a waiting interrupt or bus error and a stopped
+// processor, before the loop; true when the slice ends here.
+bool m68000_base_device::run_prologue()
 {
-	// Fetch windows charge their wait states only while this runs.
-	struct active_guard
-	{
-		m68000_base_device &cpu;
-		~active_guard()
-		{
-			cpu.m_run_active = false;
-			cpu.update_fetch_wait();
-		}
-	} guard{ *this };
-	m_run_active = true;
-	update_fetch_wait();
-
 	// A fault in the reset fetch or the interrupt becomes the pending
 	// address error, taken at the loop top.
 	try
@@ -636,7 +625,7 @@ void m68000_base_device::execute_run()
 			{
 				take_pending_bus_error();
 				m_ppc = m_pc;
-				return;
+				return true;
 			}
 		}
 		check_interrupts();
@@ -652,8 +641,31 @@ void m68000_base_device::execute_run()
 	{
 		if (m_icount >= 1)
 			m_icount = 0;
-		return;
+		return true;
 	}
+	return false;
+}
+
+void m68000_base_device::execute_run()
+{
+	// Fetch windows charge their wait states only while this runs.
+	struct active_guard
+	{
+		m68000_base_device &cpu;
+		~active_guard()
+		{
+			cpu.m_run_active = false;
+			cpu.update_fetch_wait();
+		}
+	} guard{ *this };
+	m_run_active = true;
+	update_fetch_wait();
+
+	// Most slices start with nothing waiting: one test of everything the
+	// prologue would look at.
+	if ((m_reset_cycles | m_nmi_pending | m_bus_error_pending | m_stopped) || m_int_level > m_int_mask) [[unlikely]]
+		if (run_prologue())
+			return;
 
 	bool in_fault = false;
 	for (;;)
@@ -662,17 +674,20 @@ void m68000_base_device::execute_run()
 		{
 			for (;;)
 			{
-				if (m_addr_error_pending)
+				if (m_addr_error_pending | m_bus_error_pending) [[unlikely]]
 				{
-					m_addr_error_pending = 0;
-					in_fault = true;
-					m68ki_exception_address_error();
-					in_fault = false;
-					if (m_stopped)
+					if (m_addr_error_pending)
+					{
+						m_addr_error_pending = 0;
+						in_fault = true;
+						m68ki_exception_address_error();
+						in_fault = false;
+						if (m_stopped)
+							goto slice_consumed;
+					}
+					if (m_bus_error_pending && take_pending_bus_error())
 						goto slice_consumed;
 				}
-				if (m_bus_error_pending && take_pending_bus_error())
-					goto slice_consumed;
 				if (m_icount < 1)
 					goto slice_done;
 

@@ -377,7 +377,7 @@ public:
 		// of twice as many). An address outside the bus's mask is never
 		// inside the window, so it takes the general path.
 		const std::uint32_t offset = m_pc - m_opcodes_window.start;
-		if (m_pc == m_pref_addr && offset < m_opcodes_window.size && m_opcodes_window.size - offset >= 6) [[likely]]
+		if (m_pc == m_pref_addr && std::uint64_t(offset) + 6 <= m_opcodes_window.size) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
 			const std::uint32_t low = window_word(offset + 2);
@@ -429,7 +429,8 @@ public:
 		const int cycles = *m_fetch_wait * words;
 		if (cycles > 0)
 		{
-			const int left = m_icount - cycles;
+			int left = m_icount;
+			left -= cycles;
 			m_icount = left < 0 ? 0 : left;
 		}
 	}
@@ -513,9 +514,10 @@ public:
 	std::uint32_t m_cpu_space_id = 4;
 
 	// Status register, split.
-	std::uint32_t m_t1_flag = 0, m_t0_flag = 0, m_s_flag = 0, m_m_flag = 0, m_int_mask = 0;
-	std::uint32_t m_x_flag = 0, m_n_flag = 0, m_not_z_flag = 0, m_v_flag = 0, m_c_flag = 0;
-	std::uint32_t m_sr_mask = 0;
+	// No two of N, Z, V and C side by side: the compiler then stores them
+	// one by one rather than gathering them into a vector register first.
+	std::uint32_t m_t1_flag = 0, m_t0_flag = 0, m_s_flag = 0, m_m_flag = 0;
+	std::uint32_t m_n_flag = 0, m_x_flag = 0, m_not_z_flag = 0, m_int_mask = 0, m_v_flag = 0, m_sr_mask = 0, m_c_flag = 0;
 
 	// Interrupts, stop and halt.
 	std::uint32_t m_virq_state = 0;
@@ -643,7 +645,8 @@ protected:
 private:
 	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
 	{
-		m_bus_record = (fc & 0xffff) | (read << 16) | (size << 24);
+		// function codes are 3 bits
+		m_bus_record = fc | (read << 16) | (size << 24);
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
@@ -654,6 +657,7 @@ private:
 	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();
+	[[gnu::noinline]] bool run_prologue();
 	bool take_pending_bus_error();
 	void bus_error_outside_run();
 
