@@ -663,9 +663,20 @@ void m68000_base_device::execute_run()
 
 	// Most slices start with nothing waiting: one test of everything the
 	// prologue would look at.
-	if ((m_reset_cycles | m_nmi_pending | m_bus_error_pending | m_stopped) || m_int_level > m_int_mask) [[unlikely]]
+	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
+	if (waking || m_stopped) [[unlikely]]
+	{
+		// Stopped with nothing to wake it (a STOP's idle slices): the slice
+		// passes at once.
+		if (!waking)
+		{
+			if (m_icount >= 1)
+				m_icount = 0;
+			return;
+		}
 		if (run_prologue())
 			return;
+	}
 
 	bool in_fault = false;
 	for (;;)

@@ -358,7 +358,7 @@ public:
 			result = m_pref_data & 0xffff;
 		else
 		{
-			result = m_read_imm16(m_pc);
+			result = fetch_even(m_pc);
 			m_pref_addr = m_pc;
 			m_pref_data = result;
 		}
