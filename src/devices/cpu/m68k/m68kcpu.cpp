@@ -648,6 +648,16 @@ bool m68000_base_device::run_prologue()
 
 void m68000_base_device::execute_run()
 {
+	// Stopped with nothing to wake it (a STOP's idle slices): the slice
+	// passes at once.
+	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
+	if (!waking && m_stopped) [[unlikely]]
+	{
+		if (m_icount >= 1)
+			m_icount = 0;
+		return;
+	}
+
 	// Fetch windows charge their wait states only while this runs.
 	struct active_guard
 	{
@@ -663,20 +673,9 @@ void m68000_base_device::execute_run()
 
 	// Most slices start with nothing waiting: one test of everything the
 	// prologue would look at.
-	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
-	if (waking || m_stopped) [[unlikely]]
-	{
-		// Stopped with nothing to wake it (a STOP's idle slices): the slice
-		// passes at once.
-		if (!waking)
-		{
-			if (m_icount >= 1)
-				m_icount = 0;
-			return;
-		}
+	if (waking) [[unlikely]]
 		if (run_prologue())
 			return;
-	}
 
 	bool in_fault = false;
 	for (;;)
