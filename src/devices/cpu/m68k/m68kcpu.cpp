@@ -671,8 +671,8 @@ void m68000_base_device::execute_run()
 	m_run_active = true;
 	update_fetch_wait();
 
-	// Most slices start with nothing waiting: one test of everything the
-	// prologue would look at.
+	// Most slices start with nothing waiting, and then one test above
+	// covered everything the prologue would look at.
 	if (waking) [[unlikely]]
 		if (run_prologue())
 			return;
