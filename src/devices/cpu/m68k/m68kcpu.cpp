@@ -12,6 +12,7 @@ DEFINE_DEVICE_TYPE(SCC68070_BASE, scc68070_base_device, "scc68070_base", "Philip
 
 std::uint16_t m68000_base_device::m68ki_instruction_state_table[0x10000];
 std::uint8_t m68000_base_device::m68ki_cycles[0x10000];
+const int m68000_base_device::m68k_no_wait = 0;
 
 // Vectors 0 reset, 2 bus error, 3 address error, 4 illegal, 5 zero divide,
 // 6 CHK, 7 TRAPV, 8 privilege, 9 trace, 15 uninitialised interrupt, 24-31
@@ -222,6 +223,7 @@ void m68000_base_device::init16(const m68k_bus16 &program, const m68k_bus16 &opc
 	m_fetch_mask = opcodes.addrmask & ~1u;
 	invalidate_fetch_window();
 	m_program = program;
+	m_data_mask = program.addrmask & ~1u;
 	// a bus handed in has no data window
 	m_data_windows = false;
 	invalidate_data_window();
@@ -390,13 +392,13 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		m_window_rotate = 0;
 		if (m_charged_in_place)
 		{
-			m_opcodes_window = m_charged_block;
+			set_fetch_window(m_charged_block);
 			charge_fetch_wait();
 			return window_word(a - m_charged_block.start);
 		}
 		const std::uint16_t word = m_opcodes.read(m_opcodes.object, a, 0xffff);
 		m_charged_in_place = charged_block_in_place();
-		m_opcodes_window = m_charged_in_place ? m_charged_block : m68k_fetch_window();
+		set_fetch_window(m_charged_in_place ? m_charged_block : m68k_fetch_window());
 		return word;
 	}
 	// A range the bus said has no window (a device region) reads at once.
@@ -409,7 +411,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		w.size &= ~1u;
 		if (!(w.start & 1) && a - w.start < w.size)
 		{
-			m_opcodes_window = w;
+			set_fetch_window(w);
 			m_window_rotate = (w.host_order || std::endian::native == std::endian::big) ? 0 : 8;
 			return window_word(a - w.start);
 		}
@@ -419,7 +421,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		m_nowindow_start = w.start;
 		m_nowindow_size = w.size;
 	}
-	m_opcodes_window = m68k_fetch_window();
+	set_fetch_window(m68k_fetch_window());
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
 }
 
@@ -605,15 +607,10 @@ bool m68000_base_device::after_instruction()
 	return take_pending_bus_error();
 }
 
-void m68000_base_device::execute_run()
+// The reset fetch, a waiting interrupt or bus error and a stopped
+// processor, before the loop; true when the slice ends here.
+bool m68000_base_device::run_prologue()
 {
-	struct active_guard
-	{
-		bool &flag;
-		~active_guard() { flag = false; }
-	} guard{ m_run_active };
-	m_run_active = true;
-
 	// A fault in the reset fetch or the interrupt becomes the pending
 	// address error, taken at the loop top.
 	try
@@ -628,7 +625,7 @@ void m68000_base_device::execute_run()
 			{
 				take_pending_bus_error();
 				m_ppc = m_pc;
-				return;
+				return true;
 			}
 		}
 		check_interrupts();
@@ -644,8 +641,41 @@ void m68000_base_device::execute_run()
 	{
 		if (m_icount >= 1)
 			m_icount = 0;
+		return true;
+	}
+	return false;
+}
+
+void m68000_base_device::execute_run()
+{
+	// Stopped with nothing to wake it (a STOP's idle slices): the slice
+	// passes at once.
+	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
+	if (!waking && m_stopped) [[unlikely]]
+	{
+		if (m_icount >= 1)
+			m_icount = 0;
 		return;
 	}
+
+	// Fetch windows charge their wait states only while this runs.
+	struct active_guard
+	{
+		m68000_base_device &cpu;
+		~active_guard()
+		{
+			cpu.m_run_active = false;
+			cpu.update_fetch_wait();
+		}
+	} guard{ *this };
+	m_run_active = true;
+	update_fetch_wait();
+
+	// Most slices start with nothing waiting, and then one test above
+	// covered everything the prologue would look at.
+	if (waking) [[unlikely]]
+		if (run_prologue())
+			return;
 
 	bool in_fault = false;
 	for (;;)
@@ -654,17 +684,20 @@ void m68000_base_device::execute_run()
 		{
 			for (;;)
 			{
-				if (m_addr_error_pending)
+				if (m_addr_error_pending | m_bus_error_pending) [[unlikely]]
 				{
-					m_addr_error_pending = 0;
-					in_fault = true;
-					m68ki_exception_address_error();
-					in_fault = false;
-					if (m_stopped)
+					if (m_addr_error_pending)
+					{
+						m_addr_error_pending = 0;
+						in_fault = true;
+						m68ki_exception_address_error();
+						in_fault = false;
+						if (m_stopped)
+							goto slice_consumed;
+					}
+					if (m_bus_error_pending && take_pending_bus_error())
 						goto slice_consumed;
 				}
-				if (m_bus_error_pending && take_pending_bus_error())
-					goto slice_consumed;
 				if (m_icount < 1)
 					goto slice_done;
 

@@ -159,7 +159,11 @@ public:
 	void execute_set_input(int inputnum, int state) override;
 
 	// Bus-error protocol for the board's memory handlers.
-	std::uint16_t get_fc() const noexcept { return m_bus_fc; }
+	std::uint16_t get_fc() const noexcept { return bus_fc(); }
+	// The access last recorded: function code, 1 for a read, size code.
+	std::uint16_t bus_fc() const noexcept { return std::uint16_t(m_bus_record & 0xffff); }
+	std::uint16_t bus_read() const noexcept { return std::uint16_t((m_bus_record >> 16) & 0xff); }
+	std::uint8_t bus_size() const noexcept { return std::uint8_t(m_bus_record >> 24); }
 	void set_buserror_details(std::uint32_t address, std::uint8_t rw, std::uint8_t fc);
 	// the fault last recorded: address, 1 for a read, function code
 	std::uint32_t buserror_address() const noexcept { return m_addr_error_address; }
@@ -186,7 +190,7 @@ public:
 	// Empties the fetch window, as when the opcode space's handlers change.
 	void invalidate_fetch_window() noexcept
 	{
-		m_opcodes_window = m68k_fetch_window();
+		set_fetch_window(m68k_fetch_window());
 		m_nowindow_start = 0;
 		m_nowindow_size = 0;
 		m_charged_in_place = false;
@@ -354,7 +358,7 @@ public:
 			result = m_pref_data & 0xffff;
 		else
 		{
-			result = m_read_imm16(m_pc);
+			result = fetch_even(m_pc);
 			m_pref_addr = m_pc;
 			m_pref_data = result;
 		}
@@ -373,12 +377,11 @@ public:
 		// of twice as many). An address outside the bus's mask is never
 		// inside the window, so it takes the general path.
 		const std::uint32_t offset = m_pc - m_opcodes_window.start;
-		if (m_pc == m_pref_addr && offset < m_opcodes_window.size && m_opcodes_window.size - offset >= 6) [[likely]]
+		if (m_pc == m_pref_addr && std::uint64_t(offset) + 6 <= m_opcodes_window.size) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
 			const std::uint32_t low = window_word(offset + 2);
-			if (m_opcodes_window.wait)
-				charge_fetch_wait(2);
+			charge_fetch_wait(2);
 			m_pc += 4;
 			m_pref_data = window_word(offset + 4);
 			m_pref_addr = m_pc;
@@ -414,18 +417,33 @@ public:
 	}
 	std::uint16_t charged_window_word(std::uint32_t offset) noexcept
 	{
-		if (m_opcodes_window.wait)
-			charge_fetch_wait();
+		charge_fetch_wait();
 		return window_word(offset);
 	}
 	// What a charging handler does to the count: eat the cycles, down to 0,
-	// while the processor runs.
+	// while the processor runs. m_fetch_wait points at the window's cycles
+	// a word only while the run is active and the window charges, else at
+	// a zero, so a fetch pays one load and one test for both conditions.
 	void charge_fetch_wait(int words = 1) noexcept
 	{
-		const int cycles = *m_opcodes_window.wait * words;
-		if (cycles > 0 && m_run_active)
-			m_icount = cycles > m_icount ? 0 : m_icount - cycles;
+		const int cycles = *m_fetch_wait * words;
+		if (cycles > 0)
+		{
+			int left = m_icount;
+			left -= cycles;
+			m_icount = left < 0 ? 0 : left;
+		}
 	}
+	void set_fetch_window(const m68k_fetch_window &w) noexcept
+	{
+		m_opcodes_window = w;
+		update_fetch_wait();
+	}
+	void update_fetch_wait() noexcept
+	{
+		m_fetch_wait = m_run_active && m_opcodes_window.wait ? m_opcodes_window.wait : &m68k_no_wait;
+	}
+	static const int m68k_no_wait;
 	// One load and one rotate: by 8 for big-endian bytes on a little-endian
 	// host, by 0 for host-order words.
 	std::uint16_t window_word(std::uint32_t offset) const noexcept
@@ -438,7 +456,7 @@ public:
 	// the handler would have returned; anything else goes through the bus.
 	std::uint8_t m_read_byte(std::uint32_t a)
 	{
-		const std::uint32_t word = a & m_program.addrmask & ~1u;
+		const std::uint32_t word = a & m_data_mask;
 		const std::uint16_t w = word - m_data_window.start < m_data_window.size
 				? data_window_word(word - m_data_window.start)
 				: data_read_miss(word, (a & 1) ? 0x00ff : 0xff00);
@@ -446,7 +464,7 @@ public:
 	}
 	std::uint16_t m_read_word(std::uint32_t a)
 	{
-		a &= m_program.addrmask & ~1u;
+		a &= m_data_mask;
 		const std::uint32_t offset = a - m_data_window.start;
 		if (offset < m_data_window.size) [[likely]]
 			return data_window_word(offset);
@@ -496,9 +514,10 @@ public:
 	std::uint32_t m_cpu_space_id = 4;
 
 	// Status register, split.
-	std::uint32_t m_t1_flag = 0, m_t0_flag = 0, m_s_flag = 0, m_m_flag = 0, m_int_mask = 0;
-	std::uint32_t m_x_flag = 0, m_n_flag = 0, m_not_z_flag = 0, m_v_flag = 0, m_c_flag = 0;
-	std::uint32_t m_sr_mask = 0;
+	// No two of N, Z, V and C side by side: the compiler then stores them
+	// one by one rather than gathering them into a vector register first.
+	std::uint32_t m_t1_flag = 0, m_t0_flag = 0, m_s_flag = 0, m_m_flag = 0;
+	std::uint32_t m_n_flag = 0, m_x_flag = 0, m_not_z_flag = 0, m_int_mask = 0, m_v_flag = 0, m_sr_mask = 0, m_c_flag = 0;
 
 	// Interrupts, stop and halt.
 	std::uint32_t m_virq_state = 0;
@@ -534,9 +553,9 @@ public:
 	std::int32_t m_cyc_reset = 0;
 
 	// Memory path.
-	std::uint16_t m_bus_fc = 0;
-	std::uint16_t m_bus_read = 0;
-	std::uint8_t m_bus_size = 0;
+	// The bus record in one word, so an access records with one store:
+	// function code in bits 0-15, direction in 16-23, size code in 24-31.
+	std::uint32_t m_bus_record = 0;
 	std::uint32_t m_addr_error_pending = 0;
 	std::uint32_t m_addr_error_address = 0;
 	std::uint32_t m_addr_error_access = 0;
@@ -581,6 +600,8 @@ protected:
 	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
+	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait).
+	const int *m_fetch_wait = &m68k_no_wait;
 	// A range where the bus has no window (a fetch there skips the ask).
 	std::uint32_t m_nowindow_start = 0;
 	std::uint32_t m_nowindow_size = 0;
@@ -598,8 +619,9 @@ protected:
 	std::uint32_t m_data_nowindow_start = 0;
 	std::uint32_t m_data_nowindow_size = 0;
 	bool m_data_windows = false;
-	// The opcode bus's address mask with bit 0 clear.
+	// The opcode and program buses' address masks with bit 0 clear.
 	std::uint32_t m_fetch_mask = 0xfffffffe;
+	std::uint32_t m_data_mask = 0xfffffffe;
 	bool m_run_active = false;
 
 	// The real-space accessors behind the buses of the space form of init16.
@@ -623,9 +645,8 @@ protected:
 private:
 	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
 	{
-		m_bus_fc = std::uint16_t(fc);
-		m_bus_read = std::uint16_t(read);
-		m_bus_size = std::uint8_t(size);
+		// function codes are 3 bits
+		m_bus_record = fc | (read << 16) | (size << 24);
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
@@ -636,6 +657,7 @@ private:
 	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();
+	[[gnu::noinline]] bool run_prologue();
 	bool take_pending_bus_error();
 	void bus_error_outside_run();
 

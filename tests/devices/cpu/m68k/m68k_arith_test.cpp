@@ -630,8 +630,8 @@ TEST(M68kArithMemory, ClearWritesWithoutReading)
 		EXPECT_EQ(s.m.lng(0x2000), c.after) << std::hex << c.opcode;
 		for (const auto &a : data_accesses(s.m))
 			EXPECT_TRUE(a.write) << std::hex << c.opcode;
-		EXPECT_EQ(s.m.cpu.m_bus_read, 0u);
-		EXPECT_EQ(s.m.cpu.m_bus_size, c.size_code) << std::hex << c.opcode;
+		EXPECT_EQ(s.m.cpu.bus_read(), 0u);
+		EXPECT_EQ(s.m.cpu.bus_size(), c.size_code) << std::hex << c.opcode;
 		EXPECT_EQ(ccr(s.m.cpu), X | Z);
 	}
 	// At an odd address the word form faults as a write and writes nothing.

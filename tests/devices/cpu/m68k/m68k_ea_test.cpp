@@ -102,7 +102,7 @@ TEST(M68kEa, OddPcRelativeOperandsReadTheWordsAround)
 	// Bytes from 0x500: 11 22 33 44 55 66 77 88.
 	e.m.logging = true;
 	e.m.cpu.invalidate_fetch_window();
-	e.cpu().m_bus_fc = 0x77;
+	e.cpu().m_bus_record = 0x77;
 	struct read_case
 	{
 		int size;
@@ -133,7 +133,7 @@ TEST(M68kEa, OddPcRelativeOperandsReadTheWordsAround)
 			seen.push_back(acc.address);
 		EXPECT_EQ(seen, c.words) << c.size << " at " << std::hex << c.address;
 	}
-	EXPECT_EQ(e.cpu().m_bus_fc, 0x77) << "PC-relative reads record nothing";
+	EXPECT_EQ(e.cpu().bus_fc(), 0x77) << "PC-relative reads record nothing";
 	EXPECT_EQ(e.cpu().m_pc, 0x400u);
 	EXPECT_EQ(e.cpu().m_pref_addr, 1u);
 }

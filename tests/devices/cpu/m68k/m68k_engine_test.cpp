@@ -451,9 +451,9 @@ TEST(M68kEngine, LanesFunctionCodesAndRecording)
 			EXPECT_EQ(s.m.log[i].data, t.bus[i].data) << t.what;
 			EXPECT_EQ(s.m.log[i].fc, t.bus[i].fc) << t.what;
 		}
-		EXPECT_EQ(c.m_bus_fc, t.fc) << t.what;
-		EXPECT_EQ(c.m_bus_size, t.size) << t.what;
-		EXPECT_EQ(c.m_bus_read, t.read) << t.what;
+		EXPECT_EQ(c.bus_fc(), t.fc) << t.what;
+		EXPECT_EQ(c.bus_size(), t.size) << t.what;
+		EXPECT_EQ(c.bus_read(), t.read) << t.what;
 	}
 	c.set_sr_no_int(0x2700);
 
@@ -480,24 +480,24 @@ TEST(M68kEngine, LanesFunctionCodesAndRecording)
 		EXPECT_EQ(c.m_addr_error_address, f.address) << f.what;
 		EXPECT_EQ(c.m_addr_error_access, f.access_value) << f.what;
 		EXPECT_EQ(c.m_addr_error_fc, f.fc) << f.what;
-		EXPECT_EQ(c.m_bus_fc, 5) << f.what;
-		EXPECT_EQ(c.m_bus_read, 1) << f.what;
-		EXPECT_EQ(c.m_bus_size, 1) << f.what;
+		EXPECT_EQ(c.bus_fc(), 5) << f.what;
+		EXPECT_EQ(c.bus_read(), 1) << f.what;
+		EXPECT_EQ(c.bus_size(), 1) << f.what;
 	}
 
 	// The instruction stream records before it checks.
 	c.mem_write8(0x300, 0);
 	c.m_pc = 0x401;
 	EXPECT_THROW(c.m68ki_read_imm_16(), m68k_address_error_signal);
-	EXPECT_EQ(c.m_bus_fc, 6);
-	EXPECT_EQ(c.m_bus_read, 1);
-	EXPECT_EQ(c.m_bus_size, 2);
+	EXPECT_EQ(c.bus_fc(), 6);
+	EXPECT_EQ(c.bus_read(), 1);
+	EXPECT_EQ(c.bus_size(), 2);
 	EXPECT_EQ(c.m_addr_error_address, 0x401u);
 	EXPECT_EQ(c.m_addr_error_fc, 6u);
 	c.set_sr_no_int(0x0700);
 	c.m_pc = 0x403;
 	EXPECT_THROW(c.m68ki_read_imm_32(), m68k_address_error_signal);
-	EXPECT_EQ(c.m_bus_size, 0);
+	EXPECT_EQ(c.bus_size(), 0);
 	EXPECT_EQ(c.m_addr_error_fc, 2u);
 	c.set_sr_no_int(0x2700);
 

@@ -272,9 +272,9 @@ TEST(M68kBits, Memory)
 		poke_words(f, { 0x013a, 0x00ff }); // 0x402 + 0xff = 0x501
 		f.run({ 0x013a });
 		EXPECT_FALSE(f.ccr() & ccr_z);
-		EXPECT_EQ(f.cpu.m_bus_fc, 6); // supervisor program
-		EXPECT_EQ(f.cpu.m_bus_read, 1);
-		EXPECT_EQ(f.cpu.m_bus_size, 2);
+		EXPECT_EQ(f.cpu.bus_fc(), 6); // supervisor program
+		EXPECT_EQ(f.cpu.bus_read(), 1);
+		EXPECT_EQ(f.cpu.bus_size(), 2);
 		f.d(0) = 0;
 		f.run({ 0x013a });
 		EXPECT_TRUE(f.ccr() & ccr_z);
@@ -323,9 +323,9 @@ TEST(M68kBits, Tas)
 		EXPECT_EQ(f.byte(0x2001), 0x05);
 		for (const auto &b : f.m.log)
 			EXPECT_FALSE(b.write);
-		EXPECT_EQ(f.cpu.m_bus_fc, 5);
-		EXPECT_EQ(f.cpu.m_bus_read, 1);
-		EXPECT_EQ(f.cpu.m_bus_size, 1);
+		EXPECT_EQ(f.cpu.bus_fc(), 5);
+		EXPECT_EQ(f.cpu.bus_read(), 1);
+		EXPECT_EQ(f.cpu.bus_size(), 1);
 	}
 }
 

@@ -432,6 +432,39 @@ TEST(M68kRealSpace, ChargedFetchBlockCostsWhatTheRomFunctionCharges)
 // charged fetch block cost what the ROM function charges for each of their
 // words, also where the block ends inside an operand and the rest comes
 // through the space.
+// Code that leaves the charged block for RAM and comes back pays the ROM's
+// wait states for the ROM's words only, as the ROM function charges them;
+// once the slice is over, a fetch from the block pays nothing.
+TEST(M68kRealSpace, ChargedFetchBlockChargesOnlyItsOwnWordsAndOnlyInARun)
+{
+	constexpr std::uint32_t loop_at = 0x2000;
+	// 500 DBF passes, the exit write, then JMP back to the ROM's BRA to itself
+	const std::vector<std::uint16_t> ram_code = { 0x303c, 499, 0x51c8, 0xfffe, 0x33fc, 0x0000,
+		std::uint16_t(m68ktest::mailbox >> 16), std::uint16_t(m68ktest::mailbox), 0x4ef9, 0x0002, 0x0006 };
+	std::vector<std::uint16_t> rom = { 0x4ef9, 0x0000, std::uint16_t(loop_at), 0x60fe };
+	rom.resize(0x8000, 0xffff);
+	const auto cycles = [&](realspace_machine &m, bool declared) {
+		m.map_waitstate_rom(0x20000, 0x2ffff, 7, rom);
+		if (declared)
+			m.declare_rom_fetch_block();
+		for (std::size_t i = 0; i < ram_code.size(); i++)
+			m.poke16(std::uint32_t(loop_at + 2 * i), ram_code[i]);
+		return cycles_to_exit(m, 0x20000);
+	};
+	realspace_machine plain;
+	realspace_machine declared;
+	const std::int64_t plain_cycles = cycles(plain, false);
+	EXPECT_EQ(cycles(declared, true), plain_cycles) << "RAM words charged as ROM words, or ROM words not charged";
+	EXPECT_EQ(declared.cpu.m_pc, plain.cpu.m_pc);
+
+	// The slice ran out in the ROM's loop, so the block is the window.
+	ASSERT_EQ(declared.cpu.m_pc, 0x20006u);
+	declared.cpu.m_icount = 50;
+	declared.cpu.m68ki_read_imm_16();
+	declared.cpu.m68ki_read_imm_16();
+	EXPECT_EQ(declared.cpu.m_icount, 50) << "a fetch outside a run was charged";
+}
+
 TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
 {
 	constexpr char rom_handler[] = "m68ktest::realspace_machine::rom_r";
