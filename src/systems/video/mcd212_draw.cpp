@@ -651,12 +651,11 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 // show, with the flags of both, compared a vector at a time.
 namespace {
 
-// a plane's sixteen colours and their weight as those of the column before
-// (the first colour compared already)
-inline bool plane_repeats(const std::uint32_t *c, const std::uint8_t *w, bool flat_weights) noexcept
+// a plane's sixteen colours as the colour of the column before
+inline bool colours_repeat(const std::uint32_t *c) noexcept
 {
 	const std::uint32_t prev = c[-1];
-	if (c[RUN - 1] != prev || (!flat_weights && w[0] != w[-1]))
+	if (c[0] != prev || c[RUN - 1] != prev)
 		return false;
 	const u32x4 p = splat(prev);
 	return !any_set((load4(c) ^ p) | (load4(c + 4) ^ p) | (load4(c + 8) ^ p) | (load4(c + 12) ^ p));
@@ -781,7 +780,7 @@ inline void weight_lanes(u8x16 v, u16x8 &lo, u16x8 &hi) noexcept
 }
 
 // the backdrop of four columns
-inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
+inline u32x4 backdrop4(const mix_inputs &in, std::ptrdiff_t x) noexcept
 {
 	if (!in.ext)
 		return splat(in.backdrop);
@@ -793,7 +792,7 @@ inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
 // four entries into the row: four columns, or eight where each entry is a
 // pair of them
 template <bool Double>
-[[gnu::always_inline]] inline void put4(std::uint32_t *out, int x, u32x4 v) noexcept
+[[gnu::always_inline]] inline void put4(std::uint32_t *out, std::ptrdiff_t x, u32x4 v) noexcept
 {
 	if constexpr (Double)
 	{
@@ -805,9 +804,15 @@ template <bool Double>
 		std::memcpy(out + x, &v, sizeof(v));
 }
 
+// sixteen bytes all equal to v
+inline bool all_equal(u8x16 b, std::uint8_t v) noexcept
+{
+	return zeros_of(b ^ v) == 0xffff;
+}
+
 // sixteen entries of one colour
 template <bool Double>
-[[gnu::always_inline]] inline void put16(std::uint32_t *out, int x, std::uint32_t c) noexcept
+[[gnu::always_inline]] inline void put16(std::uint32_t *out, std::ptrdiff_t x, std::uint32_t c) noexcept
 {
 	const u32x4 v = splat(c);
 	if constexpr (Double)
@@ -827,19 +832,12 @@ template <bool Double>
 
 // Sixteen columns whose planes each are opaque or transparent throughout
 // and weigh the same in every column: the planes shown (A, B) weigh with
-// one weight each, and where none is, the backdrop shows.
+// one weight each, and where none is, the backdrop (the external video
+// line) shows.
 template <bool Double, bool A, bool B>
-[[gnu::always_inline]] inline void mix_even16(const mix_inputs &in, int x, u16x8 wa, u16x8 wb, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void mix_even16(const mix_inputs &in, std::ptrdiff_t x, u16x8 wa, u16x8 wb, std::uint32_t *out) noexcept
 {
-	if constexpr (!A && !B)
-	{
-		if (!in.ext)
-		{
-			put16<Double>(out, x, in.backdrop);
-			return;
-		}
-	}
-	const auto four = [&] (int q) [[gnu::always_inline]] {
+	const auto four = [&] (std::ptrdiff_t q) [[gnu::always_inline]] {
 		u32x4 v;
 		if constexpr (A && B)
 			v = shown2(weigh(load4(in.c0 + q), wa, wa), weigh(load4(in.c1 + q), wb, wb));
@@ -858,9 +856,9 @@ template <bool Double, bool A, bool B>
 }
 
 template <bool Double, bool A, bool B, bool Clear, int Quarter>
-[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, std::ptrdiff_t x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
-	const int q = x + 4 * Quarter;
+	const std::ptrdiff_t q = x + 4 * Quarter;
 	u16x8 alo, ahi, blo, bhi;
 	weight_lanes<Quarter>(wa, alo, ahi);
 	u32x4 v;
@@ -885,7 +883,7 @@ template <bool Double, bool A, bool B, bool Clear, int Quarter>
 }
 
 template <bool Double, bool A, bool B, bool Clear>
-[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, std::ptrdiff_t x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
 	store_mix4<Double, A, B, Clear, 0>(in, x, wa, wb, both, out);
 	store_mix4<Double, A, B, Clear, 1>(in, x, wa, wb, both, out);
@@ -896,7 +894,7 @@ template <bool Double, bool A, bool B, bool Clear>
 // Sixteen columns of any inputs: each column's weights, made 0 where its
 // plane does not show.
 template <mix_mode Mode, bool Double>
-[[gnu::always_inline]] inline void mix16(const mix_inputs &in, int x, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void mix16(const mix_inputs &in, std::ptrdiff_t x, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
 {
 	const u8x16 one = ta + 0xff; // 0xff where opaque
 	const u8x16 onb = tb + 0xff;
@@ -934,20 +932,48 @@ template <mix_mode Mode, bool Double>
 		store_mix16<Double, true, false, false>(in, x, wa, wb, both, out);
 }
 
+// A block whose planes each are clear or opaque throughout with one weight
+// a plane that shows, and the blocks after it with the same flags and
+// weights: each repeats the column before it where the planes that show do
+// (the first block only where the column before has its flags and weights),
+// or mixes with one weight a plane. Returns the column after them.
+template <bool Double, bool A, bool B>
+[[gnu::always_inline]] inline std::ptrdiff_t mix_even_blocks(const mix_inputs &in, std::ptrdiff_t x, std::ptrdiff_t width,
+		std::uint8_t wa, std::uint8_t wb, bool flat_weights, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
+{
+	const u16x8 la = weight_lanes(wa), lb = weight_lanes(wb);
+	bool after = x > 0 && in.t0[x - 1] == in.t0[x] && in.t1[x - 1] == in.t1[x]
+			&& (flat_weights || ((!A || in.w0[x - 1] == wa) && (!B || in.w1[x - 1] == wb)));
+	for (;;)
+	{
+		if (!A && !B && !in.ext)
+			put16<Double>(out, x, in.backdrop);
+		else if ((A || B) && after && (!A || colours_repeat(in.c0 + x)) && (!B || colours_repeat(in.c1 + x)))
+			put16<Double>(out, x, out[(Double ? 2 : 1) * x - 1]);
+		else
+			mix_even16<Double, A, B>(in, x, la, lb, out);
+		x += RUN;
+		if (x + RUN > width || any_set(u32x4((load16(in.t0 + x) ^ ta) | (load16(in.t1 + x) ^ tb))))
+			return x;
+		if (!flat_weights && ((A && !all_equal(load16(in.w0 + x), wa)) || (B && !all_equal(load16(in.w1 + x), wb))))
+			return x;
+		after = true;
+	}
+}
+
 // Most blocks show each plane throughout or nowhere, with one weight a
 // plane; neighbouring columns mostly repeat, so that such a block often
 // repeats the mix of the column before it. Only such a block can: a block
 // whose flags or weights change within it has an input that differs from
 // that of the column before. Where no plane shows, the backdrop does.
 template <mix_mode Mode, bool Double>
-int mix_row(const mix_inputs &inputs, bool flat_weights, int width, std::uint32_t *out) noexcept
+int mix_row(const mix_inputs &inputs, bool flat_weights, int line_width, std::uint32_t *out) noexcept
 {
 	// a copy the row's stores cannot reach
 	const mix_inputs in = inputs;
-	// with flat weights, those of the whole line
-	const u16x8 flat_a = weight_lanes(in.w0[0]), flat_b = weight_lanes(in.w1[0]);
-	int x = 0;
-	for (; x + RUN <= width; x += RUN)
+	const std::ptrdiff_t width = line_width;
+	std::ptrdiff_t x = 0;
+	while (x + RUN <= width)
 	{
 		const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
 		// the opaque columns of both planes; which planes show throughout
@@ -958,39 +984,29 @@ int mix_row(const mix_inputs &inputs, bool flat_weights, int width, std::uint32_
 		case 0xffffffffu: a = Mode != mix_mode::front1; b = Mode != mix_mode::front0; break;
 		case 0x0000ffffu: a = true; break;
 		case 0xffff0000u: b = true; break;
-		case 0:
-			mix_even16<Double, false, false>(in, x, flat_a, flat_b, out);
-			continue;
+		case 0: break;
 		default:
 			mix16<Mode, Double>(in, x, ta, tb, out);
+			x += RUN;
 			continue;
 		}
-		u16x8 wa = flat_a, wb = flat_b;
-		if (!flat_weights)
+		const std::uint8_t wa = in.w0[x], wb = in.w1[x];
+		if (!flat_weights && ((a && !all_equal(load16(in.w0 + x), wa)) || (b && !all_equal(load16(in.w1 + x), wb))))
 		{
-			const auto even = [x] (const std::uint8_t *w) { return zeros_of(load16(w + x) ^ w[x]) == 0xffff; };
-			if ((a && !even(in.w0)) || (b && !even(in.w1)))
-			{
-				mix16<Mode, Double>(in, x, ta, tb, out);
-				continue;
-			}
-			wa = weight_lanes(in.w0[x]);
-			wb = weight_lanes(in.w1[x]);
-		}
-		if (x > 0 && (!a || in.c0[x] == in.c0[x - 1]) && (!b || in.c1[x] == in.c1[x - 1]) && in.t0[x - 1] == in.t0[x]
-				&& in.t1[x - 1] == in.t1[x] && (!a || plane_repeats(in.c0 + x, in.w0 + x, flat_weights)) && (!b || plane_repeats(in.c1 + x, in.w1 + x, flat_weights)))
-		{
-			put16<Double>(out, x, out[(Double ? 2 : 1) * x - 1]);
+			mix16<Mode, Double>(in, x, ta, tb, out);
+			x += RUN;
 			continue;
 		}
 		if (a && b)
-			mix_even16<Double, true, true>(in, x, wa, wb, out);
+			x = mix_even_blocks<Double, true, true>(in, x, width, wa, wb, flat_weights, ta, tb, out);
 		else if (a)
-			mix_even16<Double, true, false>(in, x, wa, wb, out);
+			x = mix_even_blocks<Double, true, false>(in, x, width, wa, wb, flat_weights, ta, tb, out);
+		else if (b)
+			x = mix_even_blocks<Double, false, true>(in, x, width, wa, wb, flat_weights, ta, tb, out);
 		else
-			mix_even16<Double, false, true>(in, x, wa, wb, out);
+			x = mix_even_blocks<Double, false, false>(in, x, width, wa, wb, flat_weights, ta, tb, out);
 	}
-	return x;
+	return int(x);
 }
 
 } // anonymous namespace
