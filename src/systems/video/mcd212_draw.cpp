@@ -837,7 +837,7 @@ template <bool Double>
 template <bool Double, bool A, bool B>
 [[gnu::always_inline]] inline void mix_even16(const mix_inputs &in, std::ptrdiff_t x, u16x8 wa, u16x8 wb, std::uint32_t *out) noexcept
 {
-	const auto four = [&] (std::ptrdiff_t q) [[gnu::always_inline]] {
+	const auto four = [&] (std::ptrdiff_t q) __attribute__((always_inline)) {
 		u32x4 v;
 		if constexpr (A && B)
 			v = shown2(weigh(load4(in.c0 + q), wa, wa), weigh(load4(in.c1 + q), wb, wb));
@@ -942,22 +942,25 @@ template <bool Double, bool A, bool B>
 		std::uint8_t wa, std::uint8_t wb, bool flat_weights, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
 {
 	const u16x8 la = weight_lanes(wa), lb = weight_lanes(wb);
-	bool after = x > 0 && in.t0[x - 1] == in.t0[x] && in.t1[x - 1] == in.t1[x]
-			&& (flat_weights || ((!A || in.w0[x - 1] == wa) && (!B || in.w1[x - 1] == wb)));
-	for (;;)
-	{
+	// after: the column before has the block's flags and weights
+	const auto block = [&] (bool after) __attribute__((always_inline)) {
 		if (!A && !B && !in.ext)
 			put16<Double>(out, x, in.backdrop);
 		else if ((A || B) && after && (!A || colours_repeat(in.c0 + x)) && (!B || colours_repeat(in.c1 + x)))
 			put16<Double>(out, x, out[(Double ? 2 : 1) * x - 1]);
 		else
 			mix_even16<Double, A, B>(in, x, la, lb, out);
+	};
+	block(x > 0 && in.t0[x - 1] == in.t0[x] && in.t1[x - 1] == in.t1[x]
+			&& (flat_weights || ((!A || in.w0[x - 1] == wa) && (!B || in.w1[x - 1] == wb))));
+	for (;;)
+	{
 		x += RUN;
 		if (x + RUN > width || any_set(u32x4((load16(in.t0 + x) ^ ta) | (load16(in.t1 + x) ^ tb))))
 			return x;
 		if (!flat_weights && ((A && !all_equal(load16(in.w0 + x), wa)) || (B && !all_equal(load16(in.w1 + x), wb))))
 			return x;
-		after = true;
+		block(true);
 	}
 }
 
@@ -1072,37 +1075,38 @@ void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transpare
 	const auto *const t0 = reinterpret_cast<const std::uint8_t *>(transparent0);
 	const auto *const t1 = reinterpret_cast<const std::uint8_t *>(transparent1);
 
-	// one column from its inputs alone
-	const auto mix = [&] (int x) -> std::uint32_t {
-		const bool ta = t0[x] != 0;
-		const bool tb = t1[x] != 0;
-		if (ta && tb)
-			// the backdrop, or the external video where it has a pixel
-			return !ext_backdrop ? backdrop : (ext_active && (ext[x] >> 24) != 0) ? (ext[x] & 0xffffff) : 0x101010;
-		if (mixing_off)
-		{
-			// one plane shows, the front one where it is opaque: the other's
-			// component weighs 0, and one weighted component never passes 239
-			const bool use_b = front0 ? ta : !tb;
-			const std::uint32_t c = use_b ? colors1[x] : colors0[x];
-			const std::uint8_t *const wt = m_weighted[(use_b ? w1[x] : w0[x]) & 0x3fu];
-			return 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
-		}
-		const std::uint32_t ca = ta ? 0 : colors0[x];
-		const std::uint32_t cb = tb ? 0 : colors1[x];
-		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3fu];
-		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3fu];
-		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
-		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
-		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
-		return 0xff000000 | (r << 16) | (g << 8) | bl;
-	};
-
 	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
 		ext_backdrop ? 0x101010u : backdrop };
 	int x = !mixing_off ? mix_row<mix_mode::both, Double>(in, m_flat_weights, width, out)
 			: front0 ? mix_row<mix_mode::front0, Double>(in, m_flat_weights, width, out)
 			: mix_row<mix_mode::front1, Double>(in, m_flat_weights, width, out);
+	if (x == width)
+		return;
+	// the columns after the last block, each from its inputs alone
+	const auto mix = [&] (int col) -> std::uint32_t {
+		const bool ta = t0[col] != 0;
+		const bool tb = t1[col] != 0;
+		if (ta && tb)
+			// the backdrop, or the external video where it has a pixel
+			return !ext_backdrop ? backdrop : (ext_active && (ext[col] >> 24) != 0) ? (ext[col] & 0xffffff) : 0x101010;
+		if (mixing_off)
+		{
+			// one plane shows, the front one where it is opaque: the other's
+			// component weighs 0, and one weighted component never passes 239
+			const bool use_b = front0 ? ta : !tb;
+			const std::uint32_t c = use_b ? colors1[col] : colors0[col];
+			const std::uint8_t *const wt = m_weighted[(use_b ? w1[col] : w0[col]) & 0x3fu];
+			return 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
+		}
+		const std::uint32_t ca = ta ? 0 : colors0[col];
+		const std::uint32_t cb = tb ? 0 : colors1[col];
+		const std::uint8_t *const wa = m_weighted[w0[col] & 0x3fu];
+		const std::uint8_t *const wb = m_weighted[w1[col] & 0x3fu];
+		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
+		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
+		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
+		return 0xff000000 | (r << 16) | (g << 8) | bl;
+	};
 	for (; x < width; x++)
 	{
 		const std::uint32_t c = mix(x);
