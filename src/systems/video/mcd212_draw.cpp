@@ -956,7 +956,7 @@ template <bool Double, bool A, bool B>
 	for (;;)
 	{
 		x += RUN;
-		if (x + RUN > width || any_set(u32x4((load16(in.t0 + x) ^ ta) | (load16(in.t1 + x) ^ tb))))
+		if (x + RUN > width || zeros_of((load16(in.t0 + x) ^ ta) | (load16(in.t1 + x) ^ tb)) != 0xffff)
 			return x;
 		if (!flat_weights && ((A && !all_equal(load16(in.w0 + x), wa)) || (B && !all_equal(load16(in.w1 + x), wb))))
 			return x;
