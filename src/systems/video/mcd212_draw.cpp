@@ -851,20 +851,18 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 }
 
 // Sixteen columns whose inputs all equal those of the column before them,
-// so that their mix does too: the colours and flags of both planes and
-// their weights, compared a vector at a time.
+// so that their mix does too: the colours and weights of the planes that
+// show, with the flags of both, compared a vector at a time.
 namespace {
 
-// 16 flags or weights of one byte each against the byte before each of them
-inline u8x16 bytes_differ(const std::uint8_t *p) noexcept
+// a plane's sixteen colours as the colour of the column before
+inline bool colours_repeat(const std::uint32_t *c) noexcept
 {
-	return load16(p) ^ load16(p - 1);
-}
-
-inline u32x4 colours_differ(const std::uint32_t *p) noexcept
-{
-	const u32x4 prev = splat(p[-1]);
-	return (load4(p) ^ prev) | (load4(p + 4) ^ prev) | (load4(p + 8) ^ prev) | (load4(p + 12) ^ prev);
+	const std::uint32_t prev = c[-1];
+	if (c[0] != prev || c[RUN - 1] != prev)
+		return false;
+	const u32x4 p = splat(prev);
+	return !any_set((load4(c) ^ p) | (load4(c + 4) ^ p) | (load4(c + 8) ^ p) | (load4(c + 12) ^ p));
 }
 
 // The mix of sixteen columns at once, the same sums as the mixer's one
@@ -883,16 +881,6 @@ struct mix_inputs
 	std::uint32_t backdrop;   // where there is no external video line
 };
 
-// bytes 0-3 of v, each made into one 32-bit lane holding it in both halves
-template <int Quarter>
-inline u16x8 weight_lanes(u8x16 v) noexcept
-{
-	const u8x16 z {};
-	const u16x8 w = (Quarter < 2) ? u16x8(__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23))
-			: u16x8(__builtin_shufflevector(v, z, 8, 16, 9, 17, 10, 18, 11, 19, 12, 20, 13, 21, 14, 22, 15, 23));
-	return (Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7) : __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3);
-}
-
 // the high halves of the 16-bit products (one SSE2 instruction; other
 // processors widen)
 inline u16x8 mul_high(u16x8 a, u16x8 b) noexcept
@@ -905,43 +893,98 @@ inline u16x8 mul_high(u16x8 a, u16x8 b) noexcept
 #endif
 }
 
-// B and R (even) and G and the top byte (odd) of four colours, weighted:
-// with the weight times 4, the component in the high byte of a 16-bit lane
-// gives (d * w) >> 6 as the product's high half
-inline void weigh(u32x4 c, u16x8 w4, i16x8 &even, i16x8 &odd) noexcept
+// a - b held at 0, byte by byte
+inline u8x16 sub_held(u8x16 a, u8x16 b) noexcept
 {
-	u8x16 b = u8x16(c);
-	b = (b > 16 ? b : 16) - 16;
-	even = i16x8(mul_high(u16x8(b) << 8, w4));
-	odd = i16x8(mul_high(u16x8(b) & 0xff00, w4));
+#if defined(__SSE2__)
+	return u8x16(_mm_subs_epu8(__m128i(a), __m128i(b)));
+#else
+	return (a > b ? a : b) - b;
+#endif
 }
 
-// A plane whose weights are all 0 over the sixteen columns adds nothing
-// (as plane 1 where it does not show), and one plane alone never passes
-// 239.
-template <bool A, bool B, int Quarter>
-[[gnu::always_inline]] inline u32x4 mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb) noexcept
+// two vectors of 16-bit lanes (0 to 32767) as bytes held at 255
+inline u8x16 pack_held(u16x8 lo, u16x8 hi) noexcept
 {
-	i16x8 e {}, o {};
-	if constexpr (A)
-		weigh(load4(in.c0 + x + 4 * Quarter), weight_lanes<Quarter>(wa), e, o);
-	if constexpr (B)
-	{
-		i16x8 eb, ob;
-		weigh(load4(in.c1 + x + 4 * Quarter), weight_lanes<Quarter>(wb), eb, ob);
-		e += eb;
-		o += ob;
-	}
-	if constexpr (A && B)
-	{
-		e = e > 239 ? 239 : e;
-		o = o > 239 ? 239 : o;
-	}
-	return ((u32x4(e) | u32x4(o << 8)) + 0x10101010u) | 0xff000000u;
+#if defined(__SSE2__)
+	return u8x16(_mm_packus_epi16(__m128i(lo), __m128i(hi)));
+#else
+	lo = lo > 255 ? 255 : lo;
+	hi = hi > 255 ? 255 : hi;
+	return __builtin_shufflevector(u8x16(lo), u8x16(hi), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+#endif
+}
+
+// bit n set where byte n is 0
+inline unsigned zeros_of(u8x16 t) noexcept
+{
+#if defined(__SSE2__)
+	return unsigned(_mm_movemask_epi8(__m128i(t == 0)));
+#else
+	unsigned m = 0;
+	for (int i = 0; i < 16; i++)
+		m |= unsigned(t[i] == 0) << i;
+	return m;
+#endif
+}
+
+// Four colours weighted, in 16-bit lanes: the first two colours' components
+// in lo, the others' in hi. With the weight times 1024 the product's high
+// half is (d * w) >> 6. The top byte's distance is taken above 255, so it
+// weighs nothing (an undecoded plane's colour has one).
+struct weighed
+{
+	u16x8 lo, hi;
+};
+
+inline weighed weigh(u32x4 c, u16x8 wlo, u16x8 whi) noexcept
+{
+	const u8x16 d = sub_held(u8x16(c), u8x16(splat(0xff101010u)));
+	const u8x16 z {};
+	const u16x8 lo = u16x8(__builtin_shufflevector(d, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+	const u16x8 hi = u16x8(__builtin_shufflevector(d, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+	return { mul_high(lo, wlo), mul_high(hi, whi) };
+}
+
+// the weighed sums made colours: 16 added back and the top byte opaque (it
+// weighed 0); one plane alone never passes 239, two are held there
+inline u32x4 shown1(weighed a) noexcept
+{
+	return u32x4(pack_held(a.lo, a.hi) + u8x16(splat(0xff101010u)));
+}
+
+inline u32x4 shown2(weighed a, weighed b) noexcept
+{
+	const u8x16 s = pack_held(a.lo + b.lo, a.hi + b.hi);
+	const u8x16 most = u8x16(splat(0x00efefefu));
+	return u32x4((s < most ? s : most) + u8x16(splat(0xff101010u)));
+}
+
+// a weight (0 to 63) in every lane, times 1024 as weigh() takes it
+inline u16x8 weight_lanes(std::uint8_t w) noexcept
+{
+	const std::uint16_t v = std::uint16_t((w & 0x3f) << 10);
+	return u16x8 { v, v, v, v, v, v, v, v };
+}
+
+// sixteen weights (times 4, bytes) as the lanes weigh() takes for the four
+// colours of a quarter: each in the high byte of a lane
+template <int Quarter>
+inline void weight_lanes(u8x16 v, u16x8 &lo, u16x8 &hi) noexcept
+{
+	const u8x16 z {};
+	const u16x8 w = (Quarter < 2) ? u16x8(__builtin_shufflevector(z, v, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23))
+			: u16x8(__builtin_shufflevector(z, v, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+	// each weight of the quarter in both halves of a 32-bit lane, then in
+	// two of them
+	const u32x4 d = u32x4((Quarter & 1) ? __builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7)
+			: __builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3));
+	lo = u16x8(__builtin_shufflevector(d, d, 0, 0, 1, 1));
+	hi = u16x8(__builtin_shufflevector(d, d, 2, 2, 3, 3));
 }
 
 // the backdrop of four columns
-inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
+inline u32x4 backdrop4(const mix_inputs &in, std::ptrdiff_t x) noexcept
 {
 	if (!in.ext)
 		return splat(in.backdrop);
@@ -953,7 +996,7 @@ inline u32x4 backdrop4(const mix_inputs &in, int x) noexcept
 // four entries into the row: four columns, or eight where each entry is a
 // pair of them
 template <bool Double>
-[[gnu::always_inline]] inline void put4(std::uint32_t *out, int x, u32x4 v) noexcept
+[[gnu::always_inline]] inline void put4(std::uint32_t *out, std::ptrdiff_t x, u32x4 v) noexcept
 {
 	if constexpr (Double)
 	{
@@ -965,10 +1008,71 @@ template <bool Double>
 		std::memcpy(out + x, &v, sizeof(v));
 }
 
-template <bool Double, bool A, bool B, bool Clear, int Quarter>
-[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+// sixteen bytes all equal to v
+inline bool all_equal(u8x16 b, std::uint8_t v) noexcept
 {
-	u32x4 v = mix4<A, B, Quarter>(in, x, wa, wb);
+	return zeros_of(b ^ v) == 0xffff;
+}
+
+// sixteen entries of one colour
+template <bool Double>
+[[gnu::always_inline]] inline void put16(std::uint32_t *out, std::ptrdiff_t x, std::uint32_t c) noexcept
+{
+	const u32x4 v = splat(c);
+	if constexpr (Double)
+		x *= 2;
+	put4<false>(out, x, v);
+	put4<false>(out, x + 4, v);
+	put4<false>(out, x + 8, v);
+	put4<false>(out, x + 12, v);
+	if constexpr (Double)
+	{
+		put4<false>(out, x + 16, v);
+		put4<false>(out, x + 20, v);
+		put4<false>(out, x + 24, v);
+		put4<false>(out, x + 28, v);
+	}
+}
+
+// Sixteen columns whose planes each are opaque or transparent throughout
+// and weigh the same in every column: the planes shown (A, B) weigh with
+// one weight each, and where none is, the backdrop (the external video
+// line) shows.
+template <bool Double, bool A, bool B>
+[[gnu::always_inline]] inline void mix_even16(const mix_inputs &in, std::ptrdiff_t x, u16x8 wa, u16x8 wb, std::uint32_t *out) noexcept
+{
+	const auto four = [&] (std::ptrdiff_t q) __attribute__((always_inline)) {
+		u32x4 v;
+		if constexpr (A && B)
+			v = shown2(weigh(load4(in.c0 + q), wa, wa), weigh(load4(in.c1 + q), wb, wb));
+		else if constexpr (A)
+			v = shown1(weigh(load4(in.c0 + q), wa, wa));
+		else if constexpr (B)
+			v = shown1(weigh(load4(in.c1 + q), wb, wb));
+		else
+			v = backdrop4(in, q);
+		put4<Double>(out, q, v);
+	};
+	four(x);
+	four(x + 4);
+	four(x + 8);
+	four(x + 12);
+}
+
+template <bool Double, bool A, bool B, bool Clear, int Quarter>
+[[gnu::always_inline]] inline void store_mix4(const mix_inputs &in, std::ptrdiff_t x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+{
+	const std::ptrdiff_t q = x + 4 * Quarter;
+	u16x8 alo, ahi, blo, bhi;
+	weight_lanes<Quarter>(wa, alo, ahi);
+	u32x4 v;
+	if constexpr (B)
+	{
+		weight_lanes<Quarter>(wb, blo, bhi);
+		v = shown2(weigh(load4(in.c0 + q), alo, ahi), weigh(load4(in.c1 + q), blo, bhi));
+	}
+	else
+		v = shown1(weigh(load4(in.c0 + q), alo, ahi));
 	if constexpr (Clear)
 	{
 		// the flags of both planes, one 32-bit lane a column
@@ -977,13 +1081,13 @@ template <bool Double, bool A, bool B, bool Clear, int Quarter>
 		const u16x8 b4 = (Quarter & 1) ? __builtin_shufflevector(u16x8(b2), u16x8(b2), 4, 4, 5, 5, 6, 6, 7, 7)
 				: __builtin_shufflevector(u16x8(b2), u16x8(b2), 0, 0, 1, 1, 2, 2, 3, 3);
 		const u32x4 clear = u32x4(b4) != 0;
-		v = (v & ~clear) | (backdrop4(in, x + 4 * Quarter) & clear);
+		v = (v & ~clear) | (backdrop4(in, q) & clear);
 	}
-	put4<Double>(out, x + 4 * Quarter, v);
+	put4<Double>(out, q, v);
 }
 
 template <bool Double, bool A, bool B, bool Clear>
-[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, int x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void store_mix16(const mix_inputs &in, std::ptrdiff_t x, u8x16 wa, u8x16 wb, u8x16 both, std::uint32_t *out) noexcept
 {
 	store_mix4<Double, A, B, Clear, 0>(in, x, wa, wb, both, out);
 	store_mix4<Double, A, B, Clear, 1>(in, x, wa, wb, both, out);
@@ -991,10 +1095,11 @@ template <bool Double, bool A, bool B, bool Clear>
 	store_mix4<Double, A, B, Clear, 3>(in, x, wa, wb, both, out);
 }
 
+// Sixteen columns of any inputs: each column's weights, made 0 where its
+// plane does not show.
 template <mix_mode Mode, bool Double>
-inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
+[[gnu::always_inline]] inline void mix16(const mix_inputs &in, std::ptrdiff_t x, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
 {
-	const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
 	const u8x16 one = ta + 0xff; // 0xff where opaque
 	const u8x16 onb = tb + 0xff;
 	// the weight of a plane that does not show is 0; times 4 for weigh()
@@ -1031,38 +1136,84 @@ inline void mix16(const mix_inputs &in, int x, std::uint32_t *out) noexcept
 		store_mix16<Double, true, false, false>(in, x, wa, wb, both, out);
 }
 
-// Neighbouring columns mostly repeat: a run of columns with the inputs of
-// the one before it repeats its mix. Behind both planes the external video
-// backdrop is an input too (behind, null without it). The ends of the run
-// are compared first, as most blocks that are no run differ there; the
-// weights only where they change along the line.
-template <mix_mode Mode, bool Double>
-int mix_row(const mix_inputs &in, const std::uint32_t *behind, bool flat_weights, int width, std::uint32_t *out) noexcept
+// A block whose planes each are clear or opaque throughout with one weight
+// a plane that shows, and the blocks after it with the same flags and
+// weights: each repeats the column before it where the planes that show do
+// (the first block only where the column before has its flags and weights),
+// or mixes with one weight a plane. Returns the column after them.
+template <bool Double, bool A, bool B>
+[[gnu::always_inline]] inline std::ptrdiff_t mix_even_blocks(const mix_inputs &in, std::ptrdiff_t x, std::ptrdiff_t width,
+		std::uint8_t wa, std::uint8_t wb, bool flat_weights, u8x16 ta, u8x16 tb, std::uint32_t *out) noexcept
 {
-	int x = 0;
-	for (; x + RUN <= width; x += RUN)
+	const u16x8 la = weight_lanes(wa), lb = weight_lanes(wb);
+	// after: the column before has the block's flags and weights
+	const auto block = [&] (bool after) __attribute__((always_inline)) {
+		if (!A && !B && !in.ext)
+			put16<Double>(out, x, in.backdrop);
+		else if ((A || B) && after && (!A || colours_repeat(in.c0 + x)) && (!B || colours_repeat(in.c1 + x)))
+			put16<Double>(out, x, out[(Double ? 2 : 1) * x - 1]);
+		else
+			mix_even16<Double, A, B>(in, x, la, lb, out);
+	};
+	block(x > 0 && in.t0[x - 1] == in.t0[x] && in.t1[x - 1] == in.t1[x]
+			&& (flat_weights || ((!A || in.w0[x - 1] == wa) && (!B || in.w1[x - 1] == wb))));
+	for (;;)
 	{
-		if (x > 0 && in.c0[x] == in.c0[x - 1] && in.c0[x + RUN - 1] == in.c0[x - 1] && in.c1[x + RUN - 1] == in.c1[x - 1]
-				&& (!behind || behind[x + RUN - 1] == behind[x - 1]))
-		{
-			u8x16 flags = bytes_differ(in.t0 + x) | bytes_differ(in.t1 + x);
-			if (!flat_weights)
-				flags |= bytes_differ(in.w0 + x) | bytes_differ(in.w1 + x);
-			u32x4 differ = colours_differ(in.c0 + x) | colours_differ(in.c1 + x) | u32x4(flags);
-			if (behind)
-				differ |= colours_differ(behind + x);
-			if (!any_set(differ))
-			{
-				constexpr int n = Double ? 2 : 1;
-				const u32x4 v = splat(out[n * x - 1]);
-				for (int i = 0; i < n * RUN; i += 4)
-					std::memcpy(out + n * x + i, &v, sizeof(v));
-				continue;
-			}
-		}
-		mix16<Mode, Double>(in, x, out);
+		x += RUN;
+		if (x + RUN > width || zeros_of((load16(in.t0 + x) ^ ta) | (load16(in.t1 + x) ^ tb)) != 0xffff)
+			return x;
+		if (!flat_weights && ((A && !all_equal(load16(in.w0 + x), wa)) || (B && !all_equal(load16(in.w1 + x), wb))))
+			return x;
+		block(true);
 	}
-	return x;
+}
+
+// Most blocks show each plane throughout or nowhere, with one weight a
+// plane; neighbouring columns mostly repeat, so that such a block often
+// repeats the mix of the column before it. Only such a block can: a block
+// whose flags or weights change within it has an input that differs from
+// that of the column before. Where no plane shows, the backdrop does.
+template <mix_mode Mode, bool Double>
+int mix_row(const mix_inputs &inputs, bool flat_weights, int line_width, std::uint32_t *out) noexcept
+{
+	// a copy the row's stores cannot reach
+	const mix_inputs in = inputs;
+	const std::ptrdiff_t width = line_width;
+	std::ptrdiff_t x = 0;
+	while (x + RUN <= width)
+	{
+		const u8x16 ta = load16(in.t0 + x), tb = load16(in.t1 + x);
+		// the opaque columns of both planes; which planes show throughout
+		const std::uint32_t opaque = zeros_of(ta) | zeros_of(tb) << 16;
+		bool a = false, b = false;
+		switch (opaque)
+		{
+		case 0xffffffffu: a = Mode != mix_mode::front1; b = Mode != mix_mode::front0; break;
+		case 0x0000ffffu: a = true; break;
+		case 0xffff0000u: b = true; break;
+		case 0: break;
+		default:
+			mix16<Mode, Double>(in, x, ta, tb, out);
+			x += RUN;
+			continue;
+		}
+		const std::uint8_t wa = in.w0[x], wb = in.w1[x];
+		if (!flat_weights && ((a && !all_equal(load16(in.w0 + x), wa)) || (b && !all_equal(load16(in.w1 + x), wb))))
+		{
+			mix16<Mode, Double>(in, x, ta, tb, out);
+			x += RUN;
+			continue;
+		}
+		if (a && b)
+			x = mix_even_blocks<Double, true, true>(in, x, width, wa, wb, flat_weights, ta, tb, out);
+		else if (a)
+			x = mix_even_blocks<Double, true, false>(in, x, width, wa, wb, flat_weights, ta, tb, out);
+		else if (b)
+			x = mix_even_blocks<Double, false, true>(in, x, width, wa, wb, flat_weights, ta, tb, out);
+		else
+			x = mix_even_blocks<Double, false, false>(in, x, width, wa, wb, flat_weights, ta, tb, out);
+	}
+	return int(x);
 }
 
 } // anonymous namespace
@@ -1128,38 +1279,38 @@ void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transpare
 	const auto *const t0 = reinterpret_cast<const std::uint8_t *>(transparent0);
 	const auto *const t1 = reinterpret_cast<const std::uint8_t *>(transparent1);
 
-	// one column from its inputs alone
-	const auto mix = [&] (int x) -> std::uint32_t {
-		const bool ta = t0[x] != 0;
-		const bool tb = t1[x] != 0;
+	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
+		ext_backdrop ? 0x101010u : backdrop };
+	int x = !mixing_off ? mix_row<mix_mode::both, Double>(in, m_flat_weights, width, out)
+			: front0 ? mix_row<mix_mode::front0, Double>(in, m_flat_weights, width, out)
+			: mix_row<mix_mode::front1, Double>(in, m_flat_weights, width, out);
+	if (x == width)
+		return;
+	// the columns after the last block, each from its inputs alone
+	const auto mix = [&] (int col) -> std::uint32_t {
+		const bool ta = t0[col] != 0;
+		const bool tb = t1[col] != 0;
 		if (ta && tb)
 			// the backdrop, or the external video where it has a pixel
-			return !ext_backdrop ? backdrop : (ext_active && (ext[x] >> 24) != 0) ? (ext[x] & 0xffffff) : 0x101010;
+			return !ext_backdrop ? backdrop : (ext_active && (ext[col] >> 24) != 0) ? (ext[col] & 0xffffff) : 0x101010;
 		if (mixing_off)
 		{
 			// one plane shows, the front one where it is opaque: the other's
 			// component weighs 0, and one weighted component never passes 239
 			const bool use_b = front0 ? ta : !tb;
-			const std::uint32_t c = use_b ? colors1[x] : colors0[x];
-			const std::uint8_t *const wt = m_weighted[(use_b ? w1[x] : w0[x]) & 0x3fu];
+			const std::uint32_t c = use_b ? colors1[col] : colors0[col];
+			const std::uint8_t *const wt = m_weighted[(use_b ? w1[col] : w0[col]) & 0x3fu];
 			return 0xff000000 | ((16u + wt[(c >> 16) & 0xff]) << 16) | ((16u + wt[(c >> 8) & 0xff]) << 8) | (16u + wt[c & 0xff]);
 		}
-		const std::uint32_t ca = ta ? 0 : colors0[x];
-		const std::uint32_t cb = tb ? 0 : colors1[x];
-		const std::uint8_t *const wa = m_weighted[w0[x] & 0x3fu];
-		const std::uint8_t *const wb = m_weighted[w1[x] & 0x3fu];
+		const std::uint32_t ca = ta ? 0 : colors0[col];
+		const std::uint32_t cb = tb ? 0 : colors1[col];
+		const std::uint8_t *const wa = m_weighted[w0[col] & 0x3fu];
+		const std::uint8_t *const wb = m_weighted[w1[col] & 0x3fu];
 		const std::uint32_t r = mix_component(wa, wb, (ca >> 16) & 0xff, (cb >> 16) & 0xff);
 		const std::uint32_t g = mix_component(wa, wb, (ca >> 8) & 0xff, (cb >> 8) & 0xff);
 		const std::uint32_t bl = mix_component(wa, wb, ca & 0xff, cb & 0xff);
 		return 0xff000000 | (r << 16) | (g << 8) | bl;
 	};
-
-	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
-		ext_backdrop ? 0x101010u : backdrop };
-	const std::uint32_t *const behind = ext_backdrop ? ext : nullptr;
-	int x = !mixing_off ? mix_row<mix_mode::both, Double>(in, behind, m_flat_weights, width, out)
-			: front0 ? mix_row<mix_mode::front0, Double>(in, behind, m_flat_weights, width, out)
-			: mix_row<mix_mode::front1, Double>(in, behind, m_flat_weights, width, out);
 	for (; x < width; x++)
 	{
 		const std::uint32_t c = mix(x);

@@ -521,7 +521,8 @@ std::uint32_t reference_mix(const mix_setup &s, const vdsctest::vdsc_rig &rig, c
 }
 
 // decoded lines of a kind: colours from a few, in runs of a given length
-// range, flags in runs too ("none", "all" or runs)
+// range, flags in runs too ("none", "all" or runs), or a kind a block of 32
+// columns ("blocks": clear, opaque, or clear up to a column within it)
 struct line_kind
 {
 	int min_run, max_run;
@@ -543,6 +544,17 @@ void make_line(const line_kind &k, std::uint32_t seed, std::vector<std::uint32_t
 			c[std::size_t(x)] = colour;
 	}
 	const std::string flags = k.flags;
+	if (flags == "blocks")
+	{
+		for (std::size_t x = 0; x < 768; x += 32)
+		{
+			const std::uint32_t kind = next() % 4;
+			const std::uint32_t split = next() % 32;
+			for (std::uint32_t i = 0; i < 32; i++)
+				t[x + i] = kind == 0 || (kind == 2 && i < split);
+		}
+		return;
+	}
 	for (int x = 0; x < 768;)
 	{
 		const int run = 1 + int(next() % 90);
@@ -569,6 +581,8 @@ struct mix_table_case
 const line_kind clut_pairs { 2, 2, 6, "runs" }, clut_runs { 2, 120, 4, "runs" }, dyuv { 2, 2, 200, "none" };
 const line_kind rle { 16, 768, 3, "runs" }, opaque_runs { 4, 60, 5, "none" }, clear { 768, 768, 1, "all" };
 const line_kind columns { 1, 1, 4000, "runs" }, long_runs { 1, 40, 2, "runs" };
+const line_kind one_colour { 768, 768, 1, "none" };
+const line_kind block_flags { 2, 120, 6, "blocks" }, block_runs { 16, 200, 3, "blocks" }, block_columns { 1, 1, 4000, "blocks" };
 
 class Mcd212Mix : public Mcd212
 {
@@ -662,6 +676,20 @@ const std::vector<mix_table_case> &mix_cases()
 			{ { 17, 0, 5 }, { 33, 1, 62 }, { 48, 0, 63 }, { 401, 1, 9 } } },
 		{ "runs of one or two colours crossing the blocks, mixing off", { 0x0101, 0x800707, 1 }, long_runs, long_runs, {} },
 		{ "runs over the external video", { 0x040101 }, long_runs, long_runs, {} },
+		// blocks whose planes are clear or opaque throughout: one weight a
+		// plane, the column before repeated where the planes that show repeat
+		{ "whole blocks clear or opaque on both planes", {}, block_flags, block_runs, {} },
+		{ "whole blocks, weights changing at block edges and within blocks", {}, block_runs, block_runs,
+			{ { 32, 0, 10 }, { 64, 1, 50 }, { 96, 0, 63 }, { 128, 1, 0 }, { 176, 0, 30 }, { 300, 1, 63 }, { 417, 0, 5 } } },
+		{ "whole blocks, mixing off, plane 0 in front", { 0x0101, 0x800707 }, block_runs, block_flags, {} },
+		{ "whole blocks, mixing off, plane 1 in front", { 0x0101, 0x800707, 1 }, block_flags, block_runs, { { 64, 0, 20 } } },
+		{ "whole blocks over the external video", { 0x040101 }, block_runs, block_columns, {} },
+		{ "whole blocks at ICF 0 and 63", {}, block_columns, block_runs, {}, 0, 63 },
+		{ "whole blocks at ICF 63 on both planes", {}, block_runs, block_columns, {}, 63, 63 },
+		{ "one colour on both planes, weights changing at block edges", {}, one_colour, one_colour,
+			{ { 32, 0, 10 }, { 64, 1, 40 }, { 128, 0, 63 }, { 256, 1, 0 }, { 480, 0, 33 } } },
+		{ "one colour over a clear plane, weights changing at block edges", {}, one_colour, clear,
+			{ { 32, 0, 10 }, { 64, 0, 40 }, { 128, 0, 0 }, { 256, 0, 63 } } },
 		};
 	return cases;
 }
