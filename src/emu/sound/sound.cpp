@@ -500,41 +500,54 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 
 	// the input ends at the end of this update: a read past it would take
 	// the ring's sample of a second ago, which no saved state holds
+	// so the source is read in order, each sample once, the last repeating
 	const int last = rebased.samples() - 1;
-	const auto source = [&rebased, last] (int index) { return rebased.sample(index < last ? index : (last > 0 ? last : 0)); };
-	int k = 1;
-	float cur = source(0);
+	const int hold = last > 0 ? last : 0;
+	const float gain = rebased.gain();
+	stream_cursor in(rebased);
+	int k = 0;
+	const auto source = [&in, &k, hold, gain] {
+		const float value = *in * gain;
+		if (k < hold)
+		{
+			k++;
+			in.next();
+		}
+		return value;
+	};
+	stream_cursor out(output, dstindex);
+	float cur = source();
 	if (step < 1.0F)
 	{
-		for (; dstindex < dstcount; dstindex++)
+		for (; dstindex < dstcount; dstindex++, out.next())
 		{
 			srcpos += step;
 			if (srcpos <= 1.0F)
-				output.put(dstindex, cur);
+				*out = cur;
 			else
 			{
 				srcpos -= 1.0F;
 				const float prev = cur;
-				cur = source(k++);
-				output.put(dstindex, stepinv * (srcpos * cur + prev * (step - srcpos)));
+				cur = source();
+				*out = stepinv * (srcpos * cur + prev * (step - srcpos));
 			}
 		}
 	}
 	else
 	{
-		for (; dstindex < dstcount; dstindex++)
+		for (; dstindex < dstcount; dstindex++, out.next())
 		{
 			const float scale = 1.0F - srcpos;
 			float sum = cur * scale;
 			float remaining = step - scale;
 			while (remaining >= 1.0F)
 			{
-				sum += source(k++);
+				sum += source();
 				remaining -= 1.0F;
 			}
-			cur = source(k++);
+			cur = source();
 			sum += cur * remaining;
-			output.put(dstindex, sum * stepinv);
+			*out = sum * stepinv;
 			srcpos = remaining;
 		}
 	}
