@@ -802,6 +802,19 @@ void sound_manager::update(void *ptr, std::int32_t param)
 	std::uint32_t index_out = 0;
 	float lprev = 0.0F;
 	float rprev = 0.0F;
+	if (step == 1000 && position % 1000 == 0 && position < limit && lscale == m_compressor_scale && rscale == m_compressor_scale)
+	{
+		// at normal speed with the scale settled: one mix sample a value
+		// and no easing, as the loop below would do it
+		for (std::size_t index = std::size_t(position / 1000); index < samples; index++)
+		{
+			const float l = m_leftmix[index];
+			const float r = m_rightmix[index];
+			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? l * lscale : l, -1.0F, 1.0F) * 32767.0F);
+			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? r * rscale : r, -1.0F, 1.0F) * 32767.0F);
+		}
+		position = limit;
+	}
 	for (; position < limit; position += step)
 	{
 		const std::size_t index = std::size_t(position / 1000);
