@@ -87,13 +87,16 @@ void dmadac_sound_device::sound_stream_update(sound_stream &stream, const std::v
 		return;
 	}
 	// the enable flag is not looked at: disabling empties the ring already
-	for (; index < samples && m_bufout != m_bufin; index++)
+	if (samples > 0 && m_bufout != m_bufin)
 	{
-		out.put(index, m_buffer[m_bufout] * m_volume);
-		m_bufout = (m_bufout + 1) % BUFFER_SIZE;
+		stream_cursor at(out);
+		for (; index < samples && m_bufout != m_bufin; index++, at.next())
+		{
+			*at = m_buffer[m_bufout] * m_volume;
+			m_bufout = (m_bufout + 1) % BUFFER_SIZE;
+		}
 	}
-	for (; index < samples; index++)
-		out.put(index, 0.0F);
+	out.fill(0.0F, index);
 }
 
 void dmadac_transfer(dmadac_sound_device **devlist, std::uint8_t num_channels, std::uint32_t channel_spacing,

@@ -112,8 +112,7 @@ void emu_timer::adjust(attotime start_delay, std::int32_t param, const attotime 
 	m_expire = m_start + start_delay;
 	m_period = period;
 
-	sched.timer_list_remove(*this);
-	sched.timer_list_insert(*this);
+	sched.timer_list_resort(*this);
 
 	// end the slice no later than the new expiry
 	if (sched.first_timer() == this)
@@ -137,10 +136,7 @@ void emu_timer::schedule_next_period() noexcept
 {
 	m_start = m_expire;
 	m_expire += m_period;
-
-	device_scheduler &sched = m_machine->scheduler();
-	sched.timer_list_remove(*this);
-	sched.timer_list_insert(*this);
+	m_machine->scheduler().timer_list_resort(*this);
 }
 
 void emu_timer::register_save()
@@ -249,9 +245,19 @@ void device_scheduler::timeslice()
 
 	while (m_basetime < m_timer_list->m_expire)
 	{
-		attotime target(m_basetime + attotime(0, m_quantum_list.first()->m_actual));
-		if (m_timer_list->m_expire < target)
-			target = m_timer_list->m_expire;
+		// the nearer of the first expiry and one quantum on
+		attotime target = m_timer_list->m_expire;
+		{
+			std::int32_t secs = m_basetime.m_seconds;
+			attoseconds_t attos = m_basetime.m_attoseconds + m_quantum_list.first()->m_actual;
+			if (attos >= ATTOSECONDS_PER_SECOND)
+			{
+				attos -= ATTOSECONDS_PER_SECOND;
+				secs++;
+			}
+			if (secs < target.m_seconds || (secs == target.m_seconds && attos < target.m_attoseconds))
+				target = attotime(secs, attos);
+		}
 
 		if (m_suspend_changes_pending)
 			apply_suspend_changes();
@@ -292,18 +298,28 @@ void device_scheduler::timeslice()
 
 			exec->m_totalcycles += std::uint64_t(std::int64_t(ran));
 
-			attotime deltatime;
-			if (std::uint32_t(ran) < exec->m_cycles_per_second)
+			if (std::uint32_t(ran) < exec->m_cycles_per_second && !exec->m_localtime.is_never())
 			{
-				deltatime = attotime(0, attoseconds_t(ran) * exec->m_attoseconds_per_cycle);
+				// under a second: one carry at most
+				attotime &local = exec->m_localtime;
+				local.m_attoseconds += attoseconds_t(ran) * exec->m_attoseconds_per_cycle;
+				if (local.m_attoseconds >= ATTOSECONDS_PER_SECOND)
+				{
+					local.m_attoseconds -= ATTOSECONDS_PER_SECOND;
+					if (++local.m_seconds >= ATTOTIME_MAX_SECONDS)
+						local = attotime::never;
+				}
+			}
+			else if (std::uint32_t(ran) < exec->m_cycles_per_second)
+			{
+				exec->m_localtime += attotime(0, attoseconds_t(ran) * exec->m_attoseconds_per_cycle);
 			}
 			else
 			{
 				const std::uint32_t remainder = std::uint32_t(ran) % exec->m_cycles_per_second;
-				deltatime = attotime(std::int32_t(std::uint32_t(ran) / exec->m_cycles_per_second),
+				exec->m_localtime += attotime(std::int32_t(std::uint32_t(ran) / exec->m_cycles_per_second),
 						attoseconds_t(remainder) * exec->m_attoseconds_per_cycle);
 			}
-			exec->m_localtime += deltatime;
 
 			// later devices run only as far as this one got, never below the base
 			if (exec->m_localtime < target)
@@ -615,6 +631,21 @@ emu_timer &device_scheduler::timer_list_insert(emu_timer &timer) noexcept
 	timer.m_prev = prevtimer;
 	timer.m_next = nullptr;
 	return timer;
+}
+
+void device_scheduler::timer_list_resort(emu_timer &timer) noexcept
+{
+	// a timer whose new expiry still lies between its neighbours would be
+	// put back where it is: after every timer that expires no later, in
+	// front of the first that expires later. Disabled timers sit unsorted
+	// behind the rest, so one there, or next to one, takes the long way.
+	emu_timer *const prev = timer.m_prev;
+	emu_timer *const next = timer.m_next;
+	if (timer.m_enabled && (prev ? prev->m_enabled && prev->m_next == &timer && prev->m_expire <= timer.m_expire : m_timer_list == &timer)
+			&& (!next || (next->m_enabled && timer.m_expire < next->m_expire)))
+		return;
+	timer_list_remove(timer);
+	timer_list_insert(timer);
 }
 
 emu_timer &device_scheduler::timer_list_remove(emu_timer &timer) noexcept

@@ -291,6 +291,7 @@ private:
 
 	emu_timer &timer_list_insert(emu_timer &timer) noexcept;
 	emu_timer &timer_list_remove(emu_timer &timer) noexcept;
+	void timer_list_resort(emu_timer &timer) noexcept;
 	void apply_suspend_changes();
 
 	running_machine &m_machine;

@@ -500,41 +500,54 @@ void default_resampler_stream::resampler_sound_update(sound_stream &stream, cons
 
 	// the input ends at the end of this update: a read past it would take
 	// the ring's sample of a second ago, which no saved state holds
+	// so the source is read in order, each sample once, the last repeating
 	const int last = rebased.samples() - 1;
-	const auto source = [&rebased, last] (int index) { return rebased.sample(index < last ? index : (last > 0 ? last : 0)); };
-	int k = 1;
-	float cur = source(0);
+	const int hold = last > 0 ? last : 0;
+	const float gain = rebased.gain();
+	stream_cursor in(rebased);
+	int k = 0;
+	const auto source = [&in, &k, hold, gain] {
+		const float value = *in * gain;
+		if (k < hold)
+		{
+			k++;
+			in.next();
+		}
+		return value;
+	};
+	stream_cursor out(output, dstindex);
+	float cur = source();
 	if (step < 1.0F)
 	{
-		for (; dstindex < dstcount; dstindex++)
+		for (; dstindex < dstcount; dstindex++, out.next())
 		{
 			srcpos += step;
 			if (srcpos <= 1.0F)
-				output.put(dstindex, cur);
+				*out = cur;
 			else
 			{
 				srcpos -= 1.0F;
 				const float prev = cur;
-				cur = source(k++);
-				output.put(dstindex, stepinv * (srcpos * cur + prev * (step - srcpos)));
+				cur = source();
+				*out = stepinv * (srcpos * cur + prev * (step - srcpos));
 			}
 		}
 	}
 	else
 	{
-		for (; dstindex < dstcount; dstindex++)
+		for (; dstindex < dstcount; dstindex++, out.next())
 		{
 			const float scale = 1.0F - srcpos;
 			float sum = cur * scale;
 			float remaining = step - scale;
 			while (remaining >= 1.0F)
 			{
-				sum += source(k++);
+				sum += source();
 				remaining -= 1.0F;
 			}
-			cur = source(k++);
+			cur = source();
 			sum += cur * remaining;
-			output.put(dstindex, sum * stepinv);
+			*out = sum * stepinv;
 			srcpos = remaining;
 		}
 	}
@@ -789,6 +802,19 @@ void sound_manager::update(void *ptr, std::int32_t param)
 	std::uint32_t index_out = 0;
 	float lprev = 0.0F;
 	float rprev = 0.0F;
+	if (step == 1000 && position % 1000 == 0 && position < limit && lscale == m_compressor_scale && rscale == m_compressor_scale)
+	{
+		// at normal speed with the scale settled: one mix sample a value
+		// and no easing, as the loop below would do it
+		for (std::size_t index = std::size_t(position / 1000); index < samples; index++)
+		{
+			const float l = m_leftmix[index];
+			const float r = m_rightmix[index];
+			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? l * lscale : l, -1.0F, 1.0F) * 32767.0F);
+			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? r * rscale : r, -1.0F, 1.0F) * 32767.0F);
+		}
+		position = limit;
+	}
 	for (; position < limit; position += step)
 	{
 		const std::size_t index = std::size_t(position / 1000);

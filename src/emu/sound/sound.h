@@ -49,6 +49,10 @@ public:
 	attoseconds_t sample_period_attoseconds() const noexcept { return m_sample_attos; }
 	attotime sample_period() const noexcept;
 	std::size_t size() const noexcept { return m_buffer.size(); }
+	// the ring as raw samples, for walking it in order (stream_cursor)
+	stream_sample_t *data() noexcept { return m_buffer.data(); }
+	std::size_t ring_size() const noexcept { return ring(); }
+	std::size_t wrap_index(std::int64_t index) const noexcept { return wrap(index); }
 	stream_sample_t get(std::int64_t index) const noexcept { return m_buffer[wrap(index)]; }
 	void put(std::int64_t index, stream_sample_t sample) noexcept { m_buffer[wrap(index)] = sample; }
 
@@ -127,6 +131,53 @@ protected:
 	float m_gain = 1.0F;
 };
 
+// A view's samples one after another from an index on, without working out
+// the ring position of each; the loops of the streams walk their views so.
+class stream_cursor
+{
+public:
+	explicit stream_cursor(const read_stream_view &view, int index = 0) noexcept :
+		m_data(view.buffer()->data()), m_size(view.buffer()->ring_size()), m_pos(view.buffer()->wrap_index(view.start() + index))
+	{
+	}
+
+	stream_sample_t &operator*() const noexcept { return m_data[m_pos]; }
+	void next() noexcept
+	{
+		if (++m_pos == m_size)
+			m_pos = 0;
+	}
+	// how many of count samples from here on lie in one piece
+	int run(int count) const noexcept { return std::size_t(count) < m_size - m_pos ? count : int(m_size - m_pos); }
+	stream_sample_t *ptr() const noexcept { return m_data + m_pos; }
+	void skip(int count) noexcept
+	{
+		m_pos += std::size_t(count);
+		if (m_pos >= m_size)
+			m_pos -= m_size;
+	}
+
+private:
+	stream_sample_t *m_data;
+	std::size_t m_size;
+	std::size_t m_pos;
+};
+
+// Calls f(a, b, n) over count samples from two cursors, in pieces that lie
+// in one run in both rings.
+template <typename F>
+void for_stream_runs(stream_cursor a, stream_cursor b, int count, F &&f)
+{
+	while (count > 0)
+	{
+		const int n = b.run(a.run(count));
+		f(a.ptr(), b.ptr(), n);
+		a.skip(n);
+		b.skip(n);
+		count -= n;
+	}
+}
+
 class write_stream_view : public read_stream_view
 {
 public:
@@ -136,8 +187,20 @@ public:
 	void add(int index, stream_sample_t sample) noexcept { m_buffer->put(m_start + index, m_buffer->get(m_start + index) + sample); }
 	void fill(stream_sample_t sample, int from = 0) noexcept
 	{
-		for (std::int64_t index = m_start + (from > 0 ? from : 0); index < m_end; index++)
-			m_buffer->put(index, sample);
+		from = from > 0 ? from : 0;
+		int count = samples() - from;
+		if (count <= 0)
+			return;
+		stream_cursor at(*this, from);
+		while (count > 0)
+		{
+			const int n = at.run(count);
+			stream_sample_t *const p = at.ptr();
+			for (int i = 0; i < n; i++)
+				p[i] = sample;
+			at.skip(n);
+			count -= n;
+		}
 	}
 
 	// makes this view show the other's buffer, range and gain; nothing is copied

@@ -347,16 +347,19 @@ void device_mixer_interface::sound_stream_update(sound_stream &stream, const std
 		const int samples = std::min(output.samples(), input.samples());
 		if (outputnum < m_output_written.size() && m_output_written[outputnum])
 		{
-			for (int index = 0; index < samples; index++)
-				output.add(index, input.get(index) * gain);
+			for_stream_runs(stream_cursor(output), stream_cursor(input), samples, [gain] (float *out, const float *in, int n) {
+				for (int i = 0; i < n; i++)
+					out[i] = out[i] + in[i] * gain;
+			});
 		}
 		else
 		{
-			for (int index = 0; index < samples; index++)
-				output.put(index, input.get(index) * gain);
+			for_stream_runs(stream_cursor(output), stream_cursor(input), samples, [gain] (float *out, const float *in, int n) {
+				for (int i = 0; i < n; i++)
+					out[i] = in[i] * gain;
+			});
 			// anything the shorter input did not reach stays silent
-			for (int index = samples; index < output.samples(); index++)
-				output.put(index, 0.0F);
+			output.fill(0.0F, samples);
 			if (outputnum < m_output_written.size())
 				m_output_written[outputnum] = true;
 		}

@@ -49,20 +49,32 @@ void speaker_device::mix(float *leftmix, float *rightmix, attotime start, attoti
 
 	if (suppress)
 		return;
-	if (m_x == 0.0)
+	if (count <= 0)
+		return;
+	const float gain = view.gain();
+	stream_cursor in(view);
+	int i = 0;
+	while (i < count)
 	{
-		for (int i = 0; i < count; i++)
+		const int n = in.run(count - i);
+		const float *const src = in.ptr();
+		if (m_x == 0.0)
 		{
-			const float sample = view.sample(i);
-			leftmix[i] += sample;
-			rightmix[i] += sample;
+			for (int j = 0; j < n; j++)
+			{
+				const float sample = src[j] * gain;
+				leftmix[i + j] += sample;
+				rightmix[i + j] += sample;
+			}
 		}
-	}
-	else
-	{
-		float *const mix = (m_x < 0.0) ? leftmix : rightmix;
-		for (int i = 0; i < count; i++)
-			mix[i] += view.sample(i);
+		else
+		{
+			float *const mix = (m_x < 0.0) ? leftmix : rightmix;
+			for (int j = 0; j < n; j++)
+				mix[i + j] += src[j] * gain;
+		}
+		in.skip(n);
+		i += n;
 	}
 }
 

@@ -201,14 +201,10 @@ std::uint8_t cdidvc_device::intack_r()
 	return std::uint8_t(m_fmv_ivec >> 3);
 }
 
-void cdidvc_device::update_interrupts()
+void cdidvc_device::write_intreq(bool request)
 {
-	const bool request = ((m_fmv_isr & m_fmv_ier) | (m_fma_isr & m_fma_ier)) != 0;
-	if (request != m_intreq)
-	{
-		m_intreq = request;
-		m_int_callback(request ? 1 : 0);
-	}
+	m_intreq = request;
+	m_int_callback(request ? 1 : 0);
 }
 
 //-------------------------------------------------

@@ -93,7 +93,15 @@ private:
 	void feed_byte(std::uint8_t byte, bool to_audio);
 	void reset_audio_path();
 	void reset_video_path();
-	void update_interrupts();
+	// the line is written only when the request changes, which a clock tick
+	// rarely does, so the test stays inline
+	void update_interrupts()
+	{
+		const bool request = ((m_fmv_isr & m_fmv_ier) | (m_fma_isr & m_fma_ier)) != 0;
+		if (request != m_intreq)
+			write_intreq(request);
+	}
+	void write_intreq(bool request);
 	std::uint16_t take_status(std::uint16_t &isr);
 	void register_save_items();
 

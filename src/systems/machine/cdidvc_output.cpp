@@ -246,20 +246,20 @@ void cdidvc_device::sound_stream_update(sound_stream &, const std::vector<read_s
 	}
 
 	constexpr float scale = 1.0F / 32768.0F;
-	for (int i = 0; i < samples; i++)
+	int i = 0;
+	if (samples > 0 && audio_ring_used() > 1)
 	{
-		if (audio_ring_used() > 1)
+		stream_cursor l(left), r(right);
+		for (; i < samples && audio_ring_used() > 1; i++, l.next(), r.next())
 		{
-			left.put(i, float(m_audio_ring[m_audio_read]) * scale);
-			right.put(i, float(m_audio_ring[(m_audio_read + 1) & (AUDIO_RING_SIZE - 1)]) * scale);
+			*l = float(m_audio_ring[m_audio_read]) * scale;
+			*r = float(m_audio_ring[(m_audio_read + 1) & (AUDIO_RING_SIZE - 1)]) * scale;
 			m_audio_read = (m_audio_read + 2) & (AUDIO_RING_SIZE - 1);
 		}
-		else
-		{
-			left.put(i, 0);
-			right.put(i, 0);
-		}
 	}
+	// once the ring runs dry it stays so for the rest of the block
+	left.fill(0, i);
+	right.fill(0, i);
 }
 
 void cdidvc_device::vblank_update(screen_device &, bool state)

@@ -207,6 +207,70 @@ TEST(Timers, Rules)
 	}
 }
 
+// A timer re-armed where it already sits keeps its place without being
+// re-linked; each case below is one the shortcut must not take.
+TEST(Timers, RearmingKeepsTheListOrder)
+{
+	struct row { const char *what; std::function<void (timer_rig &)> check; };
+	const row rows[] = {
+		{ "a periodic timer whose next expiry equals another's fires after it", [] (timer_rig &r) {
+			emu_timer *const tick = r.make("tick");
+			emu_timer *const other = r.make("other");
+			tick->adjust(attotime::from_msec(2), 0, attotime::from_msec(2));
+			other->adjust(attotime::from_msec(4));
+			r.run_until(attotime::from_msec(5));
+			EXPECT_EQ(r.fired, (std::vector<std::string>{ "tick", "other", "tick" }));
+		} },
+		{ "a timer re-armed in a callback to its neighbour's expiry goes behind it", [] (timer_rig &r) {
+			emu_timer *const first = r.make("first");
+			emu_timer *const a = r.make("a");
+			emu_timer *const b = r.make("b");
+			// periodic, so it stays armed in front of a while its callback runs
+			first->adjust(attotime::from_msec(1), 0, attotime::from_msec(10));
+			a->adjust(attotime::from_msec(2));
+			b->adjust(attotime::from_msec(3));
+			r.on_fire = [&] (const char *name) {
+				if (std::string(name) == "first")
+					a->adjust(attotime::from_msec(2)); // now + 2 ms: b's expiry
+			};
+			r.run_until(attotime::from_msec(4));
+			EXPECT_EQ(r.fired, (std::vector<std::string>{ "first", "b", "a" }));
+		} },
+		{ "a timer re-armed in a callback before its neighbour stays first", [] (timer_rig &r) {
+			emu_timer *const self = r.make("self");
+			emu_timer *const later = r.make("later");
+			self->adjust(attotime::from_msec(1));
+			later->adjust(attotime::from_msec(5));
+			int fires = 0;
+			r.on_fire = [&] (const char *name) {
+				if (std::string(name) == "self" && ++fires < 3)
+					self->adjust(attotime::from_msec(1));
+			};
+			r.run_until(attotime::from_msec(6));
+			EXPECT_EQ(r.fired, (std::vector<std::string>{ "self", "self", "self", "later" }));
+			EXPECT_EQ(r.times[2], attotime::from_msec(3));
+		} },
+		{ "a timer armed behind a disabled one joins the sorted timers", [] (timer_rig &r) {
+			emu_timer *const held = r.make("held");
+			held->adjust(attotime::from_msec(1));
+			held->enable(false);
+			emu_timer *const late = r.make("late");
+			ASSERT_TRUE(listed_last(r.sched(), late));
+			ASSERT_EQ(late->prev(), held);
+			late->adjust(attotime::from_msec(2));
+			ASSERT_EQ(r.sched().first_timer(), late);
+			r.run_until(attotime::from_msec(3));
+			EXPECT_EQ(r.fired, (std::vector<std::string>{ "late" }));
+		} },
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		timer_rig r;
+		c.check(r);
+	}
+}
+
 TEST(Timers, ElapsedAndRemaining)
 {
 	timer_rig r;

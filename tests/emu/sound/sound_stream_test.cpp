@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -412,3 +413,86 @@ TEST(sound_stream, resampler_latency_only_grows_and_a_rate_of_one_is_silence)
 }
 
 } // namespace
+
+TEST(sound_stream, cursors_walk_views_across_the_ring_end)
+{
+	stream_buffer a(100), b(70);
+	for (int i = 0; i < 100; i++)
+		a.put(i, float(i));
+	for (int i = 0; i < 70; i++)
+		b.put(i, float(1000 + i));
+	const struct
+	{
+		int start_a, start_b, count;
+	} cases[] = { { 0, 0, 10 }, { 95, 3, 10 }, { 99, 69, 2 }, { 50, 20, 100 }, { 30, 65, 70 } };
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.start_a << "/" << c.start_b << " x" << c.count);
+		const read_stream_view va(a, c.start_a, c.start_a + c.count, 1.0F);
+		const read_stream_view vb(b, c.start_b, c.start_b + c.count, 1.0F);
+		stream_cursor at(va);
+		for (int i = 0; i < c.count; i++, at.next())
+			ASSERT_EQ(*at, va.get(i)) << i;
+
+		// the pieces cover every index once, paired as the views pair them
+		int done = 0;
+		for_stream_runs(stream_cursor(va), stream_cursor(vb), c.count, [&] (const float *x, const float *y, int n) {
+			ASSERT_GT(n, 0);
+			for (int i = 0; i < n; i++)
+			{
+				EXPECT_EQ(x[i], va.get(done + i)) << done + i;
+				EXPECT_EQ(y[i], vb.get(done + i)) << done + i;
+			}
+			done += n;
+		});
+		EXPECT_EQ(done, c.count);
+
+		// a fill from an index on touches that part of the view only
+		stream_buffer w(100);
+		for (int i = 0; i < 100; i++)
+			w.put(i, -1.0F);
+		write_stream_view vw(w, c.start_a, c.start_a + c.count, 1.0F);
+		vw.fill(7.0F, 3);
+		int sevens = 0;
+		for (int i = 0; i < 100; i++)
+			sevens += w.get(i) == 7.0F;
+		EXPECT_EQ(sevens, std::max(0, std::min(c.count, 100) - 3));
+		for (int i = 3; i < c.count; i++)
+			EXPECT_EQ(vw.get(i), 7.0F) << i;
+	}
+}
+
+TEST(sound_stream, a_resampled_ramp_stays_a_ramp_across_the_ring_end)
+{
+	// more than a second, so every ring wraps inside some update
+	for (const std::uint32_t in : { 44100u, 96000u, 37800u })
+	{
+		SCOPED_TRACE(in);
+		stream_rig rig;
+		auto &gen = rig.add("gen", in);
+		auto &con = rig.add("con", 48000, 1);
+		rig.start();
+		con.stream->set_input(0, gen.stream, 0, 1.0F);
+		con.stream->apply_sample_rate_changes(1, 48000);
+		const float step = float(in) / 48000.0F;
+		float prev = 0.0F;
+		int seen = 0;
+		for (int ms = 20; ms <= 1500; ms += 20)
+		{
+			const read_stream_view view = con.stream->update_view(msec(ms - 20), msec(ms), 0);
+			for (int i = 0; i < view.samples(); i++, seen++)
+			{
+				const float v = view.sample(i);
+				// a sample read from the wrong second of a ring would be off
+				// by a whole second's count; the float position may wobble by one
+				ASSERT_GE(v, prev - 2.0F) << "sample " << seen;
+				// past the latency's first moments, about a step of input a
+				// sample (an update's last input is held, so the next catches up)
+				if (seen > 20)
+					ASSERT_LE(v - prev, 2.0F * step + 2.0F) << "sample " << seen;
+				prev = v;
+			}
+		}
+		EXPECT_GT(prev, float(in)); // past the first second of input
+	}
+}
