@@ -196,16 +196,11 @@ void cdi_state::dvc_mpeg_ram_w(offs_t offset, std::uint16_t data, std::uint16_t 
 		raise_bus_error(0xe80000 + offset * 2, false);
 }
 
-void cdi_state::dvc_video_line(int y, int width, std::uint32_t *pixels)
+bool cdi_state::dvc_video_line(int y, int width, std::uint32_t *pixels)
 {
 	width = std::clamp(width, 0, int(mcd212_device::MAX_WIDTH));
-	if (!m_dvc)
-	{
-		std::fill_n(pixels, width, 0);
-		return;
-	}
 	// a cartridge pixel is two columns wide
-	m_dvc->shown_line_doubled(y, width, pixels);
+	return m_dvc && m_dvc->shown_line_doubled(y, width, pixels);
 }
 
 //-------------------------------------------------

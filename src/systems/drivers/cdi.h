@@ -62,7 +62,7 @@ public:
 	void cdic_intreq_w(int state);
 	void dvc_intreq_w(int state);
 	std::uint8_t iack4_r();
-	void dvc_video_line(int y, int width, std::uint32_t *pixels);
+	bool dvc_video_line(int y, int width, std::uint32_t *pixels);
 
 	std::uint32_t screen_update_cdimono1_lcd(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &cliprect);
 

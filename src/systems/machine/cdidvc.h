@@ -63,8 +63,9 @@ public:
 	// columns 0..count-1 of line y at once: 0 outside the window, else bits
 	// 24-31 set over the pixel, or over 0x101010 where the picture has none
 	void shown_line(int y, int count, std::uint32_t *out) const;
-	// display columns 0..width-1 of line y, each cartridge column two wide
-	void shown_line_doubled(int y, int width, std::uint32_t *out) const;
+	// display columns 0..width-1 of line y, each cartridge column two wide;
+	// false, writing nothing, where the line is 0 throughout
+	bool shown_line_doubled(int y, int width, std::uint32_t *out) const;
 	bool video_enabled() const noexcept { return m_shown_enabled; }
 
 	void vblank_update(screen_device &screen, bool state);

@@ -374,13 +374,15 @@ void cdidvc_device::shown_line(int y, int count, std::uint32_t *out) const
 	fill_words(out + r.end, count - r.end, 0);
 }
 
-void cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) const
+bool cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) const
 {
 	// cartridge column c at display columns 2c and 2c + 1
 	width = std::max(width, 0);
 	const shown_runs r = shown_line_runs(y, (width + 1) / 2);
 	const int pairs = width / 2;
 	const int first = std::min(r.first, pairs), filled = std::min(r.filled, pairs), end = std::min(r.end, pairs);
+	if (first >= end && !((width & 1) && r.at(pairs)))
+		return false;
 	fill_words(out, 2 * first, 0);
 	for (int c = first; c < filled; c++)
 	{
@@ -391,6 +393,7 @@ void cdidvc_device::shown_line_doubled(int y, int width, std::uint32_t *out) con
 	fill_words(out + 2 * end, 2 * (pairs - end), 0);
 	if (width & 1)
 		out[width - 1] = r.at(pairs);
+	return true;
 }
 
 bool cdidvc_device::get_pixel(int x, int y, std::uint32_t &pixel) const

@@ -25,8 +25,10 @@ class mcd212_device : public device_t, public device_video_interface
 public:
 	// display line, width, the line's pixels: bits 24-31 non-zero when a pixel
 	// is present, bits 0-23 its colour (a line per call: a call per pixel cost
-	// more than the mixing)
-	using external_video_delegate = emu::device_delegate<void (int, int, std::uint32_t *)>;
+	// more than the mixing). False, with nothing written, for a line without
+	// a pixel: most lines have none, and filling and checking them cost more
+	// than drawing.
+	using external_video_delegate = emu::device_delegate<bool (int, int, std::uint32_t *)>;
 
 	static constexpr int MAX_WIDTH = 768;
 	static constexpr std::uint32_t PLANE_BYTES = 0x80000;
@@ -216,6 +218,8 @@ private:
 	// the line a pixel a pair of columns, where it repeats over each pair
 	bool m_ext_paired = true;
 	std::uint32_t m_ext_half[MAX_WIDTH / 2] = {};
+	// the callback gave no pixel: both lines above are stale
+	bool m_ext_empty = false;
 
 	// mixing: weight, component -> weighted distance above 16
 	std::uint8_t m_weighted[64][256] = {};

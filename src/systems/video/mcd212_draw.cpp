@@ -27,6 +27,9 @@ constexpr std::uint32_t CURSOR_ON = 1 << 23;
 constexpr std::uint32_t CURSOR_BLINK_COMPLEMENT = 1 << 22;
 constexpr std::uint32_t CURSOR_SINGLE_WIDTH = 1 << 15;
 
+// the external video line where the callback gave none
+alignas(16) constexpr std::uint32_t s_no_pixels[mcd212_device::MAX_WIDTH] = {};
+
 enum : std::uint32_t
 {
 	CODING_OFF = 0,
@@ -163,6 +166,7 @@ struct transparency_rule
 	const std::uint8_t *matte; // flags the matte modes follow
 	bool ext_active;
 	const std::uint32_t *ext; // the external video line: bits 24-31 set where it has a pixel
+	bool ext_none;            // the line has no external pixel: the matte modes never apply
 
 	bool matte_mode() const noexcept { return mode >= 3 && mode <= 6; }
 	bool matte_rule(int x) const noexcept
@@ -220,9 +224,10 @@ struct transparency_rule
 			else
 				each(t, width, [this] (int x) { return matte16<e>(x); }, [this] (int x) { return matte_rule(x); });
 		};
-		if (matte_mode() && ext_active)
+		const bool matte = matte_mode() && !(ext_active && ext_none);
+		if (matte && ext_active)
 			with_ext(std::true_type());
-		else if (matte_mode())
+		else if (matte)
 			with_ext(std::false_type());
 		else if (key)
 			each(t, width, [this, colors] (int x) { return key16(colors + x); }, [this, colors] (int x) { return key_rule(colors[x]); });
@@ -510,6 +515,7 @@ void mcd212_device::build_tables()
 
 void mcd212_device::update_ext_video_line()
 {
+	m_ext_empty = false;
 	if (!(m_image_coding_method & ICM_EXTERNAL_VIDEO))
 	{
 		m_ext_active = false;
@@ -519,7 +525,12 @@ void mcd212_device::update_ext_video_line()
 	if (!m_ext_active)
 		return;
 	const int width = get_screen_width();
-	m_external_video_cb(m_display_line, width, m_ext_pixels);
+	m_ext_empty = !m_external_video_cb(m_display_line, width, m_ext_pixels);
+	if (m_ext_empty)
+	{
+		m_ext_paired = true;
+		return;
+	}
 	// the line a pixel a pair, and whether it repeats over each pair
 	u32x4 differ {};
 	int k = 0;
@@ -572,7 +583,8 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 	rule.key_value = m_transparent_color[Plane] & rule.key_mask;
 	rule.matte = half ? m_half_matte[(rule.mode & 1) ? 0 : 1] : m_matte_flag[(rule.mode & 1) ? 0 : 1];
 	rule.ext_active = m_ext_active;
-	rule.ext = half ? m_ext_half : m_ext_pixels;
+	rule.ext_none = m_ext_empty;
+	rule.ext = m_ext_empty ? s_no_pixels : half ? m_ext_half : m_ext_pixels;
 
 	if (coding == CODING_OFF || m_vsr_pointer[Plane] == 0)
 	{
@@ -1275,11 +1287,12 @@ void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transpare
 	const bool ext_backdrop = (m_image_coding_method & ICM_EXTERNAL_VIDEO) != 0;
 	const bool ext_active = m_ext_active;
 	const std::uint32_t backdrop = s_4bpp_color[m_backdrop_color & 15];
-	const std::uint32_t *const ext = Double ? m_ext_half : m_ext_pixels;
+	const bool ext_empty = m_ext_empty;
+	const std::uint32_t *const ext = ext_empty ? s_no_pixels : Double ? m_ext_half : m_ext_pixels;
 	const auto *const t0 = reinterpret_cast<const std::uint8_t *>(transparent0);
 	const auto *const t1 = reinterpret_cast<const std::uint8_t *>(transparent1);
 
-	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active) ? ext : nullptr,
+	const mix_inputs in { colors0, colors1, t0, t1, w0, w1, (ext_backdrop && ext_active && !ext_empty) ? ext : nullptr,
 		ext_backdrop ? 0x101010u : backdrop };
 	int x = !mixing_off ? mix_row<mix_mode::both, Double>(in, m_flat_weights, width, out)
 			: front0 ? mix_row<mix_mode::front0, Double>(in, m_flat_weights, width, out)

@@ -141,13 +141,13 @@ TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
 {
 	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)));
 	ASSERT_TRUE(r.start());
-	// the cartridge shows nothing after reset
+	// the cartridge shows nothing after reset: an empty line, not written
 	std::uint32_t line[768];
 	for (int y : { 0, 100 })
 	{
 		std::fill_n(line, 768, 0xdeadbeef);
-		r.state().dvc_video_line(y, 768, line);
-		EXPECT_EQ(std::vector<std::uint32_t>(768, 0), std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
+		EXPECT_FALSE(r.state().dvc_video_line(y, 768, line)) << "line " << y;
+		EXPECT_EQ(std::vector<std::uint32_t>(768, 0xdeadbeef), std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
 	}
 
 	// a shown picture of 64 by 48 numbered pixels, from (4, 2) of it, at
@@ -178,8 +178,10 @@ TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
 			for (int x = 40; x < 160; x++)
 				want[x] = 0xff010000u + std::uint32_t((y - 10 + 2) * 64 + (x / 2 - 20 + 4));
 		std::fill_n(line, 768, 0xdeadbeef);
-		r.state().dvc_video_line(y, 768, line);
-		EXPECT_EQ(want, std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
+		const bool written = r.state().dvc_video_line(y, 768, line);
+		EXPECT_EQ(y >= 10 && y < 56, written) << "line " << y;
+		if (written)
+			EXPECT_EQ(want, std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
 	}
 
 	// hidden, the window still covers: the placeholder colour, opaque

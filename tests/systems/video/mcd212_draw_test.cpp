@@ -281,6 +281,15 @@ TEST_F(Mcd212, MatteTransparencyAndExternalVideo)
 	EXPECT_EQ(row(32)[0], 0x00101010u);
 	EXPECT_EQ(row(32)[400], 0x00101010u);
 
+	// a line without any external pixel: the matte mode never applies
+	start(options);
+	probe().ext = [] (int, int) -> std::uint32_t { return 0x00ffffff; };
+	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));
+	draw_first_line(concat(ch1({ load(0xc0, 0x040001), load(0xc1, 0x03), load(0xd0, matte(100, 9)) }), cluts(2)));
+	EXPECT_EQ(row(32)[99], shown(clut_color(1)));
+	EXPECT_EQ(row(32)[100], shown(clut_color(1)));
+	EXPECT_EQ(row(32)[767], shown(clut_color(1)));
+
 	// external video on but unbound: matte transparency as without it
 	start();
 	poke_bytes(0, LINE, std::vector<std::uint8_t>(384, 1));

@@ -981,6 +981,7 @@ TEST_F(DvcPicture, ShownLinesMatchThePixelRule)
 		return 0xff000000 | colour;
 	};
 	const std::uint16_t values[] = { 0, 1, 29, 30, 39, 40, 0x7fff, 0xffff };
+	bool any_written = false, any_empty = false;
 	// shown and hidden picture; the shown copy cut short as a loaded state
 	// may leave it
 	for (int variant = 0; variant < 3; variant++)
@@ -1003,16 +1004,26 @@ TEST_F(DvcPicture, ShownLinesMatchThePixelRule)
 							std::vector<std::uint32_t> line(std::size_t(width) + 1, 0xdeadbeef);
 							dvc().shown_line(y, width, line.data());
 							std::vector<std::uint32_t> doubled(std::size_t(width) + 1, 0xdeadbeef);
-							dvc().shown_line_doubled(y, width, doubled.data());
+							// a line of 0 throughout is reported, not written
+							const bool written = dvc().shown_line_doubled(y, width, doubled.data());
+							(written ? any_written : any_empty) = true;
 							for (int x = 0; x < width; x++)
 							{
 								ASSERT_EQ(line[std::size_t(x)], expected(x, y)) << "column " << x;
-								ASSERT_EQ(doubled[std::size_t(x)], expected(x / 2, y)) << "column " << x;
+								if (written)
+									ASSERT_EQ(doubled[std::size_t(x)], expected(x / 2, y)) << "column " << x;
+								else
+								{
+									ASSERT_EQ(expected(x / 2, y), 0u) << "column " << x;
+									ASSERT_EQ(doubled[std::size_t(x)], 0xdeadbeef) << "column " << x;
+								}
 							}
 							EXPECT_EQ(line[std::size_t(width)], 0xdeadbeef);
 							EXPECT_EQ(doubled[std::size_t(width)], 0xdeadbeef);
 						}
 				}
+	EXPECT_TRUE(any_written);
+	EXPECT_TRUE(any_empty);
 }
 
 TEST_F(DvcPicture, ShownPixelsAreTheDecodersRgbPicture)

@@ -26,10 +26,19 @@ public:
 	vdsc_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
 	void int_line(int state);
-	void external_video(int y, int width, std::uint32_t *pixels)
+	// a line without a present pixel is reported empty, its buffer filled
+	// with present pixels, so that a drawing that still read it shows them
+	bool external_video(int y, int width, std::uint32_t *pixels)
 	{
+		bool any = false;
 		for (int x = 0; x < width; x++)
+		{
 			pixels[x] = ext ? ext(x, y) : 0;
+			any = any || (pixels[x] >> 24) != 0;
+		}
+		if (!any)
+			std::fill_n(pixels, width, 0xff00ff00u);
+		return any;
 	}
 
 	memory_share_creator<std::uint16_t> plane0;
