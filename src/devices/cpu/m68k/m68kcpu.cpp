@@ -527,6 +527,7 @@ void m68000_base_device::device_post_load()
 	m_addr_error_pending = 0;
 	m_bus_error_pending = 0;
 	m_tracing = 0;
+	m_fault_state = 0;
 }
 
 void m68000_base_device::execute_set_input(int inputnum, int state)
@@ -701,19 +702,25 @@ void m68000_base_device::execute_run()
 				if (m_icount < 1)
 					goto slice_done;
 
+				// m_tracing holds the T1 bit each instruction starts with.
+				// While both it and T1 are clear an instruction leaves them
+				// so, and the next one needs no store; the test after it
+				// catches a trace, a pending bus error and a T1 just set.
+				m_tracing = m_t1_flag;
 				do
 				{
 					m_ppc = m_pc;
-					m_fault_state = 0;
-					m_tracing = m_t1_flag;
 					// Only this loop writes m_ir: the copy saves a reload.
 					const std::uint32_t ir = m68ki_read_imm_16();
 					m_ir = ir;
 					m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
 					m_icount -= m68ki_cycles[ir];
-					if (m_tracing) [[unlikely]]
-						if (after_instruction())
+					if (m_tracing | m_t1_flag) [[unlikely]]
+					{
+						if (m_tracing && after_instruction())
 							goto slice_consumed;
+						m_tracing = m_t1_flag;
+					}
 				} while (m_icount > 0);
 				goto slice_done;
 			}
@@ -812,7 +819,7 @@ void m68000_base_device::m68k_cause_bus_error()
 	m_fault_state = 1;
 	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_BUS_ERROR);
 	jump_vector(EXCEPTION_BUS_ERROR);
-	m_fault_state = 2;
+	m_fault_state = 0;
 }
 
 void m68000_base_device::m68ki_exception_address_error()
@@ -828,7 +835,7 @@ void m68000_base_device::m68ki_exception_address_error()
 	m_fault_state = 1;
 	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_ADDRESS_ERROR);
 	jump_vector(EXCEPTION_ADDRESS_ERROR);
-	m_fault_state = 2;
+	m_fault_state = 0;
 	m_icount -= m68ki_exception_cycle_table[EXCEPTION_ADDRESS_ERROR];
 }
 

@@ -532,6 +532,8 @@ public:
 	// bus error waits for the instruction boundary, so the loop's one test
 	// covers both.
 	std::uint32_t m_tracing = 0;
+	// 1 while a fault's frame is being built (another fault then halts),
+	// else 0; a frame that fails leaves it 1 until the halt.
 	std::uint32_t m_fault_state = 0;
 	const std::uint16_t *m_state_table = nullptr;
 	const std::uint8_t *m_cyc_instruction = nullptr;

@@ -699,7 +699,7 @@ TEST(M68kEngine, AddressErrorOnTheFetchAfterIllegal)
 	EXPECT_EQ(c.m_addr_error_fc, 6u);
 	EXPECT_EQ(c.m_addr_error_address, 0x701u);
 	EXPECT_EQ(c.m_addr_error_access, 0x10u);
-	EXPECT_EQ(c.m_fault_state, 2u);
+	EXPECT_EQ(c.m_fault_state, 0u) << "the frame is complete";
 }
 
 TEST(M68kEngine, BusErrorBetweenSlices)
