@@ -389,7 +389,6 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	// handler) has found the handler in place, the block is the window.
 	if (a - m_charged_block.start < m_charged_block.size)
 	{
-		m_window_rotate = 0;
 		if (m_charged_in_place)
 		{
 			set_fetch_window(m_charged_block);
@@ -412,7 +411,6 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		if (!(w.start & 1) && a - w.start < w.size)
 		{
 			set_fetch_window(w);
-			m_window_rotate = (w.host_order || std::endian::native == std::endian::big) ? 0 : 8;
 			return window_word(a - w.start);
 		}
 	}

@@ -380,10 +380,16 @@ public:
 		if (m_pc == m_pref_addr && std::uint64_t(offset) + 6 <= m_opcodes_window.size) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
-			const std::uint32_t low = window_word(offset + 2);
+			std::uint32_t low = raw_window_word(offset + 2);
+			std::uint32_t next = raw_window_word(offset + 4);
+			if (window_swaps()) [[unlikely]]
+			{
+				swap_window_word(low);
+				swap_window_word(next);
+			}
 			charge_fetch_wait(2);
 			m_pc += 4;
-			m_pref_data = window_word(offset + 4);
+			m_pref_data = next;
 			m_pref_addr = m_pc;
 			return (high << 16) | low;
 		}
@@ -444,13 +450,34 @@ public:
 		m_fetch_wait = m_run_active && m_opcodes_window.wait ? m_opcodes_window.wait : &m68k_no_wait;
 	}
 	static const int m68k_no_wait;
-	// One load and one rotate: by 8 for big-endian bytes on a little-endian
-	// host, by 0 for host-order words.
-	std::uint16_t window_word(std::uint32_t offset) const noexcept
+	// One load; big-endian bytes (a test bus's window) on a little-endian
+	// host also take a swap, behind a test the spaces' host-order windows
+	// pass straight through.
+	std::uint32_t window_word(std::uint32_t offset) const noexcept
 	{
-		std::uint16_t w;
-		std::memcpy(&w, m_opcodes_window.base + offset, sizeof(w));
-		return std::rotl(w, m_window_rotate);
+		std::uint32_t w = raw_window_word(offset);
+		if (window_swaps()) [[unlikely]]
+			swap_window_word(w);
+		return w;
+	}
+	// The window's word as it lies in memory, widened so neither path
+	// narrows it again.
+	std::uint32_t raw_window_word(std::uint32_t offset) const noexcept
+	{
+		std::uint16_t h;
+		std::memcpy(&h, m_opcodes_window.base + offset, sizeof(h));
+		return h;
+	}
+	bool window_swaps() const noexcept
+	{
+		return std::endian::native == std::endian::little && !m_opcodes_window.host_order;
+	}
+	static void swap_window_word(std::uint32_t &w) noexcept
+	{
+		// Keeps the swap a branch: as a select it would cost the host-order
+		// path the swap too.
+		asm volatile("" : "+r"(w));
+		w = (w >> 8) | ((w & 0xff) << 8);
 	}
 	// Data reads of plain RAM come from the data window, host-order words
 	// the handler would have returned; anything else goes through the bus.
@@ -607,8 +634,6 @@ protected:
 	// A range where the bus has no window (a fetch there skips the ask).
 	std::uint32_t m_nowindow_start = 0;
 	std::uint32_t m_nowindow_size = 0;
-	// How m_opcodes_window's words turn into bus words (see window_word).
-	int m_window_rotate = 0;
 	// The charged block, and whether a real fetch found its handler in place
 	// since the opcode space last changed.
 	m68k_fetch_window m_charged_block;
