@@ -599,6 +599,14 @@ bool m68000_base_device::take_pending_bus_error()
 	return m_stopped != 0;
 }
 
+bool m68000_base_device::trace_boundary()
+{
+	if (m_tracing && after_instruction())
+		return true;
+	m_tracing = m_t1_flag;
+	return false;
+}
+
 bool m68000_base_device::after_instruction()
 {
 	if (m_tracing & ~m68k_tracing_bus_error)
@@ -714,11 +722,8 @@ void m68000_base_device::execute_run()
 					m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
 					m_icount -= m68ki_cycles[ir];
 					if (m_tracing | m_t1_flag) [[unlikely]]
-					{
-						if (m_tracing && after_instruction())
+						if (trace_boundary())
 							goto slice_consumed;
-						m_tracing = m_t1_flag;
-					}
 				} while (m_icount > 0);
 				goto slice_done;
 			}

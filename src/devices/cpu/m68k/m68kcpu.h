@@ -65,7 +65,8 @@ public:
 
 	// The pattern table and, entry for entry, its handlers (m68kops.cpp).
 	static const opcode_handler_struct m68k_opcode_table[m68k_row_count + 1];
-	static const m68k_handler m68k_handler_table[m68k_row_count];
+	// Hidden, so the run loop reaches it without the global offset table.
+	[[gnu::visibility("hidden")]] static const m68k_handler m68k_handler_table[m68k_row_count];
 	static const char *const m68k_handler_names[m68k_row_count];
 
 	// The expanded tables: row number and base cycles for every opcode,
@@ -684,6 +685,10 @@ private:
 	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();
+	// After an instruction that leaves a trace, a bus error or T1 set:
+	// takes what is due and sets m_tracing for the next one; true when the
+	// processor stopped.
+	[[gnu::noinline]] bool trace_boundary();
 	[[gnu::noinline]] bool run_prologue();
 	bool take_pending_bus_error();
 	void bus_error_outside_run();
