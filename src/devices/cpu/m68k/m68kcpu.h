@@ -436,10 +436,18 @@ public:
 		const int cycles = *m_fetch_wait * words;
 		if (cycles > 0)
 		{
-			int left = m_icount;
-			left -= cycles;
-			m_icount = left < 0 ? 0 : left;
+			const int left = m_icount - cycles;
+			m_icount = left;
+			// Rare (the count running out inside an instruction): a branch
+			// costs less than a select on every charge.
+			if (left < 0) [[unlikely]]
+				clear_icount();
 		}
+	}
+	void clear_icount() noexcept
+	{
+		asm volatile("");
+		m_icount = 0;
 	}
 	void set_fetch_window(const m68k_fetch_window &w) noexcept
 	{
