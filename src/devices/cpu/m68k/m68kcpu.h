@@ -486,7 +486,7 @@ public:
 		// Keeps the swap a branch: as a select it would cost the host-order
 		// path the swap too.
 		asm volatile("" : "+r"(w));
-		w = (w >> 8) | ((w & 0xff) << 8);
+		w = std::rotl(std::uint16_t(w), 8);
 	}
 	// Data reads of plain RAM come from the data window, host-order words
 	// the handler would have returned; anything else goes through the bus.
