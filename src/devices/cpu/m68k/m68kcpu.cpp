@@ -389,7 +389,6 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	// handler) has found the handler in place, the block is the window.
 	if (a - m_charged_block.start < m_charged_block.size)
 	{
-		m_window_rotate = 0;
 		if (m_charged_in_place)
 		{
 			set_fetch_window(m_charged_block);
@@ -412,7 +411,6 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		if (!(w.start & 1) && a - w.start < w.size)
 		{
 			set_fetch_window(w);
-			m_window_rotate = (w.host_order || std::endian::native == std::endian::big) ? 0 : 8;
 			return window_word(a - w.start);
 		}
 	}
@@ -527,6 +525,7 @@ void m68000_base_device::device_post_load()
 	m_addr_error_pending = 0;
 	m_bus_error_pending = 0;
 	m_tracing = 0;
+	m_fault_state = 0;
 }
 
 void m68000_base_device::execute_set_input(int inputnum, int state)
@@ -598,6 +597,14 @@ bool m68000_base_device::take_pending_bus_error()
 	m_ppc = m_pc;
 	m68k_cause_bus_error();
 	return m_stopped != 0;
+}
+
+bool m68000_base_device::trace_boundary()
+{
+	if (m_tracing && after_instruction())
+		return true;
+	m_tracing = m_t1_flag;
+	return false;
 }
 
 bool m68000_base_device::after_instruction()
@@ -701,18 +708,21 @@ void m68000_base_device::execute_run()
 				if (m_icount < 1)
 					goto slice_done;
 
+				// m_tracing holds the T1 bit each instruction starts with.
+				// While both it and T1 are clear an instruction leaves them
+				// so, and the next one needs no store; the test after it
+				// catches a trace, a pending bus error and a T1 just set.
+				m_tracing = m_t1_flag;
 				do
 				{
 					m_ppc = m_pc;
-					m_fault_state = 0;
-					m_tracing = m_t1_flag;
 					// Only this loop writes m_ir: the copy saves a reload.
 					const std::uint32_t ir = m68ki_read_imm_16();
 					m_ir = ir;
 					m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
 					m_icount -= m68ki_cycles[ir];
-					if (m_tracing) [[unlikely]]
-						if (after_instruction())
+					if (m_tracing | m_t1_flag) [[unlikely]]
+						if (trace_boundary())
 							goto slice_consumed;
 				} while (m_icount > 0);
 				goto slice_done;
@@ -812,7 +822,7 @@ void m68000_base_device::m68k_cause_bus_error()
 	m_fault_state = 1;
 	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_BUS_ERROR);
 	jump_vector(EXCEPTION_BUS_ERROR);
-	m_fault_state = 2;
+	m_fault_state = 0;
 }
 
 void m68000_base_device::m68ki_exception_address_error()
@@ -828,7 +838,7 @@ void m68000_base_device::m68ki_exception_address_error()
 	m_fault_state = 1;
 	m68ki_stack_frame_1111(m_ppc, sr, EXCEPTION_ADDRESS_ERROR);
 	jump_vector(EXCEPTION_ADDRESS_ERROR);
-	m_fault_state = 2;
+	m_fault_state = 0;
 	m_icount -= m68ki_exception_cycle_table[EXCEPTION_ADDRESS_ERROR];
 }
 

@@ -65,7 +65,8 @@ public:
 
 	// The pattern table and, entry for entry, its handlers (m68kops.cpp).
 	static const opcode_handler_struct m68k_opcode_table[m68k_row_count + 1];
-	static const m68k_handler m68k_handler_table[m68k_row_count];
+	// Hidden, so the run loop reaches it without the global offset table.
+	[[gnu::visibility("hidden")]] static const m68k_handler m68k_handler_table[m68k_row_count];
 	static const char *const m68k_handler_names[m68k_row_count];
 
 	// The expanded tables: row number and base cycles for every opcode,
@@ -380,10 +381,16 @@ public:
 		if (m_pc == m_pref_addr && std::uint64_t(offset) + 6 <= m_opcodes_window.size) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
-			const std::uint32_t low = window_word(offset + 2);
+			std::uint32_t low = raw_window_word(offset + 2);
+			std::uint32_t next = raw_window_word(offset + 4);
+			if (window_swaps()) [[unlikely]]
+			{
+				swap_window_word(low);
+				swap_window_word(next);
+			}
 			charge_fetch_wait(2);
 			m_pc += 4;
-			m_pref_data = window_word(offset + 4);
+			m_pref_data = next;
 			m_pref_addr = m_pc;
 			return (high << 16) | low;
 		}
@@ -429,10 +436,18 @@ public:
 		const int cycles = *m_fetch_wait * words;
 		if (cycles > 0)
 		{
-			int left = m_icount;
-			left -= cycles;
-			m_icount = left < 0 ? 0 : left;
+			const int left = m_icount - cycles;
+			m_icount = left;
+			// Rare (the count running out inside an instruction): a branch
+			// costs less than a select on every charge.
+			if (left < 0) [[unlikely]]
+				clear_icount();
 		}
+	}
+	void clear_icount() noexcept
+	{
+		asm volatile("");
+		m_icount = 0;
 	}
 	void set_fetch_window(const m68k_fetch_window &w) noexcept
 	{
@@ -444,13 +459,34 @@ public:
 		m_fetch_wait = m_run_active && m_opcodes_window.wait ? m_opcodes_window.wait : &m68k_no_wait;
 	}
 	static const int m68k_no_wait;
-	// One load and one rotate: by 8 for big-endian bytes on a little-endian
-	// host, by 0 for host-order words.
-	std::uint16_t window_word(std::uint32_t offset) const noexcept
+	// One load; big-endian bytes (a test bus's window) on a little-endian
+	// host also take a swap, behind a test the spaces' host-order windows
+	// pass straight through.
+	std::uint32_t window_word(std::uint32_t offset) const noexcept
 	{
-		std::uint16_t w;
-		std::memcpy(&w, m_opcodes_window.base + offset, sizeof(w));
-		return std::rotl(w, m_window_rotate);
+		std::uint32_t w = raw_window_word(offset);
+		if (window_swaps()) [[unlikely]]
+			swap_window_word(w);
+		return w;
+	}
+	// The window's word as it lies in memory, widened so neither path
+	// narrows it again.
+	std::uint32_t raw_window_word(std::uint32_t offset) const noexcept
+	{
+		std::uint16_t h;
+		std::memcpy(&h, m_opcodes_window.base + offset, sizeof(h));
+		return h;
+	}
+	bool window_swaps() const noexcept
+	{
+		return std::endian::native == std::endian::little && !m_opcodes_window.host_order;
+	}
+	static void swap_window_word(std::uint32_t &w) noexcept
+	{
+		// Keeps the swap a branch: as a select it would cost the host-order
+		// path the swap too.
+		asm volatile("" : "+r"(w));
+		w = std::rotl(std::uint16_t(w), 8);
 	}
 	// Data reads of plain RAM come from the data window, host-order words
 	// the handler would have returned; anything else goes through the bus.
@@ -532,6 +568,8 @@ public:
 	// bus error waits for the instruction boundary, so the loop's one test
 	// covers both.
 	std::uint32_t m_tracing = 0;
+	// 1 while a fault's frame is being built (another fault then halts),
+	// else 0; a frame that fails leaves it 1 until the halt.
 	std::uint32_t m_fault_state = 0;
 	const std::uint16_t *m_state_table = nullptr;
 	const std::uint8_t *m_cyc_instruction = nullptr;
@@ -605,8 +643,6 @@ protected:
 	// A range where the bus has no window (a fetch there skips the ask).
 	std::uint32_t m_nowindow_start = 0;
 	std::uint32_t m_nowindow_size = 0;
-	// How m_opcodes_window's words turn into bus words (see window_word).
-	int m_window_rotate = 0;
 	// The charged block, and whether a real fetch found its handler in place
 	// since the opcode space last changed.
 	m68k_fetch_window m_charged_block;
@@ -657,6 +693,10 @@ private:
 	bool charged_block_in_place() const;
 	std::uint16_t read_cpu_space_word(std::uint32_t address);
 	[[gnu::noinline]] bool after_instruction();
+	// After an instruction that leaves a trace, a bus error or T1 set:
+	// takes what is due and sets m_tracing for the next one; true when the
+	// processor stopped.
+	[[gnu::noinline]] bool trace_boundary();
 	[[gnu::noinline]] bool run_prologue();
 	bool take_pending_bus_error();
 	void bus_error_outside_run();

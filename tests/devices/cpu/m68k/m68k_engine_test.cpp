@@ -699,7 +699,7 @@ TEST(M68kEngine, AddressErrorOnTheFetchAfterIllegal)
 	EXPECT_EQ(c.m_addr_error_fc, 6u);
 	EXPECT_EQ(c.m_addr_error_address, 0x701u);
 	EXPECT_EQ(c.m_addr_error_access, 0x10u);
-	EXPECT_EQ(c.m_fault_state, 2u);
+	EXPECT_EQ(c.m_fault_state, 0u) << "the frame is complete";
 }
 
 TEST(M68kEngine, BusErrorBetweenSlices)
@@ -971,6 +971,54 @@ TEST(M68kEngine, SaveStatesRoundTripAndClamp)
 		EXPECT_EQ(t.m.cpu.bad_acks, 0u);
 		for (unsigned l = 0; l < 7; l++)
 			EXPECT_EQ(t.m.cpu.acks[l], 0u);
+	}
+}
+
+// The trace follows the T1 bit each instruction starts with, inside one
+// slice: set by MOVE to SR it traces the instruction after, cleared by RTE
+// it still traces the RTE itself.
+TEST(M68kEngine, TraceFollowsTheBitEachInstructionStartsWith)
+{
+	struct trace_case
+	{
+		const char *what;
+		std::uint32_t sr;
+		std::uint32_t traced_return; // the stacked PC
+		std::uint16_t traced_sr;     // the stacked SR
+	};
+	const trace_case cases[] = {
+		{ "MOVE to SR sets T1: the NOP after it is traced", 0x2700, 0x606, 0xa700 },
+		{ "RTE clears T1: the RTE is traced", 0xa700, 0x640, 0x2700 },
+	};
+	for (const trace_case &t : cases)
+	{
+		started s;
+		auto &c = s.m.cpu;
+		s.m.poke32(9 * 4, 0x680);
+		s.m.poke16(0x680, 0x60fe); // BRA.S to itself
+		const std::uint16_t code[] = { 0x46fc, 0xa700, 0x4e71, 0x4e71 };
+		for (unsigned i = 0; i < 4; i++)
+			s.m.poke16(0x600 + 2 * i, code[i]);
+		s.m.poke16(0x620, 0x4e73); // RTE
+		s.m.poke16(0x640, 0x4e71);
+		s.m.poke16(0x642, 0x4e71);
+		c.set_sr_no_int(t.sr);
+		const std::uint32_t sp = c.m_regs[15] - 8;
+		c.m_regs[15] = sp;
+		// RTE's frame: SR, PC, format word.
+		s.m.poke16(sp, 0x2700);
+		s.m.poke32(sp + 2, 0x640);
+		s.m.poke16(sp + 6, 0x0000);
+		c.m_pc = t.sr & 0x8000 ? 0x620 : 0x600;
+		c.m_pref_addr = 1;
+		s.m.slice(400);
+		EXPECT_EQ(c.m_pc, 0x680u) << t.what;
+		const std::uint32_t frame = (t.sr & 0x8000 ? sp + 8 : sp) - 8;
+		EXPECT_EQ(c.m_regs[15], frame) << t.what;
+		EXPECT_EQ(s.m.word(frame), t.traced_sr) << t.what;
+		EXPECT_EQ(s.m.lng(frame + 2), t.traced_return) << t.what;
+		EXPECT_EQ(s.m.word(frame + 6), 0x0024) << t.what;
+		EXPECT_EQ(c.sr_value() & 0x8000, 0u) << t.what;
 	}
 }
 
