@@ -609,7 +609,7 @@ bool m68000_base_device::trace_boundary()
 
 bool m68000_base_device::after_instruction()
 {
-	if (m_tracing & ~m68k_tracing_bus_error)
+	if (m_tracing & ~(m68k_tracing_bus_error | m68k_tracing_t1_set))
 		m68ki_exception_trace();
 	return take_pending_bus_error();
 }
@@ -646,87 +646,99 @@ bool m68000_base_device::run_prologue()
 
 	if (m_stopped)
 	{
-		if (m_icount >= 1)
-			m_icount = 0;
+		consume_slice();
 		return true;
 	}
 	return false;
 }
 
+[[gnu::always_inline]] inline bool m68000_base_device::run_instructions()
+{
+	// m_tracing holds the T1 bit each instruction starts with. While it is
+	// clear an instruction leaves it so unless it sets T1, traces or meets a
+	// bus error, and then the test after it catches that.
+	m_tracing = m_t1_flag;
+	do
+	{
+		m_ppc = m_pc;
+		// Only this loop writes m_ir: the copy saves a reload.
+		const std::uint32_t ir = m68ki_read_imm_16();
+		m_ir = ir;
+		m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
+		m_icount -= m68ki_cycles[ir];
+		if (m_tracing) [[unlikely]]
+			if (trace_boundary())
+				return true;
+	} while (m_icount > 0);
+	return false;
+}
+
 void m68000_base_device::execute_run()
 {
-	// Stopped with nothing to wake it (a STOP's idle slices): the slice
-	// passes at once.
-	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
-	if (!waking && m_stopped) [[unlikely]]
+	// Most slices start with nothing waiting: no reset fetch, interrupt,
+	// fault or stop. One test covers all of it, and such a slice goes
+	// straight to its instructions.
+	if (!((m_reset_cycles | m_nmi_pending | m_bus_error_pending | m_addr_error_pending | m_stopped) || m_int_level > m_int_mask)) [[likely]]
 	{
-		if (m_icount >= 1)
-			m_icount = 0;
+		if (m_icount < 1) [[unlikely]]
+		{
+			m_ppc = m_pc;
+			return;
+		}
+		run_guard guard(*this);
+		try
+		{
+			if (run_instructions())
+				consume_slice();
+			m_ppc = m_pc;
+			return;
+		}
+		catch (const m68k_address_error_signal &)
+		{
+			m_addr_error_pending = 1;
+		}
+		run_faulted();
 		return;
 	}
 
-	// Fetch windows charge their wait states only while this runs.
-	struct active_guard
+	// Stopped with nothing to wake it (a STOP's idle slices): the slice
+	// passes at once.
+	const bool waking = (m_reset_cycles | m_nmi_pending | m_bus_error_pending) || m_int_level > m_int_mask;
+	if (!waking && m_stopped)
 	{
-		m68000_base_device &cpu;
-		~active_guard()
-		{
-			cpu.m_run_active = false;
-			cpu.update_fetch_wait();
-		}
-	} guard{ *this };
-	m_run_active = true;
-	update_fetch_wait();
+		consume_slice();
+		return;
+	}
+	run_guard guard(*this);
+	if (waking && run_prologue())
+		return;
+	run_faulted();
+}
 
-	// Most slices start with nothing waiting, and then one test above
-	// covered everything the prologue would look at.
-	if (waking) [[unlikely]]
-		if (run_prologue())
-			return;
-
+// The loop with its fault handling, from a loop top where an address or
+// bus error may be pending.
+void m68000_base_device::run_faulted()
+{
 	bool in_fault = false;
 	for (;;)
 	{
 		try
 		{
-			for (;;)
+			if (m_addr_error_pending)
 			{
-				if (m_addr_error_pending | m_bus_error_pending) [[unlikely]]
-				{
-					if (m_addr_error_pending)
-					{
-						m_addr_error_pending = 0;
-						in_fault = true;
-						m68ki_exception_address_error();
-						in_fault = false;
-						if (m_stopped)
-							goto slice_consumed;
-					}
-					if (m_bus_error_pending && take_pending_bus_error())
-						goto slice_consumed;
-				}
-				if (m_icount < 1)
-					goto slice_done;
-
-				// m_tracing holds the T1 bit each instruction starts with.
-				// While both it and T1 are clear an instruction leaves them
-				// so, and the next one needs no store; the test after it
-				// catches a trace, a pending bus error and a T1 just set.
-				m_tracing = m_t1_flag;
-				do
-				{
-					m_ppc = m_pc;
-					// Only this loop writes m_ir: the copy saves a reload.
-					const std::uint32_t ir = m68ki_read_imm_16();
-					m_ir = ir;
-					m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
-					m_icount -= m68ki_cycles[ir];
-					if (m_tracing | m_t1_flag) [[unlikely]]
-						if (trace_boundary())
-							goto slice_consumed;
-				} while (m_icount > 0);
-				goto slice_done;
+				m_addr_error_pending = 0;
+				in_fault = true;
+				m68ki_exception_address_error();
+				in_fault = false;
+				if (m_stopped)
+					break;
 			}
+			if (m_bus_error_pending && take_pending_bus_error())
+				break;
+			if (m_icount >= 1 && run_instructions())
+				break;
+			m_ppc = m_pc;
+			return;
 		}
 		catch (const m68k_address_error_signal &)
 		{
@@ -738,11 +750,7 @@ void m68000_base_device::execute_run()
 			m_addr_error_pending = 1;
 		}
 	}
-
-slice_consumed:
-	if (m_icount >= 1)
-		m_icount = 0;
-slice_done:
+	consume_slice();
 	m_ppc = m_pc;
 }
 

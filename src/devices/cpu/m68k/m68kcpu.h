@@ -29,7 +29,7 @@ struct m68k_fetch_window
 	bool host_order = false;
 	// Cycles the processor pays for each word read through the window, read
 	// at every fetch (a board's wait states follow its registers); none when
-	// null.
+	// null. Never negative.
 	const int *wait = nullptr;
 };
 
@@ -239,6 +239,14 @@ public:
 		m_v_flag = (v << 6) & 0x80;
 		m_c_flag = (v << 8) & 0x100;
 	}
+	// A T1 set inside an instruction is seen at its end: the run loop tests
+	// m_tracing alone, so it carries a mark until then.
+	void set_t1(std::uint32_t t1) noexcept
+	{
+		m_t1_flag = t1;
+		if (t1)
+			m_tracing |= m68k_tracing_t1_set;
+	}
 	void set_s_flag(std::uint32_t s, std::uint32_t m) noexcept
 	{
 		m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))] = m_regs[15];
@@ -249,7 +257,7 @@ public:
 	void set_sr_no_int(std::uint32_t v) noexcept
 	{
 		v &= m_sr_mask;
-		m_t1_flag = v & 0x8000;
+		set_t1(v & 0x8000);
 		m_t0_flag = v & 0x4000;
 		m_int_mask = v & 0x700;
 		set_ccr(v);
@@ -430,24 +438,25 @@ public:
 	// What a charging handler does to the count: eat the cycles, down to 0,
 	// while the processor runs. m_fetch_wait points at the window's cycles
 	// a word only while the run is active and the window charges, else at
-	// a zero, so a fetch pays one load and one test for both conditions.
+	// a zero, so a fetch pays one load for both conditions. Waits are never
+	// negative, so subtracting first is exact: only a count below 0 needs a
+	// second look, and then a zero charge must leave it as it was.
 	void charge_fetch_wait(int words = 1) noexcept
 	{
 		const int cycles = *m_fetch_wait * words;
-		if (cycles > 0)
-		{
-			const int left = m_icount - cycles;
-			m_icount = left;
-			// Rare (the count running out inside an instruction): a branch
-			// costs less than a select on every charge.
-			if (left < 0) [[unlikely]]
-				clear_icount();
-		}
+		m_icount -= cycles;
+		// Rare (the count running out inside an instruction): a branch
+		// costs less than a select on every charge.
+		if (m_icount < 0) [[unlikely]]
+			charge_below_zero(cycles);
 	}
-	void clear_icount() noexcept
+	void charge_below_zero(int cycles) noexcept
 	{
+		// Keeps the common path to the one test: without it the compiler
+		// tests the cycles first.
 		asm volatile("");
-		m_icount = 0;
+		if (cycles != 0)
+			m_icount = 0;
 	}
 	void set_fetch_window(const m68k_fetch_window &w) noexcept
 	{
@@ -456,7 +465,8 @@ public:
 	}
 	void update_fetch_wait() noexcept
 	{
-		m_fetch_wait = m_run_active && m_opcodes_window.wait ? m_opcodes_window.wait : &m68k_no_wait;
+		m_window_wait = m_opcodes_window.wait ? m_opcodes_window.wait : &m68k_no_wait;
+		m_fetch_wait = m_run_active ? m_window_wait : &m68k_no_wait;
 	}
 	static const int m68k_no_wait;
 	// One load; big-endian bytes (a test bus's window) on a little-endian
@@ -565,8 +575,8 @@ public:
 	std::int32_t m_icount = 0;
 	std::int32_t m_reset_cycles = 0;
 	// The T1 bit the instruction started with; bit 16 is also set while a
-	// bus error waits for the instruction boundary, so the loop's one test
-	// covers both.
+	// bus error waits for the instruction boundary, and bit 17 once T1 was
+	// set during the instruction, so the loop's one test covers all three.
 	std::uint32_t m_tracing = 0;
 	// 1 while a fault's frame is being built (another fault then halts),
 	// else 0; a frame that fails leaves it 1 until the halt.
@@ -604,6 +614,7 @@ public:
 	// A bus error signalled inside execute_run, taken at the next boundary.
 	std::uint32_t m_bus_error_pending = 0;
 	static constexpr std::uint32_t m68k_tracing_bus_error = 0x10000;
+	static constexpr std::uint32_t m68k_tracing_t1_set = 0x20000;
 
 protected:
 	m68000_base_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
@@ -638,8 +649,10 @@ protected:
 	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
-	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait).
+	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait),
+	// and what it pays while a run is active.
 	const int *m_fetch_wait = &m68k_no_wait;
+	const int *m_window_wait = &m68k_no_wait;
 	// A range where the bus has no window (a fetch there skips the ask).
 	std::uint32_t m_nowindow_start = 0;
 	std::uint32_t m_nowindow_size = 0;
@@ -698,10 +711,38 @@ private:
 	// processor stopped.
 	[[gnu::noinline]] bool trace_boundary();
 	[[gnu::noinline]] bool run_prologue();
+	// Instructions until the count runs out; true when a trace or a bus
+	// error at a boundary stopped the processor.
+	bool run_instructions();
+	[[gnu::noinline]] void run_faulted();
+	// A stopped or halted processor spends what is left of the slice.
+	void consume_slice() noexcept
+	{
+		if (m_icount >= 1)
+			m_icount = 0;
+	}
+	// Fetch windows charge their wait states only while a run is active.
+	struct run_guard
+	{
+		m68000_base_device &cpu;
+		explicit run_guard(m68000_base_device &c) noexcept : cpu(c)
+		{
+			cpu.m_run_active = true;
+			cpu.m_fetch_wait = cpu.m_window_wait;
+		}
+		run_guard(const run_guard &) = delete;
+		run_guard &operator=(const run_guard &) = delete;
+		~run_guard()
+		{
+			cpu.m_run_active = false;
+			cpu.m_fetch_wait = &m68k_no_wait;
+		}
+	};
 	bool take_pending_bus_error();
 	void bus_error_outside_run();
 
-#define M68K_DECLARE_built(name) void name();
+// The handlers are static, so the handler table points at them directly.
+#define M68K_DECLARE_built(name) static void name(m68000_base_device &cpu);
 #define M68K_DECLARE_pending(name)
 #define M68K_OP(match, mask, cycles, name, state) M68K_DECLARE_##state(name)
 #include "devices/cpu/m68k/m68kops_rows.h"

@@ -3,18 +3,6 @@
 
 #include "emu/emu_exception.h"
 
-namespace {
-
-// Turns a handler member into the plain function the dispatch calls; the
-// member is a template argument, so the call inside is direct.
-template <void (m68000_base_device::*Handler)()>
-void m68k_call(m68000_base_device &cpu)
-{
-	(cpu.*Handler)();
-}
-
-} // namespace
-
 const opcode_handler_struct m68000_base_device::m68k_opcode_table[m68k_row_count + 1] = {
 #define M68K_OP(match, mask, cycles, name, state) { match, mask, cycles },
 #include "devices/cpu/m68k/m68kops_rows.h"
@@ -25,7 +13,7 @@ const opcode_handler_struct m68000_base_device::m68k_opcode_table[m68k_row_count
 // Static member initialisers have class access, so the private handlers can
 // be named here.
 const m68k_handler m68000_base_device::m68k_handler_table[m68k_row_count] = {
-#define M68K_HANDLER_built(name) &m68k_call<&m68000_base_device::name>,
+#define M68K_HANDLER_built(name) &m68000_base_device::name,
 #define M68K_HANDLER_pending(name) &m68000_base_device::m68k_op_pending,
 #define M68K_OP(match, mask, cycles, name, state) M68K_HANDLER_##state(name)
 #include "devices/cpu/m68k/m68kops_rows.h"
@@ -50,17 +38,17 @@ void m68000_base_device::m68k_op_pending(m68000_base_device &cpu)
 
 // Line 1010, line 1111 and ILLEGAL (which also serves every unclaimed
 // opcode): the frame holds the instruction's own address.
-void m68000_base_device::xa000_1010_7()
+void m68000_base_device::xa000_1010_7(m68000_base_device &cpu)
 {
-	m68ki_exception_1010();
+	cpu.m68ki_exception_1010();
 }
 
-void m68000_base_device::xf000_1111_7()
+void m68000_base_device::xf000_1111_7(m68000_base_device &cpu)
 {
-	m68ki_exception_1111();
+	cpu.m68ki_exception_1111();
 }
 
-void m68000_base_device::x4afc_illegal_7()
+void m68000_base_device::x4afc_illegal_7(m68000_base_device &cpu)
 {
-	m68ki_exception_illegal();
+	cpu.m68ki_exception_illegal();
 }

@@ -4,297 +4,297 @@
 
 using namespace m68k_arith;
 
-void m68000_base_device::x0400_subi_b_7() { op_imm_dn<1, true>(*this); }
-void m68000_base_device::x0410_subi_b_ai_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0418_subi_b_pi_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x041f_subi_b_pi7_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x0420_subi_b_pd_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x0427_subi_b_pd7_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x0428_subi_b_di_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x0430_subi_b_ix_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x0438_subi_b_aw_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x0439_subi_b_al_7() { op_imm_ea<1, true, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x0440_subi_w_7() { op_imm_dn<2, true>(*this); }
-void m68000_base_device::x0450_subi_w_ai_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0458_subi_w_pi_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x0460_subi_w_pd_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x0468_subi_w_di_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x0470_subi_w_ix_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x0478_subi_w_aw_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x0479_subi_w_al_7() { op_imm_ea<2, true, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x0480_subi_l_7() { op_imm_dn<4, true>(*this); }
-void m68000_base_device::x0490_subi_l_ai_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0498_subi_l_pi_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x04a0_subi_l_pd_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x04a8_subi_l_di_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x04b0_subi_l_ix_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x04b8_subi_l_aw_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x04b9_subi_l_al_7() { op_imm_ea<4, true, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x0600_addi_b_7() { op_imm_dn<1, false>(*this); }
-void m68000_base_device::x0610_addi_b_ai_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0618_addi_b_pi_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x061f_addi_b_pi7_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x0620_addi_b_pd_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x0627_addi_b_pd7_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x0628_addi_b_di_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x0630_addi_b_ix_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x0638_addi_b_aw_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x0639_addi_b_al_7() { op_imm_ea<1, false, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x0640_addi_w_7() { op_imm_dn<2, false>(*this); }
-void m68000_base_device::x0650_addi_w_ai_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0658_addi_w_pi_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x0660_addi_w_pd_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x0668_addi_w_di_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x0670_addi_w_ix_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x0678_addi_w_aw_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x0679_addi_w_al_7() { op_imm_ea<2, false, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x0680_addi_l_7() { op_imm_dn<4, false>(*this); }
-void m68000_base_device::x0690_addi_l_ai_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x0698_addi_l_pi_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x06a0_addi_l_pd_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x06a8_addi_l_di_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x06b0_addi_l_ix_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x06b8_addi_l_aw_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x06b9_addi_l_al_7() { op_imm_ea<4, false, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5000_addq_b_7() { op_quick_dn<1, false>(*this); }
-void m68000_base_device::x5010_addq_b_ai_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5018_addq_b_pi_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x501f_addq_b_pi7_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x5020_addq_b_pd_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x5027_addq_b_pd7_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x5028_addq_b_di_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x5030_addq_b_ix_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x5038_addq_b_aw_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x5039_addq_b_al_7() { op_quick_ea<1, false, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5040_addq_w_7() { op_quick_dn<2, false>(*this); }
-void m68000_base_device::x5048_addq_w_7() { op_quick_an<false>(*this); }
-void m68000_base_device::x5050_addq_w_ai_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5058_addq_w_pi_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x5060_addq_w_pd_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x5068_addq_w_di_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x5070_addq_w_ix_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x5078_addq_w_aw_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x5079_addq_w_al_7() { op_quick_ea<2, false, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5080_addq_l_7() { op_quick_dn<4, false>(*this); }
-void m68000_base_device::x5088_addq_l_7() { op_quick_an<false>(*this); }
-void m68000_base_device::x5090_addq_l_ai_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5098_addq_l_pi_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x50a0_addq_l_pd_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x50a8_addq_l_di_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x50b0_addq_l_ix_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x50b8_addq_l_aw_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x50b9_addq_l_al_7() { op_quick_ea<4, false, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5100_subq_b_7() { op_quick_dn<1, true>(*this); }
-void m68000_base_device::x5110_subq_b_ai_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5118_subq_b_pi_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x511f_subq_b_pi7_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x5120_subq_b_pd_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x5127_subq_b_pd7_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x5128_subq_b_di_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x5130_subq_b_ix_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x5138_subq_b_aw_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x5139_subq_b_al_7() { op_quick_ea<1, true, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5140_subq_w_7() { op_quick_dn<2, true>(*this); }
-void m68000_base_device::x5148_subq_w_7() { op_quick_an<true>(*this); }
-void m68000_base_device::x5150_subq_w_ai_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5158_subq_w_pi_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x5160_subq_w_pd_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x5168_subq_w_di_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x5170_subq_w_ix_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x5178_subq_w_aw_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x5179_subq_w_al_7() { op_quick_ea<2, true, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x5180_subq_l_7() { op_quick_dn<4, true>(*this); }
-void m68000_base_device::x5188_subq_l_7() { op_quick_an<true>(*this); }
-void m68000_base_device::x5190_subq_l_ai_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x5198_subq_l_pi_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x51a0_subq_l_pd_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x51a8_subq_l_di_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x51b0_subq_l_ix_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x51b8_subq_l_aw_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x51b9_subq_l_al_7() { op_quick_ea<4, true, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x9000_sub_b_7() { op_to_dn<1, true, ea_src<1, m68k_ea::DREG>>(*this); }
-void m68000_base_device::x9010_sub_b_ai_7() { op_to_dn<1, true, ea_src<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9018_sub_b_pi_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x901f_sub_b_pi7_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x9020_sub_b_pd_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x9027_sub_b_pd7_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x9028_sub_b_di_7() { op_to_dn<1, true, ea_src<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x9030_sub_b_ix_7() { op_to_dn<1, true, ea_src<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x9038_sub_b_aw_7() { op_to_dn<1, true, ea_src<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x9039_sub_b_al_7() { op_to_dn<1, true, ea_src<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x903a_sub_b_pcdi_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::x903b_sub_b_pcix_7() { op_to_dn<1, true, ea_src<1, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::x903c_sub_b_i_7() { op_to_dn<1, true, ea_src<1, m68k_ea::IMM>>(*this); }
-void m68000_base_device::x9040_sub_w_7() { op_to_dn<2, true, ea_src<2, m68k_ea::DREG>>(*this); }
-void m68000_base_device::x9048_sub_w_7() { op_to_dn<2, true, ea_src<2, m68k_ea::AREG>>(*this); }
-void m68000_base_device::x9050_sub_w_ai_7() { op_to_dn<2, true, ea_src<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9058_sub_w_pi_7() { op_to_dn<2, true, ea_src<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x9060_sub_w_pd_7() { op_to_dn<2, true, ea_src<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x9068_sub_w_di_7() { op_to_dn<2, true, ea_src<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x9070_sub_w_ix_7() { op_to_dn<2, true, ea_src<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x9078_sub_w_aw_7() { op_to_dn<2, true, ea_src<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x9079_sub_w_al_7() { op_to_dn<2, true, ea_src<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x907a_sub_w_pcdi_7() { op_to_dn<2, true, ea_src<2, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::x907b_sub_w_pcix_7() { op_to_dn<2, true, ea_src<2, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::x907c_sub_w_i_7() { op_to_dn<2, true, ea_src<2, m68k_ea::IMM>>(*this); }
-void m68000_base_device::x9080_sub_l_7() { op_to_dn<4, true, ea_src<4, m68k_ea::DREG>>(*this); }
-void m68000_base_device::x9088_sub_l_7() { op_to_dn<4, true, ea_src<4, m68k_ea::AREG>>(*this); }
-void m68000_base_device::x9090_sub_l_ai_7() { op_to_dn<4, true, ea_src<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9098_sub_l_pi_7() { op_to_dn<4, true, ea_src<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x90a0_sub_l_pd_7() { op_to_dn<4, true, ea_src<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x90a8_sub_l_di_7() { op_to_dn<4, true, ea_src<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x90b0_sub_l_ix_7() { op_to_dn<4, true, ea_src<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x90b8_sub_l_aw_7() { op_to_dn<4, true, ea_src<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x90b9_sub_l_al_7() { op_to_dn<4, true, ea_src<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x90ba_sub_l_pcdi_7() { op_to_dn<4, true, ea_src<4, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::x90bb_sub_l_pcix_7() { op_to_dn<4, true, ea_src<4, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::x90bc_sub_l_i_7() { op_to_dn<4, true, ea_src<4, m68k_ea::IMM>>(*this); }
-void m68000_base_device::x90c0_suba_w_7() { op_adda<2, true, ea_src<2, m68k_ea::DREG>>(*this); }
-void m68000_base_device::x90c8_suba_w_7() { op_adda<2, true, ea_src<2, m68k_ea::AREG>>(*this); }
-void m68000_base_device::x90d0_suba_w_ai_7() { op_adda<2, true, ea_src<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x90d8_suba_w_pi_7() { op_adda<2, true, ea_src<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x90e0_suba_w_pd_7() { op_adda<2, true, ea_src<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x90e8_suba_w_di_7() { op_adda<2, true, ea_src<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x90f0_suba_w_ix_7() { op_adda<2, true, ea_src<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x90f8_suba_w_aw_7() { op_adda<2, true, ea_src<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x90f9_suba_w_al_7() { op_adda<2, true, ea_src<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x90fa_suba_w_pcdi_7() { op_adda<2, true, ea_src<2, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::x90fb_suba_w_pcix_7() { op_adda<2, true, ea_src<2, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::x90fc_suba_w_i_7() { op_adda<2, true, ea_src<2, m68k_ea::IMM>>(*this); }
-void m68000_base_device::x9100_subx_b_7() { op_x_reg<1, true>(*this); }
-void m68000_base_device::x9108_subx_b_7() { op_x_mem<1, true, false, false>(*this); }
-void m68000_base_device::x910f_subx_b_7() { op_x_mem<1, true, true, false>(*this); }
-void m68000_base_device::x9110_sub_b_ai_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9118_sub_b_pi_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::x911f_sub_b_pi7_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::x9120_sub_b_pd_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::x9127_sub_b_pd7_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::x9128_sub_b_di_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::x9130_sub_b_ix_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::x9138_sub_b_aw_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::x9139_sub_b_al_7() { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::x9140_subx_w_7() { op_x_reg<2, true>(*this); }
-void m68000_base_device::x9148_subx_w_7() { op_x_mem<2, true, false, false>(*this); }
-void m68000_base_device::x9150_sub_w_ai_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9158_sub_w_pi_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::x9160_sub_w_pd_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::x9168_sub_w_di_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::x9170_sub_w_ix_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::x9178_sub_w_aw_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::x9179_sub_w_al_7() { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::x9180_subx_l_7() { op_x_reg<4, true>(*this); }
-void m68000_base_device::x9188_subx_l_7() { op_x_mem<4, true, false, false>(*this); }
-void m68000_base_device::x9190_sub_l_ai_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x9198_sub_l_pi_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x91a0_sub_l_pd_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x91a8_sub_l_di_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x91b0_sub_l_ix_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x91b8_sub_l_aw_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x91b9_sub_l_al_7() { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x91c0_suba_l_7() { op_adda<4, true, ea_src<4, m68k_ea::DREG>>(*this); }
-void m68000_base_device::x91c8_suba_l_7() { op_adda<4, true, ea_src<4, m68k_ea::AREG>>(*this); }
-void m68000_base_device::x91d0_suba_l_ai_7() { op_adda<4, true, ea_src<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::x91d8_suba_l_pi_7() { op_adda<4, true, ea_src<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::x91e0_suba_l_pd_7() { op_adda<4, true, ea_src<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::x91e8_suba_l_di_7() { op_adda<4, true, ea_src<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::x91f0_suba_l_ix_7() { op_adda<4, true, ea_src<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::x91f8_suba_l_aw_7() { op_adda<4, true, ea_src<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::x91f9_suba_l_al_7() { op_adda<4, true, ea_src<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::x91fa_suba_l_pcdi_7() { op_adda<4, true, ea_src<4, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::x91fb_suba_l_pcix_7() { op_adda<4, true, ea_src<4, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::x91fc_suba_l_i_7() { op_adda<4, true, ea_src<4, m68k_ea::IMM>>(*this); }
-void m68000_base_device::x9f08_subx_b_7() { op_x_mem<1, true, false, true>(*this); }
-void m68000_base_device::x9f0f_subx_b_7() { op_x_mem<1, true, true, true>(*this); }
-void m68000_base_device::xd000_add_b_7() { op_to_dn<1, false, ea_src<1, m68k_ea::DREG>>(*this); }
-void m68000_base_device::xd010_add_b_ai_7() { op_to_dn<1, false, ea_src<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd018_add_b_pi_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd01f_add_b_pi7_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::xd020_add_b_pd_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd027_add_b_pd7_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::xd028_add_b_di_7() { op_to_dn<1, false, ea_src<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd030_add_b_ix_7() { op_to_dn<1, false, ea_src<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd038_add_b_aw_7() { op_to_dn<1, false, ea_src<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd039_add_b_al_7() { op_to_dn<1, false, ea_src<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd03a_add_b_pcdi_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::xd03b_add_b_pcix_7() { op_to_dn<1, false, ea_src<1, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::xd03c_add_b_i_7() { op_to_dn<1, false, ea_src<1, m68k_ea::IMM>>(*this); }
-void m68000_base_device::xd040_add_w_7() { op_to_dn<2, false, ea_src<2, m68k_ea::DREG>>(*this); }
-void m68000_base_device::xd048_add_w_7() { op_to_dn<2, false, ea_src<2, m68k_ea::AREG>>(*this); }
-void m68000_base_device::xd050_add_w_ai_7() { op_to_dn<2, false, ea_src<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd058_add_w_pi_7() { op_to_dn<2, false, ea_src<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd060_add_w_pd_7() { op_to_dn<2, false, ea_src<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd068_add_w_di_7() { op_to_dn<2, false, ea_src<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd070_add_w_ix_7() { op_to_dn<2, false, ea_src<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd078_add_w_aw_7() { op_to_dn<2, false, ea_src<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd079_add_w_al_7() { op_to_dn<2, false, ea_src<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd07a_add_w_pcdi_7() { op_to_dn<2, false, ea_src<2, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::xd07b_add_w_pcix_7() { op_to_dn<2, false, ea_src<2, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::xd07c_add_w_i_7() { op_to_dn<2, false, ea_src<2, m68k_ea::IMM>>(*this); }
-void m68000_base_device::xd080_add_l_7() { op_to_dn<4, false, ea_src<4, m68k_ea::DREG>>(*this); }
-void m68000_base_device::xd088_add_l_7() { op_to_dn<4, false, ea_src<4, m68k_ea::AREG>>(*this); }
-void m68000_base_device::xd090_add_l_ai_7() { op_to_dn<4, false, ea_src<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd098_add_l_pi_7() { op_to_dn<4, false, ea_src<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd0a0_add_l_pd_7() { op_to_dn<4, false, ea_src<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd0a8_add_l_di_7() { op_to_dn<4, false, ea_src<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd0b0_add_l_ix_7() { op_to_dn<4, false, ea_src<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd0b8_add_l_aw_7() { op_to_dn<4, false, ea_src<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd0b9_add_l_al_7() { op_to_dn<4, false, ea_src<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd0ba_add_l_pcdi_7() { op_to_dn<4, false, ea_src<4, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::xd0bb_add_l_pcix_7() { op_to_dn<4, false, ea_src<4, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::xd0bc_add_l_i_7() { op_to_dn<4, false, ea_src<4, m68k_ea::IMM>>(*this); }
-void m68000_base_device::xd0c0_adda_w_7() { op_adda<2, false, ea_src<2, m68k_ea::DREG>>(*this); }
-void m68000_base_device::xd0c8_adda_w_7() { op_adda<2, false, ea_src<2, m68k_ea::AREG>>(*this); }
-void m68000_base_device::xd0d0_adda_w_ai_7() { op_adda<2, false, ea_src<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd0d8_adda_w_pi_7() { op_adda<2, false, ea_src<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd0e0_adda_w_pd_7() { op_adda<2, false, ea_src<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd0e8_adda_w_di_7() { op_adda<2, false, ea_src<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd0f0_adda_w_ix_7() { op_adda<2, false, ea_src<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd0f8_adda_w_aw_7() { op_adda<2, false, ea_src<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd0f9_adda_w_al_7() { op_adda<2, false, ea_src<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd0fa_adda_w_pcdi_7() { op_adda<2, false, ea_src<2, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::xd0fb_adda_w_pcix_7() { op_adda<2, false, ea_src<2, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::xd0fc_adda_w_i_7() { op_adda<2, false, ea_src<2, m68k_ea::IMM>>(*this); }
-void m68000_base_device::xd100_addx_b_7() { op_x_reg<1, false>(*this); }
-void m68000_base_device::xd108_addx_b_7() { op_x_mem<1, false, false, false>(*this); }
-void m68000_base_device::xd10f_addx_b_7() { op_x_mem<1, false, true, false>(*this); }
-void m68000_base_device::xd110_add_b_ai_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd118_add_b_pi_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd11f_add_b_pi7_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PI7>>(*this); }
-void m68000_base_device::xd120_add_b_pd_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd127_add_b_pd7_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PD7>>(*this); }
-void m68000_base_device::xd128_add_b_di_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd130_add_b_ix_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd138_add_b_aw_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd139_add_b_al_7() { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd140_addx_w_7() { op_x_reg<2, false>(*this); }
-void m68000_base_device::xd148_addx_w_7() { op_x_mem<2, false, false, false>(*this); }
-void m68000_base_device::xd150_add_w_ai_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd158_add_w_pi_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd160_add_w_pd_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd168_add_w_di_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd170_add_w_ix_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd178_add_w_aw_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd179_add_w_al_7() { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd180_addx_l_7() { op_x_reg<4, false>(*this); }
-void m68000_base_device::xd188_addx_l_7() { op_x_mem<4, false, false, false>(*this); }
-void m68000_base_device::xd190_add_l_ai_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd198_add_l_pi_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd1a0_add_l_pd_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd1a8_add_l_di_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd1b0_add_l_ix_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd1b8_add_l_aw_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd1b9_add_l_al_7() { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd1c0_adda_l_7() { op_adda<4, false, ea_src<4, m68k_ea::DREG>>(*this); }
-void m68000_base_device::xd1c8_adda_l_7() { op_adda<4, false, ea_src<4, m68k_ea::AREG>>(*this); }
-void m68000_base_device::xd1d0_adda_l_ai_7() { op_adda<4, false, ea_src<4, m68k_ea::AI>>(*this); }
-void m68000_base_device::xd1d8_adda_l_pi_7() { op_adda<4, false, ea_src<4, m68k_ea::PI>>(*this); }
-void m68000_base_device::xd1e0_adda_l_pd_7() { op_adda<4, false, ea_src<4, m68k_ea::PD>>(*this); }
-void m68000_base_device::xd1e8_adda_l_di_7() { op_adda<4, false, ea_src<4, m68k_ea::DI>>(*this); }
-void m68000_base_device::xd1f0_adda_l_ix_7() { op_adda<4, false, ea_src<4, m68k_ea::IX>>(*this); }
-void m68000_base_device::xd1f8_adda_l_aw_7() { op_adda<4, false, ea_src<4, m68k_ea::AW>>(*this); }
-void m68000_base_device::xd1f9_adda_l_al_7() { op_adda<4, false, ea_src<4, m68k_ea::AL>>(*this); }
-void m68000_base_device::xd1fa_adda_l_pcdi_7() { op_adda<4, false, ea_src<4, m68k_ea::PCDI>>(*this); }
-void m68000_base_device::xd1fb_adda_l_pcix_7() { op_adda<4, false, ea_src<4, m68k_ea::PCIX>>(*this); }
-void m68000_base_device::xd1fc_adda_l_i_7() { op_adda<4, false, ea_src<4, m68k_ea::IMM>>(*this); }
-void m68000_base_device::xdf08_addx_b_7() { op_x_mem<1, false, false, true>(*this); }
-void m68000_base_device::xdf0f_addx_b_7() { op_x_mem<1, false, true, true>(*this); }
+void m68000_base_device::x0400_subi_b_7(m68000_base_device &cpu) { op_imm_dn<1, true>(cpu); }
+void m68000_base_device::x0410_subi_b_ai_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0418_subi_b_pi_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x041f_subi_b_pi7_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x0420_subi_b_pd_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x0427_subi_b_pd7_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x0428_subi_b_di_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x0430_subi_b_ix_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x0438_subi_b_aw_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x0439_subi_b_al_7(m68000_base_device &cpu) { op_imm_ea<1, true, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x0440_subi_w_7(m68000_base_device &cpu) { op_imm_dn<2, true>(cpu); }
+void m68000_base_device::x0450_subi_w_ai_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0458_subi_w_pi_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x0460_subi_w_pd_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x0468_subi_w_di_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x0470_subi_w_ix_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x0478_subi_w_aw_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x0479_subi_w_al_7(m68000_base_device &cpu) { op_imm_ea<2, true, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x0480_subi_l_7(m68000_base_device &cpu) { op_imm_dn<4, true>(cpu); }
+void m68000_base_device::x0490_subi_l_ai_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0498_subi_l_pi_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x04a0_subi_l_pd_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x04a8_subi_l_di_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x04b0_subi_l_ix_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x04b8_subi_l_aw_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x04b9_subi_l_al_7(m68000_base_device &cpu) { op_imm_ea<4, true, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x0600_addi_b_7(m68000_base_device &cpu) { op_imm_dn<1, false>(cpu); }
+void m68000_base_device::x0610_addi_b_ai_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0618_addi_b_pi_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x061f_addi_b_pi7_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x0620_addi_b_pd_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x0627_addi_b_pd7_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x0628_addi_b_di_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x0630_addi_b_ix_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x0638_addi_b_aw_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x0639_addi_b_al_7(m68000_base_device &cpu) { op_imm_ea<1, false, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x0640_addi_w_7(m68000_base_device &cpu) { op_imm_dn<2, false>(cpu); }
+void m68000_base_device::x0650_addi_w_ai_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0658_addi_w_pi_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x0660_addi_w_pd_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x0668_addi_w_di_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x0670_addi_w_ix_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x0678_addi_w_aw_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x0679_addi_w_al_7(m68000_base_device &cpu) { op_imm_ea<2, false, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x0680_addi_l_7(m68000_base_device &cpu) { op_imm_dn<4, false>(cpu); }
+void m68000_base_device::x0690_addi_l_ai_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x0698_addi_l_pi_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x06a0_addi_l_pd_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x06a8_addi_l_di_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x06b0_addi_l_ix_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x06b8_addi_l_aw_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x06b9_addi_l_al_7(m68000_base_device &cpu) { op_imm_ea<4, false, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5000_addq_b_7(m68000_base_device &cpu) { op_quick_dn<1, false>(cpu); }
+void m68000_base_device::x5010_addq_b_ai_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5018_addq_b_pi_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x501f_addq_b_pi7_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x5020_addq_b_pd_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x5027_addq_b_pd7_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x5028_addq_b_di_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x5030_addq_b_ix_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x5038_addq_b_aw_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x5039_addq_b_al_7(m68000_base_device &cpu) { op_quick_ea<1, false, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5040_addq_w_7(m68000_base_device &cpu) { op_quick_dn<2, false>(cpu); }
+void m68000_base_device::x5048_addq_w_7(m68000_base_device &cpu) { op_quick_an<false>(cpu); }
+void m68000_base_device::x5050_addq_w_ai_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5058_addq_w_pi_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x5060_addq_w_pd_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x5068_addq_w_di_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x5070_addq_w_ix_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x5078_addq_w_aw_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x5079_addq_w_al_7(m68000_base_device &cpu) { op_quick_ea<2, false, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5080_addq_l_7(m68000_base_device &cpu) { op_quick_dn<4, false>(cpu); }
+void m68000_base_device::x5088_addq_l_7(m68000_base_device &cpu) { op_quick_an<false>(cpu); }
+void m68000_base_device::x5090_addq_l_ai_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5098_addq_l_pi_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x50a0_addq_l_pd_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x50a8_addq_l_di_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x50b0_addq_l_ix_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x50b8_addq_l_aw_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x50b9_addq_l_al_7(m68000_base_device &cpu) { op_quick_ea<4, false, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5100_subq_b_7(m68000_base_device &cpu) { op_quick_dn<1, true>(cpu); }
+void m68000_base_device::x5110_subq_b_ai_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5118_subq_b_pi_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x511f_subq_b_pi7_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x5120_subq_b_pd_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x5127_subq_b_pd7_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x5128_subq_b_di_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x5130_subq_b_ix_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x5138_subq_b_aw_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x5139_subq_b_al_7(m68000_base_device &cpu) { op_quick_ea<1, true, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5140_subq_w_7(m68000_base_device &cpu) { op_quick_dn<2, true>(cpu); }
+void m68000_base_device::x5148_subq_w_7(m68000_base_device &cpu) { op_quick_an<true>(cpu); }
+void m68000_base_device::x5150_subq_w_ai_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5158_subq_w_pi_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x5160_subq_w_pd_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x5168_subq_w_di_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x5170_subq_w_ix_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x5178_subq_w_aw_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x5179_subq_w_al_7(m68000_base_device &cpu) { op_quick_ea<2, true, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x5180_subq_l_7(m68000_base_device &cpu) { op_quick_dn<4, true>(cpu); }
+void m68000_base_device::x5188_subq_l_7(m68000_base_device &cpu) { op_quick_an<true>(cpu); }
+void m68000_base_device::x5190_subq_l_ai_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x5198_subq_l_pi_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x51a0_subq_l_pd_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x51a8_subq_l_di_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x51b0_subq_l_ix_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x51b8_subq_l_aw_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x51b9_subq_l_al_7(m68000_base_device &cpu) { op_quick_ea<4, true, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x9000_sub_b_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::x9010_sub_b_ai_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9018_sub_b_pi_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x901f_sub_b_pi7_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x9020_sub_b_pd_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x9027_sub_b_pd7_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x9028_sub_b_di_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x9030_sub_b_ix_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x9038_sub_b_aw_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x9039_sub_b_al_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x903a_sub_b_pcdi_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::x903b_sub_b_pcix_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::x903c_sub_b_i_7(m68000_base_device &cpu) { op_to_dn<1, true, ea_src<1, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::x9040_sub_w_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::x9048_sub_w_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::x9050_sub_w_ai_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9058_sub_w_pi_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x9060_sub_w_pd_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x9068_sub_w_di_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x9070_sub_w_ix_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x9078_sub_w_aw_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x9079_sub_w_al_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x907a_sub_w_pcdi_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::x907b_sub_w_pcix_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::x907c_sub_w_i_7(m68000_base_device &cpu) { op_to_dn<2, true, ea_src<2, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::x9080_sub_l_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::x9088_sub_l_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::x9090_sub_l_ai_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9098_sub_l_pi_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x90a0_sub_l_pd_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x90a8_sub_l_di_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x90b0_sub_l_ix_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x90b8_sub_l_aw_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x90b9_sub_l_al_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x90ba_sub_l_pcdi_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::x90bb_sub_l_pcix_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::x90bc_sub_l_i_7(m68000_base_device &cpu) { op_to_dn<4, true, ea_src<4, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::x90c0_suba_w_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::x90c8_suba_w_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::x90d0_suba_w_ai_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x90d8_suba_w_pi_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x90e0_suba_w_pd_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x90e8_suba_w_di_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x90f0_suba_w_ix_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x90f8_suba_w_aw_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x90f9_suba_w_al_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x90fa_suba_w_pcdi_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::x90fb_suba_w_pcix_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::x90fc_suba_w_i_7(m68000_base_device &cpu) { op_adda<2, true, ea_src<2, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::x9100_subx_b_7(m68000_base_device &cpu) { op_x_reg<1, true>(cpu); }
+void m68000_base_device::x9108_subx_b_7(m68000_base_device &cpu) { op_x_mem<1, true, false, false>(cpu); }
+void m68000_base_device::x910f_subx_b_7(m68000_base_device &cpu) { op_x_mem<1, true, true, false>(cpu); }
+void m68000_base_device::x9110_sub_b_ai_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9118_sub_b_pi_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x911f_sub_b_pi7_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::x9120_sub_b_pd_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x9127_sub_b_pd7_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::x9128_sub_b_di_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x9130_sub_b_ix_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x9138_sub_b_aw_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x9139_sub_b_al_7(m68000_base_device &cpu) { op_dn_to_ea<1, true, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x9140_subx_w_7(m68000_base_device &cpu) { op_x_reg<2, true>(cpu); }
+void m68000_base_device::x9148_subx_w_7(m68000_base_device &cpu) { op_x_mem<2, true, false, false>(cpu); }
+void m68000_base_device::x9150_sub_w_ai_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9158_sub_w_pi_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x9160_sub_w_pd_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x9168_sub_w_di_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x9170_sub_w_ix_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x9178_sub_w_aw_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x9179_sub_w_al_7(m68000_base_device &cpu) { op_dn_to_ea<2, true, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x9180_subx_l_7(m68000_base_device &cpu) { op_x_reg<4, true>(cpu); }
+void m68000_base_device::x9188_subx_l_7(m68000_base_device &cpu) { op_x_mem<4, true, false, false>(cpu); }
+void m68000_base_device::x9190_sub_l_ai_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x9198_sub_l_pi_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x91a0_sub_l_pd_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x91a8_sub_l_di_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x91b0_sub_l_ix_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x91b8_sub_l_aw_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x91b9_sub_l_al_7(m68000_base_device &cpu) { op_dn_to_ea<4, true, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x91c0_suba_l_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::x91c8_suba_l_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::x91d0_suba_l_ai_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::x91d8_suba_l_pi_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::x91e0_suba_l_pd_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::x91e8_suba_l_di_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::x91f0_suba_l_ix_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::x91f8_suba_l_aw_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::x91f9_suba_l_al_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::x91fa_suba_l_pcdi_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::x91fb_suba_l_pcix_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::x91fc_suba_l_i_7(m68000_base_device &cpu) { op_adda<4, true, ea_src<4, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::x9f08_subx_b_7(m68000_base_device &cpu) { op_x_mem<1, true, false, true>(cpu); }
+void m68000_base_device::x9f0f_subx_b_7(m68000_base_device &cpu) { op_x_mem<1, true, true, true>(cpu); }
+void m68000_base_device::xd000_add_b_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::xd010_add_b_ai_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd018_add_b_pi_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd01f_add_b_pi7_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::xd020_add_b_pd_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd027_add_b_pd7_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::xd028_add_b_di_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd030_add_b_ix_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd038_add_b_aw_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd039_add_b_al_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd03a_add_b_pcdi_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::xd03b_add_b_pcix_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::xd03c_add_b_i_7(m68000_base_device &cpu) { op_to_dn<1, false, ea_src<1, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::xd040_add_w_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::xd048_add_w_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::xd050_add_w_ai_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd058_add_w_pi_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd060_add_w_pd_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd068_add_w_di_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd070_add_w_ix_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd078_add_w_aw_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd079_add_w_al_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd07a_add_w_pcdi_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::xd07b_add_w_pcix_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::xd07c_add_w_i_7(m68000_base_device &cpu) { op_to_dn<2, false, ea_src<2, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::xd080_add_l_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::xd088_add_l_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::xd090_add_l_ai_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd098_add_l_pi_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd0a0_add_l_pd_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd0a8_add_l_di_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd0b0_add_l_ix_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd0b8_add_l_aw_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd0b9_add_l_al_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd0ba_add_l_pcdi_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::xd0bb_add_l_pcix_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::xd0bc_add_l_i_7(m68000_base_device &cpu) { op_to_dn<4, false, ea_src<4, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::xd0c0_adda_w_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::xd0c8_adda_w_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::xd0d0_adda_w_ai_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd0d8_adda_w_pi_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd0e0_adda_w_pd_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd0e8_adda_w_di_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd0f0_adda_w_ix_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd0f8_adda_w_aw_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd0f9_adda_w_al_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd0fa_adda_w_pcdi_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::xd0fb_adda_w_pcix_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::xd0fc_adda_w_i_7(m68000_base_device &cpu) { op_adda<2, false, ea_src<2, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::xd100_addx_b_7(m68000_base_device &cpu) { op_x_reg<1, false>(cpu); }
+void m68000_base_device::xd108_addx_b_7(m68000_base_device &cpu) { op_x_mem<1, false, false, false>(cpu); }
+void m68000_base_device::xd10f_addx_b_7(m68000_base_device &cpu) { op_x_mem<1, false, true, false>(cpu); }
+void m68000_base_device::xd110_add_b_ai_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd118_add_b_pi_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd11f_add_b_pi7_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PI7>>(cpu); }
+void m68000_base_device::xd120_add_b_pd_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd127_add_b_pd7_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::PD7>>(cpu); }
+void m68000_base_device::xd128_add_b_di_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd130_add_b_ix_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd138_add_b_aw_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd139_add_b_al_7(m68000_base_device &cpu) { op_dn_to_ea<1, false, ea_dst<1, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd140_addx_w_7(m68000_base_device &cpu) { op_x_reg<2, false>(cpu); }
+void m68000_base_device::xd148_addx_w_7(m68000_base_device &cpu) { op_x_mem<2, false, false, false>(cpu); }
+void m68000_base_device::xd150_add_w_ai_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd158_add_w_pi_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd160_add_w_pd_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd168_add_w_di_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd170_add_w_ix_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd178_add_w_aw_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd179_add_w_al_7(m68000_base_device &cpu) { op_dn_to_ea<2, false, ea_dst<2, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd180_addx_l_7(m68000_base_device &cpu) { op_x_reg<4, false>(cpu); }
+void m68000_base_device::xd188_addx_l_7(m68000_base_device &cpu) { op_x_mem<4, false, false, false>(cpu); }
+void m68000_base_device::xd190_add_l_ai_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd198_add_l_pi_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd1a0_add_l_pd_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd1a8_add_l_di_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd1b0_add_l_ix_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd1b8_add_l_aw_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd1b9_add_l_al_7(m68000_base_device &cpu) { op_dn_to_ea<4, false, ea_dst<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd1c0_adda_l_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::DREG>>(cpu); }
+void m68000_base_device::xd1c8_adda_l_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::AREG>>(cpu); }
+void m68000_base_device::xd1d0_adda_l_ai_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::AI>>(cpu); }
+void m68000_base_device::xd1d8_adda_l_pi_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::PI>>(cpu); }
+void m68000_base_device::xd1e0_adda_l_pd_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::PD>>(cpu); }
+void m68000_base_device::xd1e8_adda_l_di_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::DI>>(cpu); }
+void m68000_base_device::xd1f0_adda_l_ix_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::IX>>(cpu); }
+void m68000_base_device::xd1f8_adda_l_aw_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::AW>>(cpu); }
+void m68000_base_device::xd1f9_adda_l_al_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::AL>>(cpu); }
+void m68000_base_device::xd1fa_adda_l_pcdi_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::PCDI>>(cpu); }
+void m68000_base_device::xd1fb_adda_l_pcix_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::PCIX>>(cpu); }
+void m68000_base_device::xd1fc_adda_l_i_7(m68000_base_device &cpu) { op_adda<4, false, ea_src<4, m68k_ea::IMM>>(cpu); }
+void m68000_base_device::xdf08_addx_b_7(m68000_base_device &cpu) { op_x_mem<1, false, false, true>(cpu); }
+void m68000_base_device::xdf0f_addx_b_7(m68000_base_device &cpu) { op_x_mem<1, false, true, true>(cpu); }

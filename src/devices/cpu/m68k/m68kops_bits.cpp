@@ -103,9 +103,9 @@ void tas(cpu_t &c)
 } // namespace
 
 #define M68K_BITS(match, name) \
-	void m68000_base_device::name() { bit_op<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { bit_op<match>(cpu); }
 #define M68K_TAS(match, name) \
-	void m68000_base_device::name() { tas<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { tas<match>(cpu); }
 
 M68K_BITS(0x0100, x0100_btst_l_7)
 M68K_BITS(0x0110, x0110_btst_b_ai_7)

@@ -87,7 +87,7 @@ void logic(cpu_t &c)
 } // namespace
 
 #define M68K_LOGIC(match, name) \
-	void m68000_base_device::name() { logic<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { logic<match>(cpu); }
 
 M68K_LOGIC(0x0000, x0000_ori_b_7)
 M68K_LOGIC(0x0010, x0010_ori_b_ai_7)

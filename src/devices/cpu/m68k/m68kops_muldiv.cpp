@@ -208,13 +208,13 @@ void nbcd(cpu_t &c)
 } // namespace
 
 #define M68K_MUL(match, name) \
-	void m68000_base_device::name() { mul<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { mul<match>(cpu); }
 #define M68K_DIV(match, name) \
-	void m68000_base_device::name() { div<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { div<match>(cpu); }
 #define M68K_BCD(match, name) \
-	void m68000_base_device::name() { bcd<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { bcd<match>(cpu); }
 #define M68K_NBCD(match, name) \
-	void m68000_base_device::name() { nbcd<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { nbcd<match>(cpu); }
 
 M68K_MUL(0xc0c0, xc0c0_mulu_w_7)
 M68K_MUL(0xc0d0, xc0d0_mulu_w_ai_7)

@@ -231,9 +231,9 @@ void shift_mem(cpu_t &c)
 } // namespace
 
 #define M68K_SHIFT(match, name) \
-	void m68000_base_device::name() { shift_reg<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { shift_reg<match>(cpu); }
 #define M68K_SHIFT_MEM(match, name) \
-	void m68000_base_device::name() { shift_mem<match>(*this); }
+	void m68000_base_device::name(m68000_base_device &cpu) { shift_mem<match>(cpu); }
 
 M68K_SHIFT(0xe000, xe000_asr_b_7)
 M68K_SHIFT(0xe008, xe008_lsr_b_7)

@@ -115,7 +115,7 @@ inline void rte_op(m68000_base_device &cpu)
 	}
 	const std::uint32_t sr = cpu.pop16() & cpu.m_sr_mask;
 	cpu.m_pc = cpu.pop32();
-	cpu.m_t1_flag = sr & 0x8000;
+	cpu.set_t1(sr & 0x8000);
 	cpu.m_t0_flag = sr & 0x4000;
 	cpu.m_int_mask = sr & 0x700;
 	cpu.set_ccr(sr);
@@ -179,57 +179,57 @@ inline void chk_op(m68000_base_device &cpu)
 
 } // namespace
 
-void m68000_base_device::x4180_chk_w_7() { chk_op<0x4180, 0xf1f8>(*this); }
-void m68000_base_device::x4190_chk_w_ai_7() { chk_op<0x4190, 0xf1f8>(*this); }
-void m68000_base_device::x4198_chk_w_pi_7() { chk_op<0x4198, 0xf1f8>(*this); }
-void m68000_base_device::x41a0_chk_w_pd_7() { chk_op<0x41a0, 0xf1f8>(*this); }
-void m68000_base_device::x41a8_chk_w_di_7() { chk_op<0x41a8, 0xf1f8>(*this); }
-void m68000_base_device::x41b0_chk_w_ix_7() { chk_op<0x41b0, 0xf1f8>(*this); }
-void m68000_base_device::x4e40_trap_7() { trap_op(*this); }
-void m68000_base_device::x41b8_chk_w_aw_7() { chk_op<0x41b8, 0xf1ff>(*this); }
-void m68000_base_device::x41b9_chk_w_al_7() { chk_op<0x41b9, 0xf1ff>(*this); }
-void m68000_base_device::x41ba_chk_w_pcdi_7() { chk_op<0x41ba, 0xf1ff>(*this); }
-void m68000_base_device::x41bb_chk_w_pcix_7() { chk_op<0x41bb, 0xf1ff>(*this); }
-void m68000_base_device::x41bc_chk_w_i_7() { chk_op<0x41bc, 0xf1ff>(*this); }
-void m68000_base_device::x40c0_move_w_7() { move_from_sr<0x40c0, 0xfff8>(*this); }
-void m68000_base_device::x40d0_move_w_ai_7() { move_from_sr<0x40d0, 0xfff8>(*this); }
-void m68000_base_device::x40d8_move_w_pi_7() { move_from_sr<0x40d8, 0xfff8>(*this); }
-void m68000_base_device::x40e0_move_w_pd_7() { move_from_sr<0x40e0, 0xfff8>(*this); }
-void m68000_base_device::x40e8_move_w_di_7() { move_from_sr<0x40e8, 0xfff8>(*this); }
-void m68000_base_device::x40f0_move_w_ix_7() { move_from_sr<0x40f0, 0xfff8>(*this); }
-void m68000_base_device::x44c0_move_w_7() { move_to_ccr<0x44c0, 0xfff8>(*this); }
-void m68000_base_device::x44d0_move_w_ai_7() { move_to_ccr<0x44d0, 0xfff8>(*this); }
-void m68000_base_device::x44d8_move_w_pi_7() { move_to_ccr<0x44d8, 0xfff8>(*this); }
-void m68000_base_device::x44e0_move_w_pd_7() { move_to_ccr<0x44e0, 0xfff8>(*this); }
-void m68000_base_device::x44e8_move_w_di_7() { move_to_ccr<0x44e8, 0xfff8>(*this); }
-void m68000_base_device::x44f0_move_w_ix_7() { move_to_ccr<0x44f0, 0xfff8>(*this); }
-void m68000_base_device::x46c0_move_w_7() { move_to_sr<0x46c0, 0xfff8>(*this); }
-void m68000_base_device::x46d0_move_w_ai_7() { move_to_sr<0x46d0, 0xfff8>(*this); }
-void m68000_base_device::x46d8_move_w_pi_7() { move_to_sr<0x46d8, 0xfff8>(*this); }
-void m68000_base_device::x46e0_move_w_pd_7() { move_to_sr<0x46e0, 0xfff8>(*this); }
-void m68000_base_device::x46e8_move_w_di_7() { move_to_sr<0x46e8, 0xfff8>(*this); }
-void m68000_base_device::x46f0_move_w_ix_7() { move_to_sr<0x46f0, 0xfff8>(*this); }
-void m68000_base_device::x4e60_move_l_7() { move_to_usp(*this); }
-void m68000_base_device::x4e68_move_l_7() { move_from_usp(*this); }
-void m68000_base_device::x003c_ori_w_7() { ori_ccr(*this); }
-void m68000_base_device::x007c_ori_w_7() { ori_sr(*this); }
-void m68000_base_device::x023c_andi_w_7() { andi_ccr(*this); }
-void m68000_base_device::x027c_andi_w_7() { andi_sr(*this); }
-void m68000_base_device::x0a3c_eori_w_7() { eori_ccr(*this); }
-void m68000_base_device::x0a7c_eori_w_7() { eori_sr(*this); }
-void m68000_base_device::x40f8_move_w_aw_7() { move_from_sr<0x40f8, 0xffff>(*this); }
-void m68000_base_device::x40f9_move_w_al_7() { move_from_sr<0x40f9, 0xffff>(*this); }
-void m68000_base_device::x44f8_move_w_aw_7() { move_to_ccr<0x44f8, 0xffff>(*this); }
-void m68000_base_device::x44f9_move_w_al_7() { move_to_ccr<0x44f9, 0xffff>(*this); }
-void m68000_base_device::x44fa_move_w_pcdi_7() { move_to_ccr<0x44fa, 0xffff>(*this); }
-void m68000_base_device::x44fb_move_w_pcix_7() { move_to_ccr<0x44fb, 0xffff>(*this); }
-void m68000_base_device::x44fc_move_w_i_7() { move_to_ccr<0x44fc, 0xffff>(*this); }
-void m68000_base_device::x46f8_move_w_aw_7() { move_to_sr<0x46f8, 0xffff>(*this); }
-void m68000_base_device::x46f9_move_w_al_7() { move_to_sr<0x46f9, 0xffff>(*this); }
-void m68000_base_device::x46fa_move_w_pcdi_7() { move_to_sr<0x46fa, 0xffff>(*this); }
-void m68000_base_device::x46fb_move_w_pcix_7() { move_to_sr<0x46fb, 0xffff>(*this); }
-void m68000_base_device::x46fc_move_w_i_7() { move_to_sr<0x46fc, 0xffff>(*this); }
-void m68000_base_device::x4e70_reset_7() { reset_op(*this); }
-void m68000_base_device::x4e72_stop_7() { stop_op(*this); }
-void m68000_base_device::x4e73_rte_l_7() { rte_op(*this); }
-void m68000_base_device::x4e76_trapv_7() { trapv_op(*this); }
+void m68000_base_device::x4180_chk_w_7(m68000_base_device &cpu) { chk_op<0x4180, 0xf1f8>(cpu); }
+void m68000_base_device::x4190_chk_w_ai_7(m68000_base_device &cpu) { chk_op<0x4190, 0xf1f8>(cpu); }
+void m68000_base_device::x4198_chk_w_pi_7(m68000_base_device &cpu) { chk_op<0x4198, 0xf1f8>(cpu); }
+void m68000_base_device::x41a0_chk_w_pd_7(m68000_base_device &cpu) { chk_op<0x41a0, 0xf1f8>(cpu); }
+void m68000_base_device::x41a8_chk_w_di_7(m68000_base_device &cpu) { chk_op<0x41a8, 0xf1f8>(cpu); }
+void m68000_base_device::x41b0_chk_w_ix_7(m68000_base_device &cpu) { chk_op<0x41b0, 0xf1f8>(cpu); }
+void m68000_base_device::x4e40_trap_7(m68000_base_device &cpu) { trap_op(cpu); }
+void m68000_base_device::x41b8_chk_w_aw_7(m68000_base_device &cpu) { chk_op<0x41b8, 0xf1ff>(cpu); }
+void m68000_base_device::x41b9_chk_w_al_7(m68000_base_device &cpu) { chk_op<0x41b9, 0xf1ff>(cpu); }
+void m68000_base_device::x41ba_chk_w_pcdi_7(m68000_base_device &cpu) { chk_op<0x41ba, 0xf1ff>(cpu); }
+void m68000_base_device::x41bb_chk_w_pcix_7(m68000_base_device &cpu) { chk_op<0x41bb, 0xf1ff>(cpu); }
+void m68000_base_device::x41bc_chk_w_i_7(m68000_base_device &cpu) { chk_op<0x41bc, 0xf1ff>(cpu); }
+void m68000_base_device::x40c0_move_w_7(m68000_base_device &cpu) { move_from_sr<0x40c0, 0xfff8>(cpu); }
+void m68000_base_device::x40d0_move_w_ai_7(m68000_base_device &cpu) { move_from_sr<0x40d0, 0xfff8>(cpu); }
+void m68000_base_device::x40d8_move_w_pi_7(m68000_base_device &cpu) { move_from_sr<0x40d8, 0xfff8>(cpu); }
+void m68000_base_device::x40e0_move_w_pd_7(m68000_base_device &cpu) { move_from_sr<0x40e0, 0xfff8>(cpu); }
+void m68000_base_device::x40e8_move_w_di_7(m68000_base_device &cpu) { move_from_sr<0x40e8, 0xfff8>(cpu); }
+void m68000_base_device::x40f0_move_w_ix_7(m68000_base_device &cpu) { move_from_sr<0x40f0, 0xfff8>(cpu); }
+void m68000_base_device::x44c0_move_w_7(m68000_base_device &cpu) { move_to_ccr<0x44c0, 0xfff8>(cpu); }
+void m68000_base_device::x44d0_move_w_ai_7(m68000_base_device &cpu) { move_to_ccr<0x44d0, 0xfff8>(cpu); }
+void m68000_base_device::x44d8_move_w_pi_7(m68000_base_device &cpu) { move_to_ccr<0x44d8, 0xfff8>(cpu); }
+void m68000_base_device::x44e0_move_w_pd_7(m68000_base_device &cpu) { move_to_ccr<0x44e0, 0xfff8>(cpu); }
+void m68000_base_device::x44e8_move_w_di_7(m68000_base_device &cpu) { move_to_ccr<0x44e8, 0xfff8>(cpu); }
+void m68000_base_device::x44f0_move_w_ix_7(m68000_base_device &cpu) { move_to_ccr<0x44f0, 0xfff8>(cpu); }
+void m68000_base_device::x46c0_move_w_7(m68000_base_device &cpu) { move_to_sr<0x46c0, 0xfff8>(cpu); }
+void m68000_base_device::x46d0_move_w_ai_7(m68000_base_device &cpu) { move_to_sr<0x46d0, 0xfff8>(cpu); }
+void m68000_base_device::x46d8_move_w_pi_7(m68000_base_device &cpu) { move_to_sr<0x46d8, 0xfff8>(cpu); }
+void m68000_base_device::x46e0_move_w_pd_7(m68000_base_device &cpu) { move_to_sr<0x46e0, 0xfff8>(cpu); }
+void m68000_base_device::x46e8_move_w_di_7(m68000_base_device &cpu) { move_to_sr<0x46e8, 0xfff8>(cpu); }
+void m68000_base_device::x46f0_move_w_ix_7(m68000_base_device &cpu) { move_to_sr<0x46f0, 0xfff8>(cpu); }
+void m68000_base_device::x4e60_move_l_7(m68000_base_device &cpu) { move_to_usp(cpu); }
+void m68000_base_device::x4e68_move_l_7(m68000_base_device &cpu) { move_from_usp(cpu); }
+void m68000_base_device::x003c_ori_w_7(m68000_base_device &cpu) { ori_ccr(cpu); }
+void m68000_base_device::x007c_ori_w_7(m68000_base_device &cpu) { ori_sr(cpu); }
+void m68000_base_device::x023c_andi_w_7(m68000_base_device &cpu) { andi_ccr(cpu); }
+void m68000_base_device::x027c_andi_w_7(m68000_base_device &cpu) { andi_sr(cpu); }
+void m68000_base_device::x0a3c_eori_w_7(m68000_base_device &cpu) { eori_ccr(cpu); }
+void m68000_base_device::x0a7c_eori_w_7(m68000_base_device &cpu) { eori_sr(cpu); }
+void m68000_base_device::x40f8_move_w_aw_7(m68000_base_device &cpu) { move_from_sr<0x40f8, 0xffff>(cpu); }
+void m68000_base_device::x40f9_move_w_al_7(m68000_base_device &cpu) { move_from_sr<0x40f9, 0xffff>(cpu); }
+void m68000_base_device::x44f8_move_w_aw_7(m68000_base_device &cpu) { move_to_ccr<0x44f8, 0xffff>(cpu); }
+void m68000_base_device::x44f9_move_w_al_7(m68000_base_device &cpu) { move_to_ccr<0x44f9, 0xffff>(cpu); }
+void m68000_base_device::x44fa_move_w_pcdi_7(m68000_base_device &cpu) { move_to_ccr<0x44fa, 0xffff>(cpu); }
+void m68000_base_device::x44fb_move_w_pcix_7(m68000_base_device &cpu) { move_to_ccr<0x44fb, 0xffff>(cpu); }
+void m68000_base_device::x44fc_move_w_i_7(m68000_base_device &cpu) { move_to_ccr<0x44fc, 0xffff>(cpu); }
+void m68000_base_device::x46f8_move_w_aw_7(m68000_base_device &cpu) { move_to_sr<0x46f8, 0xffff>(cpu); }
+void m68000_base_device::x46f9_move_w_al_7(m68000_base_device &cpu) { move_to_sr<0x46f9, 0xffff>(cpu); }
+void m68000_base_device::x46fa_move_w_pcdi_7(m68000_base_device &cpu) { move_to_sr<0x46fa, 0xffff>(cpu); }
+void m68000_base_device::x46fb_move_w_pcix_7(m68000_base_device &cpu) { move_to_sr<0x46fb, 0xffff>(cpu); }
+void m68000_base_device::x46fc_move_w_i_7(m68000_base_device &cpu) { move_to_sr<0x46fc, 0xffff>(cpu); }
+void m68000_base_device::x4e70_reset_7(m68000_base_device &cpu) { reset_op(cpu); }
+void m68000_base_device::x4e72_stop_7(m68000_base_device &cpu) { stop_op(cpu); }
+void m68000_base_device::x4e73_rte_l_7(m68000_base_device &cpu) { rte_op(cpu); }
+void m68000_base_device::x4e76_trapv_7(m68000_base_device &cpu) { trapv_op(cpu); }
