@@ -385,6 +385,11 @@ bool m68000_base_device::charged_block_in_place() const
 
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 {
+	if (a - m_swapped_window.start < m_swapped_window.size)
+	{
+		charge_fetch_wait();
+		return std::uint16_t(big_endian_word(m_swapped_window.base + (a - m_swapped_window.start)));
+	}
 	// Inside the charged block: once a real fetch (which pays through the
 	// handler) has found the handler in place, the block is the window.
 	if (a - m_charged_block.start < m_charged_block.size)
@@ -393,7 +398,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		{
 			set_fetch_window(m_charged_block);
 			charge_fetch_wait();
-			return window_word(a - m_charged_block.start);
+			return std::uint16_t(window_word(a - m_charged_block.start));
 		}
 		const std::uint16_t word = m_opcodes.read(m_opcodes.object, a, 0xffff);
 		m_charged_in_place = charged_block_in_place();
@@ -411,7 +416,7 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 		if (!(w.start & 1) && a - w.start < w.size)
 		{
 			set_fetch_window(w);
-			return window_word(a - w.start);
+			return std::uint16_t(w.host_order ? host_word(w.base + (a - w.start)) : big_endian_word(w.base + (a - w.start)));
 		}
 	}
 	else
@@ -507,7 +512,7 @@ void m68000_base_device::device_post_load()
 	const std::uint32_t v = m_save_sr & m_sr_mask;
 	m_t1_flag = v & 0x8000;
 	m_t0_flag = v & 0x4000;
-	m_s_flag = (v >> 11) & 4;
+	set_supervisor((v >> 11) & 4);
 	m_m_flag = (v >> 11) & 2;
 	m_int_mask = v & 0x700;
 	set_ccr(v);
@@ -760,7 +765,7 @@ std::uint32_t m68000_base_device::init_exception()
 	m_tracing &= m68k_tracing_bus_error;
 	m_t1_flag = m_t0_flag = 0;
 	m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))] = m_regs[15];
-	m_s_flag = 4;
+	set_supervisor(4);
 	m_regs[15] = m_sp_slots[4 + (m_m_flag & 2)];
 	return sr;
 }

@@ -2,7 +2,6 @@
 #ifndef KIRO_DEVICES_CPU_M68K_M68KCPU_H
 #define KIRO_DEVICES_CPU_M68K_M68KCPU_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -250,9 +249,16 @@ public:
 	void set_s_flag(std::uint32_t s, std::uint32_t m) noexcept
 	{
 		m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))] = m_regs[15];
-		m_s_flag = s;
+		set_supervisor(s);
 		m_m_flag = m;
 		m_regs[15] = m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))];
+	}
+	// S, with the records of the instruction-stream reads, which follow it.
+	void set_supervisor(std::uint32_t s) noexcept
+	{
+		m_s_flag = s;
+		m_imm16_record = (s | 2) | (1u << 16) | (2u << 24);
+		m_imm32_record = (s | 2) | (1u << 16);
 	}
 	void set_sr_no_int(std::uint32_t v) noexcept
 	{
@@ -360,7 +366,7 @@ public:
 	}
 	std::uint32_t m68ki_read_imm_16()
 	{
-		record(m_s_flag | 2, 1, 2);
+		m_bus_record = m_imm16_record;
 		check_address_error(m_pc, 0x10, m_s_flag | 2);
 		std::uint32_t result;
 		if (m_pc == m_pref_addr) [[likely]]
@@ -378,7 +384,7 @@ public:
 	}
 	[[gnu::always_inline]] std::uint32_t m68ki_read_imm_32()
 	{
-		record(m_s_flag | 2, 1, 0);
+		m_bus_record = m_imm32_record;
 		check_address_error(m_pc, 0x10, m_s_flag | 2);
 		// The common case in one step: the high word prefetched and the low
 		// word and the next prefetch inside the window, their two charges
@@ -386,16 +392,11 @@ public:
 		// of twice as many). An address outside the bus's mask is never
 		// inside the window, so it takes the general path.
 		const std::uint32_t offset = m_pc - m_opcodes_window.start;
-		if (m_pc == m_pref_addr && std::uint64_t(offset) + 6 <= m_opcodes_window.size) [[likely]]
+		if (m_pc == m_pref_addr && offset < m_imm32_span) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
-			std::uint32_t low = raw_window_word(offset + 2);
-			std::uint32_t next = raw_window_word(offset + 4);
-			if (window_swaps()) [[unlikely]]
-			{
-				swap_window_word(low);
-				swap_window_word(next);
-			}
+			const std::uint32_t low = window_word(offset + 2);
+			const std::uint32_t next = window_word(offset + 4);
 			charge_fetch_wait(2);
 			m_pc += 4;
 			m_pref_data = next;
@@ -458,9 +459,23 @@ public:
 		if (cycles != 0)
 			m_icount = 0;
 	}
+	// A window of host-order words serves the fast path; one of big-endian
+	// bytes (a test bus's) only the miss path, which swaps, so the fast path
+	// never tests the order.
 	void set_fetch_window(const m68k_fetch_window &w) noexcept
 	{
-		m_opcodes_window = w;
+		if (w.host_order || !w.size)
+		{
+			m_opcodes_window = w;
+			m_swapped_window = m68k_fetch_window();
+		}
+		else
+		{
+			m_swapped_window = w;
+			m_opcodes_window = m68k_fetch_window();
+			m_opcodes_window.wait = w.wait;
+		}
+		m_imm32_span = m_opcodes_window.size >= 6 ? m_opcodes_window.size - 5 : 0;
 		update_fetch_wait();
 	}
 	void update_fetch_wait() noexcept
@@ -469,34 +484,21 @@ public:
 		m_fetch_wait = m_run_active ? m_window_wait : &m68k_no_wait;
 	}
 	static const int m68k_no_wait;
-	// One load; big-endian bytes (a test bus's window) on a little-endian
-	// host also take a swap, behind a test the spaces' host-order windows
-	// pass straight through.
+	// One load of a host-order word, widened so no caller narrows it again.
 	std::uint32_t window_word(std::uint32_t offset) const noexcept
 	{
-		std::uint32_t w = raw_window_word(offset);
-		if (window_swaps()) [[unlikely]]
-			swap_window_word(w);
-		return w;
+		return host_word(m_opcodes_window.base + offset);
 	}
-	// The window's word as it lies in memory, widened so neither path
-	// narrows it again.
-	std::uint32_t raw_window_word(std::uint32_t offset) const noexcept
+	static std::uint32_t host_word(const std::uint8_t *p) noexcept
 	{
 		std::uint16_t h;
-		std::memcpy(&h, m_opcodes_window.base + offset, sizeof(h));
+		std::memcpy(&h, p, sizeof(h));
 		return h;
 	}
-	bool window_swaps() const noexcept
+	// A word of a big-endian window.
+	static std::uint32_t big_endian_word(const std::uint8_t *p) noexcept
 	{
-		return std::endian::native == std::endian::little && !m_opcodes_window.host_order;
-	}
-	static void swap_window_word(std::uint32_t &w) noexcept
-	{
-		// Keeps the swap a branch: as a select it would cost the host-order
-		// path the swap too.
-		asm volatile("" : "+r"(w));
-		w = std::rotl(std::uint16_t(w), 8);
+		return std::uint32_t(p[0] << 8) | p[1];
 	}
 	// Data reads of plain RAM come from the data window, host-order words
 	// the handler would have returned; anything else goes through the bus.
@@ -604,6 +606,9 @@ public:
 	// The bus record in one word, so an access records with one store:
 	// function code in bits 0-15, direction in 16-23, size code in 24-31.
 	std::uint32_t m_bus_record = 0;
+	// What the instruction-stream reads record, kept with S.
+	std::uint32_t m_imm16_record = 2 | (1u << 16) | (2u << 24);
+	std::uint32_t m_imm32_record = 2 | (1u << 16);
 	std::uint32_t m_addr_error_pending = 0;
 	std::uint32_t m_addr_error_address = 0;
 	std::uint32_t m_addr_error_access = 0;
@@ -649,6 +654,12 @@ protected:
 	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
+	// A big-endian window, read by the miss path (m_opcodes_window is then
+	// empty but for the wait).
+	m68k_fetch_window m_swapped_window;
+	// Window offsets below this leave a two-word read and its look-ahead
+	// inside the window.
+	std::uint32_t m_imm32_span = 0;
 	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait),
 	// and what it pays while a run is active.
 	const int *m_fetch_wait = &m68k_no_wait;
