@@ -385,11 +385,6 @@ bool m68000_base_device::charged_block_in_place() const
 
 std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 {
-	if (a - m_swapped_window.start < m_swapped_window.size)
-	{
-		charge_fetch_wait();
-		return std::uint16_t(big_endian_word(m_swapped_window.base + (a - m_swapped_window.start)));
-	}
 	// Inside the charged block: once a real fetch (which pays through the
 	// handler) has found the handler in place, the block is the window.
 	if (a - m_charged_block.start < m_charged_block.size)

@@ -420,15 +420,30 @@ public:
 		a &= m_fetch_mask;
 		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
 			return charged_window_word(a - m_opcodes_window.start);
+		if (in_swapped_window(a))
+			return charged_swapped_word(a);
 		return fetch_miss(a);
 	}
+	// After the fast window, a big-endian one (a test bus's), whose words
+	// are swapped.
+	bool in_swapped_window(std::uint32_t a) const noexcept
+	{
+		return a - m_swapped_window.start < m_swapped_window.size;
+	}
+	std::uint16_t charged_swapped_word(std::uint32_t a) noexcept
+	{
+		charge_fetch_wait();
+		return std::uint16_t(big_endian_word(m_swapped_window.base + (a - m_swapped_window.start)));
+	}
 	// The word at an even address `a` the instruction stream reaches: the
-	// window's without the mask (an address outside the mask is never
-	// inside the window), anything else as m_read_imm16 reads it.
+	// windows' without the mask (an address outside the mask is never
+	// inside a window), anything else as m_read_imm16 reads it.
 	std::uint16_t fetch_even(std::uint32_t a)
 	{
 		if (a - m_opcodes_window.start < m_opcodes_window.size) [[likely]]
 			return charged_window_word(a - m_opcodes_window.start);
+		if (in_swapped_window(a))
+			return charged_swapped_word(a);
 		return m_read_imm16(a);
 	}
 	std::uint16_t charged_window_word(std::uint32_t offset) noexcept
@@ -460,8 +475,8 @@ public:
 			m_icount = 0;
 	}
 	// A window of host-order words serves the fast path; one of big-endian
-	// bytes (a test bus's) only the miss path, which swaps, so the fast path
-	// never tests the order.
+	// bytes (a test bus's) is looked at only after it, so the fast path never
+	// tests the order.
 	void set_fetch_window(const m68k_fetch_window &w) noexcept
 	{
 		if (w.host_order || !w.size)
@@ -654,8 +669,8 @@ protected:
 	m68k_bus16 m_config_opcodes_bus;
 	bool m_has_cpu_space = false;
 	m68k_fetch_window m_opcodes_window;
-	// A big-endian window, read by the miss path (m_opcodes_window is then
-	// empty but for the wait).
+	// A big-endian window, read after the fast one misses (m_opcodes_window
+	// is then empty but for the wait).
 	m68k_fetch_window m_swapped_window;
 	// Window offsets below this leave a two-word read and its look-ahead
 	// inside the window.

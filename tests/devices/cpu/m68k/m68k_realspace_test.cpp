@@ -463,6 +463,70 @@ TEST(M68kRealSpace, ChargedFetchBlockChargesOnlyItsOwnWordsAndOnlyInARun)
 	declared.cpu.m68ki_read_imm_16();
 	declared.cpu.m68ki_read_imm_16();
 	EXPECT_EQ(declared.cpu.m_icount, 50) << "a fetch outside a run was charged";
+	// a count already below 0 (an instruction's own count taken) stays so
+	declared.cpu.m_icount = -5;
+	declared.cpu.m68ki_read_imm_16();
+	EXPECT_EQ(declared.cpu.m_icount, -5) << "a fetch that pays nothing changed the count";
+}
+
+// A slice that runs out inside an instruction run from a charged fetch
+// block: each charge eats the count down to 0 and no further, as the board's
+// charge does, and only then is the instruction's own count taken, which may
+// leave it below 0. A NOP pays its look-ahead word; CMP.W (abs).L,D0 pays it
+// and then its address's second word with the next look-ahead in one step.
+TEST(M68kRealSpace, ChargedFetchBlockChargesStopAtZeroWhenTheSliceRunsOut)
+{
+	constexpr int wait = 7;
+	struct row
+	{
+		const char *name;
+		std::uint16_t opcode;
+		std::int32_t slice;
+		// what is left before the instruction's own count is taken
+		std::int32_t left;
+	};
+	const row rows[] = {
+		{ "NOP, 1 cycle", 0x4e71, 1, 0 },
+		{ "NOP, as many cycles as the word's wait", 0x4e71, wait, 0 },
+		{ "NOP, one cycle more", 0x4e71, wait + 1, 1 },
+		{ "CMP.W (abs).L, out inside the look-ahead", 0xb079, 3, 0 },
+		{ "CMP.W (abs).L, out inside the operand", 0xb079, wait + 3, 0 },
+		{ "CMP.W (abs).L, all three words paid", 0xb079, 3 * wait + 5, 5 },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		// 0x20000: a BRA.S to 0x20008, where four copies of the instruction
+		// follow (CMP.W's address 0x2000 in RAM); the reset jumps there.
+		std::vector<std::uint16_t> rom = { 0x6006, 0x4e71, 0x4e71, 0x4e71 };
+		for (int i = 0; i < 4; i++)
+		{
+			rom.push_back(r.opcode);
+			if (r.opcode == 0xb079)
+			{
+				rom.push_back(0x0000);
+				rom.push_back(0x2000);
+			}
+		}
+		rom.push_back(0x60fe);
+		rom.resize(0x8000, 0xffff);
+		realspace_machine m;
+		m.map_waitstate_rom(0x20000, 0x2ffff, wait, rom);
+		m.declare_rom_fetch_block();
+		boot(m, { 0x4ef9, 0x0002, 0x0000 });
+		m.reset();
+		// the reset, the jump, the branch and the first copy: the block is in
+		// place and the second copy is prefetched
+		const std::uint32_t length = r.opcode == 0xb079 ? 6 : 2;
+		while (m.cpu.m_pc != 0x20008 + length)
+			m.slice(1);
+		ASSERT_EQ(m.cpu.m_pref_addr, 0x20008 + length);
+		const std::uint64_t served = m.rom_words;
+		m.slice(r.slice);
+		EXPECT_EQ(m.cpu.m_icount, r.left - m68000_base_device::m68ki_cycles[r.opcode]);
+		EXPECT_EQ(m.cpu.m_pc, 0x20008 + 2 * length) << "one instruction";
+		EXPECT_EQ(m.rom_words, served) << "the words came from the block";
+	}
 }
 
 TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
@@ -491,6 +555,9 @@ TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
 		{ "the block ends inside the jump's address", 20, 3, 0x1e },
 		{ "the block ends inside the long immediate", 20, 3, 0x04 },
 		{ "the block ends inside a loop operand", 20, 3, 0x0e },
+		// 0x20: the jump's address low word is the block's last word, so its
+		// look-ahead comes through the space
+		{ "the block ends with the jump's address", 20, 3, 0x20 },
 	};
 	for (const row &r : rows)
 	{
@@ -516,6 +583,10 @@ TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
 			EXPECT_EQ(declared.exit_rom_words, 1u) << "only the fetch that found the handler";
 		else
 			EXPECT_GT(declared.exit_rom_words, 1u) << "words past the block come through the space";
+		if (r.block_bytes == 0x20)
+		{
+			EXPECT_EQ(declared.exit_rom_words, 6u) << "the first fetch and the five words from 0x20020 on";
+		}
 	}
 }
 
