@@ -794,8 +794,8 @@ struct line_state
 
 // A plane's line as the rules say it, a column at a time: bitmap, run-length
 // and mosaic layouts of the colour-table codings, and each column's
-// transparency flag.
-void reference_plane(const line_state &s, vdsctest::vdsc_rig &rig, int n, const std::vector<bool> &present, bool ext_active,
+// transparency flag. Returns where the plane's next line starts.
+std::uint32_t reference_plane(const line_state &s, vdsctest::vdsc_rig &rig, int n, const std::vector<bool> &present, bool ext_active,
 		std::vector<std::uint32_t> &c, std::vector<bool> &t)
 {
 	const int width = s.width;
@@ -805,11 +805,11 @@ void reference_plane(const line_state &s, vdsctest::vdsc_rig &rig, int n, const 
 	c.assign(std::size_t(width), BLACK);
 	t.assign(std::size_t(width), true);
 	if (tc == 0)
-		return;
+		return s.vsr[n];
 	const bool decoded = coding != 0 && s.vsr[n] != 0;
+	std::uint32_t a = s.vsr[n];
 	if (decoded)
 	{
-		std::uint32_t a = s.vsr[n];
 		const std::uint32_t type = (s.ddr[n] >> 8) & 3;
 		const std::uint32_t k = (type == 2) ? 7 : 15;
 		for (int p = 0; p < width;)
@@ -869,6 +869,7 @@ void reference_plane(const line_state &s, vdsctest::vdsc_rig &rig, int n, const 
 		}
 		t[std::size_t(x)] = f;
 	}
+	return a & 0x3fffff;
 }
 
 // external video: none at all, a pixel a column in bands, or the same in pairs
@@ -896,6 +897,8 @@ struct line_case
 	std::uint32_t vsr1 = LINE;
 	int load_at = -1; // a state saved before this line, loaded two lines later
 	std::uint32_t vsr0 = LINE;
+	int wide_at = -1;           // the processor turns the borders off before this line
+	bool reset_between = false; // a reset between the frames, the second without the colour-table loads
 };
 
 class Mcd212Lines : public Mcd212
@@ -931,17 +934,22 @@ protected:
 		return s;
 	}
 
-	// line y against the reference from the state taken before it
-	void check_line(const line_case &c, const line_state &s, int y)
+	// line y against the reference from the state taken before it; next:
+	// where each plane's line starts, made where the next one does
+	void check_line(const line_case &c, line_state s, int y, std::uint32_t *next)
 	{
+		EXPECT_EQ(next[0], s.vsr[0]) << "plane 0's line start, line " << y;
+		EXPECT_EQ(next[1], s.vsr[1]) << "plane 1's line start, line " << y;
+		s.vsr[0] = next[0];
+		s.vsr[1] = next[1];
 		std::vector<bool> present(768);
 		for (int x = 0; x < 768; x++)
 			present[std::size_t(x)] = (ext_pixel(c.ext, x) >> 24) != 0;
 		const bool ext_active = (s.mix.icm & (1 << 18)) != 0;
 		std::vector<std::uint32_t> c0, c1;
 		std::vector<bool> t0, t1;
-		reference_plane(s, *this, 0, present, ext_active, c0, t0);
-		reference_plane(s, *this, 1, present, ext_active, c1, t1);
+		next[0] = reference_plane(s, *this, 0, present, ext_active, c0, t0);
+		next[1] = reference_plane(s, *this, 1, present, ext_active, c1, t1);
 		const std::uint32_t *const r = row(y);
 		for (int x = 0; x < 768; x++)
 		{
@@ -986,6 +994,7 @@ protected:
 			}
 		vdsctest::display_program p;
 		vdsctest::load_all_cluts(p.ica[0]);
+		const std::size_t clut_loads = p.ica[0].size();
 		p.ica[0].insert(p.ica[0].end(), c.ica0.begin(), c.ica0.end());
 		p.ica[0].push_back(0x50000000 | c.vsr0);
 		p.ica[1] = c.ica1;
@@ -1002,33 +1011,52 @@ protected:
 		const int lines = int(std::string(c.paths).size());
 		std::vector<std::uint8_t> blob;
 		bool loaded = false;
+		std::uint32_t next[2] = { c.vsr0, c.vsr1 };
+		// each line from the end of the one before (after its list block)
+		run_to(31, 800);
 		for (int k = 0; k < lines; k++)
 		{
 			int y = 32 + k;
-			run_to(y - 1, 800);
 			if (k == c.load_at && !loaded)
 				blob = save_state();
 			if (c.load_at >= 0 && k == c.load_at + 2 && !loaded)
 			{
 				// back to the line after the save, the frame's lines restarted
 				EXPECT_EQ(machine().save().read_buffer(blob.data(), blob.size()), STATERR_NONE);
-				EXPECT_EQ(vdsc().vsr_pointer(0), c.vsr0) << "the load restarts the frame's lines";
 				loaded = true;
 				k = c.load_at;
 				y = 32 + k;
+				next[0] = c.vsr0;
+				next[1] = c.vsr1;
 			}
+			if (k == c.wide_at)
+				write_reg(0x12, std::uint16_t(c.dcr0 | 0x4300));
 			const line_state s = take_state();
 			EXPECT_EQ(c.paths[k], path()) << "line " << y;
 			run_to(y, 800);
-			check_line(c, s, y);
+			check_line(c, s, y, next);
 		}
-		next_frame();
+		if (c.reset_between)
+		{
+			vdsc().reset();
+			p.ica[0].erase(p.ica[0].begin(), p.ica[0].begin() + std::ptrdiff_t(clut_loads));
+			p.install(*this);
+			// the first frame list after a reset runs at the first display line
+			next_frame();
+			next_frame();
+		}
+		next[0] = c.vsr0;
+		next[1] = c.vsr1;
+		run_to(31, 800);
 		for (int y = 32; y < 35; y++)
 		{
-			run_to(y - 1, 800);
 			const line_state s = take_state();
+			if (c.reset_between)
+			{
+				EXPECT_EQ('W', path()) << "line " << y << " after the reset";
+			}
 			run_to(y, 800);
-			check_line(c, s, y);
+			check_line(c, s, y, next);
 		}
 	}
 };
@@ -1110,6 +1138,13 @@ const std::vector<line_case> &line_cases()
 			{ { 1, { load(0xd9, 1 << 23) } } }, { { 2, { load(0xda, (1 << 23) | 2) } } }, "LLWL" },
 		{ "lines of 720 columns between borders", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
 			{ load(0xdc, 40) }, clut_writes0, {}, "WWWW", 0, 0, 0x8000 },
+		// the weights loaded on 720-column lines leave the last 48 columns
+		// as they were
+		{ "lines of 720 columns, then 768", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, {}, {}, "WWLL", 0, 0, 0x8000, ext_kind::none, LINE, -1, LINE, 2 },
+		{ "a reset between frames, the colour table left at 0",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) }, { load(0xdc, 40) }, {}, {}, "WW",
+			0, 0, 0xc000, ext_kind::none, LINE, -1, LINE, -1, true },
 		{ "a plane clear, without a start address, or off",
 			{ load(0xc0, 0x030b), load(0xc1, 0x0001), load(0xc4, card_clut(5)), load(0xdb, 50) }, { load(0xdc, 40) },
 			{ { 0, { load(0xc1, 0x0801) } }, { 1, { load(0xc0, 0x0000b) } }, { 2, { load(0xc1, 0x000a) } } }, {}, "WWWW",
