@@ -766,11 +766,8 @@ TEST_F(Mcd212Mix, HalfWidthLinesOnlyWhereEveryInputComesInPairs)
 	for (const pair_case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		rig_options options;
-		options.external_video = true;
-		start(options);
 		const bool paired = c.paired_ext;
-		probe().ext = [paired] (int x, int) -> std::uint32_t { return 0x01000000u | std::uint32_t(paired ? x / 2 : x); };
+		start_with_ext([paired] (int x, int) -> std::uint32_t { return 0x01000000u | std::uint32_t(paired ? x / 2 : x); });
 		draw_first_line(ch1({ load(0xc0, c.icm), load(0xc1, c.tc), load(0xd0, matte(c.matte_column, 9)) }), ch2({}));
 		vdsc().update_ext_video_line();
 		EXPECT_EQ(vdsc().half_width_line(), c.half);
@@ -979,11 +976,8 @@ protected:
 	void check(const line_case &c, std::uint32_t seed)
 	{
 		SCOPED_TRACE(c.name);
-		rig_options options;
-		options.external_video = true;
-		start(options);
 		const ext_kind ext = c.ext;
-		probe().ext = [ext] (int x, int) { return ext_pixel(ext, x); };
+		start_with_ext([ext] (int x, int) { return ext_pixel(ext, x); });
 		std::uint32_t r = seed;
 		const std::uint32_t first[2] = { c.vsr0, c.vsr1 };
 		for (std::uint32_t a = 0; a < 384 * 16; a++)
@@ -1206,11 +1200,8 @@ TEST_F(Mcd212, WeightedLinesOnlyWhereTheColourDecidesTransparency)
 	for (const choice_case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		rig_options options;
-		options.external_video = true;
-		start(options);
 		const ext_kind ext = c.ext;
-		probe().ext = [ext] (int x, int) { return ext_pixel(ext, x); };
+		start_with_ext([ext] (int x, int) { return ext_pixel(ext, x); });
 		write_reg(0x18, c.ddr0);
 		write_reg(0x08, c.ddr1);
 		draw_first_line(ch1({ load(0xc0, c.icm), load(0xc1, c.tc), load(0xd0, c.matte), load(0xd9, c.hold0) }), ch2({}));
