@@ -387,6 +387,12 @@ void mcd212_device::set_register(std::uint8_t reg, std::uint32_t value)
 	}
 }
 
+void mcd212_device::clut_written(unsigned entry) noexcept
+{
+	for (weighted_table &t : m_weighted_table)
+		t.dirty[entry >> 6] |= std::uint64_t(1) << (entry & 63);
+}
+
 void mcd212_device::update_matte_arrays()
 {
 	const int width = get_screen_width();

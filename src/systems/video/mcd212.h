@@ -143,7 +143,8 @@ private:
 	template <int Channel> void process_ica();
 	template <int Channel> void process_dca();
 	template <int Channel> bool list_instruction(std::uint32_t inst);
-	template <int Channel> void set_register(std::uint8_t reg, std::uint32_t value);
+	// inline in the list processors, which run it for most instructions
+	template <int Channel> [[gnu::always_inline]] inline void set_register(std::uint8_t reg, std::uint32_t value);
 	template <int Channel> void set_vsr(std::uint32_t value);
 	template <int Channel> void set_dcp(std::uint32_t value);
 	template <int Channel> void set_display_parameters(std::uint32_t value);
@@ -177,12 +178,10 @@ private:
 	template <int Plane> void decode_weighted(std::uint32_t *colors, weighted_plane kind);
 	template <int Plane> const std::uint64_t *weighted_pairs(std::uint32_t coding, weighted_plane kind) noexcept;
 	void mix_weighted_line(const std::uint32_t *colors0, const std::uint32_t *colors1, std::uint32_t *out) noexcept;
-	// a colour-table entry changed: the weighted tables rebuild it
-	void clut_written(unsigned entry) noexcept
-	{
-		for (weighted_table &t : m_weighted_table)
-			t.dirty[entry >> 6] |= std::uint64_t(1) << (entry & 63);
-	}
+	// a colour-table entry changed: the weighted tables rebuild it (out of
+	// line: the register loader stays small enough to inline where lists
+	// load the colours an entry already holds)
+	[[gnu::noinline]] void clut_written(unsigned entry) noexcept;
 
 	devcb_write_line m_int_callback;
 	external_video_delegate m_external_video_cb;
