@@ -341,7 +341,7 @@ void mcd212_device::set_register(std::uint8_t reg, std::uint32_t value)
 		if (m_clut[entry] != (value & 0xfcfcfc))
 		{
 			m_clut[entry] = value & 0xfcfcfc;
-			clut_written(entry);
+			m_clut_written[entry >> 6] |= std::uint64_t(1) << (entry & 63);
 		}
 		return;
 	}
@@ -385,12 +385,6 @@ void mcd212_device::set_register(std::uint8_t reg, std::uint32_t value)
 	default:
 		break;
 	}
-}
-
-void mcd212_device::clut_written(unsigned entry) noexcept
-{
-	for (weighted_table &t : m_weighted_table)
-		t.dirty[entry >> 6] |= std::uint64_t(1) << (entry & 63);
 }
 
 void mcd212_device::update_matte_arrays()
@@ -482,18 +476,10 @@ void mcd212_device::update_flat_weights() noexcept
 	for (int n = 0; n < 2; n++)
 	{
 		const std::uint8_t *const w = m_weight_factor[n], *const f = m_matte_flag[n];
-		std::uint8_t varied = 0, varied_720 = 0;
 		for (int x = 0; x < NARROW; x++)
-		{
 			uneven_720 |= w[x] ^ w[0];
-			varied_720 |= f[x] ^ f[0];
-		}
 		for (int x = NARROW; x < MAX_WIDTH; x++)
-		{
 			uneven |= w[x] ^ w[0];
-			varied |= f[x] ^ f[0];
-		}
-		m_flat_matte_width[n] = flat_width(varied_720, varied);
 		// all columns, not only the current width's: a wider line later
 		// reads the columns this rebuild left alone
 		// a pair of columns a word
@@ -511,6 +497,24 @@ void mcd212_device::update_flat_weights() noexcept
 	m_flat_weights = (uneven | uneven_720) == 0;
 	m_flat_weight_width = flat_width(uneven_720, uneven);
 	m_paired_mattes = unpaired == 0;
+	// worked out where a line asks (few lines do)
+	m_flat_mattes_known = false;
+}
+
+void mcd212_device::update_flat_mattes() noexcept
+{
+	constexpr int NARROW = MAX_WIDTH - 48;
+	for (int n = 0; n < 2; n++)
+	{
+		const std::uint8_t *const f = m_matte_flag[n];
+		std::uint8_t varied = 0, varied_720 = 0;
+		for (int x = 0; x < NARROW; x++)
+			varied_720 |= f[x] ^ f[0];
+		for (int x = NARROW; x < MAX_WIDTH; x++)
+			varied |= f[x] ^ f[0];
+		m_flat_matte_width[n] = varied_720 ? 0 : varied ? NARROW : MAX_WIDTH;
+	}
+	m_flat_mattes_known = true;
 }
 
 

@@ -126,7 +126,7 @@ public:
 	// keyed-out columns marked, from a table of what each byte of its line
 	// gives; the mixer then only adds. True when the line being drawn (its
 	// external video line fetched) is such a line.
-	bool weighted_line() const noexcept;
+	bool weighted_line() noexcept;
 
 protected:
 	void device_resolve_objects() override;
@@ -159,6 +159,7 @@ private:
 	}
 	void update_matte_arrays();
 	void update_flat_weights() noexcept;
+	void update_flat_mattes() noexcept;
 	void update_blink();
 	void switch_standard(int height);
 	int ica_height_for(int height) const noexcept { return (height == 262) ? 22 : 32; }
@@ -174,14 +175,10 @@ private:
 	// How a plane's line goes to the weighted mixer: clear throughout,
 	// opaque throughout, or transparent where its colour is keyed out.
 	enum class weighted_plane : std::uint8_t { clear, opaque, keyed };
-	bool weighted_planes(weighted_plane *kinds) const noexcept;
+	bool weighted_planes(weighted_plane *kinds) noexcept;
 	template <int Plane> void decode_weighted(std::uint32_t *colors, weighted_plane kind);
 	template <int Plane> const std::uint64_t *weighted_pairs(std::uint32_t coding, weighted_plane kind) noexcept;
 	void mix_weighted_line(const std::uint32_t *colors0, const std::uint32_t *colors1, std::uint32_t *out) noexcept;
-	// a colour-table entry changed: the weighted tables rebuild it (out of
-	// line: the register loader stays small enough to inline where lists
-	// load the colours an entry already holds)
-	[[gnu::noinline]] void clut_written(unsigned entry) noexcept;
 
 	devcb_write_line m_int_callback;
 	external_video_delegate m_external_video_cb;
@@ -268,10 +265,13 @@ private:
 		std::uint64_t pairs[256] = {};  // a byte's two columns, the first in the low half
 	};
 	weighted_table m_weighted_table[2];
+	// entries written since the tables last took them over
+	std::uint64_t m_clut_written[4] = {};
 	// the columns from the first over which both weights stay the same, and
 	// each matte flag: all (768), those of a line between borders (720), or 0
 	int m_flat_weight_width = MAX_WIDTH;
 	int m_flat_matte_width[2] = { MAX_WIDTH, MAX_WIDTH };
+	bool m_flat_mattes_known = true;
 };
 
 DECLARE_DEVICE_TYPE(MCD212, mcd212_device)

@@ -1461,7 +1461,7 @@ void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transpare
 	}
 }
 
-bool mcd212_device::weighted_planes(weighted_plane *kinds) const noexcept
+bool mcd212_device::weighted_planes(weighted_plane *kinds) noexcept
 {
 	const int width = get_screen_width();
 	if (width > m_flat_weight_width)
@@ -1485,7 +1485,11 @@ bool mcd212_device::weighted_planes(weighted_plane *kinds) const noexcept
 		if (mode >= 3 && mode <= 6 && !(m_ext_active && m_ext_empty))
 		{
 			const int s = (mode & 1) ? 0 : 1;
-			if (m_ext_active || width > m_flat_matte_width[s])
+			if (m_ext_active)
+				return false;
+			if (!m_flat_mattes_known)
+				update_flat_mattes();
+			if (width > m_flat_matte_width[s])
 				return false;
 			if ((m_matte_flag[s][0] != 0) == !invert)
 			{
@@ -1501,7 +1505,7 @@ bool mcd212_device::weighted_planes(weighted_plane *kinds) const noexcept
 	return true;
 }
 
-bool mcd212_device::weighted_line() const noexcept
+bool mcd212_device::weighted_line() noexcept
 {
 	weighted_plane kinds[2];
 	return !half_width_line() && weighted_planes(kinds);
@@ -1707,6 +1711,13 @@ std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &
 	weighted_plane kinds[2];
 	if (!half && weighted_planes(kinds))
 	{
+		// the entries the lists wrote, for both planes' tables
+		for (int w = 0; w < 4; w++)
+		{
+			m_weighted_table[0].dirty[w] |= m_clut_written[w];
+			m_weighted_table[1].dirty[w] |= m_clut_written[w];
+			m_clut_written[w] = 0;
+		}
 		decode_weighted<0>(colors0, kinds[0]);
 		decode_weighted<1>(colors1, kinds[1]);
 		mix_weighted_line(colors0, colors1, active);
