@@ -1,5 +1,5 @@
 // MCD212 drawing cost: one whole PAL frame (280 display lines, both display
-// lists included) of five test cards, and the wait-state counts the board
+// lists included) of six test cards, and the wait-state counts the board
 // asks for on every display RAM and ROM access.
 #include "systems/video/support/mcd212_cards.h"
 
@@ -37,12 +37,15 @@ void BM_FrameRunLengthCursor(benchmark::State &state) { run_card(state, vdsctest
 void BM_FramePlanesOff(benchmark::State &state) { run_card(state, vdsctest::card_planes_off); }
 // both planes decoded and mixed a column at a time
 void BM_FrameClut4OverClut7(benchmark::State &state) { run_card(state, vdsctest::card_clut4_over_clut7); }
+// the same with sixteen colour-table entries rewritten on every line
+void BM_FrameClut4LineCluts(benchmark::State &state) { run_card(state, vdsctest::card_clut4_line_cluts); }
 
 BENCHMARK(BM_FrameClut8Mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDyuvUnderClut7Mattes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameRunLengthCursor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePlanesOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameClut4OverClut7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameClut4LineCluts)->Unit(benchmark::kMillisecond);
 
 // in the fetch window of a display line, where the clock phase decides
 void BM_RamDtackCycleCount(benchmark::State &state)

@@ -336,7 +336,13 @@ void mcd212_device::set_register(std::uint8_t reg, std::uint32_t value)
 	constexpr bool ch1 = (Channel == 0);
 	if (reg >= 0x80 && reg <= 0xbf)
 	{
-		m_clut[((reg - 0x80) + 64 * m_clut_bank[Channel]) & 0xff] = value & 0xfcfcfc;
+		// lists often load the colours an entry already holds
+		const unsigned entry = ((reg - 0x80) + 64 * m_clut_bank[Channel]) & 0xff;
+		if (m_clut[entry] != (value & 0xfcfcfc))
+		{
+			m_clut[entry] = value & 0xfcfcfc;
+			m_clut_written[entry >> 6] |= std::uint64_t(1) << (entry & 63);
+		}
 		return;
 	}
 	switch (reg)
@@ -463,10 +469,16 @@ void mcd212_device::update_flat_weights() noexcept
 	// differences gathered without branches, so that the loops run a
 	// vector at a time
 	std::uint8_t uneven = 0, unpaired = 0;
+	// the same over the columns of a line between borders
+	std::uint8_t uneven_720 = 0;
+	constexpr int NARROW = MAX_WIDTH - 48;
+	const auto flat_width = [] (std::uint8_t narrow, std::uint8_t rest) { return narrow ? 0 : rest ? NARROW : MAX_WIDTH; };
 	for (int n = 0; n < 2; n++)
 	{
 		const std::uint8_t *const w = m_weight_factor[n], *const f = m_matte_flag[n];
-		for (int x = 0; x < MAX_WIDTH; x++)
+		for (int x = 0; x < NARROW; x++)
+			uneven_720 |= w[x] ^ w[0];
+		for (int x = NARROW; x < MAX_WIDTH; x++)
 			uneven |= w[x] ^ w[0];
 		// all columns, not only the current width's: a wider line later
 		// reads the columns this rebuild left alone
@@ -482,8 +494,27 @@ void mcd212_device::update_flat_weights() noexcept
 			m_half_matte[n][k] = std::uint8_t(fp[k] >> even);
 		}
 	}
-	m_flat_weights = uneven == 0;
+	m_flat_weights = (uneven | uneven_720) == 0;
+	m_flat_weight_width = flat_width(uneven_720, uneven);
 	m_paired_mattes = unpaired == 0;
+	// worked out where a line asks (few lines do)
+	m_flat_mattes_known = false;
+}
+
+void mcd212_device::update_flat_mattes() noexcept
+{
+	constexpr int NARROW = MAX_WIDTH - 48;
+	for (int n = 0; n < 2; n++)
+	{
+		const std::uint8_t *const f = m_matte_flag[n];
+		std::uint8_t varied = 0, varied_720 = 0;
+		for (int x = 0; x < NARROW; x++)
+			varied_720 |= f[x] ^ f[0];
+		for (int x = NARROW; x < MAX_WIDTH; x++)
+			varied |= f[x] ^ f[0];
+		m_flat_matte_width[n] = varied_720 ? 0 : varied ? NARROW : MAX_WIDTH;
+	}
+	m_flat_mattes_known = true;
 }
 
 
@@ -629,6 +660,8 @@ void mcd212_device::device_reset()
 	std::memset(m_dcp, 0, sizeof(m_dcp));
 	std::memset(m_dca, 0, sizeof(m_dca));
 	std::memset(m_clut, 0, sizeof(m_clut));
+	for (weighted_table &t : m_weighted_table)
+		t.valid = false;
 	m_image_coding_method = 0;
 	m_transparency_control = 0;
 	m_plane_order = 0;
@@ -679,6 +712,9 @@ void mcd212_device::device_post_load()
 		weight &= 0x3f;
 	update_flat_weights();
 	m_plane_order &= 7;
+	// the colour table came back without passing the register loader
+	for (weighted_table &t : m_weighted_table)
+		t.valid = false;
 
 	for (int n = 0; n < 2; n++)
 		m_vsr_pointer[n] = (std::uint32_t(m_dcr[n] & 0x3f) << 16) | m_vsr[n];

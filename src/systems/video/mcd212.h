@@ -91,6 +91,12 @@ public:
 	std::uint32_t clut(int index) const noexcept { return m_clut[index & 0xff]; }
 	std::uint32_t image_coding_method() const noexcept { return m_image_coding_method; }
 	std::uint32_t weight_register(int plane) const noexcept { return m_weight_register[plane & 1]; }
+	std::uint32_t transparency_control() const noexcept { return m_transparency_control; }
+	std::uint32_t plane_order() const noexcept { return m_plane_order; }
+	std::uint32_t transparent_color(int plane) const noexcept { return m_transparent_color[plane & 1]; }
+	std::uint32_t mask_color(int plane) const noexcept { return m_mask_color[plane & 1]; }
+	std::uint32_t mosaic_hold(int plane) const noexcept { return m_mosaic_hold[plane & 1]; }
+	std::uint32_t backdrop_color() const noexcept { return m_backdrop_color; }
 	std::uint8_t weight_factor(int plane, int column) const noexcept { return m_weight_factor[plane & 1][column_index(column)]; }
 	bool matte_flag(int flag, int column) const noexcept { return m_matte_flag[flag & 1][column_index(column)] != 0; }
 	bool blink_active() const noexcept { return m_blink_active; }
@@ -113,6 +119,14 @@ public:
 	bool half_width_line() const noexcept;
 	void mix_half_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
 			const bool *transparent1, std::uint32_t *out);
+	// Where both planes weigh one weight each over the whole line, neither
+	// holds mosaic, and each plane's transparency follows its colour alone
+	// (bitmap CLUT codings, the colour key, or a plane clear or opaque
+	// throughout), each plane is decoded into colours already weighted,
+	// keyed-out columns marked, from a table of what each byte of its line
+	// gives; the mixer then only adds. True when the line being drawn (its
+	// external video line fetched) is such a line.
+	bool weighted_line() noexcept;
 
 protected:
 	void device_resolve_objects() override;
@@ -129,7 +143,8 @@ private:
 	template <int Channel> void process_ica();
 	template <int Channel> void process_dca();
 	template <int Channel> bool list_instruction(std::uint32_t inst);
-	template <int Channel> void set_register(std::uint8_t reg, std::uint32_t value);
+	// inline in the list processors, which run it for most instructions
+	template <int Channel> [[gnu::always_inline]] inline void set_register(std::uint8_t reg, std::uint32_t value);
 	template <int Channel> void set_vsr(std::uint32_t value);
 	template <int Channel> void set_dcp(std::uint32_t value);
 	template <int Channel> void set_display_parameters(std::uint32_t value);
@@ -144,6 +159,7 @@ private:
 	}
 	void update_matte_arrays();
 	void update_flat_weights() noexcept;
+	void update_flat_mattes() noexcept;
 	void update_blink();
 	void switch_standard(int height);
 	int ica_height_for(int height) const noexcept { return (height == 262) ? 22 : 32; }
@@ -155,6 +171,14 @@ private:
 			const bool *transparent1, std::uint32_t *out);
 	void draw_cursor(std::uint32_t *row);
 	void build_tables();
+
+	// How a plane's line goes to the weighted mixer: clear throughout,
+	// opaque throughout, or transparent where its colour is keyed out.
+	enum class weighted_plane : std::uint8_t { clear, opaque, keyed };
+	bool weighted_planes(weighted_plane *kinds) noexcept;
+	template <int Plane> void decode_weighted(std::uint32_t *colors, weighted_plane kind);
+	template <int Plane> const std::uint64_t *weighted_pairs(std::uint32_t coding, weighted_plane kind) noexcept;
+	void mix_weighted_line(const std::uint32_t *colors0, const std::uint32_t *colors1, std::uint32_t *out) noexcept;
 
 	devcb_write_line m_int_callback;
 	external_video_delegate m_external_video_cb;
@@ -223,6 +247,31 @@ private:
 
 	// mixing: weight, component -> weighted distance above 16
 	std::uint8_t m_weighted[64][256] = {};
+
+	// Each plane's colour-table entries weighted, and what each byte of its
+	// bitmap line gives (two columns), for the weight, colour key and coding
+	// they were made with; entries written since are rebuilt before use.
+	struct weighted_table
+	{
+		bool valid = false;
+		bool nibbles = false; // a byte two 4-bit indices, else one index
+		bool keyed = false;
+		bool invert = false;
+		std::uint8_t weight = 0;
+		std::uint32_t base = 0, mask = 0; // the entries: base + (index AND mask)
+		std::uint32_t key_mask = 0, key_value = 0;
+		std::uint64_t dirty[4] = {}; // entries written since the table was made
+		std::uint32_t colour[256] = {}; // weighted; KEYED_OUT where keyed out
+		std::uint64_t pairs[256] = {};  // a byte's two columns, the first in the low half
+	};
+	weighted_table m_weighted_table[2];
+	// entries written since the tables last took them over
+	std::uint64_t m_clut_written[4] = {};
+	// the columns from the first over which both weights stay the same, and
+	// each matte flag: all (768), those of a line between borders (720), or 0
+	int m_flat_weight_width = MAX_WIDTH;
+	int m_flat_matte_width[2] = { MAX_WIDTH, MAX_WIDTH };
+	bool m_flat_mattes_known = true;
 };
 
 DECLARE_DEVICE_TYPE(MCD212, mcd212_device)

@@ -47,6 +47,39 @@ enum : int
 	FILE_MOSAIC = 3
 };
 
+// The colour-table entries a byte of a bitmap line gives in a CLUT coding:
+// base + (index AND mask), the index being the byte or, with nibbles, each
+// of its halves (the high one first). Codings without a meaning give entry 0.
+struct clut_indexing
+{
+	std::uint32_t base, mask;
+	bool nibbles;
+};
+
+inline clut_indexing clut_indexing_of(int plane, std::uint32_t coding, std::uint32_t icm) noexcept
+{
+	if (plane == 0)
+		switch (coding)
+		{
+		case CODING_CLUT8: return { 0, 0xff, false };
+		case CODING_CLUT7: return { 0, 0x7f, false };
+		case CODING_CLUT7_BIT7: return { (icm & ICM_CLUT4_BIT7) ? 128u : 0u, 0x7f, false };
+		case CODING_CLUT4: return { 0, 15, true };
+		default: break;
+		}
+	else
+		switch (coding)
+		{
+		case CODING_CLUT7: return { 128, 0x7f, false };
+		case CODING_CLUT4: return { 128, 15, true };
+		default: break;
+		}
+	return { 0, 0, false };
+}
+
+// a weighted colour-table entry whose colour the key takes out
+constexpr std::uint32_t KEYED_OUT = 0xff000000;
+
 using u8x16 = std::uint8_t __attribute__((vector_size(16)));
 using u16x8 = std::uint16_t __attribute__((vector_size(16)));
 using i16x8 = std::int16_t __attribute__((vector_size(16)));
@@ -651,8 +684,9 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 		// a bitmap of one colour index per byte, each two columns wide: the
 		// switch below reduced to a base and a mask; the flags, colour key
 		// included, in a pass of their own
-		const std::uint32_t base = Plane ? ((coding == CODING_CLUT7) ? 128 : 0) : (coding == CODING_CLUT7_BIT7) ? bank : 0;
-		const std::uint32_t mask = (coding == CODING_CLUT8) ? 0xff : (coding == CODING_CLUT7 || coding == CODING_CLUT7_BIT7) ? 0x7f : 0;
+		const clut_indexing indexing = clut_indexing_of(Plane, coding, m_image_coding_method);
+		const std::uint32_t base = indexing.base;
+		const std::uint32_t mask = indexing.mask;
 		const std::uint32_t *const clut = m_clut + base;
 		int p = 0;
 		// whole words from an even address, where the line does not wrap
@@ -1228,6 +1262,99 @@ int mix_row(const mix_inputs &inputs, bool flat_weights, int line_width, std::ui
 	return int(x);
 }
 
+// What every byte of a bitmap line gives from the weighted entries of its
+// coding (c: the coding's first entry), two columns a byte, the first in
+// the low half; for nibbles the high half's entry first.
+void weighted_pairs_of(const std::uint32_t *c, clut_indexing ix, std::uint32_t *__restrict pairs) noexcept
+{
+	if (ix.nibbles)
+	{
+		const u32x4 v0 = load4(c), v1 = load4(c + 4), v2 = load4(c + 8), v3 = load4(c + 12);
+		for (int i = 0; i < 16; i++, pairs += 32)
+		{
+			const u32x4 h = splat(c[i]);
+			const auto put = [&h, pairs] (int q, u32x4 v) __attribute__((always_inline)) {
+				const u32x4 lo = __builtin_shufflevector(h, v, 0, 4, 1, 5), hi = __builtin_shufflevector(h, v, 2, 6, 3, 7);
+				std::memcpy(pairs + 2 * q, &lo, sizeof(lo));
+				std::memcpy(pairs + 2 * q + 4, &hi, sizeof(hi));
+			};
+			put(0, v0);
+			put(4, v1);
+			put(8, v2);
+			put(12, v3);
+		}
+	}
+	else if (ix.mask == 0)
+	{
+		const u32x4 v = splat(c[0]);
+		for (int b = 0; b < 256; b += 2)
+			std::memcpy(pairs + 2 * b, &v, sizeof(v));
+	}
+	else
+		for (std::uint32_t b = 0; b < 256; b += 4)
+		{
+			const u32x4 v = load4(c + (b & ix.mask));
+			const u32x4 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1), hi = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+			std::memcpy(pairs + 2 * b, &lo, sizeof(lo));
+			std::memcpy(pairs + 2 * b + 4, &hi, sizeof(hi));
+		}
+}
+
+// a + b held at 255, byte by byte
+inline u8x16 add_held(u8x16 a, u8x16 b) noexcept
+{
+#if defined(__SSE2__)
+	return u8x16(_mm_adds_epu8(__m128i(a), __m128i(b)));
+#else
+	const u8x16 s = a + b;
+	return s < a ? u8x16(s | 0xff) : s;
+#endif
+}
+
+// Two lines of weighted colours (KEYED_OUT where a plane is transparent,
+// whose colour is 0) mixed four columns a step: the weighted components
+// added, held at 239, 16 added back. A transparent plane's top byte holds
+// the sum's top byte at 255 and adds nothing below it; where both planes
+// are transparent the sum is 0xff101010, and the backdrop is put in its
+// place by an exclusive or.
+template <mix_mode Mode, bool Ext>
+void mix_weighted_row(const std::uint32_t *__restrict c0, const std::uint32_t *__restrict c1, const std::uint32_t *__restrict ext,
+		std::uint32_t backdrop, int width, std::uint32_t *__restrict out) noexcept
+{
+	using i32x4 = std::int32_t __attribute__((vector_size(16)));
+	const u8x16 most = u8x16(splat(0x00efefefu));
+	const u32x4 sixteen = splat(0xff101010u);
+	const u32x4 flip = splat(backdrop ^ 0xff101010u);
+	const auto four = [&] (int x) __attribute__((always_inline)) {
+		u32x4 a = load4(c0 + x), b = load4(c1 + x);
+		const u32x4 both = u32x4(i32x4(a & b) >> 31);
+		// mixing off: the back plane only where the front one is transparent
+		if constexpr (Mode == mix_mode::front0)
+			b &= u32x4(i32x4(a) >> 31);
+		else if constexpr (Mode == mix_mode::front1)
+			a &= u32x4(i32x4(b) >> 31);
+		const u8x16 s = add_held(u8x16(a), u8x16(b));
+		const u32x4 mixed = u32x4(s < most ? s : most) + sixteen;
+		u32x4 to;
+		if constexpr (Ext)
+			to = backdrop4(mix_inputs { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ext, 0 }, x) ^ sixteen;
+		else
+			to = flip;
+		const u32x4 v = mixed ^ (both & to);
+		std::memcpy(out + x, &v, sizeof(v));
+	};
+	int x = 0;
+	for (; x + 16 <= width; x += 16)
+	{
+		four(x);
+		four(x + 4);
+		four(x + 8);
+		four(x + 12);
+	}
+	for (; x < width; x += 4)
+		four(x);
+}
+
 } // anonymous namespace
 
 void mcd212_device::mix_lines(const std::uint32_t *colors0, const bool *transparent0, const std::uint32_t *colors1,
@@ -1334,6 +1461,192 @@ void mcd212_device::mix_line(const std::uint32_t *colors0, const bool *transpare
 	}
 }
 
+bool mcd212_device::weighted_planes(weighted_plane *kinds) noexcept
+{
+	const int width = get_screen_width();
+	if (width > m_flat_weight_width)
+		return false;
+	for (int n = 0; n < 2; n++)
+	{
+		const std::uint32_t tc = (m_transparency_control >> (8 * n)) & 0x0f;
+		if (tc == 0)
+		{
+			kinds[n] = weighted_plane::clear;
+			continue;
+		}
+		const std::uint32_t coding = (m_image_coding_method >> (8 * n)) & 0x0f;
+		const bool decoded = coding != CODING_OFF && m_vsr_pointer[n] != 0;
+		// a bitmap line of colour-table indices, each column from its byte
+		if (decoded && (coding == CODING_DYUV || (n == 1 && coding == CODING_CLUT8) || ((m_ddr[n] >> 8) & 3) >= FILE_RUN_LENGTH))
+			return false;
+		const int mode = int(tc & 7);
+		const bool invert = (tc & 8) != 0;
+		// the matte modes, unless a line without external pixels turns them off
+		if (mode >= 3 && mode <= 6 && !(m_ext_active && m_ext_empty))
+		{
+			const int s = (mode & 1) ? 0 : 1;
+			if (m_ext_active)
+				return false;
+			if (!m_flat_mattes_known)
+				update_flat_mattes();
+			if (width > m_flat_matte_width[s])
+				return false;
+			if ((m_matte_flag[s][0] != 0) == !invert)
+			{
+				kinds[n] = weighted_plane::clear;
+				continue;
+			}
+		}
+		// the colour of a held column: its flag goes with its own column
+		if (decoded && (m_mosaic_hold[n] & MOSAIC_HOLD_ON) && (m_mosaic_hold[n] & 0xff))
+			return false;
+		kinds[n] = (decoded && (mode == 1 || mode == 5 || mode == 6)) ? weighted_plane::keyed : weighted_plane::opaque;
+	}
+	return true;
+}
+
+bool mcd212_device::weighted_line() noexcept
+{
+	weighted_plane kinds[2];
+	return !half_width_line() && weighted_planes(kinds);
+}
+
+template <int Plane>
+const std::uint64_t *mcd212_device::weighted_pairs(std::uint32_t coding, weighted_plane kind) noexcept
+{
+	weighted_table &t = m_weighted_table[Plane];
+	const clut_indexing ix = clut_indexing_of(Plane, coding, m_image_coding_method);
+	const std::uint8_t weight = m_weight_factor[Plane][0] & 0x3f;
+	const bool keyed = kind == weighted_plane::keyed;
+	const std::uint32_t key_mask = keyed ? ~m_mask_color[Plane] & 0xfcfcfc : 0;
+	const std::uint32_t key_value = keyed ? m_transparent_color[Plane] & key_mask : 0;
+	const bool invert = keyed && ((m_transparency_control >> (Plane ? 8 : 0)) & 8);
+	const std::uint8_t *const wt = m_weighted[weight];
+	const auto entry = [&] (std::uint32_t e) {
+		const std::uint32_t c = m_clut[e];
+		if (keyed && ((c & key_mask) == key_value) != invert)
+			return KEYED_OUT;
+		return (std::uint32_t(wt[(c >> 16) & 0xff]) << 16) | (std::uint32_t(wt[(c >> 8) & 0xff]) << 8) | wt[c & 0xff];
+	};
+	const auto all_pairs = [&] { weighted_pairs_of(t.colour + ix.base, ix, reinterpret_cast<std::uint32_t *>(t.pairs)); };
+	const std::uint32_t count = ix.mask + 1; // entries base to base + mask
+	if (!t.valid || t.nibbles != ix.nibbles || t.base != ix.base || t.mask != ix.mask || t.weight != weight || t.keyed != keyed
+			|| t.invert != invert || t.key_mask != key_mask || t.key_value != key_value)
+	{
+		t.valid = true;
+		t.nibbles = ix.nibbles;
+		t.base = ix.base;
+		t.mask = ix.mask;
+		t.weight = weight;
+		t.keyed = keyed;
+		t.invert = invert;
+		t.key_mask = key_mask;
+		t.key_value = key_value;
+		std::memset(t.dirty, 0, sizeof(t.dirty));
+		for (std::uint32_t e = ix.base; e < ix.base + count; e++)
+			t.colour[e] = entry(e);
+		all_pairs();
+		return t.pairs;
+	}
+	if (!(t.dirty[0] | t.dirty[1] | t.dirty[2] | t.dirty[3]))
+		return t.pairs;
+	// the entries written since, among those this coding reads (a change of
+	// coding rebuilds the table whole)
+	bool changed = false;
+	for (std::uint32_t w = 0; w < 4; w++)
+	{
+		const std::uint32_t lo = std::max(64 * w, ix.base), hi = std::min(64 * w + 64, ix.base + count);
+		const std::uint64_t used = (lo >= hi) ? 0 : (hi - lo == 64) ? ~std::uint64_t(0) : ((std::uint64_t(1) << (hi - lo)) - 1) << (lo - 64 * w);
+		for (std::uint64_t bits = t.dirty[w] & used; bits; bits &= bits - 1)
+		{
+			const std::uint32_t e = 64 * w + std::uint32_t(std::countr_zero(bits));
+			const std::uint32_t c = entry(e);
+			if (c == t.colour[e])
+				continue;
+			t.colour[e] = c;
+			changed = true;
+			// the bytes that index it
+			if (!ix.nibbles)
+				for (std::uint32_t b = e - ix.base; b < 256; b += count)
+					t.pairs[b] = std::uint64_t(c) * 0x100000001u;
+		}
+		t.dirty[w] = 0;
+	}
+	// a 4-bit entry is in 31 pairs: all of them again cost little more
+	if (changed && ix.nibbles)
+		all_pairs();
+	return t.pairs;
+}
+
+template <int Plane>
+void mcd212_device::decode_weighted(std::uint32_t *colors, weighted_plane kind)
+{
+	const int width = get_screen_width();
+	constexpr int shift = Plane ? 8 : 0;
+	const std::uint32_t tc = (m_transparency_control >> shift) & 0x0f;
+	const std::uint32_t coding = (m_image_coding_method >> shift) & 0x0f;
+	const std::uint32_t a = m_vsr_pointer[Plane];
+	// a byte two columns
+	const int bytes = width / 2;
+	if (tc == 0 || coding == CODING_OFF || a == 0 || kind == weighted_plane::clear)
+	{
+		// an undecoded plane's black weighs nothing; a clear plane's line is
+		// read all the same
+		fill_colours(colors, colors + width, (kind == weighted_plane::clear) ? KEYED_OUT : 0);
+		if (tc != 0 && coding != CODING_OFF && a != 0)
+			m_vsr_pointer[Plane] = (a + std::uint32_t(bytes)) & 0x3fffff;
+		return;
+	}
+	const std::uint64_t *const pairs = weighted_pairs<Plane>(coding, kind);
+	int i = 0;
+	// bytes straight from the plane from an even address, where the line
+	// does not wrap round its end (a word's first byte is its high half)
+	const std::uint32_t first = a & PLANE_MASK;
+	if (!(a & 1) && first + std::uint32_t(bytes) <= PLANE_BYTES)
+	{
+		const auto *const src = reinterpret_cast<const std::uint8_t *>(m_planes[Plane]) + first;
+		constexpr int high = (std::endian::native == std::endian::little) ? 1 : 0;
+		const auto put = [pairs, colors] (int at, std::uint8_t b) __attribute__((always_inline)) {
+			std::memcpy(colors + 2 * at, pairs + b, sizeof(std::uint64_t));
+		};
+		for (; i + 8 <= bytes; i += 8)
+		{
+			put(i, src[i + high]);
+			put(i + 1, src[i + 1 - high]);
+			put(i + 2, src[i + 2 + high]);
+			put(i + 3, src[i + 3 - high]);
+			put(i + 4, src[i + 4 + high]);
+			put(i + 5, src[i + 5 - high]);
+			put(i + 6, src[i + 6 + high]);
+			put(i + 7, src[i + 7 - high]);
+		}
+	}
+	for (; i < bytes; i++)
+		std::memcpy(colors + 2 * i, pairs + plane_byte(Plane, a + std::uint32_t(i)), sizeof(std::uint64_t));
+	m_vsr_pointer[Plane] = (a + std::uint32_t(bytes)) & 0x3fffff;
+}
+
+void mcd212_device::mix_weighted_line(const std::uint32_t *colors0, const std::uint32_t *colors1, std::uint32_t *out) noexcept
+{
+	const int width = get_screen_width();
+	const bool ext_backdrop = (m_image_coding_method & ICM_EXTERNAL_VIDEO) != 0;
+	const std::uint32_t backdrop = ext_backdrop ? 0x101010u : s_4bpp_color[m_backdrop_color & 15];
+	const std::uint32_t *const ext = (ext_backdrop && m_ext_active && !m_ext_empty) ? m_ext_pixels : nullptr;
+	const auto row = [&] (auto mode) {
+		constexpr mix_mode m = decltype(mode)::value;
+		if (ext)
+			mix_weighted_row<m, true>(colors0, colors1, ext, backdrop, width, out);
+		else
+			mix_weighted_row<m, false>(colors0, colors1, ext, backdrop, width, out);
+	};
+	if (!(m_transparency_control & TC_MIXING_OFF))
+		row(std::integral_constant<mix_mode, mix_mode::both>());
+	else if (!(m_plane_order & 1))
+		row(std::integral_constant<mix_mode, mix_mode::front0>());
+	else
+		row(std::integral_constant<mix_mode, mix_mode::front1>());
+}
+
 void mcd212_device::draw_cursor(std::uint32_t *row)
 {
 	if (!(m_cursor_control & CURSOR_ON))
@@ -1394,8 +1707,26 @@ std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &
 	update_ext_video_line();
 
 	std::uint32_t colors0[MAX_WIDTH], colors1[MAX_WIDTH];
-	bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
 	const bool half = half_width_line();
+	weighted_plane kinds[2];
+	if (!half && weighted_planes(kinds))
+	{
+		// the entries the lists wrote, for both planes' tables
+		for (int w = 0; w < 4; w++)
+		{
+			m_weighted_table[0].dirty[w] |= m_clut_written[w];
+			m_weighted_table[1].dirty[w] |= m_clut_written[w];
+			m_clut_written[w] = 0;
+		}
+		decode_weighted<0>(colors0, kinds[0]);
+		decode_weighted<1>(colors1, kinds[1]);
+		mix_weighted_line(colors0, colors1, active);
+		std::fill_n(active + width, border, BLACK);
+		draw_cursor(active);
+		return 0;
+	}
+
+	bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
 	process_vsr<0>(colors0, transparent0, half);
 	process_vsr<1>(colors1, transparent1, half);
 

@@ -3,6 +3,10 @@
 // borders, external video, the cursor and mosaic hold.
 #include "mcd212_fixture.h"
 
+#include "systems/video/support/mcd212_cards.h"
+
+#include "emu/state/save.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -123,6 +127,8 @@ TEST_F(Mcd212, CodingsAndLayouts)
 		{ "undefined coding draws entry 0", 0, 0x07, 0x0000, { 0x85 }, { { 0, 2, 0 } }, 384 },
 		{ "plane 1 7-bit index", 1, 0x0300, 0x0000, { 0x05, 0x85 }, { { 0, 2, 133 }, { 2, 2, 133 } }, 384 },
 		{ "plane 1 4-bit pairs", 1, 0x0b00, 0x0000, { 0x3a }, { { 0, 1, 131 }, { 1, 1, 138 } }, 384 },
+		{ "plane 1 coding 4 draws entry 0", 1, 0x0400, 0x0000, { 0x05, 0x85 }, { { 0, 4, 0 } }, 384 },
+		{ "plane 1 coding 4 draws entry 0 in run-length layout too", 1, 0x0400, 0x0200, { 0x05, 0x85, 0x00 }, { { 0, 768, 0 } }, 3 },
 		{ "plane 1 3-bit run-length pairs", 1, 0x0b00, 0x0200, { 0xfb, 0x01, 0x80, 0x00 },
 			{ { 0, 1, 135 }, { 1, 1, 131 }, { 2, 766, 128 } }, 4 },
 		{ "mosaic repeat 1", 0, 0x01, 0x0700, { 0x02, 0x03 }, { { 0, 8, 2 }, { 8, 8, 3 } }, 96 },
@@ -503,16 +509,14 @@ struct mix_setup
 	std::uint32_t backdrop = 0x0a;
 };
 
-std::uint32_t reference_mix(const mix_setup &s, const vdsctest::vdsc_rig &rig, const std::vector<std::uint32_t> &c0,
-		const std::vector<bool> &t0, const std::vector<std::uint32_t> &c1, const std::vector<bool> &t1,
-		const std::function<std::uint32_t (int, int)> &ext, int x)
+// column x with weights wa and wb and the external video pixel e
+std::uint32_t reference_mix_at(const mix_setup &s, std::uint32_t wa, std::uint32_t wb, const std::vector<std::uint32_t> &c0,
+		const std::vector<bool> &t0, const std::vector<std::uint32_t> &c1, const std::vector<bool> &t1, std::uint32_t e, int x)
 {
-	const mcd212_device &v = const_cast<vdsctest::vdsc_rig &>(rig).vdsc();
 	if (t0[x] && t1[x])
 	{
 		if (!(s.icm & (1 << 18)))
 			return mcd212_device::s_4bpp_color[s.backdrop & 15];
-		const std::uint32_t e = ext ? ext(x, 0) : 0;
 		return (e >> 24) ? (e & 0xffffff) : 0x101010;
 	}
 	const auto held = [x] (std::uint32_t hold, std::uint32_t coding) {
@@ -520,13 +524,20 @@ std::uint32_t reference_mix(const mix_setup &s, const vdsctest::vdsc_rig &rig, c
 		return ((hold & (1 << 23)) && d) ? x - x % d : x;
 	};
 	const std::uint32_t a = c0[held(s.hold0, s.icm & 15)], b = c1[held(s.hold1, (s.icm >> 8) & 15)];
-	const std::uint32_t wa = v.weight_factor(0, x), wb = v.weight_factor(1, x);
 	if (s.tc & (1 << 23))
 	{
 		const bool use_b = (s.order & 1) ? !t1[x] : t0[x];
 		return vdsctest::shown(use_b ? b : a, use_b ? wb : wa);
 	}
 	return vdsctest::shown2(t0[x] ? 0 : a, t1[x] ? 0 : b, wa, wb);
+}
+
+std::uint32_t reference_mix(const mix_setup &s, const vdsctest::vdsc_rig &rig, const std::vector<std::uint32_t> &c0,
+		const std::vector<bool> &t0, const std::vector<std::uint32_t> &c1, const std::vector<bool> &t1,
+		const std::function<std::uint32_t (int, int)> &ext, int x)
+{
+	const mcd212_device &v = const_cast<vdsctest::vdsc_rig &>(rig).vdsc();
+	return reference_mix_at(s, v.weight_factor(0, x), v.weight_factor(1, x), c0, t0, c1, t1, ext ? ext(x, 0) : 0, x);
 }
 
 // decoded lines of a kind: colours from a few, in runs of a given length
@@ -755,13 +766,446 @@ TEST_F(Mcd212Mix, HalfWidthLinesOnlyWhereEveryInputComesInPairs)
 	for (const pair_case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		rig_options options;
-		options.external_video = true;
-		start(options);
 		const bool paired = c.paired_ext;
-		probe().ext = [paired] (int x, int) -> std::uint32_t { return 0x01000000u | std::uint32_t(paired ? x / 2 : x); };
+		start_with_ext([paired] (int x, int) -> std::uint32_t { return 0x01000000u | std::uint32_t(paired ? x / 2 : x); });
 		draw_first_line(ch1({ load(0xc0, c.icm), load(0xc1, c.tc), load(0xd0, matte(c.matte_column, 9)) }), ch2({}));
 		vdsc().update_ext_video_line();
 		EXPECT_EQ(vdsc().half_width_line(), c.half);
+	}
+}
+
+namespace {
+
+using vdsctest::card_clut;
+
+// The registers that shape a line, taken from the device before the line is
+// drawn (after the list block that precedes it).
+struct line_state
+{
+	mix_setup mix;
+	std::uint32_t key[2], mask[2], ddr[2], vsr[2];
+	std::uint32_t clut[256];
+	std::uint8_t weight[2][768], matte[2][768];
+	int width, border;
+};
+
+// A plane's line as the rules say it, a column at a time: bitmap, run-length
+// and mosaic layouts of the colour-table codings, and each column's
+// transparency flag. Returns where the plane's next line starts.
+std::uint32_t reference_plane(const line_state &s, vdsctest::vdsc_rig &rig, int n, const std::vector<bool> &present, bool ext_active,
+		std::vector<std::uint32_t> &c, std::vector<bool> &t)
+{
+	const int width = s.width;
+	const std::uint32_t tc = (s.mix.tc >> (8 * n)) & 15, coding = (s.mix.icm >> (8 * n)) & 15;
+	const int mode = int(tc & 7);
+	const bool invert = (tc & 8) != 0;
+	c.assign(std::size_t(width), BLACK);
+	t.assign(std::size_t(width), true);
+	if (tc == 0)
+		return s.vsr[n];
+	const bool decoded = coding != 0 && s.vsr[n] != 0;
+	std::uint32_t a = s.vsr[n];
+	if (decoded)
+	{
+		const std::uint32_t type = (s.ddr[n] >> 8) & 3;
+		const std::uint32_t k = (type == 2) ? 7 : 15;
+		for (int p = 0; p < width;)
+		{
+			const std::uint8_t b = rig.peek(n, a & 0x7ffff);
+			std::uint32_t first = 0, second = 0;
+			if (n == 0 && coding == 1)
+				first = second = b;
+			else if (n == 0 && coding == 3)
+				first = second = b & 0x7fu;
+			else if (n == 0 && coding == 4)
+				first = second = ((s.mix.icm >> 22) & 1) * 128 + (b & 0x7fu);
+			else if (n == 0 && coding == 11)
+			{
+				first = (b >> 4) & k;
+				second = b & k;
+			}
+			else if (n == 1 && coding == 3)
+				first = second = 128 + (b & 0x7fu);
+			else if (n == 1 && coding == 11)
+			{
+				first = 128 + ((b >> 4) & k);
+				second = 128 + (b & k);
+			}
+			int span = 2;
+			if (type == 2 && (b & 0x80))
+			{
+				const std::uint8_t length = rig.peek(n, (a + 1) & 0x7ffff);
+				span = length ? 2 * length : width - p;
+				a += 2;
+			}
+			else
+			{
+				if (type == 3)
+					span = 4 << ((s.ddr[n] >> 10) & 3);
+				a += 1;
+			}
+			for (int i = 0; i < span && p + i < width; i++)
+				c[std::size_t(p + i)] = s.clut[(i & 1) ? second : first];
+			p += span;
+		}
+	}
+	const std::uint32_t key_mask = ~s.mask[n] & 0xfcfcfc;
+	const bool key = decoded && (mode == 1 || mode == 5 || mode == 6);
+	for (int x = 0; x < width; x++)
+	{
+		bool f;
+		if (key && ((c[std::size_t(x)] & key_mask) == (s.key[n] & key_mask)) == !invert)
+			f = true;
+		else if (mode <= 2 || mode == 7)
+			f = false;
+		else
+		{
+			f = (s.matte[(mode & 1) ? 0 : 1][x] != 0) == !invert;
+			if (ext_active)
+				f = f && present[std::size_t(x)];
+		}
+		t[std::size_t(x)] = f;
+	}
+	return a & 0x3fffff;
+}
+
+// external video: none at all, a pixel a column in bands, or the same in pairs
+enum class ext_kind { none, columns, pairs };
+
+std::uint32_t ext_pixel(ext_kind kind, int x)
+{
+	if (kind == ext_kind::pairs)
+		x &= ~1;
+	return (kind != ext_kind::none && ((x / 37) & 1)) ? 0x01000000u | std::uint32_t(x * 0x010203) : 0;
+}
+
+using dca_loads = std::vector<std::pair<int, std::vector<std::uint32_t>>>;
+
+struct line_case
+{
+	const char *name;
+	std::vector<std::uint32_t> ica0, ica1; // loads before the video start
+	dca_loads dca0, dca1;                   // a display line's block, shaping the line after it
+	// the path of each line: W weighted, L the whole-line mixer, H half width
+	const char *paths;
+	std::uint16_t ddr0 = 0, ddr1 = 0;
+	std::uint16_t dcr0 = 0xc000;
+	ext_kind ext = ext_kind::none;
+	std::uint32_t vsr1 = LINE;
+	int load_at = -1; // a state saved before this line, loaded two lines later
+	std::uint32_t vsr0 = LINE;
+	int wide_at = -1;           // the processor turns the borders off before this line
+	bool reset_between = false; // a reset between the frames, the second without the colour-table loads
+};
+
+class Mcd212Lines : public Mcd212
+{
+protected:
+	line_state take_state()
+	{
+		line_state s;
+		mcd212_device &v = vdsc();
+		s.mix.icm = v.image_coding_method();
+		s.mix.tc = v.transparency_control();
+		s.mix.order = v.plane_order();
+		s.mix.hold0 = v.mosaic_hold(0);
+		s.mix.hold1 = v.mosaic_hold(1);
+		s.mix.backdrop = v.backdrop_color();
+		for (int n = 0; n < 2; n++)
+		{
+			s.key[n] = v.transparent_color(n);
+			s.mask[n] = v.mask_color(n);
+			s.vsr[n] = v.vsr_pointer(n);
+			for (int x = 0; x < 768; x++)
+			{
+				s.weight[n][x] = v.weight_factor(n, x);
+				s.matte[n][x] = v.matte_flag(n, x) ? 1 : 0;
+			}
+		}
+		s.ddr[0] = read_reg(0x18);
+		s.ddr[1] = read_reg(0x08);
+		for (int i = 0; i < 256; i++)
+			s.clut[i] = v.clut(i);
+		s.width = v.get_screen_width();
+		s.border = v.get_border_width();
+		return s;
+	}
+
+	// line y against the reference from the state taken before it; next:
+	// where each plane's line starts, made where the next one does
+	void check_line(const line_case &c, line_state s, int y, std::uint32_t *next)
+	{
+		EXPECT_EQ(next[0], s.vsr[0]) << "plane 0's line start, line " << y;
+		EXPECT_EQ(next[1], s.vsr[1]) << "plane 1's line start, line " << y;
+		s.vsr[0] = next[0];
+		s.vsr[1] = next[1];
+		std::vector<bool> present(768);
+		for (int x = 0; x < 768; x++)
+			present[std::size_t(x)] = (ext_pixel(c.ext, x) >> 24) != 0;
+		const bool ext_active = (s.mix.icm & (1 << 18)) != 0;
+		std::vector<std::uint32_t> c0, c1;
+		std::vector<bool> t0, t1;
+		next[0] = reference_plane(s, *this, 0, present, ext_active, c0, t0);
+		next[1] = reference_plane(s, *this, 1, present, ext_active, c1, t1);
+		const std::uint32_t *const r = row(y);
+		for (int x = 0; x < 768; x++)
+		{
+			const int col = x - s.border;
+			const std::uint32_t expected = (col < 0 || col >= s.width) ? BLACK
+					: reference_mix_at(s.mix, s.weight[0][col], s.weight[1][col], c0, t0, c1, t1, ext_pixel(c.ext, col), col);
+			ASSERT_EQ(expected, r[x]) << "line " << y << " column " << x;
+		}
+	}
+
+	char path()
+	{
+		vdsc().update_ext_video_line();
+		return vdsc().half_width_line() ? 'H' : vdsc().weighted_line() ? 'W' : 'L';
+	}
+
+	std::vector<std::uint8_t> save_state()
+	{
+		std::vector<std::uint8_t> blob(machine().save().state_size());
+		EXPECT_EQ(machine().save().write_buffer(blob.data(), blob.size()), STATERR_NONE);
+		return blob;
+	}
+
+	// Each case's lists and random line data, then the first lines of two
+	// frames, each against the reference (the second frame's lists load the
+	// colour table over what the first one's line blocks wrote).
+	void check(const line_case &c, std::uint32_t seed)
+	{
+		SCOPED_TRACE(c.name);
+		const ext_kind ext = c.ext;
+		start_with_ext([ext] (int x, int) { return ext_pixel(ext, x); });
+		std::uint32_t r = seed;
+		const std::uint32_t first[2] = { c.vsr0, c.vsr1 };
+		for (std::uint32_t a = 0; a < 384 * 16; a++)
+			for (int n = 0; n < 2; n++)
+			{
+				r = r * 1664525u + 1013904223u;
+				poke(n, (first[n] + a) & 0x7ffff, std::uint8_t(r >> 24));
+			}
+		vdsctest::display_program p;
+		vdsctest::load_all_cluts(p.ica[0]);
+		const std::size_t clut_loads = p.ica[0].size();
+		p.ica[0].insert(p.ica[0].end(), c.ica0.begin(), c.ica0.end());
+		p.ica[0].push_back(0x50000000 | c.vsr0);
+		p.ica[1] = c.ica1;
+		p.ica[1].push_back(0x50000000 | c.vsr1);
+		for (const auto &[line, loads] : c.dca0)
+			p.dca[0][line] = loads;
+		for (const auto &[line, loads] : c.dca1)
+			p.dca[1][line] = loads;
+		p.ddr[0] = c.ddr0;
+		p.ddr[1] = c.ddr1;
+		p.dcr[0] = c.dcr0;
+		p.install(*this);
+		next_frame();
+		const int lines = int(std::string(c.paths).size());
+		std::vector<std::uint8_t> blob;
+		bool loaded = false;
+		std::uint32_t next[2] = { c.vsr0, c.vsr1 };
+		// each line from the end of the one before (after its list block)
+		run_to(31, 800);
+		for (int k = 0; k < lines; k++)
+		{
+			int y = 32 + k;
+			if (k == c.load_at && !loaded)
+				blob = save_state();
+			if (c.load_at >= 0 && k == c.load_at + 2 && !loaded)
+			{
+				// back to the line after the save, the frame's lines restarted
+				EXPECT_EQ(machine().save().read_buffer(blob.data(), blob.size()), STATERR_NONE);
+				loaded = true;
+				k = c.load_at;
+				y = 32 + k;
+				next[0] = c.vsr0;
+				next[1] = c.vsr1;
+			}
+			if (k == c.wide_at)
+				write_reg(0x12, std::uint16_t(c.dcr0 | 0x4300));
+			const line_state s = take_state();
+			EXPECT_EQ(c.paths[k], path()) << "line " << y;
+			run_to(y, 800);
+			check_line(c, s, y, next);
+		}
+		if (c.reset_between)
+		{
+			vdsc().reset();
+			p.ica[0].erase(p.ica[0].begin(), p.ica[0].begin() + std::ptrdiff_t(clut_loads));
+			p.install(*this);
+			// the first frame list after a reset runs at the first display line
+			next_frame();
+			next_frame();
+		}
+		next[0] = c.vsr0;
+		next[1] = c.vsr1;
+		run_to(31, 800);
+		for (int y = 32; y < 35; y++)
+		{
+			const line_state s = take_state();
+			if (c.reset_between)
+			{
+				EXPECT_EQ('W', path()) << "line " << y << " after the reset";
+			}
+			run_to(y, 800);
+			check_line(c, s, y, next);
+		}
+	}
+};
+
+std::uint32_t matte_op(int column, int op, int weight = 0, bool plane1 = false)
+{
+	return std::uint32_t(column) | (std::uint32_t(weight) << 10) | (plane1 ? 1u << 21 : 0) | (std::uint32_t(op) << 20);
+}
+
+// colour-table writes between lines: the 4-bit plane's key colour changed
+// and put back, entries both planes read, entries neither reads, an entry
+// written with what it holds
+const dca_loads clut_writes0 = {
+	{ 0, { load(0xc3, 0), load(0x85, 0x204080), load(0x83, card_clut(3)), load(0xa8, 0x123456) } },
+	{ 1, { load(0xc3, 2), load(0x82, 0xfcfcfc), load(0x85, 0x000000), load(0xc3, 3), load(0xbf, 0x808080) } },
+	{ 2, { load(0xc3, 0), load(0x85, card_clut(5)), load(0x80, 0x4080c0), load(0x8f, 0xe0e0e0) } },
+	{ 4, { load(0xc3, 0), load(0x81, 0x102030), load(0x82, 0x102030), load(0x83, 0x102030) } },
+};
+const dca_loads clut_writes1 = {
+	{ 0, { load(0xc3, 1), load(0x81, 0x3060f0) } },
+	{ 3, { load(0xc3, 0), load(0x80, 0x90a0b0), load(0x84, card_clut(5)) } },
+};
+
+const std::vector<line_case> &line_cases()
+{
+	static const std::vector<line_case> cases = {
+		{ "4-bit plane keyed over a 7-bit one", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, {}, {}, "WWWWWW" },
+		{ "colour-table writes between lines", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, clut_writes0, clut_writes1, "WWWWWWW" },
+		{ "a state load between lines", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, clut_writes0, clut_writes1, "WWWWWWW", 0, 0, 0xc000, ext_kind::none, LINE, 1 },
+		{ "8-bit plane over a 4-bit one, both keyed, plane 1 inverted and masked",
+			{ load(0xc0, 0x0b01), load(0xc1, 0x0901), load(0xc4, card_clut(77)), load(0xdb, 63) },
+			{ load(0xdc, 20), load(0xc6, card_clut(133)), load(0xc9, 0x0c0000) },
+			{ { 1, { load(0xc3, 2), load(0x85, 0x445566), load(0x8d, card_clut(133)) } }, { 2, { load(0xc3, 1), load(0x8d, 0xfcfcfc) } } },
+			{ { 0, { load(0xc3, 0), load(0x86, 0x101010) } } }, "WWWWW" },
+		{ "7-bit codings of plane 0 at full width, bit 22 and bank writes",
+			{ load(0xc0, 0x0b03), load(0xc1, 0x0707), load(0xdb, 33) }, { load(0xdc, 63) },
+			{ { 0, { load(0xc0, 0x0b04) } }, { 1, { load(0xc0, 0x400b04) } }, { 2, { load(0xc3, 2), load(0x85, 0x0c0c0c), load(0xc3, 0), load(0x85, 0xfcfcfc) } },
+				{ 3, { load(0xc0, 0x0b03) } } },
+			{}, "WWWWWW" },
+		{ "codings without a meaning draw entry 0",
+			{ load(0xc0, 0x040b), load(0xc1, 0x0707), load(0xdb, 40) }, { load(0xdc, 50) },
+			{ { 0, { load(0xc3, 0), load(0x80, 0x3c3c3c) } }, { 1, { load(0xc0, 0x0b07) } }, { 2, { load(0xc0, 0x0b02), load(0x80, 0xc0c0c0) } },
+				{ 3, { load(0xc0, 0x060b) } } },
+			{}, "WWWWWW" },
+		{ "key registers changing between lines",
+			{ load(0xc0, 0x0b0b), load(0xc1, 0x0101), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40), load(0xc6, card_clut(130)) },
+			{ { 0, { load(0xc4, card_clut(9)) } }, { 1, { load(0xc7, 0x0c0c0c) } }, { 2, { load(0xc1, 0x0909) } }, { 3, { load(0xc1, 0x0605) } },
+				{ 4, { load(0xc7, 0) } } },
+			{ { 1, { load(0xc6, card_clut(135)) } }, { 4, { load(0xc9, 0xfcfcfc) } } }, "WWWWWWW" },
+		{ "weights changing between lines, flat and along the line",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0707), load(0xdb, 50) }, { load(0xdc, 40) },
+			{ { 0, { load(0xdb, 63) } }, { 1, { load(0xd0, matte_op(101, 4, 20)) } }, { 2, { load(0xd0, 0) } }, { 4, { load(0xdb, 0) } } },
+			{ { 3, { load(0xdc, 0) } }, { 4, { load(0xdc, 63) } }, { 5, { load(0xdc, 1) } } }, "WWLWWWW" },
+		{ "weights 0 and 63", { load(0xc0, 0x0b0b), load(0xc1, 0x0707), load(0xdb, 0) }, { load(0xdc, 63) },
+			{ { 1, { load(0xdb, 63) } } }, { { 1, { load(0xdc, 0) } } }, "WWW" },
+		{ "mixing off, plane order changing between lines",
+			{ load(0xc0, 0x0b0b), load(0xc1, 0x800101), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40), load(0xc6, card_clut(130)) },
+			{ { 1, { load(0xc2, 1) } }, { 2, { load(0xc1, 0x800709) } }, { 3, { load(0xc2, 0) } } }, {}, "WWWWW" },
+		{ "external video a pixel a column behind a keyed plane",
+			{ load(0xc0, 0x04030b), load(0xc1, 0x0101), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40), load(0xc6, card_clut(130)) }, { { 1, { load(0xc1, 0x0001) } } }, {}, "WWW", 0, 0, 0xc000, ext_kind::columns },
+		{ "external video on, a line without a pixel: the matte modes off",
+			{ load(0xc0, 0x04030b), load(0xc1, 0x0605), load(0xc4, card_clut(5)), load(0xdb, 50), load(0xd0, matte_op(100, 9)) },
+			{ load(0xdc, 40) }, {}, {}, "WW" },
+		{ "matte modes with flags the same along the line",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0b03), load(0xdb, 50) }, { load(0xdc, 40) },
+			{ { 1, { load(0xd0, matte_op(0, 9)) } }, { 2, { load(0xd0, matte_op(300, 9)) } }, { 3, { load(0xd0, matte_op(0, 8)), load(0xc1, 0x0506) } } },
+			{}, "WWWLW" },
+		{ "matte mode over external video a pixel a column",
+			{ load(0xc0, 0x04030b), load(0xc1, 0x0703), load(0xdb, 50), load(0xd0, matte_op(0, 9)) }, { load(0xdc, 40) }, {}, {}, "LL",
+			0, 0, 0xc000, ext_kind::columns },
+		{ "mosaic hold, and a hold factor of 0",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0707), load(0xdb, 50), load(0xd9, (1 << 23) | 3) }, { load(0xdc, 40), load(0xda, 1 << 23) },
+			{ { 1, { load(0xd9, 1 << 23) } } }, { { 2, { load(0xda, (1 << 23) | 2) } } }, "LLWL" },
+		{ "lines of 720 columns between borders", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, clut_writes0, {}, "WWWW", 0, 0, 0x8000 },
+		// the weights loaded on 720-column lines leave the last 48 columns
+		// as they were
+		{ "lines of 720 columns, then 768", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, {}, {}, "WWLL", 0, 0, 0x8000, ext_kind::none, LINE, -1, LINE, 2 },
+		{ "a reset between frames, the colour table left at 0",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) }, { load(0xdc, 40) }, {}, {}, "WW",
+			0, 0, 0xc000, ext_kind::none, LINE, -1, LINE, -1, true },
+		{ "a plane clear, without a start address, or off",
+			{ load(0xc0, 0x030b), load(0xc1, 0x0001), load(0xc4, card_clut(5)), load(0xdb, 50) }, { load(0xdc, 40) },
+			{ { 0, { load(0xc1, 0x0801) } }, { 1, { load(0xc0, 0x0000b) } }, { 2, { load(0xc1, 0x000a) } } }, {}, "WWWW",
+			0, 0, 0xc000, ext_kind::none, 0 },
+		{ "lines from an odd address and across the plane's end",
+			{ load(0xc0, 0x0b01), load(0xc1, 0x0101), load(0xc4, card_clut(5)), load(0xdb, 50) }, { load(0xdc, 40), load(0xc6, card_clut(130)) },
+			{}, {}, "WWWW", 0, 0, 0xc000, ext_kind::none, LINE + 1, -1, 0x7fe81 },
+		{ "a run-length 4-bit plane", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, {}, {}, "LLL", 0x0200 },
+		{ "a mosaic 7-bit plane 1 under a 4-bit one", { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50) },
+			{ load(0xdc, 40) }, {}, {}, "LLL", 0, 0x0700 },
+	};
+	return cases;
+}
+
+} // anonymous namespace
+
+// Lines drawn whole through the screen, each against the rules read plainly
+// from the registers in force before it: the weighted path (flat weights,
+// colours by index alone) and the lines it leaves to the other mixers.
+TEST_F(Mcd212Lines, LinesEqualTheReferenceDrawnFromTheRegisters)
+{
+	std::uint32_t seed = 11;
+	for (const line_case &c : line_cases())
+		check(c, seed += 101);
+}
+
+// The screen takes the weighted path only for lines whose weights are flat
+// and whose every transparency flag follows its plane's colour alone, and
+// only where the half-width path does not apply.
+TEST_F(Mcd212, WeightedLinesOnlyWhereTheColourDecidesTransparency)
+{
+	struct choice_case
+	{
+		const char *name;
+		std::uint32_t icm, tc;
+		std::uint32_t matte; // matte register 0
+		std::uint32_t hold0;
+		std::uint16_t ddr0, ddr1;
+		ext_kind ext;
+		bool weighted;
+	};
+	const choice_case cases[] = {
+		{ "4-bit plane keyed over a 7-bit one", 0x030b, 0x0701, 0, 0, 0, 0, ext_kind::none, true },
+		{ "both planes in pairs: half width instead", 0x0301, 0x0701, 0, 0, 0, 0, ext_kind::none, false },
+		{ "DYUV plane 1", 0x050b, 0x0707, 0, 0, 0, 0, ext_kind::none, false },
+		{ "RGB plane 1", 0x010b, 0x0707, 0, 0, 0, 0, ext_kind::none, false },
+		{ "DYUV plane 1 not decoded", 0x050b, 0x0007, 0, 0, 0, 0, ext_kind::none, true },
+		{ "run-length plane 0", 0x030b, 0x0707, 0, 0, 0x0200, 0, ext_kind::none, false },
+		{ "mosaic plane 1", 0x030b, 0x0707, 0, 0, 0, 0x0300, ext_kind::none, false },
+		{ "mosaic hold on plane 0", 0x030b, 0x0707, 0, (1 << 23) | 2, 0, 0, ext_kind::none, false },
+		{ "mosaic hold factor 0", 0x030b, 0x0707, 0, 1 << 23, 0, 0, ext_kind::none, true },
+		{ "a weight changing along the line", 0x030b, 0x0707, matte_op(101, 4, 20), 0, 0, 0, ext_kind::none, false },
+		{ "matte flags along the line under a matte mode", 0x030b, 0x0703, matte_op(100, 9), 0, 0, 0, ext_kind::none, false },
+		{ "matte flags along the line under the colour key", 0x030b, 0x0701, matte_op(100, 9), 0, 0, 0, ext_kind::none, true },
+		{ "external video a pixel a column under a matte mode", 0x04030b, 0x0703, 0, 0, 0, 0, ext_kind::columns, false },
+		{ "external video a pixel a column under the colour key", 0x04030b, 0x0701, 0, 0, 0, 0, ext_kind::columns, true },
+	};
+	for (const choice_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const ext_kind ext = c.ext;
+		start_with_ext([ext] (int x, int) { return ext_pixel(ext, x); });
+		write_reg(0x18, c.ddr0);
+		write_reg(0x08, c.ddr1);
+		draw_first_line(ch1({ load(0xc0, c.icm), load(0xc1, c.tc), load(0xd0, c.matte), load(0xd9, c.hold0) }), ch2({}));
+		vdsc().update_ext_video_line();
+		EXPECT_EQ(vdsc().weighted_line(), c.weighted);
 	}
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace vdsctest {
 
@@ -27,6 +29,14 @@ class Mcd212 : public ::testing::Test, public vdsc_rig
 {
 protected:
 	void start(const rig_options &options = {}) { ASSERT_TRUE(vdsc_rig::start(options)); }
+	// a machine whose external video the function gives, pixel by pixel
+	void start_with_ext(std::function<std::uint32_t (int, int)> ext)
+	{
+		rig_options options;
+		options.external_video = true;
+		start(options);
+		probe().ext = std::move(ext);
+	}
 };
 
 } // namespace vdsctest

@@ -287,4 +287,26 @@ void card_clut4_over_clut7(vdsc_rig &rig)
 	p.install(rig);
 }
 
+// the 4-bit over 7-bit card with colour-table entries of both planes
+// rewritten on every line, as display lists do for colour bars and fades:
+// eight of the 4-bit plane's sixteen, eight of the 7-bit plane's
+void card_clut4_line_cluts(vdsc_rig &rig)
+{
+	card_clut4_over_clut7(rig);
+	display_program p;
+	load_all_cluts(p.ica[0]);
+	// channel 1 writes entries 0-63, channel 2 entries 128-191
+	p.ica[0].insert(p.ica[0].end(), { load(0xc0, 0x030b), load(0xc1, 0x0701), load(0xc4, card_clut(5)), load(0xdb, 50),
+		load(0xc3, 0), vsr_stop(0x10000) });
+	p.ica[1] = { load(0xdc, 40), load(0xc3, 0), vsr_stop(0x10000) };
+	for (int k = 0; k < 280; k++)
+		for (int j = 0; j < 8; j++)
+		{
+			const std::uint32_t line = std::uint32_t(k + 1);
+			p.dca[0][k].push_back(load(std::uint8_t(0x80 + j), card_clut(int(line * 5 + std::uint32_t(j)) & 0xff)));
+			p.dca[1][k].push_back(load(std::uint8_t(0x80 + ((line * 8 + std::uint32_t(j)) & 63)), card_clut(int(line * 3 + std::uint32_t(j)) & 0xff)));
+		}
+	p.install(rig);
+}
+
 } // namespace vdsctest

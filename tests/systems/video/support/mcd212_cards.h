@@ -46,6 +46,7 @@ void card_dyuv_mattes(vdsc_rig &rig);
 void card_run_length_cursor(vdsc_rig &rig);
 void card_clut8_mixed(vdsc_rig &rig);
 void card_clut4_over_clut7(vdsc_rig &rig);
+void card_clut4_line_cluts(vdsc_rig &rig);
 
 } // namespace vdsctest
 
