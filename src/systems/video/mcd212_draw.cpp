@@ -614,31 +614,6 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 		return;
 	}
 
-	if (dyuv)
-	{
-		// the line's byte pairs straight from the plane, or gathered where
-		// they start at an odd address or wrap round the plane's end
-		const std::uint32_t a = m_vsr_pointer[Plane];
-		const int pairs = (width + 3) / 4;
-		const std::uint32_t first = a & PLANE_MASK;
-		const std::uint16_t *src = m_planes[Plane] + (first >> 1);
-		std::uint16_t gathered[MAX_WIDTH / 4];
-		if ((first & 1) || first + 2 * std::uint32_t(pairs) > PLANE_BYTES)
-		{
-			for (int i = 0; i < pairs; i++)
-				gathered[i] = std::uint16_t((plane_byte(Plane, a + 2 * i) << 8) | plane_byte(Plane, a + 2 * i + 1));
-			src = gathered;
-		}
-		if (half)
-			mcd212_dyuv::decode_half_line(src, width / 2, m_dyuv_abs_start[Plane], colors);
-		else
-			mcd212_dyuv::decode_line(src, width, m_dyuv_abs_start[Plane], colors);
-		m_vsr_pointer[Plane] = (a + 2 * std::uint32_t(pairs)) & 0x3fffff;
-		// no colour key for DYUV: the matte modes alone
-		rule.flags(colors, transparent, w);
-		return;
-	}
-
 	// every coding but the 4-bit one gives both columns of a pair one
 	// colour: its line is decoded a colour a pair, into the caller's line
 	// or, for a whole line, into one of its own made whole afterwards
@@ -662,6 +637,27 @@ void mcd212_device::process_vsr(std::uint32_t *colors, bool *transparent, bool h
 	};
 
 	std::uint32_t a = m_vsr_pointer[Plane];
+	if (dyuv)
+	{
+		// the line's byte pairs straight from the plane, or gathered where
+		// they start at an odd address or wrap round the plane's end
+		const int pairs = (width + 3) / 4;
+		const std::uint32_t first = a & PLANE_MASK;
+		const std::uint16_t *src = m_planes[Plane] + (first >> 1);
+		std::uint16_t gathered[MAX_WIDTH / 4];
+		if ((first & 1) || first + 2 * std::uint32_t(pairs) > PLANE_BYTES)
+		{
+			for (int i = 0; i < pairs; i++)
+				gathered[i] = std::uint16_t((plane_byte(Plane, a + 2 * i) << 8) | plane_byte(Plane, a + 2 * i + 1));
+			src = gathered;
+		}
+		mcd212_dyuv::decode_half_line(src, hw, m_dyuv_abs_start[Plane], line);
+		m_vsr_pointer[Plane] = (a + 2 * std::uint32_t(pairs)) & 0x3fffff;
+		// no colour key for DYUV: the matte modes alone
+		finish(false);
+		return;
+	}
+
 	const int file_type = (m_ddr[Plane] >> 8) & 3;
 	const int mosaic_span = 4 << ((m_ddr[Plane] >> 10) & 3);
 	const std::uint32_t k = (file_type == FILE_RUN_LENGTH) ? 7 : 15;
