@@ -191,13 +191,14 @@ TEST(Mcd212Dyuv, EveryBytePair)
 // decoder's steps of eight pairs) or in the ninth (across two of them).
 TEST(Mcd212Dyuv, HalfwayChrominanceOfEveryValueAndDelta)
 {
-	const int width = 72, count = width / 4;
 	for (const int at : { 1, 8 })
 		for (std::uint32_t value = 0; value < 256; value++)
 			for (int n = 0; n < 256; n++)
 			{
 				// U and V from the start value, then the deltas of nibbles
-				// n >> 4 and n & 15 in the pair at; Y deltas all along
+				// n >> 4 and n & 15 in the pair at, and a pair after it; Y
+				// deltas all along
+				const int count = at + 2, width = 4 * count;
 				std::vector<std::uint8_t> bytes(std::size_t(count) * 2, 0x01);
 				bytes[std::size_t(2 * at)] = std::uint8_t((n & 0xf0) | 0x07);
 				bytes[std::size_t(2 * at + 1)] = std::uint8_t((n << 4) | 0x0f);
