@@ -277,22 +277,32 @@ namespace mcd212_dyuv {
 
 namespace {
 
-// both deltas of every byte: the Y delta in the low half, the U or V delta
-// in the high half
-struct byte_deltas
+// The deltas of every byte pair, its first byte in the high half, where the
+// decoder inserts them a word a pair: its two Y deltas (the first in the low
+// byte) and its U and V deltas (U in the low byte).
+struct pair_entry
 {
-	std::uint16_t of[256] = {};
+	std::uint16_t y, uv;
 };
 
-constexpr byte_deltas make_byte_deltas()
+struct pair_deltas
 {
-	byte_deltas d;
-	for (int b = 0; b < 256; b++)
-		d.of[b] = std::uint16_t(s_dyuv_deltas[b & 15] | (s_dyuv_deltas[b >> 4] << 8));
+	pair_entry of[65536];
+};
+
+constexpr pair_deltas make_pair_deltas()
+{
+	pair_deltas d {};
+	for (int p = 0; p < 65536; p++)
+	{
+		const int first = p >> 8, second = p & 0xff;
+		d.of[p].y = std::uint16_t(s_dyuv_deltas[first & 15] | (s_dyuv_deltas[second & 15] << 8));
+		d.of[p].uv = std::uint16_t(s_dyuv_deltas[first >> 4] | (s_dyuv_deltas[second >> 4] << 8));
+	}
 	return d;
 }
 
-constexpr byte_deltas s_byte_deltas = make_byte_deltas();
+constexpr pair_deltas s_pair_deltas = make_pair_deltas();
 
 // The deltas of eight pairs as two vectors: the Y deltas in column order
 // (bytes), and the U and V deltas of each pair (words, U in the low byte).
@@ -303,38 +313,32 @@ struct deltas
 
 [[gnu::always_inline]] inline deltas block_deltas(const std::uint16_t *pairs) noexcept
 {
-	// a pair's first byte is its high half: byte 2i + 1 in memory
-	const auto *const b = reinterpret_cast<const std::uint8_t *>(pairs);
-	const std::uint16_t *const t = s_byte_deltas.of;
-	__m128i first = _mm_cvtsi32_si128(t[b[1]]), second = _mm_cvtsi32_si128(t[b[0]]);
-	first = _mm_insert_epi16(first, t[b[3]], 1);
-	second = _mm_insert_epi16(second, t[b[2]], 1);
-	first = _mm_insert_epi16(first, t[b[5]], 2);
-	second = _mm_insert_epi16(second, t[b[4]], 2);
-	first = _mm_insert_epi16(first, t[b[7]], 3);
-	second = _mm_insert_epi16(second, t[b[6]], 3);
-	first = _mm_insert_epi16(first, t[b[9]], 4);
-	second = _mm_insert_epi16(second, t[b[8]], 4);
-	first = _mm_insert_epi16(first, t[b[11]], 5);
-	second = _mm_insert_epi16(second, t[b[10]], 5);
-	first = _mm_insert_epi16(first, t[b[13]], 6);
-	second = _mm_insert_epi16(second, t[b[12]], 6);
-	first = _mm_insert_epi16(first, t[b[15]], 7);
-	second = _mm_insert_epi16(second, t[b[14]], 7);
-	const __m128i low = _mm_set1_epi16(0x00ff), high = _mm_set1_epi16(std::int16_t(0xff00));
-	return { _mm_or_si128(_mm_and_si128(first, low), _mm_slli_epi16(second, 8)),
-		_mm_or_si128(_mm_srli_epi16(first, 8), _mm_and_si128(second, high)) };
+	const pair_entry *const t = s_pair_deltas.of;
+	__m128i dy = _mm_setzero_si128(), duv = _mm_setzero_si128();
+	const auto lane = [&] (auto j) __attribute__((always_inline)) {
+		dy = _mm_insert_epi16(dy, t[pairs[j]].y, j);
+		duv = _mm_insert_epi16(duv, t[pairs[j]].uv, j);
+	};
+	lane(std::integral_constant<int, 0>());
+	lane(std::integral_constant<int, 1>());
+	lane(std::integral_constant<int, 2>());
+	lane(std::integral_constant<int, 3>());
+	lane(std::integral_constant<int, 4>());
+	lane(std::integral_constant<int, 5>());
+	lane(std::integral_constant<int, 6>());
+	lane(std::integral_constant<int, 7>());
+	return { dy, duv };
 }
 
-// Eight colours from words of U (low byte) and V and the Y of each, as
-// 16-bit components before the clamp. Each term is a multiply-high of the
-// value less 128, times 256; the terms divide toward zero, so a negative
-// value gets a bias just short of one unit of the term's resolution before
-// the multiply (U), or the term one added afterwards (V, whose factors are
-// odd and never divide evenly).
+// Eight colours from words of U (low byte) and V, complemented (255 less
+// each), and the Y of each, as 16-bit components before the clamp. Each term
+// is a multiply-high of the value less 128, times 256; the terms divide
+// toward zero, so a negative value gets a bias just short of one unit of the
+// term's resolution before the multiply (U), or the term one added
+// afterwards (V, whose factors are odd and never divide evenly).
 [[gnu::always_inline]] inline void components(__m128i uv, __m128i y, __m128i &r, __m128i &g, __m128i &b) noexcept
 {
-	const __m128i x = _mm_xor_si128(uv, _mm_set1_epi16(std::int16_t(0x8080)));
+	const __m128i x = _mm_xor_si128(uv, _mm_set1_epi16(0x7f7f));
 	const __m128i du = _mm_slli_epi16(x, 8), dv = _mm_and_si128(x, _mm_set1_epi16(std::int16_t(0xff00)));
 	const __m128i su = _mm_srai_epi16(du, 15), sv = _mm_srai_epi16(x, 15);
 	const __m128i tb = _mm_mulhi_epi16(_mm_add_epi16(du, _mm_and_si128(su, _mm_set1_epi16(146))), _mm_set1_epi16(444));
@@ -359,29 +363,32 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 		return;
 	const int count = (half_width + 1) / 2;
 	const int whole = count / 8, rest = count % 8;
-	const int blocks = whole + (rest ? 1 : 0);
-	// the last pairs of the line, then zeros
-	std::uint16_t tail[16] = {};
-	std::memcpy(tail, pairs + 8 * whole, std::size_t(rest) * sizeof(std::uint16_t));
-	const auto source = [&] (int k) { return k < whole ? pairs + 8 * k : (k == whole) ? tail : tail + 8; };
+	// the line's last pairs, then none
+	std::uint16_t tail[8] = {};
+	for (int i = 0; i < rest; i++)
+		tail[i] = pairs[8 * whole + i];
 
-	const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-	__m128i carry_y = _mm_set1_epi8(char((start >> 16) & 0xff));
-	__m128i carry_uv = _mm_set1_epi16(std::int16_t(((start >> 8) & 0xff) | ((start & 0xff) << 8)));
+	const __m128i zero = _mm_setzero_si128();
+	// the Y before a block in the first lane, carried along by the sums
+	__m128i carry_y = _mm_cvtsi32_si128(int((start >> 16) & 0xff));
+	// U and V complemented: the rounded-up mean of two complements is the
+	// complement of their rounded-down mean
+	__m128i carry_uv = _mm_set1_epi16(std::int16_t(~(((start >> 8) & 0xff) | ((start & 0xff) << 8))));
 	// one block's colours from its deltas and the next block's
 	const auto step = [&] (const deltas &d, const deltas &n, std::uint32_t *to) __attribute__((always_inline)) {
-		__m128i y = _mm_add_epi8(d.dy, _mm_slli_si128(d.dy, 1));
+		__m128i y = _mm_add_epi8(d.dy, carry_y);
+		y = _mm_add_epi8(y, _mm_slli_si128(y, 1));
 		y = _mm_add_epi8(y, _mm_slli_si128(y, 2));
 		y = _mm_add_epi8(y, _mm_slli_si128(y, 4));
-		y = _mm_add_epi8(_mm_add_epi8(y, _mm_slli_si128(y, 8)), carry_y);
-		carry_y = _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_si128(y, 15), _mm_set1_epi32(0x01010101)), 0);
+		y = _mm_add_epi8(y, _mm_slli_si128(y, 8));
+		carry_y = _mm_srli_si128(y, 15);
 		__m128i uv = _mm_add_epi8(d.duv, _mm_slli_si128(d.duv, 2));
 		uv = _mm_add_epi8(uv, _mm_slli_si128(uv, 4));
-		uv = _mm_add_epi8(_mm_add_epi8(uv, _mm_slli_si128(uv, 8)), carry_uv);
+		uv = _mm_sub_epi8(carry_uv, _mm_add_epi8(uv, _mm_slli_si128(uv, 8)));
 		carry_uv = _mm_shuffle_epi32(_mm_shufflehi_epi16(uv, 0xff), 0xff);
-		const __m128i next = _mm_or_si128(_mm_srli_si128(uv, 2), _mm_slli_si128(_mm_add_epi8(carry_uv, n.duv), 14));
+		const __m128i next = _mm_sub_epi8(uv, _mm_or_si128(_mm_srli_si128(d.duv, 2), _mm_slli_si128(n.duv, 14)));
 		// halfway, rounded down
-		const __m128i mid = _mm_sub_epi8(_mm_avg_epu8(uv, next), _mm_and_si128(_mm_xor_si128(uv, next), one));
+		const __m128i mid = _mm_avg_epu8(uv, next);
 		__m128i r0, g0, b0, r1, g1, b1;
 		components(_mm_unpacklo_epi16(uv, mid), _mm_unpacklo_epi8(y, zero), r0, g0, b0);
 		components(_mm_unpackhi_epi16(uv, mid), _mm_unpackhi_epi8(y, zero), r1, g1, b1);
@@ -393,31 +400,44 @@ void decode_half_line(const std::uint16_t *pairs, int half_width, std::uint32_t 
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpacklo_epi16(bg1, r_1));
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(to + 12), _mm_unpackhi_epi16(bg1, r_1));
 	};
-	deltas d = block_deltas(source(0));
+	deltas d = block_deltas(whole ? pairs : tail);
 	int k = 0;
-	// blocks followed by a whole one, all of their colours inside the line
+	// blocks followed by a whole one, two a step
+	for (; k + 2 < whole; k += 2)
+	{
+		const deltas n = block_deltas(pairs + 8 * k + 8);
+		step(d, n, colors + 16 * k);
+		const deltas m = block_deltas(pairs + 8 * k + 16);
+		step(n, m, colors + 16 * k + 16);
+		d = m;
+	}
 	for (; k + 1 < whole; k++)
 	{
 		const deltas n = block_deltas(pairs + 8 * k + 8);
 		step(d, n, colors + 16 * k);
 		d = n;
 	}
-	// the last blocks, the line's last pairs followed by zeros; the line's
-	// last colours through a block of their own
-	for (; k < blocks; k++)
-	{
-		const deltas n = block_deltas(source(k + 1));
+	// the last whole block, followed by the rest or by none, and the rest,
+	// followed by none; colours past the line's end through a block of their
+	// own
+	const deltas none { zero, zero };
+	const auto last = [&] (const deltas &n) __attribute__((always_inline)) {
 		const int at = 16 * k;
 		if (at + 16 <= half_width)
 			step(d, n, colors + at);
 		else
 		{
-			std::uint32_t last[16];
-			step(d, n, last);
-			std::memcpy(colors + at, last, std::size_t(half_width - at) * sizeof(std::uint32_t));
+			std::uint32_t own[16];
+			step(d, n, own);
+			std::memcpy(colors + at, own, std::size_t(half_width - at) * sizeof(std::uint32_t));
 		}
 		d = n;
-	}
+		k++;
+	};
+	if (whole)
+		last(rest ? block_deltas(tail) : none);
+	if (rest)
+		last(none);
 }
 
 #else

@@ -304,6 +304,43 @@ TEST_F(Mcd212, MatteTransparencyAndExternalVideo)
 	EXPECT_EQ(row(32)[100], 0x00101010u);
 }
 
+// A DYUV line of either plane from an even address, an odd one, and round
+// the plane's end, drawn a colour a pair of columns or whole (a matte flag
+// changing at an odd column): the line its bytes decode to.
+TEST_F(Mcd212, DyuvLinesFromAnyAddressWholeOrHalf)
+{
+	constexpr std::uint32_t START = 0x5a7090;
+	std::vector<std::uint8_t> bytes(384);
+	for (std::size_t i = 0; i < bytes.size(); i++)
+		bytes[i] = std::uint8_t(i * 37 + (i >> 3));
+	std::vector<std::uint16_t> pairs(192);
+	for (std::size_t i = 0; i < pairs.size(); i++)
+		pairs[i] = std::uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+	std::uint32_t want[768];
+	mcd212_dyuv::decode_line(pairs.data(), 768, START, want);
+	for (const int plane : { 0, 1 })
+		for (const bool whole : { false, true })
+			for (const std::uint32_t first : { 0x10000u, 0x10001u, 0x7ff00u, 0x7ff01u, 0x7fe81u, 0x7ffffu })
+			{
+				SCOPED_TRACE(testing::Message() << "plane " << plane << (whole ? ", whole" : ", half") << ", first byte " << std::hex << first);
+				start();
+				for (std::uint32_t i = 0; i < 384; i++)
+					poke(plane, (first + i) & 0x7ffff, bytes[i]);
+				// the plane never transparent, the other always
+				std::vector<std::uint32_t> list1 = ch1({ load(0xc0, plane ? 0x0500 : 0x05), load(0xc1, plane ? 0x0700 : 0x07),
+					load(0xd0, whole ? matte(101, 9) : 0) }, plane ? LINE : first);
+				std::vector<std::uint32_t> list2 = ch2({}, plane ? first : LINE);
+				auto &own = plane ? list2 : list1;
+				own.insert(own.begin() + 1, load(plane ? 0xcb : 0xca, START));
+				draw_first_line(list1, list2);
+				ASSERT_EQ(vdsc().half_width_line(), !whole);
+				const std::uint32_t *r = row(32);
+				for (int x = 0; x < 768; x++)
+					ASSERT_EQ(r[x], shown(want[x])) << "column " << x;
+				EXPECT_EQ(vdsc().vsr_pointer(plane), first + 384);
+			}
+}
+
 TEST_F(Mcd212, MixingWeightsPlaneOrderAndMixingOff)
 {
 	struct mix_case

@@ -161,6 +161,56 @@ TEST(Mcd212Dyuv, LineEndsWrappingSumsAndEveryStartValue)
 		}
 }
 
+// Every byte pair, each in turn as a line's pair and as the one after it
+// (whose U and V deltas make the halfway chrominance), from lines of
+// consecutive pair values: the deltas of each pair in full.
+TEST(Mcd212Dyuv, EveryBytePair)
+{
+	std::mt19937 rng(613);
+	const int width = 768, count = width / 4;
+	for (int first = 0; first < 0x10000; first += count - 1)
+	{
+		std::vector<std::uint8_t> bytes;
+		for (int i = 0; i < count; i++)
+		{
+			const int p = (first + i) & 0xffff;
+			bytes.push_back(std::uint8_t(p >> 8));
+			bytes.push_back(std::uint8_t(p));
+		}
+		const std::uint32_t start = rng() & 0xffffff;
+		ASSERT_EQ(decoded_line(bytes, width, start), reference_line(bytes, width, start)) << std::hex << "pairs from " << first;
+		const auto whole = reference_line(bytes, width, start);
+		const auto half = decoded(bytes, width / 2, start, true);
+		for (int k = 0; k < width / 2; k++)
+			ASSERT_EQ(half[std::size_t(k)], whole[std::size_t(2 * k)]) << std::hex << "pairs from " << first << std::dec << ", entry " << k;
+	}
+}
+
+// The halfway chrominance of every U and V and every delta to the next
+// pair's: the delta in the second pair of a line (the mean inside the
+// decoder's steps of eight pairs) or in the ninth (across two of them).
+TEST(Mcd212Dyuv, HalfwayChrominanceOfEveryValueAndDelta)
+{
+	for (const int at : { 1, 8 })
+		for (std::uint32_t value = 0; value < 256; value++)
+			for (int n = 0; n < 256; n++)
+			{
+				// U and V from the start value, then the deltas of nibbles
+				// n >> 4 and n & 15 in the pair at, and a pair after it; Y
+				// deltas all along
+				const int count = at + 2, width = 4 * count;
+				std::vector<std::uint8_t> bytes(std::size_t(count) * 2, 0x01);
+				bytes[std::size_t(2 * at)] = std::uint8_t((n & 0xf0) | 0x07);
+				bytes[std::size_t(2 * at + 1)] = std::uint8_t((n << 4) | 0x0f);
+				const std::uint32_t start = (value << 16) | (value << 8) | (255 - value);
+				const auto want = reference_line(bytes, width, start);
+				const auto half = decoded(bytes, width / 2, start, true);
+				for (int k = 0; k < width / 2; k++)
+					ASSERT_EQ(half[std::size_t(k)], want[std::size_t(2 * k)])
+							<< "delta in pair " << at << ", start " << std::hex << start << ", nibbles " << n << std::dec << ", entry " << k;
+			}
+}
+
 // every U and V at Y values from black to white, through a pair of zero
 // deltas: the colour tables in full
 TEST(Mcd212Dyuv, ZeroDeltasShowEveryStartColour)
