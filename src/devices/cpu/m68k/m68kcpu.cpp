@@ -423,8 +423,27 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
 }
 
+std::uint32_t m68000_base_device::read_imm_16_general()
+{
+	check_address_error(m_pc, 0x10, m_s_flag | 2);
+	std::uint32_t result;
+	if (m_pc == m_pref_addr)
+		result = m_pref_data & 0xffff;
+	else
+	{
+		result = fetch_even(m_pc);
+		m_pref_addr = m_pc;
+		m_pref_data = result;
+	}
+	m_pc += 2;
+	m_pref_data = fetch_even(m_pc);
+	m_pref_addr = m_pc;
+	return result;
+}
+
 std::uint32_t m68000_base_device::read_imm_32_general()
 {
+	check_address_error(m_pc, 0x10, m_s_flag | 2);
 	std::uint32_t high;
 	if (m_pc == m_pref_addr)
 		high = m_pref_data & 0xffff;
@@ -652,6 +671,22 @@ bool m68000_base_device::run_prologue()
 	return false;
 }
 
+// Takes an instruction's cycles: false when the count is used up or the
+// instruction left something for its boundary (m_tracing). On x86-64 the
+// subtraction's own flags are the first test.
+[[gnu::always_inline]] inline bool m68000_base_device::charge_instruction(int cycles)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+	asm goto("subl %1, %0\n\tjle %l[stop]\n\tcmpl $0, %2\n\tjne %l[stop]" : "+m"(m_icount) : "r"(cycles), "m"(m_tracing) : "cc" : stop);
+	return true;
+stop:
+	return false;
+#else
+	m_icount -= cycles;
+	return m_icount > 0 && !m_tracing;
+#endif
+}
+
 [[gnu::always_inline]] inline bool m68000_base_device::run_instructions()
 {
 	// m_tracing holds the T1 bit each instruction starts with. While it is
@@ -662,15 +697,17 @@ bool m68000_base_device::run_prologue()
 	{
 		m_ppc = m_pc;
 		// Only this loop writes m_ir: the copy saves a reload.
-		const std::uint32_t ir = m68ki_read_imm_16();
+		const std::uint32_t ir = read_imm_16<true>();
 		m_ir = ir;
 		m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
-		m_icount -= m68ki_cycles[ir];
-		if (m_tracing) [[unlikely]]
-			if (trace_boundary())
+		if (!charge_instruction(m68ki_cycles[ir])) [[unlikely]]
+		{
+			if (m_tracing && trace_boundary())
 				return true;
-	} while (m_icount > 0);
-	return false;
+			if (m_icount <= 0)
+				return false;
+		}
+	} while (true);
 }
 
 void m68000_base_device::execute_run()

@@ -364,48 +364,88 @@ public:
 		m_regs[15] += 4;
 		return mem_read32(a);
 	}
-	std::uint32_t m68ki_read_imm_16()
+	std::uint32_t m68ki_read_imm_16() { return read_imm_16<false>(); }
+	// The instruction word at m_pc with its look-ahead. The common case in
+	// one step: both words inside the window, the first prefetched or, with
+	// Refill (the run loop's opcode fetch, where a taken branch lands), both
+	// read and charged at once (two clamped subtractions of the same cycles
+	// are one of twice as many). The window's offsets are halved with bit 0
+	// rotated to the top, so an odd m_pc is never inside and the one compare
+	// also stands for the odd-address check; everything else takes the
+	// general path.
+	template <bool Refill>
+	[[gnu::always_inline]] std::uint32_t read_imm_16()
 	{
 		m_bus_record = m_imm16_record;
-		check_address_error(m_pc, 0x10, m_s_flag | 2);
-		std::uint32_t result;
-		if (m_pc == m_pref_addr) [[likely]]
-			result = m_pref_data & 0xffff;
-		else
+		const std::uint32_t pc = m_pc;
+		const std::uint32_t half = window_half(pc);
+		if (half < m_imm16_span) [[likely]]
 		{
-			result = fetch_even(m_pc);
-			m_pref_addr = m_pc;
-			m_pref_data = result;
+			std::uint32_t result;
+			int cycles = *m_fetch_wait;
+			if (pc == m_pref_addr) [[likely]]
+				result = m_pref_data & 0xffff;
+			else if constexpr (Refill)
+			{
+				result = window_half_word(half);
+				cycles *= 2;
+			}
+			else
+				return read_imm_16_general();
+			// one subtraction on both ways
+			charge_wait_cycles(cycles);
+			m_pref_data = window_half_word(half + 1);
+			m_pc = pc + 2;
+			m_pref_addr = pc + 2;
+			return result;
 		}
-		m_pc += 2;
-		m_pref_data = fetch_even(m_pc);
-		m_pref_addr = m_pc;
-		return result;
+		return read_imm_16_general();
 	}
-	[[gnu::always_inline]] std::uint32_t m68ki_read_imm_32()
+	// The rest of m68ki_read_imm_16, after its record.
+	[[gnu::noinline]] std::uint32_t read_imm_16_general();
+	std::uint32_t m68ki_read_imm_32()
 	{
 		m_bus_record = m_imm32_record;
-		check_address_error(m_pc, 0x10, m_s_flag | 2);
-		// The common case in one step: the high word prefetched and the low
-		// word and the next prefetch inside the window, their two charges
-		// made as one (two clamped subtractions of the same cycles are one
-		// of twice as many). An address outside the bus's mask is never
-		// inside the window, so it takes the general path.
-		const std::uint32_t offset = m_pc - m_opcodes_window.start;
-		if (m_pc == m_pref_addr && offset < m_imm32_span) [[likely]]
+		return read_imm_32_unrecorded();
+	}
+	// The two-word read of an absolute long address whose data access
+	// follows at once: only the general path records, since the access
+	// records over it and, when it faults, records the two-word read first
+	// (read_after_address and write_after_address).
+	[[gnu::always_inline]] std::uint32_t read_imm_32_unrecorded()
+	{
+		// The high word prefetched and the low word and the next prefetch
+		// inside the window, their two charges made as one. An address
+		// outside the bus's mask is never inside the window, so it takes the
+		// general path.
+		const std::uint32_t pc = m_pc;
+		const std::uint32_t half = window_half(pc);
+		if (pc == m_pref_addr && half < m_imm32_span) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
-			const std::uint32_t low = window_word(offset + 2);
-			const std::uint32_t next = window_word(offset + 4);
+			const std::uint32_t low = window_half_word(half + 1);
+			const std::uint32_t next = window_half_word(half + 2);
 			charge_fetch_wait(2);
-			m_pc += 4;
+			m_pc = pc + 4;
 			m_pref_data = next;
-			m_pref_addr = m_pc;
+			m_pref_addr = pc + 4;
 			return (high << 16) | low;
 		}
+		m_bus_record = m_imm32_record;
 		return read_imm_32_general();
 	}
-	// The rest of m68ki_read_imm_32, after its record and check.
+	// Half the offset of `a` into the fetch window, bit 0 rotated to bit 31
+	// (the window starts even), so odd addresses compare as huge.
+	std::uint32_t window_half(std::uint32_t a) const noexcept
+	{
+		const std::uint32_t offset = a - m_opcodes_window.start;
+		return (offset >> 1) | (offset << 31);
+	}
+	std::uint32_t window_half_word(std::uint32_t half) const noexcept
+	{
+		return host_word(m_opcodes_window.base + 2 * std::size_t(half));
+	}
+	// The rest of m68ki_read_imm_32, after its record.
 	[[gnu::noinline]] std::uint32_t read_imm_32_general();
 
 	// Out-of-line operand reads of the effective-address helpers
@@ -459,7 +499,10 @@ public:
 	// second look, and then a zero charge must leave it as it was.
 	void charge_fetch_wait(int words = 1) noexcept
 	{
-		const int cycles = *m_fetch_wait * words;
+		charge_wait_cycles(*m_fetch_wait * words);
+	}
+	void charge_wait_cycles(int cycles) noexcept
+	{
 		m_icount -= cycles;
 		// Rare (the count running out inside an instruction): a branch
 		// costs less than a select on every charge.
@@ -490,7 +533,9 @@ public:
 			m_opcodes_window = m68k_fetch_window();
 			m_opcodes_window.wait = w.wait;
 		}
-		m_imm32_span = m_opcodes_window.size >= 6 ? m_opcodes_window.size - 5 : 0;
+		const std::uint32_t words = m_opcodes_window.size / 2;
+		m_imm16_span = words >= 2 ? words - 1 : 0;
+		m_imm32_span = words >= 3 ? words - 2 : 0;
 		update_fetch_wait();
 	}
 	void update_fetch_wait() noexcept
@@ -672,8 +717,9 @@ protected:
 	// A big-endian window, read after the fast one misses (m_opcodes_window
 	// is then empty but for the wait).
 	m68k_fetch_window m_swapped_window;
-	// Window offsets below this leave a two-word read and its look-ahead
-	// inside the window.
+	// Halved window offsets (window_half) below these leave a word and its
+	// look-ahead, or a two-word read and its look-ahead, inside the window.
+	std::uint32_t m_imm16_span = 0;
 	std::uint32_t m_imm32_span = 0;
 	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait),
 	// and what it pays while a run is active.
@@ -740,6 +786,7 @@ private:
 	// Instructions until the count runs out; true when a trace or a bus
 	// error at a boundary stopped the processor.
 	bool run_instructions();
+	bool charge_instruction(int cycles);
 	[[gnu::noinline]] void run_faulted();
 	// A stopped or halted processor spends what is left of the slice.
 	void consume_slice() noexcept
