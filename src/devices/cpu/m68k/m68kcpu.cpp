@@ -327,7 +327,7 @@ bool m68000_base_device::memory_window(const cache16 &cache, std::uint32_t addre
 	return true;
 }
 
-std::uint16_t m68000_base_device::data_read_miss(std::uint32_t a, std::uint16_t mem_mask)
+std::uint32_t m68000_base_device::data_read_miss(std::uint32_t a, std::uint16_t mem_mask)
 {
 	const std::uint16_t word = m_program.read(m_program.object, a, mem_mask);
 	// After the read, which may have changed the map: the handler now there.
@@ -469,6 +469,17 @@ void m68000_base_device::raise_address_error(std::uint32_t address, std::uint32_
 	m_addr_error_access = access;
 	m_addr_error_fc = fc;
 	throw m68k_address_error_signal();
+}
+
+void m68000_base_device::raise_data_address_error(std::uint32_t address, std::uint32_t access)
+{
+	raise_address_error(address, access, m_s_flag | 1);
+}
+
+void m68000_base_device::raise_after_address(std::uint32_t address, std::uint32_t access)
+{
+	m_bus_record = m_imm32_record;
+	raise_data_address_error(address, access);
 }
 
 std::uint8_t m68000_base_device::autovector_byte(std::uint32_t offset) noexcept

@@ -253,12 +253,15 @@ public:
 		m_m_flag = m;
 		m_regs[15] = m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))];
 	}
-	// S, with the records of the instruction-stream reads, which follow it.
+	// S, with the records of the accesses, which follow it.
 	void set_supervisor(std::uint32_t s) noexcept
 	{
 		m_s_flag = s;
 		m_imm16_record = (s | 2) | (1u << 16) | (2u << 24);
 		m_imm32_record = (s | 2) | (1u << 16);
+		for (std::uint32_t read = 0; read < 2; read++)
+			for (std::uint32_t size = 0; size < 3; size++)
+				m_data_record[read][size] = (s | 1) | (read << 16) | (size << 24);
 	}
 	void set_sr_no_int(std::uint32_t v) noexcept
 	{
@@ -308,39 +311,66 @@ public:
 		if (address & 1) [[unlikely]]
 			raise_address_error(address, access, fc);
 	}
+	// A data access's check: the function code is looked up only on a fault.
+	void check_data_address(std::uint32_t address, std::uint32_t access)
+	{
+		if (address & 1) [[unlikely]]
+			raise_data_address_error(address, access);
+	}
 	std::uint32_t mem_read8(std::uint32_t a)
 	{
-		record(m_s_flag | 1, 1, 1);
+		record_data(1, 1);
 		return m_read_byte(a);
 	}
 	std::uint32_t mem_read16(std::uint32_t a)
 	{
-		check_address_error(a, 0x10, m_s_flag | 1);
-		record(m_s_flag | 1, 1, 2);
+		check_data_address(a, 0x10);
+		record_data(1, 2);
 		return m_read_word(a);
 	}
 	std::uint32_t mem_read32(std::uint32_t a)
 	{
-		check_address_error(a, 0x10, m_s_flag | 1);
-		record(m_s_flag | 1, 1, 0);
+		check_data_address(a, 0x10);
+		record_data(1, 0);
 		return m_read_long(a);
 	}
 	void mem_write8(std::uint32_t a, std::uint32_t v)
 	{
-		record(m_s_flag | 1, 0, 1);
+		record_data(0, 1);
 		m_write_byte(a, std::uint8_t(v));
 	}
 	void mem_write16(std::uint32_t a, std::uint32_t v)
 	{
-		check_address_error(a, 0, m_s_flag | 1);
-		record(m_s_flag | 1, 0, 2);
+		check_data_address(a, 0);
+		record_data(0, 2);
 		m_write_word(a, std::uint16_t(v));
 	}
 	void mem_write32(std::uint32_t a, std::uint32_t v)
 	{
-		check_address_error(a, 0, m_s_flag | 1);
-		record(m_s_flag | 1, 0, 0);
+		check_data_address(a, 0);
+		record_data(0, 0);
 		m_write_long(a, v);
+	}
+	// The data access right after read_imm_32_unrecorded: a fault leaves the
+	// two-word read's record, which its fast path did not make.
+	template <int Size>
+	std::uint32_t read_after_address(std::uint32_t a)
+	{
+		if (Size != 1 && (a & 1)) [[unlikely]]
+			raise_after_address(a, 0x10);
+		return Size == 1 ? mem_read8(a) : Size == 2 ? mem_read16(a) : mem_read32(a);
+	}
+	template <int Size>
+	void write_after_address(std::uint32_t a, std::uint32_t v)
+	{
+		if (Size != 1 && (a & 1)) [[unlikely]]
+			raise_after_address(a, 0);
+		if constexpr (Size == 1)
+			mem_write8(a, v);
+		else if constexpr (Size == 2)
+			mem_write16(a, v);
+		else
+			mem_write32(a, v);
 	}
 	void push16(std::uint32_t v)
 	{
@@ -565,24 +595,24 @@ public:
 	std::uint8_t m_read_byte(std::uint32_t a)
 	{
 		const std::uint32_t word = a & m_data_mask;
-		const std::uint16_t w = word - m_data_window.start < m_data_window.size
+		const std::uint32_t w = word - m_data_window.start < m_data_window.size
 				? data_window_word(word - m_data_window.start)
 				: data_read_miss(word, (a & 1) ? 0x00ff : 0xff00);
 		return std::uint8_t((a & 1) ? w : w >> 8);
 	}
-	std::uint16_t m_read_word(std::uint32_t a)
+	// `a` is even. The window lies inside the bus's mask, so an address
+	// outside the mask is never inside it and is masked on the way to the
+	// bus only.
+	std::uint32_t m_read_word(std::uint32_t a)
 	{
-		a &= m_data_mask;
 		const std::uint32_t offset = a - m_data_window.start;
 		if (offset < m_data_window.size) [[likely]]
 			return data_window_word(offset);
-		return data_read_miss(a, 0xffff);
+		return data_read_miss(a & m_data_mask, 0xffff);
 	}
-	std::uint16_t data_window_word(std::uint32_t offset) const noexcept
+	std::uint32_t data_window_word(std::uint32_t offset) const noexcept
 	{
-		std::uint16_t w;
-		std::memcpy(&w, m_data_window.base + offset, sizeof(w));
-		return w;
+		return host_word(m_data_window.base + offset);
 	}
 	// Empties the data window, as when the program space's handlers change.
 	void invalidate_data_window() noexcept
@@ -669,6 +699,10 @@ public:
 	// What the instruction-stream reads record, kept with S.
 	std::uint32_t m_imm16_record = 2 | (1u << 16) | (2u << 24);
 	std::uint32_t m_imm32_record = 2 | (1u << 16);
+	// What the data accesses record, by direction (1 read) and size code
+	// (0 long, 1 byte, 2 word).
+	std::uint32_t m_data_record[2][3] = { { 1, 1 | (1u << 24), 1 | (2u << 24) },
+		{ 1 | (1u << 16), 1 | (1u << 16) | (1u << 24), 1 | (1u << 16) | (2u << 24) } };
 	std::uint32_t m_addr_error_pending = 0;
 	std::uint32_t m_addr_error_address = 0;
 	std::uint32_t m_addr_error_access = 0;
@@ -764,14 +798,17 @@ protected:
 	static bool opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w);
 
 private:
-	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
+	// Records a data access: 1 for a read, size code.
+	void record_data(unsigned read, unsigned size) noexcept
 	{
-		// function codes are 3 bits
-		m_bus_record = fc | (read << 16) | (size << 24);
+		m_bus_record = m_data_record[read][size];
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
+	[[noreturn, gnu::noinline, gnu::cold]] void raise_data_address_error(std::uint32_t address, std::uint32_t access);
+	[[noreturn, gnu::noinline, gnu::cold]] void raise_after_address(std::uint32_t address, std::uint32_t access);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
-	[[gnu::noinline]] std::uint16_t data_read_miss(std::uint32_t a, std::uint16_t mem_mask);
+	// Zero-extended, so the fast path's caller need not widen it again.
+	[[gnu::noinline]] std::uint32_t data_read_miss(std::uint32_t a, std::uint16_t mem_mask);
 	// A window of host-order words over the plain memory the cache's last
 	// lookup found around `address`; false where there is none.
 	static bool memory_window(const cache16 &cache, std::uint32_t address, m68k_fetch_window &w);
