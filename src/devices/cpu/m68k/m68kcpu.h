@@ -600,15 +600,13 @@ public:
 				: data_read_miss(word, (a & 1) ? 0x00ff : 0xff00);
 		return std::uint8_t((a & 1) ? w : w >> 8);
 	}
-	// `a` is even. The window lies inside the bus's mask, so an address
-	// outside the mask is never inside it and is masked on the way to the
-	// bus only.
 	std::uint32_t m_read_word(std::uint32_t a)
 	{
+		a &= m_data_mask;
 		const std::uint32_t offset = a - m_data_window.start;
 		if (offset < m_data_window.size) [[likely]]
 			return data_window_word(offset);
-		return data_read_miss(a & m_data_mask, 0xffff);
+		return data_read_miss(a, 0xffff);
 	}
 	std::uint32_t data_window_word(std::uint32_t offset) const noexcept
 	{
