@@ -634,7 +634,11 @@ TEST(M68kRealSpace, ChargedFetchBlockMatchesTheBoardChargeAtEverySliceEnd)
 			// moveq #0,d0; moveq #0,d1; jmp ($20000).l
 			boot(*m, { 0x7000, 0x7200, 0x4ef9, 0x0002, 0x0000 });
 		}
-		declared.cpu.set_charged_fetch_block(0x20000, r.block_bytes, declared.rom.data(), rom_handler, &declared.rom_wait);
+		// The block's words end with it: ILLEGAL past them shows a read
+		// beyond the block.
+		std::vector<std::uint16_t> block(words.begin(), words.begin() + r.block_bytes / 2);
+		block.resize(block.size() + 8, 0x4afc);
+		declared.cpu.set_charged_fetch_block(0x20000, r.block_bytes, block.data(), rom_handler, &declared.rom_wait);
 		plain.reset();
 		declared.reset();
 		for (unsigned i = 0; i < 600; i++)
