@@ -596,7 +596,8 @@ TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
 // slice. The demo's busy-wait loop (CMP.W (abs).L, a branch not taken, a
 // taken one back, whose target's two words the loop's fetch reads at once)
 // and a DBF loop; a block that ends at the branch target's word, inside the
-// first address or with it sends the words past it through the space.
+// first address, with it or inside straight-line code sends the words past
+// it through the space.
 TEST(M68kRealSpace, ChargedFetchBlockMatchesTheBoardChargeAtEverySliceEnd)
 {
 	constexpr char rom_handler[] = "m68ktest::realspace_machine::rom_r";
@@ -604,6 +605,8 @@ TEST(M68kRealSpace, ChargedFetchBlockMatchesTheBoardChargeAtEverySliceEnd)
 	const std::vector<std::uint16_t> spin = { 0xb079, 0x0000, 0x2000, 0x6608, 0xb279, 0x0000, 0x2002, 0x67f0, 0x60fe };
 	// move.w #$7fff,d0; 1: dbf d0,1b; bra.s back to the move
 	const std::vector<std::uint16_t> dbf = { 0x303c, 0x7fff, 0x51c8, 0xfffe, 0x60f6 };
+	// six NOPs and a branch back to the first
+	const std::vector<std::uint16_t> nops = { 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x60f2 };
 	struct row
 	{
 		const char *name;
@@ -619,6 +622,7 @@ TEST(M68kRealSpace, ChargedFetchBlockMatchesTheBoardChargeAtEverySliceEnd)
 		{ "the block ends inside the first address", spin, 7, 4 },
 		{ "the block ends with the first address", spin, 7, 6 },
 		{ "a DBF loop, 3 cycles a word", dbf, 3, 0x10000 },
+		{ "straight-line code over the block's end", nops, 7, 6 },
 	};
 	for (const row &r : rows)
 	{
