@@ -423,18 +423,20 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
 }
 
-std::uint32_t m68000_base_device::read_imm_16_general()
+std::uint32_t m68000_base_device::prefetched_word()
 {
 	check_address_error(m_pc, 0x10, m_s_flag | 2);
-	std::uint32_t result;
 	if (m_pc == m_pref_addr)
-		result = m_pref_data & 0xffff;
-	else
-	{
-		result = fetch_even(m_pc);
-		m_pref_addr = m_pc;
-		m_pref_data = result;
-	}
+		return m_pref_data & 0xffff;
+	const std::uint32_t word = fetch_even(m_pc);
+	m_pref_addr = m_pc;
+	m_pref_data = word;
+	return word;
+}
+
+std::uint32_t m68000_base_device::read_imm_16_general()
+{
+	const std::uint32_t result = prefetched_word();
 	m_pc += 2;
 	m_pref_data = fetch_even(m_pc);
 	m_pref_addr = m_pc;
@@ -443,16 +445,7 @@ std::uint32_t m68000_base_device::read_imm_16_general()
 
 std::uint32_t m68000_base_device::read_imm_32_general()
 {
-	check_address_error(m_pc, 0x10, m_s_flag | 2);
-	std::uint32_t high;
-	if (m_pc == m_pref_addr)
-		high = m_pref_data & 0xffff;
-	else
-	{
-		m_pref_addr = m_pc;
-		high = m_read_imm16(m_pc);
-		m_pref_data = high;
-	}
+	const std::uint32_t high = prefetched_word();
 	m_pc += 2;
 	m_pref_addr = m_pc;
 	const std::uint32_t low = m_read_imm16(m_pc);

@@ -477,6 +477,9 @@ public:
 	}
 	// The rest of m68ki_read_imm_32, after its record.
 	[[gnu::noinline]] std::uint32_t read_imm_32_general();
+	// The word at m_pc, once checked: the prefetched one, or the word read
+	// there, which becomes the prefetch.
+	std::uint32_t prefetched_word();
 
 	// Out-of-line operand reads of the effective-address helpers
 	// (m68kops_ea.h): the word at d8(PC,Xn), its index word fetched here, and
