@@ -429,6 +429,20 @@ public:
 			m_pref_addr = pc + 2;
 			return result;
 		}
+		// A test bus's big-endian window, prefetched, without the call. The
+		// barrier keeps the members this path reads from being loaded before
+		// the fast path's tests, where they would cost that path a load.
+		asm volatile("" ::: "memory");
+		const std::uint32_t swapped = pc - m_swapped_window.start;
+		if (pc == m_pref_addr && !(pc & 1) && swapped < m_swapped_span) [[likely]]
+		{
+			const std::uint32_t result = m_pref_data & 0xffff;
+			charge_fetch_wait();
+			m_pref_data = big_endian_word(m_swapped_window.base + swapped + 2);
+			m_pc = pc + 2;
+			m_pref_addr = pc + 2;
+			return result;
+		}
 		return read_imm_16_general();
 	}
 	// The rest of m68ki_read_imm_16, after its record.
@@ -569,6 +583,7 @@ public:
 		const std::uint32_t words = m_opcodes_window.size / 2;
 		m_imm16_span = words >= 2 ? words - 1 : 0;
 		m_imm32_span = words >= 3 ? words - 2 : 0;
+		m_swapped_span = m_swapped_window.size >= 4 ? (m_swapped_window.size & ~1u) - 2 : 0;
 		update_fetch_wait();
 	}
 	void update_fetch_wait() noexcept
@@ -756,6 +771,9 @@ protected:
 	// look-ahead, or a two-word read and its look-ahead, inside the window.
 	std::uint32_t m_imm16_span = 0;
 	std::uint32_t m_imm32_span = 0;
+	// Offsets into the big-endian window below this leave a word and its
+	// look-ahead inside.
+	std::uint32_t m_swapped_span = 0;
 	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait),
 	// and what it pays while a run is active.
 	const int *m_fetch_wait = &m68k_no_wait;
