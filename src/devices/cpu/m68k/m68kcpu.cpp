@@ -327,7 +327,7 @@ bool m68000_base_device::memory_window(const cache16 &cache, std::uint32_t addre
 	return true;
 }
 
-std::uint16_t m68000_base_device::data_read_miss(std::uint32_t a, std::uint16_t mem_mask)
+std::uint32_t m68000_base_device::data_read_miss(std::uint32_t a, std::uint16_t mem_mask)
 {
 	const std::uint16_t word = m_program.read(m_program.object, a, mem_mask);
 	// After the read, which may have changed the map: the handler now there.
@@ -423,17 +423,29 @@ std::uint16_t m68000_base_device::fetch_miss(std::uint32_t a)
 	return m_opcodes.read(m_opcodes.object, a, 0xffff);
 }
 
+std::uint32_t m68000_base_device::prefetched_word()
+{
+	check_address_error(m_pc, 0x10, m_s_flag | 2);
+	if (m_pc == m_pref_addr)
+		return m_pref_data & 0xffff;
+	const std::uint32_t word = fetch_even(m_pc);
+	m_pref_addr = m_pc;
+	m_pref_data = word;
+	return word;
+}
+
+std::uint32_t m68000_base_device::read_imm_16_general()
+{
+	const std::uint32_t result = prefetched_word();
+	m_pc += 2;
+	m_pref_data = fetch_even(m_pc);
+	m_pref_addr = m_pc;
+	return result;
+}
+
 std::uint32_t m68000_base_device::read_imm_32_general()
 {
-	std::uint32_t high;
-	if (m_pc == m_pref_addr)
-		high = m_pref_data & 0xffff;
-	else
-	{
-		m_pref_addr = m_pc;
-		high = m_read_imm16(m_pc);
-		m_pref_data = high;
-	}
+	const std::uint32_t high = prefetched_word();
 	m_pc += 2;
 	m_pref_addr = m_pc;
 	const std::uint32_t low = m_read_imm16(m_pc);
@@ -450,6 +462,17 @@ void m68000_base_device::raise_address_error(std::uint32_t address, std::uint32_
 	m_addr_error_access = access;
 	m_addr_error_fc = fc;
 	throw m68k_address_error_signal();
+}
+
+void m68000_base_device::raise_data_address_error(std::uint32_t address, std::uint32_t access)
+{
+	raise_address_error(address, access, m_s_flag | 1);
+}
+
+void m68000_base_device::raise_after_address(std::uint32_t address, std::uint32_t access)
+{
+	m_bus_record = m_imm32_record;
+	raise_data_address_error(address, access);
 }
 
 std::uint8_t m68000_base_device::autovector_byte(std::uint32_t offset) noexcept
@@ -652,6 +675,22 @@ bool m68000_base_device::run_prologue()
 	return false;
 }
 
+// Takes an instruction's cycles: false when the count is used up or the
+// instruction left something for its boundary (m_tracing). On x86-64 the
+// subtraction's own flags are the first test.
+[[gnu::always_inline]] inline bool m68000_base_device::charge_instruction(int cycles)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+	asm goto("subl %1, %0\n\tjle %l[stop]\n\tcmpl $0, %2\n\tjne %l[stop]" : "+m"(m_icount) : "r"(cycles), "m"(m_tracing) : "cc" : stop);
+	return true;
+stop:
+	return false;
+#else
+	m_icount -= cycles;
+	return m_icount > 0 && !m_tracing;
+#endif
+}
+
 [[gnu::always_inline]] inline bool m68000_base_device::run_instructions()
 {
 	// m_tracing holds the T1 bit each instruction starts with. While it is
@@ -662,15 +701,17 @@ bool m68000_base_device::run_prologue()
 	{
 		m_ppc = m_pc;
 		// Only this loop writes m_ir: the copy saves a reload.
-		const std::uint32_t ir = m68ki_read_imm_16();
+		const std::uint32_t ir = read_imm_16<true>();
 		m_ir = ir;
 		m68k_handler_table[m68ki_instruction_state_table[ir]](*this);
-		m_icount -= m68ki_cycles[ir];
-		if (m_tracing) [[unlikely]]
-			if (trace_boundary())
+		if (!charge_instruction(m68ki_cycles[ir])) [[unlikely]]
+		{
+			if (m_tracing && trace_boundary())
 				return true;
-	} while (m_icount > 0);
-	return false;
+			if (m_icount <= 0)
+				return false;
+		}
+	} while (true);
 }
 
 void m68000_base_device::execute_run()

@@ -253,12 +253,15 @@ public:
 		m_m_flag = m;
 		m_regs[15] = m_sp_slots[m_s_flag | (m_m_flag & (m_s_flag >> 1))];
 	}
-	// S, with the records of the instruction-stream reads, which follow it.
+	// S, with the records of the accesses, which follow it.
 	void set_supervisor(std::uint32_t s) noexcept
 	{
 		m_s_flag = s;
 		m_imm16_record = (s | 2) | (1u << 16) | (2u << 24);
 		m_imm32_record = (s | 2) | (1u << 16);
+		for (std::uint32_t read = 0; read < 2; read++)
+			for (std::uint32_t size = 0; size < 3; size++)
+				m_data_record[read][size] = (s | 1) | (read << 16) | (size << 24);
 	}
 	void set_sr_no_int(std::uint32_t v) noexcept
 	{
@@ -308,39 +311,66 @@ public:
 		if (address & 1) [[unlikely]]
 			raise_address_error(address, access, fc);
 	}
+	// A data access's check: the function code is looked up only on a fault.
+	void check_data_address(std::uint32_t address, std::uint32_t access)
+	{
+		if (address & 1) [[unlikely]]
+			raise_data_address_error(address, access);
+	}
 	std::uint32_t mem_read8(std::uint32_t a)
 	{
-		record(m_s_flag | 1, 1, 1);
+		record_data(1, 1);
 		return m_read_byte(a);
 	}
 	std::uint32_t mem_read16(std::uint32_t a)
 	{
-		check_address_error(a, 0x10, m_s_flag | 1);
-		record(m_s_flag | 1, 1, 2);
+		check_data_address(a, 0x10);
+		record_data(1, 2);
 		return m_read_word(a);
 	}
 	std::uint32_t mem_read32(std::uint32_t a)
 	{
-		check_address_error(a, 0x10, m_s_flag | 1);
-		record(m_s_flag | 1, 1, 0);
+		check_data_address(a, 0x10);
+		record_data(1, 0);
 		return m_read_long(a);
 	}
 	void mem_write8(std::uint32_t a, std::uint32_t v)
 	{
-		record(m_s_flag | 1, 0, 1);
+		record_data(0, 1);
 		m_write_byte(a, std::uint8_t(v));
 	}
 	void mem_write16(std::uint32_t a, std::uint32_t v)
 	{
-		check_address_error(a, 0, m_s_flag | 1);
-		record(m_s_flag | 1, 0, 2);
+		check_data_address(a, 0);
+		record_data(0, 2);
 		m_write_word(a, std::uint16_t(v));
 	}
 	void mem_write32(std::uint32_t a, std::uint32_t v)
 	{
-		check_address_error(a, 0, m_s_flag | 1);
-		record(m_s_flag | 1, 0, 0);
+		check_data_address(a, 0);
+		record_data(0, 0);
 		m_write_long(a, v);
+	}
+	// The data access right after read_imm_32_unrecorded: a fault leaves the
+	// two-word read's record, which its fast path did not make.
+	template <int Size>
+	std::uint32_t read_after_address(std::uint32_t a)
+	{
+		if (Size != 1 && (a & 1)) [[unlikely]]
+			raise_after_address(a, 0x10);
+		return Size == 1 ? mem_read8(a) : Size == 2 ? mem_read16(a) : mem_read32(a);
+	}
+	template <int Size>
+	void write_after_address(std::uint32_t a, std::uint32_t v)
+	{
+		if (Size != 1 && (a & 1)) [[unlikely]]
+			raise_after_address(a, 0);
+		if constexpr (Size == 1)
+			mem_write8(a, v);
+		else if constexpr (Size == 2)
+			mem_write16(a, v);
+		else
+			mem_write32(a, v);
 	}
 	void push16(std::uint32_t v)
 	{
@@ -364,49 +394,106 @@ public:
 		m_regs[15] += 4;
 		return mem_read32(a);
 	}
-	std::uint32_t m68ki_read_imm_16()
+	std::uint32_t m68ki_read_imm_16() { return read_imm_16<false>(); }
+	// The instruction word at m_pc with its look-ahead. The common case in
+	// one step: both words inside the window, the first prefetched or, with
+	// Refill (the run loop's opcode fetch, where a taken branch lands), both
+	// read and charged at once (two clamped subtractions of the same cycles
+	// are one of twice as many). The window's offsets are halved with bit 0
+	// rotated to the top, so an odd m_pc is never inside and the one compare
+	// also stands for the odd-address check; everything else takes the
+	// general path.
+	template <bool Refill>
+	[[gnu::always_inline]] std::uint32_t read_imm_16()
 	{
 		m_bus_record = m_imm16_record;
-		check_address_error(m_pc, 0x10, m_s_flag | 2);
-		std::uint32_t result;
-		if (m_pc == m_pref_addr) [[likely]]
-			result = m_pref_data & 0xffff;
-		else
+		const std::uint32_t pc = m_pc;
+		const std::uint32_t half = window_half(pc);
+		if (half < m_imm16_span) [[likely]]
 		{
-			result = fetch_even(m_pc);
-			m_pref_addr = m_pc;
-			m_pref_data = result;
+			std::uint32_t result;
+			int cycles = *m_fetch_wait;
+			if (pc == m_pref_addr) [[likely]]
+				result = m_pref_data & 0xffff;
+			else if constexpr (Refill)
+			{
+				result = window_half_word(half);
+				cycles *= 2;
+			}
+			else
+				return read_imm_16_general();
+			// one subtraction on both ways
+			charge_wait_cycles(cycles);
+			m_pref_data = window_half_word(half + 1);
+			m_pc = pc + 2;
+			m_pref_addr = pc + 2;
+			return result;
 		}
-		m_pc += 2;
-		m_pref_data = fetch_even(m_pc);
-		m_pref_addr = m_pc;
-		return result;
+		// A test bus's big-endian window, prefetched, without the call. The
+		// barrier keeps the members this path reads from being loaded before
+		// the fast path's tests, where they would cost that path a load.
+		asm volatile("" ::: "memory");
+		const std::uint32_t swapped = pc - m_swapped_window.start;
+		if (pc == m_pref_addr && !(pc & 1) && swapped < m_swapped_span) [[likely]]
+		{
+			const std::uint32_t result = m_pref_data & 0xffff;
+			charge_fetch_wait();
+			m_pref_data = big_endian_word(m_swapped_window.base + swapped + 2);
+			m_pc = pc + 2;
+			m_pref_addr = pc + 2;
+			return result;
+		}
+		return read_imm_16_general();
 	}
-	[[gnu::always_inline]] std::uint32_t m68ki_read_imm_32()
+	// The rest of m68ki_read_imm_16, after its record.
+	[[gnu::noinline]] std::uint32_t read_imm_16_general();
+	std::uint32_t m68ki_read_imm_32()
 	{
 		m_bus_record = m_imm32_record;
-		check_address_error(m_pc, 0x10, m_s_flag | 2);
-		// The common case in one step: the high word prefetched and the low
-		// word and the next prefetch inside the window, their two charges
-		// made as one (two clamped subtractions of the same cycles are one
-		// of twice as many). An address outside the bus's mask is never
-		// inside the window, so it takes the general path.
-		const std::uint32_t offset = m_pc - m_opcodes_window.start;
-		if (m_pc == m_pref_addr && offset < m_imm32_span) [[likely]]
+		return read_imm_32_unrecorded();
+	}
+	// The two-word read of an absolute long address whose data access
+	// follows at once: only the general path records, since the access
+	// records over it and, when it faults, records the two-word read first
+	// (read_after_address and write_after_address).
+	[[gnu::always_inline]] std::uint32_t read_imm_32_unrecorded()
+	{
+		// The high word prefetched and the low word and the next prefetch
+		// inside the window, their two charges made as one. An address
+		// outside the bus's mask is never inside the window, so it takes the
+		// general path.
+		const std::uint32_t pc = m_pc;
+		const std::uint32_t half = window_half(pc);
+		if (pc == m_pref_addr && half < m_imm32_span) [[likely]]
 		{
 			const std::uint32_t high = m_pref_data & 0xffff;
-			const std::uint32_t low = window_word(offset + 2);
-			const std::uint32_t next = window_word(offset + 4);
+			const std::uint32_t low = window_half_word(half + 1);
+			const std::uint32_t next = window_half_word(half + 2);
 			charge_fetch_wait(2);
-			m_pc += 4;
+			m_pc = pc + 4;
 			m_pref_data = next;
-			m_pref_addr = m_pc;
+			m_pref_addr = pc + 4;
 			return (high << 16) | low;
 		}
+		m_bus_record = m_imm32_record;
 		return read_imm_32_general();
 	}
-	// The rest of m68ki_read_imm_32, after its record and check.
+	// Half the offset of `a` into the fetch window, bit 0 rotated to bit 31
+	// (the window starts even), so odd addresses compare as huge.
+	std::uint32_t window_half(std::uint32_t a) const noexcept
+	{
+		const std::uint32_t offset = a - m_opcodes_window.start;
+		return (offset >> 1) | (offset << 31);
+	}
+	std::uint32_t window_half_word(std::uint32_t half) const noexcept
+	{
+		return host_word(m_opcodes_window.base + 2 * std::size_t(half));
+	}
+	// The rest of m68ki_read_imm_32, after its record.
 	[[gnu::noinline]] std::uint32_t read_imm_32_general();
+	// The word at m_pc, once checked: the prefetched one, or the word read
+	// there, which becomes the prefetch.
+	std::uint32_t prefetched_word();
 
 	// Out-of-line operand reads of the effective-address helpers
 	// (m68kops_ea.h): the word at d8(PC,Xn), its index word fetched here, and
@@ -459,7 +546,10 @@ public:
 	// second look, and then a zero charge must leave it as it was.
 	void charge_fetch_wait(int words = 1) noexcept
 	{
-		const int cycles = *m_fetch_wait * words;
+		charge_wait_cycles(*m_fetch_wait * words);
+	}
+	void charge_wait_cycles(int cycles) noexcept
+	{
 		m_icount -= cycles;
 		// Rare (the count running out inside an instruction): a branch
 		// costs less than a select on every charge.
@@ -490,7 +580,10 @@ public:
 			m_opcodes_window = m68k_fetch_window();
 			m_opcodes_window.wait = w.wait;
 		}
-		m_imm32_span = m_opcodes_window.size >= 6 ? m_opcodes_window.size - 5 : 0;
+		const std::uint32_t words = m_opcodes_window.size / 2;
+		m_imm16_span = words >= 2 ? words - 1 : 0;
+		m_imm32_span = words >= 3 ? words - 2 : 0;
+		m_swapped_span = m_swapped_window.size >= 4 ? (m_swapped_window.size & ~1u) - 2 : 0;
 		update_fetch_wait();
 	}
 	void update_fetch_wait() noexcept
@@ -520,12 +613,12 @@ public:
 	std::uint8_t m_read_byte(std::uint32_t a)
 	{
 		const std::uint32_t word = a & m_data_mask;
-		const std::uint16_t w = word - m_data_window.start < m_data_window.size
+		const std::uint32_t w = word - m_data_window.start < m_data_window.size
 				? data_window_word(word - m_data_window.start)
 				: data_read_miss(word, (a & 1) ? 0x00ff : 0xff00);
 		return std::uint8_t((a & 1) ? w : w >> 8);
 	}
-	std::uint16_t m_read_word(std::uint32_t a)
+	std::uint32_t m_read_word(std::uint32_t a)
 	{
 		a &= m_data_mask;
 		const std::uint32_t offset = a - m_data_window.start;
@@ -533,11 +626,9 @@ public:
 			return data_window_word(offset);
 		return data_read_miss(a, 0xffff);
 	}
-	std::uint16_t data_window_word(std::uint32_t offset) const noexcept
+	std::uint32_t data_window_word(std::uint32_t offset) const noexcept
 	{
-		std::uint16_t w;
-		std::memcpy(&w, m_data_window.base + offset, sizeof(w));
-		return w;
+		return host_word(m_data_window.base + offset);
 	}
 	// Empties the data window, as when the program space's handlers change.
 	void invalidate_data_window() noexcept
@@ -624,6 +715,10 @@ public:
 	// What the instruction-stream reads record, kept with S.
 	std::uint32_t m_imm16_record = 2 | (1u << 16) | (2u << 24);
 	std::uint32_t m_imm32_record = 2 | (1u << 16);
+	// What the data accesses record, by direction (1 read) and size code
+	// (0 long, 1 byte, 2 word).
+	std::uint32_t m_data_record[2][3] = { { 1, 1 | (1u << 24), 1 | (2u << 24) },
+		{ 1 | (1u << 16), 1 | (1u << 16) | (1u << 24), 1 | (1u << 16) | (2u << 24) } };
 	std::uint32_t m_addr_error_pending = 0;
 	std::uint32_t m_addr_error_address = 0;
 	std::uint32_t m_addr_error_access = 0;
@@ -672,9 +767,13 @@ protected:
 	// A big-endian window, read after the fast one misses (m_opcodes_window
 	// is then empty but for the wait).
 	m68k_fetch_window m_swapped_window;
-	// Window offsets below this leave a two-word read and its look-ahead
-	// inside the window.
+	// Halved window offsets (window_half) below these leave a word and its
+	// look-ahead, or a two-word read and its look-ahead, inside the window.
+	std::uint32_t m_imm16_span = 0;
 	std::uint32_t m_imm32_span = 0;
+	// Offsets into the big-endian window below this leave a word and its
+	// look-ahead inside.
+	std::uint32_t m_swapped_span = 0;
 	// The cycles a fetch through m_opcodes_window pays (see charge_fetch_wait),
 	// and what it pays while a run is active.
 	const int *m_fetch_wait = &m68k_no_wait;
@@ -718,14 +817,17 @@ protected:
 	static bool opcode_window(void *object, std::uint32_t address, m68k_fetch_window &w);
 
 private:
-	void record(std::uint32_t fc, std::uint32_t read, std::uint32_t size) noexcept
+	// Records a data access: 1 for a read, size code.
+	void record_data(unsigned read, unsigned size) noexcept
 	{
-		// function codes are 3 bits
-		m_bus_record = fc | (read << 16) | (size << 24);
+		m_bus_record = m_data_record[read][size];
 	}
 	[[noreturn, gnu::noinline, gnu::cold]] void raise_address_error(std::uint32_t address, std::uint32_t access, std::uint32_t fc);
+	[[noreturn, gnu::noinline, gnu::cold]] void raise_data_address_error(std::uint32_t address, std::uint32_t access);
+	[[noreturn, gnu::noinline, gnu::cold]] void raise_after_address(std::uint32_t address, std::uint32_t access);
 	[[gnu::noinline]] std::uint16_t fetch_miss(std::uint32_t a);
-	[[gnu::noinline]] std::uint16_t data_read_miss(std::uint32_t a, std::uint16_t mem_mask);
+	// Zero-extended, so the fast path's caller need not widen it again.
+	[[gnu::noinline]] std::uint32_t data_read_miss(std::uint32_t a, std::uint16_t mem_mask);
 	// A window of host-order words over the plain memory the cache's last
 	// lookup found around `address`; false where there is none.
 	static bool memory_window(const cache16 &cache, std::uint32_t address, m68k_fetch_window &w);
@@ -740,6 +842,7 @@ private:
 	// Instructions until the count runs out; true when a trace or a bus
 	// error at a boundary stopped the processor.
 	bool run_instructions();
+	bool charge_instruction(int cycles);
 	[[gnu::noinline]] void run_faulted();
 	// A stopped or halted processor spends what is left of the slice.
 	void consume_slice() noexcept

@@ -236,6 +236,9 @@ inline std::uint32_t read_ea(m68000_base_device &cpu, unsigned reg)
 		return cpu.OPER_PCIX_16();
 	else if constexpr (is_pcrel(M))
 		return read_pcrelative<Sz>(cpu, ea_address<M, Sz>(cpu, reg));
+	else if constexpr (M == AL)
+		// the access records over the address's two-word read
+		return cpu.read_after_address<Sz>(cpu.read_imm_32_unrecorded());
 	else
 		return read_at<Sz>(cpu, ea_address<M, Sz>(cpu, reg));
 }
@@ -255,6 +258,8 @@ inline void write_ea(m68000_base_device &cpu, unsigned reg, std::uint32_t v)
 {
 	if constexpr (M == DREG)
 		write_dreg<Sz>(cpu, reg, v);
+	else if constexpr (M == AL)
+		cpu.write_after_address<Sz>(cpu.read_imm_32_unrecorded(), v);
 	else
 	{
 		static_assert(is_memory(M), "not a writable mode");

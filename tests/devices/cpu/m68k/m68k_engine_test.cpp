@@ -405,6 +405,25 @@ TEST(M68kEngine, PrefetchReadsOneWordPerFetch)
 	EXPECT_EQ(c.m_pc, 0x700u);
 }
 
+// The last words of the test bus's window (all of RAM): a fetch there
+// takes its look-ahead from the window while it lies inside and from the
+// bus past the end.
+TEST(M68kEngine, FetchesAtTheEndOfTheBusWindow)
+{
+	started s;
+	auto &c = s.m.cpu;
+	s.m.poke16(0xfffc, 0x4e71);
+	s.m.poke16(0xfffe, 0x1234);
+	c.m_pc = 0xfffc;
+	c.m_pref_addr = 0xfffc;
+	c.m_pref_data = 0x4e71;
+	EXPECT_EQ(c.m68ki_read_imm_16(), 0x4e71u);
+	EXPECT_EQ(c.m_pref_data, 0x1234u);
+	EXPECT_EQ(c.m68ki_read_imm_16(), 0x1234u);
+	EXPECT_EQ(c.m_pref_addr, 0x10000u);
+	EXPECT_EQ(c.m_pref_data, 0xffffu) << "the bus's word past RAM";
+}
+
 TEST(M68kEngine, LanesFunctionCodesAndRecording)
 {
 	started s;

@@ -76,6 +76,8 @@ public:
 	std::vector<std::uint16_t> rom;
 	std::uint32_t rom_start = 0;
 	int rom_wait = 0;
+	// The ROM function charges as the board does: down to 0 and no further.
+	bool rom_charge_stops_at_zero = false;
 	std::uint64_t rom_words = 0; // words the ROM function served
 
 private:

@@ -590,6 +590,213 @@ TEST(M68kRealSpace, ChargedFetchBlockLongOperandsCostWhatTheRomFunctionCharges)
 	}
 }
 
+// The charged block against the ROM function charging as the board does
+// (down to 0 and no further), slice by slice with slices of 1 to 37 cycles:
+// the count, the program counter, the prefetch and D0 agree after every
+// slice. The demo's busy-wait loop (CMP.W (abs).L, a branch not taken, a
+// taken one back, whose target's two words the loop's fetch reads at once)
+// and a DBF loop; a block that ends at the branch target's word, inside the
+// first address, with it or inside straight-line code sends the words past
+// it through the space.
+TEST(M68kRealSpace, ChargedFetchBlockMatchesTheBoardChargeAtEverySliceEnd)
+{
+	constexpr char rom_handler[] = "m68ktest::realspace_machine::rom_r";
+	// 1: cmp.w ($2000).l,d0; bne.s 2f; cmp.w ($2002).l,d1; beq.s 1b; 2: bra.s *
+	const std::vector<std::uint16_t> spin = { 0xb079, 0x0000, 0x2000, 0x6608, 0xb279, 0x0000, 0x2002, 0x67f0, 0x60fe };
+	// move.w #$7fff,d0; 1: dbf d0,1b; bra.s back to the move
+	const std::vector<std::uint16_t> dbf = { 0x303c, 0x7fff, 0x51c8, 0xfffe, 0x60f6 };
+	// six NOPs and a branch back to the first
+	const std::vector<std::uint16_t> nops = { 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x60f2 };
+	struct row
+	{
+		const char *name;
+		const std::vector<std::uint16_t> &code;
+		int wait;
+		std::uint32_t block_bytes;
+	};
+	const row rows[] = {
+		{ "the busy-wait loop, 7 cycles a word", spin, 7, 0x10000 },
+		{ "the busy-wait loop, 1 cycle a word", spin, 1, 0x10000 },
+		{ "the busy-wait loop, no wait states", spin, 0, 0x10000 },
+		{ "the branch target is the block's last word", spin, 7, 2 },
+		{ "the block ends inside the first address", spin, 7, 4 },
+		{ "the block ends with the first address", spin, 7, 6 },
+		{ "a DBF loop, 3 cycles a word", dbf, 3, 0x10000 },
+		{ "straight-line code over the block's end", nops, 7, 6 },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		std::vector<std::uint16_t> words = r.code;
+		words.resize(0x8000, 0xffff);
+		realspace_machine plain;
+		realspace_machine declared;
+		for (realspace_machine *m : { &plain, &declared })
+		{
+			m->map_waitstate_rom(0x20000, 0x2ffff, r.wait, words);
+			m->rom_charge_stops_at_zero = true;
+			// moveq #0,d0; moveq #0,d1; jmp ($20000).l
+			boot(*m, { 0x7000, 0x7200, 0x4ef9, 0x0002, 0x0000 });
+		}
+		// The block's words end with it: ILLEGAL past them shows a read
+		// beyond the block.
+		std::vector<std::uint16_t> block(words.begin(), words.begin() + r.block_bytes / 2);
+		block.resize(block.size() + 8, 0x4afc);
+		declared.cpu.set_charged_fetch_block(0x20000, r.block_bytes, block.data(), rom_handler, &declared.rom_wait);
+		plain.reset();
+		declared.reset();
+		for (unsigned i = 0; i < 600; i++)
+		{
+			const std::int32_t cycles = std::int32_t(1 + i % 37);
+			plain.slice(cycles);
+			declared.slice(cycles);
+			SCOPED_TRACE(testing::Message() << "slice " << i << ", " << cycles << " cycles");
+			ASSERT_EQ(declared.cpu.m_icount, plain.cpu.m_icount);
+			ASSERT_EQ(declared.cpu.m_pc, plain.cpu.m_pc);
+			ASSERT_EQ(declared.cpu.m_pref_addr, plain.cpu.m_pref_addr);
+			ASSERT_EQ(declared.cpu.m_pref_data, plain.cpu.m_pref_data);
+			ASSERT_EQ(declared.cpu.m_regs[0], plain.cpu.m_regs[0]);
+		}
+		EXPECT_GE(plain.cpu.m_pc, 0x20000u) << "the loop ran";
+		if (r.block_bytes == 0x10000)
+		{
+			EXPECT_EQ(declared.rom_words, 1u) << "only the fetch that found the handler";
+		}
+	}
+}
+
+// An odd program counter that the prefetch address matches (a state made
+// that way) faults on the next fetch as any odd fetch does, whether the
+// words come from the flat bus, a RAM window or a charged block.
+template <class Machine>
+void odd_fetch_with_matching_prefetch(Machine &m, std::uint32_t code)
+{
+	// vectors: SSP 0x1000, PC 0x400, address error 0x3000 (bra.s *)
+	m.poke16(2, 0x1000);
+	m.poke16(6, 0x400);
+	m.poke16(3 * 4 + 2, 0x3000);
+	m.poke16(0x3000, 0x60fe);
+	// jmp (code).l
+	m.poke16(0x400, 0x4ef9);
+	m.poke16(0x402, std::uint16_t(code >> 16));
+	m.poke16(0x404, std::uint16_t(code));
+	m.reset();
+	while (m.cpu.m_pc != code + 2)
+		m.slice(1);
+	m.cpu.m_pc = code + 3;
+	m.cpu.m_pref_addr = code + 3;
+	m.cpu.m_pref_data = 0x4e71;
+	EXPECT_EQ(m.slice(1), 126) << "the address error's cost and nothing else";
+	EXPECT_EQ(m.cpu.m_addr_error_address, code + 3);
+	EXPECT_EQ(m.cpu.m_addr_error_access, 0x10u);
+	EXPECT_EQ(m.cpu.m_addr_error_fc, 6u);
+	EXPECT_EQ(m.cpu.m_pc, 0x3000u);
+	const std::uint32_t frame = m.cpu.m_regs[15];
+	EXPECT_EQ(frame, 0x1000u - 34);
+	EXPECT_EQ((std::uint32_t(m.word(frame + 2)) << 16) | m.word(frame + 4), code + 3) << "the frame's PC";
+}
+
+TEST(M68kRealSpace, OddFetchWithAMatchingPrefetchFaults)
+{
+	// four NOPs and a branch to itself
+	const std::vector<std::uint16_t> code = { 0x4e71, 0x4e71, 0x4e71, 0x4e71, 0x60fe };
+	{
+		SCOPED_TRACE("flat bus");
+		m68ktest::machine m;
+		for (std::size_t i = 0; i < code.size(); i++)
+			m.poke16(std::uint32_t(0x2000 + 2 * i), code[i]);
+		odd_fetch_with_matching_prefetch(m, 0x2000);
+	}
+	{
+		SCOPED_TRACE("RAM window");
+		realspace_machine m;
+		for (std::size_t i = 0; i < code.size(); i++)
+			m.poke16(std::uint32_t(0x2000 + 2 * i), code[i]);
+		odd_fetch_with_matching_prefetch(m, 0x2000);
+	}
+	{
+		SCOPED_TRACE("charged block");
+		realspace_machine m;
+		std::vector<std::uint16_t> rom = code;
+		rom.resize(0x8000, 0xffff);
+		m.map_waitstate_rom(0x20000, 0x2ffff, 3, rom);
+		m.declare_rom_fetch_block();
+		odd_fetch_with_matching_prefetch(m, 0x20000);
+	}
+}
+
+// An absolute long address whose word or long access faults leaves the
+// record of the address's two-word read, as an access that faults leaves
+// the record before it, also where the two words came from the window
+// without a record of their own. A byte access records itself.
+template <class Machine>
+void absolute_long_odd_access(Machine &m)
+{
+	struct row
+	{
+		const char *name;
+		std::vector<std::uint16_t> code;
+		bool faults;
+		std::uint32_t address, access;
+	};
+	const row rows[] = {
+		{ "CMP.W ($3001).L,D0", { 0xb079, 0x0000, 0x3001 }, true, 0x3001, 0x10 },
+		{ "MOVE.L ($3003).L,D1", { 0x2239, 0x0000, 0x3003 }, true, 0x3003, 0x10 },
+		{ "MOVE.W D0,($3005).L", { 0x33c0, 0x0000, 0x3005 }, true, 0x3005, 0 },
+		{ "MOVE.L D0,($3007).L", { 0x23c0, 0x0000, 0x3007 }, true, 0x3007, 0 },
+		{ "ADD.W D0,($3009).L", { 0xd179, 0x0000, 0x3009 }, true, 0x3009, 0x10 },
+		{ "MOVE.W ($300B).L,($4000).L", { 0x33f9, 0x0000, 0x300b, 0x0000, 0x4000 }, true, 0x300b, 0x10 },
+		{ "MOVE.W #1,($300D).L", { 0x33fc, 0x0001, 0x0000, 0x300d }, true, 0x300d, 0 },
+		{ "MOVE.B ($3001).L,D0", { 0x1039, 0x0000, 0x3001 }, false, 0, 0 },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		for (std::size_t i = 0; i < r.code.size(); i++)
+			m.poke16(std::uint32_t(0x2000 + 2 * i), r.code[i]);
+		m.poke16(0x2000 + 2 * std::uint32_t(r.code.size()), 0x4e71);
+		m.cpu.set_sr_no_int(0x2700);
+		m.cpu.m_addr_error_address = 0;
+		// the opcode fetch as the run loop makes it, then its handler
+		m.cpu.m_pc = 0x2000;
+		m.cpu.m_pref_addr = 1;
+		const std::uint32_t opcode = m.cpu.m68ki_read_imm_16();
+		m.cpu.m_ir = opcode;
+		const auto handler = m68000_base_device::m68k_handler_table[m68000_base_device::m68ki_instruction_state_table[opcode]];
+		if (r.faults)
+		{
+			EXPECT_THROW(handler(m.cpu), m68k_address_error_signal);
+			EXPECT_EQ(m.cpu.m_addr_error_address, r.address);
+			EXPECT_EQ(m.cpu.m_addr_error_access, r.access);
+			EXPECT_EQ(m.cpu.m_addr_error_fc, 5u);
+			EXPECT_EQ(m.cpu.bus_fc(), 6u) << "the two-word read's record";
+			EXPECT_EQ(m.cpu.bus_read(), 1u);
+			EXPECT_EQ(m.cpu.bus_size(), 0u);
+		}
+		else
+		{
+			handler(m.cpu);
+			EXPECT_EQ(m.cpu.bus_fc(), 5u);
+			EXPECT_EQ(m.cpu.bus_read(), 1u);
+			EXPECT_EQ(m.cpu.bus_size(), 1u);
+		}
+	}
+}
+
+TEST(M68kRealSpace, AbsoluteLongAccessAtAnOddAddressKeepsTheTwoWordRecord)
+{
+	{
+		SCOPED_TRACE("flat bus");
+		m68ktest::machine m;
+		absolute_long_odd_access(m);
+	}
+	{
+		SCOPED_TRACE("RAM window");
+		realspace_machine m;
+		absolute_long_odd_access(m);
+	}
+}
+
 // Levels 1-7 asserted and cleared through the input-line queue: each is
 // acknowledged through the CPU space's map with autovector 24 + n, and the
 // frame and the new mask say so.

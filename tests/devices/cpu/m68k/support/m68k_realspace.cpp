@@ -156,9 +156,13 @@ void realspace_machine::declare_rom_fetch_block()
 std::uint16_t realspace_machine::rom_r(offs_t offset)
 {
 	rom_words++;
-	// Not clamped at 0 as the board's charge is: the 1-cycle slices that
-	// count instructions then add up to the same cycles as one long slice.
-	cpu.m_icount -= rom_wait;
+	// Not clamped at 0 as the board's charge is, unless asked: the 1-cycle
+	// slices that count instructions then add up to the same cycles as one
+	// long slice.
+	if (!rom_charge_stops_at_zero)
+		cpu.m_icount -= rom_wait;
+	else if (rom_wait > 0)
+		cpu.m_icount = rom_wait > cpu.m_icount ? 0 : cpu.m_icount - rom_wait;
 	return offset < rom.size() ? rom[offset] : 0xffff;
 }
 
