@@ -39,7 +39,7 @@ BENCHMARK(BM_poll_inputs_buttons)->Unit(benchmark::kNanosecond);
 
 cdirig::rig &cdimono1()
 {
-	static cdirig::rig rig(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true });
+	static cdirig::rig rig(driver_cdimono1, cdirig::files{ cdirig::bios_image(nullptr, 0), {}, true, {}, {} });
 	static const bool started = rig.start();
 	(void)started;
 	return rig;

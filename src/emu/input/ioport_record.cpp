@@ -319,9 +319,13 @@ void ioport_manager::record_init()
 	put_le64(header + INP_OFFS_BASETIME, std::uint64_t(systime.time));
 	header[INP_OFFS_MAJVERSION] = INP_MAJVERSION;
 	header[INP_OFFS_MINVERSION] = INP_MINVERSION;
-	std::strncpy(reinterpret_cast<char *>(header + INP_OFFS_SYSNAME), machine().system().name, INP_OFFS_APPDESC - INP_OFFS_SYSNAME);
+	// fixed-width text fields: cut to the field, no terminator needed
+	const auto put_text = [&header] (std::size_t offset, std::size_t field, const char *text) {
+		std::memcpy(header + offset, text, std::min(std::strlen(text), field));
+	};
+	put_text(INP_OFFS_SYSNAME, INP_OFFS_APPDESC - INP_OFFS_SYSNAME, machine().system().name);
 	const std::string appdesc = util::string_format("%s %s", emulator_info::get_appname(), build_version);
-	std::strncpy(reinterpret_cast<char *>(header + INP_OFFS_APPDESC), appdesc.c_str(), INP_HEADER_SIZE - INP_OFFS_APPDESC);
+	put_text(INP_OFFS_APPDESC, INP_HEADER_SIZE - INP_OFFS_APPDESC, appdesc.c_str());
 	if (m_record_file->write(header, sizeof(header)) != sizeof(header))
 	{
 		const std::error_condition full = std::make_error_condition(std::errc::no_space_on_device);

@@ -181,7 +181,9 @@ TEST(CdiBoard, ExternalVideoOnlyWhereTheCartridgeWindowCovers)
 		const bool written = r.state().dvc_video_line(y, 768, line);
 		EXPECT_EQ(y >= 10 && y < 56, written) << "line " << y;
 		if (written)
+		{
 			EXPECT_EQ(want, std::vector<std::uint32_t>(line, line + 768)) << "line " << y;
+		}
 	}
 
 	// hidden, the window still covers: the placeholder colour, opaque

@@ -53,7 +53,11 @@ std::set<unsigned> rejected_by_disassembler()
 		}
 		EXPECT_TRUE(out.good());
 	}
-	const std::string command = std::string(M68K_OBJDUMP) + " -D -b binary -m m68k:68000 '" + path.string() + "'";
+	// appended a piece at a time: g++ 12 warns falsely on the chained form
+	std::string command = M68K_OBJDUMP;
+	command += " -D -b binary -m m68k:68000 '";
+	command += path.string();
+	command += "'";
 	FILE *pipe = ::popen(command.c_str(), "r");
 	EXPECT_NE(pipe, nullptr) << command;
 	std::set<unsigned> rejected;
