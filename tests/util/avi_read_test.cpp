@@ -23,14 +23,6 @@ std::vector<test::riff_node> audio_strl(std::uint16_t channels, std::uint16_t bi
 	return { test::strh("auds", 1, 48000, samples), test::strf_audio(channels, 48000, bits) };
 }
 
-bytes le16(std::initializer_list<int> v)
-{
-	bytes b;
-	for (int s : v)
-		test::put16(b, std::uint32_t(s) & 0xFFFF);
-	return b;
-}
-
 TEST(avi_read, open_errors)
 {
 	test::movie_builder plain;

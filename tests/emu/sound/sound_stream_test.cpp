@@ -489,7 +489,9 @@ TEST(sound_stream, a_resampled_ramp_stays_a_ramp_across_the_ring_end)
 				// past the latency's first moments, about a step of input a
 				// sample (an update's last input is held, so the next catches up)
 				if (seen > 20)
+				{
 					ASSERT_LE(v - prev, 2.0F * step + 2.0F) << "sample " << seen;
+				}
 				prev = v;
 			}
 		}

@@ -235,7 +235,7 @@ public:
 		for (std::size_t i = 0; i < count; i++)
 		{
 			game_driver copy = driver____empty;
-			std::snprintf(copy.name, sizeof(copy.name), "t%04zu", i);
+			std::snprintf(copy.name, sizeof(copy.name), "t%04u", unsigned(i));
 			if (int(i) == failing)
 				copy.machine_creator = [] (machine_config &, device_t &) { throw emu_fatalerror("broken test system"); };
 			m_systems.push_back(copy);

@@ -355,7 +355,9 @@ TEST(plugins_configure, no_plugins_found_and_the_file_is_written_each_close)
 		p.close();
 		ASSERT_TRUE(fs::exists("plugin.ini"));
 		if (*type)
+		{
 			EXPECT_NE(text_of("plugin.ini").find("\nlib "), std::string::npos) << text_of("plugin.ini");
+		}
 		fs::remove("plugin.ini");
 		p.open();
 		p.close();

@@ -407,9 +407,13 @@ TEST_P(KitFiles, ListingsAndStat)
 		// the host's own file system has no time in its stat; the fallback
 		// gives the file's modification time (files made a moment ago)
 		if (through_host())
+		{
 			EXPECT_EQ(e->last_modified, std::chrono::system_clock::time_point()) << name;
+		}
 		else if (e->type == osd::directory::entry::entry_type::FILE)
+		{
 			EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - e->last_modified), std::chrono::hours(1)) << name;
+		}
 	}
 	EXPECT_EQ(names, expected);
 	EXPECT_NE(std::find(names.begin(), names.end(), ".hidden"), names.end());
