@@ -1741,19 +1741,17 @@ std::uint32_t mcd212_device::screen_update(screen_device &screen, bitmap_rgb32 &
 		decode_weighted<0>(colors0, kinds[0]);
 		decode_weighted<1>(colors1, kinds[1]);
 		mix_weighted_line(colors0, colors1, active);
-		std::fill_n(active + width, border, BLACK);
-		draw_cursor(active);
-		return 0;
 	}
-
-	bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
-	process_vsr<0>(colors0, transparent0, half);
-	process_vsr<1>(colors1, transparent1, half);
-
-	if (half)
-		mix_half_lines(colors0, transparent0, colors1, transparent1, active);
 	else
-		mix_lines(colors0, transparent0, colors1, transparent1, active);
+	{
+		bool transparent0[MAX_WIDTH], transparent1[MAX_WIDTH];
+		process_vsr<0>(colors0, transparent0, half);
+		process_vsr<1>(colors1, transparent1, half);
+		if (half)
+			mix_half_lines(colors0, transparent0, colors1, transparent1, active);
+		else
+			mix_lines(colors0, transparent0, colors1, transparent1, active);
+	}
 
 	std::fill_n(active + width, border, BLACK);
 	draw_cursor(active);
