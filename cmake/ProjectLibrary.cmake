@@ -1,17 +1,17 @@
 # project_library(<name> <dir> [TREE] [DEPENDS libs...] [TEST_DEPENDS libs...])
 #
-# Makes src/<dir> one position-independent static library (every .cpp/.c in
-# the folder, one object per file; with TREE also those of its subfolders)
-# and, when the mirrored test folders hold *.cpp files, one GoogleTest
-# executable from them that links the same library, so nothing compiles
-# twice. The test folders are tests/<dir> and, with TREE, tests/<dir>/<sub>
-# for every subfolder <sub> of src/<dir>. Every *.cmake in those folders is
-# included afterwards for extra rules (fixtures, generated programs, test
-# libraries); it sees PL_NAME (the library) and PL_TESTS (the test program,
-# when there is one). A folder without sources yet gives an empty interface
-# library, so the lines in src/CMakeLists.txt can stand before the code lands.
-# DEPENDS names only libraries made before: the libraries stand in one line
-# from the bottom up, without cycles.
+# Makes src/<dir> one position-independent static library, a shared one with
+# KIRO_SHARED_LIBRARIES (every .cpp/.c in the folder, one object per file;
+# with TREE also those of its subfolders) and, when the mirrored test folders
+# hold *.cpp files, one GoogleTest executable from them that links the same
+# library, so nothing compiles twice. The test folders are tests/<dir> and,
+# with TREE, tests/<dir>/<sub> for every subfolder <sub> of src/<dir>. Every
+# *.cmake in those folders is included afterwards for extra rules (fixtures,
+# generated programs, test libraries); it sees PL_NAME (the library) and
+# PL_TESTS (the test program, when there is one). A folder without sources yet
+# gives an empty interface library, so the lines in src/CMakeLists.txt can
+# stand before the code lands. DEPENDS names only libraries made before: the
+# libraries stand in one line from the bottom up, without cycles.
 function(project_library name dir)
   cmake_parse_arguments(PL "TREE" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   set(src_root ${CMAKE_SOURCE_DIR}/src/${dir})
@@ -38,7 +38,11 @@ function(project_library name dir)
     target_link_libraries(${name} INTERFACE project_options ${PL_DEPENDS})
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(KIRO_SHARED_LIBRARIES)
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
 

@@ -53,7 +53,32 @@ target_link_options(kiro_cdi_plugin PRIVATE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:-z,defs")
 endif()
-target_link_libraries(kiro_cdi_plugin PRIVATE host)
+if(KIRO_SHARED_LIBRARIES)
+  # The folder libraries are shared here: the plug-in takes their objects
+  # (and the object libraries they take in) and links only what lies outside
+  # the project, so it stays one library with its own globals.
+  foreach(lib IN LISTS KIRO_PROJECT_LIBRARIES)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    target_sources(kiro_cdi_plugin PRIVATE $<TARGET_OBJECTS:${lib}>)
+    get_target_property(lib_srcs ${lib} SOURCES)
+    foreach(s IN LISTS lib_srcs)
+      if(s MATCHES "^\\$<TARGET_OBJECTS:")
+        target_sources(kiro_cdi_plugin PRIVATE ${s})
+      endif()
+    endforeach()
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    foreach(d IN LISTS deps)
+      if(NOT d IN_LIST KIRO_PROJECT_LIBRARIES AND NOT d STREQUAL "project_options")
+        target_link_libraries(kiro_cdi_plugin PRIVATE ${d})
+      endif()
+    endforeach()
+  endforeach()
+else()
+  target_link_libraries(kiro_cdi_plugin PRIVATE host)
+endif()
 
 # The information file beside the library, written from the same tables the
 # plug-in answers with (extensions, BIOS files).

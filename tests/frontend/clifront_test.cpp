@@ -109,9 +109,13 @@ TEST_F(verbs, SelectionByPatterns)
 	EXPECT_EQ(run({ "-listfull", "cdimono1" }), 0);
 	EXPECT_EQ(info(), "Name:             Description:\ncdimono1          \"CD-i (Revu-Z) (PAL)\"\n");
 
-	// a wild pattern walks the device types too
+	// a wild pattern walks the device types too, in the order of static
+	// initialisation, which the link decides
 	EXPECT_EQ(run({ "-listfull", "scc*" }), 0);
-	EXPECT_EQ(info(), "Name:             Description:\nscc68070          \"Philips SCC68070\"\nscc68070_base     \"Philips SCC68070 core\"\n");
+	const std::string header = "Name:             Description:\n";
+	const std::string chip = "scc68070          \"Philips SCC68070\"\n";
+	const std::string core = "scc68070_base     \"Philips SCC68070 core\"\n";
+	EXPECT_TRUE(info() == header + chip + core || info() == header + core + chip) << info();
 
 	// an exact name of a device type only
 	EXPECT_EQ(run({ "-listsource", "scc68070" }), 0);

@@ -64,8 +64,13 @@ public:
 
 	// The pattern table and, entry for entry, its handlers (m68kops.cpp).
 	static const opcode_handler_struct m68k_opcode_table[m68k_row_count + 1];
-	// Hidden, so the run loop reaches it without the global offset table.
+	// Hidden, so the run loop reaches it without the global offset table;
+	// where the libraries are shared (a test build) the tests reach it too.
+#if KIRO_SHARED_LIBRARIES
+	static const m68k_handler m68k_handler_table[m68k_row_count];
+#else
 	[[gnu::visibility("hidden")]] static const m68k_handler m68k_handler_table[m68k_row_count];
+#endif
 	static const char *const m68k_handler_names[m68k_row_count];
 
 	// The expanded tables: row number and base cycles for every opcode,
