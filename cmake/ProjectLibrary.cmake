@@ -1,5 +1,11 @@
 # project_library(<name> <dir> [TREE] [DEPENDS libs...] [TEST_DEPENDS libs...])
 #
+# With KIRO_UNITY_BUILD (the sanitizer preset) the library compiles as a unity
+# build, KIRO_UNITY_BATCH sources a unit, except the sources matched by
+# KIRO_UNITY_ALONE (paths under src/, wildcards allowed): those whose cost is
+# their own template instances gain nothing from sharing a unit and would
+# only make one unit the build's long pole.
+#
 # Makes src/<dir> one position-independent static library, a shared one with
 # KIRO_SHARED_LIBRARIES (every .cpp/.c in the folder, one object per file;
 # with TREE also those of its subfolders) and, when the mirrored test folders
@@ -44,6 +50,18 @@ function(project_library name dir)
     add_library(${name} STATIC ${srcs})
   endif()
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(KIRO_UNITY_BUILD)
+    project_unity(${name})
+    foreach(s IN LISTS srcs)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${s})
+      foreach(pattern IN LISTS KIRO_UNITY_ALONE)
+        string(REPLACE "*" "[^/]*" re "^${pattern}$")
+        if(rel MATCHES "${re}")
+          set_source_files_properties(${s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endforeach()
+  endif()
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
 
   if(KIRO_BUILD_TESTS)
@@ -71,6 +89,16 @@ function(project_library name dir)
       include(${f})
     endforeach()
   endif()
+endfunction()
+
+option(KIRO_UNITY_BUILD "Folder libraries as unity builds (test builds)" OFF)
+set(KIRO_UNITY_BATCH 8 CACHE STRING "Sources in one unit of a unity build")
+
+# project_unity(<target>): the target compiles as a unity build of
+# KIRO_UNITY_BATCH sources a unit.
+function(project_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE ${KIRO_UNITY_BATCH})
 endfunction()
 
 # project_benchmark(<name> <source> [libs...]): one Google Benchmark program,

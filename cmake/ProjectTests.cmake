@@ -74,12 +74,18 @@ endfunction()
 
 # Test programs and test libraries: the targets whose every source lies in
 # tests/ or is generated in the build folder. They get a precompiled header
-# of GoogleTest (about a second of parsing saved per source) and, when
-# KIRO_TEST_OPTIMIZE is set (the sanitizer preset: -O0), their own
-# optimisation level: the code under test keeps the build's, test code
-# compiles in half the time. Call once, after every target exists.
+# of GoogleTest (about a second of parsing saved per source), compile as
+# unity builds (with KIRO_TEST_UNITY: a test source spends most of its time
+# on the inline code of the headers it shares with its neighbours, which a
+# unit compiles once) and, when KIRO_TEST_OPTIMIZE is set (the sanitizer
+# preset: -O0), their own optimisation level: the code under test keeps the
+# build's, test code compiles in half the time. The benchmark and fuzz
+# corpus programs (sources in bench/ and fuzz/ besides tests/) take that
+# optimisation level too: under the sanitizers they only run as smoke tests.
+# Call once, after every target exists.
 set(KIRO_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for test code only (empty: the build's own)")
 option(KIRO_TEST_PCH "Precompiled GoogleTest header for the test targets" ON)
+option(KIRO_TEST_UNITY "Test programs and test libraries as unity builds" ON)
 
 function(project_tune_test_targets)
   set(dirs ${CMAKE_SOURCE_DIR})
@@ -100,6 +106,7 @@ function(project_tune_test_targets)
     get_target_property(srcs ${t} SOURCES)
     get_target_property(base ${t} SOURCE_DIR)
     set(test_only TRUE)
+    set(test_like TRUE)
     set(compiled 0)
     foreach(s IN LISTS srcs)
       if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(cpp|cc|c)$")
@@ -109,19 +116,50 @@ function(project_tune_test_targets)
       math(EXPR compiled "${compiled} + 1")
       if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/" AND NOT abs MATCHES "^${CMAKE_BINARY_DIR}/")
         set(test_only FALSE)
-        break()
+        if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/(bench|fuzz)/")
+          set(test_like FALSE)
+          break()
+        endif()
       endif()
     endforeach()
-    if(NOT test_only OR compiled EQUAL 0)
+    if(NOT test_like OR compiled EQUAL 0)
       continue()
     endif()
     if(KIRO_TEST_OPTIMIZE)
       target_compile_options(${t} PRIVATE ${KIRO_TEST_OPTIMIZE})
+    endif()
+    if(NOT test_only)
+      continue()
     endif()
     # Only where it pays: a precompiled header costs about as much as two
     # sources parsing it.
     if(KIRO_TEST_PCH AND compiled GREATER 2)
       target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     endif()
+    if(KIRO_TEST_UNITY AND compiled GREATER 1)
+      project_unity(${t})
+    endif()
   endforeach()
+endfunction()
+
+# project_thread_tests(<name> <dir> [libs...]): the GoogleTest program <name>
+# from tests/<dir>/*.cpp, linking the libraries given, labelled "threads":
+# the tests that start threads, which the tsan preset builds (target
+# threads_tests, over only what these programs link) and runs alone. The
+# other presets build and run them with the rest.
+function(project_thread_tests name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    message(FATAL_ERROR "project_thread_tests(${name}): no sources in tests/${dir}")
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS "gtest;threads")
+  if(NOT TARGET threads_tests)
+    add_custom_target(threads_tests)
+  endif()
+  add_dependencies(threads_tests ${name})
 endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds the sanitizer preset
 # once, runs every test there, builds and runs the tests labelled "threads"
-# under ThreadSanitizer (the tsan preset builds only those programs) and
-# checks with clang that every source the fuzz preset compiles is accepted.
+# under ThreadSanitizer (the tsan preset builds only those programs, with
+# clang) and checks with clang that every source the fuzz preset compiles is
+# accepted (those the tsan build compiled are not parsed again).
 # Prints the time of each stage at the end of every run, passed or not, with
 # the failing test cases by name.
 # Exits non-zero on any failure.
@@ -64,5 +65,5 @@ ctest --preset tsan -j "$jobs"
 done_stage
 
 begin clang
-bash tools/clang_check.sh -j "$jobs"
+bash tools/clang_check.sh -j "$jobs" --skip-built build/tsan threads_tests
 done_stage

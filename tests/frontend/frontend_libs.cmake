@@ -5,5 +5,5 @@ if(PL_TESTS)
 endif()
 # The audit and identification tests build their CHD images in memory.
 if(PL_TESTS)
-  target_sources(${PL_TESTS} PRIVATE ${CMAKE_SOURCE_DIR}/tests/util/chd_writer.cpp)
+  target_link_libraries(${PL_TESTS} PRIVATE chd_test_writer)
 endif()

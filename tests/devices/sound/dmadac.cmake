@@ -1,8 +1,5 @@
 # The DAC tests start whole machines with the emu tests' rig.
 if(PL_TESTS)
-  target_sources(${PL_TESTS} PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
-    ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp)
+  emu_test_rig(${PL_TESTS})
   target_link_libraries(${PL_TESTS} PRIVATE systems_drivers)
 endif()

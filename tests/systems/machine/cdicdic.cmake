@@ -7,6 +7,6 @@ if(PL_TESTS)
   cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/cdicdic/asm/cdic_read.s)
   target_sources(${PL_TESTS} PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/support/xa_encoder.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/cdic_board.cpp
-    ${CMAKE_SOURCE_DIR}/tests/util/chd_writer.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/support/cdic_board.cpp)
+  target_link_libraries(${PL_TESTS} PRIVATE chd_test_writer)
 endif()

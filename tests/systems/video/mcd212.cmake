@@ -2,11 +2,9 @@
 # on the emu tests' machine fixtures; the tests and the benchmark use it.
 add_library(mcd212_rig STATIC
   ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_rig.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_cards.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/machine/device_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/machine/machine_fixture.cpp
-  ${CMAKE_SOURCE_DIR}/tests/emu/state/save_machine_fixture.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/mcd212_cards.cpp)
 target_include_directories(mcd212_rig PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+emu_test_rig(mcd212_rig)
 target_link_libraries(mcd212_rig PUBLIC ${PL_NAME} systems_drivers)
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE mcd212_rig)

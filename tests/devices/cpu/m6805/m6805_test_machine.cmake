@@ -8,9 +8,7 @@ target_link_libraries(m6805_test_machine PUBLIC devices_cpu_m6805)
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE m6805_test_machine)
   # the ROM loader's tests start whole machines with the emu tests' rig
-  foreach(name IN ITEMS machine/device_fixture machine/machine_fixture state/save_machine_fixture)
-    target_sources(${PL_TESTS} PRIVATE ${CMAKE_SOURCE_DIR}/tests/emu/${name}.cpp)
-  endforeach()
+  emu_test_rig(${PL_TESTS})
   set(m6805_asm_dir ${CMAKE_CURRENT_LIST_DIR}/asm)
   foreach(p opcodes checksum bubble nest)
     m6805_add_program(${PL_TESTS} ${m6805_asm_dir}/${p}.s
