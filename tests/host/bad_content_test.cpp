@@ -4,6 +4,7 @@
 #include "../tools/testhost_run.h"
 
 #include "demo_rom_set.h"
+#include "scratch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void write_file(const fs::path &path, const std::string &bytes)
-{
-	fs::create_directories(path.parent_path());
-	std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::set<std::string> listing(const fs::path &dir)
 {

@@ -8,6 +8,7 @@
 #include "util/chdcd_test_images.h"
 
 #include "host_fake_env.h"
+#include "rig_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ void drive_machine(machine_config &config, device_t &)
 	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
 	cd->media_change_cb().set("probe", &swap_probe::changed, "swap_probe::changed");
 }
-
-machine_rig *g_rig = nullptr;
-running_machine *rig_machine() { return g_rig ? g_rig->machine.get() : nullptr; }
 
 class ContentDrive : public cdtest::scratch
 {

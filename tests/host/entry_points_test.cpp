@@ -159,10 +159,10 @@ TEST(KitVfs, OlderTablesFallBackToTheKitsOwnAccess)
 
 void throw_standard() { throw std::runtime_error("disc tray jammed"); }
 void throw_other() { throw 42; }
-int frames_run = 0;
+int frames_drawn = 0;
 void draw_frame()
 {
-	++frames_run;
+	++frames_drawn;
 	retro_frame_draw_enable(true);
 }
 
@@ -193,13 +193,13 @@ TEST_F(EntryPoints, FrameExceptionStopsFramesButNotTheHost)
 		EXPECT_EQ(retro_pause, -1);
 
 		// Later calls run nothing, still poll once and hand over a picture.
-		frames_run = 0;
+		frames_drawn = 0;
 		retro_frame_body = draw_frame;
 		h.polls = 0;
 		h.frames.clear();
 		retro_run();
 		retro_run();
-		EXPECT_EQ(frames_run, 0);
+		EXPECT_EQ(frames_drawn, 0);
 		EXPECT_EQ(h.polls, 2u);
 		EXPECT_EQ(h.frames.size(), 2u);
 		EXPECT_EQ(h.logs.size(), 1u);

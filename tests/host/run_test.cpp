@@ -13,6 +13,7 @@
 #include "emu/video/video.h"
 
 #include "host_fake_env.h"
+#include "rig_machine.h"
 #include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,6 @@ void skipped_frame()
 	process_events_buf();
 	retro_frame_draw_enable(false);
 }
-
-savetest::machine_rig *g_rig = nullptr;
-running_machine *rig_machine() { return g_rig ? g_rig->machine.get() : nullptr; }
 
 int vmain_calls = 0;
 int vmain_result = 0;

@@ -3,6 +3,7 @@
 // written here.
 #include "../tools/testhost_run.h"
 #include "demo_rom_set.h"
+#include "scratch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,6 @@ struct scenario_result : testhost_result
 		return n;
 	}
 };
-
-void write_file(const fs::path &path, const std::string &bytes)
-{
-	fs::create_directories(path.parent_path());
-	std::ofstream out(path, std::ios::binary);
-	out << bytes;
-}
 
 class start_scenarios : public ::testing::Test
 {

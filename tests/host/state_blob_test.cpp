@@ -12,6 +12,7 @@
 #include "util/chdcd_test_images.h"
 
 #include "host_fake_env.h"
+#include "rig_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -237,16 +238,13 @@ TEST(StateBlob, TrailerValidity)
 // stand-in disc controller whose legacy check is recorded.
 using line_probe = savetest::line_probe;
 
-void drive_machine(machine_config &config, device_t &)
+void disc_and_controller_machine(machine_config &config, device_t &)
 {
 	config.device_add("probe", SAVE_TEST_LINE_PROBE, 0);
 	config.device_add("cdic", SAVE_TEST_LINE_PROBE, 0);
 	cdrom_image_device *const cd = config.device_add("cdrom", CDROM, 0);
 	cd->media_change_cb().set("probe", &line_probe::changed, "line_probe::changed");
 }
-
-savetest::machine_rig *g_rig = nullptr;
-running_machine *rig_machine() { return g_rig ? g_rig->machine.get() : nullptr; }
 
 int legacy_calls = 0;
 bool legacy_answer = false;
@@ -271,7 +269,7 @@ protected:
 	void SetUp() override
 	{
 		scratch::SetUp();
-		rig = std::make_unique<savetest::machine_rig>(drive_machine, 0);
+		rig = std::make_unique<savetest::machine_rig>(disc_and_controller_machine, 0);
 		ASSERT_TRUE(rig->start());
 		g_rig = rig.get();
 		disk_control::current_machine = rig_machine;

@@ -19,6 +19,8 @@ using bytes = std::vector<std::uint8_t>;
 inline void put16(bytes &b, std::uint32_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); }
 inline void put32(bytes &b, std::uint32_t v) { put16(b, v & 0xffff); put16(b, v >> 16); }
 inline void put64(bytes &b, std::uint64_t v) { put32(b, std::uint32_t(v)); put32(b, std::uint32_t(v >> 32)); }
+// A little-endian field read back from what was written.
+inline std::uint32_t le32_at(bytes const &b, std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24); }
 inline void append(bytes &b, bytes const &x) { b.insert(b.end(), x.begin(), x.end()); }
 inline void append(bytes &b, std::string const &x) { b.insert(b.end(), x.begin(), x.end()); }
 

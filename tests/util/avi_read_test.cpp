@@ -7,7 +7,7 @@
 namespace {
 
 using test::bytes;
-using test::chunk;
+using test::riff_chunk;
 using test::list;
 using error = avi_file::error;
 
@@ -27,12 +27,12 @@ TEST(avi_read, open_errors)
 {
 	test::movie_builder plain;
 	plain.strl = { video_strl(4, 4, "") };
-	plain.movi = { chunk("00db", fill(48, 1)) };
+	plain.movi = { riff_chunk("00db", fill(48, 1)) };
 
 	test::movie_builder wave = plain;
 	test::movie_builder no_idx1 = plain;
 	no_idx1.idx1 = false;
-	no_idx1.strl[0].push_back(chunk("indx", [] { bytes b; test::put16(b, 2); b.push_back(0); b.push_back(1); test::put32(b, 0); b.resize(24, 0); return b; }()));
+	no_idx1.strl[0].push_back(riff_chunk("indx", [] { bytes b; test::put16(b, 2); b.push_back(0); b.push_back(1); test::put32(b, 0); b.resize(24, 0); return b; }()));
 	test::movie_builder rec = plain, slash = plain, letters = plain, bad_index = plain;
 	rec.idx1_ids = { "rec " };
 	slash.idx1_ids = { "/0dc" };
@@ -49,7 +49,7 @@ TEST(avi_read, open_errors)
 
 	bytes wave_bytes = plain.build();
 	std::copy_n("WAVE", 4, wave_bytes.begin() + 8);
-	bytes short_avih = list("AVI ", { list("hdrl", { chunk("avih", fill(20, 0)) }) }, "RIFF").encode();
+	bytes short_avih = list("AVI ", { list("hdrl", { riff_chunk("avih", fill(20, 0)) }) }, "RIFF").encode();
 
 	struct { char const *name; bytes data; error expected; } const cases[] = {
 		{ "zero bytes", {}, error::END },
@@ -87,7 +87,7 @@ TEST(avi_read, sound_streams_and_samples)
 		test::put16(a, std::uint32_t(i == 0 ? 0x1234 : i));
 		test::put16(b, std::uint32_t(i + 1000));
 	}
-	m.movi = { chunk("00wb", bytes(a.begin(), a.begin() + 24)), chunk("01wb", b), chunk("00wb", bytes(a.begin() + 24, a.end())) };
+	m.movi = { riff_chunk("00wb", bytes(a.begin(), a.begin() + 24)), riff_chunk("01wb", b), riff_chunk("00wb", bytes(a.begin() + 24, a.end())) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	EXPECT_EQ(avi->get_movie_info().audio_channels, 2U);
@@ -118,7 +118,7 @@ TEST(avi_read, eight_bit_samples_and_frame_timing)
 {
 	test::movie_builder m;
 	m.strl = { video_strl(4, 4, "YUY2"), audio_strl(2, 8, 2) };
-	m.movi = { chunk("01wb", { 0x80, 0xFF, 0x00, 0x7F }) };
+	m.movi = { riff_chunk("01wb", { 0x80, 0xFF, 0x00, 0x7F }) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	std::int16_t left[2], right[2];
@@ -144,7 +144,7 @@ TEST(avi_read, video_codecs)
 	test::append(i420, fill(4, 178));
 	test::movie_builder m;
 	m.strl = { video_strl(4, 4, "I420") };
-	m.movi = { chunk("00dc", i420) };
+	m.movi = { riff_chunk("00dc", i420) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	bitmap_argb32 argb;
@@ -165,13 +165,13 @@ TEST(avi_read, video_codecs)
 	}
 	bitmap_yuy16 a(4, 4), b(4, 4);
 	m.strl = { video_strl(4, 4, "YUY2") };
-	m.movi = { chunk("00dc", yuy2) };
+	m.movi = { riff_chunk("00dc", yuy2) };
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	ASSERT_EQ(avi->read_video_frame(0, a), error::NONE);
 	bitmap_yuy16 small(2, 4);
 	EXPECT_EQ(avi->read_video_frame(0, small), error::INVALID_BITMAP);
 	m.strl = { video_strl(4, 4, "UYVY") };
-	m.movi = { chunk("00dc", uyvy) };
+	m.movi = { riff_chunk("00dc", uyvy) };
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	ASSERT_EQ(avi->read_video_frame(0, b), error::NONE);
 	for (int y = 0; y < 4; ++y)
@@ -182,7 +182,7 @@ TEST(avi_read, video_codecs)
 		}
 
 	// a chunk identifier that is not the stream's
-	m.movi = { chunk("00db", uyvy) };
+	m.movi = { riff_chunk("00db", uyvy) };
 	m.idx1_ids = { "00db" };
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	EXPECT_EQ(avi->read_video_frame(0, b), error::INVALID_DATA);
@@ -194,7 +194,7 @@ TEST(avi_read, video_codecs)
 	for (int i = 0; i < 8; ++i)
 		test::append(rgb, bytes{ std::uint8_t(i), 0x20, 0x30 });
 	rgb.resize(20);
-	m.movi = { chunk("00db", rgb) };
+	m.movi = { riff_chunk("00db", rgb) };
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	bitmap_argb32 rgbmap;
 	ASSERT_EQ(avi->read_uncompressed_video_frame(0, rgbmap), error::NONE);
@@ -204,7 +204,7 @@ TEST(avi_read, video_codecs)
 
 	// HFYU without tables
 	m.strl = { video_strl(4, 2, "HFYU") };
-	m.movi = { chunk("00dc", fill(8, 0)) };
+	m.movi = { riff_chunk("00dc", fill(8, 0)) };
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	EXPECT_EQ(avi->read_video_frame(0, b), error::INVALID_DATA);
 }
@@ -214,7 +214,7 @@ TEST(avi_read, sizes_from_the_file_are_held_to_it)
 	// a frame size no file of this length could hold is not allocated
 	test::movie_builder m;
 	m.strl = { video_strl(30000, 30000, "") };
-	m.movi = { chunk("00db", fill(12, 0)) };
+	m.movi = { riff_chunk("00db", fill(12, 0)) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	bitmap_argb32 argb;
@@ -223,7 +223,7 @@ TEST(avi_read, sizes_from_the_file_are_held_to_it)
 
 	// an index entry pointing past the end
 	m.strl = { video_strl(2, 2, "") };
-	m.movi = { chunk("00db", fill(12, 0)) };
+	m.movi = { riff_chunk("00db", fill(12, 0)) };
 	bytes data = m.build();
 	std::size_t const idx1 = data.size() - 16;
 	test::bytes size;
@@ -241,7 +241,7 @@ TEST(avi_read, opendml_indexes)
 	// the super index's only entry points at itself: read once, no recursion
 	test::movie_builder m;
 	m.strl = { video_strl(2, 2, "") };
-	m.movi = { chunk("00db", fill(12, 7)) };
+	m.movi = { riff_chunk("00db", fill(12, 7)) };
 	// where the strl's indx chunk will land: after strh and strf
 	bytes indx;
 	test::put16(indx, 4);
@@ -250,7 +250,7 @@ TEST(avi_read, opendml_indexes)
 	test::put32(indx, 1);
 	test::append(indx, std::string("00db"));
 	indx.resize(24, 0);
-	m.strl[0].push_back(chunk("indx", indx));
+	m.strl[0].push_back(riff_chunk("indx", indx));
 	bytes data = m.build();
 	std::size_t const at = std::size_t(std::search(data.begin(), data.end(), std::begin("indx"), std::begin("indx") + 4) - data.begin());
 	m.strl[0].back().data.resize(24 + 16, 0);
@@ -266,12 +266,12 @@ TEST(avi_read, opendml_indexes)
 
 TEST(avi_read, printf_chunks_stops_deep_nesting)
 {
-	test::riff_node deep = chunk("JUNK", { 1, 2, 3 });
+	test::riff_node deep = riff_chunk("JUNK", { 1, 2, 3 });
 	for (int i = 0; i < 70; ++i)
 		deep = list("nest", { deep });
 	test::movie_builder m;
 	m.strl = { video_strl(2, 2, "") };
-	m.movi = { chunk("00db", fill(12, 0xAB)) };
+	m.movi = { riff_chunk("00db", fill(12, 0xAB)) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	testing::internal::CaptureStdout();

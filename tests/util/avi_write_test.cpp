@@ -9,10 +9,10 @@
 namespace {
 
 using test::bytes;
+using test::le32_at;
 using error = avi_file::error;
 
-std::uint32_t u32(bytes const &b, std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24); }
-std::string tag(bytes const &b, std::size_t at) { return std::string(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 4)); }
+std::string fourcc_at(bytes const &b, std::size_t at) { return std::string(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 4)); }
 
 avi_file::movie_info yuy_movie(std::uint32_t timescale = 60, std::uint32_t sampletime = 1, std::uint32_t channels = 2)
 {
@@ -49,8 +49,8 @@ struct writer
 		{
 			bytes const h = state->peek(w.offset, 8);
 			bool const seen = std::any_of(out.begin(), out.end(), [&w] (auto const &c) { return c.offset == w.offset; });
-			if (w.length >= 8 && tag(h, 0) == id && !seen)
-				out.push_back({ w.offset, u32(h, 4) });
+			if (w.length >= 8 && fourcc_at(h, 0) == id && !seen)
+				out.push_back({ w.offset, le32_at(h, 4) });
 		}
 		return out;
 	}
@@ -62,8 +62,8 @@ std::vector<std::string> children(bytes const &b, std::size_t start, std::size_t
 	std::vector<std::string> out;
 	for (std::size_t pos = start; pos + 8 <= end; )
 	{
-		std::uint32_t const size = u32(b, pos + 4);
-		out.push_back(tag(b, pos) == "LIST" ? "LIST " + tag(b, pos + 8) : tag(b, pos));
+		std::uint32_t const size = le32_at(b, pos + 4);
+		out.push_back(fourcc_at(b, pos) == "LIST" ? "LIST " + fourcc_at(b, pos + 8) : fourcc_at(b, pos));
 		pos += 8 + size + (size & 1);
 	}
 	return out;
@@ -155,40 +155,40 @@ TEST(avi_write, small_recording_reads_back)
 
 	bytes const &b = w.state->data;
 	ASSERT_GT(b.size(), 12U);
-	EXPECT_EQ(tag(b, 0), "RIFF");
-	EXPECT_EQ(u32(b, 4), b.size() - 8);
-	EXPECT_EQ(tag(b, 8), "AVI ");
+	EXPECT_EQ(fourcc_at(b, 0), "RIFF");
+	EXPECT_EQ(le32_at(b, 4), b.size() - 8);
+	EXPECT_EQ(fourcc_at(b, 8), "AVI ");
 	auto const top = children(b, 12, b.size());
 	EXPECT_EQ(top, (std::vector<std::string>{ "LIST hdrl", "LIST movi", "idx1" }));
 	// avih: 16,666 µs, flags 0x110, 3 frames, 2 streams, 8 x 4
-	ASSERT_EQ(tag(b, 24), "avih");
-	EXPECT_EQ(u32(b, 32), 16666U);
-	EXPECT_EQ(u32(b, 32 + 12), 0x110U);
-	EXPECT_EQ(u32(b, 32 + 16), 3U);
-	EXPECT_EQ(u32(b, 32 + 24), 2U);
-	EXPECT_EQ(u32(b, 32 + 32), 8U);
-	EXPECT_EQ(u32(b, 32 + 36), 4U);
+	ASSERT_EQ(fourcc_at(b, 24), "avih");
+	EXPECT_EQ(le32_at(b, 32), 16666U);
+	EXPECT_EQ(le32_at(b, 32 + 12), 0x110U);
+	EXPECT_EQ(le32_at(b, 32 + 16), 3U);
+	EXPECT_EQ(le32_at(b, 32 + 24), 2U);
+	EXPECT_EQ(le32_at(b, 32 + 32), 8U);
+	EXPECT_EQ(le32_at(b, 32 + 36), 4U);
 	// both reserved spaces are JUNK of 4120 bytes
 	auto const junk = w.chunks_of("JUNK");
 	ASSERT_GE(junk.size(), 2U);
 	EXPECT_EQ(junk[0].length, 4120U);
-	EXPECT_EQ(tag(b, std::size_t(junk[0].offset)), "JUNK");
+	EXPECT_EQ(fourcc_at(b, std::size_t(junk[0].offset)), "JUNK");
 
 	// idx1: flags 0x10, file order, offsets from the word "movi"
 	std::size_t const movi = std::size_t(std::search(b.begin(), b.end(), std::begin("movi"), std::begin("movi") + 4) - b.begin());
 	std::size_t const idx1 = std::size_t(std::search(b.begin(), b.end(), std::begin("idx1"), std::begin("idx1") + 4) - b.begin());
-	std::uint32_t const entries = u32(b, idx1 + 4) / 16;
+	std::uint32_t const entries = le32_at(b, idx1 + 4) / 16;
 	EXPECT_GE(entries, 4U);
 	std::uint32_t last = 0;
 	for (std::uint32_t i = 0; i < entries; ++i)
 	{
 		std::size_t const e = idx1 + 8 + 16 * i;
-		EXPECT_EQ(u32(b, e + 4), 0x10U);
-		std::uint32_t const offset = u32(b, e + 8);
+		EXPECT_EQ(le32_at(b, e + 4), 0x10U);
+		std::uint32_t const offset = le32_at(b, e + 8);
 		EXPECT_GT(offset, last);
 		last = offset;
-		EXPECT_EQ(tag(b, movi + offset), tag(b, e));
-		EXPECT_EQ(u32(b, movi + offset + 4), u32(b, e + 12));
+		EXPECT_EQ(fourcc_at(b, movi + offset), fourcc_at(b, e));
+		EXPECT_EQ(le32_at(b, movi + offset + 4), le32_at(b, e + 12));
 	}
 
 	avi_file::ptr avi;
@@ -226,9 +226,9 @@ TEST(avi_write, silent_recording_turns_reserved_sound_into_junk)
 	w.avi.reset();
 	bytes const &b = w.state->data;
 	std::size_t const idx1 = std::size_t(std::search(b.begin(), b.end(), std::begin("idx1"), std::begin("idx1") + 4) - b.begin());
-	EXPECT_EQ(u32(b, idx1 + 4), 2U * 16);
+	EXPECT_EQ(le32_at(b, idx1 + 4), 2U * 16);
 	for (std::uint32_t i = 0; i < 2; ++i)
-		EXPECT_EQ(tag(b, idx1 + 8 + 16 * i), "00dc");
+		EXPECT_EQ(fourcc_at(b, idx1 + 8 + 16 * i), "00dc");
 	// no sound chunk is left in the file
 	EXPECT_EQ(std::search(b.begin(), b.end(), std::begin("01wb"), std::begin("01wb") + 4), b.end());
 	avi_file::ptr avi;
@@ -312,7 +312,7 @@ TEST(avi_write, past_2_gib_continues_in_avix_with_opendml_indexes)
 	ASSERT_EQ(idx1.size(), 1U);
 	std::vector<std::uint64_t> avix;
 	for (auto const &r : riffs)
-		if (tag(w.state->peek(r.offset + 8, 4), 0) == "AVIX")
+		if (fourcc_at(w.state->peek(r.offset + 8, 4), 0) == "AVIX")
 			avix.push_back(r.offset);
 	ASSERT_EQ(avix.size(), 1U);
 	EXPECT_LT(idx1[0].offset, avix[0]);
@@ -335,10 +335,10 @@ TEST(avi_write, past_2_gib_continues_in_avix_with_opendml_indexes)
 		EXPECT_EQ(i.length, 4120U);
 		bytes const h = w.state->peek(i.offset + 8, 8);
 		EXPECT_EQ(h[0], 4);
-		EXPECT_GE(u32(h, 4), 1U);
+		EXPECT_GE(le32_at(h, 4), 1U);
 		bytes const first = w.state->peek(i.offset + 8 + 24, 8);
-		std::uint64_t const at = u32(first, 0) | (std::uint64_t(u32(first, 4)) << 32);
-		EXPECT_TRUE(tag(w.state->peek(at, 4), 0) == "ix00" || tag(w.state->peek(at, 4), 0) == "ix01");
+		std::uint64_t const at = le32_at(first, 0) | (std::uint64_t(le32_at(first, 4)) << 32);
+		EXPECT_TRUE(fourcc_at(w.state->peek(at, 4), 0) == "ix00" || fourcc_at(w.state->peek(at, 4), 0) == "ix01");
 	}
 }
 

@@ -6,6 +6,7 @@
 
 #include "util/chd.h"
 #include "util/archive_test_support.h"
+#include "util/cdrom_ptr.h"
 #include "util/chd_test_support.h"
 #include "util/core_file.h"
 
@@ -16,16 +17,9 @@
 #include <ostream>
 #include <string>
 
-namespace {
+namespace cdrom_chd_test {
 
 using namespace chdtest;
-using err = chd_file::error;
-
-struct closer
-{
-	void operator()(cdrom_file *f) const { cdrom_close(f); }
-};
-using cd_ptr = std::unique_ptr<cdrom_file, closer>;
 
 // Track 1: MODE1_RAW, 101 frames behind a 150-frame pregap that is not
 // stored (3 frames of CHD padding). Track 2: AUDIO with a stored 10-frame
@@ -428,4 +422,4 @@ TEST(cdrom_chd_metadata, WritingTheTocIsRefused)
 	EXPECT_FALSE(cdrom_write_metadata(&chd, &empty));
 }
 
-} // anonymous namespace
+} // namespace cdrom_chd_test

@@ -5,6 +5,7 @@
 #include "util/chd.h"
 
 #include "support/disc_writer.h"
+#include "util/cdrom_ptr.h"
 #include "util/chd_writer.h"
 #include "util/chdcd_test_images.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 using discw::container;
 using discw::track_kind;
-
-struct cd_closer { void operator()(cdrom_file *f) const { cdrom_close(f); } };
-using cd_ptr = std::unique_ptr<cdrom_file, cd_closer>;
 
 struct trip_case
 {

@@ -4,6 +4,7 @@
 #include "util/cdrom.h"
 #include "util/chdcd.h"
 
+#include "util/cdrom_ptr.h"
 #include "util/chdcd_test_images.h"
 #include "util/archive_test_support.h"
 
@@ -16,15 +17,9 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace cdrom_test {
 
 using namespace cdtest;
-
-struct closer
-{
-	void operator()(cdrom_file *f) const { cdrom_close(f); }
-};
-using cd_ptr = std::unique_ptr<cdrom_file, closer>;
 
 class cdrom : public scratch
 {
@@ -655,4 +650,4 @@ TEST(cdrom_ecc, ClearZeroesTheParity)
 	EXPECT_EQ(bytes(2352 - 2076, 0), bytes(s.begin() + 2076, s.end()));
 }
 
-} // anonymous namespace
+} // namespace cdrom_test

@@ -11,12 +11,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace chd_hex_test {
 
 using namespace chdtest;
-using err = chd_file::error;
-
-std::error_condition const OK{};
 
 bytes from_hex(char const *text)
 {
@@ -326,4 +323,4 @@ TEST(ChdServing, RequestsPastTheFileAreRefused)
 	}
 }
 
-} // namespace
+} // namespace chd_hex_test

@@ -14,13 +14,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace chd_test {
 
 using namespace chdtest;
-using err = chd_file::error;
-
-std::error_condition const OK{};
-
 
 // ---------------------------------------------------------------- category
 
@@ -93,8 +89,6 @@ TEST_P(ChdV5Codecs, RoundTripWithPartialLastHunk)
 	ASSERT_EQ(OK, chd.read_bytes(4096 - 50, span.data(), 100));
 	EXPECT_TRUE(std::equal(span.begin(), span.end(), image.data.begin() + 4096 - 50));
 }
-
-constexpr std::uint32_t ZLIB = tag("zlib"), LZMA = tag("lzma"), ZSTD = tag("zstd"), HUFF = tag("huff"), FLAC = tag("flac");
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ChdV5Codecs, testing::Values(
 		codec_case{ "uncompressed", { 0, 0, 0, 0 }, {} },
@@ -595,4 +589,4 @@ INSTANTIATE_TEST_SUITE_P(Header, ChdHeaderErrors, testing::Values(
 		header_case{ "map_past_end", 40, { 0, 0, 0, 1, 0, 0, 0, 0 }, err::INVALID_DATA }),
 		[] (testing::TestParamInfo<header_case> const &info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace chd_test

@@ -1,5 +1,5 @@
-// What the CHD and CD-ROM tests share: opening a CHD from bytes in memory,
-// reading all of it, and patching big-endian header fields.
+// What the CHD and CD-ROM tests share: opening a CHD from bytes in memory
+// and reading all of it.
 #ifndef KIRO_TESTS_UTIL_CHD_TEST_SUPPORT_H
 #define KIRO_TESTS_UTIL_CHD_TEST_SUPPORT_H
 
@@ -15,6 +15,13 @@
 
 namespace chdtest {
 
+using err = chd_file::error;
+
+std::error_condition const OK{};
+
+// The version 5 codecs' tags.
+constexpr std::uint32_t ZLIB = tag("zlib"), LZMA = tag("lzma"), ZSTD = tag("zstd"), HUFF = tag("huff"), FLAC = tag("flac");
+
 inline std::error_condition open_bytes(chd_file &chd, bytes const &file, chd_file *parent = nullptr)
 {
 	util::core_file::ptr f;
@@ -28,13 +35,6 @@ inline bytes read_all(chd_file &chd, std::error_condition &result)
 	result = chd.read_bytes(0, out.data(), std::uint32_t(out.size()));
 	return out;
 }
-
-inline void put32(bytes &b, std::size_t at, std::uint32_t v)
-{
-	b[at] = std::uint8_t(v >> 24); b[at + 1] = std::uint8_t(v >> 16); b[at + 2] = std::uint8_t(v >> 8); b[at + 3] = std::uint8_t(v);
-}
-
-inline void put64(bytes &b, std::size_t at, std::uint64_t v) { put32(b, at, std::uint32_t(v >> 32)); put32(b, at + 4, std::uint32_t(v)); }
 
 } // namespace chdtest
 

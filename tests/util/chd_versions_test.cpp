@@ -14,18 +14,14 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace chd_versions_test {
 
 using namespace chdtest;
-using err = chd_file::error;
 
-std::error_condition const OK{};
 std::error_condition const INVALID_DATA = err::INVALID_DATA;
 
 
 bool zero_sha(util::sha1_t const &s) { return s == util::sha1_t(); }
-
-constexpr std::uint32_t ZLIB = tag("zlib");
 
 // ---------------------------------------------------------------- versions 3 and 4
 
@@ -608,9 +604,9 @@ TEST(ChdDamage, RandomDamageNeverCrashes)
 	}
 }
 
-} // namespace
+} // namespace chd_versions_test
 
-namespace {
+namespace chd_versions_test {
 
 TEST(ChdDamage, AudioVideoHunkWithVideo)
 {
@@ -647,4 +643,4 @@ TEST(ChdDamage, AudioVideoHunkWithVideo)
 	EXPECT_EQ(INVALID_DATA, cut.read_hunk(0, hunk.data()));
 }
 
-} // namespace
+} // namespace chd_versions_test

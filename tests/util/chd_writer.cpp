@@ -21,9 +21,6 @@ constexpr std::uint32_t CD_FRAME = 2448;
 constexpr std::uint32_t CD_DATA = 2352;
 constexpr std::uint32_t CD_SUB = 96;
 
-void put16(bytes &b, std::size_t at, std::uint32_t v) { b[at] = std::uint8_t(v >> 8); b[at + 1] = std::uint8_t(v); }
-void put32(bytes &b, std::size_t at, std::uint32_t v) { put16(b, at, v >> 16); put16(b, at + 2, v); }
-void put64(bytes &b, std::size_t at, std::uint64_t v) { put32(b, at, std::uint32_t(v >> 32)); put32(b, at + 4, std::uint32_t(v)); }
 
 class bits_out
 {

@@ -19,6 +19,12 @@ constexpr std::uint32_t tag(char const (&t)[5])
 			| (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
 }
 
+// Big-endian fields written in place, as CHD headers, maps and metadata
+// hold them.
+inline void put16(bytes &b, std::size_t at, std::uint32_t v) { b[at] = std::uint8_t(v >> 8); b[at + 1] = std::uint8_t(v); }
+inline void put32(bytes &b, std::size_t at, std::uint32_t v) { put16(b, at, v >> 16); put16(b, at + 2, v); }
+inline void put64(bytes &b, std::size_t at, std::uint64_t v) { put32(b, at, std::uint32_t(v >> 32)); put32(b, at + 4, std::uint32_t(v)); }
+
 struct meta_entry
 {
 	std::uint32_t tag;

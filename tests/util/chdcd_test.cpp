@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace chdcd_test {
 
 // The parser's messages from the message channels, from one capture on.
 std::unique_ptr<test::log_recorder> g_messages;
@@ -22,9 +22,9 @@ std::string captured_messages()
 	return all;
 }
 
-} // namespace
+} // namespace chdcd_test
 
-namespace {
+namespace chdcd_test {
 
 using namespace cdtest;
 
@@ -599,4 +599,4 @@ TEST_F(chdcd, BigEndianReaders)
 	EXPECT_EQ(0xdef0010203040506ull, read_uint64(*f));
 }
 
-} // anonymous namespace
+} // namespace chdcd_test

@@ -1,6 +1,7 @@
 // Core files: memory, cached host files, proxies, whole-file loads, names.
 #include "util/core_file.h"
 
+#include "errc_conditions.h"
 #include "fake_osd_file.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@ namespace {
 
 using util::core_file;
 using bytes = std::vector<std::uint8_t>;
-
-std::error_condition const EBADF_ = std::errc::bad_file_descriptor;
-std::error_condition const EIO_ = std::errc::io_error;
-std::error_condition const EINVAL_ = std::errc::invalid_argument;
 
 core_file::ptr host_file(std::shared_ptr<test::fake_file_state> const &state, std::uint32_t flags = OPEN_FLAG_READ | OPEN_FLAG_WRITE)
 {

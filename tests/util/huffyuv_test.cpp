@@ -117,7 +117,7 @@ TEST(huffyuv, long_codes_decode_exactly_with_rows_running_on)
 	bytes const strf = test::huffyuv_strf(lengths);
 	test::movie_builder m;
 	m.strl = { { test::strh("vids", 1, 30, 1), test::strf_video(64, 8, 16, "HFYU", bytes(strf.begin() + 40, strf.end())) } };
-	m.movi = { test::chunk("00dc", frame) };
+	m.movi = { test::riff_chunk("00dc", frame) };
 	avi_file::ptr avi;
 	ASSERT_EQ(test::open_movie(m.build(), avi), error::NONE);
 	bitmap_yuy16 via(64, 8);

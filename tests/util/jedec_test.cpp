@@ -17,7 +17,7 @@ std::string jed_text(const std::string &fields, const std::string &sum = "0000")
 	return "\x02" "design header*\n" + fields + "\x03" + sum;
 }
 
-int parse(const std::string &text, jed_data &data)
+int parse_jed(const std::string &text, jed_data &data)
 {
 	auto stream = util::ram_read_copy(text.data(), text.size());
 	return jed_parse(*stream, data);
@@ -45,31 +45,31 @@ bool same_map(const jed_data &a, const jed_data &b)
 TEST(JedecText, FieldsCountsAndFuseChecksum)
 {
 	auto data = std::make_unique<jed_data>();
-	ASSERT_EQ(parse(jed_text("QF100*\nL0 1111*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("QF100*\nL0 1111*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->numfuses, 100U);
 	EXPECT_EQ(data->fusemap[0], 0x0f);
 	EXPECT_EQ(jed_fuse_checksum(*data), 15);
-	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC000F*\n"), *data), JEDERR_NONE);
-	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC0010*\n"), *data), JEDERR_BAD_FUSE_SUM);
+	EXPECT_EQ(parse_jed(jed_text("QF100*\nL0 1111*\nC000F*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(parse_jed(jed_text("QF100*\nL0 1111*\nC0010*\n"), *data), JEDERR_BAD_FUSE_SUM);
 	// small letters are no digits: the field is ignored
-	EXPECT_EQ(parse(jed_text("QF100*\nL0 1111*\nC001f*\n"), *data), JEDERR_NONE);
+	EXPECT_EQ(parse_jed(jed_text("QF100*\nL0 1111*\nC001f*\n"), *data), JEDERR_NONE);
 
 	// without QF the last fuse set gives the count
-	ASSERT_EQ(parse(jed_text("L0 0101*\nL00032 0000\n0001*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("L0 0101*\nL00032 0000\n0001*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->numfuses, 40U);
 	EXPECT_EQ(data->fusemap[0], 0x0a);
 	EXPECT_EQ(data->fusemap[4], 0x80);
 
 	// F acts where it stands: after the L fields it sets them all
-	ASSERT_EQ(parse(jed_text("QF16*\nL0 0000000000000000*\nF1*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("QF16*\nL0 0000000000000000*\nF1*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->fusemap[0], 0xff);
 	EXPECT_EQ(data->fusemap[1], 0xff);
 	EXPECT_EQ(data->fusemap[2], 0x00) << "bits past the count are cleared";
-	ASSERT_EQ(parse(jed_text("QF16*\nF1*\nL0 0000*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("QF16*\nF1*\nL0 0000*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->fusemap[0], 0xf0);
 
 	// notes and unknown fields are passed over
-	ASSERT_EQ(parse(jed_text("N note*\nG0*\nJ1 2*\nQP24*\nQF8*\nL0 1*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("N note*\nG0*\nJ1 2*\nQP24*\nQF8*\nL0 1*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->numfuses, 8U);
 	EXPECT_EQ(data->fusemap[0], 0x01);
 }
@@ -82,7 +82,7 @@ TEST(JedecText, TransmissionChecksum)
 	written->fusemap[0] = 0x5a;
 	written->fusemap[5] = 0x81;
 	const std::string text = write(*written);
-	ASSERT_EQ(parse(text, *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(text, *data), JEDERR_NONE);
 	EXPECT_TRUE(same_map(*data, *written));
 
 	// one fuse digit flipped: the transmission sum sees it first
@@ -91,15 +91,15 @@ TEST(JedecText, TransmissionChecksum)
 	ASSERT_NE(line, std::string::npos);
 	char &digit = flipped[line + 8];
 	digit = (digit == '0') ? '1' : '0';
-	EXPECT_EQ(parse(flipped, *data), JEDERR_BAD_XMIT_SUM);
+	EXPECT_EQ(parse_jed(flipped, *data), JEDERR_BAD_XMIT_SUM);
 	flipped.replace(flipped.size() - 4, 4, "0000");
-	EXPECT_EQ(parse(flipped, *data), JEDERR_BAD_FUSE_SUM);
+	EXPECT_EQ(parse_jed(flipped, *data), JEDERR_BAD_FUSE_SUM);
 
 	// lower-case digits, or fewer than four, check nothing
 	const std::string body = text.substr(0, text.size() - 4);
 	for (const char *sum : { "0000", "beef", "12", "", "12G4" })
-		EXPECT_EQ(parse(body + sum, *data), JEDERR_NONE) << sum;
-	EXPECT_EQ(parse(body + "BEEF", *data), JEDERR_BAD_XMIT_SUM);
+		EXPECT_EQ(parse_jed(body + sum, *data), JEDERR_NONE) << sum;
+	EXPECT_EQ(parse_jed(body + "BEEF", *data), JEDERR_BAD_XMIT_SUM);
 }
 
 TEST(JedecText, InvalidTexts)
@@ -116,13 +116,13 @@ TEST(JedecText, InvalidTexts)
 		{ jed_text("L99999999999999999999 1*\n"), "fuse number past any count" },
 	};
 	for (const auto &[text, what] : rows)
-		EXPECT_EQ(parse(text, *data), JEDERR_INVALID_DATA) << what;
+		EXPECT_EQ(parse_jed(text, *data), JEDERR_INVALID_DATA) << what;
 
 	// the largest map there is
-	ASSERT_EQ(parse(jed_text("L65535 1*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("L65535 1*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->numfuses, 65536U);
 	EXPECT_EQ(data->fusemap[8191], 0x80);
-	ASSERT_EQ(parse(jed_text("QF65536*\n"), *data), JEDERR_NONE);
+	ASSERT_EQ(parse_jed(jed_text("QF65536*\n"), *data), JEDERR_NONE);
 	EXPECT_EQ(data->numfuses, 65536U);
 }
 
@@ -173,7 +173,7 @@ TEST(JedecText, RoundTrips)
 		original->numfuses = fuses;
 		for (std::uint32_t fuse = 0; fuse < fuses; fuse++)
 			jed_set_fuse(*original, fuse, ((fuse * 2654435761U) >> 13) & 1);
-		ASSERT_EQ(parse(write(*original), *back), JEDERR_NONE) << fuses;
+		ASSERT_EQ(parse_jed(write(*original), *back), JEDERR_NONE) << fuses;
 		EXPECT_TRUE(same_map(*original, *back)) << fuses;
 
 		std::vector<std::uint8_t> packed(jedbin_output(*original, nullptr, 0));

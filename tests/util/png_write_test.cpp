@@ -12,7 +12,7 @@ namespace {
 
 using test::bytes;
 
-std::error_condition const UNSUPPORTED = util::png_error::UNSUPPORTED_FORMAT;
+std::error_condition const UNSUPPORTED_PNG = util::png_error::UNSUPPORTED_FORMAT;
 
 std::vector<test::parsed_chunk> written_chunks(test::memory_stream const &stream)
 {
@@ -93,7 +93,7 @@ TEST(PngWrite, DirectColourTypes)
 
 	bitmap_ind8 ind8(2, 1);
 	test::memory_stream out3;
-	EXPECT_EQ(UNSUPPORTED, util::png_write_bitmap(out3, nullptr, ind8, 0, nullptr));
+	EXPECT_EQ(UNSUPPORTED_PNG, util::png_write_bitmap(out3, nullptr, ind8, 0, nullptr));
 }
 
 TEST(PngWrite, TextValidation)
@@ -123,7 +123,7 @@ TEST(PngWrite, TextValidation)
 		EXPECT_EQ(r.ok ? 1u : 0u, info.textlist.size()) << r.keyword;
 		if (!r.ok)
 		{
-			EXPECT_EQ(UNSUPPORTED, err);
+			EXPECT_EQ(UNSUPPORTED_PNG, err);
 		}
 	}
 }

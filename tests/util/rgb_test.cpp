@@ -18,7 +18,7 @@ lanes get(const rgbaint_t &value)
 	return { value.get_a32(), value.get_r32(), value.get_g32(), value.get_b32() };
 }
 
-rgbaint_t make(const lanes &l)
+rgbaint_t rgba_of(const lanes &l)
 {
 	return rgbaint_t(l[0], l[1], l[2], l[3]);
 }
@@ -229,17 +229,17 @@ TEST_F(RgbaInt, LaneArithmeticAndLogicMatchPlainArithmetic)
 			}
 			expect_rgba = expect_reg;
 
-			rgbaint_t value = make(x);
-			(value.*c.reg)(make(y));
+			rgbaint_t value = rgba_of(x);
+			(value.*c.reg)(rgba_of(y));
 			EXPECT_EQ(get(value), expect_reg);
 
 			if (c.imm)
 			{
-				value = make(x);
+				value = rgba_of(x);
 				(value.*c.imm)(imm);
 				EXPECT_EQ(get(value), expect_imm);
 
-				value = make(x);
+				value = rgba_of(x);
 				(value.*c.imm_rgba)(y[0], y[1], y[2], y[3]);
 				EXPECT_EQ(get(value), expect_rgba);
 			}
@@ -251,8 +251,8 @@ TEST_F(RgbaInt, OperatorsMatchTheNamedOperations)
 {
 	for (int iteration = 0; iteration < 16; ++iteration)
 	{
-		const rgbaint_t x = make(random_lanes());
-		const rgbaint_t y = make(random_lanes());
+		const rgbaint_t x = rgba_of(random_lanes());
+		const rgbaint_t y = rgba_of(random_lanes());
 		const std::int32_t imm = random32();
 
 		struct pair_case { const char *name; std::function<void(rgbaint_t &)> op, named; };
@@ -281,11 +281,11 @@ TEST_F(RgbaInt, SelectMultipliesByOneLane)
 	{
 		const lanes x = random_lanes();
 		const lanes y = random_lanes();
-		const rgbaint_t other = make(y);
+		const rgbaint_t other = rgba_of(y);
 		const rgbaint_t selected[] = { other.select_alpha32(), other.select_red32(), other.select_green32(), other.select_blue32() };
 		for (int lane = 0; lane < 4; ++lane)
 		{
-			rgbaint_t value = make(x);
+			rgbaint_t value = rgba_of(x);
 			value.mul(selected[lane]);
 			lanes expect;
 			for (int i = 0; i < 4; ++i)
@@ -320,12 +320,12 @@ TEST_F(RgbaInt, ShiftsPerLaneAndImmediate)
 			i_sra[i] = sra(x[i], imm);
 		}
 
-		rgbaint_t v = make(x); v.shl(make(counts)); EXPECT_EQ(get(v), e_shl);
-		v = make(x); v.shr(make(counts)); EXPECT_EQ(get(v), e_shr);
-		v = make(x); v.sra(make(counts)); EXPECT_EQ(get(v), e_sra);
-		v = make(x); v.shl_imm(imm); EXPECT_EQ(get(v), i_shl);
-		v = make(x); v.shr_imm(imm); EXPECT_EQ(get(v), i_shr);
-		v = make(x); v.sra_imm(imm); EXPECT_EQ(get(v), i_sra);
+		rgbaint_t v = rgba_of(x); v.shl(rgba_of(counts)); EXPECT_EQ(get(v), e_shl);
+		v = rgba_of(x); v.shr(rgba_of(counts)); EXPECT_EQ(get(v), e_shr);
+		v = rgba_of(x); v.sra(rgba_of(counts)); EXPECT_EQ(get(v), e_sra);
+		v = rgba_of(x); v.shl_imm(imm); EXPECT_EQ(get(v), i_shl);
+		v = rgba_of(x); v.shr_imm(imm); EXPECT_EQ(get(v), i_shr);
+		v = rgba_of(x); v.sra_imm(imm); EXPECT_EQ(get(v), i_sra);
 	}
 
 	// Counts of 32 or more, or negative lane counts, are defined: nothing is left
@@ -350,7 +350,7 @@ TEST_F(RgbaInt, ClampToUint8)
 	};
 	for (const auto &c : cases)
 	{
-		rgbaint_t v = make(c.in);
+		rgbaint_t v = rgba_of(c.in);
 		v.clamp_to_uint8();
 		EXPECT_EQ(get(v), c.expect);
 	}

@@ -41,7 +41,7 @@ struct riff_node
 	}
 };
 
-inline riff_node chunk(std::string type, bytes data) { return riff_node{ std::move(type), "", std::move(data), {} }; }
+inline riff_node riff_chunk(std::string type, bytes data) { return riff_node{ std::move(type), "", std::move(data), {} }; }
 inline riff_node list(std::string listtype, std::vector<riff_node> children, std::string type = "LIST") { return riff_node{ std::move(type), std::move(listtype), {}, std::move(children) }; }
 
 inline riff_node avih(std::uint32_t streams, std::uint32_t width = 0, std::uint32_t height = 0)
@@ -55,7 +55,7 @@ inline riff_node avih(std::uint32_t streams, std::uint32_t width = 0, std::uint3
 	put32(b, width);
 	put32(b, height);
 	b.resize(56, 0);
-	return chunk("avih", b);
+	return riff_chunk("avih", b);
 }
 
 inline riff_node strh(std::string type, std::uint32_t scale, std::uint32_t rate, std::uint32_t samples)
@@ -68,7 +68,7 @@ inline riff_node strh(std::string type, std::uint32_t scale, std::uint32_t rate,
 	put32(b, 0);
 	put32(b, samples);
 	b.resize(56, 0);
-	return chunk("strh", b);
+	return riff_chunk("strh", b);
 }
 
 inline riff_node strf_video(std::uint32_t width, std::uint32_t height, std::uint16_t depth, std::string format, bytes extra = {})
@@ -85,7 +85,7 @@ inline riff_node strf_video(std::uint32_t width, std::uint32_t height, std::uint
 		append(b, format);
 	b.resize(40, 0);
 	append(b, extra);
-	return chunk("strf", b);
+	return riff_chunk("strf", b);
 }
 
 inline riff_node strf_audio(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
@@ -97,7 +97,7 @@ inline riff_node strf_audio(std::uint16_t channels, std::uint32_t rate, std::uin
 	put32(b, rate * channels * bits / 8);
 	put16(b, std::uint16_t(channels * bits / 8));
 	put16(b, bits);
-	return chunk("strf", b);
+	return riff_chunk("strf", b);
 }
 
 inline riff_node idx1_entry_list(std::vector<std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>>> const &entries)
@@ -110,7 +110,7 @@ inline riff_node idx1_entry_list(std::vector<std::pair<std::string, std::pair<st
 		put32(b, e.second.first);
 		put32(b, e.second.second);
 	}
-	return chunk("idx1", b);
+	return riff_chunk("idx1", b);
 }
 
 } // namespace test

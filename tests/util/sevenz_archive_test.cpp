@@ -10,12 +10,12 @@ using test::bytes;
 using util::archive_error;
 using util::archive_file;
 
-std::error_condition open_mem(bytes const &data, archive_file::ptr &archive)
+std::error_condition open_7z_mem(bytes const &data, archive_file::ptr &archive)
 {
 	return archive_file::open_7z(util::ram_read_copy(data.data(), data.size()), archive);
 }
 
-test::sevenz_member member(std::u16string name, bytes data, bool dir = false)
+test::sevenz_member sevenz_entry(std::u16string name, bytes data, bool dir = false)
 {
 	test::sevenz_member m;
 	m.name = std::move(name);
@@ -35,12 +35,12 @@ protected:
 TEST_F(SevenzArchive, WalkSearchAndProperties)
 {
 	test::sevenz_writer w;
-	w.members.push_back(member(u"dir", {}, true));
-	w.members.push_back(member(u"dir/a.bin", bytes{ 1, 2, 3 }));
-	w.members.push_back(member(u"b\xd800x.bin", bytes{ 4, 5 }));   // unpaired surrogate
+	w.members.push_back(sevenz_entry(u"dir", {}, true));
+	w.members.push_back(sevenz_entry(u"dir/a.bin", bytes{ 1, 2, 3 }));
+	w.members.push_back(sevenz_entry(u"b\xd800x.bin", bytes{ 4, 5 }));   // unpaired surrogate
 	w.members.back().crc_defined = false;
 	archive_file::ptr a;
-	ASSERT_FALSE(open_mem(w.build(), a));
+	ASSERT_FALSE(open_7z_mem(w.build(), a));
 
 	EXPECT_EQ(0, a->first_file());
 	EXPECT_TRUE(a->current_is_directory());
@@ -81,10 +81,10 @@ TEST_F(SevenzArchive, WalkSearchAndProperties)
 TEST_F(SevenzArchive, ExtractionErrors)
 {
 	test::sevenz_writer w;
-	w.members.push_back(member(u"a.bin", test::sample_data(1000)));
+	w.members.push_back(sevenz_entry(u"a.bin", test::sample_data(1000)));
 	w.members.back().crc = 0xdeadbeef;
 	archive_file::ptr a;
-	ASSERT_FALSE(open_mem(w.build(), a));
+	ASSERT_FALSE(open_7z_mem(w.build(), a));
 	ASSERT_EQ(0, a->first_file());
 	bytes out(1000);
 	EXPECT_EQ(std::error_condition(archive_error::DECOMPRESSION_ERROR), a->decompress(out.data(), 1000));
@@ -92,11 +92,11 @@ TEST_F(SevenzArchive, ExtractionErrors)
 
 	w.members.back().crc.reset();
 	w.coder_id = { 0x04, 0x01, 0x08 };
-	ASSERT_FALSE(open_mem(w.build(), a));
+	ASSERT_FALSE(open_7z_mem(w.build(), a));
 	ASSERT_EQ(0, a->first_file());
 	EXPECT_EQ(std::error_condition(archive_error::UNSUPPORTED), a->decompress(out.data(), 1000));
 
-	EXPECT_EQ(std::error_condition(archive_error::BAD_SIGNATURE), open_mem(bytes(40, 'x'), a));
+	EXPECT_EQ(std::error_condition(archive_error::BAD_SIGNATURE), open_7z_mem(bytes(40, 'x'), a));
 	EXPECT_FALSE(a);
 }
 
@@ -105,10 +105,10 @@ TEST_F(SevenzArchive, SolidFolderAndEncodedHeader)
 	test::sevenz_writer w;
 	w.encode_header = true;
 	for (int i = 0; i < 20; ++i)
-		w.members.push_back(member(u"m" + std::u16string(1, char16_t('a' + i)), test::sample_data(700 + i * 13, i)));
-	w.members.push_back(member(u"empty", {}));
+		w.members.push_back(sevenz_entry(u"m" + std::u16string(1, char16_t('a' + i)), test::sample_data(700 + i * 13, i)));
+	w.members.push_back(sevenz_entry(u"empty", {}));
 	archive_file::ptr a;
-	ASSERT_FALSE(open_mem(w.build(), a));
+	ASSERT_FALSE(open_7z_mem(w.build(), a));
 	int count = 0;
 	for (int h = a->first_file(); h >= 0; h = a->next_file(), ++count)
 	{
@@ -146,7 +146,7 @@ TEST_F(SevenzArchive, CacheKeepsTheFirstEight)
 {
 	test::scratch_dir dir("sevenz_cache");
 	test::sevenz_writer w;
-	w.members.push_back(member(u"a.bin", bytes{ 9 }));
+	w.members.push_back(sevenz_entry(u"a.bin", bytes{ 9 }));
 	bytes const data = w.build();
 	std::vector<std::string> names;
 	for (int i = 0; i < 10; ++i)

@@ -1,5 +1,6 @@
 #include "util/stream_filters.h"
 
+#include "util/errc_conditions.h"
 #include "util/stream_filter_memory.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
-
-std::error_condition const EINVAL_(std::errc::invalid_argument);
 
 bytes compress(bytes const &data, int level = 6)
 {

@@ -1,6 +1,7 @@
 // Stream interfaces over memory blocks and host files.
 #include "util/streams.h"
 
+#include "errc_conditions.h"
 #include "fake_osd_file.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-std::error_condition const EINVAL_ = std::errc::invalid_argument;
 
 TEST(RamRead, NullBlocks)
 {

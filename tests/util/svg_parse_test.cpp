@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-using namespace svgtest;
+namespace svg_parse_test {
 
-namespace {
+using namespace svgtest;
 
 std::vector<const NSVGshape *> shapes(const image_ptr &image)
 {
@@ -232,4 +232,4 @@ TEST(SvgParse, Tokenizer)
 	}
 }
 
-} // anonymous namespace
+} // namespace svg_parse_test

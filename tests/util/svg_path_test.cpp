@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-using namespace svgtest;
+namespace svg_path_test {
 
-namespace {
+using namespace svgtest;
 
 const NSVGshape *only_shape(const image_ptr &image)
 {
@@ -169,4 +169,4 @@ TEST(SvgPath, CurveBoundsReachTheExtremes)
 	EXPECT_EQ(nsvg__getArgsPerElement('x'), -1);
 }
 
-} // anonymous namespace
+} // namespace svg_path_test

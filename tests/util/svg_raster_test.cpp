@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-using namespace svgtest;
+namespace svg_raster_test {
 
-namespace {
+using namespace svgtest;
 
 // Columns of row y whose alpha is 255.
 std::vector<int> opaque_columns(const pixels &px, int y)
@@ -302,4 +302,4 @@ TEST(SvgRaster, HugeAndNonFiniteGeometryIsSafe)
 	EXPECT_EQ(px.alpha(3, 3), 255);
 }
 
-} // anonymous namespace
+} // namespace svg_raster_test

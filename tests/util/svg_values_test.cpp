@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-using namespace svgtest;
+namespace svg_values_test {
 
-namespace {
+using namespace svgtest;
 
 TEST(SvgValues, Colours)
 {
@@ -146,4 +146,4 @@ TEST(SvgValues, DashArrays)
 	EXPECT_FLOAT_EQ(dashes[1], 4.0f);
 }
 
-} // anonymous namespace
+} // namespace svg_values_test

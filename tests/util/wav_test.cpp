@@ -12,6 +12,7 @@
 namespace {
 
 using test::bytes;
+using test::le32_at;
 
 bytes slurp(std::string const &path)
 {
@@ -19,7 +20,6 @@ bytes slurp(std::string const &path)
 	return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t u32(bytes const &b, std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24); }
 std::uint16_t u16(bytes const &b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 std::int16_t s16(bytes const &b, std::size_t at) { return std::int16_t(u16(b, at)); }
 
@@ -42,17 +42,17 @@ TEST_F(wav_fixture, header_of_an_empty_recording)
 	bytes const b = slurp(path);
 	ASSERT_EQ(b.size(), 44U);
 	EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-	EXPECT_EQ(u32(b, 4), 36U);
+	EXPECT_EQ(le32_at(b, 4), 36U);
 	EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-	EXPECT_EQ(u32(b, 16), 16U);
+	EXPECT_EQ(le32_at(b, 16), 16U);
 	EXPECT_EQ(u16(b, 20), 1U);
 	EXPECT_EQ(u16(b, 22), 2U);
-	EXPECT_EQ(u32(b, 24), 48000U);
-	EXPECT_EQ(u32(b, 28), 192000U);
+	EXPECT_EQ(le32_at(b, 24), 48000U);
+	EXPECT_EQ(le32_at(b, 28), 192000U);
 	EXPECT_EQ(u16(b, 32), 4U);
 	EXPECT_EQ(u16(b, 34), 16U);
 	EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
-	EXPECT_EQ(u32(b, 40), 0U);
+	EXPECT_EQ(le32_at(b, 40), 0U);
 }
 
 TEST_F(wav_fixture, sizes_follow_the_samples)
@@ -67,8 +67,8 @@ TEST_F(wav_fixture, sizes_follow_the_samples)
 	}
 	bytes const b = slurp(path);
 	ASSERT_EQ(b.size(), 44U + 1920U);
-	EXPECT_EQ(u32(b, 4), 1956U);
-	EXPECT_EQ(u32(b, 40), 1920U);
+	EXPECT_EQ(le32_at(b, 4), 1956U);
+	EXPECT_EQ(le32_at(b, 40), 1920U);
 	for (std::size_t i = 0; i < samples.size(); ++i)
 		ASSERT_EQ(s16(b, 44 + 2 * i), samples[i]) << i;
 }
@@ -93,7 +93,7 @@ TEST_F(wav_fixture, converting_and_interleaving_forms)
 	ASSERT_EQ(b.size(), 44U + sizeof(expected));
 	for (std::size_t i = 0; i < std::size(expected); ++i)
 		EXPECT_EQ(s16(b, 44 + 2 * i), expected[i]) << i;
-	EXPECT_EQ(u32(b, 40), sizeof(expected));
+	EXPECT_EQ(le32_at(b, 40), sizeof(expected));
 }
 
 TEST_F(wav_fixture, close_of_null_and_unopenable_paths)

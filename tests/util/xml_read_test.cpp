@@ -13,7 +13,7 @@ namespace {
 using util::xml::data_node;
 using util::xml::file;
 
-std::vector<std::uint8_t> bytes(std::string const &text)
+std::vector<std::uint8_t> bytes_of(std::string const &text)
 {
 	return std::vector<std::uint8_t>(text.begin(), text.end());
 }
@@ -120,7 +120,7 @@ TEST(XmlRead, StreamsAreGatheredIn4096ByteReads)
 	for (int i = 0; i < 1000; ++i)
 		text += "<item n=\"" + std::to_string(i) + "\"/>";
 	text += "</list>";
-	test::plain_reader reader(bytes("\xef\xbb\xbf" + text));
+	test::plain_reader reader(bytes_of("\xef\xbb\xbf" + text));
 	auto doc = file::read(reader, nullptr);
 	ASSERT_TRUE(doc);
 	EXPECT_EQ(1000, doc->get_child("list")->count_children());

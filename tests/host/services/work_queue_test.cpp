@@ -51,7 +51,7 @@ private:
 	unsigned (*m_saved)() = nullptr;
 };
 
-struct recorder
+struct callback_recorder
 {
 	std::mutex lock;
 	std::vector<std::pair<void *, int>> calls;
@@ -59,7 +59,7 @@ struct recorder
 	std::vector<std::thread::id> threads;
 };
 
-recorder *g_recorder = nullptr;
+callback_recorder *g_recorder = nullptr;
 
 void *record_call(void *param, int threadid)
 {
@@ -153,7 +153,7 @@ TEST_F(WorkQueue, WithoutWorkersTheCallerRunsItems)
 	osd_num_processors = 1;
 	osd_work_queue *const queue = osd_work_queue_alloc(WORK_QUEUE_FLAG_CALLER_HELPS);
 	ASSERT_EQ(osd::detail::work_queue_workers(queue), 0U);
-	recorder rec;
+	callback_recorder rec;
 	g_recorder = &rec;
 	alignas(16) std::uint8_t block[64];
 	osd_work_item *const last = osd_work_item_queue_multiple(queue, record_call, 3, block, 16, 0);
@@ -181,7 +181,7 @@ TEST_F(WorkQueue, WorkersRunBatchesAndRecycle)
 {
 	osd_work_queue *const queue = osd_work_queue_alloc(WORK_QUEUE_FLAG_CALLER_HELPS);
 	ASSERT_EQ(osd::detail::work_queue_workers(queue), 7U);
-	recorder rec;
+	callback_recorder rec;
 	g_recorder = &rec;
 	alignas(16) std::uint8_t block[64];
 	osd_work_item *const last = osd_work_item_queue_multiple(queue, record_call, 3, block, 16, 0);
