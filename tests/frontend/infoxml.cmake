@@ -1,5 +1,6 @@
-# The machine-information writer: its tests on the product's systems, a
-# program that writes the documents, and xmllint checking those documents.
+# The machine-information writer: its tests on the product's systems, its
+# batches on worker threads, a program that writes the documents, and
+# xmllint checking those documents.
 file(GLOB infoxml_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/infoxml/*.cpp)
 add_executable(frontend_infoxml_tests ${infoxml_test_srcs})
 target_link_libraries(frontend_infoxml_tests PRIVATE frontend systems_drivers GTest::gtest GTest::gtest_main)
@@ -7,6 +8,9 @@ target_include_directories(frontend_infoxml_tests PRIVATE ${CMAKE_SOURCE_DIR}/te
 gtest_discover_tests(frontend_infoxml_tests
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   PROPERTIES ENVIRONMENT "KIRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KIRO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+# the batches prepared on worker threads, labelled "threads"
+project_thread_tests(frontend_infoxml_threads_tests frontend/infoxml/threads frontend systems_drivers)
 
 # the element writers on test-only systems and device types
 file(GLOB infoxml_element_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/frontend/infoxml/elements/*.cpp)

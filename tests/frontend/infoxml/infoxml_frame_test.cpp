@@ -1,28 +1,26 @@
-// The document frame: template, head, filter, batches and threads, on the
-// product's systems and on a long list of copies of the empty system.
+// The document frame: template, head and filter, on the product's systems
+// (the batches on worker threads are in threads/).
 #include "frontend/infoxml.h"
 
 #include "emu/emu_exception.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
 #include "emu/main.h"
-#include "util/task_runner.h"
 #include "util/xml.h"
+
+#include "listing_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern const game_driver driver____empty;
-
 namespace {
+
+using infoxml_test::lines_of;
+using infoxml_test::machine_names;
 
 std::string listing(const std::vector<std::string> &patterns, bool dtd = true)
 {
@@ -30,31 +28,6 @@ std::string listing(const std::vector<std::string> &patterns, bool dtd = true)
 	std::ostringstream out;
 	info_xml_creator(options, dtd).output(out, patterns);
 	return out.str();
-}
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream in(text);
-	for (std::string line; std::getline(in, line); )
-		lines.push_back(line);
-	return lines;
-}
-
-// the name attributes of the machine elements, with or without isdevice
-std::vector<std::string> machine_names(const std::string &text, bool devices)
-{
-	std::vector<std::string> names;
-	for (const std::string &line : lines_of(text))
-	{
-		if (line.rfind("\t<machine name=\"", 0) != 0)
-			continue;
-		if ((line.find(" isdevice=\"yes\"") != std::string::npos) != devices)
-			continue;
-		const std::size_t start = line.find('"') + 1;
-		names.push_back(line.substr(start, line.find('"', start) - start));
-	}
-	return names;
 }
 
 std::size_t registered_types()
@@ -222,120 +195,6 @@ TEST(InfoXmlStream, ClassicLocaleOnTheStream)
 	info_xml_creator(options, true).output(out, std::vector<std::string>{ "cdimono1" });
 	EXPECT_EQ(out.getloc().name(), std::locale::classic().name());
 	EXPECT_EQ(out.str().find("'0"), std::string::npos);
-}
-
-// A long list of copies of the empty system, one of them optionally failing.
-class test_system_list
-{
-public:
-	explicit test_system_list(std::size_t count, int failing = -1)
-	{
-		m_systems.reserve(count + 1);
-		m_systems.push_back(driver____empty);
-		for (std::size_t i = 0; i < count; i++)
-		{
-			game_driver copy = driver____empty;
-			std::snprintf(copy.name, sizeof(copy.name), "t%04u", unsigned(i));
-			if (int(i) == failing)
-				copy.machine_creator = [] (machine_config &, device_t &) { throw emu_fatalerror("broken test system"); };
-			m_systems.push_back(copy);
-		}
-		for (const game_driver &system : m_systems)
-			m_sorted.push_back(&system);
-		m_saved = driver_list::s_drivers_sorted;
-		m_saved_count = driver_list::s_driver_count;
-		driver_list::set_table(m_sorted.data(), m_sorted.size());
-	}
-	~test_system_list() { driver_list::set_table(m_saved, m_saved_count); }
-
-private:
-	std::vector<game_driver> m_systems;
-	std::vector<const game_driver *> m_sorted;
-	const game_driver *const *m_saved;
-	std::size_t m_saved_count;
-};
-
-// Real threads with an injected thread count; each task waits a little so
-// that the launch limits are reached.
-class counted_runner : public util::thread_task_runner
-{
-public:
-	counted_runner(unsigned threads, std::chrono::milliseconds delay) : m_threads(threads), m_delay(delay) {}
-
-	bool start(task &&work) override
-	{
-		return util::thread_task_runner::start([this, work = std::move(work)] ()
-		{
-			std::this_thread::sleep_for(m_delay);
-			work();
-		});
-	}
-	unsigned concurrency() const override { return m_threads; }
-
-private:
-	unsigned m_threads;
-	std::chrono::milliseconds m_delay;
-};
-
-std::string threaded_listing(unsigned threads, std::chrono::milliseconds delay, unsigned *max_running = nullptr, unsigned *max_held = nullptr)
-{
-	emu_options options;
-	counted_runner runner(threads, delay);
-	info_xml_creator creator(options, true, runner);
-	creator.set_launch_hook([=] (unsigned running, unsigned held)
-	{
-		if (max_running)
-			*max_running = std::max(*max_running, running);
-		if (max_held)
-			*max_held = std::max(*max_held, held);
-	});
-	std::ostringstream out;
-	creator.output(out, info_xml_creator::filter_func(), false);
-	return out.str();
-}
-
-TEST(InfoXmlBatches, SameBytesForEveryThreadCount)
-{
-	const test_system_list systems(45);
-	const std::string one = threaded_listing(1, std::chrono::milliseconds(0));
-	EXPECT_EQ(machine_names(one, false).size(), 46U);
-	EXPECT_EQ(machine_names(one, false).back(), "t0044");
-	for (unsigned threads : { 0U, 64U })
-		EXPECT_EQ(threaded_listing(threads, std::chrono::milliseconds(1)), one) << threads << " threads";
-}
-
-TEST(InfoXmlBatches, LimitsWithNoThreadCount)
-{
-	// 50 batches: more than either limit
-	const test_system_list systems(20 * 50 - 1);
-	unsigned max_running = 0, max_held = 0;
-	const std::string text = threaded_listing(0, std::chrono::milliseconds(20), &max_running, &max_held);
-	EXPECT_EQ(machine_names(text, false).size(), 1000U);
-	EXPECT_LE(max_running, 10U);
-	EXPECT_LE(max_held, 30U);
-	EXPECT_GE(max_held, max_running);
-	EXPECT_EQ(max_running, 10U);
-}
-
-TEST(InfoXmlBatches, FailureAfterTheEarlierBatches)
-{
-	// system t0030 sits in the second batch (the first holds ___empty too)
-	const test_system_list systems(45, 30);
-	emu_options options;
-	counted_runner runner(4, std::chrono::milliseconds(0));
-	std::ostringstream out;
-	try
-	{
-		info_xml_creator(options, true, runner).output(out, info_xml_creator::filter_func(), false);
-		ADD_FAILURE() << "no error raised";
-	}
-	catch (const emu_fatalerror &error)
-	{
-		EXPECT_STREQ(error.what(), "broken test system");
-	}
-	const std::vector<std::string> names = machine_names(out.str(), false);
-	ASSERT_EQ(names.size(), 20U);
-	EXPECT_EQ(names.back(), "t0018");
 }
 
 } // anonymous namespace
