@@ -12,17 +12,17 @@
 namespace {
 
 using mediatest::media_rig;
+using mediatest::popup;
 using mediatest::texts;
 using mediatest::write_file;
 using result = ui::menu_file_selector::result;
 
-// seconds the pop-up stays, and its text
+// seconds the pop-up stays
 int popup_seconds(media_rig &r)
 {
 	const double left = double(std::int64_t(r.menu.ui().popup_end_time() - osd_ticks())) / double(osd_ticks_per_second());
 	return int(std::lround(left));
 }
-const std::string &popup() { return vorn_ui_manager::popup_text(); }
 void clear_popup(media_rig &r) { r.menu.ui().popup_time_string(0, ""); }
 
 struct selector : ::testing::Test
