@@ -240,7 +240,7 @@ TEST_F(selector, InvalidUtf8InNamesIsSubstitutedNotThrown)
 }
 
 // a selector that notes where its header goes
-class probe_selector : public ui::menu_file_selector
+class probe_file_selector : public ui::menu_file_selector
 {
 public:
 	using ui::menu_file_selector::menu_file_selector;
@@ -256,13 +256,13 @@ protected:
 
 struct header : selector
 {
-	probe_selector *m = nullptr;
+	probe_file_selector *m = nullptr;
 	float px = 0, py = 0;
 
 	void SetUp() override
 	{
 		selector::SetUp();
-		m = &r.open<probe_selector>(&r.image("disk"), folder, file, true, false, false, res);
+		m = &r.open<probe_file_selector>(&r.image("disk"), folder, file, true, false, false, res);
 	}
 
 	// the pointer over the character at a byte offset of the folder text
