@@ -10,7 +10,7 @@
 
 namespace {
 
-const game_driver *sys(const char *name) { return &driver_list::driver(driver_list::find(name)); }
+const game_driver *driver_ptr(const char *name) { return &driver_list::driver(driver_list::find(name)); }
 
 class inifile_test : public fetest::temp_tree
 {
@@ -55,7 +55,7 @@ TEST_F(inifile_test, loading_categories)
 
 	std::unordered_set<const game_driver *> result;
 	mgr.load_ini_category(0, 0, result);
-	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ sys("cdimono1"), sys("cdimono2") }));
+	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ driver_ptr("cdimono1"), driver_ptr("cdimono2") }));
 
 	result.clear();
 	mgr.load_ini_category(0, 3, result);
@@ -63,9 +63,9 @@ TEST_F(inifile_test, loading_categories)
 
 	// the two "Other" sections keep their own offsets; loading both gives the union
 	mgr.load_ini_category(0, 1, result);
-	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ sys("cdi910"), sys("cdi490a") }));
+	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ driver_ptr("cdi910"), driver_ptr("cdi490a") }));
 	mgr.load_ini_category(0, 2, result);
-	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ sys("cdi910"), sys("cdi490a"), sys("cdimono2") }));
+	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ driver_ptr("cdi910"), driver_ptr("cdi490a"), driver_ptr("cdimono2") }));
 }
 
 TEST_F(inifile_test, header_edge_cases)
@@ -83,7 +83,7 @@ TEST_F(inifile_test, header_edge_cases)
 	// the rest of the long header is read as a further line, then cdimono1
 	std::unordered_set<const game_driver *> result;
 	mgr.load_ini_category(0, 0, result);
-	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ sys("cdimono1") }));
+	EXPECT_EQ(result, (std::unordered_set<const game_driver *>{ driver_ptr("cdimono1") }));
 }
 
 TEST_F(inifile_test, a_name_in_two_folders_reads_the_first)
@@ -106,7 +106,7 @@ TEST_F(inifile_test, vanished_files_leave_the_set)
 	use_path(path("cat"));
 	inifile_manager mgr(options);
 	ASSERT_EQ(mgr.file_count(), 2U);
-	std::unordered_set<const game_driver *> result{ sys("cdi910") };
+	std::unordered_set<const game_driver *> result{ driver_ptr("cdi910") };
 	const auto before = result;
 
 	std::filesystem::remove(root / "cat/gone.ini");

@@ -13,7 +13,7 @@
 
 namespace {
 
-util::core_file::ptr ram_file(const std::string &text)
+util::core_file::ptr ram_core_file(const std::string &text)
 {
 	util::core_file::ptr file;
 	EXPECT_FALSE(util::core_file::open_ram_copy(text.data(), text.size(), 0x0001, file));
@@ -30,7 +30,7 @@ TEST(plugin_options_test, empty_list_finds_nothing_and_writes_nothing)
 	EXPECT_EQ(plugins.output_ini(), "");
 
 	// a plugin.ini naming unknown plugins changes nothing
-	auto file = ram_file("console 1\nalpha 0\n");
+	auto file = ram_core_file("console 1\nalpha 0\n");
 	EXPECT_NO_THROW(plugins.parse_ini_file(*file));
 	EXPECT_TRUE(plugins.plugins().empty());
 }
@@ -57,7 +57,7 @@ TEST_F(two_plugins, ini_text_and_read_back)
 
 	plugins.find("alpha")->m_start = false;
 	plugins.find("beta")->m_start = true;
-	auto file = ram_file(text);
+	auto file = ram_core_file(text);
 	plugins.parse_ini_file(*file);
 	EXPECT_TRUE(started("alpha"));
 	EXPECT_FALSE(started("beta"));
@@ -65,7 +65,7 @@ TEST_F(two_plugins, ini_text_and_read_back)
 
 TEST_F(two_plugins, bad_value_passes_the_exception_and_changes_no_flag)
 {
-	auto file = ram_file("alpha 0\nbeta yes\n");
+	auto file = ram_core_file("alpha 0\nbeta yes\n");
 	EXPECT_THROW(plugins.parse_ini_file(*file), options_exception);
 	EXPECT_TRUE(started("alpha"));
 	EXPECT_FALSE(started("beta"));

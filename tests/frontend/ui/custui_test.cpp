@@ -15,15 +15,18 @@
 #include <cctype>
 #include <cmath>
 
-using namespace settingstest;
-
 namespace {
+
+using settingstest::LEFT;
+using settingstest::RIGHT;
+using settingstest::ref;
+using settingstest::settings_rig;
 
 constexpr std::uintptr_t LANGUAGE = 1, SYSNAMES = 2, FONTS = 3, COLORS = 4, PANELS = 5;
 constexpr std::uintptr_t INFOS_SIZE = 1, LINES = 2, UI_FONT = 3;
-constexpr std::uintptr_t ALPHA = 1, RED = 2, GREEN = 3, BLUE = 4, PALETTE = 5;
+constexpr std::uintptr_t ALPHA = 1, RED = 2, GREEN = 3, BLUE = 4, PALETTE_ITEM = 5;
 
-constexpr std::uint32_t LEFT = ui::ITEM_LEFT_ARROW, RIGHT = ui::ITEM_RIGHT_ARROW, BOTH = LEFT | RIGHT;
+constexpr std::uint32_t BOTH = LEFT | RIGHT;
 
 std::string lower(std::string text)
 {
@@ -427,7 +430,7 @@ TEST(RgbUi, PaletteChoiceReturnsToTheEditor)
 	editor_rig e;
 	ASSERT_NE(e.editor, nullptr);
 	ui::menu_rgb_ui &m = *e.editor;
-	e.s.press(m, PALETTE, ui::UI_SELECT);
+	e.s.press(m, PALETTE_ITEM, ui::UI_SELECT);
 	e.s.r.frame();
 	ui::menu *const palette = e.s.r.top();
 	ASSERT_NE(dynamic_cast<ui::menu_palette_sel *>(palette), nullptr);
@@ -443,14 +446,14 @@ TEST(RgbUi, PaletteChoiceReturnsToTheEditor)
 	EXPECT_EQ(e.s.subtext(m, GREEN), "  0");
 	EXPECT_EQ(e.s.subtext(m, BLUE), "255");
 	EXPECT_EQ(e.s.arrows(m, BLUE), LEFT);
-	EXPECT_EQ(m.selection_ref(), ref(PALETTE));
+	EXPECT_EQ(m.selection_ref(), ref(PALETTE_ITEM));
 }
 
 TEST(ColorsUi, PreviewFollowsBackgroundBeforeLeaving)
 {
 	editor_rig e;
 	ASSERT_NE(e.editor, nullptr);
-	e.s.press(*e.editor, PALETTE, ui::UI_SELECT);
+	e.s.press(*e.editor, PALETTE_ITEM, ui::UI_SELECT);
 	e.s.r.frame();
 	e.s.press(*e.s.r.top(), 10, ui::UI_SELECT);
 	ASSERT_EQ(e.background(), 0xff8f00ffU);

@@ -17,9 +17,9 @@ namespace {
 
 using ui::text_layout;
 
-struct layout_rig
+struct info_layout_rig
 {
-	layout_rig() : font(rig.started().render().font_alloc(nullptr)) { }
+	info_layout_rig() : font(rig.started().render().font_alloc(nullptr)) { }
 
 	// scales of 11 on an 11-pixel font: widths come out in font pixels
 	text_layout make(float width) { return text_layout(*font, 11.0f, 11.0f, width, text_layout::JUSTIFY_LEFT, text_layout::WRAP_WORD); }
@@ -28,7 +28,7 @@ struct layout_rig
 	std::unique_ptr<render_font> font;
 };
 
-std::string line_text(const text_layout &l, std::size_t index)
+std::string narrow_line_text(const text_layout &l, std::size_t index)
 {
 	std::string result;
 	for (const auto &pc : l.get_line(index).characters())
@@ -53,17 +53,17 @@ float line_end(text_layout &l, std::size_t index)
 
 TEST(info_text, directives)
 {
-	layout_rig r;
+	info_layout_rig r;
 	const rgb_t color(0xff123456U);
 	{
 		// two columns: the label at the left, the value at the right
 		text_layout l = r.make(200.0f);
 		ui::menu_dats_view::add_info_text(l, "#j2\nLabel\tValue\nPlain\n", color, 1.0f);
 		ASSERT_GE(l.lines(), 2U);
-		EXPECT_EQ(line_text(l, 0), "Label Value");
+		EXPECT_EQ(narrow_line_text(l, 0), "Label Value");
 		EXPECT_FLOAT_EQ(line_start(l, 0), 0.0f);
 		EXPECT_FLOAT_EQ(line_end(l, 0), 200.0f);
-		EXPECT_EQ(line_text(l, 1), "Plain");
+		EXPECT_EQ(narrow_line_text(l, 1), "Plain");
 		EXPECT_FLOAT_EQ(line_start(l, 1), 0.0f);
 		EXPECT_EQ(l.get_line(0).characters().front().style.fgcolor, color);
 		EXPECT_EQ(l.get_line(0).characters().front().style.bgcolor, rgb_t(0U));
@@ -72,13 +72,13 @@ TEST(info_text, directives)
 		// a last line without its line feed still splits at the tab
 		text_layout l = r.make(200.0f);
 		ui::menu_dats_view::add_info_text(l, "#j2\nA\tB", color, 1.0f);
-		EXPECT_EQ(line_text(l, 0), "A B");
+		EXPECT_EQ(narrow_line_text(l, 0), "A B");
 		EXPECT_FLOAT_EQ(line_end(l, 0), 200.0f);
 	}
 	{
 		text_layout l = r.make(200.0f);
 		ui::menu_dats_view::add_info_text(l, "#jc\nmiddle", color, 1.0f);
-		EXPECT_EQ(line_text(l, 0), "middle");
+		EXPECT_EQ(narrow_line_text(l, 0), "middle");
 		EXPECT_FLOAT_EQ(line_start(l, 0) + line_end(l, 0), 200.0f) << "centred";
 	}
 	{
@@ -104,12 +104,12 @@ TEST(info_text, directives)
 			continue;
 		}
 		ASSERT_GE(l.lines(), 1U) << t.data;
-		EXPECT_EQ(line_text(l, 0), t.first_line) << t.data;
+		EXPECT_EQ(narrow_line_text(l, 0), t.first_line) << t.data;
 		EXPECT_FLOAT_EQ(line_start(l, 0), 0.0f) << t.data;
 	}
 }
 
-ui_software_info software(std::string info_text)
+ui_software_info software_with_info(std::string info_text)
 {
 	ui_software_info sw;
 	sw.long_name = "A Disc";
@@ -122,7 +122,7 @@ TEST(info_view, software_items)
 	systest::system_rig s;
 	s.start();
 	{
-		const ui_software_info bare = software("");
+		const ui_software_info bare = software_with_info("");
 		ui::menu_dats_view &view = s.open<ui::menu_dats_view>(bare);
 		EXPECT_TRUE(view.tabs().empty());
 		EXPECT_EQ(view.text_lines(), 0);
@@ -131,7 +131,7 @@ TEST(info_view, software_items)
 		s.menu.frames(2);
 	}
 
-	const ui_software_info sw = software("Publisher: Someone\nYear: 1992\n");
+	const ui_software_info sw = software_with_info("Publisher: Someone\nYear: 1992\n");
 	ui::menu_dats_view &view = s.open<ui::menu_dats_view>(sw);
 	ASSERT_EQ(view.tabs().size(), 1U);
 	EXPECT_EQ(view.tabs()[0].label, "Software List Info");

@@ -9,8 +9,7 @@
 namespace {
 
 using mediatest::media_rig;
-
-const std::string &popup() { return vorn_ui_manager::popup_text(); }
+using mediatest::popup;
 
 struct create_rig : ::testing::Test
 {

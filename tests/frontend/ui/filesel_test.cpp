@@ -12,17 +12,17 @@
 namespace {
 
 using mediatest::media_rig;
+using mediatest::popup;
 using mediatest::texts;
 using mediatest::write_file;
 using result = ui::menu_file_selector::result;
 
-// seconds the pop-up stays, and its text
+// seconds the pop-up stays
 int popup_seconds(media_rig &r)
 {
 	const double left = double(std::int64_t(r.menu.ui().popup_end_time() - osd_ticks())) / double(osd_ticks_per_second());
 	return int(std::lround(left));
 }
-const std::string &popup() { return vorn_ui_manager::popup_text(); }
 void clear_popup(media_rig &r) { r.menu.ui().popup_time_string(0, ""); }
 
 struct selector : ::testing::Test
@@ -240,7 +240,7 @@ TEST_F(selector, InvalidUtf8InNamesIsSubstitutedNotThrown)
 }
 
 // a selector that notes where its header goes
-class probe_selector : public ui::menu_file_selector
+class probe_file_selector : public ui::menu_file_selector
 {
 public:
 	using ui::menu_file_selector::menu_file_selector;
@@ -256,13 +256,13 @@ protected:
 
 struct header : selector
 {
-	probe_selector *m = nullptr;
+	probe_file_selector *m = nullptr;
 	float px = 0, py = 0;
 
 	void SetUp() override
 	{
 		selector::SetUp();
-		m = &r.open<probe_selector>(&r.image("disk"), folder, file, true, false, false, res);
+		m = &r.open<probe_file_selector>(&r.image("disk"), folder, file, true, false, false, res);
 	}
 
 	// the pointer over the character at a byte offset of the folder text

@@ -93,7 +93,7 @@ software_filter::ptr read_software(const std::string &text, const software_filte
 	return software_filter::create(file.file, data);
 }
 
-ui_software_info software(const char *short_name)
+ui_software_info named_software(const char *short_name)
 {
 	ui_software_info info;
 	info.short_name = short_name;
@@ -170,7 +170,7 @@ TEST_F(choice_files, an_empty_list_passes_everything_and_saves_no_value)
 		const software_filter::ptr flt = software_filter::create(software_filter::type(type), sempty);
 		ASSERT_NE(nullptr, flt) << type;
 		EXPECT_EQ(nullptr, flt->filter_text()) << type;
-		EXPECT_TRUE(flt->apply(software("any"))) << type;
+		EXPECT_TRUE(flt->apply(named_software("any"))) << type;
 	}
 }
 
@@ -215,7 +215,7 @@ TEST(choice_filter, software_properties)
 	data.finalise();
 	ASSERT_EQ((std::vector<std::string>{ "", "Acme", "Zed" }), data.publishers());
 
-	ui_software_info various = software("various"), acme = software("acme"), paren = software("paren");
+	ui_software_info various = named_software("various"), acme = named_software("acme"), paren = named_software("paren");
 	various.publisher = "(various)";
 	acme.publisher = "Acme (US)";
 	paren.publisher = "(Acme)";
@@ -230,7 +230,7 @@ TEST(choice_filter, software_properties)
 	EXPECT_FALSE(named->apply(paren));
 
 	// records naming no recognised region fall under "<none>"
-	ui_software_info plain = software("plain"), revision = software("rev"), euro = software("euro");
+	ui_software_info plain = named_software("plain"), revision = named_software("rev"), euro = named_software("euro");
 	revision.long_name = "Game (Rev 1)";
 	euro.long_name = "Game (Euro)";
 	const software_filter::ptr none = read_software("Release Region = <none>\n", data);
@@ -241,7 +241,7 @@ TEST(choice_filter, software_properties)
 	EXPECT_TRUE(read_software("Release Region = Euro\n", data)->apply(euro));
 
 	// name and value must meet in one item
-	ui_software_info both = software("both"), author_only = software("author"), split = software("split");
+	ui_software_info both = named_software("both"), author_only = named_software("author"), split = named_software("split");
 	both.info = { software_info_item("author", "Foo"), software_info_item("developer", "Foo") };
 	author_only.info = { software_info_item("author", "Foo") };
 	split.info = { software_info_item("developer", "Bar"), software_info_item("author", "Foo") };
@@ -254,7 +254,7 @@ TEST(choice_filter, software_properties)
 	EXPECT_TRUE(author->apply(split));
 
 	// the user picks a description; the name at its position is compared
-	ui_software_info in_cdi = software("a"), in_extra = software("b");
+	ui_software_info in_cdi = named_software("a"), in_extra = named_software("b");
 	in_cdi.list_name = "cdi";
 	in_extra.list_name = "cdi_extra";
 	const software_filter::ptr list = read_software("Software List = More discs\n", data);
@@ -265,7 +265,7 @@ TEST(choice_filter, software_properties)
 	EXPECT_TRUE(list->apply(in_cdi));
 	EXPECT_FALSE(list->apply(in_extra));
 
-	ui_software_info disc = software("disc");
+	ui_software_info disc = named_software("disc");
 	disc.device_type = "cdrom";
 	disc.year = "1993";
 	EXPECT_TRUE(read_software("Device Type = cdrom\n", data)->apply(disc));

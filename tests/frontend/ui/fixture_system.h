@@ -89,6 +89,13 @@ private:
 	std::map<int, std::int32_t> m_values[4];
 };
 
+// a key, and the pass that rebuilds a reset list
+inline void tap(system_rig &r, int key)
+{
+	r.menu.tap(key);
+	r.menu.frames(2);
+}
+
 } // namespace systest
 
 // Cheat scripts for the fixture's cheat files, blank lines between and

@@ -11,6 +11,7 @@
 namespace {
 
 using mediatest::media_rig;
+using mediatest::popup;
 using mediatest::texts;
 using mediatest::write_file;
 
@@ -34,8 +35,6 @@ protected:
 		return audit_answer();
 	}
 };
-
-const std::string &popup() { return vorn_ui_manager::popup_text(); }
 
 struct mounting : ::testing::Test
 {

@@ -69,7 +69,7 @@ private:
 	bool m_plugin_menus;
 };
 
-std::vector<std::string> texts(const ui::menu &m)
+std::vector<std::string> menu_texts(const ui::menu &m)
 {
 	std::vector<std::string> result;
 	for (const ui::menu_item &item : m.items())
@@ -118,7 +118,7 @@ TEST(MainMenu, MinimalSystemShowsTheEntriesThatAlwaysApply)
 	const std::vector<std::string> expected = {
 		"Input (general)", "Input (this machine)", "Bookkeeping Info", "Machine Information", "Slider Controls", "Video Options",
 		"---", "Add To Favorites", "---", "About TULK", "---", "Select New Machine", "Return to Machine" };
-	EXPECT_EQ(texts(m), expected);
+	EXPECT_EQ(menu_texts(m), expected);
 	// every entry is a plain item with flags 0 and no subtext
 	for (const ui::menu_item &item : m.items())
 	{
@@ -149,7 +149,7 @@ TEST(MainMenu, CheatAndWarningsShowWhenTheyApply)
 	r.state().stack_push(std::move(m));
 	r.ui().show_menu();
 	r.frames(2);
-	const std::vector<std::string> shown = texts(menu);
+	const std::vector<std::string> shown = menu_texts(menu);
 	const auto at = [&shown] (const char *text) { return std::find(shown.begin(), shown.end(), text) - shown.begin(); };
 	EXPECT_EQ(at("Warning Information"), at("Machine Information") + 1);
 	EXPECT_EQ(at("Cheat"), at("Video Options") + 1);
@@ -166,7 +166,7 @@ TEST(MainMenu, RichSystemListsEveryPageOnceInOrder)
 		"BIOS Selection", "Slot Devices", "Network Devices", "Keyboard Mode", "Slider Controls", "Video Options",
 		"Crosshair Options", "Plugin Options",
 		"---", "Add To Favorites", "---", "About TULK", "---", "Select New Machine", "Return to Machine" };
-	EXPECT_EQ(texts(m), expected) << "several user-loadable images give one pair of image entries";
+	EXPECT_EQ(menu_texts(m), expected) << "several user-loadable images give one pair of image entries";
 }
 
 TEST(MainMenu, NoImageEntriesWhenNoImageIsUserLoadable)
@@ -263,7 +263,7 @@ struct init_phase_rig
 			r.menu.state().stack_push(std::move(made));
 			float top = 0.0f, bottom = 0.0f;
 			main->populate(top, bottom);
-			init_texts = texts(*main);
+			init_texts = menu_texts(*main);
 			if (during_init)
 				during_init(*main, r);
 		};
@@ -308,7 +308,7 @@ TEST(MainMenu, PhaseChangeUnderAnOpenPageRebuildsOnReturn)
 	i.r.menu.tap(ui::UI_CANCEL);
 	i.r.menu.frames(2);
 	ASSERT_EQ(i.r.menu.top(), i.main);
-	const std::vector<std::string> now = texts(*i.main);
+	const std::vector<std::string> now = menu_texts(*i.main);
 	ASSERT_GE(now.size(), 2U);
 	EXPECT_EQ(now[now.size() - 2], "Select New Machine");
 	EXPECT_EQ(now.back(), "Return to Machine");

@@ -124,6 +124,9 @@ void write_zip(const std::filesystem::path &path, const std::vector<std::pair<st
 // the items of the top menu as "text|subtext"
 std::vector<std::string> texts(ui::menu &menu);
 
+// the text of the last popup message
+inline const std::string &popup() { return vorn_ui_manager::popup_text(); }
+
 } // namespace mediatest
 
 extern const emu::detail::device_type_impl<mediatest::media_image> MENU_TEST_IMAGE;

@@ -22,7 +22,7 @@ using menutest::menu_rig;
 using menutest::test_menu;
 using ui::menu;
 
-void *ref(int n) { return reinterpret_cast<void *>(std::uintptr_t(n + 1)); }
+void *item_ref(int n) { return reinterpret_cast<void *>(std::uintptr_t(n + 1)); }
 
 // custom space above and below that leaves room for exactly n lines
 void fit_lines(menu_rig &r, test_menu &m, int lines)
@@ -275,12 +275,12 @@ TEST(MenuBase, ItemsAndSelectionRules)
 		m.set_selected_index(2);
 		m.fill = [] (test_menu &t) {
 			for (int i = 7; i >= 0; --i)
-				t.item_append("item", 0, ref(i));
+				t.item_append("item", 0, item_ref(i));
 		};
 		m.reset(menu::RESET_KEEP_REF);
 		r.frame();
 		EXPECT_EQ(m.selected_index(), 5);
-		EXPECT_EQ(m.selection_ref(), ref(2));
+		EXPECT_EQ(m.selection_ref(), item_ref(2));
 	}
 }
 
@@ -290,9 +290,9 @@ TEST(MenuBase, OnOffItemsAndSeparators)
 	r.start();
 	test_menu &m = r.push();
 	m.fill = [] (test_menu &t) {
-		t.item_append_on_off("a", true, 0, ref(0));
-		t.item_append_on_off("b", false, 0, ref(1));
-		t.item_append_on_off("c", true, ui::ITEM_DISABLED, ref(2));
+		t.item_append_on_off("a", true, 0, item_ref(0));
+		t.item_append_on_off("b", false, 0, item_ref(1));
+		t.item_append_on_off("c", true, ui::ITEM_DISABLED, item_ref(2));
 		t.item_append(ui::ITEM_TYPE_SEPARATOR);
 		t.item_append(ui::ITEM_TYPE_PLAIN); // not a separator: nothing
 	};
@@ -315,8 +315,8 @@ TEST(MenuBase, UnselectableItemsMoveTheSelectionOnWrapping)
 	test_menu &m = r.push();
 	m.set_needs_back_item(false);
 	m.fill = [] (test_menu &t) {
-		t.item_append("a", 0, ref(0));
-		t.item_append("b", ui::ITEM_DISABLED, ref(1));
+		t.item_append("a", 0, item_ref(0));
+		t.item_append("b", ui::ITEM_DISABLED, item_ref(1));
 		t.item_append(ui::ITEM_TYPE_SEPARATOR);
 	};
 	r.frame();
@@ -325,7 +325,7 @@ TEST(MenuBase, UnselectableItemsMoveTheSelectionOnWrapping)
 	EXPECT_EQ(m.selected_index(), 0) << "past the separator, wrapping";
 
 	// an unknown ref gives none, the next pass the first item
-	m.set_selection(ref(42));
+	m.set_selection(item_ref(42));
 	EXPECT_EQ(m.selected_index(), -1);
 	r.frame();
 	EXPECT_EQ(m.selected_index(), 0);
@@ -596,7 +596,7 @@ TEST(MenuInput, LeftAndRightOnlyOnArrowItems)
 		r.start();
 		test_menu &m = r.push();
 		m.set_process_flags(rw.process);
-		m.fill = [&rw] (test_menu &t) { t.item_append("a", "b", rw.item_flags, ref(0)); };
+		m.fill = [&rw] (test_menu &t) { t.item_append("a", "b", rw.item_flags, item_ref(0)); };
 		r.frame();
 		r.tap(ui::UI_LEFT);
 		r.frame();
@@ -685,7 +685,7 @@ TEST(MenuDraw, TooWideListIsClamped)
 	menu_rig r;
 	r.start();
 	test_menu &m = r.push();
-	m.fill = [] (test_menu &t) { t.item_append(std::string(400, 'W'), 0, ref(0)); };
+	m.fill = [] (test_menu &t) { t.item_append(std::string(400, 'W'), 0, item_ref(0)); };
 	r.frame();
 	const float aspect = r.machine().render().ui_aspect(&r.container());
 	const float lr = r.ui().target_font_height() * 0.25f * aspect;
@@ -710,8 +710,8 @@ TEST(MenuDraw, SubtextColours)
 		test_menu &m = r.push();
 		m.set_needs_back_item(false);
 		m.fill = [&rw] (test_menu &t) {
-			t.item_append("other", 0, ref(0));
-			t.item_append("x", rw.subtext, rw.flags, ref(1));
+			t.item_append("other", 0, item_ref(0));
+			t.item_append("x", rw.subtext, rw.flags, item_ref(1));
 		};
 		r.frame();
 		m.set_selected_index(rw.selected ? 1 : 0);
@@ -734,7 +734,7 @@ TEST(MenuDraw, TooWideSubtextGetsAnEnlargedBoxByItsLine)
 		m.set_needs_back_item(false);
 		m.fill = [selected] (test_menu &t) {
 			for (int i = 0; i < 28; ++i)
-				t.item_append("name", (i == selected) ? std::string(300, 'x') : std::string("short"), 0, ref(i));
+				t.item_append("name", (i == selected) ? std::string(300, 'x') : std::string("short"), 0, item_ref(i));
 		};
 		r.frame();
 		m.set_selected_index(selected);
@@ -775,7 +775,7 @@ TEST(MenuDraw, HighlightAndArrowFlags)
 	r.start();
 	test_menu &m = r.push();
 	m.set_needs_back_item(false);
-	m.fill = [] (test_menu &t) { t.item_append("x", "y", ui::ITEM_LEFT_ARROW | ui::ITEM_RIGHT_ARROW, ref(0)); };
+	m.fill = [] (test_menu &t) { t.item_append("x", "y", ui::ITEM_LEFT_ARROW | ui::ITEM_RIGHT_ARROW, item_ref(0)); };
 	r.frame();
 	const auto hl = r.quads(r.state().highlight_texture());
 	ASSERT_EQ(hl.size(), 1U);

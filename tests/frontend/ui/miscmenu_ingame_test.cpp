@@ -18,13 +18,7 @@
 namespace {
 
 using systest::system_rig;
-
-// a key, and the pass that rebuilds a reset list
-void tap(system_rig &r, int key)
-{
-	r.menu.tap(key);
-	r.menu.frames(2);
-}
+using systest::tap;
 
 // ---- BIOS ----
 

@@ -336,7 +336,7 @@ struct plugins_rig
 	system_rig s;
 };
 
-plugin_options::plugin record(const char *name, const char *description, const char *type, bool start)
+plugin_options::plugin plugin_record(const char *name, const char *description, const char *type, bool start)
 {
 	return plugin_options::plugin{ name, description, type, std::string(), start };
 }
@@ -347,7 +347,7 @@ TEST(plugins_configure, no_plugins_found_and_the_file_is_written_each_close)
 	{
 		std::vector<plugin_options::plugin> records;
 		if (*type)
-			records.push_back(record("lib", "A library", type, true));
+			records.push_back(plugin_record("lib", "A library", type, true));
 		plugins_rig p(records);
 		p.open();
 		EXPECT_EQ(p.s.rows(), (std::vector<std::string>{ "No plugins found||0", "---||0", "Return to Previous Menu||0" }));
@@ -367,7 +367,7 @@ TEST(plugins_configure, no_plugins_found_and_the_file_is_written_each_close)
 
 TEST(plugins_configure, switches_flip_and_are_saved)
 {
-	plugins_rig p({ record("alpha", "Alpha", "plugin", false), record("beta", "Beta", "Library", true), record("gamma", "Gamma", "library", false) });
+	plugins_rig p({ plugin_record("alpha", "Alpha", "plugin", false), plugin_record("beta", "Beta", "Library", true), plugin_record("gamma", "Gamma", "library", false) });
 	p.open();
 	EXPECT_EQ(p.s.rows(), (std::vector<std::string>{ "Alpha|Off|2", "Beta|On|1", "---||0", "Return to Previous Menu||0" }));
 

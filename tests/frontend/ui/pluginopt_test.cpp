@@ -30,7 +30,7 @@ struct info_capture : osd_output
 	std::vector<std::string> lines;
 };
 
-std::vector<std::string> rows(ui::menu &m)
+std::vector<std::string> item_texts(ui::menu &m)
 {
 	std::vector<std::string> result;
 	for (const ui::menu_item &item : m.items())
@@ -74,12 +74,12 @@ TEST(plugin_menu, list_pushes_the_chosen_plugin_menu)
 	r.ui().show_menu();
 	ui::menu::stack_push<ui::menu_plugin>(r.ui(), r.container(), &none);
 	r.frame();
-	EXPECT_EQ(rows(*r.top()), (std::vector<std::string>{ "---", "Return to Previous Menu" }));
+	EXPECT_EQ(item_texts(*r.top()), (std::vector<std::string>{ "---", "Return to Previous Menu" }));
 
 	const std::vector<std::string> names{ "first", "second" };
 	ui::menu::stack_push<ui::menu_plugin>(r.ui(), r.container(), &names);
 	r.frame();
-	EXPECT_EQ(rows(*r.top()), (std::vector<std::string>{ "first", "second", "---", "Return to Previous Menu" }));
+	EXPECT_EQ(item_texts(*r.top()), (std::vector<std::string>{ "first", "second", "---", "Return to Previous Menu" }));
 	r.top()->set_selected_index(1);
 	r.tap(ui::UI_SELECT);
 	r.frame();
@@ -99,7 +99,7 @@ TEST(plugin_menu, shell_closes_on_cancel_and_keeps_the_machine_paused)
 	auto *const opt = dynamic_cast<ui::menu_plugin_opt *>(r.top());
 	ASSERT_NE(opt, nullptr);
 	EXPECT_TRUE(r.machine().paused());
-	EXPECT_EQ(rows(*opt), (std::vector<std::string>{ "---", "Return to Previous Menu" }));
+	EXPECT_EQ(item_texts(*opt), (std::vector<std::string>{ "---", "Return to Previous Menu" }));
 	EXPECT_EQ(opt->process_flags(), 0U);
 	EXPECT_FALSE(opt->need_idle());
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-using namespace menutest;
-
 namespace {
 
-struct selector_rig
+using menutest::menu_rig;
+
+struct search_rig
 {
-	selector_rig(std::vector<std::string> choices, int initial)
+	search_rig(std::vector<std::string> choices, int initial)
 	{
 		r.start();
 		auto made = std::make_unique<ui::menu_selector>(r.ui(), r.container(), std::move(choices), initial,
@@ -43,13 +43,13 @@ struct selector_rig
 	std::vector<int> chosen;
 };
 
-std::string back_text(selector_rig &s) { return s.shown().back(); }
+std::string back_text(search_rig &s) { return s.shown().back(); }
 
 } // anonymous namespace
 
 TEST(Selector, InitialChoiceIsSelectedOnce)
 {
-	selector_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, 3);
+	search_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, 3);
 	ASSERT_TRUE(s.open());
 	EXPECT_EQ(s.selector->selected_index(), 3);
 	const std::vector<std::string> all = s.shown();
@@ -64,7 +64,7 @@ TEST(Selector, InitialChoiceIsSelectedOnce)
 
 TEST(Selector, TypingSearchesAndCancelClearsFirst)
 {
-	selector_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, -1);
+	search_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, -1);
 	const std::string back = back_text(s);
 	s.type(U'q');
 	EXPECT_EQ(s.selector->search(), "q");
@@ -92,7 +92,7 @@ TEST(Selector, TypingSearchesAndCancelClearsFirst)
 TEST(Selector, BackspaceRemovesWholeCharacters)
 {
 	// both keep matching, so an item stays selected while typing
-	selector_rig s({ "\xc3\xa9t\xc3\xa9", "eclair" }, -1);
+	search_rig s({ "\xc3\xa9t\xc3\xa9", "eclair" }, -1);
 	s.type(U'\b');
 	EXPECT_EQ(s.selector->search(), "");
 	EXPECT_TRUE(s.open());
@@ -108,7 +108,7 @@ TEST(Selector, BackspaceRemovesWholeCharacters)
 
 TEST(Selector, SelectHandsTheChoiceIndex)
 {
-	selector_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, -1);
+	search_rig s({ "apple", "aqua", "banana", "qi", "cherry" }, -1);
 	s.type(U'q');
 	ASSERT_EQ(s.selector->selected_index(), 0);
 	s.r.tap(ui::UI_SELECT);
@@ -119,7 +119,7 @@ TEST(Selector, SelectHandsTheChoiceIndex)
 
 TEST(Selector, FooterNamesTheSelectKey)
 {
-	selector_rig s({ "one" }, -1);
+	search_rig s({ "one" }, -1);
 	const std::string key = s.r.ui().get_general_input_setting(ioport_type(ui::UI_SELECT), 0, SEQ_TYPE_STANDARD);
 	ASSERT_FALSE(key.empty());
 	EXPECT_EQ(s.selector->footer_text(), "Double-click or press " + key + " to select");
@@ -139,7 +139,7 @@ TEST(Selector, MatchesIgnoreCaseAndAccentsAndKeepTheBest)
 	};
 	for (const row &rw : rows)
 	{
-		selector_rig s(rw.choices, -1);
+		search_rig s(rw.choices, -1);
 		s.selector->find_matches(rw.search);
 		std::vector<std::string> found;
 		for (const std::string *const *m = s.selector->matches(); *m; ++m)
@@ -151,7 +151,7 @@ TEST(Selector, MatchesIgnoreCaseAndAccentsAndKeepTheBest)
 	std::vector<std::string> many;
 	for (int i = 0; i < 300; ++i)
 		many.push_back("a" + std::to_string(i));
-	selector_rig s(many, -1);
+	search_rig s(many, -1);
 	s.type(U'a');
 	const std::vector<std::string> shown = s.shown();
 	ASSERT_EQ(shown.size(), 202U);

@@ -8,7 +8,7 @@ namespace {
 
 using sgtest::selector_rig;
 
-std::string header(const std::string &version = emulator_info::get_bare_build_version())
+std::string ui_info_header(const std::string &version = emulator_info::get_bare_build_version())
 {
 	return "#\n# UI INFO " + version + "\n#\n\n";
 }
@@ -28,9 +28,9 @@ using names = std::vector<std::string>;
 TEST(available_systems, FileOfThisBuild)
 {
 	struct { const char *what; std::string file; names expected; } const cases[] = {
-		{ "a bracket line ends the list", header() + "cdimono1\n[Group\ncdi910\n", { "cdimono1" } },
-		{ "blanks, comments, spaces", header() + "\n# a note\n  cdimono2  \n\t\nromless\r\nnosuch\n", { "cdimono2", "romless" } },
-		{ "names are exact", header() + "CDIMONO1\n", { } },
+		{ "a bracket line ends the list", ui_info_header() + "cdimono1\n[Group\ncdi910\n", { "cdimono1" } },
+		{ "blanks, comments, spaces", ui_info_header() + "\n# a note\n  cdimono2  \n\t\nromless\r\nnosuch\n", { "cdimono2", "romless" } },
+		{ "names are exact", ui_info_header() + "CDIMONO1\n", { } },
 	};
 	for (const auto &c : cases)
 	{
@@ -46,7 +46,7 @@ TEST(available_systems, FileOfThisBuild)
 TEST(available_systems, FileOfAnotherBuildIsIgnored)
 {
 	selector_rig s;
-	s.dir.write("ui/" + ui::available_systems_file_name(), header("0.1 (elsewhere)") + "cdimono1\n");
+	s.dir.write("ui/" + ui::available_systems_file_name(), ui_info_header("0.1 (elsewhere)") + "cdimono1\n");
 	s.dir.mkdir("roms/cdi220");
 	s.open();
 	EXPECT_EQ(marked(s), names{ "cdi220" });

@@ -16,7 +16,7 @@ using sgtest::probe_selector;
 using sgtest::selector_rig;
 using ui::machine_filter;
 
-std::vector<std::string> names(const probe_selector &sel)
+std::vector<std::string> record_names(const probe_selector &sel)
 {
 	std::vector<std::string> out;
 	for (const ui_system_info &info : sel.list_records())
@@ -56,7 +56,7 @@ TEST(selector_list, SearchListsAtMost200)
 	EXPECT_EQ(sel.search(), "sys0001");
 	ASSERT_EQ(sel.list_records().size(), 200u);
 	// an exact short name scores 0 and comes first
-	EXPECT_EQ(names(sel)[0], "sys0001");
+	EXPECT_EQ(record_names(sel)[0], "sys0001");
 	EXPECT_EQ(sel.search_results()[0].first, 0.0);
 	EXPECT_GT(sel.search_results()[1].first, 0.0);
 	for (std::size_t i = 0; i < 200; ++i)
@@ -74,7 +74,7 @@ TEST(selector_list, SearchListsAtMost200)
 			expected.push_back(&result.second.get());
 	for (std::size_t i = 0; i < 200; ++i)
 		EXPECT_EQ(&sel.list_records()[i].get(), expected[i]);
-	const std::vector<std::string> shown = names(sel);
+	const std::vector<std::string> shown = record_names(sel);
 	EXPECT_EQ(std::count(shown.begin(), shown.end(), "sys0001"), 0);
 }
 
@@ -100,8 +100,8 @@ TEST(selector_list, BeforeTheSearchTextsEverySystemScoresOne)
 	ASSERT_EQ(sel.list_records().size(), 200u);
 	for (const auto &result : sel.search_results())
 		EXPECT_EQ(result.first, 1.0);
-	EXPECT_EQ(names(sel)[0], "sys0000");
-	EXPECT_EQ(names(sel)[199], "sys0199");
+	EXPECT_EQ(record_names(sel)[0], "sys0000");
+	EXPECT_EQ(record_names(sel)[199], "sys0199");
 	go_on.open();
 	manual.join();
 }
@@ -204,7 +204,7 @@ TEST(system_selector, RestoresTheLastFilter)
 	selector_rig s;
 	s.options().set_value("last_used_filter", "Manufacturer,Acme", 151);
 	probe_selector &sel = s.open();
-	std::vector<std::string> listed = names(sel);
+	std::vector<std::string> listed = record_names(sel);
 	std::sort(listed.begin(), listed.end());
 	EXPECT_EQ(listed, (std::vector<std::string>{ "acmebios", "cdi490", "optonly", "romless" }));
 	s.close();
@@ -229,7 +229,7 @@ TEST(system_selector, ReadsTheCustomFilterFile)
 		{
 			// the file's filter replaces the one the remembered name made
 			EXPECT_EQ(data.current_filter(), machine_filter::CUSTOM_FILTER);
-			std::vector<std::string> listed = names(sel);
+			std::vector<std::string> listed = record_names(sel);
 			std::sort(listed.begin(), listed.end());
 			EXPECT_EQ(listed, (std::vector<std::string>{ "cdi910", "cdimono2" }));
 		}
@@ -264,7 +264,7 @@ TEST(system_selector, PickingTheCustomFilterWritesItsFile)
 	ASSERT_EQ(s.r.top(), &sel);
 	EXPECT_EQ(s.dir.read(file), "\xef\xbb\xbf" "Custom Filter = 1\n  Available = 1\n");
 	EXPECT_EQ(s.list->filter_sets().current_filter(), machine_filter::CUSTOM_FILTER);
-	EXPECT_EQ(names(sel), std::vector<std::string>{ "cdi910" });
+	EXPECT_EQ(record_names(sel), std::vector<std::string>{ "cdi910" });
 
 	// a write that fails keeps the old file
 	s.dir.write(file, "Custom Filter = 1\n  Working = 1\n");

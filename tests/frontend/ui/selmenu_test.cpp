@@ -36,7 +36,6 @@ namespace {
 
 using menutest::menu_rig;
 using seltest::fake_systems;
-using seltest::selector_rig;
 using seltest::test_selector;
 using ui::menu_select_launch;
 
@@ -63,7 +62,7 @@ TEST(SelectorFocus, CycleOverPanelsAndExtraItems)
 	};
 	for (int e : { 0, 3 })
 	{
-		selector_rig s(5, e);
+		seltest::selector_rig s(5, e);
 		const int L = 5;
 		for (const row &rw : rows)
 			for (int S = 0; S < 4; ++S)
@@ -115,7 +114,7 @@ TEST(SelectorFocus, CycleOverPanelsAndExtraItems)
 
 TEST(SelectorFocus, SelectPrevWithoutOrWithAStaleRef)
 {
-	selector_rig s(5);
+	seltest::selector_rig s(5);
 	s.sel->set_selected_index(3);
 	s.sel->remember(nullptr);
 	s.sel->select_prev();
@@ -130,7 +129,7 @@ TEST(SelectorFocus, SelectPrevWithoutOrWithAStaleRef)
 
 TEST(SelectorFocus, ImageViewsStopAtTheEndsWithoutReloading)
 {
-	selector_rig s(1);
+	seltest::selector_rig s(1);
 	// the image pane's first frame chose the cabinet view for this system;
 	// one step back, a frame to load the picture, then the lower end
 	EXPECT_EQ(s.sel->image_view(), 1);
@@ -149,7 +148,7 @@ TEST(SelectorFocus, ImageViewsStopAtTheEndsWithoutReloading)
 
 TEST(SelectorFocus, DismissErrorOnlyWhenShown)
 {
-	selector_rig s(1);
+	seltest::selector_rig s(1);
 	s.r.point(0.5f, 0.5f);
 	EXPECT_FALSE(s.sel->dismiss_error());
 	ui_event ev;
@@ -179,7 +178,7 @@ TEST(SelectorList, FirstShownLine)
 	for (const row &rw : rows)
 	{
 		SCOPED_TRACE(testing::Message() << rw.count << " items, " << rw.lines << " lines, selection " << rw.selection);
-		selector_rig s(rw.count);
+		seltest::selector_rig s(rw.count);
 		s.fit_lines(rw.lines);
 		s.sel->set_selected_index(rw.selection);
 		s.sel->set_top_line(rw.top_before);
@@ -193,7 +192,7 @@ TEST(SelectorList, FirstShownLine)
 
 TEST(SelectorList, AnEmptyListDrawsOnlyTheExtraItems)
 {
-	selector_rig s(0, 3);
+	seltest::selector_rig s(0, 3);
 	s.fit_lines(10);
 	s.sel->set_top_line(7);
 	s.r.frame();
@@ -220,7 +219,7 @@ const render_container::item *box_at(menu_rig &r, float x, rgb_t color)
 
 TEST(SelectorList, BothPanelsHiddenSpanTheList)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	ui_globals::panels_status = 3;
 	s.r.frame();
 	const float lr = s.lr();
@@ -235,7 +234,7 @@ TEST(SelectorList, BothPanelsHiddenSpanTheList)
 
 TEST(SelectorKeys, CancelEmptiesTheSearchThenLeaves)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	s.sel->set_selected_index(4);
 	s.sel->set_search("sys");
 	s.r.tap(ui::UI_CANCEL);
@@ -253,7 +252,7 @@ TEST(SelectorKeys, CancelEmptiesTheSearchThenLeaves)
 
 TEST(SelectorKeys, CancelOutOfTheSpecialMainMenuExits)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	s.sel->set_special_main_menu(true);
 	s.r.tap(ui::UI_CANCEL);
 	s.r.frame();
@@ -262,7 +261,7 @@ TEST(SelectorKeys, CancelOutOfTheSpecialMainMenuExits)
 
 TEST(SelectorKeys, LeftReachesTheSelectorOnTheListAndSwitchesOnTheTabs)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	ui_globals::rpanel = 1;
 	s.r.tap(ui::UI_LEFT);
 	s.r.frame();
@@ -280,7 +279,7 @@ TEST(SelectorKeys, LeftReachesTheSelectorOnTheListAndSwitchesOnTheTabs)
 
 TEST(SelectorKeys, UpDownPageAndEnd)
 {
-	selector_rig s(50, 3);
+	seltest::selector_rig s(50, 3);
 	s.fit_lines(10);
 
 	s.sel->set_selected_index(51); // the first extra item
@@ -305,7 +304,7 @@ TEST(SelectorKeys, UpDownPageAndEnd)
 
 TEST(SelectorKeys, CheatToggleIsTakenAndTheScanSkipsPause)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	vorn_machine_manager *const manager = vorn_machine_manager::instance(s.r.machine().options(), s.r.machine().osd());
 	std::unique_ptr<vorn_machine_manager> owner(manager);
 	manager->load_cheatfiles(s.r.machine());
@@ -336,7 +335,7 @@ TEST(SelectorKeys, CheatToggleIsTakenAndTheScanSkipsPause)
 // ---- pointer and typing ----
 
 // a press on the down arrow of a ten-line list of 100
-void press_down_arrow(selector_rig &s, float &x, float &y)
+void press_down_arrow(seltest::selector_rig &s, float &x, float &y)
 {
 	s.fit_lines(10);
 	x = s.list_x();
@@ -350,7 +349,7 @@ void press_down_arrow(selector_rig &s, float &x, float &y)
 
 TEST(SelectorMouse, HeldDownArrowRepeatsOnTime)
 {
-	selector_rig s(100);
+	seltest::selector_rig s(100);
 	float x, y;
 	press_down_arrow(s, x, y);
 	auto &input = s.r.machine().ui_input();
@@ -385,7 +384,7 @@ TEST(SelectorMouse, HeldDownArrowRepeatsOnTime)
 
 TEST(SelectorMouse, PointerLeavingTheArrowStopsTheRepeat)
 {
-	selector_rig s(100);
+	seltest::selector_rig s(100);
 	float x, y;
 	press_down_arrow(s, x, y);
 	s.r.point(x, s.line_y(4));
@@ -395,7 +394,7 @@ TEST(SelectorMouse, PointerLeavingTheArrowStopsTheRepeat)
 
 TEST(SelectorMouse, ErrorBoxTakesClicksAndCharacters)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	s.sel->set_error(ui::menu::RESET_KEEP_POSITION, "broken");
 	s.r.frame();
 	s.r.click(0.5f, 0.5f);
@@ -414,7 +413,7 @@ TEST(SelectorMouse, ErrorBoxTakesClicksAndCharacters)
 
 TEST(SelectorMouse, RightClickSelectsRemembersAndReports)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	const float x = s.list_x(), y = s.line_y(3);
 	s.r.point(x, y);
 	s.r.frame();
@@ -430,7 +429,7 @@ TEST(SelectorMouse, RightClickSelectsRemembersAndReports)
 
 TEST(SelectorMouse, SearchTextEditing)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	for (char32_t ch : { U'a', U'\u00e9', U'\u20ac', U'\u0007', U'\uFFFE' })
 		s.r.type_char(ch);
 	s.r.frames(2);
@@ -450,7 +449,7 @@ TEST(SelectorMouse, SearchTextEditing)
 
 TEST(SelectorMouse, TheFocusKeyTypingATabMovesTheFocusOnce)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	s.r.tap(ui::UI_FOCUS_NEXT);
 	s.r.type_char(U'\t');
 	s.r.frame();
@@ -462,7 +461,7 @@ TEST(SelectorMouse, TheFocusKeyTypingATabMovesTheFocusOnce)
 
 TEST(SelectorMouse, ClickAfterTypingWaitsForTheNewList)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	const float x = s.list_x(), y = s.line_y(4);
 	s.r.point(x, y);
 	s.r.frame();
@@ -480,7 +479,7 @@ TEST(SelectorMouse, ClickAfterTypingWaitsForTheNewList)
 
 TEST(SelectorMouse, DoubleClickSelectsAndStripsToggle)
 {
-	selector_rig s(10);
+	seltest::selector_rig s(10);
 	const float x = s.list_x(), y = s.line_y(2);
 	s.r.point(x, y);
 	s.r.frame();
@@ -531,9 +530,9 @@ ui_software_info cdi_record(std::string list, std::string item)
 	return info;
 }
 
-struct launch_rig : selector_rig
+struct launch_rig : seltest::selector_rig
 {
-	launch_rig() : selector_rig(5)
+	launch_rig() : seltest::selector_rig(5)
 	{
 		manager.reset(vorn_machine_manager::instance(r.machine().options(), r.machine().osd()));
 	}
@@ -667,7 +666,7 @@ TEST(SelectorBios, DefaultFirstAndMenusOnlyWhenThereIsAChoice)
 	choices.clear();
 	EXPECT_FALSE(menu_select_launch::has_multiple_bios(one, choices));
 
-	selector_rig s(3);
+	seltest::selector_rig s(3);
 	EXPECT_FALSE(s.sel->select_bios(one, false));
 	EXPECT_EQ(s.r.top(), s.sel);
 	s.r.ui().options().set_value("skip_biosmenu", "1", 151);
@@ -734,7 +733,7 @@ TEST(SelectorParts, SortedIgnoringCaseWithTheirLabels)
 
 TEST(SelectorParts, OnePartOrSkippingOpensNone)
 {
-	selector_rig s(2);
+	seltest::selector_rig s(2);
 	parts_entry entry;
 	const ui_software_info sw = cdi_record("cdi", "abc");
 	s.r.ui().options().set_value("skip_partsmenu", "1", 151);
@@ -801,9 +800,9 @@ TEST(SelectorAudit, FailureTextListsOnlyTheBadRecords)
 // ---- texts ----
 
 // a system record over a fake system with the status the test gives
-struct info_rig : selector_rig
+struct info_rig : seltest::selector_rig
 {
-	info_rig() : selector_rig(3) { }
+	info_rig() : seltest::selector_rig(3) { }
 	std::string info_of(std::uint32_t mflags, std::uint32_t unemulated, std::uint32_t imperfect, const ui_system_info *record = nullptr)
 	{
 		sel->flags_of = [=] (const game_driver &) {
@@ -947,7 +946,7 @@ TEST(SelectorPanels, InformationPaneScrollsWithinItsText)
 	for (bool long_text : { false, true })
 	{
 		SCOPED_TRACE(long_text ? "long" : "short");
-		selector_rig s(3);
+		seltest::selector_rig s(3);
 		ui_globals::rpanel = 1;
 		ui_software_info sw = cdi_record("cdi", "abc");
 		sw.info_text = long_text ? std::string() : "one line\n";
@@ -996,7 +995,7 @@ std::map<float, float> row_starts(menu_rig &r, float right)
 
 TEST(SelectorPanels, FilterPanelMarksTheCurrentRowAndFitsAShortScreen)
 {
-	selector_rig s(3);
+	seltest::selector_rig s(3);
 	s.sel->current_filter = ui::machine_filter::WORKING;
 	s.fit_lines(8);
 	const float panel_right = s.sel->list_left - 3.0f * s.lr();
@@ -1038,7 +1037,7 @@ TEST(SelectorPanels, DimmingBehindAnotherMenu)
 {
 	for (const char *brightness : { "0.5", "1.5" })
 	{
-		selector_rig s(3);
+		seltest::selector_rig s(3);
 		// the option's range stops at 1; only its default can lie above
 		s.r.machine().options().revert(151, 0);
 		s.r.machine().options().set_default_value("pause_brightness", brightness);
@@ -1057,7 +1056,7 @@ TEST(SelectorPanels, DimmingBehindAnotherMenu)
 
 TEST(SelectorPanels, ToolbarIconsMadeOncePerButtonSize)
 {
-	selector_rig s(3);
+	seltest::selector_rig s(3);
 	auto &cache = s.sel->shared_cache();
 	ASSERT_TRUE(cache.has_toolbar());
 	const int made = cache.toolbar_rasterisations();
@@ -1085,7 +1084,7 @@ TEST(SelectorPanels, ToolbarIconsMadeOncePerButtonSize)
 
 TEST(SelectorPanels, ToolbarButtonsHoverAndAct)
 {
-	selector_rig s(5);
+	seltest::selector_rig s(5);
 	const float lh = s.line_height();
 	const float tb = s.tb();
 	s.sel->top = 3.0f * lh + 6.0f * tb;
@@ -1106,7 +1105,7 @@ TEST(SelectorPanels, ToolbarButtonsHoverAndAct)
 
 TEST(SelectorPanels, FavoriteAndInfoButtonsAreInertWithoutASelection)
 {
-	selector_rig s(5, 3);
+	seltest::selector_rig s(5, 3);
 	const float lh = s.line_height();
 	const float tb = s.tb();
 	const float lr = s.lr();

@@ -18,6 +18,9 @@ namespace settingstest {
 
 inline void *ref(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
 
+// an item's arrow flags
+inline constexpr std::uint32_t LEFT = ui::ITEM_LEFT_ARROW, RIGHT = ui::ITEM_RIGHT_ARROW;
+
 struct settings_rig
 {
 	explicit settings_rig(const std::function<void (emu_options &)> &setup = nullptr) :

@@ -12,9 +12,10 @@
 
 #include <set>
 
-using namespace settingstest;
-
 namespace {
+
+using settingstest::ref;
+using settingstest::settings_rig;
 
 // a chooser whose media audit and system status the test decides
 class probe_chooser : public ui::simple_menu_select_game

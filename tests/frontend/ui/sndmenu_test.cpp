@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
-using namespace settingstest;
-
 namespace {
 
+using settingstest::LEFT;
+using settingstest::RIGHT;
+using settingstest::ref;
+using settingstest::settings_rig;
+
 constexpr std::uintptr_t SOUND = 1, COMPRESSOR = 2, RATE = 3, SAMPLES = 4;
-constexpr std::uint32_t LEFT = ui::ITEM_LEFT_ARROW, RIGHT = ui::ITEM_RIGHT_ARROW;
 
 } // anonymous namespace
 

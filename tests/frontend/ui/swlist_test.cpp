@@ -9,9 +9,8 @@
 namespace {
 
 using mediatest::media_rig;
+using mediatest::popup;
 using mediatest::texts;
-
-const std::string &popup() { return vorn_ui_manager::popup_text(); }
 
 struct software : ::testing::Test
 {

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using uitest::ui_rig;
 
-void write_file(const fs::path &path, const std::string &text)
+void write_text_file(const fs::path &path, const std::string &text)
 {
 	std::ofstream out(path, std::ios::binary);
 	out << text;
@@ -106,8 +106,8 @@ TEST(UiDrawing, LineHeight)
 	for (const height_case &c : cases)
 	{
 		ui_rig r(0, [] (emu_options &o) { o.set_value("uifont", "f.bdf"); });
-		write_file("f.bdf", bdf_of_height(c.font_pixels));
-		write_file("ui.ini", "font_rows " + std::to_string(c.font_rows) + "\n");
+		write_text_file("f.bdf", bdf_of_height(c.font_pixels));
+		write_text_file("ui.ini", "font_rows " + std::to_string(c.font_rows) + "\n");
 		auto &ui = r.make_init();
 		ui.target_height = c.target;
 		ASSERT_EQ(c.font_pixels, ui.get_font()->pixel_height());
@@ -118,7 +118,7 @@ TEST(UiDrawing, LineHeight)
 TEST(UiDrawing, TextBoxesStayOnScreen)
 {
 	ui_rig r;
-	write_file("ui.ini", "font_rows 25\n");
+	write_text_file("ui.ini", "font_rows 25\n");
 	auto &ui = r.make_init();
 	render_container &c = r.container();
 	const float hpad = 0.04f * 0.25f * r.machine.machine->render().ui_aspect(&c);
@@ -342,7 +342,7 @@ TEST(UiFrame, MouseArrow)
 TEST(UiFrame, WithoutATargetThereIsNoPointerAndA480LineHeight)
 {
 	ui_rig r;
-	write_file("ui.ini", "font_rows 25\n");
+	write_text_file("ui.ini", "font_rows 25\n");
 	auto &ui = r.make_init();
 	ui.real_neighbours = true;
 	ui.show_mouse(true);
@@ -376,7 +376,7 @@ TEST(UiSettings, UiIniLoadsBeforeTheSystemListAndReportsBadValuesOnce)
 {
 	{
 		ui_rig r;
-		write_file("ui.ini", "nosuch_option 1\nfont_rows 33\n");
+		write_text_file("ui.ini", "nosuch_option 1\nfont_rows 33\n");
 		devtest::capture_output out;
 		auto &ui = r.make_init();
 		EXPECT_EQ(33, ui.cached_font_rows);
@@ -386,7 +386,7 @@ TEST(UiSettings, UiIniLoadsBeforeTheSystemListAndReportsBadValuesOnce)
 	}
 	{
 		ui_rig r;
-		write_file("ui.ini", "ui_border_color ff112233\nfont_rows many\n");
+		write_text_file("ui.ini", "ui_border_color ff112233\nfont_rows many\n");
 		devtest::capture_output out;
 		auto &ui = r.make_init();
 		EXPECT_EQ(std::vector<std::string>{ "**Error loading ui.ini**\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
@@ -416,7 +416,7 @@ TEST(UiSettings, SavesTheMainIni)
 	// the running options came from that file at start
 	ui_rig r(0, [] (emu_options &o) { o.set_value("snapname", "kept_name"); });
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
-	write_file(name, "snapname kept_name\nrewind 0\n");
+	write_text_file(name, "snapname kept_name\nrewind 0\n");
 	auto &ui = r.make_init();
 	r.machine.machine->options().set_value("rewind", "1");
 	ui.save_main_option();
@@ -432,7 +432,7 @@ TEST(UiSettings, SavesTheMainIni)
 		{ nullptr, nullptr, core_options::option_type::INVALID, nullptr }
 	};
 	r.machine.osd.platform_options = [] (emu_options &o) { o.add_entries(platform_rows); };
-	write_file(name, "test_platform_row 7\nrewind 0\n");
+	write_text_file(name, "test_platform_row 7\nrewind 0\n");
 	ui.save_main_option();
 	const std::string saved = read_file(name);
 	const std::size_t row = saved.find("test_platform_row ");
@@ -443,8 +443,8 @@ TEST(UiSettings, SavesTheMainIni)
 	r.machine.osd.platform_options = nullptr;
 
 	// a failing write keeps both old files and leaves no temporary file
-	write_file(name, "rewind 0\n");
-	write_file("ui.ini", "font_rows 30\n");
+	write_text_file(name, "rewind 0\n");
+	write_text_file("ui.ini", "font_rows 30\n");
 	const std::string old_main = read_file(name), old_ui = read_file("ui.ini");
 	r.machine.clear_popups();
 	{

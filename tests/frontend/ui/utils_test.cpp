@@ -12,7 +12,7 @@
 
 namespace {
 
-const game_driver &cdimono1() { return driver_list::driver(driver_list::find("cdimono1")); }
+const game_driver &cdimono1_driver() { return driver_list::driver(driver_list::find("cdimono1")); }
 
 std::unique_ptr<software_info> entry(std::vector<std::pair<std::string, std::string>> items)
 {
@@ -29,7 +29,7 @@ std::unique_ptr<software_info> entry(std::vector<std::pair<std::string, std::str
 TEST(software_record, an_entry_without_info_items)
 {
 	const auto sw = entry({ });
-	const ui_software_info info(*sw, sw->parts().front(), cdimono1(), "cdi", "cdrom", "cdrom");
+	const ui_software_info info(*sw, sw->parts().front(), cdimono1_driver(), "cdi", "cdrom", "cdrom");
 	EXPECT_EQ("Demo Disc\n\nSoftware list/item\ncdi:demo", info.info_text);
 	EXPECT_TRUE(info.info.empty());
 	EXPECT_TRUE(info.alt_titles.empty());
@@ -39,13 +39,13 @@ TEST(software_record, an_entry_without_info_items)
 	EXPECT_EQ(1, info.support);
 	EXPECT_EQ(0, info.start_empty);
 	EXPECT_FALSE(info.available);
-	EXPECT_EQ(&cdimono1(), info.driver);
+	EXPECT_EQ(&cdimono1_driver(), info.driver);
 }
 
 TEST(software_record, info_items_are_named_in_the_text)
 {
 	const auto sw = entry({ { "developer", "X" }, { "alt_title", "Y" }, { "compatibility", "PAL" } });
-	const ui_software_info info(*sw, sw->parts().front(), cdimono1(), "cdi", "cdrom", "cdrom");
+	const ui_software_info info(*sw, sw->parts().front(), cdimono1_driver(), "cdi", "cdrom", "cdrom");
 	EXPECT_EQ("Demo Disc\n\nSoftware list/item\ncdi:demo\n\nDeveloper\nX\n\nAlternate Title\nY\n\ncompatibility\nPAL", info.info_text);
 	ASSERT_EQ(3U, info.info.size());
 	ASSERT_EQ(1U, info.alt_titles.size());
@@ -55,7 +55,7 @@ TEST(software_record, info_items_are_named_in_the_text)
 TEST(software_record, copies_refer_into_their_own_items)
 {
 	const auto sw = entry({ { "alt_title", "First" }, { "developer", "X" }, { "alt_title", "Second" } });
-	auto source = std::make_unique<ui_software_info>(*sw, sw->parts().front(), cdimono1(), "cdi", "cdrom", "cdrom");
+	auto source = std::make_unique<ui_software_info>(*sw, sw->parts().front(), cdimono1_driver(), "cdi", "cdrom", "cdrom");
 	const ui_software_info copy(*source);
 	ui_software_info assigned;
 	assigned = *source;
@@ -80,7 +80,7 @@ TEST(software_record, copies_refer_into_their_own_items)
 
 TEST(software_record, the_plain_system_record)
 {
-	const ui_software_info info(cdimono1());
+	const ui_software_info info(cdimono1_driver());
 	EXPECT_EQ(1, info.start_empty);
 	EXPECT_TRUE(info.available);
 	EXPECT_EQ("cdimono1", info.short_name);

@@ -25,7 +25,7 @@ namespace {
 
 using menutest::menu_rig;
 
-std::vector<std::string> rows(menu_rig &r)
+std::vector<std::string> top_rows(menu_rig &r)
 {
 	std::vector<std::string> result;
 	for (const ui::menu_item &item : r.top()->items())
@@ -107,7 +107,7 @@ TEST_F(video, OneScreenTargetListsScreenSnapshotSeparatorAndBack)
 	EXPECT_GE(count, 1);
 	for (const char *rest : { "Snapshot||0", "---||0", "Return to Previous Menu||0" })
 		expected.push_back(rest);
-	EXPECT_EQ(rows(r), expected);
+	EXPECT_EQ(top_rows(r), expected);
 	EXPECT_EQ(r.top()->items()[std::size_t(count)].ref, snap);
 
 	key_on("Snapshot", ui::UI_SELECT);
@@ -193,8 +193,8 @@ TEST_F(video, ZoomIsDimmedForAScreensOnlyViewAndTogglesFollowTheirMasks)
 	render_target &t = panel();
 	ASSERT_STREQ(t.view_name(0), "Panel");
 	open<ui::menu_video_options>(t, false);
-	EXPECT_EQ(rows(r)[0], "Panel||0");
-	EXPECT_EQ(rows(r)[1], "Screens||0");
+	EXPECT_EQ(top_rows(r)[0], "Panel||0");
+	EXPECT_EQ(top_rows(r)[1], "Screens||0");
 	EXPECT_EQ(subtext(r, "Zoom to Screen Area"), "Off");
 	EXPECT_EQ(r.top()->items()[std::size_t(find(r, "Zoom to Screen Area"))].flags, unsigned(ui::ITEM_RIGHT_ARROW));
 	// a toggle whose mask holds an earlier toggle that is off is dimmed
@@ -257,9 +257,9 @@ TEST_F(video, NativeSnapshotsHaveNoViewList)
 {
 	video_manager_probe::set_snapshot(r.machine().video(), snap, true);
 	open<ui::menu_video_options>(std::string("Snapshot"), *snap, true);
-	EXPECT_EQ(rows(r)[0], "Snapshot||16");
-	EXPECT_EQ(rows(r)[1], "---||0");
-	EXPECT_EQ(rows(r)[2], "Rotate|None|3");
+	EXPECT_EQ(top_rows(r)[0], "Snapshot||16");
+	EXPECT_EQ(top_rows(r)[1], "---||0");
+	EXPECT_EQ(top_rows(r)[2], "Rotate|None|3");
 	EXPECT_EQ(find(r, "Non-Integer Scaling"), -1);
 	EXPECT_EQ(find(r, "Maintain Aspect Ratio"), -1);
 }

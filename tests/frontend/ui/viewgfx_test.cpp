@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-using namespace menutest;
-
 namespace {
+
+using menutest::device_setup;
+using menutest::menu_rig;
+using menutest::screen_at;
 
 // tile k pixel (x, y) has pen (x + 2y + k) mod 16
 class gfx_source : public device_t, public device_gfx_interface
