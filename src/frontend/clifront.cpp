@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr auto H = core_options::option_type::HEADER;
-constexpr auto C = core_options::option_type::COMMAND;
-constexpr auto B = core_options::option_type::BOOLEAN;
+using option_letters::H;
+using option_letters::C;
+using option_letters::B;
 
 } // anonymous namespace
 

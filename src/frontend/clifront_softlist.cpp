@@ -6,6 +6,7 @@
 #include "emu/media/romload.h"
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
+#include "frontend/xml_listing.h"
 #include "util/corestr.h"
 #include "util/hash_collection.h"
 #include "util/text/strformat.h"
@@ -18,12 +19,9 @@
 
 namespace {
 
-constexpr int MAX_DEPTH = 255;
+constexpr int LIST_SEARCH_DEPTH = 255;
 
-std::string escaped(const std::string &text)
-{
-	return util::xml::normalize_string(text.c_str());
-}
+using xml_listing::escaped;
 
 } // anonymous namespace
 
@@ -199,7 +197,7 @@ void cli_frontend::write_software_lists(const args_type &args, const char *list_
 
 	const auto from_root = [&] (device_t &root, const char *, bool)
 	{
-		for (software_list_device &list : software_list_device_enumerator(root, MAX_DEPTH))
+		for (software_list_device &list : software_list_device_enumerator(root, LIST_SEARCH_DEPTH))
 		{
 			if (list_pattern && core_strwildcmp(list_pattern, list.list_name().c_str()))
 				continue;

@@ -4,6 +4,7 @@
 #include "frontend/infoxml.h"
 
 #include "emu/input/ioport.h"
+#include "frontend/xml_listing.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
@@ -14,10 +15,7 @@
 
 namespace {
 
-std::string escaped(const char *text)
-{
-	return util::xml::normalize_string(text ? text : "");
-}
+using xml_listing::escaped;
 
 enum control_kind
 {

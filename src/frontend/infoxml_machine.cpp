@@ -4,6 +4,7 @@
 #include "emu/input/ioport.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
+#include "frontend/xml_listing.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
@@ -25,10 +26,7 @@ constexpr std::uint32_t FLAG_INCOMPLETE = 0x8000;
 // features whose absence makes a system preliminary
 constexpr std::uint32_t PRELIMINARY_UNEMULATED = 0x21D;
 
-std::string escaped(const char *text)
-{
-	return util::xml::normalize_string(text);
-}
+using xml_listing::escaped;
 
 std::string source_base_name(const char *source)
 {

@@ -5,6 +5,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/slot_interface.h"
 #include "emu/media/softlist_dev.h"
+#include "frontend/xml_listing.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
@@ -16,15 +17,7 @@
 
 namespace {
 
-std::string escaped(const char *text)
-{
-	return util::xml::normalize_string(text ? text : "");
-}
-
-std::string escaped(const std::string &text)
-{
-	return util::xml::normalize_string(text.c_str());
-}
+using xml_listing::escaped;
 
 } // anonymous namespace
 

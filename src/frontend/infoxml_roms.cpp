@@ -11,6 +11,7 @@
 #include "emu/sound/sound_interface.h"
 #include "emu/sound/speaker.h"
 #include "emu/video/screen.h"
+#include "frontend/xml_listing.h"
 #include "util/hash_collection.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
@@ -27,10 +28,7 @@ namespace {
 std::uint32_t row_type(std::uint32_t flags) { return flags & ROMENTRY_TYPEMASK; }
 std::uint32_t bios_number(std::uint32_t flags) { return flags >> ROM_BIOSFLAGSSHIFT; }
 
-std::string escaped(const char *text)
-{
-	return util::xml::normalize_string(text ? text : "");
-}
+using xml_listing::escaped;
 
 util::hash_collection hashes_of(const char *text)
 {

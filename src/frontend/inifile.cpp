@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int LINE_BUFFER = 256;
+constexpr int CATEGORY_LINE_BUFFER = 256;
 constexpr std::size_t MAX_NAME = 255;
 
 const char *category_path(const core_options &options)
@@ -25,12 +25,12 @@ const char *category_path(const core_options &options)
 // one line through the 256-byte buffer, its length up to the first NUL, or
 // -1 at the end of the file; the extra byte keeps it terminated when the
 // line fills the buffer
-std::ptrdiff_t read_category_line(emu_file &file, char (&buffer)[LINE_BUFFER + 1])
+std::ptrdiff_t read_category_line(emu_file &file, char (&buffer)[CATEGORY_LINE_BUFFER + 1])
 {
 	buffer[0] = '\0';
-	if (!file.gets(buffer, LINE_BUFFER))
+	if (!file.gets(buffer, CATEGORY_LINE_BUFFER))
 		return -1;
-	buffer[LINE_BUFFER] = '\0';
+	buffer[CATEGORY_LINE_BUFFER] = '\0';
 	return std::ptrdiff_t(std::strlen(buffer));
 }
 
@@ -58,7 +58,7 @@ inifile_manager::inifile_manager(core_options &options) : m_options(options)
 void inifile_manager::init_category(std::string &&filename, emu_file &file)
 {
 	categoryindex index;
-	char buffer[LINE_BUFFER + 1];
+	char buffer[CATEGORY_LINE_BUFFER + 1];
 	for (std::ptrdiff_t length; (length = read_category_line(file, buffer)) >= 0; )
 	{
 		if (buffer[0] != '[')
@@ -93,7 +93,7 @@ void inifile_manager::load_ini_category(std::size_t file, std::size_t category, 
 		return;
 	}
 
-	char buffer[LINE_BUFFER + 1];
+	char buffer[CATEGORY_LINE_BUFFER + 1];
 	for (std::ptrdiff_t length; (length = read_category_line(fp, buffer)) > 0; )
 	{
 		// a header or a NUL ends the category

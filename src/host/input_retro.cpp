@@ -61,7 +61,7 @@ const kt_table ktable[] = {
 
 namespace {
 
-std::int16_t host_state(unsigned port, unsigned device, unsigned index, unsigned id)
+std::int16_t host_input_state(unsigned port, unsigned device, unsigned index, unsigned id)
 {
 	return input_state_cb ? input_state_cb(port, device, index, id) : 0;
 }
@@ -115,7 +115,7 @@ void process_keyboard_state(host_ui_events *events)
 	for (const kt_table *row = ktable; row->retro_key_name >= 0; ++row)
 	{
 		const int code = row->retro_key_name;
-		const bool pressed = host_state(0, RETRO_DEVICE_KEYBOARD, 0, unsigned(code)) != 0;
+		const bool pressed = host_input_state(0, RETRO_DEVICE_KEYBOARD, 0, unsigned(code)) != 0;
 		retrokbd_state[code] = pressed ? 0x80 : 0;
 		if (pressed && retrokbd_state2[code] == 0)
 		{
@@ -137,12 +137,12 @@ void process_joypad_state()
 		std::uint32_t mask = 0;
 		if (vazaziza_supports_bitmasks)
 		{
-			mask = std::uint16_t(host_state(p, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK));
+			mask = std::uint16_t(host_input_state(p, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK));
 		}
 		else
 		{
 			for (unsigned k = 0; k < 16; ++k)
-				if (host_state(p, RETRO_DEVICE_JOYPAD, 0, k))
+				if (host_input_state(p, RETRO_DEVICE_JOYPAD, 0, k))
 					mask |= 1u << k;
 		}
 
@@ -150,13 +150,13 @@ void process_joypad_state()
 		for (int k = 0; k < 16; ++k)
 			cells[k] = (mask & (1u << k)) ? 0x80 : 0;
 
-		cells[16] = stick_cell(host_state(p, RETRO_DEVICE_ANALOG, 0, 0));
-		cells[17] = stick_cell(host_state(p, RETRO_DEVICE_ANALOG, 0, 1));
-		cells[18] = stick_cell(host_state(p, RETRO_DEVICE_ANALOG, 1, 0));
-		cells[19] = stick_cell(host_state(p, RETRO_DEVICE_ANALOG, 1, 1));
+		cells[16] = stick_cell(host_input_state(p, RETRO_DEVICE_ANALOG, 0, 0));
+		cells[17] = stick_cell(host_input_state(p, RETRO_DEVICE_ANALOG, 0, 1));
+		cells[18] = stick_cell(host_input_state(p, RETRO_DEVICE_ANALOG, 1, 0));
+		cells[19] = stick_cell(host_input_state(p, RETRO_DEVICE_ANALOG, 1, 1));
 
-		std::int32_t l = host_state(p, RETRO_DEVICE_ANALOG, 2, 12);
-		std::int32_t r = host_state(p, RETRO_DEVICE_ANALOG, 2, 13);
+		std::int32_t l = host_input_state(p, RETRO_DEVICE_ANALOG, 2, 12);
+		std::int32_t r = host_input_state(p, RETRO_DEVICE_ANALOG, 2, 13);
 		if (l == 0 && (mask & (1u << 12)))
 			l = 32767;
 		if (r == 0 && (mask & (1u << 13)))
@@ -172,10 +172,10 @@ void process_mouse_state(host_ui_events *events)
 		return;
 	place_pointer();
 
-	const std::int16_t dx = host_state(0, RETRO_DEVICE_MOUSE, 0, 0);
-	const std::int16_t dy = host_state(0, RETRO_DEVICE_MOUSE, 0, 1);
-	const bool left = host_state(0, RETRO_DEVICE_MOUSE, 0, 2) != 0;
-	const bool right = host_state(0, RETRO_DEVICE_MOUSE, 0, 3) != 0;
+	const std::int16_t dx = host_input_state(0, RETRO_DEVICE_MOUSE, 0, 0);
+	const std::int16_t dy = host_input_state(0, RETRO_DEVICE_MOUSE, 0, 1);
+	const bool left = host_input_state(0, RETRO_DEVICE_MOUSE, 0, 2) != 0;
+	const bool right = host_input_state(0, RETRO_DEVICE_MOUSE, 0, 3) != 0;
 
 	mouseLX = std::int32_t(dx) * 512;
 	mouseLY = std::int32_t(dy) * 512;
@@ -227,20 +227,20 @@ void process_lightgun_state()
 	std::int32_t x, y;
 	if (lightgun_mode == 1)
 	{
-		x = host_state(0, RETRO_DEVICE_POINTER, 0, 0);
-		y = host_state(0, RETRO_DEVICE_POINTER, 0, 1);
-		const std::int32_t touches = host_state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_COUNT);
+		x = host_input_state(0, RETRO_DEVICE_POINTER, 0, 0);
+		y = host_input_state(0, RETRO_DEVICE_POINTER, 0, 1);
+		const std::int32_t touches = host_input_state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_COUNT);
 		const std::uint16_t button = std::uint16_t(touches - 1);
 		if (button <= 3)
 			lightgunBUT[button] = 0x80;
 	}
 	else
 	{
-		x = host_state(0, RETRO_DEVICE_LIGHTGUN, 0, 13);
-		y = host_state(0, RETRO_DEVICE_LIGHTGUN, 0, 14);
-		if (host_state(0, RETRO_DEVICE_LIGHTGUN, 0, 2))
+		x = host_input_state(0, RETRO_DEVICE_LIGHTGUN, 0, 13);
+		y = host_input_state(0, RETRO_DEVICE_LIGHTGUN, 0, 14);
+		if (host_input_state(0, RETRO_DEVICE_LIGHTGUN, 0, 2))
 			lightgunBUT[0] = 0x80;
-		if (host_state(0, RETRO_DEVICE_LIGHTGUN, 0, 3))
+		if (host_input_state(0, RETRO_DEVICE_LIGHTGUN, 0, 3))
 			lightgunBUT[1] = 0x80;
 	}
 	lightgunX = x * 2;

@@ -2,12 +2,12 @@
 
 namespace {
 
-constexpr auto H = core_options::option_type::HEADER;
-constexpr auto C = core_options::option_type::COMMAND;
-constexpr auto B = core_options::option_type::BOOLEAN;
-constexpr auto I = core_options::option_type::INTEGER;
-constexpr auto F = core_options::option_type::FLOAT;
-constexpr auto S = core_options::option_type::STRING;
+using option_letters::H;
+using option_letters::C;
+using option_letters::B;
+using option_letters::I;
+using option_letters::F;
+using option_letters::S;
 
 } // anonymous namespace
 

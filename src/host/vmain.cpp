@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr auto H = core_options::option_type::HEADER;
-constexpr auto B = core_options::option_type::BOOLEAN;
-constexpr auto S = core_options::option_type::STRING;
+using option_letters::H;
+using option_letters::B;
+using option_letters::S;
 
 // The option set and the platform object over it: the object goes first,
 // also when the library is unloaded without a tear-down.

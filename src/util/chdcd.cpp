@@ -61,22 +61,17 @@ bool read_line(util::core_file &file, char (&buffer)[LINE_LIMIT + 1])
 	return file.gets(buffer, LINE_LIMIT) != nullptr;
 }
 
-bool is_space(char c)
-{
-	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Next white-space separated token; quotes group and are dropped.
 std::string tokenize(char const *line, std::size_t &pos)
 {
-	while (line[pos] && is_space(line[pos]))
+	while (line[pos] && util::is_space(line[pos]))
 		pos++;
 	std::string token;
 	bool single = false, dbl = false;
 	for ( ; line[pos]; pos++)
 	{
 		char const c = line[pos];
-		if (!single && !dbl && is_space(c))
+		if (!single && !dbl && util::is_space(c))
 			break;
 		if (c == '"' && !single)
 			dbl = !dbl;
@@ -117,7 +112,7 @@ std::optional<std::int32_t> msf_to_frames(std::string const &s)
 	std::int64_t parts[3] = { 0, 0, 0 };
 	int count = 0;
 	std::size_t pos = 0;
-	while (pos < s.size() && is_space(s[pos]))
+	while (pos < s.size() && util::is_space(s[pos]))
 		pos++;
 	while (count < 3)
 	{

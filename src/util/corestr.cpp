@@ -17,11 +17,6 @@ constexpr char fold_upper(char c) noexcept
 	return ((c >= 'a') && (c <= 'z')) ? char(c & ~0x20) : c;
 }
 
-constexpr bool is_space(char c) noexcept
-{
-	return (c == ' ') || ((c >= 0x09) && (c <= 0x0d));
-}
-
 } // anonymous namespace
 
 int core_stricmp(char const *s1, char const *s2) noexcept
@@ -134,10 +129,10 @@ void strreplacechr(std::string &str, char search, char replace)
 std::string_view strtrimspace(std::string_view str) noexcept
 {
 	std::size_t start = 0;
-	while ((start < str.size()) && is_space(str[start]))
+	while ((start < str.size()) && util::is_space(str[start]))
 		++start;
 	std::size_t end = str.size();
-	while ((end > start) && is_space(str[end - 1]))
+	while ((end > start) && util::is_space(str[end - 1]))
 		--end;
 	return (start == end) ? std::string_view() : str.substr(start, end - start);
 }
@@ -145,7 +140,7 @@ std::string_view strtrimspace(std::string_view str) noexcept
 std::string_view strtrimrightspace(std::string_view str) noexcept
 {
 	std::size_t end = str.size();
-	while (end && is_space(str[end - 1]))
+	while (end && util::is_space(str[end - 1]))
 		--end;
 	return end ? str.substr(0, end) : std::string_view();
 }

@@ -36,6 +36,12 @@ int strreplace(std::string &str, std::string const &search, std::string const &r
 
 namespace util {
 
+// ASCII white space: blank, tab, line feed, vertical tab, form feed, return.
+constexpr bool is_space(char c) noexcept
+{
+	return (c == ' ') || ((c >= 0x09) && (c <= 0x0d));
+}
+
 // Jaro-Winkler distance: 0 for identical texts, 1 for unrelated ones.
 double edit_distance(std::u32string_view lhs, std::u32string_view rhs);
 

@@ -24,7 +24,7 @@ bool is_hex(char c) noexcept
 	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-unsigned hex_value(char c) noexcept
+unsigned upper_hex_value(char c) noexcept
 {
 	return (c <= '9') ? unsigned(c - '0') : unsigned(c - 'A' + 10);
 }
@@ -73,7 +73,7 @@ int parse_fields(const char *p, const char *end, jed_data &result) noexcept
 			{
 				checksum = 0;
 				for (const char *q = p + 1; q < close && is_hex(*q); q++)
-					checksum = ((checksum << 4) | hex_value(*q)) & 0xffff;
+					checksum = ((checksum << 4) | upper_hex_value(*q)) & 0xffff;
 			}
 			break;
 
@@ -213,7 +213,7 @@ int jed_parse(util::random_read &src, jed_data &result) noexcept
 	{
 		std::uint16_t expected = 0;
 		for (char digit : sum)
-			expected = std::uint16_t((expected << 4) | hex_value(digit));
+			expected = std::uint16_t((expected << 4) | upper_hex_value(digit));
 		if (expected && expected != computed)
 			return JEDERR_BAD_XMIT_SUM;
 	}

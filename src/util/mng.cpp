@@ -1,5 +1,7 @@
 #include "util/mng.h"
 
+#include "util/be_bytes.h"
+
 #include <cstdint>
 
 namespace util {
@@ -10,14 +12,6 @@ constexpr std::uint8_t MNG_SIGNATURE[8] = { 0x8a, 0x4d, 0x4e, 0x47, 0x0d, 0x0a, 
 
 // no layers, frames or play time given; simplicity profile 0x41
 constexpr std::uint32_t MNG_SIMPLICITY = 0x00000041;
-
-void put_32bit(std::uint8_t *v, std::uint32_t data) noexcept
-{
-	v[0] = std::uint8_t(data >> 24);
-	v[1] = std::uint8_t(data >> 16);
-	v[2] = std::uint8_t(data >> 8);
-	v[3] = std::uint8_t(data);
-}
 
 } // anonymous namespace
 

@@ -8,12 +8,6 @@
 #include <cstring>
 #include <locale>
 
-namespace {
-
-bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-} // anonymous namespace
-
 void core_options::do_set_value(entry &curentry, std::string_view data, int priority, std::ostream &error_stream, condition_type &condition)
 {
 	try
@@ -153,13 +147,13 @@ void core_options::parse_ini_file(util::core_file &inifile, int priority, bool i
 		}
 
 		char *optionname = buffer;
-		while (*optionname && is_space(*optionname))
+		while (*optionname && util::is_space(*optionname))
 			++optionname;
 		if (!*optionname || *optionname == '#')
 			continue;
 
 		char *temp = optionname;
-		while (*temp && !is_space(*temp))
+		while (*temp && !util::is_space(*temp))
 			++temp;
 		if (!*temp)
 		{

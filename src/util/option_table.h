@@ -197,4 +197,16 @@ struct options_entry
 	const char *description;
 };
 
+// The one-letter types the option tables are written with.
+namespace option_letters {
+
+constexpr auto H = core_options::option_type::HEADER;
+constexpr auto C = core_options::option_type::COMMAND;
+constexpr auto B = core_options::option_type::BOOLEAN;
+constexpr auto I = core_options::option_type::INTEGER;
+constexpr auto F = core_options::option_type::FLOAT;
+constexpr auto S = core_options::option_type::STRING;
+
+} // namespace option_letters
+
 #endif

@@ -1,5 +1,6 @@
 #include "util/png.h"
 
+#include "util/be_bytes.h"
 #include "util/text/unicode.h"
 
 #include "host/kit/deflate.h"
@@ -56,14 +57,6 @@ inline std::uint32_t fetch_32bit(std::uint8_t const *v) noexcept
 inline std::uint16_t fetch_16bit(std::uint8_t const *v) noexcept
 {
 	return std::uint16_t((v[0] << 8) | v[1]);
-}
-
-inline void put_32bit(std::uint8_t *v, std::uint32_t data) noexcept
-{
-	v[0] = std::uint8_t(data >> 24);
-	v[1] = std::uint8_t(data >> 16);
-	v[2] = std::uint8_t(data >> 8);
-	v[3] = std::uint8_t(data);
 }
 
 inline bool type_is(std::uint8_t const *type, char const (&name)[5]) noexcept

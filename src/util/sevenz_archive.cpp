@@ -19,7 +19,7 @@ namespace util {
 
 namespace {
 
-constexpr std::size_t CACHE_SIZE = 8;
+constexpr std::size_t M7Z_CACHE_SIZE = 8;
 
 class m7z_file_impl
 {
@@ -115,11 +115,11 @@ private:
 	std::vector<char32_t> m_utf32_buf;
 	std::vector<char> m_utf8_buf;
 
-	static std::array<ptr, CACHE_SIZE> s_cache;
+	static std::array<ptr, M7Z_CACHE_SIZE> s_cache;
 	static std::mutex s_cache_mutex;
 };
 
-std::array<m7z_file_impl::ptr, CACHE_SIZE> m7z_file_impl::s_cache;
+std::array<m7z_file_impl::ptr, M7Z_CACHE_SIZE> m7z_file_impl::s_cache;
 std::mutex m7z_file_impl::s_cache_mutex;
 
 std::error_condition m7z_file_impl::initialize() noexcept

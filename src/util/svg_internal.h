@@ -5,6 +5,28 @@
 
 #include "util/svg.h"
 
+// Small helpers more than one of the sources needs.
+namespace nsvg {
+
+inline int is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// NaN lands on the low end.
+inline float clampf(float v, float lo, float hi)
+{
+	if (!(v > lo))
+		return lo;
+	return v < hi ? v : hi;
+}
+
+inline int pt_equals(float x1, float y1, float x2, float y2, float tol)
+{
+	float dx = x2 - x1;
+	float dy = y2 - y1;
+	return dx * dx + dy * dy < tol * tol;
+}
+
+} // namespace nsvg
+
 constexpr float NSVG_PI = 3.1415927f;
 constexpr float NSVG_KAPPA90 = 0.5522848f;   // control distance of a quarter circle
 

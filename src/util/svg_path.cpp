@@ -12,7 +12,7 @@ namespace {
 
 constexpr float NSVG_ONE_MINUS_KAPPA = 0.44771522f;
 
-inline int is_digit(char c) { return c >= '0' && c <= '9'; }
+using nsvg::is_digit;
 inline float sqr(float x) { return x * x; }
 
 void add_point(NSVGparser *p, float x, float y)

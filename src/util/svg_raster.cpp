@@ -10,12 +10,8 @@
 
 namespace {
 
-inline float clampf(float v, float lo, float hi)
-{
-	if (!(v > lo))
-		return lo;   // NaN too
-	return v < hi ? v : hi;
-}
+using nsvg::clampf;
+using nsvg::pt_equals;
 
 inline unsigned int div255(unsigned int v) { return ((v + 1) * 257) >> 16; }
 
@@ -39,13 +35,6 @@ bool grow(T *&array, int &capacity, int needed)
 	array = a;
 	capacity = cap;
 	return true;
-}
-
-int pt_equals(float x1, float y1, float x2, float y2, float tol)
-{
-	float dx = x2 - x1;
-	float dy = y2 - y1;
-	return dx * dx + dy * dy < tol * tol;
 }
 
 void reset_pool(NSVGrasterizer *r)

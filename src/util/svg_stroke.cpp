@@ -29,12 +29,7 @@ float normalize(float *x, float *y)
 	return d;
 }
 
-int pt_equals(float x1, float y1, float x2, float y2, float tol)
-{
-	float dx = x2 - x1;
-	float dy = y2 - y1;
-	return dx * dx + dy * dy < tol * tol;
-}
+using nsvg::pt_equals;
 
 void butt_cap(NSVGrasterizer *r, side_point *left, side_point *right, const NSVGpoint *p,
 		float dx, float dy, float lineWidth, int connect)

@@ -7,15 +7,8 @@
 
 namespace {
 
-inline int is_digit(char c) { return c >= '0' && c <= '9'; }
-
-inline float clampf(float v, float lo, float hi)
-{
-	// NaN lands on the low end.
-	if (!(v > lo))
-		return lo;
-	return v < hi ? v : hi;
-}
+using nsvg::clampf;
+using nsvg::is_digit;
 
 inline unsigned int rgb(unsigned int r, unsigned int g, unsigned int b) { return r | (g << 8) | (b << 16); }
 

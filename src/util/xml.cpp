@@ -1,6 +1,7 @@
 #include "util/xml.h"
 
 #include "util/core_file.h"
+#include "util/corestr.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osdcore.h"
@@ -19,11 +20,6 @@ void lower_ascii(std::string &text) noexcept
 	for (char &c : text)
 		if (c >= 'A' && c <= 'Z')
 			c = char(c - 'A' + 'a');
-}
-
-bool is_space(char c) noexcept
-{
-	return c == ' ' || (c >= 9 && c <= 13);
 }
 
 bool equal(std::string const &text, char const *name) noexcept

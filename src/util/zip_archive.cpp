@@ -25,7 +25,7 @@ namespace util {
 namespace {
 
 constexpr std::size_t DECOMPRESS_BUFSIZE = 16384;
-constexpr std::size_t CACHE_SIZE = 8;
+constexpr std::size_t ZIP_CACHE_SIZE = 8;
 
 constexpr std::uint32_t ECD_SIGNATURE = 0x06054b50;
 constexpr std::uint32_t ECD64_LOCATOR_SIGNATURE = 0x07064b50;
@@ -214,11 +214,11 @@ private:
 
 	std::array<std::uint8_t, DECOMPRESS_BUFSIZE> m_buffer;
 
-	static std::array<ptr, CACHE_SIZE> s_cache;
+	static std::array<ptr, ZIP_CACHE_SIZE> s_cache;
 	static std::mutex s_cache_mutex;
 };
 
-std::array<zip_file_impl::ptr, CACHE_SIZE> zip_file_impl::s_cache;
+std::array<zip_file_impl::ptr, ZIP_CACHE_SIZE> zip_file_impl::s_cache;
 std::mutex zip_file_impl::s_cache_mutex;
 
 void zip_file_impl::close(ptr &&zip) noexcept
@@ -238,10 +238,10 @@ void zip_file_impl::close(ptr &&zip) noexcept
 	std::size_t slot = 0;
 	if (s_cache[0])
 	{
-		for (slot = 1; (CACHE_SIZE > slot) && s_cache[slot]; ++slot) { }
-		if (CACHE_SIZE <= slot)
+		for (slot = 1; (ZIP_CACHE_SIZE > slot) && s_cache[slot]; ++slot) { }
+		if (ZIP_CACHE_SIZE <= slot)
 		{
-			slot = CACHE_SIZE - 1;
+			slot = ZIP_CACHE_SIZE - 1;
 			osd_printf_verbose("unzip: removing %s from cache to make space\n", s_cache[slot]->m_filename);
 			s_cache[slot].reset();
 		}

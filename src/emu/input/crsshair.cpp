@@ -8,6 +8,7 @@
 #include "emu/media/fileio.h"
 #include "emu/render.h"
 #include "emu/render/rendutil.h"
+#include "emu/video/first_screen.h"
 #include "emu/video/screen.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
@@ -88,13 +89,6 @@ const rgb_t crosshair_colors[] =
 constexpr float CROSSHAIR_HALF_WIDTH = 0.03f;
 constexpr float CROSSHAIR_HALF_HEIGHT = 0.04f;
 
-screen_device *first_screen(running_machine &machine)
-{
-	for (screen_device &screen : device_type_enumerator<screen_device>(machine.root_device()))
-		return &screen;
-	return nullptr;
-}
-
 } // anonymous namespace
 
 
@@ -105,7 +99,7 @@ screen_device *first_screen(running_machine &machine)
 render_crosshair::render_crosshair(running_machine &machine, int player) :
 	m_machine(machine),
 	m_player(player),
-	m_screen(first_screen(machine))
+	m_screen(emu::first_screen(machine))
 {
 }
 
@@ -296,7 +290,7 @@ crosshair_manager::crosshair_manager(running_machine &machine) : m_machine(machi
 				configuration_manager::save_delegate(&crosshair_manager::config_save, this));
 	}
 
-	if (screen_device *const screen = first_screen(machine))
+	if (screen_device *const screen = emu::first_screen(machine))
 		screen->register_vblank_callback(vblank_state_delegate(&crosshair_manager::animate, this));
 }
 

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr auto H = core_options::option_type::HEADER;
-constexpr auto B = core_options::option_type::BOOLEAN;
-constexpr auto I = core_options::option_type::INTEGER;
-constexpr auto F = core_options::option_type::FLOAT;
-constexpr auto S = core_options::option_type::STRING;
+using option_letters::H;
+using option_letters::B;
+using option_letters::I;
+using option_letters::F;
+using option_letters::S;
 
 // "<UNADORNED0>": reads as the selected system, setting it selects one
 class system_name_option_entry : public core_options::entry

@@ -8,6 +8,7 @@
 #include "emu/machine/rtc_interface.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
+#include "emu/media/name_template.h"
 #include "host/services/osd_file.h"
 
 #include <cctype>
@@ -20,14 +21,6 @@ std::string image_basename(const device_image_interface &image)
 {
 	const char *const name = image.basename_noext();
 	return name ? std::string(name) : std::string();
-}
-
-void replace_all(std::string &text, std::string_view what, std::string_view with)
-{
-	if (what.empty())
-		return;
-	for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
-		text.replace(pos, what.size(), with);
 }
 
 void show_saveload_result(running_machine &machine, save_error result, const char *opname, const char *pastname)
@@ -140,7 +133,7 @@ std::string running_machine::get_statename(const char *option) const
 				if (!devname.empty() && image.brief_instance_name() == devname && !base.empty())
 				{
 					result.erase(marker, 3);
-					replace_all(result, devname, base);
+					emu::replace_all(result, devname, base);
 					found = true;
 					break;
 				}
@@ -150,7 +143,7 @@ std::string running_machine::get_statename(const char *option) const
 			result = "%g";
 	}
 
-	replace_all(result, "%g", m_basename);
+	emu::replace_all(result, "%g", m_basename);
 	return result;
 }
 

@@ -11,6 +11,7 @@
 #include "emu/machine/schedule.h"
 #include "emu/render.h"
 #include "emu/render/software_renderer.h"
+#include "emu/video/first_screen.h"
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
@@ -38,12 +39,6 @@ std::uint32_t configured_speed(const emu_options &options)
 	const float speed = (text && *text) ? std::strtof(text, nullptr) : 1.0f;
 	const float scaled = speed * 1000.0f + 0.5f;
 	return scaled > 0.0f ? std::uint32_t(scaled) : 0;
-}
-
-screen_device *first_screen(running_machine &machine)
-{
-	screen_device_enumerator iter(machine.root_device());
-	return iter.first();
 }
 
 } // anonymous namespace
@@ -99,7 +94,7 @@ void video_manager::set_full_frame_end(bool on)
 {
 	m_full_frame_end = on;
 	// without a screen nothing else ends a frame
-	if (on && !m_screenless_timer && !first_screen(m_machine))
+	if (on && !m_screenless_timer && !emu::first_screen(m_machine))
 	{
 		m_screenless_timer = m_machine.scheduler().timer_alloc(
 				timer_expired_delegate(&video_manager::screenless_update_callback, "video_manager::screenless_update_callback", this));
@@ -191,7 +186,7 @@ void video_manager::frame_update(bool outside_frame)
 
 	if (phase == machine_phase::RUNNING)
 	{
-		screen_device *const screen = first_screen(m_machine);
+		screen_device *const screen = emu::first_screen(m_machine);
 		const bool paused_update = m_machine.paused() && m_machine.options().bool_value("update_in_pause");
 		if (screen && (paused_update || outside_frame))
 			screen->reset_partial_updates();

@@ -7,6 +7,7 @@
 #include "emu/machine/schedule.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
+#include "emu/media/name_template.h"
 #include "emu/render.h"
 #include "emu/render/software_renderer.h"
 #include "emu/video/palette_interface.h"
@@ -29,14 +30,6 @@ constexpr std::int32_t MAX_SNAP_HEIGHT = 3072;
 constexpr int MAX_SNAP_INDEX = 9999;
 
 constexpr std::uint32_t SNAP_FILE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
-
-void replace_all(std::string &text, std::string_view what, std::string_view with)
-{
-	if (what.empty())
-		return;
-	for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
-		text.replace(pos, what.size(), with);
-}
 
 const char *option_text(running_machine &machine, const char *name)
 {
@@ -248,7 +241,7 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 					const std::size_t extpos = filename.find_last_of('.');
 					if (extpos != std::string::npos)
 						filename.resize(extpos);
-					replace_all(snapstr, snapdev, filename);
+					emu::replace_all(snapstr, snapdev, filename);
 					snapstr.erase(snapstr.find("%d_"), 3);
 					matched = true;
 					break;
@@ -265,12 +258,12 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 		char stamp[16] = { 0 };
 		if (const std::tm *local = std::localtime(&now))
 			std::strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", local);
-		replace_all(snapstr, "%t", stamp);
+		emu::replace_all(snapstr, "%t", stamp);
 	}
 
 	// folders are separated by "/" on every host this runs on
 	snapstr.append(".").append(extension);
-	replace_all(snapstr, "%g", m_machine.basename());
+	emu::replace_all(snapstr, "%g", m_machine.basename());
 
 	std::string name = snapstr;
 	if (snapstr.find("%i") != std::string::npos)
@@ -280,7 +273,7 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 		for (int seq = 0; ; seq++)
 		{
 			name = snapstr;
-			replace_all(name, "%i", util::string_format("%04d", seq));
+			emu::replace_all(name, "%i", util::string_format("%04d", seq));
 			if (seq == MAX_SNAP_INDEX)
 				break;
 			const std::error_condition err = file.open(name);

@@ -2,6 +2,7 @@
 #include "frontend/ui/about.h"
 
 #include "emu/main.h"
+#include "frontend/ui/drawing.h"
 #include "host/services/app_info.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
@@ -11,8 +12,6 @@
 namespace ui {
 
 namespace {
-
-constexpr rgb_t HEADER_BOX_COLOR = rgb_t(0xef, 0x0a, 0x66, 0x0a);
 
 // the data model of this build: which of int and long have a pointer's width
 constexpr const char *INT_MARK = sizeof(int) == sizeof(void *) ? "I" : "";
@@ -56,7 +55,7 @@ void menu_about::custom_render(void *selectedref, float top, float bottom, float
 	(void)bottom;
 	(void)y2;
 	draw_text_box(m_header.begin(), m_header.end(), x1, x2, y1 - top, y1 - ui().box_tb_border(),
-			text_layout::JUSTIFY_CENTER, text_layout::WRAP_TRUNCATE, false, ui().colors().text_color(), HEADER_BOX_COLOR, 1.0f);
+			text_layout::JUSTIFY_CENTER, text_layout::WRAP_TRUNCATE, false, ui().colors().text_color(), HEADER_COLOR, 1.0f);
 }
 
 void menu_about::populate_text(std::optional<text_layout> &layout, float &width, int &lines)

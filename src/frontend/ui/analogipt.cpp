@@ -1,6 +1,7 @@
 #include "frontend/ui/analogipt.h"
 
 #include "frontend/ui/device_heading.h"
+#include "frontend/ui/drawing.h"
 
 #include "emu/input/input.h"
 #include "emu/input/ioport.h"
@@ -16,8 +17,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 
 bool has_auto_centering(const ioport_field &field) noexcept
 {

@@ -12,6 +12,7 @@
 #include "frontend/audit.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/language.h"
@@ -24,8 +25,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 constexpr std::uintptr_t AUDIT_ALL = 1;
 constexpr std::uintptr_t AUDIT_UNAVAILABLE = 2;

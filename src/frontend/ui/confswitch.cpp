@@ -1,6 +1,7 @@
 #include "frontend/ui/confswitch.h"
 
 #include "frontend/ui/device_heading.h"
+#include "frontend/ui/drawing.h"
 
 #include "emu/input/ioport.h"
 #include "emu/machine/machine.h"
@@ -17,7 +18,6 @@ namespace ui {
 namespace {
 
 constexpr std::uintptr_t RESET_MACHINE_REF = 1;
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 
 // a bank has switches 1 to 32; other numbers get no cell
 bool usable_switch(unsigned number) noexcept

@@ -5,8 +5,10 @@
 #include "emu/media/fileio.h"
 #include "emu/render/manager.h"
 #include "frontend/language.h"
+#include "frontend/ui/menuitem.h"
 #include "frontend/ui/selector.h"
 #include "frontend/ui/selmenu.h"
+#include "frontend/ui/translate.h"
 #include "frontend/ui_options.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdepend.h"
@@ -39,13 +41,9 @@ enum : std::uintptr_t { RGB_ALPHA = 1, RGB_RED, RGB_GREEN, RGB_BLUE, PALETTE_CHO
 
 const char *const HIDE_STATUS[] = { "Show All", "Hide Filters", "Hide Info/Image", "Hide Both" };
 
-const char *tr(const char *message) { return util::lang_translate(message); }
-
-void *ref(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
-
 // an option text read as a number of the given type; 0 when none can be read
 template <typename T>
-T parse_number(const char *text)
+T option_number(const char *text)
 {
 	std::istringstream stream(text ? text : "");
 	stream.imbue(std::locale::classic());
@@ -83,7 +81,7 @@ bool step_in_range(const menu::event &ev, core_options &options, const char *opt
 	else if (ev.key == UI_CLEAR)
 	{
 		const auto entry = options.get_entry(option);
-		value = parse_number<T>(entry ? entry->default_value().c_str() : nullptr);
+		value = option_number<T>(entry ? entry->default_value().c_str() : nullptr);
 	}
 	else
 	{
@@ -248,15 +246,15 @@ void menu_custom_ui::menu_dismissed()
 
 void menu_custom_ui::populate(float &customtop, float &custombottom)
 {
-	item_append(std::string(tr("Fonts")), std::string(), 0, ref(FONT_MENU));
-	item_append(std::string(tr("Colors")), std::string(), 0, ref(COLORS_MENU));
+	item_append(std::string(tr("Fonts")), std::string(), 0, ref_of(FONT_MENU));
+	item_append(std::string(tr("Colors")), std::string(), 0, ref_of(COLORS_MENU));
 
-	item_append(std::string(tr("Language")), m_languages[m_language_index], arrows(m_language_index, m_languages.size()), ref(LANGUAGE));
+	item_append(std::string(tr("Language")), m_languages[m_language_index], arrows(m_language_index, m_languages.size()), ref_of(LANGUAGE));
 	item_append(std::string(tr("System Names")), m_system_names[m_system_names_index],
-			arrows(m_system_names_index, m_system_names.size()), ref(SYSNAMES));
+			arrows(m_system_names_index, m_system_names.size()), ref_of(SYSNAMES));
 
 	item_append(std::string(tr("Show side panels")), std::string(tr(HIDE_STATUS[ui_globals::panels_status & 3])),
-			arrows(ui_globals::panels_status, std::size(HIDE_STATUS)), ref(HIDE_MENU));
+			arrows(ui_globals::panels_status, std::size(HIDE_STATUS)), ref_of(HIDE_MENU));
 
 	item_append(ITEM_TYPE_SEPARATOR);
 	customtop = reserve(*this);
@@ -270,7 +268,7 @@ void menu_custom_ui::handle(const event *ev)
 
 	// a value shown on its own item, changed without repopulating
 	auto update = [this] (std::uintptr_t which) {
-		menu_item *const item = item_of(*this, ref(which));
+		menu_item *const item = item_of(*this, ref_of(which));
 		if (!item)
 			return;
 		switch (which)
@@ -363,14 +361,14 @@ menu_font_ui::menu_font_ui(vorn_ui_manager &mui, render_container &container, st
 	ui_options &options = mui.options();
 	if (const auto entry = options.get_entry("font_rows"))
 	{
-		m_font_rows_min = parse_number<int>(entry->minimum());
-		m_font_rows_max = parse_number<int>(entry->maximum());
+		m_font_rows_min = option_number<int>(entry->minimum());
+		m_font_rows_max = option_number<int>(entry->maximum());
 	}
 	m_font_rows = options.int_value("font_rows");
 	if (const auto entry = options.get_entry("infos_text_size"))
 	{
-		m_info_size_min = parse_number<float>(entry->minimum());
-		m_info_size_max = parse_number<float>(entry->maximum());
+		m_info_size_min = option_number<float>(entry->minimum());
+		m_info_size_max = option_number<float>(entry->maximum());
 	}
 	m_info_size = options.float_value("infos_text_size");
 	set_process_flags(PROCESS_REPEAT_LR);
@@ -411,12 +409,12 @@ void menu_font_ui::menu_dismissed()
 
 void menu_font_ui::populate(float &customtop, float &custombottom)
 {
-	item_append(std::string(tr("UI Font")), m_fonts[m_font_index].second, arrows(m_font_index, m_fonts.size()), ref(MUI_FNT));
+	item_append(std::string(tr("UI Font")), m_fonts[m_font_index].second, arrows(m_font_index, m_fonts.size()), ref_of(MUI_FNT));
 	item_append(std::string(tr("Lines")), util::string_format("%d", m_font_rows),
-			range_arrows(m_font_rows_min, m_font_rows, m_font_rows_max), ref(FONT_ROWS));
+			range_arrows(m_font_rows_min, m_font_rows, m_font_rows_max), ref_of(FONT_ROWS));
 	item_append(ITEM_TYPE_SEPARATOR);
 	item_append(std::string(tr("Infos text size")), util::string_format("%.2f", m_info_size),
-			range_arrows(m_info_size_min, m_info_size, m_info_size_max), ref(INFOS_SIZE));
+			range_arrows(m_info_size_min, m_info_size, m_info_size_max), ref_of(INFOS_SIZE));
 	item_append(ITEM_TYPE_SEPARATOR);
 	customtop = custombottom = reserve(*this);
 }
@@ -547,9 +545,9 @@ void menu_colors_ui::menu_dismissed()
 void menu_colors_ui::populate(float &customtop, float &custombottom)
 {
 	for (int i : COLOR_ORDER)
-		item_append(std::string(util::lang_translate("color-option", COLOR_OPTIONS[i - 1].text)), std::string(), 0, ref(std::uintptr_t(i)));
+		item_append(std::string(util::lang_translate("color-option", COLOR_OPTIONS[i - 1].text)), std::string(), 0, ref_of(std::uintptr_t(i)));
 	item_append(ITEM_TYPE_SEPARATOR);
-	item_append(std::string(tr("Restore default colors")), std::string(), 0, ref(RESTORE_DEFAULTS));
+	item_append(std::string(tr("Restore default colors")), std::string(), 0, ref_of(RESTORE_DEFAULTS));
 	customtop = custombottom = reserve(*this);
 }
 
@@ -654,16 +652,16 @@ void menu_rgb_ui::populate(float &customtop, float &custombottom)
 		const std::string text(util::lang_translate("color-channel", names[which - 1]));
 		if (m_typing_ref == std::int32_t(which))
 		{
-			item_append(text, m_typed_text + "_", 0, ref(which));
+			item_append(text, m_typed_text + "_", 0, ref_of(which));
 		}
 		else
 		{
 			const unsigned value = component(*m_color, which);
-			item_append(text, component_text(value), component_arrows(value), ref(which));
+			item_append(text, component_text(value), component_arrows(value), ref_of(which));
 		}
 	}
 	item_append(ITEM_TYPE_SEPARATOR);
-	item_append(std::string(tr("Choose from palette")), std::string(), 0, ref(PALETTE_CHOOSE));
+	item_append(std::string(tr("Choose from palette")), std::string(), 0, ref_of(PALETTE_CHOOSE));
 	item_append(ITEM_TYPE_SEPARATOR);
 	customtop = custombottom = reserve(*this);
 }
@@ -727,7 +725,7 @@ void menu_rgb_ui::inkey_special(const event &ev)
 		set_component(*m_color, target, value);
 		m_typed_text.clear();
 		m_typing_ref = 0;
-		if (menu_item *const typed_item = item_of(*this, ref(target)))
+		if (menu_item *const typed_item = item_of(*this, ref_of(target)))
 		{
 			typed_item->subtext = component_text(value);
 			typed_item->flags = component_arrows(value);
@@ -749,7 +747,7 @@ void menu_rgb_ui::inkey_special(const event &ev)
 	{
 		m_typed_text.push_back(char('0' + (ev.unichar - U'0')));
 	}
-	if (menu_item *const typed_item = item_of(*this, ref(std::uintptr_t(m_typing_ref))))
+	if (menu_item *const typed_item = item_of(*this, ref_of(std::uintptr_t(m_typing_ref))))
 		typed_item->subtext = m_typed_text + "_";
 }
 
@@ -817,7 +815,7 @@ void menu_palette_sel::populate(float &customtop, float &custombottom)
 	(void)custombottom;
 	for (std::size_t i = 0; i < std::size(s_palette); ++i)
 		item_append(std::string(util::lang_translate("color-preset", s_palette[i].first)), std::string(s_palette[i].second),
-				ITEM_COLOR_SWATCH, ref(i + 1));
+				ITEM_COLOR_SWATCH, ref_of(i + 1));
 	item_append(ITEM_TYPE_SEPARATOR);
 }
 

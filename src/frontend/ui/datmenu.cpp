@@ -1,6 +1,7 @@
 // The information view and its "#j" formatter.
 #include "frontend/ui/datmenu.h"
 
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/system_list.h"
 #include "frontend/ui/utils.h"
 
@@ -18,7 +19,6 @@ namespace ui {
 
 namespace {
 
-constexpr rgb_t HEADER_BOX_COLOR = rgb_t(0xef, 0x0a, 0x66, 0x0a);
 constexpr rgb_t TAB_SELECTED_COLOR = rgb_t(0xff, 0xff, 0xff, 0x00);
 constexpr rgb_t TAB_SELECTED_BG_COLOR = rgb_t(0xff, 0xff, 0xff, 0xff);
 constexpr rgb_t TAB_HIGHLIGHT_BORDER = rgb_t(0xff, 0x2b, 0x2b, 0x2b);
@@ -171,7 +171,7 @@ void menu_dats_view::custom_render(void *selectedref, float top, float bottom, f
 	const float hx2 = 0.5f + 0.5f * header_width;
 	const float hy1 = y1 - top;
 	const float hy2 = y1 - 2.0f * border - line_height;
-	ui().draw_outlined_box(container(), hx1, hy1, hx2, hy2, HEADER_BOX_COLOR);
+	ui().draw_outlined_box(container(), hx1, hy1, hx2, hy2, HEADER_COLOR);
 	ui().draw_text_full(container(), title, hx1 + lr_border, hy1 + border, hx2 - hx1 - 2.0f * lr_border,
 			text_layout::JUSTIFY_CENTER, text_layout::WRAP_NEVER, vorn_ui_manager::NORMAL, text_color, text_bg);
 
@@ -218,7 +218,7 @@ void menu_dats_view::custom_render(void *selectedref, float top, float bottom, f
 	const float footer_width = std::max(x2 - x1, width + 2.0f * lr_border);
 	const float fx1 = 0.5f - 0.5f * footer_width;
 	const float fx2 = 0.5f + 0.5f * footer_width;
-	ui().draw_outlined_box(container(), fx1, y2 + border, fx2, y2 + bottom, HEADER_BOX_COLOR);
+	ui().draw_outlined_box(container(), fx1, y2 + border, fx2, y2 + bottom, HEADER_COLOR);
 	ui().draw_text_full(container(), revision, fx1 + lr_border, y2 + 2.0f * border, fx2 - fx1 - 2.0f * lr_border,
 			text_layout::JUSTIFY_CENTER, text_layout::WRAP_TRUNCATE, vorn_ui_manager::NORMAL, text_color, text_bg);
 }

@@ -3,8 +3,11 @@
 // of one from a list.
 #include "frontend/ui/dirmenu.h"
 
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/filecreate.h"
+#include "frontend/ui/menuitem.h"
 #include "frontend/ui/selmenu.h"
+#include "frontend/ui/translate.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -55,12 +58,7 @@ const std::array<folder_entry, 31> s_folders = { {
 
 namespace {
 
-constexpr rgb_t HEADER_COLOR = rgb_t(0xef0a660aU);
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 const char *label_of(int row) { return util::lang_translate("path-option", s_folders[std::size_t(row)].label); }
-
-void *ref_of(std::uintptr_t ref) { return reinterpret_cast<void *>(ref); }
 
 // a row's option lives in the UI set when that set has it
 bool is_ui_option(vorn_ui_manager &mui, int row)

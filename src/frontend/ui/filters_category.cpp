@@ -7,6 +7,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/selector.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 
 #include "emu/machine/system_list.h"
 #include "util/corestr.h"
@@ -21,8 +22,6 @@ namespace ui {
 namespace {
 
 const inifile_manager *s_category_index = nullptr;
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 std::size_t file_count(const inifile_manager *index) { return index ? index->file_count() : 0; }
 

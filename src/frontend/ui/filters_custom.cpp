@@ -6,6 +6,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/selector.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "frontend/ui/utils.h"
 
 #include "util/language.h"
@@ -19,8 +20,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 constexpr unsigned MAX_FILTERS = 8;
 

@@ -10,6 +10,7 @@
 #include "emu/render/texture.h"
 #include "emu/render/utils.h"
 #include "emu/input/uiinput.h"
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/mainmenu.h"
 #include "host/services/osd_file.h"
 #include "util/language.h"
@@ -19,8 +20,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 
 bool is_empty_system(const running_machine &machine)
 {

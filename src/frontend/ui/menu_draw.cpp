@@ -8,6 +8,7 @@
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
 #include "emu/video/video.h"
+#include "frontend/ui/drawing.h"
 #include "util/corestr.h"
 #include "util/language.h"
 
@@ -19,14 +20,7 @@ namespace ui {
 
 namespace {
 
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 constexpr float UI_LINE_WIDTH = 0.002f;
-
-// orientations of the upward arrow texture
-constexpr std::uint32_t ARROW_UP = 0;
-constexpr std::uint32_t ARROW_DOWN = ORIENTATION_FLIP_Y;
-constexpr std::uint32_t ARROW_LEFT = ORIENTATION_SWAP_XY;
-constexpr std::uint32_t ARROW_RIGHT = ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X;
 
 } // anonymous namespace
 

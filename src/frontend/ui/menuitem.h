@@ -31,6 +31,9 @@ struct menu_item
 	menu_item_type type = ITEM_TYPE_PLAIN;
 };
 
+// the item reference a menu gives a row by number
+inline void *ref_of(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
+
 // the user-interface input types by their numbers in the default table
 enum ui_input : int
 {

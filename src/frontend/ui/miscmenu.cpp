@@ -1,8 +1,11 @@
 // The export, per-system configuration and plugin switch pages.
 #include "frontend/ui/miscmenu.h"
 
+#include "frontend/ui/menuitem.h"
 #include "frontend/ui/submenu.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
+#include "frontend/ui/utils.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -26,18 +29,8 @@ namespace ui {
 
 namespace {
 
-const char *tr(const char *message) { return util::lang_translate(message); }
-
-void *ref_of(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
-
 // the title boxes above these pages
 constexpr rgb_t TITLE_BOX_COLOR = rgb_t(0xef, 0x0a, 0x66, 0x0a);
-
-const char *option_text(const core_options &options, const char *name)
-{
-	const char *const value = options.value(name);
-	return value ? value : "";
-}
 
 // export kinds
 constexpr std::uintptr_t EXPORT_XML = 1;

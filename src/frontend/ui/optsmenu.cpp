@@ -4,13 +4,16 @@
 
 #include "frontend/ui/custui.h"
 #include "frontend/ui/dirmenu.h"
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/inputmap.h"
+#include "frontend/ui/menuitem.h"
 #include "frontend/ui/miscmenu.h"
 #include "frontend/ui/selector.h"
 #include "frontend/ui/selgame.h"
 #include "frontend/ui/selmenu.h"
 #include "frontend/ui/sndmenu.h"
 #include "frontend/ui/submenu.h"
+#include "frontend/ui/translate.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -25,12 +28,6 @@
 namespace ui {
 
 namespace {
-
-constexpr rgb_t HEADER_COLOR = rgb_t(0xef0a660aU);
-
-const char *tr(const char *message) { return util::lang_translate(message); }
-
-void *ref_of(std::uintptr_t ref) { return reinterpret_cast<void *>(ref); }
 
 // a page's title is the label of its first row
 std::string page_title(const std::vector<submenu::option> &rows)

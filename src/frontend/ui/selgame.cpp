@@ -16,6 +16,7 @@
 #include "frontend/ui/optsmenu.h"
 #include "frontend/ui/selsoft.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "host/services/osd_file.h"
 #include "util/language.h"
@@ -26,8 +27,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 // the settings menu over the selector's filters; the selector starts again
 // from its first item when it closes

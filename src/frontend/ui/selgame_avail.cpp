@@ -50,12 +50,6 @@ bool parent_has(const tiny_rom_entry *parent, const tiny_rom_entry &rom)
 	return false;
 }
 
-const char *option_text(const core_options &options, const char *name)
-{
-	const char *const value = options.value(name);
-	return value ? value : "";
-}
-
 } // anonymous namespace
 
 bool menu_select_game::load_available_machines()

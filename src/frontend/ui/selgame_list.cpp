@@ -9,6 +9,7 @@
 #include "frontend/favorites.h"
 #include "frontend/ui/icorender.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "host/services/osd_file.h"
 #include "util/corestr.h"
 #include "util/language.h"
@@ -19,8 +20,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 bool is_bios_root(const char *name)
 {

@@ -11,8 +11,10 @@
 #include "emu/render/target.h"
 #include "emu/main.h"
 #include "frontend/favorites.h"
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/filters.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
@@ -25,25 +27,16 @@ namespace ui {
 
 namespace {
 
-const char *tr(const char *message) { return util::lang_translate(message); }
-
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 constexpr float LINE_WIDTH = 0.002f;
 
 constexpr rgb_t SELECTED_TEXT(0xffffff00U);
 constexpr rgb_t SELECTED_CLONE_TEXT(0xffcccc00U);
-constexpr rgb_t WHITE(0xffffffffU);
 constexpr rgb_t SHADING(0xff2b2b2bU);
 constexpr rgb_t TOOLBAR_BOX(0xef12477bU);
 constexpr rgb_t RED(0xefb20000U);
 constexpr rgb_t YELLOW(0xefcc7a28U);
 constexpr rgb_t GREEN(0xef0a660aU);
 constexpr rgb_t IDLE_ICON(0xffccccccU);
-
-constexpr std::uint32_t ARROW_UP = 0;
-constexpr std::uint32_t ARROW_DOWN = ORIENTATION_FLIP_Y;
-constexpr std::uint32_t ARROW_LEFT = ORIENTATION_SWAP_XY;
-constexpr std::uint32_t ARROW_RIGHT = ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X;
 
 const char *const hover_msg[] = {
 	"Add or remove favorite",

@@ -11,6 +11,7 @@
 #include "emu/render/texture.h"
 #include "emu/render/utils.h"
 #include "frontend/favorites.h"
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/system_list.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
@@ -46,8 +47,6 @@ constexpr art_view ARTS_INFO[] = {
 	{ "Marquee", "marquees_directory" },
 	{ "Covers", "covers_directory" },
 };
-
-constexpr rgb_t WHITE = rgb_t(0xffffffffU);
 
 const char *art_label(int view) { return util::lang_translate("selmenu-artwork", ARTS_INFO[view].label); }
 

@@ -10,6 +10,7 @@
 #include "frontend/audit.h"
 #include "frontend/ui/datmenu.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 
@@ -20,8 +21,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 struct feature_lines
 {

@@ -9,6 +9,7 @@
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
 #include "emu/render/manager.h"
+#include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
@@ -21,8 +22,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 constexpr rgb_t TITLE_GREEN(0xef0a660aU);
 

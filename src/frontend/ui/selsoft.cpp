@@ -13,6 +13,7 @@
 #include "frontend/favorites.h"
 #include "frontend/ui/icorender.h"
 #include "frontend/ui/system_list.h"
+#include "frontend/ui/translate.h"
 #include "frontend/ui/ui.h"
 #include "frontend/vorn.h"
 #include "util/language.h"
@@ -23,8 +24,6 @@
 namespace ui {
 
 namespace {
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 } // anonymous namespace
 

@@ -9,6 +9,7 @@
 #include "frontend/audit.h"
 #include "frontend/ui/info.h"
 #include "frontend/ui/optsmenu.h"
+#include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "host/services/app_info.h"
 #include "host/services/osd_file.h"
@@ -28,8 +29,6 @@ constexpr rgb_t UI_RED_COLOR = rgb_t(0xefb20000U);
 
 // the reference of "Configure Options"
 void *const CONF_OPTS = reinterpret_cast<void *>(std::uintptr_t(1));
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 // a ROM folder entry's name up to its first '.', at most 49 characters, in
 // lower case for lookup among the short names

@@ -4,6 +4,7 @@
 #include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
+#include "frontend/ui/drawing.h"
 #include "host/services/osdepend.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
 
 struct last_slider
 {

@@ -15,7 +15,7 @@ namespace ui {
 
 namespace {
 
-void *const ITEMREF_RESET = reinterpret_cast<void *>(std::uintptr_t(1));
+void *const ITEMREF_SLOT_RESET = reinterpret_cast<void *>(std::uintptr_t(1));
 
 const char *slot_name(const device_slot_interface &slot) { return slot.device().tag() + 1; }
 
@@ -137,7 +137,7 @@ void menu_slot_devices::populate(float &customtop, float &custombottom)
 		item_append(slot_name(slot), std::move(subtext), selectable ? (ITEM_LEFT_ARROW | ITEM_RIGHT_ARROW) : ITEM_DISABLED, &slot);
 	}
 	item_append(ITEM_TYPE_SEPARATOR);
-	item_append(util::lang_translate("Reset Machine"), 0, ITEMREF_RESET);
+	item_append(util::lang_translate("Reset Machine"), 0, ITEMREF_SLOT_RESET);
 
 	custombottom = ui().get_line_height() + 3.0f * ui().box_tb_border();
 }
@@ -146,7 +146,7 @@ void menu_slot_devices::custom_render(void *selectedref, float top, float bottom
 {
 	(void)top;
 	(void)y1;
-	if (!selectedref || selectedref == ITEMREF_RESET)
+	if (!selectedref || selectedref == ITEMREF_SLOT_RESET)
 		return;
 	device_slot_interface &slot = *static_cast<device_slot_interface *>(selectedref);
 	const device_slot_interface::slot_option *const option = get_current_option(slot);
@@ -160,7 +160,7 @@ void menu_slot_devices::handle(const event *ev)
 {
 	if (!ev || !ev->itemref)
 		return;
-	if (ev->itemref == ITEMREF_RESET)
+	if (ev->itemref == ITEMREF_SLOT_RESET)
 	{
 		if (ev->key == UI_SELECT)
 			machine().schedule_hard_reset();

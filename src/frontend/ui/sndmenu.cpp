@@ -2,6 +2,7 @@
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
+#include "frontend/ui/menuitem.h"
 #include "frontend/ui/selector.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
@@ -16,8 +17,6 @@ namespace ui {
 namespace {
 
 enum : std::uintptr_t { ENABLE_SOUND = 1, ENABLE_COMPRESSOR, SAMPLE_RATE, ENABLE_SAMPLES };
-
-void *ref(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
 
 } // anonymous namespace
 
@@ -59,15 +58,15 @@ void menu_sound_options::menu_dismissed()
 void menu_sound_options::populate(float &customtop, float &custombottom)
 {
 	m_rate = m_sound_rate[m_rate_index];
-	item_append_on_off(std::string(util::lang_translate("Sound")), m_sound, 0, ref(ENABLE_SOUND));
-	item_append_on_off(std::string(util::lang_translate("Compressor")), m_compressor, 0, ref(ENABLE_COMPRESSOR));
+	item_append_on_off(std::string(util::lang_translate("Sound")), m_sound, 0, ref_of(ENABLE_SOUND));
+	item_append_on_off(std::string(util::lang_translate("Compressor")), m_compressor, 0, ref_of(ENABLE_COMPRESSOR));
 	std::uint32_t flags = 0;
 	if (m_rate_index > 0)
 		flags |= ITEM_LEFT_ARROW;
 	if (m_rate_index < std::size(m_sound_rate) - 1)
 		flags |= ITEM_RIGHT_ARROW;
-	item_append(std::string(util::lang_translate("Sample Rate")), util::string_format("%d", m_rate), flags, ref(SAMPLE_RATE));
-	item_append_on_off(std::string(util::lang_translate("Use External Samples")), m_samples, 0, ref(ENABLE_SAMPLES));
+	item_append(std::string(util::lang_translate("Sample Rate")), util::string_format("%d", m_rate), flags, ref_of(SAMPLE_RATE));
+	item_append_on_off(std::string(util::lang_translate("Use External Samples")), m_samples, 0, ref_of(ENABLE_SAMPLES));
 	item_append(ITEM_TYPE_SEPARATOR);
 	customtop = ui().get_line_height() + 3.0f * ui().box_tb_border();
 	custombottom = 0.0f;

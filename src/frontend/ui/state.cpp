@@ -3,6 +3,7 @@
 #include "emu/input/inputdev.h"
 #include "emu/input/ioport.h"
 #include "emu/machine/emuopts.h"
+#include "frontend/ui/drawing.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/core_file.h"
@@ -16,8 +17,6 @@
 namespace ui {
 
 namespace {
-
-constexpr rgb_t HEADER_COLOR = rgb_t(0xef0a660aU);
 
 // "%c" of the local time; empty when the time has no local form
 std::string time_text(std::chrono::system_clock::time_point when)

@@ -2,6 +2,8 @@
 // by option type and the stepping of values with the left and right keys.
 #include "frontend/ui/submenu.h"
 
+#include "frontend/ui/drawing.h"
+#include "frontend/ui/translate.h"
 #include "frontend/ui/utils.h"
 
 #include "emu/machine/emuopts.h"
@@ -26,12 +28,8 @@ namespace {
 
 using option_type = core_options::option_type;
 
-constexpr rgb_t HEADER_COLOR = rgb_t(0xef0a660aU);
-
 // the kinds with no name: an unknown row and a plain item without a value
 constexpr int SUBMENU_UNKNOWN = 2;
-
-const char *tr(const char *message) { return util::lang_translate(message); }
 
 submenu::option row(int kind, const char *label = nullptr, const char *name = nullptr)
 {

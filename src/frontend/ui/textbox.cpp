@@ -4,16 +4,11 @@
 #include "emu/machine/machine.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
+#include "frontend/ui/drawing.h"
 
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
-
-} // anonymous namespace
 
 menu_textbox::menu_textbox(vorn_ui_manager &mui, render_container &container) : menu(mui, container)
 {

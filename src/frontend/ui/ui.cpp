@@ -15,6 +15,7 @@
 #include "emu/sound/sound.h"
 #include "emu/video/video.h"
 #include "frontend/cheat.h"
+#include "frontend/ui/drawing.h"
 #include "frontend/ui/info.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/system_list.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr std::uint32_t BLEND_ALPHA = PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA);
+using ui::BLEND_ALPHA;
 constexpr float UI_LINE_WIDTH = 0.002f;
 
 // The arrow: an orange pointer to the upper left, its tip on the top-left

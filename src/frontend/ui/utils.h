@@ -4,6 +4,7 @@
 #define KIRO_FRONTEND_UI_UTILS_H
 
 #include "emu/media/softlist.h"
+#include "util/option_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,5 +62,16 @@ int getprecisionchr(const char *s);
 
 // the pieces between separators, empty ones left out
 std::vector<std::string> tokenize(const std::string &text, char sep);
+
+namespace ui {
+
+// an option's value, the empty text when it has none
+inline const char *option_text(const core_options &options, const char *name)
+{
+	const char *const value = options.value(name);
+	return value ? value : "";
+}
+
+} // namespace ui
 
 #endif // KIRO_FRONTEND_UI_UTILS_H

@@ -6,6 +6,7 @@
 #include "emu/render/rendlay.h"
 #include "emu/render/target.h"
 #include "emu/video/video.h"
+#include "frontend/ui/menuitem.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 
@@ -22,8 +23,6 @@ constexpr std::uintptr_t ITEM_VIEW_FIRST = 0x300;
 
 constexpr int ROT90 = 5;
 constexpr int ROT270 = 6;
-
-void *ref(std::uintptr_t value) { return reinterpret_cast<void *>(value); }
 
 bool snapshot_native(running_machine &machine)
 {
@@ -118,7 +117,7 @@ void menu_video_options::populate(float &customtop, float &custombottom)
 	if (!snap_native)
 	{
 		for (unsigned i = 0; const char *const name = m_target.view_name(i); ++i)
-			item_append(name, 0, ref(ITEM_VIEW_FIRST + i));
+			item_append(name, 0, ref_of(ITEM_VIEW_FIRST + i));
 		item_append(ITEM_TYPE_SEPARATOR);
 	}
 
@@ -137,7 +136,7 @@ void menu_video_options::populate(float &customtop, float &custombottom)
 			}
 			const bool on = i < 32 && (visible & (std::uint32_t(1) << i));
 			// a dimmed item acts on nothing
-			item_append_on_off(toggles[i].name(), on, dimmed ? (ITEM_DISABLED | ITEM_ALT_SUBTEXT) : 0, dimmed ? nullptr : ref(ITEM_TOGGLE_FIRST + i));
+			item_append_on_off(toggles[i].name(), on, dimmed ? (ITEM_DISABLED | ITEM_ALT_SUBTEXT) : 0, dimmed ? nullptr : ref_of(ITEM_TOGGLE_FIRST + i));
 		}
 		item_append(ITEM_TYPE_SEPARATOR);
 	}
@@ -151,11 +150,11 @@ void menu_video_options::populate(float &customtop, float &custombottom)
 	case ROT270: rotation = "CCW 90°"; break;
 	default: rotation = ""; break;
 	}
-	item_append(util::lang_translate("Rotate"), rotation, ITEM_LEFT_ARROW | ITEM_RIGHT_ARROW, ref(ITEM_ROTATE));
+	item_append(util::lang_translate("Rotate"), rotation, ITEM_LEFT_ARROW | ITEM_RIGHT_ARROW, ref_of(ITEM_ROTATE));
 
 	const bool can_zoom = view && view->has_art() && view->visible_screen_count() > 0;
 	item_append_on_off(util::lang_translate("Zoom to Screen Area"), m_target.zoom_to_screen(),
-			can_zoom ? 0 : (ITEM_DISABLED | ITEM_ALT_SUBTEXT), can_zoom ? ref(ITEM_ZOOM) : nullptr);
+			can_zoom ? 0 : (ITEM_DISABLED | ITEM_ALT_SUBTEXT), can_zoom ? ref_of(ITEM_ZOOM) : nullptr);
 
 	if (!m_snapshot)
 	{
@@ -170,8 +169,8 @@ void menu_video_options::populate(float &customtop, float &custombottom)
 		default: mode = ""; break;
 		}
 		item_append(util::lang_translate("Non-Integer Scaling"), util::lang_translate(mode), ITEM_LEFT_ARROW | ITEM_RIGHT_ARROW,
-				ref(ITEM_UNEVENSTRETCH));
-		item_append_on_off(util::lang_translate("Maintain Aspect Ratio"), m_target.keepaspect(), 0, ref(ITEM_KEEPASPECT));
+				ref_of(ITEM_UNEVENSTRETCH));
+		item_append_on_off(util::lang_translate("Maintain Aspect Ratio"), m_target.keepaspect(), 0, ref_of(ITEM_KEEPASPECT));
 	}
 
 	item_append(ITEM_TYPE_SEPARATOR);

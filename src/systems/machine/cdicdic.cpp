@@ -1,5 +1,7 @@
 #include "systems/machine/cdicdic.h"
 
+#include "systems/machine/cdicdic_bcd.h"
+
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/schedule.h"
@@ -56,10 +58,7 @@ constexpr std::array<std::uint16_t, 256> make_crc_table()
 constexpr std::array<std::uint8_t, 2448> s_sector_scramble = make_scramble_table();
 constexpr std::array<std::uint16_t, 256> s_crc_ccitt_table = make_crc_table();
 
-constexpr std::uint8_t to_bcd(std::uint32_t value) noexcept
-{
-	return std::uint8_t(((value / 10) % 10) << 4 | (value % 10));
-}
+using cdicdic_detail::to_bcd;
 
 constexpr std::uint32_t from_bcd(std::uint32_t value) noexcept
 {

@@ -3,6 +3,8 @@
 // check whether the RAM buffers could come from the mounted disc.
 #include "systems/machine/cdicdic.h"
 
+#include "systems/machine/cdicdic_bcd.h"
+
 #include "util/cdrom.h"
 
 #include <algorithm>
@@ -10,10 +12,7 @@
 
 namespace {
 
-constexpr std::uint8_t to_bcd(std::uint32_t value) noexcept
-{
-	return std::uint8_t(((value / 10) % 10) << 4 | (value % 10));
-}
+using cdicdic_detail::to_bcd;
 
 bool valid_bcd(std::uint8_t value) noexcept
 {
