@@ -42,7 +42,7 @@ private:
 };
 
 const tiny_rom_entry rom____empty[] = {
-	{ nullptr, nullptr, 0, 0, ROMENTRYTYPE_END }
+	{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END }
 };
 
 const emu::detail::device_type_impl<empty_state> EMPTY_STATE(

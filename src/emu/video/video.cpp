@@ -30,7 +30,6 @@ constexpr attoseconds_t PAUSED_REFRESH_ATTOSECONDS = ATTOSECONDS_PER_SECOND / 30
 constexpr attoseconds_t THROTTLE_BOUND = ATTOSECONDS_PER_SECOND / 10;
 constexpr attoseconds_t SPEED_WINDOW = ATTOSECONDS_PER_SECOND / 4;
 constexpr int UNCHANGED_FRAME_ALLOWANCE = 3;
-constexpr int SPEED_FRAMES = 12;
 
 // the "speed" option in thousandths, rounded in single precision
 std::uint32_t configured_speed(const emu_options &options)

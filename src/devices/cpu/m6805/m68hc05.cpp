@@ -29,7 +29,8 @@ M68HC05_TYPE(M68HC05L11, m68hc05l11_device, "m68hc05l11", "Motorola MC68HC05L11"
 namespace {
 
 constexpr std::uint8_t TSR_ICF = 0x80, TSR_OCF = 0x40, TSR_TOF = 0x20;
-constexpr std::uint8_t COPCR_COPF = 0x10, COPCR_CME = 0x08, COPCR_COPE = 0x04, COPCR_CM = 0x03;
+// bit 3 of COPCR, the clock monitor enable, takes no part: the clock never stops
+constexpr std::uint8_t COPCR_COPF = 0x10, COPCR_COPE = 0x04, COPCR_CM = 0x03;
 
 } // anonymous namespace
 
