@@ -15,6 +15,7 @@
 #include <vector>
 
 using vdsctest::load;
+using vdsctest::matte;
 using vdsctest::Mcd212;
 using vdsctest::shown;
 using vdsctest::shown2;
@@ -258,11 +259,6 @@ TEST_F(Mcd212, ColourKeyAndInvert)
 		EXPECT_EQ(row(32)[0], c.first_shown ? shown(clut_color(1)) : backdrop);
 		EXPECT_EQ(row(32)[2], c.second_shown ? shown(clut_color(2)) : backdrop);
 	}
-}
-
-std::uint32_t matte(int column, int op, bool flag1 = false)
-{
-	return std::uint32_t(column) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
 }
 
 TEST_F(Mcd212, MatteTransparencyAndExternalVideo)
