@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace m68hc05test;
+using m68hc05test::c8_probe;
+using m68hc05test::code_at;
+using m68hc05test::machine;
 
 namespace {
 
