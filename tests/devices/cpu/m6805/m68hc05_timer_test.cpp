@@ -20,8 +20,6 @@ struct timer : ::testing::Test
 	machine<c8_probe> m;
 };
 
-} // anonymous namespace
-
 TEST_F(timer, counts_once_per_sixteen_bus_cycles)
 {
 	EXPECT_EQ(cpu().m_counter, 0xfffc);
@@ -172,3 +170,5 @@ TEST_F(timer, a_program_copying_the_counter_sees_one_count_per_sixteen_cycles)
 	m.run(16 * 1000);
 	EXPECT_NEAR(double(std::uint16_t(cpu().m_counter - first)), 1000.0, 1.0);
 }
+
+} // anonymous namespace
