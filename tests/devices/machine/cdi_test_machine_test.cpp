@@ -11,16 +11,16 @@
 
 namespace {
 
-namespace prog = m68kasm::cdi_machine_selftest;
+namespace selftest_prog = m68kasm::cdi_machine_selftest;
 
 TEST(CdiTestMachine, ProgramRunsFromItsResetVectorsOverTheMap)
 {
-	cditest::machine m(prog::image, prog::image_size);
+	cditest::machine m(selftest_prog::image, selftest_prog::image_size);
 	ASSERT_TRUE(m.start());
 	EXPECT_EQ(m.cpu().clock(), 30'000'000u);
 	// the vectors copied at reset
 	EXPECT_EQ(m.read_long(0), 0x580000u);
-	EXPECT_EQ(m.read_long(4), prog::start);
+	EXPECT_EQ(m.read_long(4), selftest_prog::start);
 	EXPECT_EQ(m.mail().resets, 1u);
 
 	ASSERT_TRUE(m.run(100'000));
@@ -29,19 +29,19 @@ TEST(CdiTestMachine, ProgramRunsFromItsResetVectorsOverTheMap)
 	EXPECT_TRUE(m.failures().empty());
 	ASSERT_EQ(m.results().size(), 5u);
 	EXPECT_EQ(m.result_long(0), 0x580000u);
-	const std::size_t at = prog::start - cditest::PROGRAM_BASE;
-	EXPECT_EQ(m.results()[2], std::uint16_t((prog::image[at] << 8) | prog::image[at + 1])) << "program written";
+	const std::size_t at = selftest_prog::start - cditest::PROGRAM_BASE;
+	EXPECT_EQ(m.results()[2], std::uint16_t((selftest_prog::image[at] << 8) | selftest_prog::image[at + 1])) << "program written";
 	EXPECT_EQ(m.results()[3], 0xa5a5);
 	EXPECT_EQ(m.results()[4], 0);
 	EXPECT_EQ(m.read_word(0x07fffe), 0x5a5a);
 	EXPECT_EQ(m.read_long(0x57fffc), 0xcafef00du);
 	// the exit write ends the run at once
-	EXPECT_LT(m.cpu().m_pc, prog::spin);
+	EXPECT_LT(m.cpu().m_pc, selftest_prog::spin);
 }
 
 TEST(CdiTestMachine, RunStopsAtTheCycleCapWithAFailure)
 {
-	cditest::machine m(prog::image, prog::image_size);
+	cditest::machine m(selftest_prog::image, selftest_prog::image_size);
 	ASSERT_TRUE(m.start());
 	m.write_word(0x1000, 1);
 	bool ran = true;
@@ -55,7 +55,7 @@ TEST(CdiTestMachine, RunStopsAtTheCycleCapWithAFailure)
 
 TEST(CdiTestMachine, RunForPassesExactTime)
 {
-	cditest::machine m(prog::image, prog::image_size);
+	cditest::machine m(selftest_prog::image, selftest_prog::image_size);
 	ASSERT_TRUE(m.start());
 	m.write_word(0x1000, 1);
 	const attotime before = m.time();
@@ -71,7 +71,7 @@ TEST(CdiTestMachine, BoardHooksAddDevicesAndMapEntries)
 		config.device_add("probe", TEST_DEVICE, 0);
 	};
 	b.map = [] (address_map &map) { map(0x100000, 0x10ffff).ram().share("extra"); };
-	cditest::machine m(prog::image, prog::image_size, b);
+	cditest::machine m(selftest_prog::image, selftest_prog::image_size, b);
 	ASSERT_TRUE(m.start());
 	EXPECT_NO_THROW(m.device<devtest::test_device>("probe"));
 	m.write_word(0x100010, 0xbeef);

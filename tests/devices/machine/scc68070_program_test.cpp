@@ -30,7 +30,7 @@ DEFINE_DEVICE_TYPE(SCC68070_UART_PROBE, uart_probe, "scc68070_uart_probe", "SCC6
 
 namespace {
 
-namespace prog = m68kasm::scc68070_chip;
+namespace chip_prog = m68kasm::scc68070_chip;
 
 constexpr offs_t MODE = 0x1000;
 constexpr offs_t GO = 0x1002;
@@ -54,7 +54,7 @@ cditest::board with_uart_probe()
 struct program_run
 {
 	explicit program_run(std::uint16_t mode, const cditest::board &b = cditest::board()) :
-		m(prog::image, prog::image_size, b)
+		m(chip_prog::image, chip_prog::image_size, b)
 	{
 		EXPECT_TRUE(m.start());
 		m.write_word(MODE, mode);
@@ -83,7 +83,7 @@ TEST(Scc68070Program, LatchedInt1IsTakenOnceAtVector61)
 		p.m.run_for(attotime::from_usec(20));
 	}
 	EXPECT_EQ(cpu.lir_r(), 0xd0);
-	EXPECT_EQ(p.m.read_long(0xf4), prog::int1_handler) << "vector 61";
+	EXPECT_EQ(p.m.read_long(0xf4), chip_prog::int1_handler) << "vector 61";
 	EXPECT_TRUE(p.m.results().empty()) << "the mask held it off";
 
 	p.m.write_word(GO, 1);

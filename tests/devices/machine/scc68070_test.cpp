@@ -51,7 +51,7 @@ DEFINE_DEVICE_TYPE(SCC68070_TEST_PROBE, scc_probe, "scc68070_test_probe", "SCC68
 
 namespace {
 
-namespace prog = m68kasm::scc68070_irq;
+namespace irq_prog = m68kasm::scc68070_irq;
 
 scc_probe::scc_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	test_device(mconfig, SCC68070_TEST_PROBE, tag, owner, clock)
@@ -115,9 +115,9 @@ protected:
 		if (creator == bound_board)
 			probe = &rig->device<scc_probe>("probe");
 		space = &cpu->space(0);
-		for (std::size_t i = 0; i + 1 < prog::image_size; i += 2)
-			space->write_word(offs_t(i), std::uint16_t((prog::image[i] << 8) | prog::image[i + 1]));
-		space->write_word(prog::ENABLE, enable ? 1 : 0);
+		for (std::size_t i = 0; i + 1 < irq_prog::image_size; i += 2)
+			space->write_word(offs_t(i), std::uint16_t((irq_prog::image[i] << 8) | irq_prog::image[i + 1]));
+		space->write_word(irq_prog::ENABLE, enable ? 1 : 0);
 		cpu->reset();
 		sync();
 	}
@@ -156,8 +156,8 @@ protected:
 	std::vector<log_entry> handler_log()
 	{
 		std::vector<log_entry> result;
-		const std::uint32_t end = (std::uint32_t(rw(prog::LOG_PTR)) << 16) | rw(prog::LOG_PTR + 2);
-		for (std::uint32_t a = prog::LOG; a < end && a < prog::LOG + 0x400; a += 4)
+		const std::uint32_t end = (std::uint32_t(rw(irq_prog::LOG_PTR)) << 16) | rw(irq_prog::LOG_PTR + 2);
+		for (std::uint32_t a = irq_prog::LOG; a < end && a < irq_prog::LOG + 0x400; a += 4)
 			result.push_back({ rw(a), std::uint16_t((rw(a + 2) >> 8) & 7) });
 		return result;
 	}
@@ -491,7 +491,7 @@ TEST_F(Scc68070, CoreTakesLatchedInterruptWithVector56PlusLevel)
 TEST_F(Scc68070, CoreTakesExternalInterruptWithTheCallbackVector)
 {
 	start(true);
-	space->write_word(prog::MASK_ON_RETURN, 1);
+	space->write_word(irq_prog::MASK_ON_RETURN, 1);
 	run(attotime::from_usec(20));
 	cpu->in4_w(1);
 	run(attotime::from_usec(20));
@@ -503,7 +503,7 @@ TEST_F(Scc68070, CoreTakesExternalInterruptWithTheCallbackVector)
 TEST_F(Scc68070, CoreTakesUnboundExternalInterruptAsAutovector)
 {
 	start(true, bare_board);
-	space->write_word(prog::MASK_ON_RETURN, 1);
+	space->write_word(irq_prog::MASK_ON_RETURN, 1);
 	run(attotime::from_usec(20));
 	cpu->in2_w(1);
 	run(attotime::from_usec(20));
@@ -723,7 +723,7 @@ TEST_F(Scc68070, UncoveredWindowAddressesAreUnmapped)
 TEST_F(Scc68070, ResetInstructionClearsPeripheralsAndKeepsCountsAndLines)
 {
 	start(true);
-	space->write_word(prog::MASK_ON_RETURN, 1);
+	space->write_word(irq_prog::MASK_ON_RETURN, 1);
 	cpu->idr_w(0x11);
 	cpu->iar_w(0x22);
 	cpu->isr_w(0x33);
@@ -749,9 +749,9 @@ TEST_F(Scc68070, ResetInstructionClearsPeripheralsAndKeepsCountsAndLines)
 	run(attotime::from_usec(20));
 	ASSERT_EQ(handler_log().size(), 1u);
 
-	space->write_word(prog::COMMAND, 1);
+	space->write_word(irq_prog::COMMAND, 1);
 	run(attotime::from_usec(50));
-	ASSERT_EQ(rw(prog::COMMAND), 0) << "the program ran RESET";
+	ASSERT_EQ(rw(irq_prog::COMMAND), 0) << "the program ran RESET";
 
 	EXPECT_EQ(cpu->idr_r(), 0x11);
 	EXPECT_EQ(cpu->iar_r(), 0x22);

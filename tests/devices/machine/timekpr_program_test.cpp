@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace prog = m68kasm::timekpr_program;
+namespace clock_prog = m68kasm::timekpr_program;
 
 cditest::board timekeeper_board()
 {
@@ -30,7 +30,7 @@ cditest::board timekeeper_board()
 TEST(TimekeeperProgram, ReadBitWriteCycleAndStopBitThroughTheBoardLane)
 {
 	savetest::scratch_dir dir;
-	cditest::machine m(prog::image, prog::image_size, timekeeper_board());
+	cditest::machine m(clock_prog::image, clock_prog::image_size, timekeeper_board());
 	ASSERT_TRUE(m.start());
 	timekeeper_device &tk = m.device<timekeeper_device>("mk48t08");
 

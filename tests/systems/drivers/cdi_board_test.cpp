@@ -19,6 +19,7 @@
 
 namespace {
 
+using cdirig::PARKED;
 using cdirig::rig;
 
 constexpr offs_t STACK_RAM = 0x500000;
@@ -29,9 +30,6 @@ cdirig::files program_files(const std::uint8_t *image, std::size_t size)
 	f.bios = cdirig::bios_image(image, size);
 	return f;
 }
-
-// SSP 0x580000, PC 0x400008: STOP #0x2700; BRA.S back
-const std::uint8_t PARKED[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
 
 TEST(CdiBoard, ProgramSeesABusErrorForEveryUnclaimedAccessOnly)
 {

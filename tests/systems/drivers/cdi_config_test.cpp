@@ -120,12 +120,11 @@ TEST(CdiSystems, LaterSystemsStartWithoutTheirFirmware)
 {
 	// their microcontrollers run whatever blank files hold, at 2,000,000
 	// bus cycles a second, and the machine goes on
-	static const std::uint8_t parked[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
 	for (const game_driver *d : { &driver_cdimono2, &driver_cdi910 })
 	{
 		SCOPED_TRACE(d->name);
 		cdirig::files f;
-		f.bios = cdirig::bios_image(parked, sizeof(parked));
+		f.bios = cdirig::bios_image(cdirig::PARKED, sizeof(cdirig::PARKED));
 		cdirig::rig r(*d, f);
 		ASSERT_TRUE(r.start());
 		auto &servo = r.device<m68hc05c8_device>("servo");

@@ -15,13 +15,10 @@ namespace {
 
 namespace prog = m6805asm::hc05_controller;
 
-// the 68070 waits with its interrupts masked
-const std::uint8_t PARKED[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
-
 cdirig::files controller_files()
 {
 	cdirig::files f;
-	f.bios = cdirig::bios_image(PARKED, sizeof(PARKED));
+	f.bios = cdirig::bios_image(cdirig::PARKED, sizeof(cdirig::PARKED));
 	f.servo.assign(prog::image, prog::image + prog::image_size);
 	f.slave = f.servo;
 	return f;

@@ -25,6 +25,10 @@ namespace cdirig {
 // A program image padded with zeros to the BIOS size.
 std::vector<std::uint8_t> bios_image(const std::uint8_t *image, std::size_t size);
 
+// SSP 0x580000, PC 0x400008: STOP #0x2700; BRA.S back. The 68070 waits with
+// its interrupts masked.
+inline constexpr std::uint8_t PARKED[] = { 0x00, 0x58, 0x00, 0x00, 0x00, 0x40, 0x00, 0x08, 0x4e, 0x72, 0x27, 0x00, 0x60, 0xfa };
+
 struct files
 {
 	std::vector<std::uint8_t> bios;  // every BIOS choice gets it

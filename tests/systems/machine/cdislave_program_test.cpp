@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace prog = m68kasm::cdislave_replies;
+namespace replies_prog = m68kasm::cdislave_replies;
 
 cditest::board slave_board()
 {
@@ -32,7 +32,7 @@ cditest::board slave_board()
 
 TEST(SlaveProgram, RepliesComeThroughAutovector26AfterTheirDelays)
 {
-	cditest::machine m(prog::image, prog::image_size, slave_board());
+	cditest::machine m(replies_prog::image, replies_prog::image_size, slave_board());
 	ASSERT_TRUE(m.start());
 	const auto reached = [&m] (std::size_t n) { return [&m, n] { return m.checkpoints().size() >= n; }; };
 
@@ -42,7 +42,7 @@ TEST(SlaveProgram, RepliesComeThroughAutovector26AfterTheirDelays)
 	m.run_for(attotime::from_usec(98));
 	EXPECT_EQ(m.results().size(), 1u) << "not before 100 us";
 	m.run_for(attotime::from_usec(20)); // the exception and the handler's reads
-	EXPECT_EQ(m.read_long(0x68), prog::in2_handler);
+	EXPECT_EQ(m.read_long(0x68), replies_prog::in2_handler);
 	ASSERT_GE(m.results().size(), 3u);
 	EXPECT_EQ(std::vector<std::uint16_t>(m.results().begin(), m.results().begin() + 3),
 			(std::vector<std::uint16_t>{ 0xff, 0xf3, 0x01 })) << "IN2 fell on the first byte";

@@ -88,7 +88,7 @@ void ntsc_slave_machine(machine_config &config, device_t &)
 	dynamic_cast<cdislave_hle_device &>(*config.root_device().subdevice("slave_hle")).set_pal(false);
 }
 
-using bytes = std::vector<std::uint16_t>;
+using channel_bytes = std::vector<std::uint16_t>;
 
 class Slave : public ::testing::Test
 {
@@ -129,14 +129,14 @@ protected:
 	// lets a zero-delay timer fire
 	void settle() { run(attotime::from_nsec(10)); }
 
-	void write(std::uint32_t channel, const bytes &data)
+	void write(std::uint32_t channel, const channel_bytes &data)
 	{
 		for (std::uint16_t b : data)
 			slave->slave_w(channel, b);
 	}
-	bytes read(std::uint32_t channel, int count)
+	channel_bytes read(std::uint32_t channel, int count)
 	{
-		bytes result;
+		channel_bytes result;
 		for (int i = 0; i < count; i++)
 			result.push_back(slave->slave_r(channel));
 		return result;
@@ -196,7 +196,7 @@ TEST_F(Slave, StartsQuietWithEveryChannelEmpty)
 struct query_case
 {
 	std::uint16_t command;
-	bytes reply;
+	channel_bytes reply;
 };
 
 TEST_F(Slave, QueriesAnswerOnChannelTwoAfterTheirDelay)
@@ -236,12 +236,12 @@ TEST_F(Slave, VideoStandardIsNeverAnnounced)
 	write(3, { 0xf6 });
 	run(attotime::from_seconds(1));
 	EXPECT_TRUE(probe->changes.empty());
-	EXPECT_EQ(read(2, 3), (bytes{ 0xf6, 0x02, 0xff }));
+	EXPECT_EQ(read(2, 3), (channel_bytes{ 0xf6, 0x02, 0xff }));
 	EXPECT_TRUE(probe->changes.empty());
 
 	start(ntsc_slave_machine);
 	write(3, { 0xf6 });
-	EXPECT_EQ(read(2, 3), (bytes{ 0xf6, 0x01, 0xff }));
+	EXPECT_EQ(read(2, 3), (channel_bytes{ 0xf6, 0x01, 0xff }));
 }
 
 TEST_F(Slave, PollingAndXbusCommandsGiveNoReply)
@@ -266,7 +266,7 @@ TEST_F(Slave, DiscStatusWithAndWithoutDisc)
 	EXPECT_EQ(probe->level, 0);
 	run(attotime::from_msec(2));
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(3, 5), (bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
+	EXPECT_EQ(read(3, 5), (channel_bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
 	EXPECT_EQ(probe->level, 0);
 
 	start(slave_machine_with_drive);
@@ -274,14 +274,14 @@ TEST_F(Slave, DiscStatusWithAndWithoutDisc)
 	write(3, { 0xb0, 0x00, 0x00, 0x00 });
 	run(attotime::from_msec(251));
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(3, 4), (bytes{ 0xb0, 0x00, 0x03, 0x11 }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0xb0, 0x00, 0x03, 0x11 }));
 	run(attotime::from_msec(1));
 	EXPECT_EQ(slave->slave_r(3), 0xff);
 
 	drive->insert();
 	write(3, { 0xb0, 0x00, 0x00, 0x00 });
 	run(attotime::from_msec(251));
-	EXPECT_EQ(read(3, 4), (bytes{ 0xb0, 0x00, 0x02, 0x15 }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0xb0, 0x00, 0x02, 0x15 }));
 }
 
 TEST_F(Slave, DiscFoundAfterTheNoDiscReplyWasRead)
@@ -292,14 +292,14 @@ TEST_F(Slave, DiscFoundAfterTheNoDiscReplyWasRead)
 	// inserted while the no-disc reply waits: nothing replaces it
 	drive->insert();
 	slave->media_changed(1);
-	EXPECT_EQ(read(3, 3), (bytes{ 0xb0, 0x00, 0x03 }));
+	EXPECT_EQ(read(3, 3), (channel_bytes{ 0xb0, 0x00, 0x03 }));
 	probe->changes.clear();
 	EXPECT_EQ(slave->slave_r(3), 0x11);
 	const attotime finished = now();
 	run(attotime::from_usec(150));
 	ASSERT_EQ(probe->changes.size(), 1u);
 	EXPECT_EQ(probe->changes[0].when, finished + attotime::from_usec(100));
-	EXPECT_EQ(read(3, 5), (bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
+	EXPECT_EQ(read(3, 5), (channel_bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
 }
 
 TEST_F(Slave, SecondDiscStatusRequestWhileOneIsPendingIsDropped)
@@ -310,7 +310,7 @@ TEST_F(Slave, SecondDiscStatusRequestWhileOneIsPendingIsDropped)
 	drive->insert();
 	write(3, { 0xb0, 0x00, 0x00, 0x00 });
 	run(attotime::from_msec(300));
-	EXPECT_EQ(read(3, 4), (bytes{ 0xb0, 0x00, 0x03, 0x11 }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0xb0, 0x00, 0x03, 0x11 }));
 }
 
 TEST_F(Slave, MediaChangeQueuesTheStatusAtOnce)
@@ -320,13 +320,13 @@ TEST_F(Slave, MediaChangeQueuesTheStatusAtOnce)
 	slave->media_changed(1);
 	settle();
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(3, 5), (bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
+	EXPECT_EQ(read(3, 5), (channel_bytes{ 0xb0, 0x00, 0x02, 0x15, 0xff }));
 
 	drive->remove();
 	slave->media_changed(0);
 	settle();
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(3, 4), (bytes{ 0xb0, 0x00, 0x03, 0x11 }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0xb0, 0x00, 0x03, 0x11 }));
 	EXPECT_EQ(probe->level, 0);
 }
 
@@ -353,9 +353,9 @@ TEST_F(Slave, SecondPendingReplyIsAnnouncedAgainAtOnce)
 	EXPECT_EQ(probe->level, 0);
 	settle();
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(2, 2), (bytes{ 0xf3, 0x01 }));
+	EXPECT_EQ(read(2, 2), (channel_bytes{ 0xf3, 0x01 }));
 	EXPECT_EQ(probe->level, 0);
-	EXPECT_EQ(read(3, 4), (bytes{ 0x00, 0x02, 0x15, 0xff }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0x00, 0x02, 0x15, 0xff }));
 	settle();
 	EXPECT_EQ(probe->level, 0);
 }
@@ -370,13 +370,13 @@ TEST_F(Slave, LookOnlyReadsLeaveTheReply)
 	EXPECT_EQ(slave->slave_r(2), 0xf3);
 	rig->machine->disable_side_effects(false);
 	EXPECT_EQ(probe->level, 1);
-	EXPECT_EQ(read(2, 3), (bytes{ 0xf3, 0x01, 0xff }));
+	EXPECT_EQ(read(2, 3), (channel_bytes{ 0xf3, 0x01, 0xff }));
 }
 
 // Channel-0 packets set the pointer: first byte from 0xC0 on, two more.
 struct position_case
 {
-	bytes packet;
+	channel_bytes packet;
 	int x;
 	int y;
 };
@@ -387,7 +387,7 @@ TEST_F(Slave, PointerPositionPackets)
 		{ { 0xc5, 0x21, 0x40 }, 320, 69 },
 		{ { 0xff, 0x7f, 0x7f }, 1023, 1023 },
 		{ { 0xc0, 0x00, 0x00 }, 0, 0 },
-		// bytes below 0xC0 before the packet are dropped
+		// channel_bytes below 0xC0 before the packet are dropped
 		{ { 0x12, 0xbf, 0xc1, 0x10, 0x05 }, 0x85, 1 },
 	};
 	start();
@@ -421,14 +421,14 @@ TEST_F(Slave, PointerPacketsWhilePolling)
 		mouse(1000 + 700, 1000 + 300, c[0]);
 		settle();
 		EXPECT_EQ(probe->level, 1);
-		EXPECT_EQ(read(0, 5), (bytes{ std::uint16_t(c[1] | 5), 0x3c, 0x02, 0x2c, 0xff })) << c[0];
+		EXPECT_EQ(read(0, 5), (channel_bytes{ std::uint16_t(c[1] | 5), 0x3c, 0x02, 0x2c, 0xff })) << c[0];
 		EXPECT_EQ(probe->level, 0);
 	}
 
 	// a newer packet replaces an unread one
 	mouse(1000 + 701, 1000 + 300);
 	mouse(1000 + 702, 1000 + 301);
-	EXPECT_EQ(read(0, 5), (bytes{ 0x08 | 5, 702 & 0x7f, 0x02, 301 & 0x7f, 0xff }));
+	EXPECT_EQ(read(0, 5), (channel_bytes{ 0x08 | 5, 702 & 0x7f, 0x02, 301 & 0x7f, 0xff }));
 }
 
 TEST_F(Slave, PointerStaysOnScreen)
@@ -474,7 +474,7 @@ TEST_F(Slave, WithoutPortsThePointerReadsZero)
 	ioport_port loose("loose");
 	ioport_field &f = loose.field_append(IPT_MOUSE_X, 0, 0xffff);
 	slave->mouse_update(f, 0, 0, 0);
-	EXPECT_EQ(read(0, 4), (bytes{ 0x08, 0x00, 0x00, 0x00 }));
+	EXPECT_EQ(read(0, 4), (channel_bytes{ 0x08, 0x00, 0x00, 0x00 }));
 }
 
 TEST_F(Slave, MuteAndUnmuteBothDacs)
@@ -497,7 +497,7 @@ TEST_F(Slave, AttenuationPacketReachesTheCdic)
 	write(2, { 0x44 });
 	EXPECT_EQ(probe->attenuation, (std::vector<std::uint32_t>{ 0x11223344 }));
 
-	// data bytes that look like commands are data inside a packet
+	// data channel_bytes that look like commands are data inside a packet
 	write(2, { 0xc3, 0x82, 0x83, 0x8a, 0xf0 });
 	EXPECT_EQ(probe->attenuation.back(), 0x82838af0u);
 	EXPECT_EQ(probe->attenuation.size(), 2u);
@@ -542,7 +542,7 @@ TEST_F(Slave, ChannelTwoCommandAbandonsAnotherChannelsPacket)
 TEST_F(Slave, DisplayPacketFillsTheFrontPanel)
 {
 	start();
-	bytes data;
+	channel_bytes data;
 	for (int i = 0; i < 16; i++)
 		data.push_back(std::uint16_t(0x41 + i));
 
@@ -596,7 +596,7 @@ TEST_F(Slave, BytesFedAcrossChannelsNeverOverrunTheInput)
 		slave->slave_w(1, 0x01);
 	write(3, { 0xf3 });
 	run(attotime::from_usec(101));
-	EXPECT_EQ(read(2, 2), (bytes{ 0xf3, 0x01 }));
+	EXPECT_EQ(read(2, 2), (channel_bytes{ 0xf3, 0x01 }));
 }
 
 TEST_F(Slave, PortsDescribeThePointer)
@@ -680,7 +680,7 @@ TEST_F(Slave, StateRoundTrip)
 	mouse(100, 100);
 	mouse(150, 130, 0x02);
 	write(2, { 0xf0 });
-	bytes panel;
+	channel_bytes panel;
 	for (int i = 0; i < 16; i++)
 		panel.push_back(std::uint16_t(0x30 + i));
 	write(1, panel);
@@ -691,11 +691,11 @@ TEST_F(Slave, StateRoundTrip)
 	const std::vector<std::uint8_t> saved = state();
 
 	// scramble it all
-	EXPECT_EQ(read(3, 3), (bytes{ 0x00, 0x03, 0x11 }));
+	EXPECT_EQ(read(3, 3), (channel_bytes{ 0x00, 0x03, 0x11 }));
 	write(2, { 0x02, 0x03, 0x04 });
 	mouse(700, 700);
 	write(2, { 0xf0 });
-	write(1, bytes(16, 0x20));
+	write(1, channel_bytes(16, 0x20));
 	rig->machine->reset_all_devices();
 
 	// the host mouse went on meanwhile: no jump after the load
@@ -705,12 +705,12 @@ TEST_F(Slave, StateRoundTrip)
 	EXPECT_EQ(slave->device_mouse_x(), 50);
 	EXPECT_EQ(slave->device_mouse_y(), 30);
 	EXPECT_EQ(slave->lcd_state()[15], 0x3f);
-	EXPECT_EQ(read(3, 4), (bytes{ 0x00, 0x03, 0x11, 0xff }));
+	EXPECT_EQ(read(3, 4), (channel_bytes{ 0x00, 0x03, 0x11, 0xff }));
 	write(2, { 0x02, 0x03, 0x04 });
 	EXPECT_EQ(probe->attenuation, (std::vector<std::uint32_t>{ 0x01020304, 0x01020304 }));
 	mouse(401, 300);
 	settle();
-	EXPECT_EQ(read(0, 4), (bytes{ 0x08, 51, 0x00, 30 }));
+	EXPECT_EQ(read(0, 4), (channel_bytes{ 0x08, 51, 0x00, 30 }));
 }
 
 TEST_F(Slave, StateWithIndicesPastTheBuffersIsTamed)

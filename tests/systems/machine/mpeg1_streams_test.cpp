@@ -5,6 +5,8 @@
 #include "systems/machine/mpeg1_demux.h"
 #include "systems/machine/mpeg1_video.h"
 
+#include "mpeg1_test_data.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -20,12 +22,7 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-std::string data_dir()
-{
-	const char *root = std::getenv("KIRO_SOURCE_DIR");
-	return std::string(root ? root : ".") + "/tests/systems/machine/mpeg1/data/";
-}
+using mpeg1_test::data_dir;
 
 bytes read_file(const std::string &path)
 {

@@ -3,6 +3,8 @@
 
 #include "support/bit_writer.h"
 
+#include "mpeg1_test_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,14 +22,9 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
+using mpeg1_test::data_dir;
 using mpeg1_detail::vlc_table;
 using V = mpeg1_video_decoder;
-
-std::string data_dir()
-{
-	const char *root = std::getenv("KIRO_SOURCE_DIR");
-	return std::string(root ? root : ".") + "/tests/systems/machine/mpeg1/data/";
-}
 
 // ---- stream building -------------------------------------------------------
 

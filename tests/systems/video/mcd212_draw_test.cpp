@@ -15,6 +15,7 @@
 #include <vector>
 
 using vdsctest::load;
+using vdsctest::matte;
 using vdsctest::Mcd212;
 using vdsctest::shown;
 using vdsctest::shown2;
@@ -258,11 +259,6 @@ TEST_F(Mcd212, ColourKeyAndInvert)
 		EXPECT_EQ(row(32)[0], c.first_shown ? shown(clut_color(1)) : backdrop);
 		EXPECT_EQ(row(32)[2], c.second_shown ? shown(clut_color(2)) : backdrop);
 	}
-}
-
-std::uint32_t matte(int column, int op, bool flag1 = false)
-{
-	return std::uint32_t(column) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
 }
 
 TEST_F(Mcd212, MatteTransparencyAndExternalVideo)
@@ -751,8 +747,6 @@ const std::vector<mix_table_case> &mix_cases()
 	return cases;
 }
 
-} // anonymous namespace
-
 TEST_F(Mcd212Mix, MixedLinesEqualTheColumnByColumnReference)
 {
 	std::uint32_t seed = 1;
@@ -810,8 +804,6 @@ TEST_F(Mcd212Mix, HalfWidthLinesOnlyWhereEveryInputComesInPairs)
 		EXPECT_EQ(vdsc().half_width_line(), c.half);
 	}
 }
-
-namespace {
 
 using vdsctest::card_clut;
 
@@ -1191,8 +1183,6 @@ const std::vector<line_case> &line_cases()
 	return cases;
 }
 
-} // anonymous namespace
-
 // Lines drawn whole through the screen, each against the rules read plainly
 // from the registers in force before it: the weighted path (flat weights,
 // colours by index alone) and the lines it leaves to the other mixers.
@@ -1202,6 +1192,8 @@ TEST_F(Mcd212Lines, LinesEqualTheReferenceDrawnFromTheRegisters)
 	for (const line_case &c : line_cases())
 		check(c, seed += 101);
 }
+
+} // anonymous namespace
 
 // The screen takes the weighted path only for lines whose weights are flat
 // and whose every transparency flag follows its plane's colour alone, and

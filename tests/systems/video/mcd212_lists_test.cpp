@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <vector>
 
+using vdsctest::INTERRUPT;
 using vdsctest::load;
+using vdsctest::matte;
 using vdsctest::Mcd212;
+using vdsctest::NOP;
+using vdsctest::STOP;
 
 namespace {
-
-constexpr std::uint32_t INTERRUPT = 0x60000000;
-constexpr std::uint32_t NOP = 0x10000000;
-constexpr std::uint32_t STOP = 0x00000000;
 
 bool raised(const std::vector<int> &changes)
 {
@@ -203,12 +203,6 @@ TEST_F(Mcd212, RegisterLoaderAcceptsEachLoadFromItsChannel)
 	EXPECT_EQ(vdsc().clut(133), 0x654321u & 0xfcfcfc);
 	EXPECT_EQ(vdsc().clut(192), 0xabcdefu & 0xfcfcfc);
 	EXPECT_EQ(vdsc().image_coding_method(), 0x000b01u);
-}
-
-// matte entry: column, op, weight, flag select
-std::uint32_t matte(int column, int op, int weight = 0, bool flag1 = false)
-{
-	return std::uint32_t(column) | (std::uint32_t(weight) << 10) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
 }
 
 TEST_F(Mcd212, MatteUnitsBuildTheFlagAndWeightArrays)

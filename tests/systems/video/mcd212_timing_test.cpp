@@ -10,13 +10,12 @@
 #include <utility>
 #include <vector>
 
+using vdsctest::INTERRUPT;
 using vdsctest::Mcd212;
 using vdsctest::rig_options;
+using vdsctest::STOP;
 
 namespace {
-
-constexpr std::uint32_t INTERRUPT = 0x60000000;
-constexpr std::uint32_t STOP = 0x00000000;
 
 TEST_F(Mcd212, ResetTakesTheScreenHeightAndTimesTheLists)
 {

@@ -2,6 +2,7 @@
 // flags text, interrupt entry and the input lines, the stack, the run loop
 // and the clock ratio.
 #include "m6805_fixture.h"
+#include "m6805_test_helpers.h"
 
 #include "emu/emu_exception.h"
 
@@ -12,26 +13,19 @@
 #include <string>
 #include <vector>
 
-using namespace m6805test;
-
-namespace {
-
-constexpr std::uint8_t NOP = 0x9d, CLI = 0x9a, RTI = 0x80, SWI = 0x83;
-
-std::string fatal_text(const std::function<void()> &f)
-{
-	try
-	{
-		f();
-	}
-	catch (const emu_fatalerror &e)
-	{
-		return e.what();
-	}
-	return "(no error)";
-}
-
-} // anonymous namespace
+using m6805test::CLI;
+using m6805test::core_machine;
+using m6805test::eg_code;
+using m6805test::eg_machine;
+using m6805test::eg_rows;
+using m6805test::fatal_text;
+using m6805test::hd_code;
+using m6805test::hd_machine;
+using m6805test::hd_rows;
+using m6805test::NOP;
+using m6805test::RTI;
+using m6805test::set_word;
+using m6805test::SWI;
 
 TEST(m6805_records, parts_are_registered_with_their_names)
 {

@@ -13,7 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-using namespace m6805test;
+using m6805test::eg_machine;
+using m6805test::eg_rows;
+using m6805test::hd_machine;
+using m6805test::hd_rows;
+using m6805test::row;
 
 namespace {
 

@@ -12,7 +12,17 @@
 #include <string>
 #include <vector>
 
-using namespace m6805test;
+using m6805test::cmos_machine;
+using m6805test::eg_code;
+using m6805test::eg_machine;
+using m6805test::eg_rows;
+using m6805test::hd_code;
+using m6805test::hd_machine;
+using m6805test::hd_rows;
+using m6805test::image_at;
+using m6805test::row;
+using m6805test::row_kind;
+using m6805test::set_word;
 
 namespace {
 

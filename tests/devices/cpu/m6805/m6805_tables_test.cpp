@@ -12,7 +12,16 @@
 #include <set>
 #include <vector>
 
-using namespace m6805test;
+using m6805test::cmos_machine;
+using m6805test::core_machine;
+using m6805test::eg_code;
+using m6805test::eg_machine;
+using m6805test::eg_probe;
+using m6805test::eg_rows;
+using m6805test::hd_code;
+using m6805test::hd_machine;
+using m6805test::hd_rows;
+using m6805test::row;
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-using namespace m68hc05test;
+using m68hc05test::c4a_probe;
+using m68hc05test::c8_probe;
+using m68hc05test::c8a_probe;
+using m68hc05test::j1a_probe;
+using m68hc05test::machine;
 
 namespace {
 

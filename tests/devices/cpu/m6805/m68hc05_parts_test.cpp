@@ -8,11 +8,19 @@
 #include <functional>
 #include <string>
 
-using namespace m68hc05test;
+using m68hc05test::c4_probe;
+using m68hc05test::c4a_probe;
+using m68hc05test::c8_probe;
+using m68hc05test::c8a_probe;
+using m68hc05test::code_at;
+using m68hc05test::j1a_probe;
+using m68hc05test::l11_probe;
+using m68hc05test::l9_probe;
+using m68hc05test::machine;
 
 namespace {
 
-std::string fatal_text(const std::function<void()> &f)
+std::string fatal_or_other_text(const std::function<void()> &f)
 {
 	try
 	{
@@ -105,7 +113,7 @@ TEST(m68hc05_parts, l9_and_l11_maps)
 	EXPECT_EQ(l11.peek(0x7000), image[0]);
 	EXPECT_EQ(l11.peek(0x7e10), image[0xe10]);
 
-	const std::string text = fatal_text([] { machine<l11_probe> small(pattern(0x800, 0x7fe), 0x800); });
+	const std::string text = fatal_or_other_text([] { machine<l11_probe> small(pattern(0x800, 0x7fe), 0x800); });
 	EXPECT_NE(text.find("extends beyond region"), std::string::npos) << text;
 }
 
@@ -160,9 +168,9 @@ TEST(m68hc05_parts, c4a_and_c8a_do_not_start_without_their_region)
 	// the map's own ROM rows are refused first when the region is missing or
 	// too short for them
 	const std::string texts[] = {
-		fatal_text([] { machine<c8a_probe> m(pattern(0x100, 0xfe), 0x100); }),
-		fatal_text([] { machine<c8a_probe> m({}, 0); }),
-		fatal_text([] { machine<c4a_probe> m({}, 0); }),
+		fatal_or_other_text([] { machine<c8a_probe> m(pattern(0x100, 0xfe), 0x100); }),
+		fatal_or_other_text([] { machine<c8a_probe> m({}, 0); }),
+		fatal_or_other_text([] { machine<c4a_probe> m({}, 0); }),
 	};
 	for (const std::string &text : texts)
 		EXPECT_NE(text.find("is ROM with neither region nor share"), std::string::npos) << text;

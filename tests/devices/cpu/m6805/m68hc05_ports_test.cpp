@@ -1,30 +1,23 @@
 // The 68HC05 base: ports with their DDRs and callbacks, the port interrupt
 // and the IRQ pin, interrupt entry and its vectors, the clock ratio.
 #include "devices/cpu/m6805/m68hc05_machine.h"
+#include "devices/cpu/m6805/m6805_test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-using namespace m68hc05test;
+using m68hc05test::c8_probe;
+using m68hc05test::code_at;
+using m68hc05test::j1a_probe;
+using m68hc05test::l11_probe;
+using m68hc05test::machine;
+using m6805test::CLI;
+using m6805test::fatal_text;
+using m6805test::RTI;
 
 namespace {
-
-constexpr std::uint8_t CLI = 0x9a, RTI = 0x80;
-
-std::string fatal_text(const std::function<void()> &f)
-{
-	try
-	{
-		f();
-	}
-	catch (const emu_fatalerror &e)
-	{
-		return e.what();
-	}
-	return "(no error)";
-}
 
 // code at 0x0200 looping on itself, the external vector at 0x0300
 std::vector<std::uint8_t> idle_c8()

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace m68hc05test;
+using m68hc05test::c8_probe;
+using m68hc05test::code_at;
+using m68hc05test::machine;
 
 namespace {
 
@@ -17,8 +19,6 @@ struct timer : ::testing::Test
 	c8_probe &cpu() { return *m.cpu; }
 	machine<c8_probe> m;
 };
-
-} // anonymous namespace
 
 TEST_F(timer, counts_once_per_sixteen_bus_cycles)
 {
@@ -170,3 +170,5 @@ TEST_F(timer, a_program_copying_the_counter_sees_one_count_per_sixteen_cycles)
 	m.run(16 * 1000);
 	EXPECT_NEAR(double(std::uint16_t(cpu().m_counter - first)), 1000.0, 1.0);
 }
+
+} // anonymous namespace

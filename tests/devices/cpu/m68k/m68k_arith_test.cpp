@@ -17,12 +17,11 @@
 namespace {
 
 using m68ktest::machine;
+using m68ktest::ccr;
 using cpu_t = m68000_base_device;
 
 constexpr std::uint32_t code = 0x400;
 enum : std::uint32_t { C = 1, V = 2, Z = 4, N = 8, X = 16 };
-
-std::uint32_t ccr(const cpu_t &cpu) { return cpu.sr_value() & 0x1f; }
 
 // One instruction at 0x400 in supervisor mode, A7 0x1000.
 struct single
@@ -443,7 +442,7 @@ TEST(M68kArith, RegisterFormCycles)
 constexpr std::uint32_t data_fc = 5; // supervisor data
 
 // Data accesses of the last run (instruction fetches left out).
-std::vector<m68ktest::bus_access> data_accesses(const machine &m)
+std::vector<m68ktest::bus_access> supervisor_data_accesses(const machine &m)
 {
 	std::vector<m68ktest::bus_access> out;
 	for (const auto &a : m.log)
@@ -479,7 +478,7 @@ TEST(M68kArithMemory, AddxBytePredecrementOnA7)
 	EXPECT_EQ(s.a(7), 0xffcu);
 	EXPECT_EQ(s.m.ram[0xffc], 0x47);
 	EXPECT_EQ(ccr(s.m.cpu), 0u);
-	const auto acc = data_accesses(s.m);
+	const auto acc = supervisor_data_accesses(s.m);
 	ASSERT_EQ(acc.size(), 3u);
 	EXPECT_EQ(acc[0].address, 0xffeu);
 	EXPECT_FALSE(acc[0].write);
@@ -503,7 +502,7 @@ TEST(M68kArithMemory, AddxWordWithOddDestinationFaultsAfterTheSourceRead)
 	EXPECT_EQ(s.m.cpu.m_addr_error_address, 0x3001u);
 	EXPECT_EQ(s.m.cpu.m_addr_error_access, 0x10u);
 	EXPECT_EQ(ccr(s.m.cpu), X | N);
-	const auto acc = data_accesses(s.m);
+	const auto acc = supervisor_data_accesses(s.m);
 	ASSERT_GE(acc.size(), 1u);
 	EXPECT_EQ(acc[0].address, 0x2000u);
 	EXPECT_FALSE(acc[0].write);
@@ -542,7 +541,7 @@ TEST(M68kArithMemory, CmpmStepsAndReadOrder)
 		watch(s);
 		s.run({ 0xbf0f }); // CMPM.b (A7)+,(A7)+
 		EXPECT_EQ(s.a(7), 0x1004u);
-		const auto acc = data_accesses(s.m);
+		const auto acc = supervisor_data_accesses(s.m);
 		ASSERT_EQ(acc.size(), 2u);
 		EXPECT_EQ(acc[0].address, 0x1000u);
 		EXPECT_EQ(acc[1].address, 0x1002u);
@@ -557,7 +556,7 @@ TEST(M68kArithMemory, CmpmStepsAndReadOrder)
 		watch(s);
 		s.run({ 0xb108 }); // CMPM.b (A0)+,(A0)+
 		EXPECT_EQ(s.a(0), 0x2002u);
-		const auto acc = data_accesses(s.m);
+		const auto acc = supervisor_data_accesses(s.m);
 		ASSERT_EQ(acc.size(), 2u);
 		EXPECT_EQ(acc[0].mem_mask, 0xff00); // 0x2000
 		EXPECT_EQ(acc[1].mem_mask, 0x00ff); // 0x2001
@@ -628,7 +627,7 @@ TEST(M68kArithMemory, ClearWritesWithoutReading)
 		watch(s);
 		s.run({ c.opcode });
 		EXPECT_EQ(s.m.lng(0x2000), c.after) << std::hex << c.opcode;
-		for (const auto &a : data_accesses(s.m))
+		for (const auto &a : supervisor_data_accesses(s.m))
 			EXPECT_TRUE(a.write) << std::hex << c.opcode;
 		EXPECT_EQ(s.m.cpu.bus_read(), 0u);
 		EXPECT_EQ(s.m.cpu.bus_size(), c.size_code) << std::hex << c.opcode;

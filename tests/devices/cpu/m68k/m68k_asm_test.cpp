@@ -8,28 +8,28 @@
 
 namespace {
 
-namespace prog = m68kasm::asm_selftest;
+namespace selftest_prog = m68kasm::asm_selftest;
 
 std::vector<std::uint8_t> bytes_at(std::uint32_t address, std::size_t count)
 {
-	EXPECT_LE(address + count, prog::image_size);
-	return { prog::image + address, prog::image + address + count };
+	EXPECT_LE(address + count, selftest_prog::image_size);
+	return { selftest_prog::image + address, selftest_prog::image + address + count };
 }
 
 TEST(M68kAsm, ImageStartsWithTheVectorsAndHoldsTheCodeAt0x400)
 {
 	using v = std::vector<std::uint8_t>;
 	EXPECT_EQ(bytes_at(0, 8), (v{ 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x04, 0x00 }));
-	EXPECT_EQ(prog::start, 0x400u);
+	EXPECT_EQ(selftest_prog::start, 0x400u);
 	// move.l #imm,d0 / moveq #1,d1 / bra.s done / illegal
-	EXPECT_EQ(bytes_at(prog::start, 12),
+	EXPECT_EQ(bytes_at(selftest_prog::start, 12),
 		(v{ 0x20, 0x3c, 0x12, 0x34, 0x56, 0x78, 0x72, 0x01, 0x60, 0x02, 0x4a, 0xfc }));
-	EXPECT_EQ(prog::done, prog::start + 12);
+	EXPECT_EQ(selftest_prog::done, selftest_prog::start + 12);
 	// lea (table).l,a0 carries the table's absolute address.
-	EXPECT_EQ(bytes_at(prog::done, 6), (v{ 0x41, 0xf9, 0x00, 0x00, 0x04, 0x14 }));
-	EXPECT_EQ(prog::table, 0x414u);
-	EXPECT_EQ(bytes_at(prog::table, 4), (v{ 0xca, 0xfe, 0xbe, 0xef }));
-	EXPECT_EQ(prog::image_size, prog::table + 4);
+	EXPECT_EQ(bytes_at(selftest_prog::done, 6), (v{ 0x41, 0xf9, 0x00, 0x00, 0x04, 0x14 }));
+	EXPECT_EQ(selftest_prog::table, 0x414u);
+	EXPECT_EQ(bytes_at(selftest_prog::table, 4), (v{ 0xca, 0xfe, 0xbe, 0xef }));
+	EXPECT_EQ(selftest_prog::image_size, selftest_prog::table + 4);
 }
 
 } // namespace

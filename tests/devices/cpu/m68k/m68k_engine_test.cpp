@@ -24,7 +24,7 @@ namespace {
 
 using m68ktest::machine;
 using cpu_t = m68000_base_device;
-namespace prog = m68kasm::engine;
+namespace engine_prog = m68kasm::engine;
 
 // A machine with the exception-chain program loaded and its reset fetch
 // done (A7 0x1000, PC 0x400).
@@ -33,7 +33,7 @@ struct started
 	machine m;
 	started()
 	{
-		m.load(prog::image, prog::image_size);
+		m.load(engine_prog::image, engine_prog::image_size);
 		m.slice(40);
 		m.cpu.set_ccr(0); // registers start at 0, which reads as Z set
 	}
@@ -317,8 +317,8 @@ TEST(M68kEngine, ExceptionChainFromTheProgram)
 {
 	started s;
 	// ILLEGAL, then 1010 in its handler, then 1111 in that one's.
-	const std::uint32_t pcs[] = { prog::illegal_handler, prog::line_a_handler, prog::line_f_handler, prog::illegal_handler };
-	const std::uint32_t frame_pcs[] = { prog::start, prog::illegal_handler, prog::line_a_handler, prog::line_f_handler };
+	const std::uint32_t pcs[] = { engine_prog::illegal_handler, engine_prog::line_a_handler, engine_prog::line_f_handler, engine_prog::illegal_handler };
+	const std::uint32_t frame_pcs[] = { engine_prog::start, engine_prog::illegal_handler, engine_prog::line_a_handler, engine_prog::line_f_handler };
 	const std::uint16_t offsets[] = { 0x10, 0x28, 0x2c, 0x10 };
 	std::uint32_t sp = 0x1000;
 	for (int i = 0; i < 4; i++)
@@ -336,7 +336,7 @@ TEST(M68kEngine, ExceptionChainFromTheProgram)
 TEST(M68kEngine, ResetFetchesStackAndPcOnce)
 {
 	machine m;
-	m.load(prog::image, prog::image_size);
+	m.load(engine_prog::image, engine_prog::image_size);
 	m.cpu.set_sr_no_int(0x0015);
 	m.cpu.execute_set_input(3, 1);
 	m.cpu.m_nmi_pending = 1;
@@ -364,7 +364,7 @@ TEST(M68kEngine, ResetFetchesStackAndPcOnce)
 
 	// With more cycles the first instruction follows the reset's 40.
 	machine n;
-	n.load(prog::image, prog::image_size);
+	n.load(engine_prog::image, engine_prog::image_size);
 	n.slice(41);
 	EXPECT_EQ(n.cpu.m_icount, 41 - 40 - 38);
 }
@@ -758,7 +758,7 @@ TEST(M68kEngine, BusErrorBetweenSlices)
 TEST(M68kEngine, OddStackDuringExceptionHalts)
 {
 	machine m;
-	m.load(prog::image, prog::image_size);
+	m.load(engine_prog::image, engine_prog::image_size);
 	m.poke32(0, 0x1001);
 	m.reset();
 	m.slice(40);
@@ -1245,19 +1245,19 @@ TEST(M68kTestMachine, RunnerStopsAtTheExitWriteOrTheCap)
 	// The exit, checkpoint and failure words are written by a frame push
 	// into the mailbox: SR, then the PC's halves.
 	machine m;
-	m.load(prog::image, prog::image_size);
+	m.load(engine_prog::image, engine_prog::image_size);
 	m.poke32(0, m68ktest::mailbox + 8);
 	m.reset();
 	m.cpu.set_ccr(0);
 	EXPECT_TRUE(m.run(1000));
 	EXPECT_EQ(m.exit_code, 0x2700);
 	EXPECT_EQ(m.checkpoints, std::vector<std::uint16_t>{ 0x0000 });
-	EXPECT_EQ(m.failures, std::vector<std::uint16_t>{ prog::start });
+	EXPECT_EQ(m.failures, std::vector<std::uint16_t>{ engine_prog::start });
 
 	// Without an exit write the cap fails the test, naming PC and SR.
 	machine n;
-	n.load(prog::image, prog::image_size);
-	n.poke32(4 * 4, prog::start);
+	n.load(engine_prog::image, engine_prog::image_size);
+	n.poke32(4 * 4, engine_prog::start);
 	n.cpu.set_ccr(0);
 	EXPECT_NONFATAL_FAILURE(n.run(500), "PC 00000400 SR 2700");
 	EXPECT_GE(n.cycles_run, 500u);

@@ -53,4 +53,12 @@ struct core
 	std::uint16_t frame_vector() const { return std::uint16_t(m.word(cpu.m_regs[15] + 6) & 0xfff); }
 };
 
+// Logs the bus from the next step on, its fetches included.
+inline void watch(core &c)
+{
+	c.m.logging = true;
+	c.m.log.clear();
+	c.cpu.invalidate_fetch_window();
+}
+
 } // namespace m68ktest

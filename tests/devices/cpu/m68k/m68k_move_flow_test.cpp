@@ -13,12 +13,11 @@
 
 namespace {
 
+using m68ktest::ccr;
 using m68ktest::core;
 using m68ktest::ssp_top;
 using m68ktest::vector_target;
 using cpu_t = m68000_base_device;
-
-std::uint32_t ccr(const cpu_t &c) { return c.sr_value() & 0x1f; }
 
 // Addresses of the data accesses (function codes 1 and 5) while logging.
 std::vector<std::uint32_t> data_accesses(const m68ktest::machine &m, bool write)
@@ -28,13 +27,6 @@ std::vector<std::uint32_t> data_accesses(const m68ktest::machine &m, bool write)
 		if ((a.fc & 3) == 1 && a.write == write)
 			out.push_back(a.address);
 	return out;
-}
-
-void watch(core &c)
-{
-	c.m.logging = true;
-	c.m.log.clear();
-	c.cpu.invalidate_fetch_window();
 }
 
 // ---- MOVE --------------------------------------------------------------

@@ -9,11 +9,10 @@
 
 namespace {
 
+using m68ktest::ccr;
 using m68ktest::core;
 using m68ktest::ssp_top;
 using m68ktest::vector_target;
-
-std::uint32_t ccr(const m68000_base_device &c) { return c.sr_value() & 0x1f; }
 
 std::vector<std::uint32_t> writes(const m68ktest::machine &m)
 {
@@ -22,13 +21,6 @@ std::vector<std::uint32_t> writes(const m68ktest::machine &m)
 		if (a.write)
 			out.push_back(a.address);
 	return out;
-}
-
-void watch(core &c)
-{
-	c.m.logging = true;
-	c.m.log.clear();
-	c.cpu.invalidate_fetch_window();
 }
 
 TEST(M68kRegs, MoveAddress)

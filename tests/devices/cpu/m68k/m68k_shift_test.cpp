@@ -134,7 +134,7 @@ TEST(M68kShift, RegisterFormsMatchTheBitStepReference)
 	EXPECT_EQ(failures, 0u);
 }
 
-struct fixed_case
+struct fixed_shift_case
 {
 	const char *what;
 	unsigned kind;
@@ -151,7 +151,7 @@ struct fixed_case
 
 TEST(M68kShift, FixedCases)
 {
-	const fixed_case cases[] = {
+	const fixed_shift_case cases[] = {
 		{ "lsl.l 32", 1, true, 2, true, 32, 0x00000001, 0, 0, ccr_x | ccr_c | ccr_z, 96 },
 		{ "lsl.l 33", 1, true, 2, true, 33, 0xffffffff, ccr_x | ccr_c, 0, ccr_z, 99 },
 		{ "lsr.l 32", 1, false, 2, true, 32, 0x80000000, 0, 0, ccr_x | ccr_c | ccr_z, 96 },
@@ -170,7 +170,7 @@ TEST(M68kShift, FixedCases)
 		{ "roxl.l 33", 2, true, 2, true, 33, 0x12345678, ccr_x, 0x12345678, ccr_x | ccr_c, 99 },
 		{ "roxr.l #1", 2, false, 2, false, 1, 0x00000001, ccr_x, 0x80000000, ccr_x | ccr_c | ccr_n, 3 },
 	};
-	for (const fixed_case &c : cases)
+	for (const fixed_shift_case &c : cases)
 	{
 		alu_fixture f;
 		f.d(0) = 0x5a5a5a5a;

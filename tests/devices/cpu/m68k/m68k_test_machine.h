@@ -57,6 +57,9 @@ private:
 	void note(const char *name, std::uint32_t a, std::uint32_t b);
 };
 
+// X N Z V C
+inline std::uint32_t ccr(const m68000_base_device &cpu) { return cpu.sr_value() & 0x1f; }
+
 // A configuration whose root holds one test core, "maincpu", at the 68070's
 // 15 MHz, attached to a running machine (scheduler and save registry) but
 // not started: bind the buses first, then start().

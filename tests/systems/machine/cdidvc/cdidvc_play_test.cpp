@@ -20,7 +20,7 @@
 
 using dvctest::rig;
 
-namespace prog = m68kasm::cdidvc_play;
+namespace play_prog = m68kasm::cdidvc_play;
 
 namespace {
 
@@ -59,10 +59,10 @@ void load(rig &m, const bytes &video, const bytes &audio)
 {
 	m.write_bytes(VIDEO_AT, video);
 	m.write_bytes(AUDIO_AT, audio);
-	put_long(m, prog::VIDEO_ADDR, VIDEO_AT);
-	put_long(m, prog::VIDEO_WORDS, std::uint32_t(video.size() / 2));
-	put_long(m, prog::AUDIO_ADDR, AUDIO_AT);
-	put_long(m, prog::AUDIO_WORDS, std::uint32_t(audio.size() / 2));
+	put_long(m, play_prog::VIDEO_ADDR, VIDEO_AT);
+	put_long(m, play_prog::VIDEO_WORDS, std::uint32_t(video.size() / 2));
+	put_long(m, play_prog::AUDIO_ADDR, AUDIO_AT);
+	put_long(m, play_prog::AUDIO_WORDS, std::uint32_t(audio.size() / 2));
 }
 
 struct picture
@@ -139,7 +139,7 @@ std::vector<std::uint32_t> shown_pixels(cdidvc_device &dvc)
 
 TEST(DvcPlay, ProgramFeedsTheVideoFixtureAndThePicturesFollowTheStream)
 {
-	rig m(true, prog::image, prog::image_size);
+	rig m(true, play_prog::image, play_prog::image_size);
 	ASSERT_TRUE(m.started());
 	const bytes video = video_stream();
 	load(m, video, {});
@@ -151,7 +151,7 @@ TEST(DvcPlay, ProgramFeedsTheVideoFixtureAndThePicturesFollowTheStream)
 	EXPECT_EQ(m.board().results(), (std::vector<std::uint16_t>{ 0x1234, 0xabcd }));
 	EXPECT_TRUE(m.board().failures().empty());
 	// the field interrupts were taken through the cartridge's vector, 50 a second
-	const std::uint32_t fields = m.board().read_long(prog::FIELDS);
+	const std::uint32_t fields = m.board().read_long(play_prog::FIELDS);
 	EXPECT_GE(fields, 99u);
 	EXPECT_LE(fields, 100u);
 	EXPECT_EQ(m.channel2().transfer_counter, 0);
@@ -175,7 +175,7 @@ TEST(DvcPlay, ProgramFeedsTheVideoFixtureAndThePicturesFollowTheStream)
 
 TEST(DvcPlay, ProgramFeedsTheAudioFixtureAndTheRingHoldsItsSamples)
 {
-	rig m(true, prog::image, prog::image_size);
+	rig m(true, play_prog::image, play_prog::image_size);
 	ASSERT_TRUE(m.started());
 	const bytes audio = audio_stream();
 	load(m, {}, audio);
@@ -199,7 +199,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 {
 	const bytes video = video_stream();
 	const bytes audio = audio_stream();
-	rig first(true, prog::image, prog::image_size);
+	rig first(true, play_prog::image, play_prog::image_size);
 	ASSERT_TRUE(first.started());
 	load(first, video, audio);
 	std::vector<picture> before;
@@ -214,7 +214,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 	const std::vector<std::int16_t> ring(p1.audio_ring().get(), p1.audio_ring().get() + cdidvc_device::AUDIO_RING_SIZE);
 	ASSERT_GT(after.size(), 10u);
 
-	rig second(true, prog::image, prog::image_size);
+	rig second(true, play_prog::image, play_prog::image_size);
 	ASSERT_TRUE(second.started());
 	ASSERT_TRUE(second.load_state(blob));
 	std::vector<picture> resumed;
@@ -226,7 +226,7 @@ TEST(DvcPlay, StateSavedMidPlayContinuesIdenticallyInAFreshMachine)
 	EXPECT_EQ(p2.audio_write(), p1.audio_write());
 	EXPECT_EQ(p2.audio_read(), p1.audio_read());
 	EXPECT_EQ(p2.fma_dclk(), p1.fma_dclk());
-	EXPECT_EQ(second.board().read_long(prog::FIELDS), first.board().read_long(prog::FIELDS));
+	EXPECT_EQ(second.board().read_long(play_prog::FIELDS), first.board().read_long(play_prog::FIELDS));
 }
 
 TEST(DvcPlay, SavedItemsAreTheCartridgesFullList)

@@ -6,16 +6,10 @@ namespace vdsctest {
 
 namespace {
 
-constexpr std::uint32_t STOP = 0x00000000;
 constexpr std::uint32_t DCA_BASE = 0x1000;
 
 std::uint32_t vsr(std::uint32_t address) { return 0x40000000 | address; }        // DCA: reload, continue
 std::uint32_t vsr_stop(std::uint32_t address) { return 0x50000000 | address; }   // ICA: reload, stop
-
-std::uint32_t matte(int column, int op, int weight = 0, bool flag1 = false)
-{
-	return std::uint32_t(column) | (std::uint32_t(weight) << 10) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
-}
 
 std::uint32_t dyuv_start(int y, int u, int v)
 {

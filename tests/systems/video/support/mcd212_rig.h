@@ -76,6 +76,15 @@ struct rig_options
 
 // Register loads and instructions of a display list.
 inline std::uint32_t load(std::uint8_t reg, std::uint32_t value) { return (std::uint32_t(reg) << 24) | (value & 0xffffff); }
+constexpr std::uint32_t INTERRUPT = 0x60000000;
+constexpr std::uint32_t NOP = 0x10000000;
+constexpr std::uint32_t STOP = 0x00000000;
+
+// matte entry: column, op, weight, flag select
+inline std::uint32_t matte(int column, int op, int weight = 0, bool flag1 = false)
+{
+	return std::uint32_t(column) | (std::uint32_t(weight) << 10) | (flag1 ? 1u << 16 : 0) | (std::uint32_t(op) << 20);
+}
 
 class vdsc_rig
 {

@@ -1,0 +1,28 @@
+// What the core's and the 68HC05 parts' tests share: a few opcodes and the
+// message of the fatal error a call throws.
+#pragma once
+
+#include "emu/emu_exception.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace m6805test {
+
+inline constexpr std::uint8_t NOP = 0x9d, CLI = 0x9a, RTI = 0x80, SWI = 0x83;
+
+inline std::string fatal_text(const std::function<void()> &f)
+{
+	try
+	{
+		f();
+	}
+	catch (const emu_fatalerror &e)
+	{
+		return e.what();
+	}
+	return "(no error)";
+}
+
+} // namespace m6805test
