@@ -58,6 +58,8 @@ std::unique_ptr<Result> make_borrowing(Stream &target, Params &&... args) noexce
 //  fill wrappers
 //-------------------------------------------------
 
+namespace {
+
 class fill_wrapper_base
 {
 protected:
@@ -96,8 +98,6 @@ protected:
 	std::uint8_t const m_filler;
 };
 
-namespace {
-
 // The read side shared by the read wrappers.
 template <typename Stream>
 class fill_read_part : public virtual fill_wrapper_base, protected filter_target<Stream>
@@ -116,8 +116,6 @@ protected:
 		return err;
 	}
 };
-
-} // anonymous namespace
 
 class read_stream_fill_wrapper : public read_stream, private fill_read_part<read_stream>
 {
@@ -150,8 +148,6 @@ public:
 	std::error_condition length(std::uint64_t &result) noexcept override { return target().length(result); }
 };
 
-namespace {
-
 // The write side shared by the write wrappers.
 template <typename Stream>
 class fill_write_part : public virtual fill_wrapper_base, protected filter_target<Stream>
@@ -182,8 +178,6 @@ protected:
 		return target().write_at(offset, buffer, length, actual);
 	}
 };
-
-} // anonymous namespace
 
 class random_write_fill_wrapper : public random_write, private fill_write_part<random_write>
 {
@@ -232,6 +226,8 @@ public:
 	std::error_condition tell(std::uint64_t &result) noexcept override { return target().tell(result); }
 	std::error_condition length(std::uint64_t &result) noexcept override { return target().length(result); }
 };
+
+} // anonymous namespace
 
 read_stream::ptr read_stream_fill(std::unique_ptr<read_stream> &&stream, std::uint8_t filler) noexcept
 { return make_owning<read_stream_fill_wrapper, read_stream>(std::move(stream), filler); }

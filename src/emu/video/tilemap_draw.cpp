@@ -17,7 +17,12 @@ using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 using s32 = std::int32_t;
 
-// The pixel writers of the two destination kinds.
+} // anonymous namespace
+
+// The pixel writers of the two destination kinds. The drawing members'
+// lambdas hold one, so they have a name outside this file.
+namespace tilemap_writers {
+
 struct ind16_writer
 {
 	u32 offset;
@@ -42,6 +47,13 @@ struct rgb32_writer
 		dest = (alpha == 0xff) ? u32(c) : alpha_blend(dest, u32(c), alpha);
 	}
 };
+
+} // namespace tilemap_writers
+
+namespace {
+
+using tilemap_writers::ind16_writer;
+using tilemap_writers::rgb32_writer;
 
 inline ind16_writer writer_for(const tilemap_t &, bitmap_ind16 &, u32 offset) noexcept { return ind16_writer{ offset }; }
 

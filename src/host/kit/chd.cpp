@@ -22,7 +22,7 @@ constexpr std::uint64_t MAX_META_BYTES = 0x1000000;
 constexpr std::uint32_t CD_FRAME = 2448;
 constexpr std::uint32_t NO_HUNK = 0xffffffff;
 
-// One resolved map entry of any version.
+// What a map entry's hunk is.
 enum entry_type : std::uint8_t
 {
 	ENTRY_CODED,        // compressor slot in `slot`, length bytes at offset
@@ -33,6 +33,13 @@ enum entry_type : std::uint8_t
 	ENTRY_PARENT        // parent bytes at offset
 };
 
+} // anonymous namespace
+
+// The reader has a name outside this file, so the types of its members do
+// too.
+namespace rchd_detail {
+
+// One resolved map entry of any version.
 struct map_entry
 {
 	std::uint64_t offset;      // file offset, hunk number, parent byte offset or the mini value
@@ -50,6 +57,12 @@ struct map_entry
 	}
 };
 static_assert(sizeof(map_entry) == 16);
+
+} // namespace rchd_detail
+
+namespace {
+
+using rchd_detail::map_entry;
 
 inline std::uint16_t be16(std::uint8_t const *p) { return std::uint16_t((p[0] << 8) | p[1]); }
 inline std::uint32_t be32(std::uint8_t const *p)

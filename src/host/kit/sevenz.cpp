@@ -108,6 +108,12 @@ struct reader
 	}
 };
 
+} // anonymous namespace
+
+// The archive has a name outside this file, so the types of its members
+// do too.
+namespace r7z_detail {
+
 struct coder
 {
 	std::vector<std::uint8_t> id;
@@ -164,6 +170,15 @@ struct file_record
 	std::uint64_t folder = 0;
 	std::uint64_t offset = 0;   // within the folder's output
 };
+
+} // namespace r7z_detail
+
+namespace {
+
+using r7z_detail::coder;
+using r7z_detail::file_record;
+using r7z_detail::folder;
+using r7z_detail::streams_info;
 
 template <std::size_t N>
 bool is_id(coder const &c, std::uint8_t const (&id)[N])
