@@ -1,10 +1,9 @@
 # project_library(<name> <dir> [TREE] [DEPENDS libs...] [TEST_DEPENDS libs...])
 #
 # With KIRO_UNITY_BUILD (the sanitizer preset) the library compiles as a unity
-# build, KIRO_UNITY_BATCH sources a unit, except the sources matched by
-# KIRO_UNITY_ALONE (paths under src/, wildcards allowed): those whose cost is
-# their own template instances gain nothing from sharing a unit and would
-# only make one unit the build's long pole.
+# build (project_unity), except the sources matched by KIRO_UNITY_ALONE:
+# those whose cost is their own template instances gain nothing from sharing
+# a unit and would only make one unit the build's long pole.
 #
 # Makes src/<dir> one position-independent static library, a shared one with
 # KIRO_SHARED_LIBRARIES (every .cpp/.c in the folder, one object per file;
@@ -52,15 +51,6 @@ function(project_library name dir)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(KIRO_UNITY_BUILD)
     project_unity(${name})
-    foreach(s IN LISTS srcs)
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${s})
-      foreach(pattern IN LISTS KIRO_UNITY_ALONE)
-        string(REPLACE "*" "[^/]*" re "^${pattern}$")
-        if(rel MATCHES "${re}")
-          set_source_files_properties(${s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endforeach()
-    endforeach()
   endif()
   target_link_libraries(${name} PUBLIC project_options ${PL_DEPENDS})
 
@@ -94,11 +84,69 @@ endfunction()
 option(KIRO_UNITY_BUILD "Folder libraries as unity builds (test builds)" OFF)
 set(KIRO_UNITY_BATCH 8 CACHE STRING "Sources in one unit of a unity build")
 
-# project_unity(<target>): the target compiles as a unity build of
-# KIRO_UNITY_BATCH sources a unit.
+# project_unity(<target>): the target's C++ sources compile KIRO_UNITY_BATCH
+# to a unit, each unit including them in their order, and the units stand
+# in the target's sources where those did. The order matters: it is the
+# order of static initialisation (device types register themselves, test
+# cases too), which CMake's own unity build reverses by linking its units
+# last first. Sources matched by KIRO_UNITY_ALONE (paths under src/,
+# wildcards allowed), generated sources and C sources compile on their own.
+# Call once, after the target has all its sources.
 function(project_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-    UNITY_BUILD_BATCH_SIZE ${KIRO_UNITY_BATCH})
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
+  set(dir ${CMAKE_BINARY_DIR}/unity/${target})
+  set(result "")
+  set(batch "")
+  set(units 0)
+  # writes the batch as the next unit (a single source stays as it is)
+  macro(unity_flush)
+    list(LENGTH batch size)
+    if(size GREATER 1)
+      set(text "// Unity unit of ${target}: these sources, in this order.\n")
+      foreach(b IN LISTS batch)
+        string(APPEND text "#include \"${b}\"\n")
+      endforeach()
+      set(unit ${dir}/unit_${units}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${text}" @ONLY)
+      list(APPEND result ${unit})
+      math(EXPR units "${units} + 1")
+    else()
+      list(APPEND result ${batch})
+    endif()
+    set(batch "")
+  endmacro()
+  foreach(s IN LISTS srcs)
+    set(alone FALSE)
+    if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(cpp|cc)$")
+      set(alone TRUE)
+    else()
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${base})
+      if(abs MATCHES "^${CMAKE_BINARY_DIR}/")
+        set(alone TRUE)
+      else()
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${abs})
+        foreach(pattern IN LISTS KIRO_UNITY_ALONE)
+          string(REPLACE "*" "[^/]*" re "^${pattern}$")
+          if(rel MATCHES "${re}")
+            set(alone TRUE)
+          endif()
+        endforeach()
+      endif()
+    endif()
+    if(alone)
+      unity_flush()
+      list(APPEND result ${s})
+    else()
+      list(APPEND batch ${abs})
+      list(LENGTH batch size)
+      if(size EQUAL KIRO_UNITY_BATCH)
+        unity_flush()
+      endif()
+    endif()
+  endforeach()
+  unity_flush()
+  set_property(TARGET ${target} PROPERTY SOURCES ${result})
 endfunction()
 
 # project_benchmark(<name> <source> [libs...]): one Google Benchmark program,

@@ -114,7 +114,9 @@ function(project_tune_test_targets)
       endif()
       get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${base})
       math(EXPR compiled "${compiled} + 1")
-      if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/" AND NOT abs MATCHES "^${CMAKE_BINARY_DIR}/")
+      # a folder library's unity units (made already) are not test code
+      if(abs MATCHES "^${CMAKE_BINARY_DIR}/unity/" OR
+          (NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/" AND NOT abs MATCHES "^${CMAKE_BINARY_DIR}/"))
         set(test_only FALSE)
         if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/(bench|fuzz)/")
           set(test_like FALSE)
