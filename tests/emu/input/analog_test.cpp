@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace inputtest;
+namespace analog_test {
 
-namespace {
+using namespace inputtest;
 
 const port_value_t remap_table[256] = { 0x11, 0x22, 0x33 };
 
@@ -51,16 +51,7 @@ INPUT_PORTS_START( aimed )
 	PORT_CROSSHAIR(X, 0.5f, 0.25f, 0.0f)
 INPUT_PORTS_END
 
-machine_setup slave_setup()
-{
-	machine_setup setup;
-	setup.devices = { { "slave", INPUT_PORTS_NAME(slave_pointer) } };
-	return setup;
-}
-
 port_value_t read_port(input_machine &m, const char *tag) { return m.port(tag).read(); }
-
-} // anonymous namespace
 
 TEST(AnalogField, SlavePointerCountsAndWraps)
 {
@@ -282,3 +273,5 @@ TEST(AnalogField, CrosshairMapperRemapsTheScaledPosition)
 	EXPECT_FLOAT_EQ(plain.crosshair_read(), 0.25f);
 	EXPECT_FLOAT_EQ(mapped.crosshair_read(), 0.0625f);
 }
+
+} // namespace analog_test

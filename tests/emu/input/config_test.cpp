@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace inputtest;
+namespace input_config_test {
 
-namespace {
+using namespace inputtest;
 
 // a slot whose card is not inserted
 class card_slot : public devtest::test_device, public device_slot_interface
@@ -20,11 +20,7 @@ public:
 	card_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 };
 
-} // anonymous namespace
-
 DEFINE_DEVICE_TYPE(INPUT_TEST_CARD_SLOT, card_slot, "input_test_card_slot", "Input Test Card Slot")
-
-namespace {
 
 card_slot::card_slot(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	devtest::test_device(mconfig, INPUT_TEST_CARD_SLOT, tag, owner, clock),
@@ -82,8 +78,6 @@ void load(ioport_manager &io, config_type type, const char *text, config_level l
 	ASSERT_TRUE(doc);
 	io.load_config(type, level, &section(*doc));
 }
-
-} // anonymous namespace
 
 TEST(InputConfig, SystemFileFindsItsFields)
 {
@@ -260,3 +254,5 @@ TEST(InputConfig, KeyboardsNamedInTheSystemFile)
 	const std::string saved = save_section(m.ioport(), config_type::SYSTEM);
 	EXPECT_NE(saved.find("<keyboard tag=\":kbd1\" enabled=\"0\" />"), std::string::npos) << saved;
 }
+
+} // namespace input_config_test

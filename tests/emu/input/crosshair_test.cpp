@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace {
+namespace crosshair_test {
 
 using namespace cfgtest;
 
@@ -481,4 +481,4 @@ TEST(Crosshair, ExitReturnsEveryTexture)
 	EXPECT_TRUE(gun.screen().container().items().empty());
 }
 
-} // anonymous namespace
+} // namespace crosshair_test

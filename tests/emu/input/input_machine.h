@@ -78,6 +78,16 @@ struct machine_setup
 	std::function<void (machine_config &)> more;
 };
 
+// The SLAVE pointer ports on device "slave".
+inline machine_setup slave_setup(std::function<void (emu_options &)> options = nullptr, const char *system = "inputtest")
+{
+	machine_setup setup;
+	setup.devices = { { "slave", INPUT_PORTS_NAME(slave_pointer) } };
+	setup.options = std::move(options);
+	setup.system = system;
+	return setup;
+}
+
 struct input_machine
 {
 	explicit input_machine(machine_setup setup);

@@ -15,10 +15,10 @@
 namespace {
 
 // A device whose input-port constructor a test sets.
-class port_device : public devtest::test_device
+class ioport_test_device : public devtest::test_device
 {
 public:
-	port_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+	ioport_test_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 	ioport_constructor ports = nullptr;
 
 	port_value_t custom() { return 0x5a; }
@@ -34,11 +34,11 @@ protected:
 
 } // anonymous namespace
 
-DEFINE_DEVICE_TYPE(IOPORT_TEST_DEVICE, port_device, "ioport_test_device", "Input Port Test Device")
+DEFINE_DEVICE_TYPE(IOPORT_TEST_DEVICE, ioport_test_device, "ioport_test_device", "Input Port Test Device")
 
 namespace {
 
-port_device::port_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+ioport_test_device::ioport_test_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	devtest::test_device(mconfig, IOPORT_TEST_DEVICE, tag, owner, clock)
 {
 }
@@ -48,7 +48,7 @@ struct built
 {
 	explicit built(ioport_constructor ports, const input_defaults_table *defaults = nullptr)
 	{
-		port_device &dev = t.add<port_device>(t.root(), "dev");
+		ioport_test_device &dev = t.add<ioport_test_device>(t.root(), "dev");
 		dev.ports = ports;
 		dev.set_input_default(defaults);
 		device = &dev;
@@ -65,7 +65,7 @@ struct built
 	}
 
 	devtest::tree t;
-	port_device *device = nullptr;
+	ioport_test_device *device = nullptr;
 	ioport_list list;
 	std::string errors = "stale";
 };
@@ -325,7 +325,7 @@ TEST(IoportFields, KeyboardCharacters)
 	}
 }
 
-std::string fatal_of(ioport_constructor ports)
+std::string port_build_error(ioport_constructor ports)
 {
 	try
 	{
@@ -362,11 +362,11 @@ INPUT_PORTS_END
 
 TEST(IoportConfigurer, MisuseIsFatal)
 {
-	EXPECT_EQ(fatal_of(INPUT_PORTS_NAME(no_port)), "alloc_field called with no active port (mask=1 defval=10)\n");
-	EXPECT_EQ(fatal_of(INPUT_PORTS_NAME(no_field)), "alloc_setting called with no active field (value=3 name=On)\n");
-	EXPECT_EQ(fatal_of(INPUT_PORTS_NAME(no_such_port)), "Requested to modify nonexistent port ':dev:IN9'");
-	EXPECT_EQ(fatal_of(INPUT_PORTS_NAME(twice)), "tag_add :dev:IN0");
-	EXPECT_EQ(fatal_of(INPUT_PORTS_NAME(fifth_char)), "PORT_CHAR(5,66,7) could not be added - maximum amount exceeded\n");
+	EXPECT_EQ(port_build_error(INPUT_PORTS_NAME(no_port)), "alloc_field called with no active port (mask=1 defval=10)\n");
+	EXPECT_EQ(port_build_error(INPUT_PORTS_NAME(no_field)), "alloc_setting called with no active field (value=3 name=On)\n");
+	EXPECT_EQ(port_build_error(INPUT_PORTS_NAME(no_such_port)), "Requested to modify nonexistent port ':dev:IN9'");
+	EXPECT_EQ(port_build_error(INPUT_PORTS_NAME(twice)), "tag_add :dev:IN0");
+	EXPECT_EQ(port_build_error(INPUT_PORTS_NAME(fifth_char)), "PORT_CHAR(5,66,7) could not be added - maximum amount exceeded\n");
 }
 
 INPUT_PORTS_START( settings_conditions )
@@ -413,8 +413,8 @@ TEST(IoportConfigurer, ConditionsGoToTheCurrentSettingOrField)
 
 INPUT_PORTS_START( callbacks )
 	PORT_START("IN0")
-	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(port_device, custom)
-	PORT_BIT(0x10, 0x00, IPT_BUTTON1) PORT_NAME("changed") PORT_CHANGED_MEMBER(DEVICE_SELF, port_device, changed, 7)
+	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(ioport_test_device, custom)
+	PORT_BIT(0x10, 0x00, IPT_BUTTON1) PORT_NAME("changed") PORT_CHANGED_MEMBER(DEVICE_SELF, ioport_test_device, changed, 7)
 	PORT_BIT(0x20, 0x00, IPT_BUTTON2)
 INPUT_PORTS_END
 
@@ -467,9 +467,9 @@ TEST(IoportFields, DefaultSequencesFromCodes)
 
 INPUT_PORTS_START( live )
 	PORT_START("IN0")
-	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(port_device, custom)
-	PORT_BIT(0xf0, 0x50, IPT_BUTTON1) PORT_NAME("both") PORT_CUSTOM_MEMBER(port_device, custom)
-	PORT_CHANGED_MEMBER(DEVICE_SELF, port_device, changed, 3)
+	PORT_BIT(0x0f, 0x00, IPT_OTHER) PORT_NAME("custom") PORT_CUSTOM_MEMBER(ioport_test_device, custom)
+	PORT_BIT(0xf0, 0x50, IPT_BUTTON1) PORT_NAME("both") PORT_CUSTOM_MEMBER(ioport_test_device, custom)
+	PORT_CHANGED_MEMBER(DEVICE_SELF, ioport_test_device, changed, 3)
 	PORT_BIT(0xff00, 0x0000, IPT_DIAL) PORT_CODE(mousecode(0, ITEM_ID_XAXIS))
 	PORT_BIT(0x10000, 0x10000, IPT_JOYSTICK_LEFT) PORT_PLAYER(2)
 	PORT_BIT(0x20000, 0x00000, IPT_JOYSTICKLEFT_LEFT) PORT_PLAYER(2)
@@ -532,7 +532,7 @@ TEST(IoportLive, PortsMakeTheirLiveRecords)
 TEST(IoportLive, DirectionsJoinTheirPlayersStick)
 {
 	devtest::tree t;
-	port_device &dev = t.add<port_device>(t.root(), "dev");
+	ioport_test_device &dev = t.add<ioport_test_device>(t.root(), "dev");
 	dev.ports = INPUT_PORTS_NAME(live);
 	running_machine machine(t.config);
 	ioport_list list;
@@ -570,8 +570,8 @@ TEST(IoportLive, DirectionsJoinTheirPlayersStick)
 TEST(IoportList, AppendBuildsOnlyDevicesWithPorts)
 {
 	devtest::tree t;
-	port_device &none = t.add<port_device>(t.root(), "none");
-	port_device &dev = t.add<port_device>(t.root(), "dev");
+	ioport_test_device &none = t.add<ioport_test_device>(t.root(), "none");
+	ioport_test_device &dev = t.add<ioport_test_device>(t.root(), "dev");
 	dev.ports = INPUT_PORTS_NAME(overlap);
 	ioport_list list;
 	std::string errors = "kept";

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace inputtest;
+namespace input_manager_test {
 
-namespace {
+using namespace inputtest;
 
 INPUT_PORTS_START( buttons )
 	PORT_START("IN0")
@@ -67,8 +67,6 @@ std::string fatal_text(const std::function<void ()> &what)
 	}
 	return "(none)";
 }
-
-} // anonymous namespace
 
 TEST(IoportManagerStart, ReadsWaitForTheFinalConfigurationPass)
 {
@@ -353,8 +351,6 @@ TEST(IoportManagerStart, SequencesAreReadWithoutAllocating)
 	EXPECT_EQ(pressed, 40);
 }
 
-namespace {
-
 INPUT_PORTS_START( rotated_stick )
 	PORT_START("J")
 	PORT_BIT(0x01, 0x00, IPT_JOYSTICK_UP) PORT_4WAY PORT_ROTATED
@@ -365,8 +361,6 @@ INPUT_PORTS_START( upright_stick )
 	PORT_START("J")
 	PORT_BIT(0x01, 0x00, IPT_JOYSTICK_UP) PORT_4WAY
 INPUT_PORTS_END
-
-} // anonymous namespace
 
 TEST(IoportManagerStart, RotatedStickTakesTheDiagonalMap)
 {
@@ -387,3 +381,5 @@ TEST(IoportManagerStart, RotatedStickTakesTheDiagonalMap)
 		EXPECT_EQ(pad.joymap().to_string(), r.expected->to_string());
 	}
 }
+
+} // namespace input_manager_test

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace inputtest;
+namespace names_test {
 
-namespace {
+using namespace inputtest;
 
 INPUT_PORTS_START( named )
 	PORT_START("N")
@@ -40,8 +40,6 @@ machine_setup named_setup()
 	setup.devices = { { "dev", INPUT_PORTS_NAME(named) } };
 	return setup;
 }
-
-} // anonymous namespace
 
 TEST(FieldNames, PlayersClassesAndKeys)
 {
@@ -168,3 +166,5 @@ TEST(FieldSettings, UserSettingsRecord)
 	sw.set_user_settings(settings);
 	EXPECT_EQ(sw.live()->value, 2U);
 }
+
+} // namespace names_test

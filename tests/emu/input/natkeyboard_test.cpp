@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace inputtest;
+namespace natkeyboard_test {
 
-namespace {
+using namespace inputtest;
 
 // A shift key, a and A, b and B, return, F1, a caps lock that toggles and
 // types c, and every bracket character of "{nothing}" for coded text.
@@ -110,8 +110,6 @@ struct typing_rig
 	std::unique_ptr<input_machine> m;
 	bool started = false;
 };
-
-} // anonymous namespace
 
 TEST(NaturalKeyboard, TypesShiftFirstOneFieldPerStepAndReleasesAtOnce)
 {
@@ -347,3 +345,5 @@ TEST(NaturalKeyboard, NaturalOptionStartsInTheMode)
 	EXPECT_TRUE(r.m->field(":kbd:K", 0x02).live()->lockout);
 	EXPECT_FALSE(r.m->field(":kbd:K", 0x80).live()->lockout);
 }
+
+} // namespace natkeyboard_test

@@ -9,9 +9,9 @@
 #include <climits>
 #include <cstring>
 
-using namespace inputtest;
+namespace outside_values_test {
 
-namespace {
+using namespace inputtest;
 
 // wide, shifted, reversed and wrapping fields at several sensitivities
 INPUT_PORTS_START( ranges )
@@ -57,8 +57,6 @@ void expect_in_range(const analog_field &a, const char *what)
 		EXPECT_LE(value, std::max(a.minval(), a.maxval())) << what;
 	}
 }
-
-} // anonymous namespace
 
 // A recording's frame hands each analog field its position, previous
 // position, sensitivity and direction as the file holds them.
@@ -138,3 +136,5 @@ TEST(OutsideValues, SavedFrameTimeOutsideTheMachinesTimeIsNotInterpolatedOver)
 		m.frames(2);
 	}
 }
+
+} // namespace outside_values_test

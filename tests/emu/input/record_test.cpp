@@ -16,18 +16,9 @@
 
 #include <sys/resource.h>
 
+namespace record_test {
+
 using namespace inputtest;
-
-namespace {
-
-machine_setup slave_setup(std::function<void (emu_options &)> options, const char *system = "inputtest")
-{
-	machine_setup setup;
-	setup.devices = { { "slave", INPUT_PORTS_NAME(slave_pointer) } };
-	setup.options = std::move(options);
-	setup.system = system;
-	return setup;
-}
 
 std::vector<std::uint8_t> read_all(const std::filesystem::path &path)
 {
@@ -114,8 +105,6 @@ std::string start_error(const std::function<void (emu_options &)> &options)
 	const auto errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
 	return errors.empty() ? "(no message)" : errors.front();
 }
-
-} // anonymous namespace
 
 TEST(InputRecording, PlaybackRepeatsEveryFrame)
 {
@@ -282,3 +271,5 @@ TEST(InputRecording, FailingWriteEndsTheRecording)
 	EXPECT_FALSE(still);
 	EXPECT_EQ(m.popups(), (std::vector<std::string>{ "Recording Ended\nReason: Out of space" }));
 }
+
+} // namespace record_test

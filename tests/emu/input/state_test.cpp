@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-using namespace inputtest;
+namespace input_state_test {
 
-namespace {
+using namespace inputtest;
 
 INPUT_PORTS_START( with_lists )
 	PORT_START("IO")
@@ -16,21 +16,12 @@ INPUT_PORTS_START( with_lists )
 	PORT_CHANGED_MEMBER(DEVICE_SELF, port_device, changed, 0)
 INPUT_PORTS_END
 
-machine_setup slave_setup()
-{
-	machine_setup setup;
-	setup.devices = { { "slave", INPUT_PORTS_NAME(slave_pointer) } };
-	return setup;
-}
-
 std::vector<std::uint8_t> take(ioport_manager &io)
 {
 	std::vector<std::uint8_t> block(io.state_size());
 	EXPECT_TRUE(io.write_state(block.data(), std::uint32_t(block.size())));
 	return block;
 }
-
-} // anonymous namespace
 
 TEST(InputState, SizesFollowThePorts)
 {
@@ -133,3 +124,5 @@ TEST(InputState, RoundTripRestoresEveryValue)
 	(void)x;
 	(void)y;
 }
+
+} // namespace input_state_test

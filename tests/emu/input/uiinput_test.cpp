@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace inputtest;
+namespace uiinput_test {
 
-namespace {
+using namespace inputtest;
 
 std::uint64_t s_now = 1;
 std::uint64_t fake_ticks() { return s_now; }
@@ -37,8 +37,6 @@ INPUT_PORTS_START( art_button )
 INPUT_PORTS_END
 
 render_target *target(int n) { return reinterpret_cast<render_target *>(std::uintptr_t(0x1000 * n)); }
-
-} // anonymous namespace
 
 TEST(UiInput, QueueHoldsAtMost127Events)
 {
@@ -182,3 +180,5 @@ TEST(UiInput, ArtworkClickPressesTheField)
 	EXPECT_EQ(ui.find_mouse_field(), nullptr);
 	EXPECT_FALSE(held());
 }
+
+} // namespace uiinput_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bookkeeping_test {
 
 using namespace cfgtest;
 
@@ -228,4 +228,4 @@ TEST(Bookkeeping, CountsSurviveARun)
 	EXPECT_FALSE(parse(folder.read("testsys.cfg"))->get_child("vornconfig")->get_child("system")->get_child("counters"));
 }
 
-} // anonymous namespace
+} // namespace bookkeeping_test

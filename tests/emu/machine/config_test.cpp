@@ -11,7 +11,7 @@
 
 extern const game_driver driver_cdimono1;
 
-namespace {
+namespace config_manager_test {
 
 using namespace cfgtest;
 
@@ -471,10 +471,6 @@ TEST(ConfigManager, FailedWriteKeepsThePreviousFile)
 	EXPECT_TRUE(parse(folder.read("default.cfg")));
 }
 
-} // anonymous namespace
-
-namespace {
-
 // The real cdimono1 record, started and ended like the host does it.
 TEST(ConfigManager, Cdimono1MachineWritesItsFilesAtStartAndEnd)
 {
@@ -509,4 +505,4 @@ TEST(ConfigManager, Cdimono1MachineWritesItsFilesAtStartAndEnd)
 	EXPECT_EQ((std::vector<std::string>{ "cdimono1.cfg", "default.cfg" }), [&folder] { auto n = folder.names(); std::sort(n.begin(), n.end()); return n; }());
 }
 
-} // anonymous namespace
+} // namespace config_manager_test

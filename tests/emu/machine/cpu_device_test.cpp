@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace cpu_device_test {
 
-namespace {
+using namespace devtest;
 
 class test_cpu : public cpu_device
 {
@@ -23,11 +23,7 @@ protected:
 	space_config_vector memory_space_config() const override { return {}; }
 };
 
-} // anonymous namespace
-
 DEFINE_DEVICE_TYPE(TEST_CPU, test_cpu, "test_cpu", "Test CPU")
-
-namespace {
 
 test_cpu::test_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	cpu_device(mconfig, TEST_CPU, tag, owner, clock)
@@ -61,4 +57,4 @@ TEST(cpu_device_test, allow_drc)
 	}
 }
 
-} // anonymous namespace
+} // namespace cpu_device_test

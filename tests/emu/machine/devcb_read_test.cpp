@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace devcb_read_test {
 
-namespace {
+using namespace devtest;
 
 std::vector<std::string> log_calls;
 
@@ -366,4 +366,4 @@ TEST(ReadCallback, AcknowledgeDefaults)
 	EXPECT_EQ(cpu.iack7(), 31);
 }
 
-} // anonymous namespace
+} // namespace devcb_read_test

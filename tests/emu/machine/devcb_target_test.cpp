@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace devcb_target_test {
 
-namespace {
+using namespace devtest;
 
 // An owner and the machine whose ports, banks and outputs it binds to.
 template <class Callback>
@@ -40,8 +40,6 @@ std::string fatal_text(Callback &cb)
 	}
 	return "(resolved)";
 }
-
-} // anonymous namespace
 
 TEST(ReadCallbackPort, AppendedPortsOverlapAndOr)
 {
@@ -89,8 +87,6 @@ TEST(ReadCallbackPort, MissingPortIsFatalOnlyAtResolution)
 	EXPECT_EQ(r.owner.cb.function_count(), 1U);
 }
 
-namespace {
-
 template <class Callback>
 class WritePortWidths : public testing::Test
 {
@@ -98,8 +94,6 @@ class WritePortWidths : public testing::Test
 
 using write_widths = testing::Types<devcb_write8, devcb_write16, devcb_write32, devcb_write64, devcb_write_line>;
 TYPED_TEST_SUITE(WritePortWidths, write_widths);
-
-} // anonymous namespace
 
 TYPED_TEST(WritePortWidths, PortOutputIsReplacedWhole)
 {
@@ -215,8 +209,6 @@ TEST(WriteCallbackBank, HighHalfAndMissingBank)
 	EXPECT_EQ(m.owner.cb.function_count(), 0U);
 }
 
-namespace {
-
 struct notice
 {
 	std::string name;
@@ -245,8 +237,6 @@ struct output_rig : machine_rig<Callback>
 	}
 	output_manager &outputs() { return this->machine.output(); }
 };
-
-} // anonymous namespace
 
 TYPED_TEST(WritePortWidths, OutputNotifiesOnChangeOnly)
 {
@@ -335,3 +325,5 @@ TYPED_TEST(WritePortWidths, MovedAndWrappedBuildersRegisterNothing)
 	});
 	EXPECT_EQ(r.owner.cb.creator_count(), 2U);
 }
+
+} // namespace devcb_target_test

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace devcb_write_test {
 
-namespace {
+using namespace devtest;
 
 struct write_call
 {
@@ -439,13 +439,9 @@ protected:
 	void execute_run() override {}
 };
 
-} // anonymous namespace
-
 const emu::detail::device_type_impl<line_cpu> DEVCB_LINE_CPU(
 		&emu::detail::create_device<line_cpu>, typeid(line_cpu), "devcb_line_cpu", "Callback Test CPU", __FILE__,
 		device_feature::NONE, device_feature::NONE);
-
-namespace {
 
 line_cpu::line_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, DEVCB_LINE_CPU, tag, owner, clock),
@@ -614,4 +610,4 @@ TEST(WriteCallback, InputLineErrors)
 	}
 }
 
-} // anonymous namespace
+} // namespace devcb_write_test

@@ -8,9 +8,9 @@
 
 #include <string>
 
-using namespace devtest;
+namespace device_delegate_test {
 
-namespace {
+using namespace devtest;
 
 class target_device : public test_device
 {
@@ -232,4 +232,4 @@ TEST(DeviceDelegate, SetFromFinderCopiesBaseAndTag)
 	EXPECT_EQ(cb(1), 10);
 }
 
-} // anonymous namespace
+} // namespace device_delegate_test

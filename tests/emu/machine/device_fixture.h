@@ -2,6 +2,7 @@
 #ifndef KIRO_TESTS_EMU_DEVICE_FIXTURE_H
 #define KIRO_TESTS_EMU_DEVICE_FIXTURE_H
 
+#include "emu/emu_exception.h"
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -10,6 +11,7 @@
 #include "emu/media/romentry.h"
 #include "host/services/osdcore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -172,6 +174,20 @@ public:
 
 	std::vector<std::pair<osd_output_channel, std::string>> messages;
 };
+
+// The text of the fatal error fn throws, or "(no error)".
+inline std::string fatal_of(const std::function<void ()> &fn)
+{
+	try
+	{
+		fn();
+	}
+	catch (const emu_fatalerror &err)
+	{
+		return err.what();
+	}
+	return "(no error)";
+}
 
 } // namespace devtest
 

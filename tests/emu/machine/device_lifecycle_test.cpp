@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace device_lifecycle_test {
 
-namespace {
+using namespace devtest;
 
 class test_finder : public finder_base
 {
@@ -504,4 +504,4 @@ TEST(DeviceLifecycle, SaveAndLoadHooks)
 			"post_load A dev", "post_load B dev", "device_post_load dev" }));
 }
 
-} // anonymous namespace
+} // namespace device_lifecycle_test

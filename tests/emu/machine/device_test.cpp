@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace device_test {
 
-namespace {
+using namespace devtest;
 
 class clone_device : public test_device
 {
@@ -17,11 +17,7 @@ public:
 	clone_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 };
 
-} // anonymous namespace
-
 DEFINE_DEVICE_TYPE_PARENT_ROM(TEST_CLONE, clone_device, TEST_DEVICE, "test_clone", "Test Clone")
-
-namespace {
 
 clone_device::clone_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	test_device(mconfig, TEST_CLONE, tag, owner, clock)
@@ -307,4 +303,4 @@ TEST(DeviceClock, ChildrenAreUpdatedBeforeTheOwnerIsNotified)
 			"clock_changed A owner", "clock_changed B owner", "device_clock_changed owner" }));
 }
 
-} // anonymous namespace
+} // namespace device_test

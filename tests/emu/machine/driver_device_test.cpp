@@ -24,13 +24,13 @@ namespace {
 
 std::vector<std::string> g_calls;
 
-class plain_device : public device_t
+class drv_plain_device : public device_t
 {
 public:
-	plain_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+	drv_plain_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
 protected:
-	plain_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock) :
+	drv_plain_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock) :
 		device_t(mconfig, type, tag, owner, clock)
 	{
 	}
@@ -39,7 +39,7 @@ protected:
 	void device_reset() override { g_calls.push_back("child reset"); }
 };
 
-class parent_rom_device : public plain_device
+class parent_rom_device : public drv_plain_device
 {
 public:
 	parent_rom_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
@@ -95,8 +95,8 @@ protected:
 
 } // anonymous namespace
 
-const emu::detail::device_type_impl<plain_device> DRV_PLAIN(
-		&emu::detail::create_device<plain_device>, typeid(plain_device), "drv_plain", "Plain Device", __FILE__,
+const emu::detail::device_type_impl<drv_plain_device> DRV_PLAIN(
+		&emu::detail::create_device<drv_plain_device>, typeid(drv_plain_device), "drv_plain", "Plain Device", __FILE__,
 		device_feature::NONE, device_feature::NONE);
 const emu::detail::device_type_impl<parent_rom_device> DRV_WITH_PARENT(
 		&emu::detail::create_device<parent_rom_device>, typeid(parent_rom_device), "drv_child", "Child With Parent ROM", __FILE__,
@@ -108,13 +108,13 @@ const emu::detail::device_type_impl<irq_cpu> IRQ_CPU(
 		&emu::detail::create_device<irq_cpu>, typeid(irq_cpu), "irq_cpu", "Interrupt Test CPU", __FILE__,
 		device_feature::NONE, device_feature::NONE);
 
-plain_device::plain_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+drv_plain_device::drv_plain_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	device_t(mconfig, DRV_PLAIN, tag, owner, clock)
 {
 }
 
 parent_rom_device::parent_rom_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	plain_device(mconfig, DRV_WITH_PARENT, tag, owner, clock)
+	drv_plain_device(mconfig, DRV_WITH_PARENT, tag, owner, clock)
 {
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 using devtest::capture_output;
+using devtest::fatal_of;
 using devtest::tree;
 
 namespace {
@@ -67,9 +68,9 @@ fake_cpu::fake_cpu(const machine_config &mconfig, const char *tag, device_t *own
 namespace {
 
 // A started fake processor in a machine that collects log lines.
-struct rig
+struct cpu_rig
 {
-	explicit rig(std::uint32_t clock = 1'000'000, std::uint32_t flags = 0) : t(nullptr, flags), machine(t.config)
+	explicit cpu_rig(std::uint32_t clock = 1'000'000, std::uint32_t flags = 0) : t(nullptr, flags), machine(t.config)
 	{
 		auto tok = t.config.begin_configuration(t.root());
 		cpu = t.config.device_add("maincpu", FAKE_CPU, clock);
@@ -95,19 +96,6 @@ struct rig
 	std::vector<std::string> log;
 };
 
-std::string fatal_of(const std::function<void ()> &fn)
-{
-	try
-	{
-		fn();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.what();
-	}
-	return "(no error)";
-}
-
 } // anonymous namespace
 
 TEST(ExecuteRates, ClockConversion)
@@ -120,7 +108,7 @@ TEST(ExecuteRates, ClockConversion)
 	};
 	for (const row &r : rows)
 	{
-		rig g(r.clock);
+		cpu_rig g(r.clock);
 		g.start();
 		EXPECT_EQ(g.cpu->m_attoseconds_per_cycle, r.per_cycle) << r.clock;
 		EXPECT_EQ(g.cpu->m_divshift, r.shift) << r.clock;
@@ -131,7 +119,7 @@ TEST(ExecuteRates, ClockConversion)
 		EXPECT_EQ(g.sched().execute_list(), g.cpu);
 	}
 
-	rig zero(0);
+	cpu_rig zero(0);
 	zero.start();
 	EXPECT_EQ(zero.cpu->m_attoseconds_per_cycle, 0);
 	EXPECT_EQ(zero.cpu->m_divisor, 0u);
@@ -141,22 +129,22 @@ TEST(ExecuteRates, ClockConversion)
 TEST(ExecuteStart, CycleCounterAndSavedState)
 {
 	{
-		rig g;
+		cpu_rig g;
 		g.cpu->set_icount = false;
 		EXPECT_EQ(fatal_of([&] { g.start(); }), "m_icountptr never initialized!");
 	}
 	{
-		rig g(1'000'000, machine_flags::SUPPORTS_SAVE);
+		cpu_rig g(1'000'000, machine_flags::SUPPORTS_SAVE);
 		g.cpu->register_state = false;
 		EXPECT_EQ(fatal_of([&] { g.start(); }), "Device ':maincpu' did not register any state to save!\n");
 	}
 	{
-		rig g;
+		cpu_rig g;
 		g.cpu->register_state = false;
 		EXPECT_NO_THROW(g.start());
 	}
 
-	rig g;
+	cpu_rig g;
 	g.start();
 	std::vector<std::string> names;
 	for (const auto &entry : g.machine.save().entries())
@@ -173,7 +161,7 @@ TEST(ExecuteStart, CycleCounterAndSavedState)
 
 TEST(ExecuteTime, InsideAndOutsideSlice)
 {
-	rig g(1'000'000);
+	cpu_rig g(1'000'000);
 	g.start();
 	g.cpu->m_localtime = attotime::from_usec(10);
 	g.cpu->m_totalcycles = 100;
@@ -199,7 +187,7 @@ TEST(ExecuteTime, InsideAndOutsideSlice)
 
 TEST(ExecuteTriggers, SpinCounterWraps)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	std::vector<int> ids;
 	for (int i = 0; i < 257; i++)
@@ -218,7 +206,7 @@ TEST(ExecuteTriggers, SpinCounterWraps)
 
 TEST(ExecuteAcknowledge, HoldClearsBeforeCallback)
 {
-	rig g;
+	cpu_rig g;
 	std::vector<std::string> order;
 	g.cpu->set_irq_acknowledge_callback([&] (device_t &, int line) {
 		order.push_back("callback " + std::to_string(line));
@@ -234,7 +222,7 @@ TEST(ExecuteAcknowledge, HoldClearsBeforeCallback)
 	EXPECT_EQ(g.cpu->input_state(3), CLEAR_LINE);
 
 	// an asserted line stays asserted and no callback means the vector
-	rig plain;
+	cpu_rig plain;
 	plain.start();
 	plain.cpu->set_input_line_and_vector(2, ASSERT_LINE, 0x41);
 	plain.sched().execute_timers();
@@ -281,7 +269,7 @@ TEST(ExecuteValidity, FourLines)
 
 TEST(ExecutePeriodic, PeriodWithoutDelegate)
 {
-	rig g;
+	cpu_rig g;
 	g.cpu->set_periodic_period(attotime::from_msec(5));
 	g.start();
 	ASSERT_NE(g.cpu->m_timedint_timer, nullptr);
@@ -295,7 +283,7 @@ TEST(ExecutePeriodic, PeriodWithoutDelegate)
 	g.sched().execute_timers();
 
 	int calls = 0;
-	rig h;
+	cpu_rig h;
 	h.cpu->set_periodic_int(attotime::from_msec(5), [&] (device_t &) { ++calls; }, "tick");
 	h.start();
 	h.cpu->reset();
@@ -310,7 +298,7 @@ TEST(ExecutePeriodic, PeriodWithoutDelegate)
 
 TEST(InputLines, AssertThenClearInOneSlice)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	g.cpu->m_nextsuspend = device_execute_interface::SUSPEND_REASON_TRIGGER;
 	g.cpu->m_trigger = g.cpu->m_inttrigger;
@@ -326,7 +314,7 @@ TEST(InputLines, AssertThenClearInOneSlice)
 
 TEST(InputLines, QueueOverflowAppliesAtOnce)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	for (int i = 0; i < 32; i++)
 		g.cpu->set_input_line(1, (i & 1) ? CLEAR_LINE : ASSERT_LINE);
@@ -344,7 +332,7 @@ TEST(InputLines, QueueOverflowAppliesAtOnce)
 
 TEST(InputLines, HoldVectorsHaltAndUnknown)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	g.cpu->set_input_line(4, HOLD_LINE);
 	g.sched().execute_timers();
@@ -381,7 +369,7 @@ TEST(InputLines, HoldVectorsHaltAndUnknown)
 
 TEST(InputLines, Pulses)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	EXPECT_EQ(fatal_of([&] { g.cpu->pulse_input_line(2, attotime::zero); }),
 			"device ':maincpu': zero-width pulse is not allowed for input line 2\n");
@@ -412,7 +400,7 @@ TEST(InputLines, Pulses)
 
 TEST(InputLines, LineNumbersOutsideRangeAreRefused)
 {
-	rig g;
+	cpu_rig g;
 	g.start();
 	for (int line : { -1, 67, 1000, int(0x80000000) })
 	{

@@ -12,6 +12,7 @@
 #include <vector>
 
 using devtest::capture_output;
+using devtest::fatal_of;
 using devtest::tree;
 
 namespace {
@@ -32,19 +33,6 @@ struct configured : tree
 	explicit configured(std::function<void (machine_config &, device_t &)> fn) : tree((g_configure = std::move(fn), &run_configure)) {}
 	~configured() { g_configure = nullptr; }
 };
-
-std::string fatal_of(const std::function<void ()> &fn)
-{
-	try
-	{
-		fn();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.what();
-	}
-	return "(no error)";
-}
 
 // A device that runs code through its execute interface.
 class exec_device : public device_t, public device_execute_interface

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using devtest::capture_output;
+using devtest::fatal_of;
 
 namespace {
 
@@ -76,9 +77,9 @@ void add_devices(machine_config &config, device_t &)
 
 // A system with a 15 MHz processor and two scripted devices, its front end
 // and host layer; a 50 Hz frame timer made at create_custom ends each frame.
-struct machine_rig
+struct scripted_machine
 {
-	explicit machine_rig(std::uint32_t flags = 0) :
+	explicit scripted_machine(std::uint32_t flags = 0) :
 		t(&add_devices, flags), manager(t.options, osd)
 	{
 		osd.note = [this] (const char *what) { manager.calls.push_back(what); };
@@ -126,19 +127,6 @@ struct machine_rig
 	std::function<void (const char *, running_machine &)> on_hook;
 };
 
-std::string fatal_of(const std::function<void ()> &fn)
-{
-	try
-	{
-		fn();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.what();
-	}
-	return "(no error)";
-}
-
 bool has_global(running_machine &m, const char *name)
 {
 	for (const auto &e : m.save().entries())
@@ -151,7 +139,7 @@ bool has_global(running_machine &m, const char *name)
 
 TEST(MachineStart, RunReturnsInPhaseThreeWithoutExit)
 {
-	machine_rig r;
+	scripted_machine r;
 	int exits = 0;
 	r.on_hook = [&] (const char *name, running_machine &m) {
 		if (std::string(name) == "create_custom")
@@ -168,7 +156,7 @@ TEST(MachineStart, RunReturnsInPhaseThreeWithoutExit)
 
 TEST(MachineStart, StepsInOrder)
 {
-	machine_rig r;
+	scripted_machine r;
 	std::vector<std::string> seen;
 	auto snapshot = [&] (const std::string &at, running_machine &m) {
 		seen.push_back(at + ": " + m.created_managers());
@@ -232,7 +220,7 @@ TEST(MachineStart, StepsInOrder)
 TEST(MachineStart, DependencyPasses)
 {
 	{
-		machine_rig r;
+		scripted_machine r;
 		r.build();
 		r.dev("a").waits = 1;
 		capture_output out;
@@ -243,7 +231,7 @@ TEST(MachineStart, DependencyPasses)
 		EXPECT_EQ(std::count(verbose.begin(), verbose.end(), "  (missing dependencies; rescheduling)\n"), 1);
 	}
 	{
-		machine_rig r;
+		scripted_machine r;
 		r.build();
 		r.dev("a").wait_forever = true;
 		r.dev("b").wait_forever = true;
@@ -277,7 +265,7 @@ TEST(MachineStart, FailureTable)
 	for (const row &c : rows)
 	{
 		SCOPED_TRACE(c.what);
-		machine_rig r;
+		scripted_machine r;
 		r.build();
 		r.dev("b").thrower = c.thrower;
 		capture_output out;
@@ -301,7 +289,7 @@ TEST(MachineStart, LogFileAndOptions)
 		SCOPED_TRACE(c.log ? (c.quiet ? "log, quiet" : "log") : "no log");
 		std::filesystem::remove(dir / "error.log");
 		{
-			machine_rig r;
+			scripted_machine r;
 			r.t.options.set_int_value("log", c.log);
 			EXPECT_EQ(r.run(c.quiet), 0);
 			EXPECT_EQ(std::filesystem::exists(dir / "error.log"), c.exists);
@@ -333,7 +321,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 			header[16] = 3;
 			std::ofstream((dir / "base.inp").string(), std::ios::binary).write(reinterpret_cast<const char *>(header), sizeof(header));
 		}
-		machine_rig r;
+		scripted_machine r;
 		r.t.options.set_value("mngwrite", "movie.mng");
 		r.t.options.set_value("aviwrite", "movie.avi");
 		r.t.options.set_value("snapshot_directory", dir.string());
@@ -351,7 +339,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 		// autosave without save support schedules no load; the time is now
 		// the movie goes where the other temporary files go
 		const std::filesystem::path snaps = std::filesystem::temp_directory_path() / ("kiro_autosave_snaps_" + std::to_string(::getpid()));
-		machine_rig r;
+		scripted_machine r;
 		r.t.options.set_value("aviwrite", "movie.avi");
 		r.t.options.set_value("snapshot_directory", snaps.string());
 		r.t.options.set_int_value("autosave", 1);
@@ -369,7 +357,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 	}
 	{
 		// a named state comes before the autosave rule
-		machine_rig r;
+		scripted_machine r;
 		r.t.options.set_value("state", "slot1");
 		r.t.options.set_int_value("autosave", 1);
 		std::string pending;
@@ -386,7 +374,7 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 
 TEST(MachineFrames, OneFramePerLoop)
 {
-	machine_rig r;
+	scripted_machine r;
 	ASSERT_EQ(r.run(), 0);
 	// no screen: the 1/60 s frame timer ends frames as well as the 20 ms one
 	const attotime sixtieth = screen_device::DEFAULT_FRAME_PERIOD;
@@ -408,7 +396,7 @@ TEST(MachineFrames, ExitAndHardResetEndTheMachine)
 	for (bool exit : { true, false })
 	{
 		SCOPED_TRACE(exit ? "exit" : "hard reset");
-		machine_rig r;
+		scripted_machine r;
 		std::vector<std::string> order;
 		r.on_hook = [&] (const char *name, running_machine &m) {
 			if (std::string(name) == "create_custom")
@@ -436,7 +424,7 @@ TEST(MachineFrames, ExitAndHardResetEndTheMachine)
 
 TEST(MachineFrames, HostTeardown)
 {
-	machine_rig r;
+	scripted_machine r;
 	int exits = 0;
 	r.on_hook = [&] (const char *name, running_machine &m) {
 		if (std::string(name) == "create_custom")
@@ -455,7 +443,7 @@ TEST(MachineFrames, HostTeardown)
 
 TEST(MachineFrames, ExitAtTimeZeroSchedulesNoAutosave)
 {
-	machine_rig r;
+	scripted_machine r;
 	r.t.options.set_int_value("autosave", 1);
 	ASSERT_EQ(r.run(), 0);
 	ENDEXEC = 0;
@@ -468,7 +456,7 @@ TEST(MachineFrames, ExitAtTimeZeroSchedulesNoAutosave)
 
 TEST(MachineNotifiers, OrderAndPhase)
 {
-	machine_rig r;
+	scripted_machine r;
 	std::vector<std::string> order;
 	r.on_hook = [&] (const char *name, running_machine &m) {
 		if (std::string(name) != "create_custom")
@@ -489,7 +477,7 @@ TEST(MachineNotifiers, OrderAndPhase)
 
 TEST(MachineNotifiers, PauseResumeAndSoftReset)
 {
-	machine_rig r;
+	scripted_machine r;
 	int pauses = 0;
 	int resumes = 0;
 	std::vector<machine_phase> reset_phases;
@@ -543,7 +531,7 @@ TEST(MachineNotifiers, PauseResumeAndSoftReset)
 
 TEST(MachineSmallParts, RandPopupsParametersDebugger)
 {
-	machine_rig r;
+	scripted_machine r;
 	ASSERT_EQ(r.run(), 0);
 	running_machine &m = *r.machine;
 
@@ -570,7 +558,7 @@ TEST(MachineSmallParts, RandPopupsParametersDebugger)
 	m.debug_break();
 	EXPECT_EQ(m.describe_context(), "(no context)");
 
-	machine_rig d;
+	scripted_machine d;
 	d.t.options.set_int_value("debug", 1);
 	ASSERT_EQ(d.run(), 0);
 	EXPECT_TRUE(d.machine->has_debugger());
@@ -581,7 +569,7 @@ TEST(MachineSmallParts, RandPopupsParametersDebugger)
 
 TEST(MachineSmallParts, DescribeContextOfAPlainDevice)
 {
-	machine_rig r;
+	scripted_machine r;
 	std::string inside;
 	ASSERT_EQ(r.run(), 0);
 	r.cpu().on_run = [&] (mtest::fake_exec &d) {

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace {
+namespace network_test {
 
 using namespace cfgtest;
 
@@ -184,4 +184,4 @@ TEST(NetworkSettings, NoNetworkDevicesNoSection)
 	EXPECT_FALSE(doc->get_child("vornconfig")->get_child("system")->get_child("network"));
 }
 
-} // anonymous namespace
+} // namespace network_test

@@ -80,9 +80,6 @@ protected:
 	test::scratch_dir dir{ std::string("emu_file_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() };
 };
 
-} // anonymous namespace
-
-
 //**************************************************************************
 //  path_iterator and file_enumerator
 //**************************************************************************
@@ -637,8 +634,6 @@ TEST_F(EmuFile, ReplacingWriteKeepsTheOldFileUntilCommitted)
 	EXPECT_EQ(slurp(p("slot/state")), "new!");
 }
 
-namespace {
-
 // host files through the instrumented file system, so a write can be made to fail
 struct scripted_host_files
 {
@@ -659,8 +654,6 @@ struct scripted_host_files
 		dirent_vfs_init(nullptr);
 	}
 };
-
-} // anonymous namespace
 
 TEST_F(EmuFile, FreshWritesReplaceTheOldFileOnlyWhenComplete)
 {
@@ -703,3 +696,5 @@ TEST_F(EmuFile, FreshWritesReplaceTheOldFileOnlyWhenComplete)
 	both.close();
 	EXPECT_EQ(slurp(p("slot/state")), "Nld"); // over what the failed row kept
 }
+
+} // anonymous namespace

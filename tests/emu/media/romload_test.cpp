@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace romload_test {
 
-namespace {
+using namespace devtest;
 
 constexpr tiny_rom_entry row(const char *name, const char *hash, std::uint32_t offset, std::uint32_t length, std::uint32_t flags)
 {
@@ -147,4 +147,4 @@ TEST(RomEntries, FileSizeIsTheLargestPass)
 	}
 }
 
-} // namespace
+} // namespace romload_test

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using devtest::capture_output;
+using devtest::fatal_of;
 
 namespace {
 
@@ -38,25 +39,12 @@ protected:
 	void device_add_mconfig(machine_config &config) override;
 };
 
-std::function<void (machine_config &, device_t &)> g_configure;
+std::function<void (machine_config &, device_t &)> g_slot_configure;
 
-void run_configure(machine_config &config, device_t &root)
+void run_slot_configure(machine_config &config, device_t &root)
 {
-	if (g_configure)
-		g_configure(config, root);
-}
-
-std::string fatal_of(const std::function<void ()> &fn)
-{
-	try
-	{
-		fn();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.what();
-	}
-	return "(no error)";
+	if (g_slot_configure)
+		g_slot_configure(config, root);
 }
 
 } // anonymous namespace
@@ -81,7 +69,7 @@ carrier_card::carrier_card(const machine_config &mconfig, const char *tag, devic
 
 namespace {
 
-const input_defaults_table *const some_defaults = reinterpret_cast<const input_defaults_table *>(&g_configure);
+const input_defaults_table *const some_defaults = reinterpret_cast<const input_defaults_table *>(&g_slot_configure);
 
 // The options every test slot offers: a selectable card, an internal one
 // and a card with a slot of its own.
@@ -107,17 +95,17 @@ namespace {
 struct slot_system
 {
 	explicit slot_system(const char *default_option) :
-		driver(devtest::make_driver(&run_configure))
+		driver(devtest::make_driver(&run_slot_configure))
 	{
 		devtest::calls.clear();
 		m_default = default_option;
-		g_configure = [this] (machine_config &config, device_t &) {
+		g_slot_configure = [this] (machine_config &config, device_t &) {
 			slot = static_cast<slot_device *>(config.device_add("exp", SLOT_TEST_SLOT, 5000));
 			add_options(*slot);
 			slot->set_default_option(m_default);
 		};
 	}
-	~slot_system() { g_configure = nullptr; }
+	~slot_system() { g_slot_configure = nullptr; }
 
 	machine_config &build()
 	{

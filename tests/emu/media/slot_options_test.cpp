@@ -92,23 +92,23 @@ using support = emu_options::option_support;
 
 // a system with image devices, an optional slot and a software list "cdi"
 // that fill() stocks each time the configuration is built
-std::function<void (devtest::test_software_list &)> g_fill;
+std::function<void (devtest::test_software_list &)> g_software_fill;
 int g_drives = 1;
-bool g_with_slot = false;
+bool g_software_slot = false;
 const char *g_filter = nullptr;
 
 void software_machine(machine_config &config, device_t &root)
 {
 	for (int i = 0; i < g_drives; i++)
 		config.device_add(i ? "cd2" : "cd", SO_CDROM, 0);
-	if (g_with_slot)
+	if (g_software_slot)
 		config.device_add("exp", SO_SLOT, 0);
-	if (g_fill)
+	if (g_software_fill)
 	{
 		auto list = std::make_unique<devtest::test_software_list>(config, "swlist", &root, 0);
 		list->set_list_name("cdi");
 		list->set_filter(g_filter);
-		g_fill(static_cast<devtest::test_software_list &>(root.subdevices().append(std::move(list))));
+		g_software_fill(static_cast<devtest::test_software_list &>(root.subdevices().append(std::move(list))));
 	}
 }
 
@@ -116,8 +116,8 @@ game_driver software_system(const char *name, int drives, std::function<void (de
 		bool with_slot = false, const char *filter = nullptr)
 {
 	g_drives = drives;
-	g_fill = std::move(fill);
-	g_with_slot = with_slot;
+	g_software_fill = std::move(fill);
+	g_software_slot = with_slot;
 	g_filter = filter;
 	return cfgtest::make_driver(cfgtest::CONFIG_TEST_ROOT, name, "0", 0, &software_machine);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct row
+struct rom_row
 {
 	std::string name;
 	std::string hashdata;
@@ -23,21 +23,21 @@ struct row
 	std::uint32_t length;
 	std::uint32_t flags;
 
-	bool operator==(const row &other) const
+	bool operator==(const rom_row &other) const
 	{
 		return std::tie(name, hashdata, offset, length, flags) == std::tie(other.name, other.hashdata, other.offset, other.length, other.flags);
 	}
-	friend std::ostream &operator<<(std::ostream &os, const row &r)
+	friend std::ostream &operator<<(std::ostream &os, const rom_row &r)
 	{
 		return os << "(\"" << r.name << "\", \"" << r.hashdata << "\", " << r.offset << ", " << r.length << ", 0x" << std::hex << r.flags << std::dec << ")";
 	}
 };
 
-std::vector<row> rows_of(const software_part &part)
+std::vector<rom_row> rows_of(const software_part &part)
 {
-	std::vector<row> result;
+	std::vector<rom_row> result;
 	for (const rom_entry &entry : part.romdata())
-		result.push_back(row{ entry.name(), entry.hashdata(), entry.get_offset(), entry.get_length(), entry.get_flags() });
+		result.push_back(rom_row{ entry.name(), entry.hashdata(), entry.get_offset(), entry.get_length(), entry.get_flags() });
 	return result;
 }
 
@@ -202,7 +202,7 @@ TEST(softlist_file, full_list_gives_items_parts_and_rows)
 
 	const std::string sha_even = "0123456789abcdef0123456789abcdef01234567";
 	const std::string sha_odd = "fedcba9876543210fedcba9876543210fedcba98";
-	EXPECT_EQ(rows_of(rom), (std::vector<row>{
+	EXPECT_EQ(rows_of(rom), (std::vector<rom_row>{
 			{ "maincpu", "", 0, 0x80000, 0x501 },
 			{ "even.bin", "R01234567S" + sha_even, 0, 262144, 0x1000 },
 			{ "odd.bin", "R89abcdefS" + sha_odd + "^", 1, 0x40000, 0x1000 },
@@ -221,7 +221,7 @@ TEST(softlist_file, full_list_gives_items_parts_and_rows)
 			{ "", "", 0, 0, 0x2 } }));
 
 	const software_part &cdrom = list.part(0, 1);
-	EXPECT_EQ(rows_of(cdrom), (std::vector<row>{
+	EXPECT_EQ(rows_of(cdrom), (std::vector<rom_row>{
 			{ "cdrom", "", 0, 1, 0x4001 },
 			{ "game", "S1111111111111111111111111111111111111111", 0, 0, 0x10 },
 			{ "save", "S2222222222222222222222222222222222222222^", 0, 0, 0x0 },
@@ -235,7 +235,7 @@ TEST(softlist_file, full_list_gives_items_parts_and_rows)
 	EXPECT_EQ(clone.supported(), software_support_level::none);
 	EXPECT_EQ(clone.longname(), "A Game (Japan)");
 	EXPECT_EQ(clone.year(), "");
-	// a part with only features has no rows at all, not even an end row
+	// a part with only features has no rows at all, not even an end rom_row
 	EXPECT_TRUE(list.part(1, 0).romdata().empty());
 	EXPECT_STREQ(list.part(1, 0).feature("only"), "features");
 
@@ -265,7 +265,7 @@ TEST(softlist_file, cdi_disc_item_gives_three_rows)
 			"</part></software></softwarelist>");
 	EXPECT_EQ(list.error_text, "");
 	ASSERT_EQ(list.items.size(), 1U);
-	EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{
+	EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{
 			{ "cdrom", "", 0, 1, 0x4001 }, { "zelda", "Sabcd", 0, 0, 0x10 }, { "", "", 0, 0, 0x2 } }));
 	EXPECT_EQ(list.description, "unchanged");
 }
@@ -408,33 +408,33 @@ TEST(softlist_file, what_a_problem_leaves_behind)
 				"<feature name=\"f\" value=\"1\"/><feature name=\"f\" value=\"2\"/>"
 				"<dataarea name=\"rom\" size=\"1\"/><dataarea name=\"rom\" size=\"2\"/>"));
 		EXPECT_STREQ(list.part(0, 0).feature("f"), "1");
-		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{
+		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{
 				{ "rom", "", 0, 1, 0x1 }, { "rom", "", 0, 2, 0x1 }, { "", "", 0, 0, 0x2 } }));
 	}
 	// bad width or endianness: the region is kept as 8-bit little-endian
 	{
 		const parsed list = read_text(in_part("<dataarea name=\"rom\" size=\"0x20000\" width=\"12\" endianness=\"middle\"/>"));
-		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{ { "rom", "", 0, 131072, 0x1 }, { "", "", 0, 0, 0x2 } }));
+		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{ { "rom", "", 0, 131072, 0x1 }, { "", "", 0, 0, 0x2 } }));
 	}
 	// a hashless rom is kept with no hash; a rom with no size or no name is not
 	{
 		const parsed list = read_text(in_part(
 				"<dataarea name=\"rom\" size=\"16\"><rom name=\"a\" size=\"16\" crc=\"12345678\" offset=\"4\"/>"
 				"<rom name=\"b\"/><rom size=\"1\"/></dataarea>"));
-		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{
+		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{
 				{ "rom", "", 0, 16, 0x1 }, { "a", "", 4, 16, 0x0 }, { "", "", 0, 0, 0x2 } }));
 	}
 	// a nodump disk without a hash is left out silently
 	{
 		const parsed list = read_text(in_part("<diskarea name=\"cdrom\"><disk name=\"a\" status=\"nodump\"/></diskarea>"));
 		EXPECT_EQ(list.error_text, "");
-		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{ { "cdrom", "", 0, 1, 0x4001 }, { "", "", 0, 0, 0x2 } }));
+		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{ { "cdrom", "", 0, 1, 0x4001 }, { "", "", 0, 0, 0x2 } }));
 	}
 	// entries are taken under any child of a part, a feature too
 	{
 		const parsed list = read_text(in_part("<feature name=\"f\" value=\"v\"><rom name=\"a\" size=\"2\" status=\"nodump\"/></feature>"));
 		EXPECT_EQ(list.error_text, "");
-		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<row>{ { "a", "!", 0, 2, 0x0 }, { "", "", 0, 0, 0x2 } }));
+		EXPECT_EQ(rows_of(list.part(0, 0)), (std::vector<rom_row>{ { "a", "!", 0, 2, 0x0 }, { "", "", 0, 0, 0x2 } }));
 	}
 }
 

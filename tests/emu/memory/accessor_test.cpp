@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-using namespace aspace_test;
+namespace accessor_test {
 
-namespace {
+using namespace aspace_test;
 
 using direct16 = emu::detail::memory_access_specific<1, 1, 0, ENDIANNESS_BIG>;
 using cache16 = emu::detail::memory_access_cache<1, 0, ENDIANNESS_BIG>;
@@ -411,4 +411,4 @@ TEST(accessor_access, any_address_resolves)
 	EXPECT_EQ(d.read_word(0xff500000), c.read_word(0x00f00000));
 }
 
-} // anonymous namespace
+} // namespace accessor_test

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace address_map_test {
 
-namespace {
+using namespace devtest;
 
 struct ranges
 {
@@ -403,4 +403,4 @@ TEST_F(import_test, sub_unit_masks_are_deposited_into_the_lanes)
 	EXPECT_EQ(map.first()->m_addrend, 0x07u);
 }
 
-} // anonymous namespace
+} // namespace address_map_test

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace address_map_validity_test {
 
-namespace {
+using namespace devtest;
 
 using lines = std::vector<std::string>;
 
@@ -163,4 +163,4 @@ TEST_F(validity_fixture, space_numbers)
 	EXPECT_EQ(check([] (address_map &m) { m(0, 0xff).ram(); }, 1, 0), (lines{ "Space 1 has address space 0 handlers!\n" }));
 }
 
-} // anonymous namespace
+} // namespace address_map_validity_test

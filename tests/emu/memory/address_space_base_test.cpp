@@ -13,24 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace address_space_base_test {
+
 using namespace kiro_test;
 using devtest::map_of;
-
-namespace {
-
-template <typename F>
-std::string fatal_text(F &&body)
-{
-	try
-	{
-		body();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.text();
-	}
-	return std::string();
-}
 
 address_space_config program(int datawidth, int addrwidth, std::function<void (address_map &)> map = nullptr, const char *name = "program")
 {
@@ -347,4 +333,4 @@ TEST(address_space_base, a_notifier_that_changes_the_list_is_a_fatal_error)
 	EXPECT_THROW(space->run_change_notifiers(READ), std::bad_function_call);
 }
 
-} // anonymous namespace
+} // namespace address_space_base_test

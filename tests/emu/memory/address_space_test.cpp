@@ -13,9 +13,9 @@
 #include <array>
 #include <vector>
 
-using namespace aspace_test;
+namespace address_space_test {
 
-namespace {
+using namespace aspace_test;
 
 template <int Width>
 handler_entry_read<Width, 0> *read_leaf_at(handler_entry_read<Width, 0> *root, bus_addr_t address, bus_addr_t *start = nullptr, bus_addr_t *end = nullptr)
@@ -438,4 +438,4 @@ TEST(address_space_install, unset_functions_and_foreign_taps_say_so)
 	EXPECT_EQ(ref_mismatches(*r.space), 0u);
 }
 
-} // anonymous namespace
+} // namespace address_space_test

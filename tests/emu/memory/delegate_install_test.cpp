@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace delegate_install_test {
 
 using namespace aspace_test;
 
@@ -393,4 +393,4 @@ TEST(DelegateInstall, ByteDeviceOverAWholeSlotFromAnOddToAnEvenAddress)
 	r.space->validate_reference_counts();
 }
 
-} // namespace
+} // namespace delegate_install_test

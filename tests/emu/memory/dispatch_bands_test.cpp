@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-namespace {
+namespace dispatch_bands_test {
 
 using namespace dispatch_test;
 
@@ -25,13 +24,6 @@ using mappings_r = std::vector<handler_entry_read<1, 0>::mapping>;
 using rtap16 = handler_entry_read_tap<1, 0>;
 
 u8 lanes_of(const handler_entry *h) { return u8(units_lanes(h, 0)); }
-
-std::string show(const handler_entry::range &r)
-{
-	char text[40];
-	std::snprintf(text, sizeof(text), "%x-%x", r.start, r.end);
-	return text;
-}
 
 // The slots of a table that hold h, as runs of slot numbers.
 template <typename Table>
@@ -837,4 +829,4 @@ TEST(DispatchBandsView, PartialWindowListsExactlyItsRangePerArray)
 	check_partial_window_listing<1>();
 }
 
-} // anonymous namespace
+} // namespace dispatch_bands_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dispatch_cdi_map_test {
 
 using namespace dispatch_test;
 
@@ -246,4 +246,4 @@ TEST(DispatchCdiMap, CpuSpaceAcknowledgeReadsTheLevel)
 	EXPECT_TRUE(reference_mismatches({ rig.read_root, rig.space.unmap_r(), h }, { h, rig.space.unmap_r() }).empty());
 }
 
-} // anonymous namespace
+} // namespace dispatch_cdi_map_test

@@ -11,6 +11,7 @@
 #include "memory_space_fixture.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -180,6 +181,14 @@ private:
 };
 
 inline u32 refcount(const handler_entry *h) { return h->get_refcount(); }
+
+// A range as "start-end" in hex.
+inline std::string show(const handler_entry::range &r)
+{
+	char text[40];
+	std::snprintf(text, sizeof(text), "%x-%x", r.start, r.end);
+	return text;
+}
 
 // Which lanes of a 16-bit word a units handler serves: bit 0 the low lane,
 // bit 1 the high one; other for a handler that is not a units handler.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dispatch_mirror_test {
 
 using namespace dispatch_test;
 
@@ -226,4 +226,4 @@ TEST(DispatchMirror, HighAndLowBitsTogetherOnASixteenBitTable)
 	root->release_reference();
 }
 
-} // namespace
+} // namespace dispatch_mirror_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dispatch_populate_test {
 
 using namespace dispatch_test;
 
@@ -476,4 +476,4 @@ TEST(DispatchNarrow, WriteTwinPatchesTheWriteSide)
 	root->release_reference();
 }
 
-} // anonymous namespace
+} // namespace dispatch_populate_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dispatch_random_test {
 
 using namespace dispatch_test;
 
@@ -319,4 +319,4 @@ TEST(DispatchRandom, FifteenBitsByteBus) { run_model<15, 0>(0x1500, 300); }
 TEST(DispatchRandom, TwentyFiveBitsWordBus) { run_model<25, 1>(0x2501, 150); }
 TEST(DispatchRandom, ThirtyTwoBitsWordBus) { run_model<32, 1>(0x3201, 150); }
 
-} // anonymous namespace
+} // namespace dispatch_random_test

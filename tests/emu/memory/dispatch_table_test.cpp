@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dispatch_table_test {
 
 using namespace dispatch_test;
 
@@ -488,4 +488,4 @@ TEST(DispatchTable, ViewOperationsOnAPlainTableRefuseAndChangeNothing)
 	check_view_operations_refused<sub16r, 1>();
 }
 
-} // anonymous namespace
+} // namespace dispatch_table_test

@@ -17,23 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace handler_entry_test {
+
 using namespace kiro_test;
-
-namespace {
-
-template <typename F>
-std::string fatal_text(F &&body)
-{
-	try
-	{
-		body();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.text();
-	}
-	return std::string();
-}
 
 // One table-building call as a table would receive it.
 struct placement
@@ -786,4 +772,4 @@ TEST_F(handler_fixture, delegates_reach_the_right_object_for_every_member_layout
 	EXPECT_EQ(nh.read(0x02, 0xffff), 0x1101);
 }
 
-} // anonymous namespace
+} // namespace handler_entry_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace map_install_test {
 
 using namespace aspace_test;
 using devtest::map_of;
@@ -161,4 +161,4 @@ TEST(MapInstall, DeviceMapGoesOnARangeAtRunTime)
 	r.space->validate_reference_counts();
 }
 
-} // namespace
+} // namespace map_install_test

@@ -18,7 +18,7 @@ struct memory_block
 	std::uint64_t unit64(int i) const { std::uint64_t v; std::memcpy(&v, bytes + 8 * i, 8); return v; }
 };
 
-std::string fatal_text(int membits, int bpe)
+std::string array_set_error(int membits, int bpe)
 {
 	memory_block mem;
 	memory_array array;
@@ -217,18 +217,18 @@ TEST(MemoryArray, IllegalCombinationsAreFatal)
 	const char *const message = "Illegal memory bits/bus width combo in memory_array";
 	for (int membits : { 8, 16, 32, 64 })
 	{
-		EXPECT_EQ(message, fatal_text(membits, 8)) << membits;
-		EXPECT_EQ(message, fatal_text(membits, 3)) << membits;
-		EXPECT_EQ(message, fatal_text(membits, 0)) << membits;
+		EXPECT_EQ(message, array_set_error(membits, 8)) << membits;
+		EXPECT_EQ(message, array_set_error(membits, 3)) << membits;
+		EXPECT_EQ(message, array_set_error(membits, 0)) << membits;
 	}
 	for (int bpe : { 1, 2, 4 })
 	{
-		EXPECT_EQ(message, fatal_text(0, bpe)) << bpe;
-		EXPECT_EQ(message, fatal_text(24, bpe)) << bpe;
+		EXPECT_EQ(message, array_set_error(0, bpe)) << bpe;
+		EXPECT_EQ(message, array_set_error(24, bpe)) << bpe;
 	}
 	// Widths whose combined key would collide with a valid one.
-	EXPECT_EQ(message, fatal_text(108, 0));
-	EXPECT_EQ(message, fatal_text(-92, 2));
+	EXPECT_EQ(message, array_set_error(108, 0));
+	EXPECT_EQ(message, array_set_error(-92, 2));
 
 	// The refused values are kept; the previous accessors stay selected.
 	memory_block mem;

@@ -17,25 +17,12 @@ using kiro_test::memory_test_space;
 
 device_memory_interface &memory_of(devtest::bus_device &dev) { return dev; }
 
-std::string fatal_of(const std::function<void ()> &call)
-{
-	try
-	{
-		call();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.what();
-	}
-	return "";
-}
-
 TEST(memory_interface_spaces, allocated_spaces_are_owned_by_number)
 {
 	memory_rig rig;
 	device_memory_interface &memory = memory_of(rig.cpu);
 	EXPECT_FALSE(memory.has_space(0));
-	EXPECT_EQ(fatal_of([&] { memory.space(0); }), "Device ':maincpu' has no address space 0\n");
+	EXPECT_EQ(kiro_test::fatal_text([&] { memory.space(0); }), "Device ':maincpu' has no address space 0\n");
 
 	auto &space = memory.allocate<memory_test_space<1>>(rig.machine.memory(), 0);
 	EXPECT_TRUE(memory.has_space(0));
@@ -44,9 +31,9 @@ TEST(memory_interface_spaces, allocated_spaces_are_owned_by_number)
 	EXPECT_EQ(&memory.space(0), &space);
 	EXPECT_EQ(space.spacenum(), 0);
 
-	EXPECT_EQ(fatal_of([&] { memory.allocate<memory_test_space<1>>(rig.machine.memory(), 0); }),
+	EXPECT_EQ(kiro_test::fatal_text([&] { memory.allocate<memory_test_space<1>>(rig.machine.memory(), 0); }),
 			"Address space 0 of device ':maincpu' already allocated\n");
-	EXPECT_EQ(fatal_of([&] { memory.allocate<memory_test_space<1>>(rig.machine.memory(), 2); }),
+	EXPECT_EQ(kiro_test::fatal_text([&] { memory.allocate<memory_test_space<1>>(rig.machine.memory(), 2); }),
 			"No memory address space configuration found for device ':maincpu', space 2\n");
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-using namespace devtest;
+namespace memory_interface_test {
 
-namespace {
+using namespace devtest;
 
 using lines = std::vector<std::string>;
 
@@ -93,4 +93,4 @@ TEST_F(memory_fixture, maps_are_checked_per_space)
 	EXPECT_EQ(errors, (lines{ "In program memory range 100-1ff, mirror 100 touches a set address bit (100)\n" }));
 }
 
-} // anonymous namespace
+} // namespace memory_interface_test

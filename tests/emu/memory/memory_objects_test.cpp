@@ -13,24 +13,9 @@
 #include <cstring>
 #include <string>
 
+namespace memory_objects_test {
+
 using namespace kiro_test;
-
-namespace {
-
-// Runs the body and returns the fatal error's text, or "" when none came.
-template <typename F>
-std::string fatal_text(F &&body)
-{
-	try
-	{
-		body();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.text();
-	}
-	return std::string();
-}
 
 const save_manager::state_entry *saved(running_machine &machine, const std::string &tag, const std::string &name)
 {
@@ -434,4 +419,4 @@ TEST(address_space_config_test, units_to_bytes_follows_the_shift)
 	}
 }
 
-} // anonymous namespace
+} // namespace memory_objects_test

@@ -5,9 +5,11 @@
 #include "address_map_fixture.h"
 #include "memory_test_space.h"
 
+#include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiro_test {
@@ -41,6 +43,21 @@ struct memory_rig
 	running_machine machine{ t.config };
 	devtest::bus_device &cpu;
 };
+
+// The text of the fatal error body throws, or "" when it throws none.
+template <typename F>
+std::string fatal_text(F &&body)
+{
+	try
+	{
+		body();
+	}
+	catch (const emu_fatalerror &err)
+	{
+		return err.text();
+	}
+	return std::string();
+}
 
 } // namespace kiro_test
 

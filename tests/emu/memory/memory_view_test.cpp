@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
-using namespace view_test;
+namespace memory_view_test {
 
-namespace {
+using namespace view_test;
 
 using cache8 = emu::detail::memory_access_cache<0, 0, ENDIANNESS_BIG>;
 
@@ -690,4 +690,4 @@ TEST(VariantInstall, MapEntriesOfEveryGenericKind)
 	s.validate_reference_counts();
 }
 
-} // anonymous namespace
+} // namespace memory_view_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace player_map_test {
 
 using namespace player_test;
 
@@ -147,4 +147,4 @@ TEST(PlayerMap, InterruptAcknowledgeAnswersByLevel)
 	EXPECT_EQ(cpu_space.get_handler_string(READ, 0xffffffef), "unmapped");
 }
 
-} // anonymous namespace
+} // namespace player_map_test

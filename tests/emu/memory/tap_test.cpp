@@ -1,5 +1,6 @@
 // Taps laid over dispatch tables: one bound tap per distinct handler, how
 // the recorded ranges are cut, stacking, and taking them out again.
+#include "address_space_fixture.h"
 #include "dispatch_fixture.h"
 
 #include "emu/memory/het.h"
@@ -11,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
+namespace tap_test {
 
 using namespace dispatch_test;
 
@@ -262,12 +263,6 @@ TEST(TapDetach, StackedMembersAndOutsiders)
 	table->release_reference();
 }
 
-} // namespace
-
-#include "address_space_fixture.h"
-
-namespace {
-
 using aspace_test::fatal_text;
 using aspace_test::space_rig;
 
@@ -354,4 +349,4 @@ TEST(TapInstall, NotificationsOwnersAndRemoval)
 	r.space->validate_reference_counts();
 }
 
-} // namespace
+} // namespace tap_test

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using namespace aspace_test;
+namespace typed_access_test {
 
-namespace {
+using namespace aspace_test;
 
 // The big-endian value of n pattern bytes from an address.
 u64 bytes_at(bus_addr_t address, int n, bus_addr_t mask = ~bus_addr_t(0))
@@ -343,4 +343,4 @@ TEST(typed_access, every_form_resolves_any_address)
 	every_form_everywhere<1, 1>(32);
 }
 
-} // anonymous namespace
+} // namespace typed_access_test

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-using namespace view_test;
+namespace view_handlers_test {
 
-namespace {
+using namespace view_test;
 
 // Member functions for real late binding.
 class func_device : public devtest::test_device
@@ -509,4 +509,4 @@ TEST(ViewHandlers, ByteHandlersKeepFlagsAndNamesAndRefuseLanelessMasks)
 	EXPECT_EQ(ref_mismatches(*l.r.s16), 0u);
 }
 
-} // anonymous namespace
+} // namespace view_handlers_test

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-using namespace view_test;
+namespace view_install_test {
 
-namespace {
+using namespace view_test;
 
 template <typename T>
 bool is(const handler_entry *h)
@@ -239,4 +239,4 @@ TEST(ViewInstall, VariantsGetTheirArraysInIdOrder)
 	EXPECT_EQ(ref_mismatches(*r.s8), 0u);
 }
 
-} // anonymous namespace
+} // namespace view_install_test

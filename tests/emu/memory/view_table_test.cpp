@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-namespace {
+namespace view_table_test {
 
 using namespace dispatch_test;
 
@@ -53,13 +52,6 @@ View *place(Table *table, memory_view &view, bus_addr_t mirror = 0)
 	else
 		install(table, view.m_window_start, view.m_window_end, v);
 	return v;
-}
-
-std::string show(const handler_entry::range &r)
-{
-	char text[40];
-	std::snprintf(text, sizeof(text), "%x-%x", r.start, r.end);
-	return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -731,4 +723,4 @@ TEST(ViewListing, AMirroredViewIsListedOnceAtEachCopy)
 	root->release_reference();
 }
 
-} // anonymous namespace
+} // namespace view_table_test

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using namespace view_test;
+namespace view_taps_test {
 
-namespace {
+using namespace view_test;
 
 using vrig = two_views;
 
@@ -329,4 +329,4 @@ TEST(ViewInstalls, MachineEndReleasesViewsBeforeSpaces)
 	}
 }
 
-} // anonymous namespace
+} // namespace view_taps_test

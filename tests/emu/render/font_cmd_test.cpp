@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string u8(char32_t c)
+std::string utf8_of(char32_t c)
 {
 	std::string s;
 	s += char(0xE0 | (c >> 12));
@@ -22,29 +22,29 @@ std::string u8(char32_t c)
 TEST(CommandGlyphs, Escapes)
 {
 	const std::pair<std::string, std::string> cases[] = {
-		{ "Press _A to start", "Press " + u8(0xE001) + " to start" },
+		{ "Press _A to start", "Press " + utf8_of(0xE001) + " to start" },
 		{ "__", "_" },
 		{ "^^", "^" },
 		{ "a_", "a_" },
 		{ "a^", "a^" },
-		{ "_x", u8(0xE071) },
+		{ "_x", utf8_of(0xE071) },
 		{ "_Y", "_Y" },
-		{ "^s", u8(0xE013) },
+		{ "^s", utf8_of(0xE013) },
 		{ "^5", "^5" },
-		{ "@A-button", u8(0xE001) },
-		{ "@2player", u8(0xE052) },
-		{ "@up", u8(0xE04B) },
-		{ "@upper", u8(0xE04B) + "per" },
-		{ "@hold", u8(0xE07E) },
-		{ "@air", u8(0xE07F) },
-		{ "@AIR", u8(0xE079) },
+		{ "@A-button", utf8_of(0xE001) },
+		{ "@2player", utf8_of(0xE052) },
+		{ "@up", utf8_of(0xE04B) },
+		{ "@upper", utf8_of(0xE04B) + "per" },
+		{ "@hold", utf8_of(0xE07E) },
+		{ "@air", utf8_of(0xE07F) },
+		{ "@AIR", utf8_of(0xE079) },
 		{ "@nosuch", "@nosuch" },
 		{ "@", "@" },
 		{ "@u", "@u" },
-		{ "x@-->y", "x" + u8(0xE05A) + "y" },
+		{ "x@-->y", "x" + utf8_of(0xE05A) + "y" },
 		{ "_\xc3\xa9", "_\xc3\xa9" },
 		{ "ok\xff_A", "ok" },
-		{ "\xe4\xb8\x80_B", "\xe4\xb8\x80" + u8(0xE002) },
+		{ "\xe4\xb8\x80_B", "\xe4\xb8\x80" + utf8_of(0xE002) },
 	};
 	for (const auto &[in, out] : cases)
 		EXPECT_EQ(out, convert_command_glyph(in)) << in;

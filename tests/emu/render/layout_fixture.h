@@ -57,6 +57,14 @@ extern const char cdi_layout[];
 // Parses a text into an XML tree; fails the test when the XML is refused.
 util::xml::file::ptr parse_xml(const std::string &text);
 
+inline void expect_bounds(const render_bounds &b, float x0, float y0, float x1, float y1)
+{
+	EXPECT_FLOAT_EQ(b.x0, x0);
+	EXPECT_FLOAT_EQ(b.y0, y0);
+	EXPECT_FLOAT_EQ(b.x1, x1);
+	EXPECT_FLOAT_EQ(b.y1, y1);
+}
+
 // Calls a texture scaler as the render texture would; the element's scaler
 // reads neither the source nor its description, so both are blank.
 template <typename R, typename D, typename S, typename I, typename P>

@@ -25,9 +25,9 @@ void three_screens(machine_config &config, device_t &)
 	config.device_add("tall", SCREEN, SCREEN_TYPE_RASTER)->set_screen_size(400, 400).set_visible_area_config(0, 99, 0, 399);
 }
 
-struct rig
+struct render_rig
 {
-	explicit rig(const std::function<void (emu_options &)> &setup = nullptr) :
+	explicit render_rig(const std::function<void (emu_options &)> &setup = nullptr) :
 		machine(&three_screens, 0, "cdimono1", setup), manager(*machine.machine) { }
 	machine_rig machine;
 	render_manager manager;
@@ -38,7 +38,7 @@ struct rig
 
 TEST(RenderManager, ScreenContainersAndUiAspect)
 {
-	rig r;
+	render_rig r;
 	const auto &containers = r.manager.screen_containers();
 	ASSERT_EQ(3u, containers.size());
 	const char *const tags[] = { "screen", "wide", "tall" };
@@ -63,7 +63,7 @@ TEST(RenderManager, ScreenContainersAndUiAspect)
 
 TEST(RenderManager, TexturePool)
 {
-	rig r;
+	render_rig r;
 	render_texture *a = r.manager.texture_alloc();
 	render_texture *b = r.manager.texture_alloc();
 	EXPECT_EQ(0u, a->id());
@@ -102,7 +102,7 @@ void counting_scaler(bitmap_argb32 &dest, bitmap_argb32 &source, const rectangle
 
 TEST(RenderTexture, ScaledCopies)
 {
-	rig r;
+	render_rig r;
 	scaler_log log;
 	render_texture *t = r.manager.texture_alloc(&counting_scaler, &log);
 	bitmap_argb32 source(4, 3);
@@ -139,7 +139,7 @@ TEST(RenderTexture, ScaledCopies)
 
 TEST(RenderTexture, TooManyLiveSizes)
 {
-	rig r;
+	render_rig r;
 	scaler_log log;
 	render_texture *t = r.manager.texture_alloc(&counting_scaler, &log);
 	render_primitive_list list;
@@ -167,7 +167,7 @@ TEST(RenderTexture, TooManyLiveSizes)
 
 TEST(RenderTexture, DirectTexturesAndAdjustedPalettes)
 {
-	rig r;
+	render_rig r;
 	render_texture *t = r.manager.texture_alloc();
 	bitmap_rgb32 screen(8, 4);
 	t->set_bitmap(screen, rectangle(2, 5, 1, 3), TEXFORMAT_RGB32);
@@ -197,7 +197,7 @@ TEST(RenderTexture, DirectTexturesAndAdjustedPalettes)
 
 TEST(RenderContainer, StartingSettingsAndTables)
 {
-	rig r([] (emu_options &o) { o.set_value("brightness", "1.5"); o.set_value("contrast", "0.75"); o.set_value("gamma", "1.25"); });
+	render_rig r([] (emu_options &o) { o.set_value("brightness", "1.5"); o.set_value("contrast", "0.75"); o.set_value("gamma", "1.25"); });
 	const auto &screen = r.manager.screen_containers()[0]->get_user_settings();
 	EXPECT_FLOAT_EQ(1.5f, screen.m_brightness);
 	EXPECT_FLOAT_EQ(0.75f, screen.m_contrast);
@@ -261,7 +261,7 @@ TEST(RenderContainer, PaletteLookup)
 
 TEST(RenderContainer, ItemsAndOverlay)
 {
-	rig r;
+	render_rig r;
 	render_container &c = r.manager.ui_container();
 	c.add_quad(0, 0, 1, 1, rgb_t(0xffffffff), nullptr, 0);
 	c.add_line(0.9f, 0.8f, 0.1f, 0.2f, 2.0f, rgb_t(0x80ff0000), PRIMFLAG_BLENDMODE(BLENDMODE_ALPHA));

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace render_target_config_test {
+
 using namespace rtt;
 using strings = std::vector<std::string>;
-
-namespace {
 
 const char *const TIMES = "\xc3\x97";
 
@@ -376,4 +376,4 @@ TEST_F(VideoSection, CollectionsRoundTripAndTheInterfaceTarget)
 	EXPECT_EQ(render().ui_target(), window);
 }
 
-} // anonymous namespace
+} // namespace render_target_config_test

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-using namespace rtt;
+namespace render_target_test {
 
-namespace {
+using namespace rtt;
 
 const std::vector<screen_shape> cdi_screens = { { "screen", 768, 280 }, { "lcd", 192, 22 } };
 
@@ -740,10 +740,6 @@ TEST_F(RenderTarget, MapPointsIntoContainers)
 	EXPECT_FLOAT_EQ(y, 0.9f);
 }
 
-} // anonymous namespace
-
-namespace {
-
 TEST_F(RenderTarget, MapPointsOntoClickableItems)
 {
 	machine_host host({ { "screen", 320, 240 } });
@@ -783,4 +779,4 @@ TEST_F(RenderTarget, MapPointsOntoClickableItems)
 	}
 }
 
-} // anonymous namespace
+} // namespace render_target_test

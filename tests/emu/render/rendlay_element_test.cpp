@@ -13,6 +13,7 @@
 
 using emu::render::detail::layout_environment;
 using emu::render::detail::layout_syntax_error;
+using laytest::expect_bounds;
 using laytest::parse_xml;
 
 namespace {
@@ -209,14 +210,6 @@ protected:
 
 	layout_group::group_map m_groups;
 };
-
-void expect_bounds(const render_bounds &b, float x0, float y0, float x1, float y1)
-{
-	EXPECT_FLOAT_EQ(b.x0, x0);
-	EXPECT_FLOAT_EQ(b.y0, y0);
-	EXPECT_FLOAT_EQ(b.x1, x1);
-	EXPECT_FLOAT_EQ(b.y1, y1);
-}
 
 TEST_F(LayoutGroup, BoundsFromItemsOrExplicit)
 {

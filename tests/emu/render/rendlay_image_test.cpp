@@ -136,8 +136,6 @@ std::string escaped(const std::string &text)
 
 const char SVG_RECT[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"><rect x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/></svg>";
 
-} // anonymous namespace
-
 TEST_F(LayoutPicture, MissingPicturesBecomeThePlaceholder)
 {
 	devtest::capture_output out;
@@ -316,8 +314,6 @@ TEST_F(LayoutPicture, OneRasteriserPerDocumentOutlivingIt)
 }
 
 
-namespace {
-
 class LayoutReel : public LayoutPicture
 {
 protected:
@@ -349,8 +345,6 @@ protected:
 		return true;
 	}
 };
-
-} // anonymous namespace
 
 TEST_F(LayoutReel, SymbolsStepsAndDirections)
 {
@@ -424,3 +418,5 @@ TEST_F(LayoutReel, BeltsListsAndPictures)
 	EXPECT_EQ(bm.pix(50, 50), 0x80ff0000U);
 	EXPECT_EQ(bm.pix(250, 2), 0xff0000ffU);
 }
+
+} // anonymous namespace

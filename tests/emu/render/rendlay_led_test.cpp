@@ -74,8 +74,6 @@ bitmap_argb32 blank(int w, int h, std::uint32_t fill = 0)
 using P = std::pair<int, int>;
 const P NONE{ -1, -1 };
 
-} // anonymous namespace
-
 TEST(LayoutSegments, BarsCapsDiagonalsDotsAndShear)
 {
 	{
@@ -155,8 +153,6 @@ TEST(LayoutSegments, BarsCapsDiagonalsDotsAndShear)
 }
 
 
-namespace {
-
 constexpr std::uint32_t LIT = 0xffffffff;
 constexpr std::uint32_t FAINT = 0x20ffffff;
 
@@ -169,8 +165,6 @@ protected:
 		return draw_state(make_element("<" + kind + "/>"), state, 290, height);
 	}
 };
-
-} // anonymous namespace
 
 TEST_F(LayoutLed, SevenSegmentsLitFaintAndTheUnshearedDot)
 {
@@ -269,3 +263,5 @@ TEST_F(LayoutLed, StatesAndTheWholeElementBitmap)
 	EXPECT_EQ(p.r(), 0x7f);
 	EXPECT_EQ(p.b(), 0x7f);
 }
+
+} // anonymous namespace

@@ -26,8 +26,6 @@ protected:
 
 const std::string COLOUR = "<color red=\"0.5\" green=\"0.25\" blue=\"1\"/>";
 
-} // anonymous namespace
-
 TEST_F(LayoutShape, RectangleOverAndItsLimits)
 {
 	layout_element &opaque = make_element("<rect>" + COLOUR + "</rect>");
@@ -116,3 +114,5 @@ TEST_F(LayoutShape, DiskInteriorUsesPremultipliedWeights)
 	layout_element &solid = shape("disk", "<bounds left=\"0.1\" top=\"0.1\" right=\"0.9\" bottom=\"0.9\"/>", COLOUR);
 	EXPECT_EQ(draw_state(solid, 0, 12, 12, under).pix(6, 6), 0xff7f3fffU);
 }
+
+} // anonymous namespace

@@ -53,8 +53,6 @@ protected:
 	std::vector<std::unique_ptr<layout_file>> m_files;
 };
 
-} // anonymous namespace
-
 TEST_F(LayoutText, TextWithoutStringDrawsNothing)
 {
 	EXPECT_EQ(0, set_pixels(draw(element("<text/>"), 0)));
@@ -116,3 +114,5 @@ TEST_F(LayoutText, ColourAndBlending)
 	for (std::uint32_t v : red)
 		EXPECT_TRUE(v == 0 || (v & 0xff00ffffu) == 0xff000000u) << std::hex << v;
 }
+
+} // anonymous namespace

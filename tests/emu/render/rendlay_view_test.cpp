@@ -12,19 +12,13 @@
 #include <string>
 #include <vector>
 
+using laytest::expect_bounds;
+
 namespace {
 
 // an element to place, and a view around a body
 const std::string E = "<element name=\"e\" defstate=\"3\"><testfill/></element>";
 std::string V(const std::string &body) { return E + "<view name=\"V\">" + body + "</view>"; }
-
-void expect_bounds(const render_bounds &b, float x0, float y0, float x1, float y1)
-{
-	EXPECT_FLOAT_EQ(b.x0, x0);
-	EXPECT_FLOAT_EQ(b.y0, y0);
-	EXPECT_FLOAT_EQ(b.x1, x1);
-	EXPECT_FLOAT_EQ(b.y1, y1);
-}
 
 std::vector<std::string> item_ids(const layout_view::item_ref_vector &items)
 {

@@ -87,7 +87,7 @@ render_primitive &add_tex(render_primitive_list &list, float x0, float y0, float
 	return p;
 }
 
-std::string fatal_text(const std::function<void ()> &f)
+std::string renderer_fatal_text(const std::function<void ()> &f)
 {
 	try
 	{
@@ -125,7 +125,7 @@ TEST(SoftwareRenderer, BadCombinationsAndTypesStopTheList)
 		render_primitive &bad = add_tex(list, 1, 0, 2, 1, base, 1, 1, r.format, r.blend, { 1, 1, 1, 1 }, pal);
 		bad.type = r.type;
 		add_rect(list, 2, 0, 3, 1, { 1, 1, 1, 1 }, BLENDMODE_NONE);
-		EXPECT_EQ(r.message, fatal_text([&] { nearest::draw_primitives(list, c.base(), 4, 1, c.pitch); })) << r.message;
+		EXPECT_EQ(r.message, renderer_fatal_text([&] { nearest::draw_primitives(list, c.base(), 4, 1, c.pitch); })) << r.message;
 		EXPECT_EQ(0x00ffffffu, c.at(0, 0));
 		EXPECT_EQ(0u, c.at(1, 0));
 		EXPECT_EQ(0u, c.at(2, 0));

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <string>
 
-namespace {
+namespace sound_manager_test {
 
 using sndtest::rig;
 
@@ -516,4 +516,4 @@ TEST(sound_manager, speaker_report_levels)
 	}
 }
 
-} // namespace
+} // namespace sound_manager_test

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace sound_state_test {
 
 using sndtest::rig;
 
@@ -380,4 +380,4 @@ TEST(sound_state, a_synchronous_stream_makes_one_sample_per_timer_firing)
 	EXPECT_EQ(sync.stream->sync_timer()->expire(), sync.stream->output(0).buffer().end_time() + attotime(0, 1));
 }
 
-} // namespace
+} // namespace sound_state_test

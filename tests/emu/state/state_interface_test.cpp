@@ -8,9 +8,9 @@
 
 #include <string>
 
-using namespace devtest;
+namespace state_interface_test {
 
-namespace {
+using namespace devtest;
 
 // Records what reaches the variable side of an entry.
 class probe_entry : public device_state_entry
@@ -173,4 +173,4 @@ TEST(state_interface_test, empty_list_fails_post_start)
 	}
 }
 
-} // anonymous namespace
+} // namespace state_interface_test

@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
-using gfxtest::contents;
+namespace drawgfx_roz_test {
 
-namespace {
+using gfxtest::contents;
 
 constexpr std::uint16_t UNTOUCHED = 0xfffe;
 
@@ -61,8 +61,6 @@ bitmap_ind16 model(const bitmap_ind16 &src, int dw, int dh, const mapping &m, bo
 }
 
 constexpr std::int32_t ONE = 0x10000;
-
-} // anonymous namespace
 
 TEST(DrawgfxRoz, IdentityZoomAndMirror)
 {
@@ -231,3 +229,5 @@ TEST(DrawgfxRoz, EmptySourceOrClipDrawsNothing)
 		EXPECT_EQ(contents(dest), contents(untouched)) << wrap;
 	}
 }
+
+} // namespace drawgfx_roz_test

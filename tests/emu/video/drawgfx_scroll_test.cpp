@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-using gfxtest::contents;
+namespace drawgfx_scroll_test {
 
-namespace {
+using gfxtest::contents;
 
 constexpr int W = 32, H = 256, DW = 80, DH = 256;
 constexpr std::uint32_t UNTOUCHED = 0xfffe;
@@ -91,8 +91,6 @@ template <class B> void scroll_cases()
 	EXPECT_EQ(contents(scrolled<B>(300, many, 0, {})), contents(gfxtest::filled<B>(DW, DH, typename B::pixel_t(UNTOUCHED))));
 	EXPECT_EQ(contents(scrolled<B>(2, { 0, 0 }, 2, { 0, 0 })), contents(gfxtest::filled<B>(DW, DH, typename B::pixel_t(UNTOUCHED))));
 }
-
-} // anonymous namespace
 
 TEST(DrawgfxScroll, WalkOnIndexedBitmaps) { scroll_cases<bitmap_ind16>(); }
 TEST(DrawgfxScroll, WalkOnRgbBitmaps) { scroll_cases<bitmap_rgb32>(); }
@@ -189,3 +187,5 @@ TEST(DrawgfxScroll, EmptySourceDrawsNothing)
 	copyscrollbitmap(dest, src, 1, rows, 0, nullptr, rectangle(0, 7, 0, 7));
 	EXPECT_EQ(contents(dest), contents(gfxtest::filled<bitmap_ind16>(8, 8, UNTOUCHED)));
 }
+
+} // namespace drawgfx_scroll_test

@@ -88,7 +88,7 @@ public:
 	required_device<palette_device> palette{ *this, ":palette" };
 };
 
-address_space &sp(device_memory_interface &dev) { return dev.space(0); }
+address_space &space_of(device_memory_interface &dev) { return dev.space(0); }
 
 // A machine over a tree the test fills; started by run().
 struct palette_rig
@@ -442,7 +442,7 @@ TEST(PaletteDevice, SixteenBitBusWritesSetPens)
 	palette_device &pal = r.palette();
 	pal.set_format(palette_device::xrgb_555_t(), 256);
 	ASSERT_EQ(r.run(), 0) << (r.errors.empty() ? "" : r.errors[0]);
-	address_space &space = sp(cpu);
+	address_space &space = space_of(cpu);
 
 	space.write_word(0x1000 + 2 * 5, 0x7fff);
 	space.write_word(0x1000 + 2 * 6, 0x001f);
@@ -481,7 +481,7 @@ TEST(PaletteDevice, EightBitBusAssemblesEntries)
 		if (little)
 			pal.set_endianness(ENDIANNESS_LITTLE);
 		ASSERT_EQ(r.run(), 0) << (r.errors.empty() ? "" : r.errors[0]);
-		address_space &space = sp(cpu);
+		address_space &space = space_of(cpu);
 
 		const std::uint32_t hi = little ? 5 : 4, lo = little ? 4 : 5;
 		space.write_byte(0x100 + hi, 0x7c);
@@ -539,7 +539,7 @@ TEST(PaletteDevice, ExtensionRamHoldsTheHighHalf)
 	ASSERT_EQ(r.run(), 0) << (r.errors.empty() ? "" : r.errors[0]);
 	EXPECT_EQ(pal.basemem().bytes_per_entry(), 1);
 	EXPECT_EQ(pal.extmem().bytes_per_entry(), 1);
-	address_space &space = sp(cpu);
+	address_space &space = space_of(cpu);
 
 	space.write_byte(0x003, 0x1f);
 	EXPECT_EQ(color(pal, 3), 0xFF0000FFu);
@@ -706,7 +706,7 @@ TEST(PaletteDevice, StateLoadRestoresPensAndRam)
 	palette_device &pal = r.palette();
 	pal.set_format(palette_device::xrgb_555_t(), 16);
 	ASSERT_EQ(r.run(), 0) << (r.errors.empty() ? "" : r.errors[0]);
-	address_space &space = sp(cpu);
+	address_space &space = space_of(cpu);
 
 	space.write_word(2, 0x7fff);
 	save_manager &save = r.machine->save();

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
+namespace screen_svg_test {
+
 using namespace capturetest;
 using svg_renderer = screen_device::svg_renderer;
-
-namespace {
 
 std::unique_ptr<svg_renderer> make_svg(const std::string &shapes, int width = 64, int height = 32)
 {
@@ -43,8 +43,6 @@ bool write_png(const std::filesystem::path &path, int width, int height)
 		return false;
 	return !util::png_write_bitmap(*file, nullptr, bitmap, 0, nullptr);
 }
-
-} // anonymous namespace
 
 TEST(SvgScreen, KeysByTitleAndOutputs)
 {
@@ -248,3 +246,5 @@ TEST(EffectOverlay, LoadsTheNamedPng)
 		}
 	}
 }
+
+} // namespace screen_svg_test

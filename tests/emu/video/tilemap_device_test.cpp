@@ -58,7 +58,7 @@ struct devrig
 	}
 };
 
-std::string fatal_text(const std::function<void()> &f)
+std::string tilemap_fatal_text(const std::function<void()> &f)
 {
 	try
 	{
@@ -88,12 +88,12 @@ TEST(TilemapDevice, StartNeedsItsCallbacks)
 	{
 		devrig d;
 		d.dev.info_callback() = tilemap_get_info_delegate(d.m.r.t.root());
-		EXPECT_EQ(fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has no get info callback!");
+		EXPECT_EQ(tilemap_fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has no get info callback!");
 	}
 	{
 		devrig d;
 		d.dev.set_layout(8, 8);
-		EXPECT_EQ(fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has no mapper callback!");
+		EXPECT_EQ(tilemap_fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has no mapper callback!");
 		EXPECT_EQ(d.m.r.machine->tilemap().count(), 0);
 	}
 	{
@@ -209,7 +209,7 @@ TEST(TilemapDevice, SharesAndTheirChecks)
 		d.start();
 		EXPECT_EQ(d.dev.basemem().base(), nullptr);
 		EXPECT_EQ(d.dev.extmem().base(), nullptr);
-		EXPECT_EQ(fatal_text([&] { d.dev.write8(0, 1); }), "Tilemap device ':tmap' has no video RAM to write");
+		EXPECT_EQ(tilemap_fatal_text([&] { d.dev.write8(0, 1); }), "Tilemap device ':tmap' has no video RAM to write");
 	}
 	{
 		devrig d;
@@ -227,7 +227,7 @@ TEST(TilemapDevice, SharesAndTheirChecks)
 	{
 		devrig d;
 		d.share(":tmap", 8, 0x40);
-		EXPECT_EQ(fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has video RAM but an entry size of 0");
+		EXPECT_EQ(tilemap_fatal_text([&] { d.start(); }), "Tilemap device ':tmap' has video RAM but an entry size of 0");
 	}
 }
 

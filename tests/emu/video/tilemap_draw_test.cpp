@@ -58,8 +58,6 @@ struct DrawTest : public ::testing::Test
 using kinds = ::testing::Types<bitmap_ind16, bitmap_rgb32>;
 TYPED_TEST_SUITE(DrawTest, kinds);
 
-} // anonymous namespace
-
 TYPED_TEST(DrawTest, FlagsChooseCategoriesAndLayers)
 {
 	struct row { std::uint32_t flags; std::function<bool(int, int)> pick; };
@@ -264,3 +262,5 @@ TEST(TilemapDraw, InfoForTheViewer)
 	EXPECT_EQ(code, 3u);
 	EXPECT_EQ(color, 0u);
 }
+
+} // anonymous namespace

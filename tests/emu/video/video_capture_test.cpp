@@ -16,9 +16,9 @@
 #include <ctime>
 #include <fstream>
 
-using namespace capturetest;
+namespace video_capture_test {
 
-namespace {
+using namespace capturetest;
 
 void touch(const std::filesystem::path &path)
 {
@@ -42,8 +42,6 @@ std::vector<std::uint8_t> bytes_of(const std::filesystem::path &path)
 {
 	return savetest::file_bytes(path);
 }
-
-} // anonymous namespace
 
 TEST(VideoCapture, OpenNextNames)
 {
@@ -397,3 +395,5 @@ TEST(VideoCapture, ToggleMessages)
 	EXPECT_FALSE(m.video().is_recording());
 	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (AVI)", "REC START (AVI)", "REC STOP" }));
 }
+
+} // namespace video_capture_test

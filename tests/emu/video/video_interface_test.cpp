@@ -81,7 +81,7 @@ plain_palette_device::plain_palette_device(const machine_config &mconfig, const 
 {
 }
 
-struct rig
+struct video_rig
 {
 	devtest::tree tree;
 	std::optional<running_machine> machine;
@@ -149,7 +149,7 @@ struct rig
 	}
 };
 
-struct video_interface_test : ::testing::Test, rig
+struct video_interface_test : ::testing::Test, video_rig
 {
 };
 
@@ -199,7 +199,7 @@ TEST(video_interface, required_screen_reports)
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.screen_tag ? c.screen_tag : "(null)");
-		rig r;
+		video_rig r;
 		auto &dev = r.tree.add<drawing_device>(r.tree.root(), "drawer");
 		if (c.add_screen)
 			r.add_screen("screen");

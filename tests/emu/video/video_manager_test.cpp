@@ -110,8 +110,6 @@ protected:
 	fake_clock fake;
 };
 
-} // anonymous namespace
-
 TEST_F(VideoManager, OneFrameEndPerPrimaryVblank)
 {
 	start();
@@ -441,8 +439,6 @@ TEST_F(VideoManager, UnchangedFramesGoUnthrottledThreeInARow)
 // ---------------------------------------------------------------------------
 // the throttle and the speed measurement, driven step by step
 
-namespace {
-
 constexpr attoseconds_t MS = ATTOSECONDS_PER_MILLISECOND;
 const attotime base_time(10, 0);
 
@@ -461,8 +457,6 @@ double late_ns(const video_manager &v)
 {
 	return (probe::real_time(v) - probe::emu_time(v)).as_double() * 1e9;
 }
-
-} // anonymous namespace
 
 TEST_F(VideoManager, ThrottleResynchronisesOnBadStepsAndWaitsOtherwise)
 {
@@ -642,3 +636,5 @@ TEST_F(VideoManager, SpeedMeasurementBaseWindowAndAverage)
 	period();
 	EXPECT_EQ(probe::total_emu_time(v), emu_period * 3);
 }
+
+} // anonymous namespace
