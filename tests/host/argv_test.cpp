@@ -154,8 +154,6 @@ private:
 	argv_system_lookup m_find = nullptr;
 };
 
-} // anonymous namespace
-
 TEST_F(Argv, NormalRoad)
 {
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.v2.chd"), 0);
@@ -334,3 +332,5 @@ TEST_F(Argv, OversizedInputIsRefused)
 	EXPECT_EQ(g_vmain_calls, 0);
 	EXPECT_TRUE(logged(RETRO_LOG_ERROR, "Argument of 1028 characters is longer than 1023\n"));
 }
+
+} // anonymous namespace
