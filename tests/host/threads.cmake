@@ -1,2 +1,3 @@
-# The watchdog's thread, in a program of their own labelled "threads".
+# The watchdog's thread with frame updates from several threads, in a
+# program of its own labelled "threads".
 project_thread_tests(host_threads_tests host/threads host)

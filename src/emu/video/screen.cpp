@@ -22,7 +22,7 @@ const emu::detail::device_type_impl<screen_device> SCREEN(
 
 const attotime screen_device::DEFAULT_FRAME_PERIOD(attotime(0, 16'666'666'666'666'666));
 
-int screen_device::m_id_counter = 0;
+std::atomic<int> screen_device::m_id_counter{ 0 };
 
 namespace {
 
@@ -55,7 +55,7 @@ screen_device::screen_device(const machine_config &mconfig, const char *tag, dev
 	m_scanline_cb(*this),
 	m_palette(*this, finder_base::DUMMY_TAG),
 	m_svg_region(*this, finder_base::DUMMY_TAG),
-	m_unique_id(m_id_counter++),
+	m_unique_id(m_id_counter.fetch_add(1, std::memory_order_relaxed)),
 	m_frame_period(DEFAULT_FRAME_PERIOD.as_attoseconds())
 {
 }

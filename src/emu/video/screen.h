@@ -17,6 +17,7 @@
 #include "util/rgb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -465,7 +466,8 @@ private:
 	void remember_geometry() noexcept;
 	bool loaded_geometry_usable() const noexcept;
 
-	static int m_id_counter;
+	// screens are made on the information writer's worker threads too
+	static std::atomic<int> m_id_counter;
 };
 
 DECLARE_DEVICE_TYPE(SCREEN, screen_device)

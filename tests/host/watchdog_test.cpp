@@ -2,7 +2,7 @@
 // process itself.
 #include "host/watchdog.h"
 
-#include "host/watchdog_clock_fake.h"
+#include "watchdog_clock_fake.h"
 
 #include <gtest/gtest.h>
 
