@@ -82,7 +82,7 @@ function(project_library name dir)
 endfunction()
 
 option(KIRO_UNITY_BUILD "Folder libraries as unity builds (test builds)" OFF)
-set(KIRO_UNITY_BATCH 8 CACHE STRING "Sources in one unit of a unity build")
+set(KIRO_UNITY_BATCH 16 CACHE STRING "Sources in one unit of a unity build")
 
 # project_unity(<target>): the target's C++ sources compile KIRO_UNITY_BATCH
 # to a unit, each unit including them in their order, and the units stand
