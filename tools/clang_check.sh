@@ -52,8 +52,9 @@ if [[ -n "$generated" ]]; then
 	}
 fi
 
-# The sources another build compiles with clang for its target, as paths
-# relative to the source tree or, for generated ones, to that build folder.
+# The sources another build compiles with clang for its target (behind the
+# compiler cache or not), as paths relative to the source tree or, for
+# generated ones, to that build folder.
 declare -A built=()
 if [[ -n "$skip_dir" ]]; then
 	skip_abs=$(cd "$skip_dir" && pwd)
@@ -62,7 +63,8 @@ if [[ -n "$skip_dir" ]]; then
 		src=${src#"$PWD/"}
 		built[$src]=1
 	done < <(ninja -C "$skip_dir" -t commands "$skip_target" |
-		awk '$1 ~ /(^|\/)clang(\+\+)?$/ { for (i = 2; i < NF; i++) if ($i == "-c") print $(i + 1) }')
+		awk '{ c = ($1 ~ /(^|\/)ccache$/) ? $2 : $1 }
+			c ~ /(^|\/)clang(\+\+)?$/ { for (i = 2; i < NF; i++) if ($i == "-c") print $(i + 1) }')
 	if ((${#built[@]} == 0)); then
 		echo "error: $skip_dir compiles nothing with clang for $skip_target" >&2
 		exit 1

@@ -96,8 +96,6 @@ protected:
 	void TearDown() override { util::unload_translation(); }
 };
 
-} // anonymous namespace
-
 TEST_F(Catalogue, SizeLimits)
 {
 	capture out;
@@ -246,3 +244,5 @@ TEST_F(Catalogue, LoadsFromAStream)
 	EXPECT_TRUE(out.has(OSD_OUTPUT_CHANNEL_ERROR, "Error reading translation file: 19-byte file is too small to contain translation data\n"));
 	EXPECT_STREQ(util::lang_translate("Yes"), "Ja");
 }
+
+} // anonymous namespace

@@ -182,8 +182,6 @@ protected:
 	retro_vfs_interface_info m_info{};
 };
 
-} // anonymous namespace
-
 TEST_P(KitFiles, ReservedPrefixesAndMissingAccess)
 {
 	osd_file::ptr file;
@@ -554,3 +552,5 @@ TEST(KitFallback, TableSlotsAreTheExportedFunctions)
 	EXPECT_EQ(kit_vfs_host_path("a/b"), "a/b");
 	EXPECT_EQ(kit_vfs_host_path(""), "");
 }
+
+} // anonymous namespace

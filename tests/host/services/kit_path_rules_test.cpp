@@ -40,8 +40,6 @@ private:
 	std::string m_home;
 };
 
-} // anonymous namespace
-
 TEST_F(PathRules, SubstEnv)
 {
 	struct { const char *in; const char *out; } const cases[] = {
@@ -119,3 +117,5 @@ TEST_F(PathRules, CharactersVolumesAndDrives)
 	EXPECT_FALSE(osd_get_physical_drive_geometry("/dev/sda", &c, &h, &s, &b));
 	EXPECT_EQ(c + h + s + b, 10U);
 }
+
+} // anonymous namespace

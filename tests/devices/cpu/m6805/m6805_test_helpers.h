@@ -3,6 +3,7 @@
 #pragma once
 
 #include "emu/emu_exception.h"
+#include "emu/machine/device_fixture.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,17 +13,7 @@ namespace m6805test {
 
 inline constexpr std::uint8_t NOP = 0x9d, CLI = 0x9a, RTI = 0x80, SWI = 0x83;
 
-inline std::string fatal_text(const std::function<void()> &f)
-{
-	try
-	{
-		f();
-	}
-	catch (const emu_fatalerror &e)
-	{
-		return e.what();
-	}
-	return "(no error)";
-}
+// the text of the fatal error f throws, or "(no error)"
+inline std::string fatal_text(const std::function<void()> &f) { return devtest::fatal_of(f); }
 
 } // namespace m6805test

@@ -69,8 +69,6 @@ void *record_call(void *param, int threadid)
 	return static_cast<std::uint8_t *>(param) + 1;
 }
 
-} // anonymous namespace
-
 TEST(OsdEvent, AutoResetIsTakenOnce)
 {
 	osd_event ev(false, true);
@@ -244,3 +242,5 @@ TEST_F(WorkQueue, ManyItemsOnManyThreads)
 		osd_work_queue_free(queue);
 	}
 }
+
+} // anonymous namespace
