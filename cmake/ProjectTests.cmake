@@ -75,9 +75,11 @@ endfunction()
 # Test programs and test libraries: the targets whose every source lies in
 # tests/ or is generated in the build folder. They get a precompiled header
 # of GoogleTest (about a second of parsing saved per source), compile as
-# unity builds (with KIRO_TEST_UNITY: a test source spends most of its time
-# on the inline code of the headers it shares with its neighbours, which a
-# unit compiles once) and, when KIRO_TEST_OPTIMIZE is set (the sanitizer
+# unity builds with KIRO_TEST_UNITY (the sanitizer preset: a test source
+# spends most of its time on the inline code of the headers it shares with
+# its neighbours, which a unit compiles once; at -O2 GCC 12 warns about its
+# own inlined string code in larger units, so the default build compiles
+# them one by one) and, when KIRO_TEST_OPTIMIZE is set (the sanitizer
 # preset: -O0), their own optimisation level: the code under test keeps the
 # build's, test code compiles in half the time. The benchmark and fuzz
 # corpus programs (sources in bench/ and fuzz/ besides tests/) take that
@@ -85,7 +87,7 @@ endfunction()
 # Call once, after every target exists.
 set(KIRO_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for test code only (empty: the build's own)")
 option(KIRO_TEST_PCH "Precompiled GoogleTest header for the test targets" ON)
-option(KIRO_TEST_UNITY "Test programs and test libraries as unity builds" ON)
+option(KIRO_TEST_UNITY "Test programs and test libraries as unity builds" OFF)
 
 function(project_tune_test_targets)
   set(dirs ${CMAKE_SOURCE_DIR})
