@@ -165,18 +165,7 @@ struct space_rig
 };
 
 template <typename F>
-std::string fatal_text(F &&body)
-{
-	try
-	{
-		body();
-	}
-	catch (const emu_fatalerror &err)
-	{
-		return err.text();
-	}
-	return "(no error)";
-}
+std::string fatal_text(F &&body) { return devtest::fatal_of(std::forward<F>(body)); }
 
 } // namespace aspace_test
 

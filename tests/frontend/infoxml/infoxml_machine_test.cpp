@@ -5,6 +5,8 @@
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
 
+#include "frontend/infoxml/installed_systems.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -100,25 +102,10 @@ class system_table
 public:
 	struct entry { const char *name, *parent, *year, *manufacturer; std::uint32_t flags; };
 
-	explicit system_table(std::initializer_list<entry> entries)
+	explicit system_table(std::initializer_list<entry> entries) :
+		m_installed(systems(entries))
 	{
-		for (const entry &e : entries)
-		{
-			game_driver copy = driver____empty;
-			std::snprintf(copy.name, sizeof(copy.name), "%s", e.name);
-			copy.parent = e.parent;
-			copy.year = e.year;
-			copy.manufacturer = e.manufacturer;
-			copy.flags = e.flags;
-			m_systems.push_back(copy);
-		}
-		for (const game_driver &system : m_systems)
-			m_sorted.push_back(&system);
-		m_saved = driver_list::s_drivers_sorted;
-		m_saved_count = driver_list::s_driver_count;
-		driver_list::set_table(m_sorted.data(), m_sorted.size());
 	}
-	~system_table() { driver_list::set_table(m_saved, m_saved_count); }
 
 	std::string element(const char *name) const
 	{
@@ -131,10 +118,23 @@ public:
 	}
 
 private:
-	std::vector<game_driver> m_systems;
-	std::vector<const game_driver *> m_sorted;
-	const game_driver *const *m_saved;
-	std::size_t m_saved_count;
+	static std::vector<game_driver> systems(std::initializer_list<entry> entries)
+	{
+		std::vector<game_driver> result;
+		for (const entry &e : entries)
+		{
+			game_driver copy = driver____empty;
+			std::snprintf(copy.name, sizeof(copy.name), "%s", e.name);
+			copy.parent = e.parent;
+			copy.year = e.year;
+			copy.manufacturer = e.manufacturer;
+			copy.flags = e.flags;
+			result.push_back(copy);
+		}
+		return result;
+	}
+
+	infoxml_test::installed_systems m_installed;
 };
 
 std::string first_line(const std::string &text)

@@ -9,6 +9,7 @@
 #include "emu/main.h"
 #include "util/task_runner.h"
 
+#include "frontend/infoxml/installed_systems.h"
 #include "frontend/infoxml/listing_lines.h"
 
 #include <gtest/gtest.h>
@@ -31,31 +32,29 @@ using infoxml_test::machine_names;
 class test_system_list
 {
 public:
-	explicit test_system_list(std::size_t count, int failing = -1)
+	explicit test_system_list(std::size_t count, int failing = -1) :
+		m_installed(systems(count, failing))
 	{
-		m_systems.reserve(count + 1);
-		m_systems.push_back(driver____empty);
+	}
+
+private:
+	static std::vector<game_driver> systems(std::size_t count, int failing)
+	{
+		std::vector<game_driver> result;
+		result.reserve(count + 1);
+		result.push_back(driver____empty);
 		for (std::size_t i = 0; i < count; i++)
 		{
 			game_driver copy = driver____empty;
 			std::snprintf(copy.name, sizeof(copy.name), "t%04u", unsigned(i));
 			if (int(i) == failing)
 				copy.machine_creator = [] (machine_config &, device_t &) { throw emu_fatalerror("broken test system"); };
-			m_systems.push_back(copy);
+			result.push_back(copy);
 		}
-		for (const game_driver &system : m_systems)
-			m_sorted.push_back(&system);
-		m_saved = driver_list::s_drivers_sorted;
-		m_saved_count = driver_list::s_driver_count;
-		driver_list::set_table(m_sorted.data(), m_sorted.size());
+		return result;
 	}
-	~test_system_list() { driver_list::set_table(m_saved, m_saved_count); }
 
-private:
-	std::vector<game_driver> m_systems;
-	std::vector<const game_driver *> m_sorted;
-	const game_driver *const *m_saved;
-	std::size_t m_saved_count;
+	infoxml_test::installed_systems m_installed;
 };
 
 // Real threads with an injected thread count; each task waits a little so
