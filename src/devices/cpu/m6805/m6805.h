@@ -51,7 +51,9 @@ public:
 
 	~m6805_base_device() override;
 
-	// whether a space of this width runs the narrow accessors and handlers
+	// whether a space of this width runs the narrow accessors and handlers:
+	// the one-level direct accessor takes up to 14 bits, the two-level one
+	// only from 15
 	static constexpr bool narrow_width(std::uint32_t bits) noexcept { return bits <= 14; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "emu/memory/emumem.h"
 #include "util/text/strformat.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 // The records name the source as the family's other files do, not by the
@@ -41,7 +42,7 @@ constexpr std::uint8_t COPCR_COPF = 0x10, COPCR_COPE = 0x04, COPCR_CM = 0x03;
 m68hc05_device::m68hc05_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock,
 		device_type type, std::uint32_t addr_width, std::uint16_t vector_mask, address_map_constructor internal_map) :
 	m6805_base_device(mconfig, tag, owner, clock, type,
-			configuration_params{ (addr_width <= 13) ? s_hc_s_ops : s_hc_b_ops, s_hc_cycles, addr_width, 0x00ff, 0x00c0,
+			configuration_params{ narrow_width(addr_width) ? s_hc_s_ops : s_hc_b_ops, s_hc_cycles, addr_width, 0x00ff, 0x00c0,
 					vector_mask, 0xfffc },
 			std::move(internal_map)),
 	m_port_read_cb{ devcb_read8(*this), devcb_read8(*this), devcb_read8(*this), devcb_read8(*this) },
@@ -805,7 +806,8 @@ std::uint8_t m68hc705c8a_device::ram1_r(offs_t offset)
 	offset &= 0x7f;
 	if (m_option & 0x40)
 		return m_ram[(0x20 + offset) & 0x7f];
-	return m_eprom[0x100 + (offset & 0x5f)];
+	// the row ends at offset 0x5F, as far as start checked the region
+	return m_eprom[0x100 + std::min<offs_t>(offset, 0x5f)];
 }
 
 void m68hc705c8a_device::ram1_w(offs_t offset, std::uint8_t data)

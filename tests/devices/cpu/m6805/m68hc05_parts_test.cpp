@@ -1,12 +1,15 @@
 // The seven 68HC05 parts: records, maps over their own regions, the C8A's
-// RAM windows, the EPROM parts' option bytes, state entries and states.
+// RAM windows, the EPROM parts' option bytes, state entries and states;
+// the opcode table that a part's address width picks.
 #include "devices/cpu/m6805/m68hc05_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 using m68hc05test::c4_probe;
 using m68hc05test::c4a_probe;
@@ -50,6 +53,76 @@ std::vector<std::uint8_t> pattern(std::size_t size = 0x2000, std::uint16_t vecto
 
 template <class Probe>
 bool has_entry(machine<Probe> &m, int index) { return m.cpu->state_find_entry(index) != nullptr; }
+
+} // anonymous namespace
+
+// Parts of any width up to 16 bits: RAM in the first page, ROM from the own
+// region above it, the vectors at the top of the space.
+namespace m68hc05test {
+
+template <unsigned Width>
+class width_part : public m68hc705_device
+{
+protected:
+	width_part(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock, device_type type) :
+		m68hc705_device(mconfig, tag, owner, clock, type, Width,
+				address_map_constructor(&width_part::width_map, "m68hc05test::width_part::width_map", this))
+	{
+	}
+
+	void width_map(address_map &map)
+	{
+		map(0x0000, 0x00ff).ram();
+		map(0x0100, (1u << Width) - 1).rom();
+	}
+};
+
+template <unsigned Width> using width_probe = probe<width_part<Width>>;
+
+} // namespace m68hc05test
+
+#define M68HC05TEST_WIDTH_PART(Width) \
+	const emu::detail::device_type_impl<m68hc05test::width_probe<Width>> M68HC05TEST_W##Width( \
+			&emu::detail::create_device<m68hc05test::width_probe<Width>>, typeid(m68hc05test::width_probe<Width>), \
+			"m68hc05test_w" #Width, "m68hc05test_w" #Width, "tests/devices/cpu/m6805", device_feature::NONE, device_feature::NONE); \
+	template <> m68hc05test::width_probe<Width>::probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) : \
+		m68hc05test::width_part<Width>(mconfig, tag, owner, clock, M68HC05TEST_W##Width) {} \
+	template <> const emu::detail::device_type_impl<m68hc05test::width_probe<Width>> &m68hc05test::record<m68hc05test::width_probe<Width>>() \
+	{ \
+		return M68HC05TEST_W##Width; \
+	}
+
+M68HC05TEST_WIDTH_PART(13)
+M68HC05TEST_WIDTH_PART(14)
+M68HC05TEST_WIDTH_PART(15)
+
+#undef M68HC05TEST_WIDTH_PART
+
+namespace {
+
+// Starts a part of this width, checks the opcode table it took and runs LDA
+// from the top page of its space, STA into RAM; the text of a fatal error at
+// start, or "(no error)".
+template <unsigned Width>
+std::string run_width_part(const m6805_base_device::op_handler *table)
+{
+	SCOPED_TRACE(Width);
+	const std::uint32_t size = 1u << Width;
+	const std::uint16_t top_page = std::uint16_t(size - 0x100);
+	auto image = code_at(size, 0x0100, std::uint16_t(size - 2),
+			{ 0xc6, std::uint8_t(top_page >> 8), std::uint8_t(top_page), 0xb7, 0x80, 0x20, 0xfe });
+	image[top_page] = 0xa5;
+	std::unique_ptr<machine<m68hc05test::width_probe<Width>>> m;
+	const std::string text = fatal_or_other_text([&] { m = std::make_unique<machine<m68hc05test::width_probe<Width>>>(image, size); });
+	if (!m)
+		return text;
+	EXPECT_EQ(m->cpu->m_params.ops, table);
+	EXPECT_EQ(m->cpu->m_pc, 0x0100);
+	m->run(40);
+	EXPECT_EQ(m->peek(0x0080), 0xa5);
+	EXPECT_EQ(m->cpu->m_pc, 0x0105);
+	return text;
+}
 
 } // anonymous namespace
 
@@ -161,6 +234,49 @@ TEST(m68hc05_parts, c8a_ram_windows)
 	m.cpu->reset();
 	EXPECT_EQ(option, 0x02);
 	EXPECT_EQ(ram[1], 0x42);
+}
+
+TEST(m68hc05_parts, narrow_tables_up_to_fourteen_address_bits)
+{
+	// the one-level accessor takes spaces of up to 14 bits, the table follows
+	EXPECT_EQ(run_width_part<13>(m6805_base_device::s_hc_s_ops), "(no error)");
+	EXPECT_EQ(run_width_part<14>(m6805_base_device::s_hc_s_ops), "(no error)");
+	EXPECT_EQ(run_width_part<15>(m6805_base_device::s_hc_b_ops), "(no error)");
+}
+
+TEST(m68hc05_parts, c8a_windows_reach_every_byte_of_their_span)
+{
+	// one address at each end of every 32-byte band; the pattern's bytes
+	// differ between bands, so a folded offset shows
+	auto image = pattern();
+	machine<c8a_probe> m(image, 0x2000);
+	auto &ram = m.cpu->c8a_ram();
+	for (unsigned i = 0; i < 128; i++)
+		ram[i] = std::uint8_t(0x80 + i);
+	struct row
+	{
+		std::uint16_t address;
+		std::uint8_t option; // the bit that opens the address's window
+		int ram_index;       // -1: reads 0x00 while open
+	};
+	const row rows[] = {
+		{ 0x0020, 0x80, -1 }, { 0x002f, 0x80, -1 }, { 0x0030, 0x80, 0x00 }, { 0x003f, 0x80, 0x0f },
+		{ 0x0040, 0x80, 0x10 }, { 0x004f, 0x80, 0x1f },
+		{ 0x0100, 0x40, 0x20 }, { 0x011f, 0x40, 0x3f }, { 0x0120, 0x40, 0x40 }, { 0x013f, 0x40, 0x5f },
+		{ 0x0140, 0x40, 0x60 }, { 0x015f, 0x40, 0x7f },
+	};
+	for (const row &r : rows)
+	{
+		m.poke(0x1fdf, 0x00);
+		EXPECT_EQ(m.peek(r.address), image[r.address]) << std::hex << r.address;
+		m.poke(0x1fdf, r.option);
+		EXPECT_EQ(m.peek(r.address), r.ram_index < 0 ? 0x00 : ram[r.ram_index]) << std::hex << r.address;
+		if (r.ram_index >= 0)
+		{
+			m.poke(r.address, std::uint8_t(~r.address));
+			EXPECT_EQ(ram[r.ram_index], std::uint8_t(~r.address)) << std::hex << r.address;
+		}
+	}
 }
 
 TEST(m68hc05_parts, c4a_and_c8a_do_not_start_without_their_region)
