@@ -241,8 +241,9 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 					const std::size_t extpos = filename.find_last_of('.');
 					if (extpos != std::string::npos)
 						filename.resize(extpos);
+					// the marker first: a device named "d" would rewrite it
+					snapstr.erase(devpos, 3);
 					emu::replace_all(snapstr, snapdev, filename);
-					snapstr.erase(snapstr.find("%d_"), 3);
 					matched = true;
 					break;
 				}

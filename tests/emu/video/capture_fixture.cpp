@@ -61,6 +61,18 @@ void two_screens(machine_config &config, device_t &owner)
 			.set_visible_area_config(0, 159, 0, 99).set_screen_update(draw_fill, "draw_fill");
 }
 
+void one_letter_image(machine_config &config, device_t &owner)
+{
+	one_screen(config, owner);
+	config.device_add("disc", CAPTURE_TEST_ONE_LETTER_IMAGE, 0);
+}
+
+one_letter_image_dev::one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, CAPTURE_TEST_ONE_LETTER_IMAGE, tag, owner, clock),
+	device_image_interface(mconfig, *this)
+{
+}
+
 void ntsc_screen(machine_config &config, device_t &)
 {
 	config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER)->set_refresh_hz(59.94).set_screen_size(320, 240)
@@ -138,3 +150,5 @@ void capture_machine::run_frames(int frames)
 }
 
 } // namespace capturetest
+
+DEFINE_DEVICE_TYPE(CAPTURE_TEST_ONE_LETTER_IMAGE, capturetest::one_letter_image_dev, "capture_test_one_letter_image", "Capture Test One-Letter Image")

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct video_capture_probe
@@ -33,6 +34,8 @@ extern bool g_split;
 void one_screen(machine_config &config, device_t &owner);
 // the same screen and a 60 Hz 160 x 100 one
 void two_screens(machine_config &config, device_t &owner);
+// one_screen's devices and a second CD image device, "disc", of brief name "d"
+void one_letter_image(machine_config &config, device_t &owner);
 // one screen at 59.94 Hz
 void ntsc_screen(machine_config &config, device_t &owner);
 
@@ -64,6 +67,26 @@ std::uint32_t be32(const std::uint8_t *p);
 // keywords of the tEXt chunks in order
 std::vector<std::string> text_keywords(const std::vector<chunk> &chunks);
 
+// an image device whose brief name is one letter, the one in "%d_"
+class one_letter_image_dev : public devtest::test_device, public device_image_interface
+{
+public:
+	one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	void mount(std::string_view name) { set_image_filename(name); }
+
+	iodevice_t image_type() const noexcept override { return IO_CDROM; }
+	bool is_readable() const noexcept override { return true; }
+	bool is_writeable() const noexcept override { return false; }
+	bool is_creatable() const noexcept override { return false; }
+	bool must_be_loaded() const noexcept override { return false; }
+	bool is_reset_on_load() const noexcept override { return false; }
+	const char *file_extensions() const noexcept override { return "chd"; }
+	// its own instance name, or sharing the CD type would number both
+	const char *custom_instance_name() const noexcept override { return "disc"; }
+	const char *custom_brief_instance_name() const noexcept override { return "d"; }
+};
+
 class capture_machine
 {
 public:
@@ -84,5 +107,7 @@ public:
 };
 
 } // namespace capturetest
+
+extern const emu::detail::device_type_impl<capturetest::one_letter_image_dev> CAPTURE_TEST_ONE_LETTER_IMAGE;
 
 #endif

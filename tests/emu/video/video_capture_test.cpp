@@ -93,6 +93,29 @@ TEST(VideoCapture, OpenNextNames)
 	EXPECT_EQ(next_name(m), "shot_20260102_030405.png");
 }
 
+TEST(VideoCapture, OpenNextDeviceNamedByTheMarkersLetter)
+{
+	// the device name "d" also stands inside "%d_"; the marker goes first
+	capture_machine m(&one_letter_image);
+	ASSERT_TRUE(m.started);
+	emu_options &options = m.machine().options();
+	auto &image = m.rig->device<one_letter_image_dev>("disc");
+	image.mount("/discs/Game.cue");
+	const std::pair<const char *, const char *> rows[] = {
+		{ "%d_d/%i", "Game/0000.png" },
+		{ "%d_d_%g", "Game_cdimono1.png" },
+		{ "shots/%d_d", "shots/Game.png" },
+	};
+	for (const auto &[pattern, expected] : rows)
+	{
+		options.set_value("snapname", pattern);
+		EXPECT_EQ(next_name(m), expected) << pattern;
+	}
+	image.mount("");
+	options.set_value("snapname", "%d_d/%i");
+	EXPECT_EQ(next_name(m), "cdimono1/0000.png");
+}
+
 TEST(VideoCapture, OpenNextStopsAtOtherFailures)
 {
 	capture_machine m(&one_screen);
