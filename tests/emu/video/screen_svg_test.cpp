@@ -137,12 +137,24 @@ TEST(SvgScreen, PixelsBecomeOpaqueOverBlack)
 
 TEST(SvgScreen, SizelessImageDrawsBackgroundOnly)
 {
-	const std::string text = "<svg><rect width=\"10\" height=\"10\"><title>k</title></rect></svg>";
+	// Without size attributes the image takes the shapes' bounds, which two
+	// vertical strokes give no width: the scale is 0, so neither the red key
+	// nor the white untitled stroke shows over the black background.
+	const std::string text = "<svg>"
+			"<path d=\"M5 0 L5 5\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"4\"><title>k</title></path>"
+			"<path d=\"M5 5 L5 10\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\"/>"
+			"</svg>";
 	svg_renderer svg(text.data(), text.size(), "svg");
 	bitmap_rgb32 bitmap(16, 16);
+	bitmap.fill(0xff123456);
 	svg.output_change("k", 1);
 	svg.render(bitmap);
 	EXPECT_EQ(svg.key_count(), 1);
+	int others = 0;
+	for (int y = 0; y < 16; y++)
+		for (int x = 0; x < 16; x++)
+			others += bitmap.pix(y, x) != 0xff000000U;
+	EXPECT_EQ(others, 0);
 }
 
 TEST(BurnIn, AccumulatorSize)
