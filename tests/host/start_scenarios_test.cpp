@@ -252,6 +252,21 @@ TEST_F(start_scenarios, FramesAfterARestoreRepeatTheirPictures)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
+// The host's log names a disc image of 2048-byte sectors once; the machine
+// starts all the same. A raw image gets no such line.
+TEST_F(start_scenarios, ImageOf2048ByteSectorsIsNamedInTheLog)
+{
+	std::string const tail = ": the disc image has 2048-byte sectors; CD-i needs raw 2352-byte sectors (CHD, or BIN/CUE with MODE2/2352 tracks)";
+	auto iso = run("content " + C("disc1.iso") + "\nframes 3\n");
+	ASSERT_EQ(iso.exit_code, 0) << iso.text;
+	EXPECT_TRUE(iso.has("load true")) << iso.text;
+	EXPECT_EQ(1, iso.count("log 2 " + C("disc1.iso") + tail)) << iso.text;
+	auto raw = run("content " + C("sub/disc2.cue") + "\nframes 3\n");
+	ASSERT_EQ(raw.exit_code, 0) << raw.text;
+	EXPECT_TRUE(raw.has("load true")) << raw.text;
+	EXPECT_EQ(0, raw.count("CD-i needs raw")) << raw.text;
+}
+
 TEST_F(start_scenarios, NtscRunsAt5994)
 {
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
