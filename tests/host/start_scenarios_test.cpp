@@ -267,6 +267,35 @@ TEST_F(start_scenarios, ImageOf2048ByteSectorsIsNamedInTheLog)
 	EXPECT_EQ(0, raw.count("CD-i needs raw")) << raw.text;
 }
 
+// A state of the other video standard is refused before anything changes:
+// the machine's own state saved just before and just after is the same.
+TEST_F(start_scenarios, StateOfTheOtherVideoStandardIsRefused)
+{
+	struct direction
+	{
+		const char *saved, *running, *saved_name, *running_name;
+	};
+	for (direction const &d : { direction{ "pal", "ntsc", "PAL", "NTSC" }, direction{ "ntsc", "pal", "NTSC", "PAL" } })
+	{
+		SCOPED_TRACE(d.saved);
+		auto r = run(std::string("var kiro_cdi_video_standard ") + d.saved + "\nvar@8 kiro_cdi_video_standard " + d.running + "\n"
+			"content " + C("disc1.iso") + "\nframes 20\n"
+			"disk@5 save old\n"
+			"disk@10 unload\ndisk@10 load " + C("disc1.iso") + "\n"
+			"disk@14 save before\ndisk@14 restore old\ndisk@14 save after\ndisk@14 same before after\n"
+			"disk@15 restore before\n");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		EXPECT_TRUE(r.has("state restore old -> false")) << r.text;
+		EXPECT_EQ(1, r.count(std::string("log 3 Save state refused: it was taken under ") + d.saved_name + " and the video standard is "
+			+ d.running_name)) << r.text;
+		EXPECT_TRUE(r.has("state same before after -> true")) << r.text;
+		// a state of the running standard still loads
+		EXPECT_TRUE(r.has("state restore before -> true")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0"));
+	}
+}
+
 TEST_F(start_scenarios, NtscRunsAt5994)
 {
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
