@@ -227,7 +227,7 @@ bool load(const retro_game_info *info)
 	}
 
 	check_variables();
-	std::memset(videoBuffer, 0, sizeof(videoBuffer));
+	clear_frame_buffer();
 
 	std::string_view folder(selected);
 	folder = folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1));

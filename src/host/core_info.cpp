@@ -43,6 +43,32 @@ std::string checksum_text(const char *hashdata)
 	return text;
 }
 
+std::uint32_t bios_number(const tiny_rom_entry &row)
+{
+	return (row.flags & ROM_BIOSFLAGSMASK) >> ROM_BIOSFLAGSSHIFT;
+}
+
+// the BIOS choice a start without -bios takes: the one the table names as
+// default, else its first
+std::uint32_t default_bios(const tiny_rom_entry *rows)
+{
+	const char *named = nullptr;
+	std::uint32_t first = 0;
+	for (const tiny_rom_entry *row = rows; row && (row->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++row)
+	{
+		const std::uint32_t type = row->flags & ROMENTRY_TYPEMASK;
+		if (type == ROMENTRYTYPE_DEFAULT_BIOS && !named)
+			named = row->name;
+		else if (type == ROMENTRYTYPE_SYSTEM_BIOS && !first)
+			first = bios_number(*row);
+	}
+	if (named)
+		for (const tiny_rom_entry *row = rows; (row->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++row)
+			if ((row->flags & ROMENTRY_TYPEMASK) == ROMENTRYTYPE_SYSTEM_BIOS && row->name && !std::strcmp(row->name, named))
+				return bios_number(*row);
+	return first;
+}
+
 } // namespace
 
 std::vector<core_firmware> core_firmware_files()
@@ -53,6 +79,7 @@ std::vector<core_firmware> core_firmware_files()
 		return files;
 	const char *region = "";
 	const char *bios = nullptr;
+	const std::uint32_t chosen = default_bios(driver_list::driver(std::size_t(index)).rom);
 	for (const tiny_rom_entry *row = driver_list::driver(std::size_t(index)).rom; row; ++row)
 	{
 		const std::uint32_t type = row->flags & ROMENTRY_TYPEMASK;
@@ -71,7 +98,9 @@ std::vector<core_firmware> core_firmware_files()
 			file.name = row->name;
 			file.path = std::string(core) + "/bios/" + started_system + "/" + row->name;
 			file.description = region_description(region, bios);
-			file.optional = (row->flags & ROM_OPTIONAL) != 0;
+			// a user needs only the files of the BIOS in use
+			const std::uint32_t number = bios_number(*row);
+			file.optional = (row->flags & ROM_OPTIONAL) != 0 || (number != 0 && number != chosen);
 			file.checksums = checksum_text(row->hashdata);
 			files.push_back(std::move(file));
 		}

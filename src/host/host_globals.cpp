@@ -3,6 +3,10 @@
 #include "host/services/osdcore.h"
 #include "host/vmain.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
 retro_environment_t environ_cb = nullptr;
 retro_video_refresh_t video_cb = nullptr;
 retro_audio_sample_batch_t audio_batch_cb = nullptr;
@@ -11,6 +15,22 @@ retro_input_state_t input_state_cb = nullptr;
 retro_log_printf_t log_cb = nullptr;
 
 uint32_t videoBuffer[FB_MAX_WIDTH * FB_MAX_HEIGHT];
+
+namespace {
+
+// Pixels from the buffer's start that a picture may have written or shown:
+// rows of fb_pitch, the largest size since the last clear. The rest of the
+// buffer was never touched, so it still is zero and not even resident.
+std::size_t shown_pixels = std::size_t(640) * 480;
+
+std::size_t pixels_in_use()
+{
+	const std::size_t rows = std::size_t(std::clamp(fb_height, 0, FB_MAX_HEIGHT));
+	const std::size_t pitch = std::size_t(std::clamp(std::max(fb_pitch, fb_width), 0, FB_MAX_WIDTH));
+	return std::min(rows * pitch, std::size(videoBuffer));
+}
+
+} // namespace
 
 int fb_width = 640;
 int fb_height = 480;
@@ -73,7 +93,15 @@ bool set_frame_size(long width, long height)
 	fb_width = int(width);
 	fb_height = int(height);
 	fb_pitch = int(width);
+	shown_pixels = std::max(shown_pixels, pixels_in_use());
 	return true;
+}
+
+void clear_frame_buffer()
+{
+	const std::size_t used = std::min(std::max(shown_pixels, pixels_in_use()), std::size(videoBuffer));
+	std::fill(videoBuffer, videoBuffer + used, 0u);
+	shown_pixels = pixels_in_use();
 }
 
 void hand_over_picture(bool drawn)

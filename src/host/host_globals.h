@@ -63,6 +63,10 @@ void update_geometry();
 // logs a warning and returns false.
 bool set_frame_size(long width, long height);
 
+// Zeros every pixel a picture can have shown since the last clear (the
+// largest rows x pitch in use), not the whole buffer.
+void clear_frame_buffer();
+
 // The body of one emulated frame, called by retro_run while retro_pause is
 // 0: one frame of the started machine; tests replace it.
 using frame_body_fn = void (*)();

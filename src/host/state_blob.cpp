@@ -1,6 +1,7 @@
 #include "host/state_blob.h"
 
 #include "host/content.h"
+#include "host/host_globals.h"
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/machine/machine.h"
@@ -11,6 +12,8 @@
 #include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +22,43 @@ namespace host_state {
 std::uint64_t machine_blocks::machine_size()
 {
 	return ram_state::get_size(m_machine.save());
+}
+
+bool machine_blocks::check_machine(const void *buffer, std::size_t length)
+{
+	// the standard is the main processor's configured clock, saved with it
+	device_t *const cpu = m_machine.root_device().subdevice("maincpu");
+	const char *const now = cpu ? cdi_video_standard_of_clock(cpu->unscaled_clock()) : nullptr;
+	save_manager &save = m_machine.save();
+	const auto *const in = static_cast<const std::uint8_t *>(buffer);
+	// a buffer of another layout is refused when it is applied
+	if (!now || length < save_manager::HEADER_SIZE
+			|| save_manager::validate_header(in, nullptr, save.signature(), nullptr, "") != STATERR_NONE)
+		return true;
+
+	std::uint64_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &entry : save.entries())
+	{
+		if (entry.device != cpu || entry.name != "m_unscaled_clock")
+		{
+			offset += entry.state_size();
+			continue;
+		}
+		if (entry.valsize != 4 || entry.state_size() != 4 || offset + 4 > length)
+			return true;
+		std::uint8_t bytes[4];
+		std::memcpy(bytes, in + offset, 4);
+		if (bool(in[9] & save_manager::SS_MSB_FIRST) != (std::endian::native == std::endian::big))
+			std::reverse(bytes, bytes + 4);
+		std::uint32_t clock;
+		std::memcpy(&clock, bytes, 4);
+		const char *const saved = cdi_video_standard_of_clock(clock);
+		if (!saved || !std::strcmp(saved, now))
+			return true;
+		host_log(RETRO_LOG_ERROR, "Save state refused: it was taken under %s and the video standard is %s\n", saved, now);
+		return false;
+	}
+	return true;
 }
 
 int machine_blocks::write_machine(void *buffer, std::size_t length)
@@ -116,6 +156,8 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 		return false;
 
 	const auto *const in = static_cast<const std::uint8_t *>(data);
+	if (!b.check_machine(in, std::size_t(a)))
+		return false;
 	const std::uint8_t *const sound_block = in + a;
 	const std::uint8_t *const input_block = in + a + s;
 	const std::uint8_t *const trailer = short_form ? in + a : in + full;

@@ -24,6 +24,14 @@ public:
 	virtual ~blocks() = default;
 
 	virtual std::uint64_t machine_size() = 0;
+	// whether the machine buffer may be applied to this machine at all,
+	// checked before anything changes; a refusal is logged
+	virtual bool check_machine(const void *buffer, std::size_t length)
+	{
+		(void)buffer;
+		(void)length;
+		return true;
+	}
 	// 0 when written or applied, otherwise the save manager's error
 	virtual int write_machine(void *buffer, std::size_t length) = 0;
 	virtual int read_machine(const void *buffer, std::size_t length) = 0;
@@ -53,6 +61,8 @@ public:
 	explicit machine_blocks(running_machine &machine) : m_machine(machine) {}
 
 	std::uint64_t machine_size() override;
+	// refuses a buffer saved under the other video standard
+	bool check_machine(const void *buffer, std::size_t length) override;
 	int write_machine(void *buffer, std::size_t length) override;
 	int read_machine(const void *buffer, std::size_t length) override;
 	std::uint64_t sound_size() override;

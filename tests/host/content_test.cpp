@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,6 +206,32 @@ TEST_F(Content, FailedStartEmptiesTheListAndStopsFrames)
 	EXPECT_FALSE(retro_load_ok);
 	EXPECT_EQ(retro_pause, -1);
 	EXPECT_EQ(disk_control::get_num_images(), 0u);
+}
+
+// A load clears what the pictures since the last load can have shown, at
+// the largest size, and leaves the buffer's untouched tail alone.
+TEST_F(Content, LoadClearsWhatPicturesShowedAndNoMore)
+{
+	ASSERT_TRUE(set_frame_size(1024, 768));
+	std::fill(videoBuffer, videoBuffer + 1024 * 768, 0xdeadbeefu);
+	ASSERT_TRUE(set_frame_size(320, 240));
+	std::fill(videoBuffer, videoBuffer + 320 * 240, 0x00ff00ffu);
+
+	// the last 8 MiB, which no picture here reached, back to untouched pages
+	auto const page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+	auto const end = reinterpret_cast<std::uintptr_t>(videoBuffer + std::size(videoBuffer)) & ~(page - 1);
+	auto const tail = end - (std::uintptr_t(8) << 20);
+	ASSERT_EQ(0, ::madvise(reinterpret_cast<void *>(tail), end - tail, MADV_DONTNEED));
+
+	ASSERT_TRUE(load((dir / "disc.iso").string()));
+	std::size_t stale = 0;
+	for (std::size_t i = 0; i < 1024 * 768; ++i)
+		stale += videoBuffer[i] != 0;
+	EXPECT_EQ(0u, stale);
+
+	std::vector<unsigned char> resident((end - tail) / page);
+	ASSERT_EQ(0, ::mincore(reinterpret_cast<void *>(tail), end - tail, resident.data()));
+	EXPECT_EQ(0, std::count_if(resident.begin(), resident.end(), [] (unsigned char r) { return r & 1; }));
 }
 
 TEST_F(Content, UnloadEmptiesTheListAndStopsFrames)

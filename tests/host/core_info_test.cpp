@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 extern "C" void retro_get_system_info(struct retro_system_info *info);
 
@@ -79,16 +80,22 @@ TEST(CoreInfo, OneFirmwareEntryPerBiosFileOfTheRomTable)
 			files.push_back(row);
 	ASSERT_EQ(6u, files.size());
 	ASSERT_EQ(std::to_string(files.size()), keys["firmware_count"]);
+	// required: the default BIOS's file and the controllers'; the other BIOS
+	// choices' files and the cartridge ROM are optional
+	const std::pair<std::string, const char *> optional[] = {
+		{ "cdi200.rom", "false" }, { "cdi220b.rom", "true" }, { "cdi220.rom", "true" },
+		{ "zx405037p__", "false" }, { "zx405042p__", "false" }, { "vmpega.rom", "true" },
+	};
 	for (std::size_t n = 0; n < files.size(); ++n)
 	{
 		const std::string at = "firmware" + std::to_string(n);
 		SCOPED_TRACE(files[n]->name);
 		EXPECT_EQ(std::string("kiro_cdi/bios/cdimono1/") + files[n]->name, keys[at + "_path"]);
 		EXPECT_EQ(0u, keys[at + "_desc"].rfind(files[n]->name, 0));
-		EXPECT_EQ((files[n]->flags & ROM_OPTIONAL) ? "true" : "false", keys[at + "_opt"]);
+		EXPECT_EQ(0u, std::string(files[n]->name).rfind(optional[n].first, 0));
+		EXPECT_EQ(optional[n].second, keys[at + "_opt"]);
 	}
 	EXPECT_EQ("kiro_cdi/bios/cdimono1/vmpega.rom", keys["firmware5_path"]);
-	EXPECT_EQ("true", keys["firmware5_opt"]);
 	// the checksums of the known dumps
 	const std::string &notes = keys["notes"];
 	for (const char *sum : { "CRC-32 40c4e6b9, SHA-1 d961de803c89b3d1902d656ceb9ce7c02dccb40a",

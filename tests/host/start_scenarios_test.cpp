@@ -252,6 +252,50 @@ TEST_F(start_scenarios, FramesAfterARestoreRepeatTheirPictures)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
+// The host's log names a disc image of 2048-byte sectors once; the machine
+// starts all the same. A raw image gets no such line.
+TEST_F(start_scenarios, ImageOf2048ByteSectorsIsNamedInTheLog)
+{
+	std::string const tail = ": the disc image has 2048-byte sectors; CD-i needs raw 2352-byte sectors (CHD, or BIN/CUE with MODE2/2352 tracks)";
+	auto iso = run("content " + C("disc1.iso") + "\nframes 3\n");
+	ASSERT_EQ(iso.exit_code, 0) << iso.text;
+	EXPECT_TRUE(iso.has("load true")) << iso.text;
+	EXPECT_EQ(1, iso.count("log 2 " + C("disc1.iso") + tail)) << iso.text;
+	auto raw = run("content " + C("sub/disc2.cue") + "\nframes 3\n");
+	ASSERT_EQ(raw.exit_code, 0) << raw.text;
+	EXPECT_TRUE(raw.has("load true")) << raw.text;
+	EXPECT_EQ(0, raw.count("CD-i needs raw")) << raw.text;
+}
+
+// A state of the other video standard is refused before anything changes:
+// the machine's own state saved just before and just after is the same.
+TEST_F(start_scenarios, StateOfTheOtherVideoStandardIsRefused)
+{
+	struct direction
+	{
+		const char *saved, *running, *saved_name, *running_name;
+	};
+	for (direction const &d : { direction{ "pal", "ntsc", "PAL", "NTSC" }, direction{ "ntsc", "pal", "NTSC", "PAL" } })
+	{
+		SCOPED_TRACE(d.saved);
+		auto r = run(std::string("var kiro_cdi_video_standard ") + d.saved + "\nvar@8 kiro_cdi_video_standard " + d.running + "\n"
+			"content " + C("disc1.iso") + "\nframes 20\n"
+			"disk@5 save old\n"
+			"disk@10 unload\ndisk@10 load " + C("disc1.iso") + "\n"
+			"disk@14 save before\ndisk@14 restore old\ndisk@14 save after\ndisk@14 same before after\n"
+			"disk@15 restore before\n");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		EXPECT_TRUE(r.has("state restore old -> false")) << r.text;
+		EXPECT_EQ(1, r.count(std::string("log 3 Save state refused: it was taken under ") + d.saved_name + " and the video standard is "
+			+ d.running_name)) << r.text;
+		EXPECT_TRUE(r.has("state same before after -> true")) << r.text;
+		// a state of the running standard still loads
+		EXPECT_TRUE(r.has("state restore before -> true")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0"));
+	}
+}
+
 TEST_F(start_scenarios, NtscRunsAt5994)
 {
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");

@@ -37,6 +37,12 @@ public:
 	std::uint8_t machine_state = 0, sound_state = 0, input_state = 0x11;
 
 	std::uint64_t machine_size() override { return a; }
+	bool refuse_machine_check = false;
+	bool check_machine(const void *buffer, std::size_t length) override
+	{
+		(void)buffer;
+		return length == a && !refuse_machine_check;
+	}
 	int write_machine(void *buffer, std::size_t length) override
 	{
 		calls.push_back("write machine");
@@ -203,6 +209,22 @@ TEST(StateBlob, RefusedMachineStateRollsTheInputBack)
 	EXPECT_FALSE(host_state::restore(blocks, blob.data(), blob.size(), &record_trailer));
 	EXPECT_EQ(blocks.input_state, 0x11);
 	EXPECT_EQ(blocks.calls, (std::vector<std::string>{ "check sound", "check input", "read input", "read machine", "read input" }));
+	EXPECT_TRUE(trailers.empty());
+}
+
+TEST(StateBlob, RefusedMachineCheckChangesNothingInEitherForm)
+{
+	fake_blocks blocks;
+	auto blob = saved_blob(blocks);
+	blocks.refuse_machine_check = true;
+	trailers.clear();
+	for (std::size_t size : { blob.size(), std::size_t(blocks.a) })
+	{
+		EXPECT_FALSE(host_state::restore(blocks, blob.data(), size, &record_trailer)) << size;
+		EXPECT_TRUE(blocks.calls.empty()) << size;
+		EXPECT_EQ(blocks.machine_state, 0) << size;
+		EXPECT_EQ(blocks.input_state, 0x11) << size;
+	}
 	EXPECT_TRUE(trailers.empty());
 }
 

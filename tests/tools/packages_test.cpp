@@ -420,4 +420,30 @@ TEST(MainJobPackages, ListCoversWhatTheMainBuildFinds)
 		EXPECT_FALSE(main_list.count(p)) << p << " is in both sets";
 }
 
+// The README's install paths name the folder its first command builds the
+// plug-in and its information file into.
+TEST(Readme, InstallCopiesFromTheFolderTheFirstCommandBuilds)
+{
+	const std::string script = read_file(source_dir / "tools/run-demo");
+	const auto at = script.find("\nbuild=");
+	ASSERT_NE(std::string::npos, at);
+	const std::string build = script.substr(at + 7, script.find('\n', at + 1) - at - 7);
+	ASSERT_FALSE(build.empty());
+	// the plug-in target also writes the information file beside it
+	EXPECT_NE(std::string::npos, script.find("--target testhost kiro_cdi_plugin"));
+
+	const std::string readme = read_file(source_dir / "README.md");
+	const auto section = readme.find("## Installing into a host");
+	ASSERT_NE(std::string::npos, section);
+	const std::string text = readme.substr(section, readme.find("\n## ", section + 1) - section);
+	for (const char *file : { "kiro_cdi_vazaziza.so", "kiro_cdi_vazaziza.info" })
+	{
+		SCOPED_TRACE(file);
+		EXPECT_NE(std::string::npos, text.find("`" + build + "/src/" + file + "`")) << text;
+		// and no other build folder
+		for (auto from = text.find("`build/"); from != std::string::npos; from = text.find("`build/", from + 1))
+			EXPECT_EQ(0, text.compare(from + 1, build.size() + 1, build + "/")) << text.substr(from, 40);
+	}
+}
+
 }

@@ -5,6 +5,9 @@
 //   testhost [--strict] [--report FILE] [--png-dir DIR] [--wav FILE]
 //            [--frames N] [--no-report] PLUGIN [SCRIPT]
 //
+// Standard error ends with the content load's wall time and the mean time of
+// a run call.
+//
 // Script lines (# starts a comment):
 //   options_version refuse|N        disk_version refuse|N
 //   disk_ext accept|refuse          pixel_format accept|refuse
@@ -960,6 +963,9 @@ void disk_operations_at(int frame)
 
 namespace testhost {
 
+// the content load's wall time, -1 when there was none
+double load_ms = -1;
+
 bool open(const std::string &plugin_path, const std::string &script_path, std::string &error)
 {
 	if (!script_path.empty() && !parse_script(script_path, script, error))
@@ -1012,7 +1018,9 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 	{
 		retro_game_info game{};
 		game.path = script.content.c_str();
+		auto const started = std::chrono::steady_clock::now();
 		content_loaded = p.load_game(script.content == "null" ? nullptr : &game);
+		load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 		line(std::string("load ") + (content_loaded ? "true" : "false"));
 	}
 	state_size = p.serialize_size();
@@ -1142,6 +1150,8 @@ int testhost_main(int argc, char **argv)
 	}
 	else if (print_report)
 		std::fputs(text.c_str(), stdout);
+	if (testhost::load_ms >= 0)
+		std::fprintf(stderr, "testhost: content load %.1f ms\n", testhost::load_ms);
 	std::fprintf(stderr, "testhost: %d run calls, %.2f us per run call\n", script.frames, script.frames ? elapsed / script.frames : 0.0);
 	return strict && !breaches.empty() ? 2 : 0;
 }

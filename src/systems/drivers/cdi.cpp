@@ -1,5 +1,6 @@
 // The Philips CD-i players and the glue of their board.
 #include "systems/drivers/cdi.h"
+#include "systems/drivers/cdi_media.h"
 
 #include "emu/memory/address_map.h"
 #include "emu/memory/emumem.h"
@@ -390,6 +391,11 @@ void add_sound_and_clock(machine_config &config)
 }
 
 } // anonymous namespace
+
+const char *cdi_video_standard_of_clock(std::uint32_t clock)
+{
+	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
+}
 
 void cdi_state::cdimono1_base(machine_config &config, bool ntsc, scc68070_device *&cpu_out, mcd212_device *&mcd212_out)
 {

@@ -439,10 +439,13 @@ void cdicdic_device::handle_cdic_command()
 
 void cdicdic_device::media_changed(int state)
 {
-	(void)state;
 	stop_disc();
 	m_swap_sector_bytes = false;
+	cdrom_file *const before = m_cd;
 	m_cd = m_cdrom_dev ? m_cdrom_dev->disc_file() : nullptr;
+	// a restored state re-announces the disc that is already in
+	if (state && m_cd && m_cd != before)
+		warn_of_cooked_sectors();
 }
 
 void cdicdic_device::sector_tick(void *ptr, std::int32_t param)

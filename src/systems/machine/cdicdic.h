@@ -79,6 +79,8 @@ private:
 	void sector_tick(void *ptr, std::int32_t param);
 	void process_disc_sector();
 	static bool read_raw_sector(cdrom_file *file, std::uint32_t lba, std::uint8_t *buffer);
+	// a data track that keeps no sector headers holds no CD-i sectors
+	void warn_of_cooked_sectors() const;
 	static bool is_valid_sector(const std::uint8_t *buffer, std::uint32_t lba);
 	static bool is_valid_descrambled(const std::uint8_t *buffer, std::uint32_t lba);
 	static void descramble_sector(std::uint8_t *buffer);

@@ -5,10 +5,12 @@
 
 #include "systems/machine/cdicdic_bcd.h"
 
+#include "host/services/osdcore.h"
 #include "util/cdrom.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -89,6 +91,24 @@ void cdicdic_device::build_toc_entry(std::uint8_t *buffer, std::uint8_t *q)
 	const std::uint16_t crc = std::uint16_t(~crc16_ccitt(q, 10));
 	q[10] = std::uint8_t(crc >> 8);
 	q[11] = std::uint8_t(crc);
+}
+
+void cdicdic_device::warn_of_cooked_sectors() const
+{
+	const cdrom_toc *const toc = m_cd ? cdrom_get_toc(m_cd) : nullptr;
+	if (!toc)
+		return;
+	for (std::uint32_t t = 0; t < toc->numtrks && t < std::size(toc->tracks); t++)
+	{
+		const cdrom_track_info &track = toc->tracks[t];
+		// raw 2352 and 2336 (sync and header rebuilt) keep the subheader
+		if (track.track_type == CD_TRACK_AUDIO || track.data_size >= 2336)
+			continue;
+		const char *const name = m_cdrom_dev ? m_cdrom_dev->filename() : nullptr;
+		osd_printf_warning("%s: the disc image has %u-byte sectors; CD-i needs raw 2352-byte sectors (CHD, or BIN/CUE with MODE2/2352 tracks)\n",
+				name ? name : "(disc)", unsigned(track.data_size));
+		return;
+	}
 }
 
 bool cdicdic_device::legacy_media_mismatch()

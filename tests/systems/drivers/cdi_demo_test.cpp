@@ -521,6 +521,62 @@ TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
 	std::filesystem::remove_all(nvram);
 }
 
+TEST(CdiDemo, DiscImageWithoutSectorHeadersIsReportedOnceAndStillLoads)
+{
+	struct image_case
+	{
+		const char *name;
+		discw::container form;
+		std::uint32_t iso_sector;
+		bool mode1;
+		bool warned;
+	};
+	const image_case cases[] = {
+		{ "2048-byte ISO", discw::container::iso, 2048, true, true },
+		{ "2352-byte ISO", discw::container::iso, 2352, false, false },
+		{ "MODE2/2352 CUE", discw::container::cue, 2352, false, false },
+	};
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cdi_demo_image_" + std::to_string(::getpid()));
+	for (const image_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		discw::layout l;
+		l.data_frames = 300;
+		l.mode1 = c.mode1;
+		l.audio_frames = 0;
+		discw::options o;
+		o.form = c.form;
+		o.iso_sector = c.iso_sector;
+		std::string error;
+		std::filesystem::remove_all(folder);
+		std::filesystem::create_directories(folder);
+		const std::string path = discw::write_disc(discw::make_disc(l), folder, "disc", o, error);
+		ASSERT_FALSE(path.empty()) << error;
+
+		cdirig::files f;
+		f.bios = content(demo::BIOS_NAME);
+		cdirig::rig r(driver_cdimono1, f);
+		ASSERT_TRUE(r.start());
+		devtest::capture_output out;
+		ASSERT_EQ(image_load_result::OK, r.device<cdrom_image_device>("cdrom").load(path));
+		r.run_for(attotime::from_msec(100));
+		out.release();
+		std::vector<std::string> lines;
+		for (const std::string &w : out.on(OSD_OUTPUT_CHANNEL_WARNING))
+			if (w.find("2352") != std::string::npos)
+				lines.push_back(w);
+		if (c.warned)
+		{
+			ASSERT_EQ(1u, lines.size());
+			EXPECT_EQ(path + ": the disc image has 2048-byte sectors; CD-i needs raw 2352-byte sectors (CHD, or BIN/CUE with MODE2/2352 tracks)\n",
+					lines[0]);
+		}
+		else
+			EXPECT_TRUE(lines.empty()) << lines.front();
+	}
+	std::filesystem::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CdiDemoRun, testing::Values(
 		run_case { "WithCartridge", true, "pal" },
 		run_case { "WithoutCartridge", false, "pal" },
