@@ -9,10 +9,16 @@
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/name_template.h"
+#include "emu/sound/sound.h"
 #include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
+#include "util/core_file.h"
+#include "util/stream_filters.h"
 
 #include <cctype>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -49,6 +55,95 @@ void show_saveload_result(running_machine &machine, save_error result, const cha
 		machine.popup_message("Error: Unknown error during state %s.", pastname);
 		break;
 	}
+}
+
+// A state file ends with the sound block, which no saved item holds: the
+// streams' rings and ends, so that a loaded slot sounds on as a host state
+// does. It follows the items' stream as a zlib stream of its own, then a
+// footer: the magic, the block's length and the compressed length. Readers
+// of the items never reach it; a file without it still loads.
+constexpr char SOUND_TAIL_MAGIC[8] = { 'S', 'N', 'D', 'B', 'L', 'O', 'C', 'K' };
+constexpr std::uint32_t SOUND_TAIL_FOOTER = 16;
+constexpr int SOUND_TAIL_LEVEL = 6;
+constexpr std::size_t SOUND_TAIL_CHUNK = 16384;
+
+bool write_sound_tail(running_machine &machine, emu_file &file)
+{
+	if (!machine.has_sound())
+		return true;
+	std::vector<std::uint8_t> block(machine.sound().state_size());
+	if (!machine.sound().write_state(block.data(), std::uint32_t(block.size())) || file.seek(0, SEEK_END))
+		return false;
+	const std::uint64_t start = file.tell();
+	{
+		util::core_file::ptr proxy;
+		if (util::core_file::open_proxy(file.core_file(), proxy) || !proxy)
+			return false;
+		util::write_stream::ptr zlib = util::zlib_write(std::unique_ptr<util::write_stream>(std::move(proxy)), SOUND_TAIL_LEVEL, SOUND_TAIL_CHUNK);
+		std::size_t written = 0;
+		if (!zlib || zlib->write(block.data(), block.size(), written) || written != block.size() || zlib->finalize())
+			return false;
+	}
+	if (file.seek(0, SEEK_END))
+		return false;
+	const std::uint64_t compressed = file.tell() - start;
+	std::uint8_t footer[SOUND_TAIL_FOOTER];
+	std::memcpy(footer, SOUND_TAIL_MAGIC, sizeof(SOUND_TAIL_MAGIC));
+	for (int i = 0; i < 4; i++)
+	{
+		footer[8 + i] = std::uint8_t(block.size() >> (8 * i));
+		footer[12 + i] = std::uint8_t(compressed >> (8 * i));
+	}
+	return compressed <= 0xffffffffu && file.write(footer, SOUND_TAIL_FOOTER) == SOUND_TAIL_FOOTER;
+}
+
+// The file's sound block, or an empty one when it has none of this graph's
+// size or it cannot be read whole.
+std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file)
+{
+	std::vector<std::uint8_t> block;
+	if (!machine.has_sound())
+		return block;
+	const std::uint64_t length = machine.sound().state_size();
+	const std::uint64_t size = file.size();
+	std::uint8_t footer[SOUND_TAIL_FOOTER];
+	if (size < save_manager::HEADER_SIZE + SOUND_TAIL_FOOTER || file.seek(std::int64_t(size - SOUND_TAIL_FOOTER), SEEK_SET)
+			|| file.read(footer, SOUND_TAIL_FOOTER) != SOUND_TAIL_FOOTER || std::memcmp(footer, SOUND_TAIL_MAGIC, sizeof(SOUND_TAIL_MAGIC)))
+		return block;
+	std::uint32_t stored = 0, compressed = 0;
+	for (int i = 0; i < 4; i++)
+	{
+		stored |= std::uint32_t(footer[8 + i]) << (8 * i);
+		compressed |= std::uint32_t(footer[12 + i]) << (8 * i);
+	}
+	if (stored != length || compressed > size - save_manager::HEADER_SIZE - SOUND_TAIL_FOOTER
+			|| file.seek(std::int64_t(size - SOUND_TAIL_FOOTER - compressed), SEEK_SET))
+		return block;
+
+	util::core_file::ptr proxy;
+	if (util::core_file::open_proxy(file.core_file(), proxy) || !proxy)
+		return block;
+	util::read_stream::ptr zlib = util::zlib_read(std::unique_ptr<util::random_read>(std::move(proxy)), SOUND_TAIL_CHUNK);
+	if (!zlib)
+		return block;
+	block.resize(std::size_t(length));
+	std::size_t filled = 0;
+	while (filled < block.size())
+	{
+		std::size_t got = 0;
+		if (zlib->read(block.data() + filled, block.size() - filled, got) || !got)
+		{
+			block.clear();
+			break;
+		}
+		filled += got;
+	}
+	// the stream must end there: its checksum is what vouches for the rings
+	std::uint8_t more = 0;
+	std::size_t extra = 0;
+	if (!block.empty() && (zlib->read(&more, 1, extra) || extra))
+		block.clear();
+	return block;
 }
 
 } // anonymous namespace
@@ -177,9 +272,22 @@ void running_machine::handle_saveload()
 			}
 			else
 			{
-				save_error result = loading ? m_save.read_file(file) : m_save.write_file(file);
-				if (!loading)
+				save_error result;
+				if (loading)
 				{
+					const std::vector<std::uint8_t> sound_block = read_sound_tail(*this, file);
+					result = m_save.read_file(file);
+					// a file without the block, or with one that does not fit,
+					// goes on from the ends the post-load callbacks gave
+					if (result == STATERR_NONE && !sound_block.empty()
+							&& !sound().read_state(sound_block.data(), std::uint32_t(sound_block.size()), false))
+						osd_printf_warning("State file %s: its sound block does not fit, the sound goes on without it\n", m_saveload_pending_file);
+				}
+				else
+				{
+					result = m_save.write_file(file);
+					if (result == STATERR_NONE && !write_sound_tail(*this, file))
+						result = STATERR_WRITE_ERROR;
 					if (result != STATERR_NONE)
 						file.remove_on_close();
 					if (file.commit() && result == STATERR_NONE)

@@ -2,13 +2,22 @@
 // and synchronous streams.
 #include "sound_fixture.h"
 
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/state/save.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 namespace sound_state_test {
 
@@ -378,6 +387,158 @@ TEST(sound_state, a_synchronous_stream_makes_one_sample_per_timer_firing)
 	EXPECT_EQ(sync.calls, sync.produced);
 	// the next firing is due just after the newest sample's time
 	EXPECT_EQ(sync.stream->sync_timer()->expire(), sync.stream->output(0).buffer().end_time() + attotime(0, 1));
+}
+
+// A DAC fed from a queue: the position in the queue is saved, so what it
+// has played is gone once the state is taken.
+struct queued_source : sndtest::source_device
+{
+	using source_device::source_device;
+
+	void device_start() override
+	{
+		source_device::device_start();
+		save_item(NAME(produced));
+	}
+};
+
+// The rig of a slot file: a queued DAC at the disc's ADPCM rate through its
+// resampler to one speaker, one at the CD rate to the other, state files in
+// a folder of their own.
+struct slot_rig : rig
+{
+	slot_rig()
+	{
+		dir = std::filesystem::temp_directory_path() / ("sound_slot_" + std::to_string(::getpid()));
+		std::filesystem::remove_all(dir);
+		std::filesystem::create_directories(dir);
+		tree.options.set_value("state_directory", dir.string().c_str());
+		tree.options.set_value("statename", "%g");
+		auto wave = [] (std::int64_t n) { return 0.6F * std::sin(float(n) * 0.05F) + 0.01F * float(n % 7); };
+		for (const auto &[tag, rate] : { std::pair{ "left", 37800U }, std::pair{ "right", 44100U } })
+		{
+			auto &dac = tree.add<queued_source>(tree.root(), tag);
+			dac.rate = rate;
+			dac.wave = wave;
+			dacs.push_back(&dac);
+		}
+		route(*dacs[0], speaker("lspeaker", -0.2));
+		route(*dacs[1], speaker("rspeaker", 0.2));
+		// its timer gives time slices inside an update
+		source("clock", 2000, [] (std::int64_t) { return 0.0F; }).flags = STREAM_SYNCHRONOUS;
+		start();
+	}
+	~slot_rig() { std::filesystem::remove_all(dir); }
+
+	// part way into an update, with the DACs pulled past the last mix as a
+	// transfer into their queues does
+	void run_into_an_update()
+	{
+		run_updates(3);
+		run_until(machine->scheduler().time() + attotime::from_usec(7500));
+		for (queued_source *dac : dacs)
+			dac->stream->update();
+	}
+
+	// what the mixer hands the host over the next `count` updates
+	std::vector<std::int16_t> sound_of(int count)
+	{
+		const std::size_t from = osd.samples.size();
+		run_updates(count);
+		return std::vector<std::int16_t>(osd.samples.begin() + std::ptrdiff_t(from), osd.samples.end());
+	}
+
+	std::filesystem::path dir;
+	std::vector<queued_source *> dacs;
+};
+
+// first sample pair (left, right) where two recordings part, or -1
+long first_difference(const std::vector<std::int16_t> &a, const std::vector<std::int16_t> &b)
+{
+	for (std::size_t i = 0; i < a.size() && i < b.size(); i++)
+		if (a[i] != b[i])
+			return long(i / 2);
+	return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()) / 2);
+}
+
+TEST(sound_state, a_slot_file_goes_on_sample_for_sample_as_a_host_state_does)
+{
+	slot_rig r;
+	r.run_into_an_update();
+	ASSERT_GT(r.dacs[0]->stream->output(0).buffer().end_time(), r.sound().last_update());
+
+	// the slot, and the host's blocks, at one point
+	r.machine->immediate_save("1");
+	ASSERT_TRUE(std::filesystem::exists(r.dir / "testroot" / "1.sta"));
+	std::vector<std::uint8_t> items(r.machine->save().state_size());
+	ASSERT_EQ(r.machine->save().write_buffer(items.data(), items.size()), STATERR_NONE);
+	std::vector<std::uint8_t> block(r.sound().state_size());
+	ASSERT_TRUE(r.sound().write_state(block.data(), std::uint32_t(block.size())));
+	const std::vector<std::int16_t> unbroken = r.sound_of(12);
+	ASSERT_EQ(unbroken.size(), 12U * 960 * 2);
+
+	// loaded mid-update again, later on
+	r.run_into_an_update();
+	r.machine->immediate_load("1");
+	const std::vector<std::int16_t> slot = r.sound_of(12);
+	EXPECT_EQ(first_difference(unbroken, slot), -1) << "after the slot load";
+
+	r.run_into_an_update();
+	ASSERT_EQ(r.machine->save().read_buffer(items.data(), items.size()), STATERR_NONE);
+	ASSERT_TRUE(r.sound().read_state(block.data(), std::uint32_t(block.size()), false));
+	const std::vector<std::int16_t> host = r.sound_of(12);
+	EXPECT_EQ(first_difference(unbroken, host), -1) << "after the host state";
+}
+
+// A slot whose sound block is missing (a file of an earlier build) or
+// spoiled still loads its items; the sound then goes on from the ends the
+// post-load callbacks give (at the last mix), and the machine mixes on.
+TEST(sound_state, a_slot_file_without_a_usable_sound_block_loads_its_items)
+{
+	using bytes = std::vector<char>;
+	// last 16 bytes: magic, block length, compressed length
+	auto compressed_of = [] (const bytes &f) {
+		std::uint32_t n = 0;
+		for (int i = 0; i < 4; i++)
+			n |= std::uint32_t(std::uint8_t(f[f.size() - 4 + std::size_t(i)])) << (8 * i);
+		return std::size_t(n);
+	};
+	struct spoil_case { const char *name; std::function<void (bytes &)> spoil; bool block_used = false; };
+	const spoil_case cases[] = {
+		{ "intact", [] (bytes &) {}, true },
+		{ "no block", [&] (bytes &f) { f.resize(f.size() - 16 - compressed_of(f)); } },
+		{ "footer only", [&] (bytes &f) { f.erase(f.end() - 16 - std::ptrdiff_t(compressed_of(f)), f.end() - 16); } },
+		{ "block of another size", [] (bytes &f) { f[f.size() - 8] ^= 0x10; } },
+		{ "compressed length past the start", [] (bytes &f) { f[f.size() - 1] = char(0x7f); } },
+		{ "spoiled rings", [&] (bytes &f) { for (std::size_t i = 0; i < 64; i++) f[f.size() - 16 - compressed_of(f) / 2 + i] ^= char(0x5a); } },
+		{ "cut short", [&] (bytes &f) { f.erase(f.end() - 16 - std::ptrdiff_t(compressed_of(f) / 3), f.end() - 16); } },
+	};
+	for (const spoil_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		slot_rig r;
+		r.run_into_an_update();
+		r.machine->immediate_save("1");
+		const std::int64_t saved = r.dacs[0]->produced;
+		const std::filesystem::path file = r.dir / "testroot" / "1.sta";
+		bytes data;
+		{
+			std::ifstream in(file, std::ios::binary);
+			data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		}
+		ASSERT_GT(data.size(), 16U);
+		ASSERT_EQ(std::string(data.end() - 16, data.end() - 8), "SNDBLOCK");
+		c.spoil(data);
+		std::ofstream(file, std::ios::binary | std::ios::trunc).write(data.data(), std::streamsize(data.size()));
+
+		r.sound_of(3);
+		r.machine->immediate_load("1");
+		EXPECT_EQ(r.dacs[0]->produced, saved) << "the items are loaded";
+		// the block puts the DAC's end where the save found it, past the last mix
+		const stream_buffer &ring = r.dacs[0]->stream->output(0).buffer();
+		EXPECT_EQ(ring.end_time() - r.sound().last_update() > ring.sample_period(), c.block_used);
+		EXPECT_EQ(r.sound_of(3).size(), 3U * 960 * 2);
+	}
 }
 
 } // namespace sound_state_test

@@ -261,6 +261,84 @@ TEST_F(DemoEndToEnd, RestoredStatesGoOnSampleForSample)
 	}
 }
 
+// A slot saved and loaded through the state menus (Shift+F7, then F7, each
+// followed by the key "1") goes on from the saved point as the run that was
+// never interrupted, sample for sample, as a host state does; once in the
+// XA audio and once in the CD audio.
+TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
+{
+	constexpr int frames = 300;
+	const run_result a = run(frames, "A");
+	ASSERT_TRUE(a.has_block);
+	const demo::step_result &audio = a.block.step[6];
+
+	// keyboard codes of the host: left shift, F7, the digit 1
+	auto menu = [] (int at, bool save) {
+		std::string out;
+		for (int f = at; f < at + 3; ++f)
+			out += (save ? "input " + std::to_string(f) + " 0 3 0 304 1\n" : "") + "input " + std::to_string(f) + " 0 3 0 288 1\n";
+		for (int f = at + 6; f < at + 8; ++f)
+			out += "input " + std::to_string(f) + " 0 3 0 49 1\n";
+		return out;
+	};
+	// the first run call that gives sound after the menu opened at `at`
+	auto resumed = [] (const std::map<int, int> &counts, int at) {
+		int call = at;
+		while (counts.count(call) && counts.at(call) != 0)
+			++call;
+		while (counts.count(call) && counts.at(call) == 0)
+			++call;
+		return call;
+	};
+	auto samples_before = [] (const std::map<int, int> &counts, int call) {
+		std::size_t n = 0;
+		for (const auto &[c, count] : counts)
+			if (c < call)
+				n += std::size_t(count);
+		return n;
+	};
+	// samples from `from` in b against a's from `start`, over 20 frames
+	auto compare = [&a] (const run_result &b, std::size_t start, std::size_t from) {
+		constexpr std::size_t span = 20 * 960;
+		EXPECT_GE(a.left.size(), start + span);
+		EXPECT_GE(b.left.size(), from + span);
+		if (a.left.size() < start + span || b.left.size() < from + span)
+			return;
+		EXPECT_GT(peak(a.left, start, start + span) + peak(a.right, start, start + span), 1000) << "sound to compare";
+		int differing = 0;
+		for (std::size_t i = 0; i < span; ++i)
+			if (a.left[start + i] != b.left[from + i] || a.right[start + i] != b.right[from + i])
+				if (differing++ < 3)
+					ADD_FAILURE() << "sample " << i << " after the load: " << b.left[from + i] << ", " << b.right[from + i]
+							<< " where the unbroken run has " << a.left[start + i] << ", " << a.right[start + i];
+		EXPECT_EQ(0, differing);
+	};
+
+	for (const int at : { int(audio.first) + 40, int(audio.last) - 40 })
+	{
+		SCOPED_TRACE(at);
+		const int load_at = at + 20;
+		const run_result slot = run(frames, "slot" + std::to_string(at), true, true, demo::DISC_XA_CODING, menu(at, true) + menu(load_at, false));
+		const fs::path file = root / ("slot" + std::to_string(at)) / "kiro_cdi/states/cdimono1/1.sta";
+		ASSERT_TRUE(fs::exists(file));
+		const auto counts = audio_counts(slot.text);
+		// the save and the load are served in the first time slice of the run
+		// call that resumes the machine: the mix before it is the saved one
+		const int saved = resumed(counts, at), loaded = resumed(counts, load_at);
+		ASSERT_LT(saved, load_at);
+		// no sound is given while a menu is shown: what came before the saving
+		// call is what the unbroken run gave before the saved mix
+		compare(slot, samples_before(counts, saved), samples_before(counts, loaded));
+
+		// a host state taken and restored before those run calls
+		const run_result host = run(frames, "host" + std::to_string(at), true, true, demo::DISC_XA_CODING,
+				"disk@" + std::to_string(saved) + " save h\ndisk@" + std::to_string(loaded) + " restore h\n");
+		EXPECT_TRUE(host.contains("state restore h -> true"));
+		const auto host_counts = audio_counts(host.text);
+		compare(host, samples_before(host_counts, saved), samples_before(host_counts, loaded));
+	}
+}
+
 // Hashes of the host's pictures of every 25th run call, with and without
 // the cartridge, under NTSC and of the busy-wait build, against
 // tests/systems/drivers/e2e/golden.txt.
