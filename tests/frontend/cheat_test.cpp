@@ -70,10 +70,19 @@ TEST(cheat_manager_test, inert_with_cheat_off_and_on)
 class cheat_test : public fetest::temp_tree
 {
 protected:
+	// the machines write their configuration into the working folder: the
+	// test's own folder
+	void SetUp() override
+	{
+		temp_tree::SetUp();
+		saved_cwd = std::filesystem::current_path();
+		std::filesystem::current_path(root);
+	}
 	void TearDown() override
 	{
 		cheats.reset();
 		rig.reset();
+		std::filesystem::current_path(saved_cwd);
 		temp_tree::TearDown();
 	}
 
@@ -129,6 +138,7 @@ protected:
 	float height = 1.0f / 30;
 	std::unique_ptr<savetest::machine_rig> rig;
 	std::unique_ptr<cheat_manager> cheats;
+	std::filesystem::path saved_cwd;
 };
 
 TEST_F(cheat_test, one_cheat_faults_drop_only_that_cheat)

@@ -8,6 +8,7 @@
 #include "emu/media/romentry.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/screen.h"
+#include "frontend/ui/info.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 
@@ -148,9 +149,7 @@ std::string menu_device_config::device_text()
 		const rectangle &visarea = screen.visible_area();
 		// the card is only configured, never started: its period is the configured one
 		const attoseconds_t period = screen.refresh_attoseconds() ? screen.refresh_attoseconds() : screen.frame_attoseconds();
-		const double refresh = 1e18 / double(period);
-		const std::uint32_t rate = std::uint32_t(refresh * 1'000'000 + 0.5);
-		const std::string hz = rate <= 999'999 ? std::string("?") : with_point(rate, 6);
+		const std::string hz = refresh_rate_text(period);
 		str += util::string_format((screen.orientation() & ORIENTATION_SWAP_XY)
 				? util::lang_translate("  Screen '%1$s': %2$d \u00d7 %3$d (V) %4$s\u00a0Hz\n")
 				: util::lang_translate("  Screen '%1$s': %2$d \u00d7 %3$d (H) %4$s\u00a0Hz\n"),

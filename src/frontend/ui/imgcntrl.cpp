@@ -91,6 +91,14 @@ void menu_control_device_image::test_create(bool &can_create, bool &need_confirm
 
 void menu_control_device_image::load_software_part()
 {
+	// no list of the image's name, or no part of the entry that fits: the
+	// software list chooser again
+	if (!m_sld || !m_swi || !m_swp)
+	{
+		m_state = START_SOFTLIST;
+		menu_activated();
+		return;
+	}
 	const std::string temp_name = util::string_format("%s:%s:%s", m_sld->list_name(), m_swi->shortname(), m_swp->name());
 	switch (audit_software(*m_sld, *m_swi))
 	{

@@ -98,6 +98,13 @@ std::string decimal_text(std::uint64_t value, int places)
 
 } // anonymous namespace
 
+std::string refresh_rate_text(attoseconds_t period)
+{
+	const double millionths = period > 0 ? (1e18 / double(period)) * 1'000'000.0 + 0.5 : 0.0;
+	const std::uint32_t rate = (millionths < double(std::numeric_limits<std::uint32_t>::max())) ? std::uint32_t(millionths) : 0U;
+	return (rate <= 999'999U) ? std::string("?") : decimal_text(rate, 6);
+}
+
 std::pair<std::string, const char *> clock_digits(std::uint32_t clock)
 {
 	const int d = (clock > 999'999'999U) ? 9 : (clock > 999'999U) ? 6 : (clock >= 1000U) ? 3 : 0;
@@ -386,11 +393,7 @@ std::string machine_info::game_info_string() const
 			}
 			else
 			{
-				// a period of 0 or a rate beyond the counter reads as unknown
-				const attoseconds_t period = screen.frame_attoseconds();
-				const double millionths = period > 0 ? (1e18 / double(period)) * 1'000'000.0 + 0.5 : 0.0;
-				const std::uint32_t rate = (millionths < double(std::numeric_limits<std::uint32_t>::max())) ? std::uint32_t(millionths) : 0U;
-				const std::string rate_text = (rate <= 999'999U) ? std::string("?") : decimal_text(rate, 6);
+				const std::string rate_text = refresh_rate_text(screen.frame_attoseconds());
 				const rectangle &visarea = screen.visible_area();
 				detail = util::string_format("%d \u00d7 %d (%s) %s\u00a0Hz",
 						visarea.max_x - visarea.min_x + 1, visarea.max_y - visarea.min_y + 1,

@@ -88,6 +88,10 @@ private:
 
 // a clock in Hz as "30.2098" and its unit, trailing zeros dropped
 std::pair<std::string, const char *> clock_digits(std::uint32_t clock);
+// a screen's refresh rate from its frame period in Hz with up to six
+// decimals, or "?" when the period is 0 or the rate below 1 Hz or beyond
+// what a 32-bit count of millionths holds
+std::string refresh_rate_text(attoseconds_t period);
 // the system's display title, from the system list once it is built
 std::string system_description(const game_driver &driver);
 

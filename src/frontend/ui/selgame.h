@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 class driver_enumerator;
+class emu_file;
 class favorite_manager;
 class render_container;
 struct ui_system_info;
@@ -32,6 +34,9 @@ std::string custom_filter_file_name();
 // writes a custom filter to that file in the first "ui_path" folder; any
 // other filter writes nothing
 void save_custom_filter(vorn_ui_manager &mui, const machine_filter &filter);
+// reads the available-systems file: false when its version line is not this
+// build's, else true with the short names it lists
+bool read_available_systems(emu_file &file, std::unordered_set<std::string> &names);
 
 // A system's score for a search and the system: 0 for an exact match, up
 // to 1 for nothing in common.

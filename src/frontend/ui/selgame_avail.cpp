@@ -52,31 +52,43 @@ bool parent_has(const tiny_rom_entry *parent, const tiny_rom_entry &rom)
 
 } // anonymous namespace
 
-bool menu_select_game::load_available_machines()
+bool read_available_systems(emu_file &file, std::unordered_set<std::string> &names)
 {
-	emu_file file(std::string(option_text(ui().options(), "ui_path")), OPEN_FLAG_READ);
-	if (file.open(available_systems_file_name()))
-		return false;
-
+	// gets stores up to its count without a terminator, so it gets one byte
+	// less than the buffer and the last byte stays 0
 	char rbuf[256];
+	rbuf[sizeof(rbuf) - 1] = '\0';
+	const int count = int(sizeof(rbuf) - 1);
 	const std::string expected = util::string_format("%s%s", UI_VERSION_TAG, emulator_info::get_bare_build_version());
-	file.gets(rbuf, sizeof(rbuf));
-	if (!file.gets(rbuf, sizeof(rbuf)))
+	file.gets(rbuf, count);
+	if (!file.gets(rbuf, count))
 		return false;
 	chartrimcarriage(rbuf);
 	if (expected != rbuf)
 		return false;
 
-	std::unordered_set<std::string> available;
-	while (file.gets(rbuf, sizeof(rbuf)))
+	// a longer line arrives in pieces, each taken as a line
+	while (file.gets(rbuf, count))
 	{
 		const std::string_view name = strtrimspace(rbuf);
 		if (name.empty() || name[0] == '#')
 			continue;
 		if (name[0] == '[')
 			break;
-		available.emplace(name);
+		names.emplace(name);
 	}
+	return true;
+}
+
+bool menu_select_game::load_available_machines()
+{
+	emu_file file(std::string(option_text(ui().options(), "ui_path")), OPEN_FLAG_READ);
+	if (file.open(available_systems_file_name()))
+		return false;
+
+	std::unordered_set<std::string> available;
+	if (!read_available_systems(file, available))
+		return false;
 	file.close();
 
 	m_system_list.wait_available(system_list::READY_SORTED);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace ui {
@@ -28,6 +30,26 @@ std::string time_text(std::chrono::system_clock::time_point when)
 	char buf[128];
 	const std::size_t length = std::strftime(buf, sizeof(buf), "%c", &local);
 	return std::string(buf, length);
+}
+
+// The entry's time from the host, else the local file's; the epoch when
+// neither tells, since a host without times gives that
+std::chrono::system_clock::time_point slot_time(const osd::directory::entry &entry, const std::string &folder)
+{
+	if (entry.last_modified != std::chrono::system_clock::time_point())
+		return entry.last_modified;
+	std::error_code ec;
+	const std::filesystem::file_time_type local = std::filesystem::last_write_time(std::filesystem::path(folder) / entry.name, ec);
+	if (ec)
+		return std::chrono::system_clock::time_point();
+	return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(local));
+}
+
+// the slot's name and its time, or its name alone when the time is unknown
+std::string slot_text(const std::string &visible_name, std::chrono::system_clock::time_point when)
+{
+	const std::string time = (when != std::chrono::system_clock::time_point()) ? time_text(when) : std::string();
+	return time.empty() ? visible_name : util::string_format("%s: %s", visible_name, time);
 }
 
 } // anonymous namespace
@@ -92,7 +114,8 @@ void menu_load_save_state_base::populate(float &customtop, float &custombottom)
 
 	// only the names of the folder are read, never a file
 	m_file_entries.clear();
-	if (osd::directory::ptr dir = osd::directory::open(state_directory()))
+	const std::string folder = state_directory();
+	if (osd::directory::ptr dir = osd::directory::open(folder))
 	{
 		while (const osd::directory::entry *entry = dir->read())
 		{
@@ -100,7 +123,7 @@ void menu_load_save_state_base::populate(float &customtop, float &custombottom)
 				continue;
 			std::string file_name(util::core_filename_extract_base(entry->name, true));
 			std::string visible_name = get_visible_name(file_name);
-			m_file_entries.insert_or_assign(file_name, file_entry{ file_name, std::move(visible_name), entry->name, entry->last_modified });
+			m_file_entries.insert_or_assign(file_name, file_entry{ file_name, std::move(visible_name), entry->name, slot_time(*entry, folder) });
 		}
 	}
 
@@ -112,7 +135,7 @@ void menu_load_save_state_base::populate(float &customtop, float &custombottom)
 
 	for (const file_entry *entry : sorted)
 	{
-		item_append(util::string_format("%s: %s", entry->visible_name, time_text(entry->last_modified)), 0, itemref_from_file_entry(*entry));
+		item_append(slot_text(entry->visible_name, entry->last_modified), 0, itemref_from_file_entry(*entry));
 		if (entry->file_name == s_last_file_selected)
 			set_selection(itemref_from_file_entry(*entry));
 	}

@@ -312,6 +312,22 @@ TEST_F(from_list, ANameTheListNoLongerFindsGoesBackToTheListChooser)
 	EXPECT_EQ(r.menu.top(), base);
 }
 
+TEST_F(from_list, AnEntryWithoutAFittingPartGoesBackToTheListChooser)
+{
+	to_browser();
+	// the entry changes behind the browser: its only part is for discs now
+	auto &list = dynamic_cast<devtest::test_software_list &>(*r.machine().root_device().subdevice("cart_list"));
+	list.remove_item("zeta");
+	list.add_item("zeta", "Another").add_part("cd", "cdi_disc");
+	choose("Another");
+	EXPECT_NE(top<ui::menu_software>(), nullptr);
+	EXPECT_EQ(c->state(), 11);
+	EXPECT_EQ(c->audits, 0);
+	EXPECT_EQ(r.image("cart").part_entry(), nullptr);
+	cancel();
+	EXPECT_EQ(r.menu.top(), base);
+}
+
 TEST(MountingFlow, ItsOwnListAndHandlerAreNeverReached)
 {
 	media_rig r;

@@ -284,6 +284,7 @@ TEST(MachineInfo, SystemInformationText)
 		{ { 50.0 }, { "\nVideo:\n320 \u00d7 240 (H) 50\u00a0Hz\n" } },
 		{ { 59.94 }, { "320 \u00d7 240 (H) 59.94\u00a0Hz\n" } },
 		{ { 0.5 }, { "320 \u00d7 240 (H) ?\u00a0Hz\n" } },
+		{ { 10'000.0 }, { "320 \u00d7 240 (H) ?\u00a0Hz\n" } },
 		{ { 50.0, 60.0 }, { "Screen ':scr0': 320 \u00d7 240 (H) 50\u00a0Hz\n", "Screen ':scr1': 320 \u00d7 240 (H) 60\u00a0Hz\n" } },
 	};
 	for (const row &rw : rows)

@@ -118,6 +118,8 @@ void big_card::device_add_mconfig(machine_config &config)
 	menutest::screen_at(config, "screen", 50.0);
 	menutest::screen_at(config, "vert", 50.0);
 	dynamic_cast<screen_device &>(*subdevice("vert")).set_orientation(ROT90);
+	// a rate whose millionths pass 32 bits
+	menutest::screen_at(config, "fast", 10'000.0);
 	slot_dev &sub = *config.device_add("sub", SLOT_TEST_SLOT, 0);
 	sub.option_add("plain", SLOT_TEST_PLAIN);
 }

@@ -213,9 +213,10 @@ TEST(MenuStack, BackgroundOnlyOnTheEmptySystemJpegFirst)
 	};
 	for (const row &rw : rows)
 	{
-		std::filesystem::remove("background.jpg");
-		std::filesystem::remove("background.png");
+		// each rig works in a fresh scratch folder of its own, where the
+		// pictures go; the folder the tests run in is never touched
 		menu_rig r(0, nullptr, rw.system);
+		ASSERT_FALSE(std::filesystem::exists("background.jpg") || std::filesystem::exists("background.png"));
 		if (rw.jpg_corrupt)
 			std::ofstream("background.jpg", std::ios::binary) << "\xff\xd8 not a picture";
 		if (rw.png)

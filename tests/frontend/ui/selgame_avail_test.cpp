@@ -52,6 +52,28 @@ TEST(available_systems, FileOfAnotherBuildIsIgnored)
 	EXPECT_EQ(marked(s), names{ "cdi220" });
 }
 
+TEST(available_systems, LinesLongerThanTheBufferArriveInPieces)
+{
+	const std::string blanks(255, ' ');
+	struct { const char *what; std::string file; names expected; } const cases[] = {
+		// a piece holds 255 characters, so the name after the blanks is one
+		{ "a name after 255 blanks", ui_info_header() + blanks + "cdimono1\n", { "cdimono1" } },
+		{ "a name of 600 characters", ui_info_header() + std::string(600, 'n') + "\ncdimono2\n", { "cdimono2" } },
+		{ "a line of 255 characters and its end", ui_info_header() + std::string(255, 'x') + "\r\ncdi910\n", { "cdi910" } },
+		// another build's file whose version line does not fit: scanned
+		{ "a version line of 300 characters", "#\n# UI INFO " + std::string(emulator_info::get_bare_build_version()) + std::string(300, ' ') + "\n#\n\ncdimono1\n", { "cdi220" } },
+		{ "a first line of 300 characters", "#" + std::string(299, '#') + ui_info_header().substr(1) + "cdimono1\n", { "cdi220" } },
+	};
+	for (const auto &c : cases)
+	{
+		selector_rig s;
+		s.dir.write("ui/" + ui::available_systems_file_name(), c.file);
+		s.dir.mkdir("roms/cdi220");
+		s.open();
+		EXPECT_EQ(marked(s), c.expected) << c.what;
+	}
+}
+
 TEST(available_systems, RomFolderEntries)
 {
 	struct { const char *entry; bool folder; names expected; } const cases[] = {

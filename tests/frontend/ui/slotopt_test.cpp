@@ -175,6 +175,7 @@ TEST_F(card_page, ABigCardListsEverySection)
 			"* Video:\n"
 			"  Screen ':b_:screen': 320 \u00d7 240 (H) 50\u00a0Hz\n"
 			"  Screen ':b_:vert': 320 \u00d7 240 (V) 50\u00a0Hz\n"
+			"  Screen ':b_:fast': 320 \u00d7 240 (H) ?\u00a0Hz\n"
 			"* Sound:\n"
 			"  Sound Chip 1.5\u00a0kHz\n"
 			"* BIOS settings:\n  2 options    [default: European]\n"

@@ -2,6 +2,9 @@
 
 #include "frontend/ui/state.h"
 
+#include "host/kit/vfs_fallback.h"
+#include "host/kit/vfs_init.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -135,6 +138,44 @@ TEST_F(state_test, SlotsAreListedByTheirNamesNewestFirst)
 		"Cancel||0" };
 	EXPECT_EQ(rig.rows(), expected);
 	EXPECT_NE(input.code_name(joycode(0, ITEM_ID_BUTTON3)), "joy0-3");
+}
+
+// paths through a host table, which tells no file times
+struct slot_host_paths
+{
+	explicit slot_host_paths(bool on)
+	{
+		if (!on)
+			return;
+		info.iface = &const_cast<retro_vfs_interface &>(kit_vfs_fallback_table());
+		path_vfs_init(&info);
+		active = kit_vfs_paths_through_host();
+	}
+	~slot_host_paths() { path_vfs_init(nullptr); }
+	retro_vfs_interface_info info{ 3, nullptr };
+	bool active = false;
+};
+
+TEST_F(state_test, AnUnknownTimeShowsTheNameAloneAndALocalFileItsOwnTime)
+{
+	struct row { const char *what; bool through_host; std::int64_t seconds; const char *expected; };
+	const row rows[] = {
+		{ "the host tells the time", false, 2000, "joy5-3: Thu Jan  1 00:33:20 1970||0" },
+		{ "the host tells none, the local file does", true, 2000, "joy5-3: Thu Jan  1 00:33:20 1970||0" },
+		{ "the epoch is no time", false, 0, "joy5-3||0" },
+		{ "neither tells", true, 0, "joy5-3||0" },
+	};
+	for (const row &rw : rows)
+	{
+		std::filesystem::remove_all(rig.state_folder());
+		rig.state_file("joy5-3.sta", rw.seconds);
+		slot_host_paths paths(rw.through_host);
+		ASSERT_EQ(paths.active, rw.through_host) << rw.what;
+		open_load();
+		EXPECT_EQ(rig.rows().front(), rw.expected) << rw.what;
+		rig.menu.tap(ui::UI_CANCEL);
+		rig.menu.frames(2);
+	}
 }
 
 TEST_F(state_test, AbsentJoystickButtonKeepsTheFileName)
