@@ -1,6 +1,6 @@
 // AVI movies from untrusted bytes: opened over the tests' scripted host
 // file, every frame read into both bitmap kinds, 1,000 samples of every
-// channel, and the chunk tree printed.
+// channel, and the chunk tree printed to the null device.
 #include "util/fake_osd_file.h"
 
 #include "util/avi.h"
@@ -9,6 +9,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The dump writes to standard output; a run would print gigabytes of it.
+void print_chunks_quietly(avi_file &avi)
+{
+	static const int null_fd = ::open("/dev/null", O_WRONLY);
+	if (null_fd < 0)
+		return;
+	std::fflush(stdout);
+	const int saved = ::dup(STDOUT_FILENO);
+	if (saved < 0)
+		return;
+	if (::dup2(null_fd, STDOUT_FILENO) >= 0)
+	{
+		avi.printf_chunks();
+		std::fflush(stdout);
+		::dup2(saved, STDOUT_FILENO);
+	}
+	::close(saved);
+}
+
+} // anonymous namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -33,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	for (std::uint32_t channel = 0; channel < info.audio_channels && channel < 16; ++channel)
 		(void)avi->read_sound_samples(int(channel), 0, 1000, samples.data());
 	(void)avi->first_sample_in_frame(info.video_numsamples);
-	avi->printf_chunks();
+	print_chunks_quietly(*avi);
 	return 0;
 }

@@ -124,6 +124,12 @@ int hexval(char c) noexcept
 
 render_font::glyph s_dummy_glyph;
 
+// offsets are signed 16-bit in the cache file
+bool fits_cache_offset(int value) noexcept
+{
+	return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+}
+
 // float to int without overflow: fonts may give huge offsets and advances
 int saturate_int(float value) noexcept
 {
@@ -653,7 +659,8 @@ bool render_font::load_bdf()
 			int vals[4];
 			if (scan_ints(v, vals, 4) != 4)
 				return fail("render_font::load_bdf: failed to parse bounding box \"%.*s\"\n", quoted(v).first, quoted(v).second);
-			if (vals[0] <= 0 || vals[1] <= 0 || vals[1] > MAX_PIXELS)
+			// the y offset must fit its cache field, so glyphs are placed without overflow
+			if (vals[0] <= 0 || vals[1] <= 0 || vals[1] > MAX_PIXELS || !fits_cache_offset(vals[3]))
 				return fail("render_font::load_bdf: bounding box is invalid\n");
 			m_height = vals[1];
 			m_yoffs = vals[3];
@@ -764,6 +771,9 @@ bool render_font::load_bdf()
 				int vals[2];
 				if (scan_ints(v, vals, 2) != 2)
 					return fail("render_font::load_bdf: failed to parse pixel width \"%.*s\"\n", quoted(v).first, quoted(v).second);
+				// the cache holds an advance in 16 bits; a negative one leaves the glyph out
+				if (vals[0] > 0xFFFF)
+					return fail("render_font::load_bdf: pixel width is invalid\n");
 				advance = vals[0];
 			}
 			else if (helper.is_keyword("BBX"))
@@ -773,7 +783,8 @@ bool render_font::load_bdf()
 				have_bbx = true;
 				if (scan_ints(v, bbx, 4) != 4)
 					return fail("render_font::load_bdf: failed to parse black pixel box \"%.*s\"\n", quoted(v).first, quoted(v).second);
-				if (bbx[0] < 0 || bbx[1] < 0 || bbx[0] > MAX_PIXELS || bbx[1] > MAX_PIXELS)
+				if (bbx[0] < 0 || bbx[1] < 0 || bbx[0] > MAX_PIXELS || bbx[1] > MAX_PIXELS
+						|| !fits_cache_offset(bbx[2]) || !fits_cache_offset(bbx[3]))
 					return fail("render_font::load_bdf: black pixel box is invalid\n");
 			}
 			else if (helper.is_keyword("BITMAP"))

@@ -322,6 +322,13 @@ TEST(RenderFontBdf, ParseTable)
 		{ "no bounding box", "STARTFONT 2.1\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: no bounding box found\n" },
 		{ "huge font", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 1025 0 0\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
 		{ "huge glyph", bdf(glyph("65", "6 0", "8 1025 0 0", {}), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
+		// offsets and advances must fit the cache's 16-bit fields
+		{ "font y offset INT_MAX", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 2147483647\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
+		{ "font y offset -32769", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 -32769\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
+		{ "glyph y offset INT_MAX", bdf(glyph("65", "6 0", "8 1 0 2147483647", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
+		{ "glyph y offset 32768", bdf(glyph("65", "6 0", "8 1 0 32768", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
+		{ "glyph x offset -32769", bdf(glyph("65", "6 0", "8 1 -32769 0", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
+		{ "advance 65536", bdf(glyph("65", "65536 0", "8 1 0 0", { "FF" }), 1), false, "render_font::load_bdf: pixel width is invalid\n" },
 		{ "wrong count", bdf(a8, 2), false, "render_font::load_bdf: incorrect character count 1\n" },
 		{ "line count", bdf(glyph("65", "6 0", "8 2 0 0", { "FF" }), 1), false, "render_font::load_bdf: incorrect number of bitmap lines 1\n" },
 		{ "no end", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\n", false, "render_font::load_bdf: end of font not found\n" },
@@ -377,6 +384,55 @@ TEST(RenderFontBdf, ExpandsBitmapLines)
 	render_font::glyph &b = f->get_char('B');
 	for (int x = 0; x < 9; x++)
 		EXPECT_EQ(on, b.bitmap.pix(9, x)) << x;
+}
+
+// Offsets at the ends of the cache's 16-bit range: glyphs are placed in the
+// cell (or left out of it) and survive the cache; one past them the font is
+// refused and the built-in one is used.
+TEST(RenderFontBdf, OffsetsAtTheCacheLimits)
+{
+	font_rig r;
+	write_file("edge.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 32767\nCHARS 2\n"
+			+ glyph("65", "65535 0", "8 1 0 32767", { "FF" })
+			+ glyph("66", "6 0", "8 1 -32768 -32768", { "FF" }) + "ENDFONT\n");
+	auto text = r.font("edge.bdf");
+	ASSERT_EQ(render_font::format::TEXT, text->source());
+	EXPECT_EQ(32767, text->yoffset());
+	// A's one row sits in the cell's bottom row; B's lies far below the cell
+	const render_font::glyph &a = text->get_char('A');
+	ASSERT_TRUE(a.bitmap.valid());
+	for (int x = 0; x < 8; x++)
+	{
+		EXPECT_EQ(0xffffffffU, a.bitmap.pix(9, x)) << x;
+		EXPECT_EQ(0u, a.bitmap.pix(8, x)) << x;
+	}
+	const render_font::glyph &b = text->get_char('B');
+	ASSERT_TRUE(b.bitmap.valid());
+	EXPECT_EQ(std::vector<std::uint32_t>(80, 0), pixels(b.bitmap));
+
+	auto cached = r.font("edge.bdf");
+	ASSERT_EQ(render_font::format::CACHED, cached->source());
+	EXPECT_EQ(32767, cached->yoffset());
+	for (char32_t ch : { U'A', U'B' })
+	{
+		render_font::glyph &t = text->get_char(ch);
+		render_font::glyph &c = cached->get_char(ch);
+		const unsigned u = ch;
+		EXPECT_EQ(t.width, c.width) << u;
+		EXPECT_EQ(t.xoffs, c.xoffs) << u;
+		EXPECT_EQ(t.yoffs, c.yoffs) << u;
+		EXPECT_EQ(pixels(t.bitmap), pixels(c.bitmap)) << u;
+	}
+
+	write_file("far.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 2147483647\nCHARS 1\n"
+			+ glyph("65", "4 0", "4 1 0 0", { "F0" }) + "ENDFONT\n");
+	devtest::capture_output out;
+	auto far = r.font("far.bdf");
+	EXPECT_EQ(std::vector<std::string>{ "render_font::load_bdf: bounding box is invalid\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
+	EXPECT_EQ(11, far->pixel_height());
+	EXPECT_EQ(-2, far->yoffset());
+	EXPECT_FALSE(fs::exists("far.bdc"));
+	EXPECT_NE(nullptr, far->get_char('A').texture);
 }
 
 // ---------------------------------------------------------------------------
