@@ -200,6 +200,7 @@ private:
 	std::string const m_filename;
 	random_read::ptr m_file;
 	std::uint64_t m_length = 0;
+	std::uint64_t m_archive_length = 0; // kept while the file sits closed in the cache
 
 	std::uint32_t m_disk_number = 0;
 	std::uint32_t m_cd_start_disk_number = 0;
@@ -437,6 +438,7 @@ std::error_condition zip_file_impl::initialize() noexcept
 			osd_printf_error("unzip: %s unexpectedly reached end-of-file while reading central directory\n", m_filename);
 			return archive_error::TRUNCATED;
 		}
+		m_archive_length = m_length;
 
 		try
 		{
@@ -581,7 +583,9 @@ bool zip_file_impl::plausible_size() const noexcept
 {
 	// no method makes more than this of its compressed bytes, so an entry
 	// claiming more would only make callers allocate for nothing
-	std::uint64_t const c = m_header.compressed_length;
+	// (a compressed length past the end of the archive can give no more than
+	// the archive holds: decompressing it reports the truncation)
+	std::uint64_t const c = std::min(m_header.compressed_length, m_archive_length);
 	std::uint64_t const u = m_header.uncompressed_length;
 	std::uint64_t ratio;
 	switch (m_header.compression)

@@ -243,13 +243,20 @@ TEST_F(ZipArchive, ImpossibleSizesArePassedOver)
 	auto l = member("lzma.bin", test::sample_data(1000), 14);
 	l.uncompressed_length = 0xfffffff0u;
 	w.members.push_back(l);
+	// compressed data longer than the whole archive, so any size passes the ratio
+	auto p = member("past.bin", test::sample_data(1000), 0xfffe);
+	p.compressed_length = 0xfffffffeu;
+	p.uncompressed_length = 0xf7ffffffu;
+	w.members.push_back(p);
 	w.members.push_back(member("ok.bin", bytes(5, 2)));
 	archive_file::ptr zip;
 	ASSERT_FALSE(open_mem(w.build(), zip));
 	ASSERT_EQ(0, zip->first_file());
 	EXPECT_EQ("ok.bin", zip->current_name());
 	EXPECT_EQ(-1, zip->search("deflate.bin", false));
+	EXPECT_EQ(-1, zip->search("past.bin", false));
 	EXPECT_TRUE(log.has("stored.bin", OSD_OUTPUT_CHANNEL_VERBOSE));
+	EXPECT_TRUE(log.has("past.bin", OSD_OUTPUT_CHANNEL_VERBOSE));
 }
 
 TEST_F(ZipArchive, Extraction)
@@ -297,7 +304,7 @@ TEST_F(ZipArchive, Extraction)
 				archive_error::UNSUPPORTED, "LZMA decoder does not support properties" },
 		{ "local header outside the file", with(0, [] (auto &m) { m.local_offset = 0x10000000; }), 0, archive_error::TRUNCATED,
 				"while reading local file header" },
-		{ "stored data past the end", with(0, [&] (auto &m) { m.compressed = bytes(100); m.compressed_length = 30000; m.uncompressed_length = 20000; }), 0,
+		{ "stored data past the end", with(0, [&] (auto &m) { m.compressed = bytes(100); m.compressed_length = 30000; m.uncompressed_length = 100; }), 0,
 				archive_error::TRUNCATED, "unexpectedly reached end-of-file while reading m.bin" },
 		{ "lzma data past the end", with(14, [&] (auto &m) { m.compressed_length = 100000; }), 0,
 				archive_error::TRUNCATED, "unexpectedly reached end-of-file" },
