@@ -3,9 +3,11 @@
 #include "emu/machine/schedule.h"
 #include "emu/sound/speaker.h"
 #include "emu/state/save.h"
+#include "systems/machine/mpeg1_test_data.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -120,11 +122,15 @@ bool rig::load_state(std::vector<std::uint8_t> blob)
 
 std::vector<std::uint8_t> fixture(const std::string &name)
 {
-	const char *root = std::getenv("KIRO_SOURCE_DIR");
-	std::ifstream in(std::string(root ? root : ".") + "/tests/systems/machine/mpeg1/data/" + name, std::ios::binary);
+	const std::string path = mpeg1_test::data_dir() + name;
+	std::ifstream in(path, std::ios::binary);
 	std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (data.empty())
-		ADD_FAILURE() << "fixture " << name << " missing (is KIRO_SOURCE_DIR set?)";
+	{
+		// the tests have nothing to feed without it: stop with the reason
+		std::fprintf(stderr, "fixture %s missing (set KIRO_SOURCE_DIR to the source tree)\n", path.c_str());
+		std::exit(EXIT_FAILURE);
+	}
 	return data;
 }
 

@@ -1,0 +1,91 @@
+// A state slot file loaded as the on-screen menu loads it: the items, then
+// the sound block behind them (the footer at the end of the file). The raw
+// bytes are tried as a whole file, and also behind the items of a valid
+// slot, so that the fuzzer reaches the footer and the block's stream with
+// items that load. Every try starts from the state the valid slot holds,
+// and whatever loads, the graph still mixes after it.
+#include "emu/sound/sound_fixture.h"
+#include "emu/state/save.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+
+struct slot_graph
+{
+	slot_graph()
+	{
+		dir = std::filesystem::temp_directory_path() / ("fuzz_state_slot_" + std::to_string(::getpid()));
+		std::filesystem::remove_all(dir);
+		std::filesystem::create_directories(dir);
+		r.tree.options.set_value("state_directory", dir.string().c_str());
+		r.tree.options.set_value("statename", "%g");
+		auto &left = r.source("left", 37800, [] (std::int64_t n) { return float(n % 100) / 100.0F; });
+		auto &right = r.source("right", 44100, [] (std::int64_t n) { return -float(n % 70) / 70.0F; });
+		r.osd.keep = false;
+		r.route(left, r.speaker("lspeaker", -0.2));
+		r.route(right, r.speaker("rspeaker", 0.2));
+		r.start();
+		r.run_updates(150);
+
+		r.machine->immediate_save("1");
+		file = dir / "testroot" / "1.sta";
+		valid = contents();
+		// the footer's last word is the block's compressed length
+		if (valid.size() < 16 || std::string(valid.end() - 16, valid.end() - 8) != "SNDBLOCK")
+			std::abort();
+		std::uint32_t compressed = 0;
+		for (int i = 0; i < 4; i++)
+			compressed |= std::uint32_t(valid[valid.size() - 4 + std::size_t(i)]) << (8 * i);
+		items.assign(valid.begin(), valid.end() - 16 - std::ptrdiff_t(compressed));
+
+		machine_state.resize(std::size_t(r.machine->save().state_size()));
+		block.resize(r.sound().state_size());
+		if (r.machine->save().write_buffer(machine_state.data(), machine_state.size()) != STATERR_NONE
+				|| !r.sound().write_state(block.data(), std::uint32_t(block.size())))
+			std::abort();
+	}
+	~slot_graph() { std::filesystem::remove_all(dir); }
+
+	bytes contents() const
+	{
+		std::ifstream in(file, std::ios::binary);
+		return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+
+	void try_file(const bytes &data)
+	{
+		if (r.machine->save().read_buffer(machine_state.data(), machine_state.size()) != STATERR_NONE
+				|| !r.sound().read_state(block.data(), std::uint32_t(block.size()), false))
+			std::abort();
+		std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+		r.machine->immediate_load("1");
+		r.run_updates(1);
+	}
+
+	sndtest::rig r;
+	std::filesystem::path dir, file;
+	bytes valid, items, machine_state, block;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	static slot_graph g;
+	g.try_file(bytes(data, data + size));
+	bytes behind = g.items;
+	behind.insert(behind.end(), data, data + size);
+	g.try_file(behind);
+	return 0;
+}
