@@ -464,11 +464,12 @@ void device_t::send_log_line() const
 	m_machine->strlog(&m_string_buffer.vec()[0]);
 }
 
-void device_t::save_memory_item(int index, const char *valname, void *base, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride)
+void device_t::save_memory_item(int index, const char *valname, void *base, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride,
+		bool truth_values)
 {
 	if (!m_save)
 		throw emu_fatalerror("Device %s registered %s before it was attached to a running machine\n", tag(), valname);
-	m_save->save_memory(this, name(), tag(), std::uint32_t(index), valname, base, valsize, valcount, blockcount, stride);
+	m_save->save_memory(this, name(), tag(), std::uint32_t(index), valname, base, valsize, valcount, blockcount, stride, truth_values);
 }
 
 void device_t::save_attotime(attotime *base, std::uint32_t count, const char *valname, int index)

@@ -575,7 +575,7 @@ public:
 		else
 		{
 			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
-			save_memory_item(index, valname, &value, std::uint32_t(sizeof(element)), count, 1, 0);
+			save_memory_item(index, valname, &value, std::uint32_t(sizeof(element)), count, 1, 0, std::is_same_v<element, bool>);
 		}
 	}
 	template <typename ItemType>
@@ -590,7 +590,7 @@ public:
 		else
 		{
 			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
-			save_memory_item(index, valname, value, std::uint32_t(sizeof(element)), per_item * count, 1, 0);
+			save_memory_item(index, valname, value, std::uint32_t(sizeof(element)), per_item * count, 1, 0, std::is_same_v<element, bool>);
 		}
 	}
 	template <typename ItemType>
@@ -636,7 +636,8 @@ protected:
 private:
 	bool logging_enabled() const noexcept;
 	void send_log_line() const;
-	void save_memory_item(int index, const char *valname, void *base, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride);
+	void save_memory_item(int index, const char *valname, void *base, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride,
+			bool truth_values = false);
 	void save_attotime(attotime *base, std::uint32_t count, const char *valname, int index);
 	device_t *subdevice_slow(std::string_view tag) const;
 	void choose_bios();

@@ -59,6 +59,16 @@ void save_manager::state_entry::flip_data() noexcept
 	}
 }
 
+void save_manager::state_entry::settle_truth_values() noexcept
+{
+	if (!truth_values)
+		return;
+	auto *block = static_cast<std::uint8_t *>(address);
+	for (std::uint32_t b = 0; b < blockcount; b++, block += stride)
+		for (std::uint32_t i = 0; i < valcount; i++)
+			block[i] = block[i] ? 1 : 0;
+}
+
 
 //**************************************************************************
 //  registration
@@ -179,7 +189,7 @@ std::vector<std::string> save_manager::callback_names(bool postload) const
 }
 
 void save_manager::save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
-		void *val, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride)
+		void *val, std::uint32_t valsize, std::uint32_t valcount, std::uint32_t blockcount, std::uint32_t stride, bool truth_values)
 {
 	if (!module)
 		module = "";
@@ -199,7 +209,7 @@ void save_manager::save_memory(device_t *device, const char *module, const char 
 			util::string_format("%s/%s/%X/%s", module, tag, index, name) :
 			util::string_format("%s/%X/%s", module, index, name);
 	m_entry_list.push_back(state_entry{ device, module, tag ? tag : "", index, name, std::move(fullname),
-			val, valsize, valcount, blockcount, stride });
+			val, valsize, valcount, blockcount, stride, truth_values && valsize == 1 });
 }
 
 void save_manager::save_attotime(device_t *device, const char *module, const char *tag, int index, attotime *base,
@@ -309,6 +319,7 @@ void save_manager::load_data(const std::uint8_t *data, bool flip)
 			std::memcpy(dest, data, blocksize);
 		if (flip)
 			entry.flip_data();
+		entry.settle_truth_values();
 	}
 }
 
@@ -435,6 +446,7 @@ save_error save_manager::read_stream(std::istream &str)
 			}
 			if (flip)
 				entry.flip_data();
+			entry.settle_truth_values();
 		}
 	}
 	else

@@ -66,11 +66,14 @@ public:
 		std::uint32_t valcount;
 		std::uint32_t blockcount;
 		std::uint32_t stride;
+		bool truth_values = false; // bools: a loaded byte other than 0 or 1 reads as true
 
 		// bytes this item occupies in a state
 		std::uint64_t state_size() const noexcept { return std::uint64_t(valsize) * valcount * blockcount; }
 		// reverses every element of every block (loading a state of the other byte order)
 		void flip_data() noexcept;
+		// makes loaded bools 0 or 1, so that no state can hold a bool of another value
+		void settle_truth_values() noexcept;
 	};
 
 	// A machine-less manager: no system name, no save support, no rewinder
@@ -99,7 +102,8 @@ public:
 	std::vector<std::string> callback_names(bool postload) const;
 
 	void save_memory(device_t *device, const char *module, const char *tag, std::uint32_t index, const char *name,
-			void *val, std::uint32_t valsize, std::uint32_t valcount = 1, std::uint32_t blockcount = 1, std::uint32_t stride = 0);
+			void *val, std::uint32_t valsize, std::uint32_t valcount = 1, std::uint32_t blockcount = 1, std::uint32_t stride = 0,
+			bool truth_values = false);
 
 	// typed forms for managers: scalars, arrays of any rank, attotimes
 	template <typename ItemType>
@@ -112,7 +116,8 @@ public:
 		else
 		{
 			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
-			save_memory(device, module, tag, std::uint32_t(index), valname, &value, std::uint32_t(sizeof(element)), count);
+			save_memory(device, module, tag, std::uint32_t(index), valname, &value, std::uint32_t(sizeof(element)), count, 1, 0,
+					std::is_same_v<element, bool>);
 		}
 	}
 
@@ -138,7 +143,7 @@ public:
 		{
 			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
 			save_memory(device, module, tag, std::uint32_t(index), valname, &first, std::uint32_t(sizeof(element)), count,
-					std::uint32_t(N), std::uint32_t(sizeof(StructType)));
+					std::uint32_t(N), std::uint32_t(sizeof(StructType)), std::is_same_v<element, bool>);
 		}
 	}
 
@@ -153,7 +158,8 @@ public:
 		else
 		{
 			static_assert(std::is_arithmetic_v<element> || std::is_enum_v<element>, "this type cannot be saved");
-			save_memory(device, module, tag, std::uint32_t(index), valname, value, std::uint32_t(sizeof(element)), per_item * count);
+			save_memory(device, module, tag, std::uint32_t(index), valname, value, std::uint32_t(sizeof(element)), per_item * count, 1, 0,
+					std::is_same_v<element, bool>);
 		}
 	}
 

@@ -301,3 +301,48 @@ TEST(SaveFormat, EmptyGrowableArrayTakesNoBytes)
 	ASSERT_EQ(r.save.read_stream(str), STATERR_NONE);
 	EXPECT_EQ(after, 0xBEEF);
 }
+
+// A state from outside can hold any byte where a bool was saved: it loads as
+// true, so that no bool holds a value other than 0 or 1 (reading one is
+// undefined); the plain byte beside them keeps what the state says.
+TEST(SaveFormat, BoolsLoadAsZeroOrOne)
+{
+	struct record { std::uint32_t n; bool on; };
+	rig r;
+	bool flag = false;
+	bool flags[3] = {};
+	record records[2] = {};
+	std::uint8_t plain = 0;
+	r.save.save_item(nullptr, "t", nullptr, 0, flag, "flag");
+	r.save.save_item(nullptr, "t", nullptr, 0, flags, "flags");
+	r.save.save_item(nullptr, "t", nullptr, 0, records, &record::on, "records.on");
+	r.save.save_item(nullptr, "t", nullptr, 0, plain, "plain");
+	r.save.allow_registration(false);
+	std::vector<std::uint8_t> state(r.save.state_size());
+	ASSERT_EQ(state.size(), 32u + 7);
+	ASSERT_EQ(r.save.write_buffer(state.data(), state.size()), STATERR_NONE);
+	std::fill(state.begin() + 32, state.end(), std::uint8_t(44));
+	state[32 + 1] = 0; // one of them false (the entries are in name order: flag, flags, ...)
+
+	auto byte_of = [] (const bool &b) { std::uint8_t v; std::memcpy(&v, &b, 1); return int(v); };
+	for (const bool stream : { false, true })
+	{
+		SCOPED_TRACE(stream ? "stream" : "buffer");
+		if (stream)
+		{
+			util::vectorstream str(std::vector<char>(state.begin(), state.end()));
+			ASSERT_EQ(r.save.read_stream(str), STATERR_NONE);
+		}
+		else
+		{
+			ASSERT_EQ(r.save.read_buffer(state.data(), state.size()), STATERR_NONE);
+		}
+		EXPECT_EQ(byte_of(flag), 1);
+		EXPECT_EQ(byte_of(flags[0]), 0);
+		EXPECT_EQ(byte_of(flags[1]), 1);
+		EXPECT_EQ(byte_of(flags[2]), 1);
+		EXPECT_EQ(byte_of(records[0].on), 1);
+		EXPECT_EQ(byte_of(records[1].on), 1);
+		EXPECT_EQ(plain, 44);
+	}
+}
