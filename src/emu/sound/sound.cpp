@@ -258,7 +258,10 @@ sound_stream::sound_stream(device_t &device, std::uint32_t inputs, std::uint32_t
 	{
 		save = &device.machine().save();
 		state_tag = std::to_string(device.machine().sound().unique_id());
-		save->save_item(&device, "stream.sample_rate", state_tag.c_str(), 0, m_sample_rate, "m_sample_rate");
+		// the rate is saved through a copy: a loaded one no stream could run at
+		// must not replace the rate the stream has
+		save->save_item(&device, "stream.sample_rate", state_tag.c_str(), 0, m_saved_sample_rate, "m_sample_rate");
+		save->register_presave(save_manager::save_prepost_delegate(&sound_stream::presave, "sound_stream::presave", this));
 		save->register_postload(save_manager::save_prepost_delegate(&sound_stream::postload, "sound_stream::postload", this));
 	}
 
@@ -428,8 +431,20 @@ void sound_stream::sync_update(void *ptr, std::int32_t param)
 	reprime_sync_timer();
 }
 
+void sound_stream::presave()
+{
+	m_saved_sample_rate = m_sample_rate;
+}
+
 void sound_stream::postload()
 {
+	// the sound block of a state holds no rate beyond these either
+	if (m_saved_sample_rate >= SAMPLE_RATE_OFF && m_saved_sample_rate <= sound_manager::STATE_MAX_RATE)
+		m_sample_rate = m_saved_sample_rate;
+	else
+		osd_printf_warning("State: %s has a sample rate of %u, kept at %u\n", m_name, m_saved_sample_rate, m_sample_rate);
+	m_saved_sample_rate = m_sample_rate;
+
 	// the ends follow the restored time; the manager's block may refine them
 	attotime last = m_device.machine().scheduler().time();
 	if (m_device.machine().has_sound() && m_device.machine().sound().last_update() < last)

@@ -330,6 +330,7 @@ public:
 	// a synchronous stream makes one sample each time its timer fires
 	void reprime_sync_timer();
 	void sync_update(void *ptr, std::int32_t param);
+	void presave();
 	void postload();
 
 protected:
@@ -341,6 +342,7 @@ protected:
 private:
 	device_t &m_device;
 	std::uint32_t m_sample_rate;
+	std::uint32_t m_saved_sample_rate = 0;
 	std::uint32_t m_pending_sample_rate = SAMPLE_RATE_INVALID;
 	std::uint32_t m_last_sample_rate_update = 0;
 	bool m_input_adaptive;

@@ -347,6 +347,60 @@ TEST(sound_state, streams_register_rate_and_gains_under_counter_tags)
 	EXPECT_EQ(r.machine->save().registration_count() > 0, true);
 }
 
+// The items hold each stream's rate; a state from outside can hold any
+// number there. One in the block's range is the stream's rate after the
+// load; one beyond it (a ring of gigabytes) leaves the rate as it was, with
+// a warning, and the graph mixes on.
+TEST(sound_state, a_loaded_rate_no_stream_could_run_at_keeps_the_rate)
+{
+	rig r;
+	auto &src = r.source("src", 44100, [] (std::int64_t) { return 0.25F; });
+	r.route(src, r.speaker("spk", 0.0));
+	r.start();
+	r.run_updates(2);
+	save_manager &save = r.machine->save();
+	std::vector<std::uint8_t> state(std::size_t(save.state_size()));
+	ASSERT_EQ(save.write_buffer(state.data(), state.size()), STATERR_NONE);
+
+	// where the source's rate lies in the buffer
+	std::size_t at = save_manager::HEADER_SIZE;
+	std::size_t rate_at = 0;
+	for (const auto &entry : save.entries())
+	{
+		if (entry.device == &src && entry.module == "stream.sample_rate")
+			rate_at = at;
+		at += std::size_t(entry.state_size());
+	}
+	ASSERT_NE(rate_at, 0U);
+	std::uint32_t saved;
+	std::memcpy(&saved, &state[rate_at], 4);
+	ASSERT_EQ(saved, 44100U);
+
+	struct rate_case { std::uint32_t stored; std::uint32_t after; bool warned; };
+	const rate_case cases[] = {
+		{ 22050, 22050, false },
+		{ sound_stream::SAMPLE_RATE_OFF, sound_stream::SAMPLE_RATE_OFF, false },
+		{ sound_manager::STATE_MAX_RATE, sound_manager::STATE_MAX_RATE, false },
+		{ sound_manager::STATE_MAX_RATE + 1, 44100, true },
+		{ 2'596'929'536U, 44100, true },
+		{ 0, 44100, true },
+	};
+	for (const rate_case &c : cases)
+	{
+		SCOPED_TRACE(c.stored);
+		ASSERT_EQ(save.read_buffer(state.data(), state.size()), STATERR_NONE);
+		ASSERT_EQ(src.stream->sample_rate(), 44100U);
+		std::vector<std::uint8_t> loaded = state;
+		std::memcpy(&loaded[rate_at], &c.stored, 4);
+		devtest::capture_output log;
+		ASSERT_EQ(save.read_buffer(loaded.data(), loaded.size()), STATERR_NONE);
+		EXPECT_EQ(src.stream->sample_rate(), c.after);
+		EXPECT_EQ(src.stream->output(0).buffer().sample_rate(), c.after);
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_WARNING).size(), c.warned ? 1U : 0U);
+		r.run_updates(1);
+	}
+}
+
 TEST(sound_state, postload_puts_the_ends_at_the_last_mix)
 {
 	rig r;
