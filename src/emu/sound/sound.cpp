@@ -13,6 +13,7 @@
 #include "emu/sound/speaker.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/video.h"
+#include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/le_bytes.h"
 #include "util/wavwrite.h"
