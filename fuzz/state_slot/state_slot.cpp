@@ -1,9 +1,9 @@
 // A state slot file loaded as the on-screen menu loads it: the items, then
-// the sound block behind them (the footer at the end of the file). The raw
-// bytes are tried as a whole file, and also behind the items of a valid
-// slot, so that the fuzzer reaches the footer and the block's stream with
-// items that load. Every try starts from the state the valid slot holds,
-// and whatever loads, the graph still mixes after it.
+// the sound block behind them (the footer at the end of the file). The bytes
+// are what follows the items of a valid slot, so the fuzzer works on the
+// footer and the block's stream (the items' own stream is fuzz/state_file's).
+// Every try starts from the state the valid slot holds, and whatever loads,
+// the graph still mixes after it.
 #include "emu/sound/sound_fixture.h"
 #include "emu/state/save.h"
 
@@ -83,7 +83,6 @@ struct slot_graph
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static slot_graph g;
-	g.try_file(bytes(data, data + size));
 	bytes behind = g.items;
 	behind.insert(behind.end(), data, data + size);
 	g.try_file(behind);
