@@ -138,7 +138,7 @@ std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &fi
 		}
 		filled += got;
 	}
-	// the stream must end there: its checksum is what vouches for the rings
+	// nothing may follow the block in its stream
 	std::uint8_t more = 0;
 	std::size_t extra = 0;
 	if (!block.empty() && (zlib->read(&more, 1, extra) || extra))
