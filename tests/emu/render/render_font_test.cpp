@@ -75,6 +75,20 @@ std::vector<std::uint32_t> pixels(const bitmap_argb32 &b)
 	return result;
 }
 
+// a glyph of the text font and the same glyph read back from the cache
+void expect_same_glyph(render_font &text, render_font &cached, char32_t ch)
+{
+	render_font::glyph &a = text.get_char(ch);
+	render_font::glyph &b = cached.get_char(ch);
+	const unsigned c = ch;
+	EXPECT_EQ(a.width, b.width) << c;
+	EXPECT_EQ(a.xoffs, b.xoffs) << c;
+	EXPECT_EQ(a.yoffs, b.yoffs) << c;
+	EXPECT_EQ(a.bmwidth, b.bmwidth) << c;
+	EXPECT_EQ(a.bmheight, b.bmheight) << c;
+	EXPECT_EQ(pixels(a.bitmap), pixels(b.bitmap)) << c;
+}
+
 // A host font that knows one name and draws only 'A'.
 class host_font : public osd_font
 {
@@ -414,15 +428,7 @@ TEST(RenderFontBdf, OffsetsAtTheCacheLimits)
 	ASSERT_EQ(render_font::format::CACHED, cached->source());
 	EXPECT_EQ(32767, cached->yoffset());
 	for (char32_t ch : { U'A', U'B' })
-	{
-		render_font::glyph &t = text->get_char(ch);
-		render_font::glyph &c = cached->get_char(ch);
-		const unsigned u = ch;
-		EXPECT_EQ(t.width, c.width) << u;
-		EXPECT_EQ(t.xoffs, c.xoffs) << u;
-		EXPECT_EQ(t.yoffs, c.yoffs) << u;
-		EXPECT_EQ(pixels(t.bitmap), pixels(c.bitmap)) << u;
-	}
+		expect_same_glyph(*text, *cached, ch);
 
 	write_file("far.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 2147483647\nCHARS 1\n"
 			+ glyph("65", "4 0", "4 1 0 0", { "F0" }) + "ENDFONT\n");
@@ -452,17 +458,7 @@ TEST(RenderFontCache, RoundTripKeepsEveryGlyph)
 	EXPECT_EQ(text->default_char(), cached->default_char());
 
 	for (char32_t ch : { U'A', U' ', U'g', char32_t(9999) })
-	{
-		render_font::glyph &a = text->get_char(ch);
-		render_font::glyph &b = cached->get_char(ch);
-		const unsigned c = ch;
-		EXPECT_EQ(a.width, b.width) << c;
-		EXPECT_EQ(a.xoffs, b.xoffs) << c;
-		EXPECT_EQ(a.yoffs, b.yoffs) << c;
-		EXPECT_EQ(a.bmwidth, b.bmwidth) << c;
-		EXPECT_EQ(a.bmheight, b.bmheight) << c;
-		EXPECT_EQ(pixels(a.bitmap), pixels(b.bitmap)) << c;
-	}
+		expect_same_glyph(*text, *cached, ch);
 	// advance 0 is not cached: its page holds others, so it is undefined
 	EXPECT_EQ(0, text->get_char('B').width);
 	EXPECT_EQ(-1, cached->get_char('B').width);

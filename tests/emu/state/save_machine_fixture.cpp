@@ -8,7 +8,12 @@
 namespace savetest {
 
 image_dev::image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	test_device(mconfig, SAVE_TEST_IMAGE, tag, owner, clock),
+	image_dev(mconfig, SAVE_TEST_IMAGE, tag, owner, clock)
+{
+}
+
+image_dev::image_dev(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock) :
+	test_device(mconfig, type, tag, owner, clock),
 	device_image_interface(mconfig, *this)
 {
 }

@@ -36,6 +36,9 @@ public:
 	bool is_reset_on_load() const noexcept override { return false; }
 	const char *file_extensions() const noexcept override { return "chd"; }
 	const char *custom_brief_instance_name() const noexcept override { return "cdrm"; }
+
+protected:
+	image_dev(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock);
 };
 
 // Sixteen bytes of memory; defaults are 0xDD, a short file leaves defaults for the rest.

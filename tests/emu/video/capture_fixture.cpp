@@ -68,8 +68,7 @@ void one_letter_image(machine_config &config, device_t &owner)
 }
 
 one_letter_image_dev::one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	test_device(mconfig, CAPTURE_TEST_ONE_LETTER_IMAGE, tag, owner, clock),
-	device_image_interface(mconfig, *this)
+	image_dev(mconfig, CAPTURE_TEST_ONE_LETTER_IMAGE, tag, owner, clock)
 {
 }
 

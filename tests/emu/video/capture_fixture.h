@@ -68,20 +68,11 @@ std::uint32_t be32(const std::uint8_t *p);
 std::vector<std::string> text_keywords(const std::vector<chunk> &chunks);
 
 // an image device whose brief name is one letter, the one in "%d_"
-class one_letter_image_dev : public devtest::test_device, public device_image_interface
+class one_letter_image_dev : public savetest::image_dev
 {
 public:
 	one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
 
-	void mount(std::string_view name) { set_image_filename(name); }
-
-	iodevice_t image_type() const noexcept override { return IO_CDROM; }
-	bool is_readable() const noexcept override { return true; }
-	bool is_writeable() const noexcept override { return false; }
-	bool is_creatable() const noexcept override { return false; }
-	bool must_be_loaded() const noexcept override { return false; }
-	bool is_reset_on_load() const noexcept override { return false; }
-	const char *file_extensions() const noexcept override { return "chd"; }
 	// its own instance name, or sharing the CD type would number both
 	const char *custom_instance_name() const noexcept override { return "disc"; }
 	const char *custom_brief_instance_name() const noexcept override { return "d"; }

@@ -23,6 +23,17 @@ std::vector<std::string> marked(selector_rig &s)
 	return out;
 }
 
+// what the selector marks with this available-systems file, where the scan
+// would mark cdi220
+std::vector<std::string> marked_with_file(const std::string &file)
+{
+	selector_rig s;
+	s.dir.write("ui/" + ui::available_systems_file_name(), file);
+	s.dir.mkdir("roms/cdi220");
+	s.open();
+	return marked(s);
+}
+
 using names = std::vector<std::string>;
 
 TEST(available_systems, FileOfThisBuild)
@@ -33,23 +44,12 @@ TEST(available_systems, FileOfThisBuild)
 		{ "names are exact", ui_info_header() + "CDIMONO1\n", { } },
 	};
 	for (const auto &c : cases)
-	{
-		selector_rig s;
-		s.dir.write("ui/" + ui::available_systems_file_name(), c.file);
-		// the scan would mark this one
-		s.dir.mkdir("roms/cdi220");
-		s.open();
-		EXPECT_EQ(marked(s), c.expected) << c.what;
-	}
+		EXPECT_EQ(marked_with_file(c.file), c.expected) << c.what;
 }
 
 TEST(available_systems, FileOfAnotherBuildIsIgnored)
 {
-	selector_rig s;
-	s.dir.write("ui/" + ui::available_systems_file_name(), ui_info_header("0.1 (elsewhere)") + "cdimono1\n");
-	s.dir.mkdir("roms/cdi220");
-	s.open();
-	EXPECT_EQ(marked(s), names{ "cdi220" });
+	EXPECT_EQ(marked_with_file(ui_info_header("0.1 (elsewhere)") + "cdimono1\n"), names{ "cdi220" });
 }
 
 TEST(available_systems, LinesLongerThanTheBufferArriveInPieces)
@@ -65,13 +65,7 @@ TEST(available_systems, LinesLongerThanTheBufferArriveInPieces)
 		{ "a first line of 300 characters", "#" + std::string(299, '#') + ui_info_header().substr(1) + "cdimono1\n", { "cdi220" } },
 	};
 	for (const auto &c : cases)
-	{
-		selector_rig s;
-		s.dir.write("ui/" + ui::available_systems_file_name(), c.file);
-		s.dir.mkdir("roms/cdi220");
-		s.open();
-		EXPECT_EQ(marked(s), c.expected) << c.what;
-	}
+		EXPECT_EQ(marked_with_file(c.file), c.expected) << c.what;
 }
 
 TEST(available_systems, RomFolderEntries)
