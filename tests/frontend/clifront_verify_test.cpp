@@ -270,10 +270,12 @@ TEST_F(identify_test, FoldersAndArchives)
 	test::zip_writer zip;
 	zip.members.push_back(audtest::zip_entry("d/m.bin", DEVDATA));
 	zip.members.push_back(audtest::zip_entry("empty.bin", ""));
-	test::zip_member huge = audtest::zip_entry("huge.bin", "x");
+	// 4 GiB from 512 KiB of an unknown method is within what the reader
+	// believes of a method (8192 times), so only the identifier's limit stops it
+	test::zip_member huge = audtest::zip_entry("huge.bin", std::string(std::size_t(1) << 19, 'x'));
+	huge.method = 99;
 	huge.zip64 = true;
 	huge.uncompressed_length = std::uint64_t(1) << 32;
-	huge.compressed_length = std::uint64_t(1) << 32;
 	zip.members.push_back(huge);
 	write_bytes("dir/z.zip", zip.build());
 	write("dir/broken.zip", "PK not really");
