@@ -1,9 +1,9 @@
 // The selector screen drawn every frame it is shown: 4,000 systems, both
 // panels, the toolbar textures made once and the status lines from the
 // flags cache.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
-#include "frontend/ui/selmenu_fixture.h"
+#include "frontend/ui/selector/selmenu_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "frontend/ui/support/software_systems.h"
 
 #include "emu/machine/emuopts.h"
-#include "frontend/ui/selsoft.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selsoft.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "frontend/ui/support/runners.h"
 #include "frontend/ui/support/system_table.h"
 
-#include "frontend/ui/icorender.h"
-#include "frontend/ui/selgame.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/icorender.h"
+#include "frontend/ui/selector/selgame.h"
+#include "frontend/ui/selector/system_list.h"
 #include "host/services/osd_file.h"
 #include "util/core_file.h"
 

@@ -1,6 +1,6 @@
 // The file selector over a folder of 2,000 files: listing and sorting it,
 // and type-ahead through it.
-#include "frontend/ui/filesel.h"
+#include "frontend/ui/media/filesel.h"
 
 #include "frontend/ui/menu_fixture.h"
 #include "util/text/strformat.h"

@@ -1,7 +1,7 @@
 // Menu costs: one frame of a 200-item menu (drawing and input), and one
 // in-game pass without keys.
 #include "frontend/ui/menu.h"
-#include "frontend/ui/mainmenu.h"
+#include "frontend/ui/ingame/mainmenu.h"
 
 #include "frontend/ui/menu_fixture.h"
 

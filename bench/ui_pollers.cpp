@@ -1,6 +1,6 @@
 // One switch code poll over the host devices of the in-game menu tests:
 // two keyboards, a mouse, two joysticks and a light gun, nothing pressed.
-#include "frontend/ui/iptseqpoll.h"
+#include "frontend/ui/input/iptseqpoll.h"
 
 #include "frontend/ui/fixture_system.h"
 

@@ -1,7 +1,7 @@
 // Selector and typing costs: ranking 10,000 choices against a 3-character
 // search (the choices already folded, as after the first search), and
 // posting 1,000 characters of UTF-8 text to an emulated keyboard.
-#include "frontend/ui/selector.h"
+#include "frontend/ui/selector/selector.h"
 
 #include "emu/input/natkeyboard.h"
 #include "frontend/ui/menu_fixture.h"

@@ -1,7 +1,7 @@
 // Arbitrary bytes as the available-systems file, as they are and after a
 // header of this build: a version refused or a set of trimmed short names,
 // never a crash, a hang or a read past the line buffer.
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 
 #include "emu/main.h"
 #include "emu/media/fileio.h"

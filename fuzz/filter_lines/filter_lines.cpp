@@ -4,8 +4,8 @@
 // applied; and the same bytes as a remembered "last_used_filter". Never a
 // crash, a hang or a write past the line buffer.
 #include "frontend/inifile.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 #include "frontend/ui_options.h"
 

@@ -1,6 +1,6 @@
 // Bytes as an icon file through the count and all three loaders: a picture
 // or an empty bitmap, never a crash, a hang or a read past the data.
-#include "frontend/ui/icorender.h"
+#include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osd_file.h"
 #include "util/core_file.h"

@@ -13,7 +13,7 @@
 #include "frontend/favorites.h"
 #include "frontend/inifile.h"
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 #include "frontend/ui/ui.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
 #include "frontend/ui/menu.h"
-#include "frontend/ui/simpleselgame.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/simpleselgame.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/ui.h"
 #include "host/host_globals.h"
 

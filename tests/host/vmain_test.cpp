@@ -6,8 +6,8 @@
 #include "emu/main.h"
 #include "frontend/clifront.h"
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selgame.h"
-#include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/selector/selgame.h"
+#include "frontend/ui/selector/simpleselgame.h"
 #include "frontend/ui/ui.h"
 #include "host/retro_osd.h"
 

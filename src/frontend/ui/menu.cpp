@@ -11,7 +11,7 @@
 #include "emu/render/utils.h"
 #include "emu/input/uiinput.h"
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/mainmenu.h"
+#include "frontend/ui/ingame/mainmenu.h"
 #include "host/services/osd_file.h"
 #include "util/language.h"
 

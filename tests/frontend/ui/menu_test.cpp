@@ -1,6 +1,6 @@
 // The menu stack and base on a started machine: stacking and activation,
 // items and selection, keys and pointer events, and the drawn list.
-#include "frontend/ui/mainmenu.h"
+#include "frontend/ui/ingame/mainmenu.h"
 #include "frontend/ui/menu.h"
 
 #include "emu/machine/machine.h"

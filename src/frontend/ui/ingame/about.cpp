@@ -1,5 +1,5 @@
 // The about box.
-#include "frontend/ui/about.h"
+#include "frontend/ui/ingame/about.h"
 
 #include "emu/main.h"
 #include "frontend/ui/drawing.h"

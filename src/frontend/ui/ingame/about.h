@@ -1,7 +1,7 @@
 // The about box: the program's name, version and revision above a scrolling
 // text of its notice, its licence and the notices of the libraries it uses.
-#ifndef KIRO_FRONTEND_UI_ABOUT_H
-#define KIRO_FRONTEND_UI_ABOUT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_ABOUT_H
+#define KIRO_FRONTEND_UI_INGAME_ABOUT_H
 
 #include "frontend/ui/textbox.h"
 
@@ -37,4 +37,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_ABOUT_H
+#endif // KIRO_FRONTEND_UI_INGAME_ABOUT_H

@@ -1,5 +1,5 @@
 // The in-game cheat menu.
-#include "frontend/ui/cheatopt.h"
+#include "frontend/ui/ingame/cheatopt.h"
 
 #include "emu/machine/machine.h"
 #include "frontend/cheat.h"

@@ -1,7 +1,7 @@
 // The in-game cheat menu: every cheat of the running machine with its
 // state, then "Reset All" and "Reload All".
-#ifndef KIRO_FRONTEND_UI_CHEATOPT_H
-#define KIRO_FRONTEND_UI_CHEATOPT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_CHEATOPT_H
+#define KIRO_FRONTEND_UI_INGAME_CHEATOPT_H
 
 #include "frontend/ui/menu.h"
 
@@ -28,4 +28,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_CHEATOPT_H
+#endif // KIRO_FRONTEND_UI_INGAME_CHEATOPT_H

@@ -1,8 +1,8 @@
 // The information view and its "#j" formatter.
-#include "frontend/ui/datmenu.h"
+#include "frontend/ui/ingame/datmenu.h"
 
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 
 #include "emu/machine/machine.h"

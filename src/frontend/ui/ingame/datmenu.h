@@ -2,8 +2,8 @@
 // header with its name, one tab per information source, the text of the
 // current source and its revision below; and the "#j" text formatter the
 // selectors' information panels share.
-#ifndef KIRO_FRONTEND_UI_DATMENU_H
-#define KIRO_FRONTEND_UI_DATMENU_H
+#ifndef KIRO_FRONTEND_UI_INGAME_DATMENU_H
+#define KIRO_FRONTEND_UI_INGAME_DATMENU_H
 
 #include "frontend/ui/textbox.h"
 
@@ -62,4 +62,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_DATMENU_H
+#endif // KIRO_FRONTEND_UI_INGAME_DATMENU_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/devopt.h"
+#include "frontend/ui/ingame/devopt.h"
 
 #include "emu/input/ioport.h"
 #include "emu/machine/execute_interface.h"
@@ -8,7 +8,7 @@
 #include "emu/media/romentry.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/screen.h"
-#include "frontend/ui/info.h"
+#include "frontend/ui/ingame/info.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 

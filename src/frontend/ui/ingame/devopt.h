@@ -1,7 +1,7 @@
 // What plugging a card brings: its processors, screens, sound, BIOS
 // choices, switches, inputs, media and further slots.
-#ifndef KIRO_FRONTEND_UI_DEVOPT_H
-#define KIRO_FRONTEND_UI_DEVOPT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_DEVOPT_H
+#define KIRO_FRONTEND_UI_INGAME_DEVOPT_H
 
 #include "frontend/ui/textbox.h"
 #include "emu/media/slot_interface.h"
@@ -39,4 +39,4 @@ void clock_text(std::uint32_t clock, std::string &value, const char *&unit);
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_DEVOPT_H
+#endif // KIRO_FRONTEND_UI_INGAME_DEVOPT_H

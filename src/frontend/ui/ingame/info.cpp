@@ -1,6 +1,6 @@
 // The machine information: flags and features, the warnings and system
 // information texts, and the three menus that show them.
-#include "frontend/ui/info.h"
+#include "frontend/ui/ingame/info.h"
 
 #include "emu/input/ioport.h"
 #include "emu/machine/execute_interface.h"
@@ -16,7 +16,7 @@
 #include "emu/render/target.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/screen.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui_options.h"
 #include "util/core_file.h"
 #include "util/corestr.h"

@@ -1,5 +1,5 @@
 // The pseudo-terminal page: information only, nothing to select.
-#include "frontend/ui/info_pty.h"
+#include "frontend/ui/ingame/info_pty.h"
 
 #include "emu/machine/dipty.h"
 #include "emu/machine/machine.h"

@@ -1,7 +1,7 @@
 // The pseudo terminals of the running machine: for each device that talks
 // to one, the host terminal it opened or that opening it failed.
-#ifndef KIRO_FRONTEND_UI_INFO_PTY_H
-#define KIRO_FRONTEND_UI_INFO_PTY_H
+#ifndef KIRO_FRONTEND_UI_INGAME_INFO_PTY_H
+#define KIRO_FRONTEND_UI_INGAME_INFO_PTY_H
 
 #include "frontend/ui/menu.h"
 
@@ -20,4 +20,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_INFO_PTY_H
+#endif // KIRO_FRONTEND_UI_INGAME_INFO_PTY_H

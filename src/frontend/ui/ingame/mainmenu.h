@@ -1,8 +1,8 @@
 // The main in-game menu: the entries that apply to the running system, each
 // opening its page, then the favourite switch, the about box and the way
 // back to the machine (or into it, before it has started).
-#ifndef KIRO_FRONTEND_UI_MAINMENU_H
-#define KIRO_FRONTEND_UI_MAINMENU_H
+#ifndef KIRO_FRONTEND_UI_INGAME_MAINMENU_H
+#define KIRO_FRONTEND_UI_INGAME_MAINMENU_H
 
 #include "frontend/ui/menu.h"
 
@@ -63,4 +63,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_MAINMENU_H
+#endif // KIRO_FRONTEND_UI_INGAME_MAINMENU_H

@@ -1,9 +1,9 @@
 // The export, per-system configuration and plugin switch pages.
-#include "frontend/ui/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu.h"
 
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/submenu.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/settings/submenu.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "frontend/ui/utils.h"
 

@@ -1,8 +1,8 @@
 // Pages the selectors open (the export of a list of systems, the
 // configuration of one system without running it, the plugin switches) and
 // the main menu's own pages (BIOS, network, bookkeeping, crosshairs).
-#ifndef KIRO_FRONTEND_UI_MISCMENU_H
-#define KIRO_FRONTEND_UI_MISCMENU_H
+#ifndef KIRO_FRONTEND_UI_INGAME_MISCMENU_H
+#define KIRO_FRONTEND_UI_INGAME_MISCMENU_H
 
 #include "frontend/ui/menu.h"
 #include "frontend/ui/textbox.h"
@@ -185,4 +185,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_MISCMENU_H
+#endif // KIRO_FRONTEND_UI_INGAME_MISCMENU_H

@@ -1,8 +1,8 @@
 // The small pages of the main menu: BIOS selection, network devices,
 // bookkeeping and crosshairs.
-#include "frontend/ui/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu.h"
 
-#include "frontend/ui/selector.h"
+#include "frontend/ui/selector/selector.h"
 
 #include "emu/input/crsshair.h"
 #include "emu/input/input.h"

@@ -1,7 +1,7 @@
 // The notices of the about box: the program's own, its licence statement,
 // and those of the libraries it links, from their licence files. Shown as
 // stored, never translated.
-#include "frontend/ui/about.h"
+#include "frontend/ui/ingame/about.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 // The plugin menus.
-#include "frontend/ui/pluginopt.h"
+#include "frontend/ui/ingame/pluginopt.h"
 
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"

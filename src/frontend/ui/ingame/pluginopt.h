@@ -1,8 +1,8 @@
 // The plugin menus: the list of plugin menu names and one menu per plugin.
 // Without a scripting engine the list stays empty and a plugin menu has no
 // items; only closing one does anything.
-#ifndef KIRO_FRONTEND_UI_PLUGINOPT_H
-#define KIRO_FRONTEND_UI_PLUGINOPT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_PLUGINOPT_H
+#define KIRO_FRONTEND_UI_INGAME_PLUGINOPT_H
 
 #include "frontend/ui/menu.h"
 
@@ -57,4 +57,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_PLUGINOPT_H
+#endif // KIRO_FRONTEND_UI_INGAME_PLUGINOPT_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/quitmenu.h"
+#include "frontend/ui/ingame/quitmenu.h"
 
 #include "emu/input/uiinput.h"
 #include "util/language.h"

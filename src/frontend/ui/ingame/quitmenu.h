@@ -1,9 +1,9 @@
 // The question before quitting: it names the keys that quit and that go
 // back, and keeps the machine paused while it is asked.
-#ifndef KIRO_FRONTEND_UI_QUITMENU_H
-#define KIRO_FRONTEND_UI_QUITMENU_H
+#ifndef KIRO_FRONTEND_UI_INGAME_QUITMENU_H
+#define KIRO_FRONTEND_UI_INGAME_QUITMENU_H
 
-#include "frontend/ui/state.h"
+#include "frontend/ui/ingame/state.h"
 
 namespace ui {
 
@@ -24,4 +24,4 @@ protected:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_QUITMENU_H
+#endif // KIRO_FRONTEND_UI_INGAME_QUITMENU_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/sliders.h"
+#include "frontend/ui/ingame/sliders.h"
 
 #include "emu/input/input.h"
 #include "emu/machine/machine.h"

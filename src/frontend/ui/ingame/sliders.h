@@ -1,8 +1,8 @@
 // The sliders menu: every adjustable value of the machine and of the host
 // layer, changed with left and right. As the on-screen display it shows
 // only the bar of one slider over the running picture and remembers which.
-#ifndef KIRO_FRONTEND_UI_SLIDERS_H
-#define KIRO_FRONTEND_UI_SLIDERS_H
+#ifndef KIRO_FRONTEND_UI_INGAME_SLIDERS_H
+#define KIRO_FRONTEND_UI_INGAME_SLIDERS_H
 
 #include "frontend/ui/menu.h"
 
@@ -35,4 +35,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SLIDERS_H
+#endif // KIRO_FRONTEND_UI_INGAME_SLIDERS_H

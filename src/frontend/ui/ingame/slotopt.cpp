@@ -1,6 +1,6 @@
-#include "frontend/ui/slotopt.h"
+#include "frontend/ui/ingame/slotopt.h"
 
-#include "frontend/ui/devopt.h"
+#include "frontend/ui/ingame/devopt.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"

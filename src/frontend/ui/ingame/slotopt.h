@@ -1,7 +1,7 @@
 // The slots of the running system with the card chosen for each; choices
 // go into the slot options and take effect at the next hard reset.
-#ifndef KIRO_FRONTEND_UI_SLOTOPT_H
-#define KIRO_FRONTEND_UI_SLOTOPT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_SLOTOPT_H
+#define KIRO_FRONTEND_UI_INGAME_SLOTOPT_H
 
 #include "frontend/ui/menu.h"
 #include "emu/media/slot_interface.h"
@@ -48,4 +48,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SLOTOPT_H
+#endif // KIRO_FRONTEND_UI_INGAME_SLOTOPT_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/state.h"
+#include "frontend/ui/ingame/state.h"
 
 #include "emu/input/inputdev.h"
 #include "emu/input/ioport.h"

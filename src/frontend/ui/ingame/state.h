@@ -1,10 +1,10 @@
 // The save and load state menus: a slot is one ".sta" file of the system's
 // state folder, chosen from the list, by a letter or digit key or by a
 // joystick button. The machine stays paused while they are shown.
-#ifndef KIRO_FRONTEND_UI_STATE_H
-#define KIRO_FRONTEND_UI_STATE_H
+#ifndef KIRO_FRONTEND_UI_INGAME_STATE_H
+#define KIRO_FRONTEND_UI_INGAME_STATE_H
 
-#include "frontend/ui/iptseqpoll.h"
+#include "frontend/ui/input/iptseqpoll.h"
 #include "frontend/ui/menu.h"
 
 #include "emu/machine/machine.h"
@@ -128,4 +128,4 @@ protected:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_STATE_H
+#endif // KIRO_FRONTEND_UI_INGAME_STATE_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/videoopt.h"
+#include "frontend/ui/ingame/videoopt.h"
 
 #include "emu/machine/machine.h"
 #include "emu/render/container.h"

@@ -1,7 +1,7 @@
 // The render targets and, for one of them, its view, toggles, rotation,
 // zoom, scaling and aspect.
-#ifndef KIRO_FRONTEND_UI_VIDEOOPT_H
-#define KIRO_FRONTEND_UI_VIDEOOPT_H
+#ifndef KIRO_FRONTEND_UI_INGAME_VIDEOOPT_H
+#define KIRO_FRONTEND_UI_INGAME_VIDEOOPT_H
 
 #include "frontend/ui/menu.h"
 
@@ -48,4 +48,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_VIDEOOPT_H
+#endif // KIRO_FRONTEND_UI_INGAME_VIDEOOPT_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/viewgfx.h"
+#include "frontend/ui/ingame/viewgfx.h"
 
 #include "frontend/ui/menuitem.h"
 #include "frontend/ui/ui.h"

@@ -1,8 +1,8 @@
 // The graphics viewer: a full-screen handler showing the running system's
 // palettes, decoded tile sets and tilemaps. Its settings live for the
 // machine's life, so reopening it returns to where it was left.
-#ifndef KIRO_FRONTEND_UI_VIEWGFX_H
-#define KIRO_FRONTEND_UI_VIEWGFX_H
+#ifndef KIRO_FRONTEND_UI_INGAME_VIEWGFX_H
+#define KIRO_FRONTEND_UI_INGAME_VIEWGFX_H
 
 #include "util/bitmap.h"
 
@@ -83,4 +83,4 @@ std::uint32_t ui_gfx_ui_handler(render_container &container, vorn_ui_manager &mu
 // what the viewer holds now, for those who look at it from outside
 const ui_gfx_state &ui_gfx_current_state();
 
-#endif // KIRO_FRONTEND_UI_VIEWGFX_H
+#endif // KIRO_FRONTEND_UI_INGAME_VIEWGFX_H

@@ -1,6 +1,6 @@
-#include "frontend/ui/analogipt.h"
+#include "frontend/ui/input/analogipt.h"
 
-#include "frontend/ui/device_heading.h"
+#include "frontend/ui/input/device_heading.h"
 #include "frontend/ui/drawing.h"
 
 #include "emu/input/input.h"

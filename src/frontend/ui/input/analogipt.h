@@ -1,8 +1,8 @@
 // The analog controls menu: speeds, reverse and sensitivity of every
 // enabled analog field, with a live bar per field below the list; the list
 // can be hidden to watch the bars over the running picture.
-#ifndef KIRO_FRONTEND_UI_ANALOGIPT_H
-#define KIRO_FRONTEND_UI_ANALOGIPT_H
+#ifndef KIRO_FRONTEND_UI_INPUT_ANALOGIPT_H
+#define KIRO_FRONTEND_UI_INPUT_ANALOGIPT_H
 
 #include "frontend/ui/menu.h"
 
@@ -73,4 +73,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_ANALOGIPT_H
+#endif // KIRO_FRONTEND_UI_INPUT_ANALOGIPT_H

@@ -1,6 +1,6 @@
-#include "frontend/ui/confswitch.h"
+#include "frontend/ui/input/confswitch.h"
 
-#include "frontend/ui/device_heading.h"
+#include "frontend/ui/input/device_heading.h"
 #include "frontend/ui/drawing.h"
 
 #include "emu/input/ioport.h"

@@ -1,8 +1,8 @@
 // The DIP switch and machine configuration menus: every field of the type
 // with its setting, cycled with left and right; the DIP switch menu also
 // draws the physical banks and lets the pointer flip single switches.
-#ifndef KIRO_FRONTEND_UI_CONFSWITCH_H
-#define KIRO_FRONTEND_UI_CONFSWITCH_H
+#ifndef KIRO_FRONTEND_UI_INPUT_CONFSWITCH_H
+#define KIRO_FRONTEND_UI_INPUT_CONFSWITCH_H
 
 #include "frontend/ui/menu.h"
 
@@ -102,4 +102,4 @@ public:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_CONFSWITCH_H
+#endif // KIRO_FRONTEND_UI_INPUT_CONFSWITCH_H

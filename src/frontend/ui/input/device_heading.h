@@ -1,7 +1,7 @@
 // The heading the in-game menus put above the rows of one device, and the
 // row their group keys move to.
-#ifndef KIRO_FRONTEND_UI_DEVICE_HEADING_H
-#define KIRO_FRONTEND_UI_DEVICE_HEADING_H
+#ifndef KIRO_FRONTEND_UI_INPUT_DEVICE_HEADING_H
+#define KIRO_FRONTEND_UI_INPUT_DEVICE_HEADING_H
 
 #include "emu/machine/device.h"
 #include "util/language.h"
@@ -50,4 +50,4 @@ int device_group_target(int count, int selected, bool previous, const device_t *
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_DEVICE_HEADING_H
+#endif // KIRO_FRONTEND_UI_INPUT_DEVICE_HEADING_H

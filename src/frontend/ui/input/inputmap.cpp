@@ -1,6 +1,6 @@
-#include "frontend/ui/inputmap.h"
+#include "frontend/ui/input/inputmap.h"
 
-#include "frontend/ui/device_heading.h"
+#include "frontend/ui/input/device_heading.h"
 
 #include "emu/input/input.h"
 #include "emu/input/uiinput.h"

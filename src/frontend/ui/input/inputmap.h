@@ -1,10 +1,10 @@
 // The input assignment menus: the input groups, the system-wide sequences
 // of one group, and the input fields of the running system. A sequence is
 // recorded anew, appended to, cleared or put back to its default.
-#ifndef KIRO_FRONTEND_UI_INPUTMAP_H
-#define KIRO_FRONTEND_UI_INPUTMAP_H
+#ifndef KIRO_FRONTEND_UI_INPUT_INPUTMAP_H
+#define KIRO_FRONTEND_UI_INPUT_INPUTMAP_H
 
-#include "frontend/ui/iptseqpoll.h"
+#include "frontend/ui/input/iptseqpoll.h"
 #include "frontend/ui/menu.h"
 
 #include "emu/input/ioport.h"
@@ -107,4 +107,4 @@ protected:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_INPUTMAP_H
+#endif // KIRO_FRONTEND_UI_INPUT_INPUTMAP_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/iptseqpoll.h"
+#include "frontend/ui/input/iptseqpoll.h"
 
 #include "emu/input/inputdev.h"
 #include "host/services/osdcore.h"

@@ -2,8 +2,8 @@
 // the one control newly pressed or moved since their reset, once per
 // activation; sequence pollers build a whole input sequence from such codes
 // with the editing gestures of the input menus.
-#ifndef KIRO_FRONTEND_UI_IPTSEQPOLL_H
-#define KIRO_FRONTEND_UI_IPTSEQPOLL_H
+#ifndef KIRO_FRONTEND_UI_INPUT_IPTSEQPOLL_H
+#define KIRO_FRONTEND_UI_INPUT_IPTSEQPOLL_H
 
 #include "emu/input/input.h"
 
@@ -118,4 +118,4 @@ private:
 	axis_code_poller m_code_poller;
 };
 
-#endif // KIRO_FRONTEND_UI_IPTSEQPOLL_H
+#endif // KIRO_FRONTEND_UI_INPUT_IPTSEQPOLL_H

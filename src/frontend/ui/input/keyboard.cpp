@@ -1,6 +1,6 @@
 // The keyboard mode page. Every setting lives in the natural keyboard; a
 // change updates its own row in place.
-#include "frontend/ui/keyboard.h"
+#include "frontend/ui/input/keyboard.h"
 
 #include "emu/input/natkeyboard.h"
 #include "emu/machine/machine.h"

@@ -1,7 +1,7 @@
 // The keyboard mode page: natural mode (host characters posted as key
 // presses) or emulated mode, and which emulated keyboards take part.
-#ifndef KIRO_FRONTEND_UI_KEYBOARD_H
-#define KIRO_FRONTEND_UI_KEYBOARD_H
+#ifndef KIRO_FRONTEND_UI_INPUT_KEYBOARD_H
+#define KIRO_FRONTEND_UI_INPUT_KEYBOARD_H
 
 #include "frontend/ui/menu.h"
 
@@ -23,4 +23,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_KEYBOARD_H
+#endif // KIRO_FRONTEND_UI_INPUT_KEYBOARD_H

@@ -1,4 +1,4 @@
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 
 #include "host/services/osd_file.h"
 #include "util/core_file.h"

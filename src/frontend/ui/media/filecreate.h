@@ -1,8 +1,8 @@
 // Naming a new image, the question before one is overwritten, and the text
 // entry the browsers share: typed characters, the type-ahead match and the
 // order of names.
-#ifndef KIRO_FRONTEND_UI_FILECREATE_H
-#define KIRO_FRONTEND_UI_FILECREATE_H
+#ifndef KIRO_FRONTEND_UI_MEDIA_FILECREATE_H
+#define KIRO_FRONTEND_UI_MEDIA_FILECREATE_H
 
 #include "frontend/ui/menu.h"
 
@@ -83,4 +83,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_FILECREATE_H
+#endif // KIRO_FRONTEND_UI_MEDIA_FILECREATE_H

@@ -1,6 +1,6 @@
-#include "frontend/ui/filemngr.h"
+#include "frontend/ui/media/filemngr.h"
 
-#include "frontend/ui/imgcntrl.h"
+#include "frontend/ui/media/imgcntrl.h"
 
 #include "emu/machine/machine.h"
 #include "emu/media/image_interface.h"

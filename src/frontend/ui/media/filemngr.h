@@ -1,8 +1,8 @@
 // The file manager: every image device the user may load, under the device
 // that owns it, with what it holds; and its forced form at start-up when
 // media the system cannot run without are missing.
-#ifndef KIRO_FRONTEND_UI_FILEMNGR_H
-#define KIRO_FRONTEND_UI_FILEMNGR_H
+#ifndef KIRO_FRONTEND_UI_MEDIA_FILEMNGR_H
+#define KIRO_FRONTEND_UI_MEDIA_FILEMNGR_H
 
 #include "frontend/ui/menu.h"
 
@@ -41,4 +41,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_FILEMNGR_H
+#endif // KIRO_FRONTEND_UI_MEDIA_FILEMNGR_H

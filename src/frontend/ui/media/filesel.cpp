@@ -1,6 +1,6 @@
-#include "frontend/ui/filesel.h"
+#include "frontend/ui/media/filesel.h"
 
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 
 #include "emu/render/container.h"
 #include "emu/render/manager.h"

@@ -1,8 +1,8 @@
 // Browsing folders and archives for an image file, with the special choices
 // of an empty slot, a new image and the software lists; and the question of
 // how an image may be written.
-#ifndef KIRO_FRONTEND_UI_FILESEL_H
-#define KIRO_FRONTEND_UI_FILESEL_H
+#ifndef KIRO_FRONTEND_UI_MEDIA_FILESEL_H
+#define KIRO_FRONTEND_UI_MEDIA_FILESEL_H
 
 #include "frontend/ui/menu.h"
 #include "host/services/osd_file.h"
@@ -107,4 +107,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_FILESEL_H
+#endif // KIRO_FRONTEND_UI_MEDIA_FILESEL_H

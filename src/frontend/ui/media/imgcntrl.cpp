@@ -1,6 +1,6 @@
-#include "frontend/ui/imgcntrl.h"
+#include "frontend/ui/media/imgcntrl.h"
 
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"

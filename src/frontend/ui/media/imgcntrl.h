@@ -1,11 +1,11 @@
 // Mounting, creating or emptying one image device: a run of sub-menus (file
 // selector, new image name, software lists) driven from the results each
 // leaves behind when it pops.
-#ifndef KIRO_FRONTEND_UI_IMGCNTRL_H
-#define KIRO_FRONTEND_UI_IMGCNTRL_H
+#ifndef KIRO_FRONTEND_UI_MEDIA_IMGCNTRL_H
+#define KIRO_FRONTEND_UI_MEDIA_IMGCNTRL_H
 
-#include "frontend/ui/filesel.h"
-#include "frontend/ui/swlist.h"
+#include "frontend/ui/media/filesel.h"
+#include "frontend/ui/media/swlist.h"
 #include "frontend/ui/menu.h"
 #include "frontend/audit.h"
 
@@ -78,4 +78,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_IMGCNTRL_H
+#endif // KIRO_FRONTEND_UI_MEDIA_IMGCNTRL_H

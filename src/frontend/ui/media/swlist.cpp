@@ -1,6 +1,6 @@
-#include "frontend/ui/swlist.h"
+#include "frontend/ui/media/swlist.h"
 
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"

@@ -1,7 +1,7 @@
 // Choosing a software list, an item of it and a part of the item for an
 // image device.
-#ifndef KIRO_FRONTEND_UI_SWLIST_H
-#define KIRO_FRONTEND_UI_SWLIST_H
+#ifndef KIRO_FRONTEND_UI_MEDIA_SWLIST_H
+#define KIRO_FRONTEND_UI_MEDIA_SWLIST_H
 
 #include "frontend/ui/menu.h"
 
@@ -100,4 +100,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SWLIST_H
+#endif // KIRO_FRONTEND_UI_MEDIA_SWLIST_H

@@ -1,7 +1,7 @@
 // The media audit menu and its workers. Each position of the system list
 // goes to exactly one worker; the menu waits for the workers only once
 // every position has been handed out or the user confirmed the cancel.
-#include "frontend/ui/auditmenu.h"
+#include "frontend/ui/selector/auditmenu.h"
 
 #include "emu/input/uiinput.h"
 #include "emu/machine/emuopts.h"
@@ -10,8 +10,8 @@
 #include "emu/main.h"
 #include "emu/media/fileio.h"
 #include "frontend/audit.h"
-#include "frontend/ui/selgame.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selgame.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"

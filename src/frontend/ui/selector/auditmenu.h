@@ -1,8 +1,8 @@
 // The media audit of many systems at once: worker tasks audit the systems
 // of the system list while the menu shows the progress and lets the user
 // cancel; a complete audit writes the available-systems file.
-#ifndef KIRO_FRONTEND_UI_AUDITMENU_H
-#define KIRO_FRONTEND_UI_AUDITMENU_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_AUDITMENU_H
+#define KIRO_FRONTEND_UI_SELECTOR_AUDITMENU_H
 
 #include "frontend/ui/menu.h"
 #include "util/task_runner.h"
@@ -105,4 +105,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_AUDITMENU_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_AUDITMENU_H

@@ -1,12 +1,12 @@
 // The filter data sets, the factories and text form of the filters, and the
 // yes/no filters with their inverted twins; the families with values have
 // their own sources.
-#include "frontend/ui/filters.h"
-#include "frontend/ui/filters_impl.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/filters_impl.h"
 
 #include "frontend/favorites.h"
 #include "frontend/vorn.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 
 #include "emu/media/fileio.h"

@@ -1,8 +1,8 @@
 // The selection filters of the system and software selectors: the value
 // lists behind them, the filter interface with its type numbers and names,
 // the factories and the one-line text form in which filters are saved.
-#ifndef KIRO_FRONTEND_UI_FILTERS_H
-#define KIRO_FRONTEND_UI_FILTERS_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_FILTERS_H
+#define KIRO_FRONTEND_UI_SELECTOR_FILTERS_H
 
 #include <cstdint>
 #include <functional>
@@ -273,4 +273,4 @@ std::string filter_line_from_config(std::string_view config);
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_FILTERS_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_FILTERS_H

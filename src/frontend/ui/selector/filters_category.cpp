@@ -1,12 +1,12 @@
 // The system filter that passes the systems one group of a category file
 // lists, with its configuration menu of file, group and clones.
-#include "frontend/ui/filters_impl.h"
+#include "frontend/ui/selector/filters_impl.h"
 
 #include "frontend/inifile.h"
 #include "frontend/vorn.h"
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selector.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selector.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 
 #include "emu/machine/system_list.h"

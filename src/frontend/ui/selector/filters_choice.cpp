@@ -2,11 +2,11 @@
 // from a list of the filter data sets: maker and year for systems; year,
 // publisher, the people of the info items, region, device type and list for
 // software.
-#include "frontend/ui/filters_impl.h"
+#include "frontend/ui/selector/filters_impl.h"
 
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selector.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selector.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 
 #include "emu/machine/system_list.h"

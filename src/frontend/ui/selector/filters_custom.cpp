@@ -1,11 +1,11 @@
 // Custom filters: up to eight filters of one family combined into one, and
 // the menu that sets them up. Filters of one inclusion type are
 // alternatives; every other filter must pass.
-#include "frontend/ui/filters_impl.h"
+#include "frontend/ui/selector/filters_impl.h"
 
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selector.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selector.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "frontend/ui/utils.h"
 

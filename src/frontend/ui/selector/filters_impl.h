@@ -1,10 +1,10 @@
 // Shared by the sources of the filter families: the default behaviour every
 // filter starts from, and the makers of the families that carry a value.
 // Only the filter sources include it.
-#ifndef KIRO_FRONTEND_UI_FILTERS_IMPL_H
-#define KIRO_FRONTEND_UI_FILTERS_IMPL_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_FILTERS_IMPL_H
+#define KIRO_FRONTEND_UI_SELECTOR_FILTERS_IMPL_H
 
-#include "frontend/ui/filters.h"
+#include "frontend/ui/selector/filters.h"
 
 #include "emu/media/fileio.h"
 #include "emu/render/font.h"
@@ -84,4 +84,4 @@ software_filter::ptr make_custom_software_filter(const software_filter_data &dat
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_FILTERS_IMPL_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_FILTERS_IMPL_H

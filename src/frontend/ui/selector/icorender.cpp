@@ -1,6 +1,6 @@
 // The icon file reader. Offsets and sizes come from the file, so each is
 // checked against the file's length before it is used.
-#include "frontend/ui/icorender.h"
+#include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osdcore.h"
 #include "util/core_file.h"

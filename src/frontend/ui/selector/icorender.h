@@ -1,7 +1,7 @@
 // Windows icon files (and the cursor variant) into ARGB bitmaps: each image
 // of the file is a PNG stream or a device-independent bitmap.
-#ifndef KIRO_FRONTEND_UI_ICORENDER_H
-#define KIRO_FRONTEND_UI_ICORENDER_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_ICORENDER_H
+#define KIRO_FRONTEND_UI_SELECTOR_ICORENDER_H
 
 #include "util/bitmap.h"
 
@@ -20,4 +20,4 @@ void render_load_ico_highest_detail(util::core_file &fp, bitmap_argb32 &bitmap);
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_ICORENDER_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_ICORENDER_H

@@ -1,7 +1,7 @@
 // The picture the image pane shows when a system or item has none: a dark
 // rounded square with "No image", a camera and "Available" in white. It is
 // drawn here rather than stored, so no picture file ships with the program.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include <cstdint>
 #include <cstring>

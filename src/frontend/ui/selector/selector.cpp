@@ -1,4 +1,4 @@
-#include "frontend/ui/selector.h"
+#include "frontend/ui/selector/selector.h"
 
 #include "frontend/ui/ui.h"
 

@@ -1,7 +1,7 @@
 // A menu that picks one string from a list; typing narrows the list to the
 // choices nearest to the typed text, without regard to case and accents.
-#ifndef KIRO_FRONTEND_UI_SELECTOR_H
-#define KIRO_FRONTEND_UI_SELECTOR_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SELECTOR_H
+#define KIRO_FRONTEND_UI_SELECTOR_SELECTOR_H
 
 #include "frontend/ui/menu.h"
 
@@ -49,4 +49,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SELECTOR_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SELECTOR_H

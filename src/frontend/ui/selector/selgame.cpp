@@ -1,7 +1,7 @@
 // The full system selector: construction restores the last choices and the
 // media flags, destruction stores them; events, the favourite toggle, the
 // choice of a system, the boxes' texts and the filter panel.
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -10,12 +10,12 @@
 #include "emu/media/fileio.h"
 #include "emu/media/softlist_dev.h"
 #include "frontend/favorites.h"
-#include "frontend/ui/auditmenu.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/miscmenu.h"
-#include "frontend/ui/optsmenu.h"
-#include "frontend/ui/selsoft.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/auditmenu.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/settings/optsmenu.h"
+#include "frontend/ui/selector/selsoft.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "host/services/osd_file.h"

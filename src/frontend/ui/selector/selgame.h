@@ -2,11 +2,11 @@
 // the current filter, a typed search or the favourites, with pictures,
 // icons, a mark for systems whose media are present, media audits and the
 // launch of the chosen system.
-#ifndef KIRO_FRONTEND_UI_SELGAME_H
-#define KIRO_FRONTEND_UI_SELGAME_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SELGAME_H
+#define KIRO_FRONTEND_UI_SELECTOR_SELGAME_H
 
 #include "frontend/audit.h"
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include <functional>
 #include <string>
@@ -130,4 +130,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SELGAME_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SELGAME_H

@@ -1,13 +1,13 @@
 // Which systems have their media at hand: the available-systems file a
 // complete media audit wrote, or else a quick look at the ROM folders.
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/main.h"
 #include "emu/media/fileio.h"
 #include "emu/media/romentry.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 #include "host/services/osd_file.h"
 #include "util/corestr.h"

@@ -1,14 +1,14 @@
 // What the full system selector lists: the filtered systems, the search
 // ranking or the favourites, then its extra items; and the list icons.
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 
 #include "emu/machine/machine.h"
 #include "emu/media/fileio.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
 #include "frontend/favorites.h"
-#include "frontend/ui/icorender.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/icorender.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "host/services/osd_file.h"
 #include "util/corestr.h"

@@ -1,6 +1,6 @@
 // The selector base: its shared cache, the status cache, the remembered last
 // choice, the error box, the keyboard focus and the keys and clicks.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/input/uiinput.h"
 #include "emu/machine/emuopts.h"
@@ -8,8 +8,8 @@
 #include "emu/machine/machine_config.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
-#include "frontend/ui/info.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/selector/system_list.h"
 #include "host/services/osdcore.h"
 #include "util/text/unicode.h"
 

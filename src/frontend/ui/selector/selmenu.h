@@ -3,8 +3,8 @@
 // pane, a box with the toolbar above the list and a status box below it;
 // one set of keys and clicks, a search text, an error box, and the launch
 // of the chosen system with its BIOS and software part.
-#ifndef KIRO_FRONTEND_UI_SELMENU_H
-#define KIRO_FRONTEND_UI_SELMENU_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SELMENU_H
+#define KIRO_FRONTEND_UI_SELECTOR_SELMENU_H
 
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
@@ -417,4 +417,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SELMENU_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SELMENU_H

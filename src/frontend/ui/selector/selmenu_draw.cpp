@@ -1,7 +1,7 @@
 // Drawing the selector screen: the geometry, the list with its arrows and
 // extra items, the boxes above and below with the toolbar, the error box,
 // the filter panel and the frame of the right panel.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -12,8 +12,8 @@
 #include "emu/main.h"
 #include "frontend/favorites.h"
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "util/language.h"

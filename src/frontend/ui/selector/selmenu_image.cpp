@@ -1,6 +1,6 @@
 // The selector's image pane (a picture of the selection from one of the
 // picture folders, or the no-image picture) and the list icon helpers.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -12,7 +12,7 @@
 #include "emu/render/utils.h"
 #include "frontend/favorites.h"
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/language.h"

@@ -1,15 +1,15 @@
 // The selector's information page: the text about the selection, laid out
 // once per selection and pane width and scrolled by lines, and the general
 // information text of a system.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/machine.h"
 #include "emu/media/romentry.h"
 #include "emu/render/container.h"
 #include "emu/render/manager.h"
 #include "frontend/audit.h"
-#include "frontend/ui/datmenu.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/ingame/datmenu.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "util/language.h"
 #include "util/text/strformat.h"

@@ -1,6 +1,6 @@
 // Starting what the user chose: the options of the launch, the BIOS and
 // software part menus, and the texts of a failed media audit.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"

@@ -1,7 +1,7 @@
 // The software selector: the list through the filter or the search, the
 // keys it handles itself, the choice and launch of an item, its icons, the
 // boxes' texts and the filter panel.
-#include "frontend/ui/selsoft.h"
+#include "frontend/ui/selector/selsoft.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -11,8 +11,8 @@
 #include "emu/media/softlist_dev.h"
 #include "emu/render/manager.h"
 #include "frontend/favorites.h"
-#include "frontend/ui/icorender.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/icorender.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/translate.h"
 #include "frontend/ui/ui.h"
 #include "frontend/vorn.h"

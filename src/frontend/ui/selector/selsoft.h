@@ -3,12 +3,12 @@
 // favourites, media audits and the launch of the chosen item (or of the
 // system alone). What is costly to build for a system lives in its data
 // object, which the UI manager keeps for the most recently opened systems.
-#ifndef KIRO_FRONTEND_UI_SELSOFT_H
-#define KIRO_FRONTEND_UI_SELSOFT_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SELSOFT_H
+#define KIRO_FRONTEND_UI_SELECTOR_SELSOFT_H
 
 #include "frontend/audit.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/selmenu.h"
 #include "util/task_runner.h"
 
 #include <cstddef>
@@ -159,4 +159,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SELSOFT_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SELSOFT_H

@@ -1,7 +1,7 @@
 // The software data of one system: its records, their availability from
 // the ROM folders, the filters, the search index built by a worker, and the
 // ranking of a search.
-#include "frontend/ui/selsoft.h"
+#include "frontend/ui/selector/selsoft.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -9,7 +9,7 @@
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist_dev.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/ui.h"
 #include "util/core_file.h"
 #include "util/corestr.h"

@@ -1,4 +1,4 @@
-#include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/selector/simpleselgame.h"
 
 #include "emu/input/uiinput.h"
 #include "emu/machine/emuopts.h"
@@ -7,8 +7,8 @@
 #include "emu/main.h"
 #include "emu/media/fileio.h"
 #include "frontend/audit.h"
-#include "frontend/ui/info.h"
-#include "frontend/ui/optsmenu.h"
+#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/settings/optsmenu.h"
 #include "frontend/ui/translate.h"
 #include "frontend/vorn.h"
 #include "host/services/app_info.h"

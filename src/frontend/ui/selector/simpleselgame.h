@@ -1,8 +1,8 @@
 // The compact type-ahead chooser of the system to run ("-ui simple"): at most
 // fifteen of the systems whose media are on the ROM folders, the best
 // matches of the typed text or a random choice.
-#ifndef KIRO_FRONTEND_UI_SIMPLESELGAME_H
-#define KIRO_FRONTEND_UI_SIMPLESELGAME_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SIMPLESELGAME_H
+#define KIRO_FRONTEND_UI_SELECTOR_SIMPLESELGAME_H
 
 #include "frontend/ui/menu.h"
 
@@ -72,4 +72,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SIMPLESELGAME_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SIMPLESELGAME_H

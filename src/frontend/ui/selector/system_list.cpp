@@ -1,5 +1,5 @@
 // The staged system list cache and its builder thread.
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include "frontend/ui_options.h"
 

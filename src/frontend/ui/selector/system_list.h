@@ -2,10 +2,10 @@
 // display titles, the list sorted for display, the filter value lists and
 // folded search texts, built in stages by one background thread; readers
 // wait only for the stage they need.
-#ifndef KIRO_FRONTEND_UI_SYSTEM_LIST_H
-#define KIRO_FRONTEND_UI_SYSTEM_LIST_H
+#ifndef KIRO_FRONTEND_UI_SELECTOR_SYSTEM_LIST_H
+#define KIRO_FRONTEND_UI_SELECTOR_SYSTEM_LIST_H
 
-#include "frontend/ui/filters.h"
+#include "frontend/ui/selector/filters.h"
 #include "util/task_runner.h"
 
 #include <atomic>
@@ -156,4 +156,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SYSTEM_LIST_H
+#endif // KIRO_FRONTEND_UI_SELECTOR_SYSTEM_LIST_H

@@ -1,6 +1,6 @@
 // The selector toolbar's six icons, drawn as our own SVG documents, and
 // their textures at the button size of the moment.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/machine.h"
 #include "emu/render/manager.h"

@@ -1,4 +1,4 @@
-#include "frontend/ui/custui.h"
+#include "frontend/ui/settings/custui.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -6,8 +6,8 @@
 #include "emu/render/manager.h"
 #include "frontend/language.h"
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/selector.h"
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selector.h"
+#include "frontend/ui/selector/selmenu.h"
 #include "frontend/ui/translate.h"
 #include "frontend/ui_options.h"
 #include "host/services/osd_file.h"

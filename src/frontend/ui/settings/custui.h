@@ -1,8 +1,8 @@
 // The user-interface customisation menu (language, system names file, side
 // panels), the font settings, and the sixteen UI colours with their editor
 // and palette.
-#ifndef KIRO_FRONTEND_UI_CUSTUI_H
-#define KIRO_FRONTEND_UI_CUSTUI_H
+#ifndef KIRO_FRONTEND_UI_SETTINGS_CUSTUI_H
+#define KIRO_FRONTEND_UI_SETTINGS_CUSTUI_H
 
 #include "frontend/ui/menu.h"
 
@@ -147,4 +147,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_CUSTUI_H
+#endif // KIRO_FRONTEND_UI_SETTINGS_CUSTUI_H

@@ -1,12 +1,12 @@
 // Folder settings: the table of folder options, the display of one
 // option's folders, the browser that adds or changes one and the removal
 // of one from a list.
-#include "frontend/ui/dirmenu.h"
+#include "frontend/ui/settings/dirmenu.h"
 
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 #include "frontend/ui/translate.h"
 
 #include "emu/machine/emuopts.h"

@@ -2,8 +2,8 @@
 // kind, a small folder browser that adds or changes a folder, and the
 // removal of one folder from a list. Values are set in memory at
 // command-line priority; "ui.ini" is written when the list closes.
-#ifndef KIRO_FRONTEND_UI_DIRMENU_H
-#define KIRO_FRONTEND_UI_DIRMENU_H
+#ifndef KIRO_FRONTEND_UI_SETTINGS_DIRMENU_H
+#define KIRO_FRONTEND_UI_SETTINGS_DIRMENU_H
 
 #include "frontend/ui/menu.h"
 
@@ -107,4 +107,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_DIRMENU_H
+#endif // KIRO_FRONTEND_UI_SETTINGS_DIRMENU_H

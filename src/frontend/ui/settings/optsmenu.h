@@ -2,10 +2,10 @@
 // the option pages, sound, inputs and plugins and saves the configuration;
 // the full selector's adds the choice of its filter, the customisation of
 // the interface and the folders.
-#ifndef KIRO_FRONTEND_UI_OPTSMENU_H
-#define KIRO_FRONTEND_UI_OPTSMENU_H
+#ifndef KIRO_FRONTEND_UI_SETTINGS_OPTSMENU_H
+#define KIRO_FRONTEND_UI_SETTINGS_OPTSMENU_H
 
-#include "frontend/ui/filters.h"
+#include "frontend/ui/selector/filters.h"
 #include "frontend/ui/menu.h"
 
 #include <functional>
@@ -69,4 +69,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_OPTSMENU_H
+#endif // KIRO_FRONTEND_UI_SETTINGS_OPTSMENU_H

@@ -1,9 +1,9 @@
-#include "frontend/ui/sndmenu.h"
+#include "frontend/ui/settings/sndmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/selector.h"
+#include "frontend/ui/selector/selector.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 

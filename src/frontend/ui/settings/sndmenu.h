@@ -1,7 +1,7 @@
 // The sound options page of the selector settings: output on or off, the
 // compressor, the sample rate and external samples.
-#ifndef KIRO_FRONTEND_UI_SNDMENU_H
-#define KIRO_FRONTEND_UI_SNDMENU_H
+#ifndef KIRO_FRONTEND_UI_SETTINGS_SNDMENU_H
+#define KIRO_FRONTEND_UI_SETTINGS_SNDMENU_H
 
 #include "frontend/ui/menu.h"
 
@@ -34,4 +34,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SNDMENU_H
+#endif // KIRO_FRONTEND_UI_SETTINGS_SNDMENU_H

@@ -1,6 +1,6 @@
 // Option pages: the four tables, the choices of string options, the items
 // by option type and the stepping of values with the left and right keys.
-#include "frontend/ui/submenu.h"
+#include "frontend/ui/settings/submenu.h"
 
 #include "frontend/ui/drawing.h"
 #include "frontend/ui/translate.h"

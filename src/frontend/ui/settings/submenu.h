@@ -2,8 +2,8 @@
 // keys: the emulator's, the user interface's and the host layer's options,
 // set in memory at command-line priority. Saving is left to the menus that
 // open the page.
-#ifndef KIRO_FRONTEND_UI_SUBMENU_H
-#define KIRO_FRONTEND_UI_SUBMENU_H
+#ifndef KIRO_FRONTEND_UI_SETTINGS_SUBMENU_H
+#define KIRO_FRONTEND_UI_SETTINGS_SUBMENU_H
 
 #include "frontend/ui/menu.h"
 #include "util/option_table.h"
@@ -69,4 +69,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_SUBMENU_H
+#endif // KIRO_FRONTEND_UI_SETTINGS_SUBMENU_H

@@ -1,8 +1,8 @@
 // The about box: its header from the build, the notices table and the
 // scrolling of the text.
-#include "frontend/ui/about.h"
+#include "frontend/ui/ingame/about.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The cheat menu: its rows from the cheats, and the keys that step, clear,
 // activate and reload them.
-#include "frontend/ui/cheatopt.h"
+#include "frontend/ui/ingame/cheatopt.h"
 
 #include "frontend/cheat.h"
 
 #include "emu/machine/emuopts.h"
 #include "frontend/cheat_fixture.h"
-#include "fixture_system.h"
-#include "menu_fixture.h"
+#include "frontend/ui/fixture_system.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include <gtest/gtest.h>
 

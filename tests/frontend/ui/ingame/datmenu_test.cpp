@@ -1,11 +1,11 @@
 // The information view and its "#j" formatter.
-#include "frontend/ui/datmenu.h"
+#include "frontend/ui/ingame/datmenu.h"
 
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
 #include "emu/machine/system_list.h"
 #include "emu/render/font.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 #include "frontend/ui_options.h"
 

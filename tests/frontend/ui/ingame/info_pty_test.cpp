@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/info_pty.h"
+#include "frontend/ui/ingame/info_pty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text box menu and the machine information: flags, status colours,
 // warnings and system information texts, and the media menu.
-#include "frontend/ui/info.h"
+#include "frontend/ui/ingame/info.h"
 #include "frontend/ui/textbox.h"
 
 #include "emu/machine/emuopts.h"
@@ -12,7 +12,7 @@
 #include "emu/state/save_machine_fixture.h"
 #include "frontend/ui_options.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/miscmenu.h"
-#include "frontend/ui/selector.h"
+#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/selector/selector.h"
 
 #include "emu/input/crsshair.h"
 #include "emu/machine/bookkeeping.h"

@@ -1,15 +1,15 @@
 // The pages the selectors open: export of a system list, the configuration
 // of one system, and the plugin switches.
-#include "frontend/ui/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu.h"
 
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
 #include "frontend/favorites.h"
 #include "frontend/pluginopts.h"
-#include "frontend/ui/submenu.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/settings/submenu.h"
+#include "frontend/ui/selector/system_list.h"
 #include "emu/state/save_machine_fixture.h"
 
 #include <gtest/gtest.h>

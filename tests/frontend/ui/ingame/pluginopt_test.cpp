@@ -1,7 +1,7 @@
 // The plugin menus: the list of plugin menus and the empty shell of one.
-#include "frontend/ui/pluginopt.h"
+#include "frontend/ui/ingame/pluginopt.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include "host/services/osdcore.h"
 

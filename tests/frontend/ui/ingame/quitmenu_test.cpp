@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/quitmenu.h"
+#include "frontend/ui/ingame/quitmenu.h"
 
 #include <gtest/gtest.h>
 

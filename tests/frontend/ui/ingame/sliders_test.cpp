@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/sliders.h"
+#include "frontend/ui/ingame/sliders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "media_fixture.h"
+#include "frontend/ui/media/media_fixture.h"
 
-#include "frontend/ui/devopt.h"
-#include "frontend/ui/slotopt.h"
+#include "frontend/ui/ingame/devopt.h"
+#include "frontend/ui/ingame/slotopt.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_fixture.h"

@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/state.h"
+#include "frontend/ui/ingame/state.h"
 
 #include "host/kit/vfs_fallback.h"
 #include "host/kit/vfs_init.h"

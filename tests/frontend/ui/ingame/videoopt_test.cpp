@@ -1,6 +1,6 @@
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
-#include "frontend/ui/videoopt.h"
+#include "frontend/ui/ingame/videoopt.h"
 
 #include "emu/render/rendlay.h"
 #include "emu/render/software_renderer.h"

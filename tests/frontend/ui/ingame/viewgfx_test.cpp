@@ -1,9 +1,9 @@
 // The graphics viewer over cdimono1: its palette alone, and with a test
 // device that adds a 300-colour palette, two sets of 8 x 8 tiles and a
 // 256 x 256 tilemap.
-#include "frontend/ui/viewgfx.h"
+#include "frontend/ui/ingame/viewgfx.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include "emu/video/drawgfx.h"
 #include "emu/video/emupal.h"

@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/analogipt.h"
+#include "frontend/ui/input/analogipt.h"
 
 #include <gtest/gtest.h>
 

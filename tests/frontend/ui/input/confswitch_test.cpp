@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/confswitch.h"
+#include "frontend/ui/input/confswitch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/device_heading.h"
-#include "frontend/ui/inputmap.h"
+#include "frontend/ui/input/device_heading.h"
+#include "frontend/ui/input/inputmap.h"
 
 #include <gtest/gtest.h>
 

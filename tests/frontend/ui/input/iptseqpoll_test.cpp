@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/iptseqpoll.h"
+#include "frontend/ui/input/iptseqpoll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/keyboard.h"
+#include "frontend/ui/input/keyboard.h"
 
 #include "emu/input/natkeyboard.h"
 #include "emu/machine/emuopts.h"

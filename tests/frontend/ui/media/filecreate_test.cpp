@@ -1,6 +1,6 @@
 #include "media_fixture.h"
 
-#include "frontend/ui/filecreate.h"
+#include "frontend/ui/media/filecreate.h"
 
 #include "host/services/osd_file.h"
 

@@ -1,7 +1,7 @@
 #include "media_fixture.h"
 
-#include "frontend/ui/filemngr.h"
-#include "frontend/ui/imgcntrl.h"
+#include "frontend/ui/media/filemngr.h"
+#include "frontend/ui/media/imgcntrl.h"
 
 #include <gtest/gtest.h>
 

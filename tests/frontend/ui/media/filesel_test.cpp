@@ -1,7 +1,7 @@
 #include "media_fixture.h"
 
-#include "frontend/ui/filecreate.h"
-#include "frontend/ui/filesel.h"
+#include "frontend/ui/media/filecreate.h"
+#include "frontend/ui/media/filesel.h"
 
 #include "host/services/osdcore.h"
 

@@ -1,8 +1,8 @@
 #include "media_fixture.h"
 
-#include "frontend/ui/filecreate.h"
-#include "frontend/ui/filemngr.h"
-#include "frontend/ui/imgcntrl.h"
+#include "frontend/ui/media/filecreate.h"
+#include "frontend/ui/media/filemngr.h"
+#include "frontend/ui/media/imgcntrl.h"
 
 #include "emu/media/softlist.h"
 

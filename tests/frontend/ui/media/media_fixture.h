@@ -2,10 +2,10 @@
 // browsers: image devices that are user-loadable, creatable, must-load or
 // take software, an original and a compatible software list made in code,
 // and folders and archives in the scratch folder.
-#ifndef KIRO_TESTS_FRONTEND_UI_MEDIA_FIXTURE_H
-#define KIRO_TESTS_FRONTEND_UI_MEDIA_FIXTURE_H
+#ifndef KIRO_TESTS_FRONTEND_UI_MEDIA_MEDIA_FIXTURE_H
+#define KIRO_TESTS_FRONTEND_UI_MEDIA_MEDIA_FIXTURE_H
 
-#include "fixture_system.h"
+#include "frontend/ui/fixture_system.h"
 
 #include "emu/media/image_interface.h"
 #include "emu/media/slot_interface.h"
@@ -134,4 +134,4 @@ extern const emu::detail::device_type_impl<mediatest::slot_dev> SLOT_TEST_SLOT;
 extern const emu::detail::device_type_impl<mediatest::plain_card> SLOT_TEST_PLAIN;
 extern const emu::detail::device_type_impl<mediatest::big_card> SLOT_TEST_BIG;
 
-#endif // KIRO_TESTS_FRONTEND_UI_MEDIA_FIXTURE_H
+#endif // KIRO_TESTS_FRONTEND_UI_MEDIA_MEDIA_FIXTURE_H

@@ -1,6 +1,6 @@
 #include "media_fixture.h"
 
-#include "frontend/ui/swlist.h"
+#include "frontend/ui/media/swlist.h"
 
 #include "emu/media/softlist.h"
 

@@ -1,9 +1,9 @@
 // The media audit menu over the selector: its items, the progress and the
 // cancel, and the file a complete audit writes.
-#include "frontend/ui/auditmenu.h"
+#include "frontend/ui/selector/auditmenu.h"
 
 #include "selgame_fixture.h"
-#include "support/audit_runners.h"
+#include "frontend/ui/support/audit_runners.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "frontend/ui/support/system_table.h"
 
 #include "frontend/favorites.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 #include "frontend/ui_options.h"
 

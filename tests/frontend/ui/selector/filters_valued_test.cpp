@@ -1,11 +1,11 @@
 // The filters that carry a value: choice filters over the data sets' lists,
 // the category filter over category files the tests write, custom filters
 // with their set-up menu, and the factories that make them from text.
-#include "frontend/ui/filters.h"
+#include "frontend/ui/selector/filters.h"
 
 #include "frontend/inifile.h"
-#include "frontend/ui/selector.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/selector.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/utils.h"
 #include "frontend/ui_options.h"
 
@@ -14,10 +14,10 @@
 #include "emu/render/font.h"
 
 #include "frontend/frontend_fixture.h"
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 #include "selgame_fixture.h"
-#include "support/filter_files.h"
-#include "support/system_table.h"
+#include "frontend/ui/support/filter_files.h"
+#include "frontend/ui/support/system_table.h"
 
 #include <gtest/gtest.h>
 

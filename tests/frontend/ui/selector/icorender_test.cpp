@@ -1,11 +1,11 @@
 // The icon file reader over files made here: header rules, the order of
 // detail, the PNG and DIB paths and the directory checks.
-#include "frontend/ui/icorender.h"
+#include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osd_file.h"
 #include "util/core_file.h"
 
-#include "support/ico_maker.h"
+#include "frontend/ui/support/ico_maker.h"
 #include "emu/machine/device_fixture.h"
 
 #include <gtest/gtest.h>

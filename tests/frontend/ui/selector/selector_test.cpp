@@ -1,8 +1,8 @@
 // The searchable selector: listing, typing a search, cancelling, choosing,
 // and the ranking of choices against the search.
-#include "frontend/ui/selector.h"
+#include "frontend/ui/selector/selector.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // tiny ROM tables installed as the program's list, a system list built from
 // it, folders the test fills, favourites of its own, and a selector whose
 // software-list check and media audit the test decides.
-#ifndef KIRO_TESTS_FRONTEND_UI_SELGAME_FIXTURE_H
-#define KIRO_TESTS_FRONTEND_UI_SELGAME_FIXTURE_H
+#ifndef KIRO_TESTS_FRONTEND_UI_SELECTOR_SELGAME_FIXTURE_H
+#define KIRO_TESTS_FRONTEND_UI_SELECTOR_SELGAME_FIXTURE_H
 
-#include "frontend/ui/selgame.h"
+#include "frontend/ui/selector/selgame.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/media/romentry.h"
 #include "frontend/favorites.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
-#include "menu_fixture.h"
-#include "support/runners.h"
-#include "support/system_table.h"
+#include "frontend/ui/menu_fixture.h"
+#include "frontend/ui/support/runners.h"
+#include "frontend/ui/support/system_table.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 // looked for and how many stay cached.
 #include "selgame_fixture.h"
 
-#include "support/ico_maker.h"
+#include "frontend/ui/support/ico_maker.h"
 
 #include <gtest/gtest.h>
 

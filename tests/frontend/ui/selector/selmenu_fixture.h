@@ -1,18 +1,18 @@
 // A selector over a fake list of systems for the selector base's tests and
 // benchmark: it records the keys it is handed and takes its status flags
 // from the test; and the menu rig with it on top.
-#ifndef KIRO_TESTS_FRONTEND_UI_SELMENU_FIXTURE_H
-#define KIRO_TESTS_FRONTEND_UI_SELMENU_FIXTURE_H
+#ifndef KIRO_TESTS_FRONTEND_UI_SELECTOR_SELMENU_FIXTURE_H
+#define KIRO_TESTS_FRONTEND_UI_SELECTOR_SELMENU_FIXTURE_H
 
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/machine.h"
 #include "emu/render/manager.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/system_list.h"
 
-#include "menu_fixture.h"
-#include "support/system_table.h"
+#include "frontend/ui/menu_fixture.h"
+#include "frontend/ui/support/system_table.h"
 
 #include <cstdio>
 #include <functional>
@@ -199,4 +199,4 @@ struct selector_rig
 
 } // namespace seltest
 
-#endif // KIRO_TESTS_FRONTEND_UI_SELMENU_FIXTURE_H
+#endif // KIRO_TESTS_FRONTEND_UI_SELECTOR_SELMENU_FIXTURE_H

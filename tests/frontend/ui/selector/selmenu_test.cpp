@@ -1,7 +1,7 @@
 // The selector base under a test selector over a fake list of systems:
 // focus, the shown lines, keys, pointer and typing, launching with BIOS and
 // part, the audit failure text, the information texts and the panels.
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
@@ -9,9 +9,9 @@
 #include "emu/media/softlist.h"
 #include "emu/render/font.h"
 #include "frontend/cheat.h"
-#include "frontend/ui/datmenu.h"
-#include "frontend/ui/filters.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/ingame/datmenu.h"
+#include "frontend/ui/selector/filters.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/vorn.h"
 #include "host/services/osdcore.h"
 

@@ -1,12 +1,12 @@
 // The software data of one system (records, parents, order, availability,
 // the empty start, the custom filter file) and the search over them.
-#include "frontend/ui/selsoft.h"
+#include "frontend/ui/selector/selsoft.h"
 
 #include "frontend/ui/support/runners.h"
 #include "frontend/ui/support/software_systems.h"
 
 #include "emu/machine/emuopts.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "util/corestr.h"
 #include "util/text/unicode.h"
 

@@ -2,18 +2,18 @@
 // list through a search and through filters, favourites, the filter panel
 // keys, the launch and the reselection after it, the custom filter file and
 // the icons.
-#include "frontend/ui/selsoft.h"
+#include "frontend/ui/selector/selsoft.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/media/fileio.h"
 #include "frontend/favorites.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 #include "selgame_fixture.h"
-#include "support/ico_maker.h"
-#include "support/software_systems.h"
+#include "frontend/ui/support/ico_maker.h"
+#include "frontend/ui/support/software_systems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The simple type-ahead system chooser over ROM folders the tests write:
 // which systems it offers, typing and cancelling, starting a system after
 // its media audit, and its opening as the special main menu.
-#include "frontend/ui/simpleselgame.h"
+#include "frontend/ui/selector/simpleselgame.h"
 
 #include "emu/machine/machine.h"
-#include "frontend/ui/optsmenu.h"
+#include "frontend/ui/settings/optsmenu.h"
 
-#include "settings_fixture.h"
+#include "frontend/ui/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
 

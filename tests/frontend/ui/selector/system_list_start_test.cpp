@@ -1,5 +1,5 @@
 // The UI manager starts the process-wide system list build.
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/ui.h"
 #include "frontend/ui_options.h"
 

@@ -4,7 +4,7 @@
 #include "frontend/ui/support/runners.h"
 #include "frontend/ui/support/system_table.h"
 
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include "frontend/frontend_fixture.h"
 

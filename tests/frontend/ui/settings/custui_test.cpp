@@ -1,8 +1,8 @@
 // The UI customisation menu (languages, system names files, side panels),
 // the font settings, and the colour settings with their editor and palette.
-#include "frontend/ui/custui.h"
+#include "frontend/ui/settings/custui.h"
 
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 #include "frontend/ui_options.h"
 
 #include "util/language.h"

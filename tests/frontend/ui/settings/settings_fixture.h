@@ -1,12 +1,12 @@
 // A started menu rig with scratch folders, and readers for the settings
 // menus' items by reference.
-#ifndef KIRO_TESTS_FRONTEND_UI_SETTINGS_FIXTURE_H
-#define KIRO_TESTS_FRONTEND_UI_SETTINGS_FIXTURE_H
+#ifndef KIRO_TESTS_FRONTEND_UI_SETTINGS_SETTINGS_FIXTURE_H
+#define KIRO_TESTS_FRONTEND_UI_SETTINGS_SETTINGS_FIXTURE_H
 
 #include "frontend/ui/menu.h"
-#include "frontend/ui/selmenu.h"
+#include "frontend/ui/selector/selmenu.h"
 
-#include "selgame_fixture.h"
+#include "frontend/ui/selector/selgame_fixture.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,4 +107,4 @@ struct settings_rig
 
 } // namespace settingstest
 
-#endif // KIRO_TESTS_FRONTEND_UI_SETTINGS_FIXTURE_H
+#endif // KIRO_TESTS_FRONTEND_UI_SETTINGS_SETTINGS_FIXTURE_H

@@ -1,6 +1,6 @@
 // The sound options page: what it shows for the options and what it writes
 // back when it goes.
-#include "frontend/ui/sndmenu.h"
+#include "frontend/ui/settings/sndmenu.h"
 
 #include "settings_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "menu_fixture.h"
+#include "frontend/ui/menu_fixture.h"
 
-#include "frontend/ui/submenu.h"
+#include "frontend/ui/settings/submenu.h"
 
 #include "emu/machine/emuopts.h"
 

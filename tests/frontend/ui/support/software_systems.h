@@ -7,7 +7,7 @@
 
 #include "emu/machine/system_list.h"
 #include "emu/media/image_interface.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include <filesystem>
 #include <string>

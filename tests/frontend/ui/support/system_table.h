@@ -4,7 +4,7 @@
 #ifndef KIRO_TESTS_FRONTEND_UI_SUPPORT_SYSTEM_TABLE_H
 #define KIRO_TESTS_FRONTEND_UI_SUPPORT_SYSTEM_TABLE_H
 
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include "emu/machine/system_list.h"
 

@@ -1,9 +1,9 @@
 // The media audit's workers on real threads: each system audited exactly
 // once, every system audited whatever the concurrency, failures kept to
 // their system, and no worker left running when the audit is dropped.
-#include "frontend/ui/auditmenu.h"
+#include "frontend/ui/selector/auditmenu.h"
 
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include "frontend/ui/support/audit_runners.h"
 #include "frontend/ui/support/runners.h"

@@ -1,13 +1,13 @@
 // The software data's index worker on real threads, held at a gate: a
 // search waits for it, the cache's eviction and the destructor join it, and
 // a worker that cannot start leaves the index to the calling thread.
-#include "frontend/ui/selsoft.h"
+#include "frontend/ui/selector/selsoft.h"
 
 #include "frontend/ui/support/runners.h"
 #include "frontend/ui/support/software_systems.h"
 
 #include "emu/machine/emuopts.h"
-#include "frontend/ui/system_list.h"
+#include "frontend/ui/selector/system_list.h"
 
 #include <gtest/gtest.h>
 
