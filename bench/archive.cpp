@@ -1,9 +1,9 @@
 // Archive readers: opening and walking a large ZIP directory from disk and
 // from the cache, DEFLATE and LZMA member throughput, and a solid 7z folder
 // extracted member by member.
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Movie writing and HuffYUV decoding: one 768 x 560 24-bit frame with 960
 // samples a channel appended to a counting host file (µs), and one 640 x 480
 // HuffYUV frame decoded (ms).
-#include "util/fake_osd_file.h"
-#include "util/huffyuv_test_encoder.h"
+#include "util/files/fake_osd_file.h"
+#include "util/formats/huffyuv_test_encoder.h"
 
-#include "util/avi.h"
-#include "util/huffyuv.h"
+#include "util/formats/avi.h"
+#include "util/formats/huffyuv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // CD-ROM access: random raw frame reads from a CHD (cdlz, 8-frame hunks) and
 // from a BIN file, and the open of a 99-track CUE sheet.
-#include "util/cdrom.h"
-#include "util/chd.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd.h"
 
 #include "support/disc_writer.h"
 

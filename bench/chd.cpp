@@ -1,8 +1,8 @@
 // CHD reads: sequential frames of CD images through each CD codec, hunks of
 // each general codec, and the open of a long CD image's compressed map.
-#include "util/chd.h"
-#include "util/chd_writer.h"
-#include "util/core_file.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
+#include "util/files/core_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Text reading through the host-file cache, and the two hashes the ROM
 // loader computes.
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/hash_values.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Writing and reading one 640 x 480 RGB32 frame as PNG, the cost the test
 // host pays for every frame it stores.
-#include "util/png.h"
+#include "util/formats/png.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 #include "emu/media/fileio.h"
 #include "emu/media/romentry.h"
 #include "emu/media/romload.h"
-#include "util/archive.h"
-#include "util/archive_test_support.h"
-#include "util/archive_test_writers.h"
+#include "util/archive/archive.h"
+#include "util/archive/archive_test_support.h"
+#include "util/archive/archive_test_writers.h"
 #include "util/hash_collection.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "emu/machine/emuopts.h"
 #include "emu/state/save.h"
 #include "emu/machine/system_list.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <benchmark/benchmark.h>
 

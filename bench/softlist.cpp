@@ -8,7 +8,7 @@
 #include "emu/machine/system_list.h"
 
 #include "util/text/strformat.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include "bench_root.h"
 

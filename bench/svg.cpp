@@ -1,6 +1,6 @@
 // Parsing and rasterising a generated drawing of 200 shapes into 768 x 576,
 // the work an SVG screen or a layout does once per size.
-#include "util/svg.h"
+#include "util/formats/svg.h"
 
 #include <benchmark/benchmark.h>
 

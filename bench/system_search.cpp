@@ -9,7 +9,7 @@
 #include "frontend/ui/selector/selgame.h"
 #include "frontend/ui/selector/system_list.h"
 #include "host/services/osd_file.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <benchmark/benchmark.h>
 

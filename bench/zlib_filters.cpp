@@ -1,6 +1,6 @@
 // 1 MB of save-state-like data through zlib_write at level 6 with 16 KiB
 // buffers, and back through zlib_read with a 16 KiB chunk.
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
-# project_library(<name> <dir> [TREE] [DEPENDS libs...] [TEST_DEPENDS libs...])
+# project_library(<name> <dir> [TREE] [EXCLUDE subdirs...] [DEPENDS libs...]
+#                 [TEST_DEPENDS libs...])
 #
 # With KIRO_UNITY_BUILD (the sanitizer preset) the library compiles as a unity
 # build (project_unity), except the sources matched by KIRO_UNITY_ALONE:
@@ -7,7 +8,8 @@
 #
 # Makes src/<dir> one position-independent static library, a shared one with
 # KIRO_SHARED_LIBRARIES (every .cpp/.c in the folder, one object per file;
-# with TREE also those of its subfolders) and, when the mirrored test folders
+# with TREE also those of its subfolders, except those EXCLUDE names, which
+# are libraries of their own) and, when the mirrored test folders
 # hold *.cpp files, one GoogleTest executable from them that links the same
 # library, so nothing compiles twice. The test folders are tests/<dir> and,
 # with TREE, tests/<dir>/<sub> for every subfolder <sub> of src/<dir>. Every
@@ -18,12 +20,16 @@
 # stand before the code lands. DEPENDS names only libraries made before: the
 # libraries stand in one line from the bottom up, without cycles.
 function(project_library name dir)
-  cmake_parse_arguments(PL "TREE" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(PL "TREE" "" "EXCLUDE;DEPENDS;TEST_DEPENDS" ${ARGN})
   set(src_root ${CMAKE_SOURCE_DIR}/src/${dir})
   set(test_dirs ${CMAKE_SOURCE_DIR}/tests/${dir})
   if(PL_TREE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${src_root}/*.cpp ${src_root}/*.c)
     file(GLOB_RECURSE subdirs LIST_DIRECTORIES true ${src_root}/*)
+    foreach(ex IN LISTS PL_EXCLUDE)
+      list(FILTER srcs EXCLUDE REGEX "^${src_root}/${ex}/")
+      list(FILTER subdirs EXCLUDE REGEX "^${src_root}/${ex}(/|$)")
+    endforeach()
     foreach(sub IN LISTS subdirs)
       if(IS_DIRECTORY ${sub})
         file(RELATIVE_PATH rel ${src_root} ${sub})

@@ -1,9 +1,9 @@
 // AVI movies from untrusted bytes: opened over the tests' scripted host
 // file, every frame read into both bitmap kinds, 1,000 samples of every
 // channel, and the chunk tree printed to the null device.
-#include "util/fake_osd_file.h"
+#include "util/files/fake_osd_file.h"
 
-#include "util/avi.h"
+#include "util/formats/avi.h"
 
 #include <cstddef>
 #include <cstdint>

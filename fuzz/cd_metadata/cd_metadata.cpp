@@ -1,10 +1,10 @@
 // CD metadata of a CHD: the input is a list of entries (a byte choosing the
 // tag, a 16-bit big-endian length, the data) stored in a small CD image made
 // by the tests' CHD writer; the image is opened from memory and read as a CD.
-#include "util/cdrom.h"
-#include "util/chd.h"
-#include "util/chd_writer.h"
-#include "util/core_file.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
+#include "util/files/core_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // CHD images from memory: open, read every hunk (up to a bound) and walk the
 // metadata; a damaged image must fail cleanly.
-#include "util/chd.h"
-#include "util/core_file.h"
+#include "util/disc/chd.h"
+#include "util/files/core_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "emu/sound/speaker.h"
 #include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Description files of CD images: the input is written as a CUE sheet, a
 // cdrdao TOC file, a GDI file and a Nero image in turn. A small track file
 // t.bin lies beside it so that descriptions naming it open and read.
-#include "util/cdrom.h"
-#include "util/chdcd.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chdcd.h"
 
 #include <unistd.h>
 

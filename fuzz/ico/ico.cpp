@@ -3,7 +3,7 @@
 #include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osd_file.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <cstddef>
 #include <cstdint>

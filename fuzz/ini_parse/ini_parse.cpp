@@ -1,7 +1,7 @@
 // parse_ini_file over a memory file: collected warnings only, never a crash
 // or a read past the line buffer.
-#include "util/core_file.h"
-#include "util/option_table.h"
+#include "util/files/core_file.h"
+#include "util/options/option_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // BMP files and icon DIBs from untrusted bytes: the header check, the file
 // reader, and the DIB reader with directory heights 0, 16 and 32.
-#include "util/msdib.h"
+#include "util/formats/msdib.h"
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cstddef>
 #include <cstdint>

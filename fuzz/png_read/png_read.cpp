@@ -1,5 +1,5 @@
 // PNG data into an ARGB bitmap through a memory stream.
-#include "util/png.h"
+#include "util/formats/png.h"
 
 #include <cstddef>
 #include <cstdint>

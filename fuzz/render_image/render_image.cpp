@@ -2,7 +2,7 @@
 // and alpha forms of the loaders over a 64 × 64 bitmap, from memory.
 #include "emu/render/utils.h"
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cstddef>
 #include <cstdint>

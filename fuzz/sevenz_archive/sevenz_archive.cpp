@@ -1,5 +1,5 @@
 // 7z reader over a memory stream: open, list, extract every member.
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "emu/media/softlist_dev.h"
 #include "emu/validity/validity.h"
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cstddef>
 #include <cstdint>

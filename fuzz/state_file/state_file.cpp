@@ -1,7 +1,7 @@
 // read_file on arbitrary bytes through an in-memory file.
 #include "../state_fixture.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <cstddef>
 #include <cstdint>

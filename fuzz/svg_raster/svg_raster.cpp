@@ -1,6 +1,6 @@
 // SVG text through the parser and the rasteriser, at scale 1 and at the
 // scale that fits the image into 64 x 48.
-#include "util/svg.h"
+#include "util/formats/svg.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // gets over every encoding: the first byte picks a byte-order mark and a
 // buffer size, the rest is the text.
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // ZIP reader over a memory stream: open, walk, extract every member into a
 // buffer of its length.
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // zlib data through the read filter, over a random_read (the bytes after
 // the stream go back to the target) and over a plain read_stream.
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "emu/media/romload.h"
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
-#include "util/chd.h"
+#include "util/disc/chd.h"
 #include "util/text/strformat.h"
 
 #include <algorithm>

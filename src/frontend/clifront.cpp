@@ -14,8 +14,8 @@
 #include "host/services/osdcore.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdepend.h"
-#include "util/archive.h"
-#include "util/core_file.h"
+#include "util/archive/archive.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/delegate.h"
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_FRONTEND_CLIFRONT_H
 #define KIRO_FRONTEND_CLIFRONT_H
 
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,7 +13,7 @@
 #include "frontend/mediaident.h"
 #include "frontend/tmpdevice.h"
 #include "host/services/osdcore.h"
-#include "util/archive.h"
+#include "util/archive/archive.h"
 #include "util/corestr.h"
 #include "util/text/vecstream.h"
 

@@ -4,9 +4,9 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,9 +9,9 @@
 #include "frontend/tmpdevice.h"
 #include "host/services/osdcore.h"
 #include "host/services/osd_file.h"
-#include "util/archive.h"
-#include "util/chd.h"
-#include "util/core_file.h"
+#include "util/archive/archive.h"
+#include "util/disc/chd.h"
+#include "util/files/core_file.h"
 #include "util/jedparse.h"
 
 #include <limits>

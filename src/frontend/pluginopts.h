@@ -3,7 +3,7 @@
 #ifndef KIRO_FRONTEND_PLUGINOPTS_H
 #define KIRO_FRONTEND_PLUGINOPTS_H
 
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <list>
 #include <memory>

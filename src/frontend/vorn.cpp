@@ -22,8 +22,8 @@
 #include "host/services/app_info.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/archive.h"
-#include "util/option_table.h"
+#include "util/archive/archive.h"
+#include "util/options/option_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <sstream>
 #include <string>

@@ -11,7 +11,7 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/image_interface.h"
 #include "frontend/vorn.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "emu/machine/machine.h"
 #include "emu/render/primitive.h"
 #include "emu/render/software_renderer.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <climits>
 #include <cstring>

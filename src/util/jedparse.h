@@ -4,7 +4,7 @@
 #ifndef KIRO_UTIL_JEDPARSE_H
 #define KIRO_UTIL_JEDPARSE_H
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "util/xml.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"
 

@@ -1,7 +1,7 @@
 // Reading XML text into trees, over the host kit's parser.
 #include "util/xml.h"
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include "host/kit/xml.h"
 #include "host/services/osdcore.h"

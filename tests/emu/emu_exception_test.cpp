@@ -1,7 +1,7 @@
 // Fatal errors and the checked-cast reports.
 #include "emu/emu_exception.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
 
-#include "../util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include <cstdint>
 #include <deque>

@@ -6,8 +6,8 @@
 #include "audit_fixture.h"
 #include "frontend_fixture.h"
 
-#include "../util/archive_test_writers.h"
-#include "../util/chd_writer.h"
+#include "util/archive/archive_test_writers.h"
+#include "util/disc/chd_writer.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine_config.h"

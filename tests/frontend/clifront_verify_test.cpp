@@ -6,8 +6,8 @@
 #include "audit_fixture.h"
 #include "clifront_fixture.h"
 
-#include "../util/archive_test_writers.h"
-#include "../util/chd_writer.h"
+#include "util/archive/archive_test_writers.h"
+#include "util/disc/chd_writer.h"
 
 #include "emu/machine/machine_config.h"
 #include "emu/media/softlist_dev.h"

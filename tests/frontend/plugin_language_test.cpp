@@ -3,7 +3,7 @@
 #include "frontend/pluginopts.h"
 
 #include "emu/machine/emuopts.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/language.h"
 
 #include "frontend_fixture.h"

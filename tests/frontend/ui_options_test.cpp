@@ -1,7 +1,7 @@
 // The user interface's option set.
 #include "frontend/ui_options.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

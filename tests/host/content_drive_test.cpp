@@ -5,7 +5,7 @@
 #include "host/content.h"
 
 #include "emu/state/save_machine_fixture.h"
-#include "util/chdcd_test_images.h"
+#include "util/disc/chdcd_test_images.h"
 
 #include "host_fake_env.h"
 #include "rig_machine.h"

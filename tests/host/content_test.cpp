@@ -3,7 +3,7 @@
 #include "host/argv.h"
 #include "host/content.h"
 #include "host/host_globals.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "host_fake_env.h"
 

@@ -12,7 +12,7 @@
 #include "emu/render/primitive.h"
 #include "emu/state/save_machine_fixture.h"
 #include "emu/video/screen.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include "host_fake_env.h"
 #include "watchdog_clock_fake.h"

@@ -1,6 +1,6 @@
 #include "support/disc_writer.h"
 
-#include "util/chd_writer.h"
+#include "util/disc/chd_writer.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "util/language.h"
 
 #include "host/services/osdcore.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 #include "util/text/strformat.h"
 
 #include <gtest/gtest.h>

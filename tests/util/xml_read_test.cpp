@@ -2,7 +2,7 @@
 
 #include "host/kit/xml.h"
 
-#include "util/stream_filter_memory.h"
+#include "util/files/stream_filter_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "util/xml.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
-#include "util/fake_osd_file.h"
+#include "util/files/fake_osd_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "emu/media/romload.h"
 #include "emu/media/softlist_dev.h"
 
-#include "util/cdrom.h"
-#include "util/core_file.h"
+#include "util/disc/cdrom.h"
+#include "util/files/core_file.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include "emu/machine/devcb.h"
 #include "emu/machine/device.h"
 #include "emu/media/image_interface.h"
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
 #include <cstdint>
 

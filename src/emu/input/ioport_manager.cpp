@@ -14,7 +14,7 @@
 #include "emu/media/fileio.h"
 #include "emu/uimain.h"
 #include "host/services/osdepend.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 #include "util/xml.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "emu/media/fileio.h"
 #include "emu/video/video.h"
 #include "host/services/app_info.h"
-#include "util/core_file.h"
-#include "util/stream_filters.h"
+#include "util/files/core_file.h"
+#include "util/files/stream_filters.h"
 #include "util/text/strformat.h"
 
 #include <algorithm>

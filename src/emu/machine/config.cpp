@@ -7,8 +7,8 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
-#include "util/file_replace.h"
+#include "util/files/core_file.h"
+#include "util/files/file_replace.h"
 #include "util/xml.h"
 
 #include <cstring>

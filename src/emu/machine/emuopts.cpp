@@ -8,7 +8,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/slot_interface.h"
 #include "emu/media/softlist_dev.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"
 

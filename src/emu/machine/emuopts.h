@@ -2,7 +2,7 @@
 #ifndef KIRO_EMU_MACHINE_EMUOPTS_H
 #define KIRO_EMU_MACHINE_EMUOPTS_H
 
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <map>
 #include <memory>

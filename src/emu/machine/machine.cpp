@@ -27,7 +27,7 @@
 #include "emu/video/video.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
-#include "util/archive.h"
+#include "util/archive/archive.h"
 #include "util/delegate.h"
 
 #include <cstdio>

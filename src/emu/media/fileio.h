@@ -5,9 +5,9 @@
 #ifndef KIRO_EMU_MEDIA_FILEIO_H
 #define KIRO_EMU_MEDIA_FILEIO_H
 
-#include "util/archive.h"
-#include "util/core_file.h"
-#include "util/file_replace.h"
+#include "util/archive/archive.h"
+#include "util/files/core_file.h"
+#include "util/files/file_replace.h"
 #include "util/hash_collection.h"
 #include "util/text/strformat.h"
 

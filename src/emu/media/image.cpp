@@ -13,7 +13,7 @@
 #include "host/services/osd_file.h"
 #include "util/corestr.h"
 #include "util/xml.h"
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,9 +15,9 @@
 #include "emu/uimain.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
-#include "util/file_replace.h"
-#include "util/opresolv.h"
-#include "util/zip_path.h"
+#include "util/files/file_replace.h"
+#include "util/options/opresolv.h"
+#include "util/archive/zip_path.h"
 
 #include <algorithm>
 #include <cerrno>

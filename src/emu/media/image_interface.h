@@ -4,7 +4,7 @@
 #define KIRO_EMU_MEDIA_IMAGE_INTERFACE_H
 
 #include "emu/machine/device.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/hash_collection.h"
 
 #include <cstdint>

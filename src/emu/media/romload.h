@@ -7,7 +7,7 @@
 #include "emu/media/romentry.h"
 #include "util/hash_collection.h"
 
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "emu/emu_exception.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
 
 device_slot_interface::slot_option::slot_option(const char *name, device_type devtype, bool selectable) :

@@ -5,7 +5,7 @@
 
 #include "emu/machine/crystal.h"
 #include "emu/machine/device.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "emu/media/softlist.h"
 
 #include "host/kit/xml.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 #include "util/text/strformat.h"
 
 #include <climits>

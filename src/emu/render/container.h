@@ -4,8 +4,8 @@
 #define KIRO_EMU_RENDER_CONTAINER_H
 
 #include "emu/render/primitive.h"
-#include "util/bitmap.h"
-#include "util/palette.h"
+#include "util/formats/bitmap.h"
+#include "util/formats/palette.h"
 
 #include <cstddef>
 #include <cstdint>

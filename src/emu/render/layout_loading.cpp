@@ -15,9 +15,9 @@
 #include "emu/machine/system_list.h"
 #include "host/services/osdcore.h"
 #include "util/language.h"
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 #include "util/text/strformat.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 #include "util/xml.h"
 
 #include <algorithm>

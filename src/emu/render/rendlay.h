@@ -5,7 +5,7 @@
 
 #include "emu/machine/output.h"
 #include "emu/render/rendlay_env.h"
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 #include "util/delegate.h"
 
 #include <array>

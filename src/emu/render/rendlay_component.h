@@ -5,8 +5,8 @@
 #define KIRO_EMU_RENDER_RENDLAY_COMPONENT_H
 
 #include "emu/render/rendlay.h"
-#include "util/streams.h"
-#include "util/svg.h"
+#include "util/files/streams.h"
+#include "util/formats/svg.h"
 
 #include <array>
 #include <cstdint>

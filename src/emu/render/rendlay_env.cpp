@@ -6,7 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/video/palette_interface.h" // complete for the screen's palette finder
 #include "emu/video/screen.h"
-#include "util/svg.h"
+#include "util/formats/svg.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 

@@ -6,7 +6,7 @@
 #include "emu/media/fileio.h"
 #include "emu/render/utils.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/xml.h"
 
 #include <algorithm>

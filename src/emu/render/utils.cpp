@@ -3,8 +3,8 @@
 
 #include "host/kit/jpeg.h"
 #include "host/services/osdcore.h"
-#include "util/msdib.h"
-#include "util/png.h"
+#include "util/formats/msdib.h"
+#include "util/formats/png.h"
 
 #include <algorithm>
 #include <cmath>

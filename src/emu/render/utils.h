@@ -4,8 +4,8 @@
 #define KIRO_EMU_RENDER_UTILS_H
 
 #include "emu/render/primitive.h"
-#include "util/bitmap.h"
-#include "util/streams.h"
+#include "util/formats/bitmap.h"
+#include "util/files/streams.h"
 
 enum image_file_kind
 {

@@ -16,7 +16,7 @@
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/le_bytes.h"
-#include "util/wavwrite.h"
+#include "util/formats/wavwrite.h"
 #include "util/xml.h"
 
 #include <cmath>

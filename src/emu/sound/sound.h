@@ -6,7 +6,7 @@
 
 #include "emu/machine/attotime.h"
 #include "util/delegate.h"
-#include "util/wavwrite.h"
+#include "util/formats/wavwrite.h"
 
 #include <cstdint>
 #include <map>

@@ -12,8 +12,8 @@
 #include "emu/sound/sound.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
-#include "util/stream_filters.h"
+#include "util/files/core_file.h"
+#include "util/files/stream_filters.h"
 
 #include <cctype>
 #include <cstring>

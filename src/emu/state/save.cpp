@@ -7,10 +7,10 @@
 #include "emu/machine/emuopts.h"
 #include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/le_bytes.h"
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 #include "util/text/strformat.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
-#include "util/mng.h"
+#include "util/formats/mng.h"
 #include "util/text/strformat.h"
 
 std::map<std::string, std::string> capture_text(running_machine &machine)

@@ -5,10 +5,10 @@
 #define KIRO_EMU_VIDEO_MOVIE_H
 
 #include "emu/machine/attotime.h"
-#include "util/avi.h"
-#include "util/bitmap.h"
-#include "util/png.h"
-#include "util/rgb.h"
+#include "util/formats/avi.h"
+#include "util/formats/bitmap.h"
+#include "util/formats/png.h"
+#include "util/formats/rgb.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "emu/machine/attotime.h"
 #include "emu/machine/machine.h"
 #include "emu/video/movie.h"
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
 #include <cstdint>
 #include <ctime>

@@ -14,7 +14,7 @@
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/png.h"
+#include "util/formats/png.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_FRONTEND_UI_TEXT_H
 #define KIRO_FRONTEND_UI_TEXT_H
 
-#include "util/rgb.h"
+#include "util/formats/rgb.h"
 
 #include <cstddef>
 #include <memory>

@@ -4,7 +4,7 @@
 #define KIRO_FRONTEND_UI_UTILS_H
 
 #include "emu/media/softlist.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #ifndef KIRO_FRONTEND_UI_WIDGETS_H
 #define KIRO_FRONTEND_UI_WIDGETS_H
 
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include "systems/machine/cdidvc.h"
 #include "systems/machine/cdislavehle.h"
 #include "systems/video/mcd212.h"
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "emu/media/romload.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
-#include "util/cdrom.h"
+#include "util/disc/cdrom.h"
 
 #include <array>
 #include <cstring>

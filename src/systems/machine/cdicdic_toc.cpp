@@ -6,7 +6,7 @@
 #include "systems/machine/cdicdic_bcd.h"
 
 #include "host/services/osdcore.h"
-#include "util/cdrom.h"
+#include "util/disc/cdrom.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
 #include "util/corestr.h"
 

@@ -1,9 +1,9 @@
 // util::archive_file: one interface over the members of ZIP and 7z archives,
 // with the "archive" error category both readers report in.
-#ifndef KIRO_UTIL_ARCHIVE_H
-#define KIRO_UTIL_ARCHIVE_H
+#ifndef KIRO_UTIL_ARCHIVE_ARCHIVE_H
+#define KIRO_UTIL_ARCHIVE_ARCHIVE_H
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <chrono>
 #include <cstdint>
@@ -84,4 +84,4 @@ namespace std {
 template <> struct is_error_condition_enum<util::archive_error> : public std::true_type { };
 } // namespace std
 
-#endif // KIRO_UTIL_ARCHIVE_H
+#endif // KIRO_UTIL_ARCHIVE_ARCHIVE_H

@@ -1,6 +1,6 @@
 // 7z reader: the whole archive is read into memory and handed to the kit's
 // container code; closed archives go to a cache of their own.
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
 #include "util/text/unicode.h"
 

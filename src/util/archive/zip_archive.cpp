@@ -1,7 +1,7 @@
 // ZIP reader: end of central directory (with ZIP64), the central directory
 // held in memory, walks and searches over it, member extraction (stored,
 // DEFLATE, LZMA) and the cache of recently closed archives.
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
 #include "util/hash_values.h"
 #include "util/timeconv.h"

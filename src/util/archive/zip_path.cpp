@@ -1,6 +1,6 @@
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
-#include "util/archive.h"
+#include "util/archive/archive.h"
 #include "util/corestr.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Zip paths: file paths that run through ZIP and 7z archives as if they were
 // folders (/roms/game.zip/dir/file.bin), with opening and listing.
-#ifndef KIRO_UTIL_ZIP_PATH_H
-#define KIRO_UTIL_ZIP_PATH_H
+#ifndef KIRO_UTIL_ARCHIVE_ZIP_PATH_H
+#define KIRO_UTIL_ARCHIVE_ZIP_PATH_H
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "host/services/osd_file.h"
 
@@ -36,4 +36,4 @@ public:
 
 } // namespace util
 
-#endif // KIRO_UTIL_ZIP_PATH_H
+#endif // KIRO_UTIL_ARCHIVE_ZIP_PATH_H

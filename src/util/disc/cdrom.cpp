@@ -1,10 +1,10 @@
 // CD images over track files or a CHD: frame layout, sector reads and the
 // sector parity.
-#include "util/cdrom.h"
+#include "util/disc/cdrom.h"
 
-#include "util/chd.h"
-#include "util/chdcd.h"
-#include "util/core_file.h"
+#include "util/disc/chd.h"
+#include "util/disc/chdcd.h"
+#include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osdcore.h"

@@ -2,8 +2,8 @@
 // order) and sector reads in raw or cooked form, over a set of track files
 // named by a description file, or over a CHD. Also the ECMA-130 sector
 // parity. All functions are free functions over a cdrom_file pointer.
-#ifndef KIRO_UTIL_CDROM_H
-#define KIRO_UTIL_CDROM_H
+#ifndef KIRO_UTIL_DISC_CDROM_H
+#define KIRO_UTIL_DISC_CDROM_H
 
 #include <cstdint>
 #include <functional>
@@ -137,4 +137,4 @@ bool ecc_verify(std::uint8_t const *sector);
 void ecc_generate(std::uint8_t *sector);
 void ecc_clear(std::uint8_t *sector);
 
-#endif // KIRO_UTIL_CDROM_H
+#endif // KIRO_UTIL_DISC_CDROM_H

@@ -1,6 +1,6 @@
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <algorithm>
 #include <cerrno>

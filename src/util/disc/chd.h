@@ -1,11 +1,11 @@
 // chd_file: a read-only CHD image (versions 1 to 5) over the kit's
 // push-style reader; the object owns the file and serves the reader's byte
 // requests, from the parent image's file where the reader asks for it.
-#ifndef KIRO_UTIL_CHD_H
-#define KIRO_UTIL_CHD_H
+#ifndef KIRO_UTIL_DISC_CHD_H
+#define KIRO_UTIL_DISC_CHD_H
 
 #include "util/hash_values.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include "host/kit/chd.h"
 

@@ -1,9 +1,9 @@
 // Description files of CD images. Every number read from one is checked
 // before it becomes a track index, a size or an offset: a malformed file is
 // an error, never a wrapped count.
-#include "util/chdcd.h"
+#include "util/disc/chdcd.h"
 
-#include "util/chd.h"
+#include "util/disc/chd.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"
 

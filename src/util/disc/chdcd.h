@@ -2,11 +2,11 @@
 // files, GDI files, Nero images and single-track images, read into a table
 // of contents and the track files it names. The parsers only read; their
 // messages go to standard output and every failure is an error condition.
-#ifndef KIRO_UTIL_CHDCD_H
-#define KIRO_UTIL_CHDCD_H
+#ifndef KIRO_UTIL_DISC_CHDCD_H
+#define KIRO_UTIL_DISC_CHDCD_H
 
-#include "util/cdrom.h"
-#include "util/core_file.h"
+#include "util/disc/cdrom.h"
+#include "util/files/core_file.h"
 
 #include <cstdint>
 #include <string>
@@ -71,4 +71,4 @@ std::uint64_t read_uint64(util::core_file &infile);
 std::error_condition chdcd_invalid_data() noexcept;
 std::error_condition chdcd_unsupported_format() noexcept;
 
-#endif // KIRO_UTIL_CHDCD_H
+#endif // KIRO_UTIL_DISC_CHDCD_H

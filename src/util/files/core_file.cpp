@@ -1,4 +1,4 @@
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "util/text/unicode.h"
 #include "util/text/vecstream.h"

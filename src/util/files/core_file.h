@@ -1,9 +1,9 @@
 // util::core_file: the file object of the whole system (memory blocks, host
 // files with a small read cache, proxies), with text reading and writing.
-#ifndef KIRO_UTIL_CORE_FILE_H
-#define KIRO_UTIL_CORE_FILE_H
+#ifndef KIRO_UTIL_FILES_CORE_FILE_H
+#define KIRO_UTIL_FILES_CORE_FILE_H
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osd_file.h"

@@ -1,4 +1,4 @@
-#include "util/file_replace.h"
+#include "util/files/file_replace.h"
 
 #include <new>
 

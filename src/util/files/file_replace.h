@@ -2,10 +2,10 @@
 // same folder, which is renamed over the old one only when every write and
 // the flush succeeded. Every writer of ini, configuration, NVRAM, state,
 // favourites and cheat files goes through this.
-#ifndef KIRO_UTIL_FILE_REPLACE_H
-#define KIRO_UTIL_FILE_REPLACE_H
+#ifndef KIRO_UTIL_FILES_FILE_REPLACE_H
+#define KIRO_UTIL_FILES_FILE_REPLACE_H
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <functional>
 #include <memory>

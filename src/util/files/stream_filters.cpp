@@ -1,4 +1,4 @@
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 
 #include "host/kit/deflate.h"
 #include "host/kit/inflate.h"

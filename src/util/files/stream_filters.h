@@ -1,10 +1,10 @@
 // Streams that wrap other streams: fill wrappers (reads beyond the data give
 // a filler byte, writes beyond the end fill the gap with it) and zlib filters
 // that inflate while reading and deflate while writing.
-#ifndef KIRO_UTIL_STREAM_FILTERS_H
-#define KIRO_UTIL_STREAM_FILTERS_H
+#ifndef KIRO_UTIL_FILES_STREAM_FILTERS_H
+#define KIRO_UTIL_FILES_STREAM_FILTERS_H
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,4 +38,4 @@ write_stream::ptr zlib_write(write_stream &stream, int level, std::size_t buffer
 
 } // namespace util
 
-#endif // KIRO_UTIL_STREAM_FILTERS_H
+#endif // KIRO_UTIL_FILES_STREAM_FILTERS_H

@@ -1,4 +1,4 @@
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include "host/services/osd_file.h"
 

@@ -1,7 +1,7 @@
 // The stream interfaces every reader and writer of the library works on, and
 // the plain adapters over memory blocks and host files.
-#ifndef KIRO_UTIL_STREAMS_H
-#define KIRO_UTIL_STREAMS_H
+#ifndef KIRO_UTIL_FILES_STREAMS_H
+#define KIRO_UTIL_FILES_STREAMS_H
 
 #include <cstddef>
 #include <cstdint>

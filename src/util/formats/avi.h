@@ -2,11 +2,11 @@
 // and 16-bit PCM sound, and writing YUY2 or 24-bit RGB video with 16-bit
 // interleaved sound, continued in AVIX chunks with OpenDML indexes past
 // 2 GiB. Nothing here throws; every operation returns an error code.
-#ifndef KIRO_UTIL_AVI_H
-#define KIRO_UTIL_AVI_H
+#ifndef KIRO_UTIL_FORMATS_AVI_H
+#define KIRO_UTIL_FORMATS_AVI_H
 
 #include "host/services/osd_file.h"
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
 #include <cstdint>
 #include <memory>
@@ -98,4 +98,4 @@ protected:
 	avi_file() = default;
 };
 
-#endif // KIRO_UTIL_AVI_H
+#endif // KIRO_UTIL_FORMATS_AVI_H

@@ -1,10 +1,10 @@
 // The one implementation behind avi_file: a reader or a writer over an open
 // host file. Internal to the AVI code.
-#ifndef KIRO_UTIL_AVI_IMPL_H
-#define KIRO_UTIL_AVI_IMPL_H
+#ifndef KIRO_UTIL_FORMATS_AVI_IMPL_H
+#define KIRO_UTIL_FORMATS_AVI_IMPL_H
 
-#include "util/avi.h"
-#include "util/huffyuv.h"
+#include "util/formats/avi.h"
+#include "util/formats/huffyuv.h"
 
 #include <array>
 #include <cstdint>
@@ -180,4 +180,4 @@ private:
 
 } // namespace util::avi_detail
 
-#endif // KIRO_UTIL_AVI_IMPL_H
+#endif // KIRO_UTIL_FORMATS_AVI_IMPL_H

@@ -1,7 +1,7 @@
 // AVI reading: the chunk tree, stream headers, idx1 and OpenDML indexes, and
 // frames and samples. Every size from the file is held against the file's
 // length before anything is allocated or read.
-#include "util/avi_impl.h"
+#include "util/formats/avi_impl.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // AVI writing: headers first with sizes patched in place, one write a chunk,
 // sound reserved ahead of the picture and filled in as it arrives, AVIX
 // continuation and OpenDML indexes past 2 GiB, the indexes built at the end.
-#include "util/avi_impl.h"
+#include "util/formats/avi_impl.h"
 
 #include <algorithm>
 #include <cstring>

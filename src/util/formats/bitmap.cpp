@@ -1,6 +1,6 @@
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
-#include "util/palette.h"
+#include "util/formats/palette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // HuffYUV table building and frame decoding.
-#include "util/huffyuv.h"
+#include "util/formats/huffyuv.h"
 
 #include <algorithm>
 #include <new>

@@ -1,11 +1,11 @@
 // HuffYUV: per-component Huffman codes over left-predicted YUY2 samples.
 // The tables are built once from a stream's format chunk; frames decode into
 // YUY16 bitmaps. Only the left predictor at 16 bits a pixel is supported.
-#ifndef KIRO_UTIL_HUFFYUV_H
-#define KIRO_UTIL_HUFFYUV_H
+#ifndef KIRO_UTIL_FORMATS_HUFFYUV_H
+#define KIRO_UTIL_FORMATS_HUFFYUV_H
 
-#include "util/avi.h"
-#include "util/bitmap.h"
+#include "util/formats/avi.h"
+#include "util/formats/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,4 +43,4 @@ void huffyuv_decode_frame(huffyuv_data const &tables, std::uint8_t const *data, 
 
 } // namespace util
 
-#endif // KIRO_UTIL_HUFFYUV_H
+#endif // KIRO_UTIL_FORMATS_HUFFYUV_H

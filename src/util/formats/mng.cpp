@@ -1,4 +1,4 @@
-#include "util/mng.h"
+#include "util/formats/mng.h"
 
 #include "util/be_bytes.h"
 

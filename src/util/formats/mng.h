@@ -1,12 +1,12 @@
 // MNG movie capture: a signature and header, one PNG chunk stream per frame
 // and an end chunk.
-#ifndef KIRO_UTIL_MNG_H
-#define KIRO_UTIL_MNG_H
+#ifndef KIRO_UTIL_FORMATS_MNG_H
+#define KIRO_UTIL_FORMATS_MNG_H
 
-#include "util/bitmap.h"
-#include "util/png.h"
-#include "util/rgb.h"
-#include "util/streams.h"
+#include "util/formats/bitmap.h"
+#include "util/formats/png.h"
+#include "util/formats/rgb.h"
+#include "util/files/streams.h"
 
 #include <system_error>
 
@@ -19,4 +19,4 @@ std::error_condition mng_capture_stop(random_write &fp) noexcept;
 
 } // namespace util
 
-#endif // KIRO_UTIL_MNG_H
+#endif // KIRO_UTIL_FORMATS_MNG_H

@@ -2,7 +2,7 @@
 // file header's pixel offset is only checked. Every size that comes from the
 // file is computed in 64 bits and held against the bytes the stream really
 // has before anything is allocated.
-#include "util/msdib.h"
+#include "util/formats/msdib.h"
 
 #include "host/services/osdcore.h"
 

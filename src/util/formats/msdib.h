@@ -2,11 +2,11 @@
 // icon files (no file header, a byte budget, and the directory's height to
 // tell whether an AND mask follows the pixels). Nothing here throws; the
 // diagnostics go to the verbose channel.
-#ifndef KIRO_UTIL_MSDIB_H
-#define KIRO_UTIL_MSDIB_H
+#ifndef KIRO_UTIL_FORMATS_MSDIB_H
+#define KIRO_UTIL_FORMATS_MSDIB_H
 
-#include "util/bitmap.h"
-#include "util/streams.h"
+#include "util/formats/bitmap.h"
+#include "util/files/streams.h"
 
 namespace util {
 
@@ -34,4 +34,4 @@ msdib_status msdib_read_bitmap_data(random_read &fp, bitmap_argb32 &bitmap, std:
 
 } // namespace util
 
-#endif // KIRO_UTIL_MSDIB_H
+#endif // KIRO_UTIL_FORMATS_MSDIB_H

@@ -1,4 +1,4 @@
-#include "util/palette.h"
+#include "util/formats/palette.h"
 
 #include <algorithm>
 #include <cmath>

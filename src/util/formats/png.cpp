@@ -1,4 +1,4 @@
-#include "util/png.h"
+#include "util/formats/png.h"
 
 #include "util/be_bytes.h"
 #include "util/text/unicode.h"

@@ -1,11 +1,11 @@
 // PNG images: reading into ARGB bitmaps, writing bitmaps (also the frames
 // of MNG movies), and the decoded form both directions share.
-#ifndef KIRO_UTIL_PNG_H
-#define KIRO_UTIL_PNG_H
+#ifndef KIRO_UTIL_FORMATS_PNG_H
+#define KIRO_UTIL_FORMATS_PNG_H
 
-#include "util/bitmap.h"
-#include "util/rgb.h"
-#include "util/streams.h"
+#include "util/formats/bitmap.h"
+#include "util/formats/rgb.h"
+#include "util/files/streams.h"
 
 #include <cstdint>
 #include <list>
@@ -130,4 +130,4 @@ std::error_condition png_write_stream(random_write &fp, png_info &info, bitmap_t
 
 } // namespace util
 
-#endif // KIRO_UTIL_PNG_H
+#endif // KIRO_UTIL_FORMATS_PNG_H

@@ -2,8 +2,8 @@
 // subpaths, and an anti-aliased scanline rasteriser that fills and strokes
 // them into straight-alpha RGBA bytes (red first).  Plain records and C-style
 // entry points; nothing here throws.
-#ifndef KIRO_UTIL_SVG_H
-#define KIRO_UTIL_SVG_H
+#ifndef KIRO_UTIL_FORMATS_SVG_H
+#define KIRO_UTIL_FORMATS_SVG_H
 
 enum NSVGpaintType : signed char
 {

@@ -1,9 +1,9 @@
 // Internals of the SVG parser and rasteriser, shared by their sources and
 // reached by their tests.
-#ifndef KIRO_UTIL_SVG_INTERNAL_H
-#define KIRO_UTIL_SVG_INTERNAL_H
+#ifndef KIRO_UTIL_FORMATS_SVG_INTERNAL_H
+#define KIRO_UTIL_FORMATS_SVG_INTERNAL_H
 
-#include "util/svg.h"
+#include "util/formats/svg.h"
 
 // Small helpers more than one of the sources needs.
 namespace nsvg {

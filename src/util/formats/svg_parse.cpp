@@ -1,7 +1,7 @@
 // SVG document parser: an in-place tokenizer, the element handling with its
 // inherited state, titles, gradient definitions and paints, shape creation
 // and the final fitting to the view box.
-#include "util/svg_internal.h"
+#include "util/formats/svg_internal.h"
 
 #include <cmath>
 #include <cstdlib>

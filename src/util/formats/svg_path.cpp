@@ -1,7 +1,7 @@
 // SVG path data and the basic shapes: everything becomes subpaths of cubic
 // segments (lines stored as cubics) in the parser's point buffer, then
 // committed with the current state's matrix applied.
-#include "util/svg_internal.h"
+#include "util/formats/svg_internal.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // covered by five sample lines walked in 22.10 fixed point, and the row's
 // coverage is composited with the shape's cached paint.  The output ends as
 // straight alpha with transparent pixels given their neighbours' colour.
-#include "util/svg_internal.h"
+#include "util/formats/svg_internal.h"
 
 #include <cmath>
 #include <cstdlib>

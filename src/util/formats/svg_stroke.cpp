@@ -1,6 +1,6 @@
 // SVG stroking: each subpath becomes the edges of its stroke outline (with
 // dashes, caps and joins), filled afterwards by the non-zero rule.
-#include "util/svg_internal.h"
+#include "util/formats/svg_internal.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // SVG attribute values: numbers, lengths, colours, transforms, dash arrays,
 // keywords and the presentation attributes applied to the inherited state.
-#include "util/svg_internal.h"
+#include "util/formats/svg_internal.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The WAV writer: one write and one flush a block.
-#include "util/wavwrite.h"
+#include "util/formats/wavwrite.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Writing 16-bit PCM WAV files through util::core_file. The header goes out
 // with zero sizes, which closing fills in; write failures after the open are
 // not reported, so the file then holds what was written.
-#ifndef KIRO_UTIL_WAVWRITE_H
-#define KIRO_UTIL_WAVWRITE_H
+#ifndef KIRO_UTIL_FORMATS_WAVWRITE_H
+#define KIRO_UTIL_FORMATS_WAVWRITE_H
 
 #include <cstdint>
 #include <memory>
@@ -34,4 +34,4 @@ void wav_add_data_32lr(wav_file &wav, const std::int32_t *left, const std::int32
 
 } // namespace util
 
-#endif // KIRO_UTIL_WAVWRITE_H
+#endif // KIRO_UTIL_FORMATS_WAVWRITE_H

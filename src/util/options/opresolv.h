@@ -1,7 +1,7 @@
 // Option guides: the options an image format takes when an image is
 // created, as a device describes them.
-#ifndef KIRO_UTIL_OPRESOLV_H
-#define KIRO_UTIL_OPRESOLV_H
+#ifndef KIRO_UTIL_OPTIONS_OPRESOLV_H
+#define KIRO_UTIL_OPTIONS_OPRESOLV_H
 
 #include <cstddef>
 
@@ -33,4 +33,4 @@ private:
 // the guide of devices whose images take no creation options
 inline constexpr util::option_guide null_option_guide;
 
-#endif // KIRO_UTIL_OPRESOLV_H
+#endif // KIRO_UTIL_OPTIONS_OPRESOLV_H

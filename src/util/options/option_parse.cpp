@@ -1,8 +1,8 @@
 // The text front ends of core_options: argument lists, INI files, and the
 // INI and usage texts.
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 
 #include <cstring>

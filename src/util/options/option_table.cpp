@@ -1,4 +1,4 @@
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include "util/corestr.h"
 

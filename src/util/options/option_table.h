@@ -1,7 +1,7 @@
 // core_options: the layered table of named, typed options that the argument
 // list, INI files and built-in defaults fill by priority.
-#ifndef KIRO_UTIL_OPTION_TABLE_H
-#define KIRO_UTIL_OPTION_TABLE_H
+#ifndef KIRO_UTIL_OPTIONS_OPTION_TABLE_H
+#define KIRO_UTIL_OPTIONS_OPTION_TABLE_H
 
 #include "util/text/strformat.h"
 

@@ -6,9 +6,9 @@
 #include "emu/media/romload.h"
 #include "emu/media/softlist_fixture.h"
 #include "emu/state/save_machine_fixture.h"
-#include "util/cdrom.h"
-#include "util/chd.h"
-#include "util/chd_writer.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
 
 #include <gtest/gtest.h>
 

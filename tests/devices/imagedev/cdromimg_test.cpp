@@ -5,10 +5,10 @@
 
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
-#include "util/cdrom.h"
-#include "util/chd.h"
-#include "util/chd_writer.h"
-#include "util/chdcd_test_images.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
+#include "util/disc/chdcd_test_images.h"
 
 #include <gtest/gtest.h>
 

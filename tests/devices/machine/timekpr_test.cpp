@@ -9,7 +9,7 @@
 #include "emu/state/save_machine_fixture.h"
 #include "emu/video/video.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "emu/input/ioport.h"
 #include "emu/render.h"
 #include "emu/video/screen.h"
-#include "util/core_file.h"
-#include "util/png.h"
+#include "util/files/core_file.h"
+#include "util/formats/png.h"
 
 #include <gtest/gtest.h>
 

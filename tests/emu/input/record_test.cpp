@@ -4,8 +4,8 @@
 
 #include "emu/main.h"
 #include "host/host_globals.h"
-#include "util/stream_filters.h"
-#include "util/streams.h"
+#include "util/files/stream_filters.h"
+#include "util/files/streams.h"
 
 #include <gtest/gtest.h>
 

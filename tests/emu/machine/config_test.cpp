@@ -3,7 +3,7 @@
 #include "config_fixture.h"
 
 #include "emu/emu_exception.h"
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <gtest/gtest.h>
 

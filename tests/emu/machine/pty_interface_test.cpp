@@ -3,7 +3,7 @@
 #include "emu/machine/dipty.h"
 
 #include "emu/machine/device_fixture.h"
-#include "util/fake_osd_file.h"
+#include "util/files/fake_osd_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "emu/media/fileio.h"
 
 #include "emu/emu_exception.h"
-#include "util/archive.h"
-#include "util/archive_test_support.h"
+#include "util/archive/archive.h"
+#include "util/archive/archive_test_support.h"
 #include "host/kit/vfs_init.h"
 #include "vfs_instrumented.h"
 

@@ -10,8 +10,8 @@
 #include "emu/media/softlist_dev.h"
 #include "emu/memory/emumem.h"
 #include "host/kit/vfs_init.h"
-#include "util/archive.h"
-#include "util/archive_test_writers.h"
+#include "util/archive/archive.h"
+#include "util/archive/archive_test_writers.h"
 
 #include "softlist_fixture.h"
 #include "vfs_instrumented.h"

@@ -8,9 +8,9 @@
 #include "emu/media/slot_interface.h"
 #include "emu/media/romload.h"
 #include "emu/media/softlist_fixture.h"
-#include "util/archive_test_writers.h"
-#include "util/chd.h"
-#include "util/chd_writer.h"
+#include "util/archive/archive_test_writers.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
 #include "util/hash_collection.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading software list files: records, ROM rows and the error lines.
 #include "emu/media/softlist.h"
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "emu/render.h"
 #include "emu/render/font.h"
 #include "emu/render/utils.h"
-#include "util/core_file.h"
-#include "util/png.h"
+#include "util/files/core_file.h"
+#include "util/formats/png.h"
 
 #include "layout_fixture.h"
 

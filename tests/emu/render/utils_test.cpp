@@ -2,8 +2,8 @@
 #include "emu/render/utils.h"
 
 #include "host/services/osdcore.h"
-#include "util/dib_builder.h"
-#include "util/png_test_chunks.h"
+#include "util/formats/dib_builder.h"
+#include "util/formats/png_test_chunks.h"
 #include "util/text/strformat.h"
 
 #include <gtest/gtest.h>

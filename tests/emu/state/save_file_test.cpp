@@ -2,7 +2,7 @@
 #include "emu/state/save_fixture.h"
 
 #include "emu/media/fileio.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // Devices and the machine rig of the state and NVRAM tests.
 #include "emu/state/save_machine_fixture.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <unistd.h>
 

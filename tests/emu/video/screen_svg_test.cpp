@@ -4,8 +4,8 @@
 
 #include "emu/machine/emuopts.h"
 #include "emu/video/screen.h"
-#include "util/core_file.h"
-#include "util/png.h"
+#include "util/files/core_file.h"
+#include "util/formats/png.h"
 
 #include <gtest/gtest.h>
 

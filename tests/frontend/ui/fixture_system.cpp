@@ -1,7 +1,7 @@
 #include "fixture_system.h"
 
 #include "emu/machine/bookkeeping.h"
-#include "util/fake_osd_file.h"
+#include "util/files/fake_osd_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,7 +14,7 @@
 #include "emu/sound/sound_fixture.h"
 #include "emu/sound/speaker.h"
 #include "emu/video/video.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 #include "util/xml.h"
 
 #include "ui_fixture.h"

@@ -1,6 +1,6 @@
 #include "host/kit/sevenz.h"
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "vfs_instrumented.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "host/services/osd_file.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The message stack and the core services of the host layer.
 #include "host/services/osdcore.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
 #include "emu/video/video.h"
-#include "util/cdrom.h"
-#include "util/chd_writer.h"
-#include "util/chdcd_test_images.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd_writer.h"
+#include "util/disc/chdcd_test_images.h"
 
 #include "systems/machine/cdislavehle.h"
 

@@ -1,8 +1,8 @@
 // Test helpers for the archive readers: a message recorder and a scratch folder.
-#ifndef KIRO_TESTS_UTIL_ARCHIVE_TEST_SUPPORT_H
-#define KIRO_TESTS_UTIL_ARCHIVE_TEST_SUPPORT_H
+#ifndef KIRO_TESTS_UTIL_ARCHIVE_ARCHIVE_TEST_SUPPORT_H
+#define KIRO_TESTS_UTIL_ARCHIVE_ARCHIVE_TEST_SUPPORT_H
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include "util/text/strformat.h"
 #include "host/services/osdcore.h"

@@ -1,7 +1,7 @@
 // Small ZIP and 7z writers for tests and fuzz seeds: members are compressed
 // with zlib and liblzma, and every field a test needs to bend can be set.
-#ifndef KIRO_TESTS_UTIL_ARCHIVE_TEST_WRITERS_H
-#define KIRO_TESTS_UTIL_ARCHIVE_TEST_WRITERS_H
+#ifndef KIRO_TESTS_UTIL_ARCHIVE_ARCHIVE_TEST_WRITERS_H
+#define KIRO_TESTS_UTIL_ARCHIVE_ARCHIVE_TEST_WRITERS_H
 
 #include <lzma.h>
 #include <zlib.h>

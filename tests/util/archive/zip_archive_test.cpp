@@ -1,6 +1,6 @@
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
-#include "util/archive.h"
+#include "util/archive/archive.h"
 
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

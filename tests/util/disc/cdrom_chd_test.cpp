@@ -2,13 +2,13 @@
 // padding, logical and physical reads of data and audio tracks, subcode,
 // and the refusals of CHDs that are not CDs, lack their metadata or hold a
 // damaged hunk.
-#include "util/cdrom.h"
+#include "util/disc/cdrom.h"
 
-#include "util/chd.h"
-#include "util/archive_test_support.h"
-#include "util/cdrom_ptr.h"
-#include "util/chd_test_support.h"
-#include "util/core_file.h"
+#include "util/disc/chd.h"
+#include "util/archive/archive_test_support.h"
+#include "util/disc/cdrom_ptr.h"
+#include "util/disc/chd_test_support.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // An open CD image owned by the test, closed when it goes.
-#ifndef KIRO_TESTS_UTIL_CDROM_PTR_H
-#define KIRO_TESTS_UTIL_CDROM_PTR_H
+#ifndef KIRO_TESTS_UTIL_DISC_CDROM_PTR_H
+#define KIRO_TESTS_UTIL_DISC_CDROM_PTR_H
 
-#include "util/cdrom.h"
+#include "util/disc/cdrom.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 // One disc written in every container by the project's disc writers reads
 // back through cdrom_open with the same bytes at every frame of each track;
 // and the writers' sectors are well-formed by checks of their own.
-#include "util/cdrom.h"
-#include "util/chd.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chd.h"
 
 #include "support/disc_writer.h"
-#include "util/cdrom_ptr.h"
-#include "util/chd_writer.h"
-#include "util/chdcd_test_images.h"
+#include "util/disc/cdrom_ptr.h"
+#include "util/disc/chd_writer.h"
+#include "util/disc/chdcd_test_images.h"
 
 #include <gtest/gtest.h>
 

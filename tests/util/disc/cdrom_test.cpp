@@ -1,12 +1,12 @@
 // CD images over track files: frame layout, track queries, sector reads in
 // every converted form, gaps, subcode, the TOC metadata text and the sector
 // parity.
-#include "util/cdrom.h"
-#include "util/chdcd.h"
+#include "util/disc/cdrom.h"
+#include "util/disc/chdcd.h"
 
-#include "util/cdrom_ptr.h"
-#include "util/chdcd_test_images.h"
-#include "util/archive_test_support.h"
+#include "util/disc/cdrom_ptr.h"
+#include "util/disc/chdcd_test_images.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // CHD images assembled by hand, byte by byte, so that the reader is not
 // only checked against the tests' own writer; and the way chd_file serves
 // the reader's requests from its file.
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
-#include "util/chd_test_support.h"
-#include "util/core_file.h"
+#include "util/disc/chd_test_support.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Read-only CHD files: every container version, codec and map form, built
 // at test time, and the errors of truncated, corrupt or mismatched images.
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
-#include "util/chd_test_support.h"
-#include "util/core_file.h"
+#include "util/disc/chd_test_support.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // What the CHD and CD-ROM tests share: opening a CHD from bytes in memory
 // and reading all of it.
-#ifndef KIRO_TESTS_UTIL_CHD_TEST_SUPPORT_H
-#define KIRO_TESTS_UTIL_CHD_TEST_SUPPORT_H
+#ifndef KIRO_TESTS_UTIL_DISC_CHD_TEST_SUPPORT_H
+#define KIRO_TESTS_UTIL_DISC_CHD_TEST_SUPPORT_H
 
-#include "util/chd_writer.h"
+#include "util/disc/chd_writer.h"
 
-#include "util/chd.h"
-#include "util/core_file.h"
+#include "util/disc/chd.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // CHD versions 1 to 4, the chd_file interface, the reader's request steps,
 // and damaged images: corrupt maps and hunks, truncation, random damage.
-#include "util/chd.h"
+#include "util/disc/chd.h"
 
-#include "util/chd_test_support.h"
-#include "util/core_file.h"
+#include "util/disc/chd_test_support.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

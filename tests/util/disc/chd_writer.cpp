@@ -1,4 +1,4 @@
-#include "util/chd_writer.h"
+#include "util/disc/chd_writer.h"
 
 #include "util/hash_values.h"
 

@@ -1,7 +1,7 @@
 // Builds CHD images in memory for the reader's tests: version 5 with every
 // codec and map form, and the older versions 1 to 4.
-#ifndef TESTS_UTIL_CHD_WRITER_H
-#define TESTS_UTIL_CHD_WRITER_H
+#ifndef KIRO_TESTS_UTIL_DISC_CHD_WRITER_H
+#define KIRO_TESTS_UTIL_DISC_CHD_WRITER_H
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Description files of CD images: every format's main path, the layouts
 // they lead to, and malformed files, which give an error and nothing worse.
-#include "util/chdcd.h"
+#include "util/disc/chdcd.h"
 
-#include "util/chdcd_test_images.h"
-#include "util/archive_test_support.h"
+#include "util/disc/chdcd_test_images.h"
+#include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Test helpers for CD images: a scratch folder per test, track data whose
 // bytes tell which frame and byte they are, and writers of WAV and Nero
 // files built at test time.
-#ifndef KIRO_TESTS_UTIL_CHDCD_TEST_IMAGES_H
-#define KIRO_TESTS_UTIL_CHDCD_TEST_IMAGES_H
+#ifndef KIRO_TESTS_UTIL_DISC_CHDCD_TEST_IMAGES_H
+#define KIRO_TESTS_UTIL_DISC_CHDCD_TEST_IMAGES_H
 
 #include <gtest/gtest.h>
 
@@ -169,4 +169,4 @@ protected:
 
 } // namespace cdtest
 
-#endif // KIRO_TESTS_UTIL_CHDCD_TEST_IMAGES_H
+#endif // KIRO_TESTS_UTIL_DISC_CHDCD_TEST_IMAGES_H

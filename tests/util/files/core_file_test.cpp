@@ -1,5 +1,5 @@
 // Core files: memory, cached host files, proxies, whole-file loads, names.
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "errc_conditions.h"
 #include "fake_osd_file.h"

@@ -1,6 +1,6 @@
 // Host error codes as conditions, to compare the streams' results with.
-#ifndef KIRO_TESTS_UTIL_ERRC_CONDITIONS_H
-#define KIRO_TESTS_UTIL_ERRC_CONDITIONS_H
+#ifndef KIRO_TESTS_UTIL_FILES_ERRC_CONDITIONS_H
+#define KIRO_TESTS_UTIL_FILES_ERRC_CONDITIONS_H
 
 #include <system_error>
 

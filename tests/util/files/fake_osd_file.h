@@ -3,8 +3,8 @@
 // ones short, with zero bytes or with a failure. In counting mode writes of
 // 1 MiB or more are only counted (the file's length follows them), so that
 // files of several GiB can be written in tests.
-#ifndef KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
-#define KIRO_TESTS_UTIL_FAKE_OSD_FILE_H
+#ifndef KIRO_TESTS_UTIL_FILES_FAKE_OSD_FILE_H
+#define KIRO_TESTS_UTIL_FILES_FAKE_OSD_FILE_H
 
 #include "host/services/osd_file.h"
 

@@ -1,5 +1,5 @@
 // Replacing files through a temporary beside them.
-#include "util/file_replace.h"
+#include "util/files/file_replace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Test streams for the filter, PNG and MNG tests: a growable memory stream
 // that logs its calls and can be told to fail, and a plain read_stream.
-#ifndef KIRO_TESTS_UTIL_STREAM_FILTER_MEMORY_H
-#define KIRO_TESTS_UTIL_STREAM_FILTER_MEMORY_H
+#ifndef KIRO_TESTS_UTIL_FILES_STREAM_FILTER_MEMORY_H
+#define KIRO_TESTS_UTIL_FILES_STREAM_FILTER_MEMORY_H
 
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include <algorithm>
 #include <cstdint>

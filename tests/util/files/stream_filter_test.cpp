@@ -1,7 +1,7 @@
-#include "util/stream_filters.h"
+#include "util/files/stream_filters.h"
 
-#include "util/errc_conditions.h"
-#include "util/stream_filter_memory.h"
+#include "util/files/errc_conditions.h"
+#include "util/files/stream_filter_memory.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // Stream interfaces over memory blocks and host files.
-#include "util/streams.h"
+#include "util/files/streams.h"
 
 #include "errc_conditions.h"
 #include "fake_osd_file.h"

@@ -1,6 +1,6 @@
 // Text reading in every encoding, line ends, and text writing with the
 // byte-order mark rule.
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "fake_osd_file.h"
 

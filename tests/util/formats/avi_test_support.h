@@ -1,12 +1,12 @@
 // AVI movies for tests: a builder of small movies over the RIFF builder and
 // opening through the scripted host file.
-#ifndef KIRO_TESTS_UTIL_AVI_TEST_SUPPORT_H
-#define KIRO_TESTS_UTIL_AVI_TEST_SUPPORT_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_AVI_TEST_SUPPORT_H
+#define KIRO_TESTS_UTIL_FORMATS_AVI_TEST_SUPPORT_H
 
-#include "util/fake_osd_file.h"
-#include "util/riff_builder.h"
+#include "util/files/fake_osd_file.h"
+#include "util/formats/riff_builder.h"
 
-#include "util/avi.h"
+#include "util/formats/avi.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "util/avi_test_support.h"
+#include "util/formats/avi_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "util/bitmap.h"
-#include "util/palette.h"
+#include "util/formats/bitmap.h"
+#include "util/formats/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // DIB and BMP bytes for tests: every header field can be bent, the table,
 // rows and AND mask are given as raw bytes.
-#ifndef KIRO_TESTS_UTIL_DIB_BUILDER_H
-#define KIRO_TESTS_UTIL_DIB_BUILDER_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_DIB_BUILDER_H
+#define KIRO_TESTS_UTIL_FORMATS_DIB_BUILDER_H
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include <algorithm>
 #include <cstdint>

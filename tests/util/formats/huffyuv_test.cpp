@@ -1,7 +1,7 @@
-#include "util/avi_test_support.h"
-#include "util/huffyuv_test_encoder.h"
+#include "util/formats/avi_test_support.h"
+#include "util/formats/huffyuv_test_encoder.h"
 
-#include "util/huffyuv.h"
+#include "util/formats/huffyuv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A HuffYUV encoder for tests: format chunk bytes from code lengths, and
 // frames coded with the left predictor.
-#ifndef KIRO_TESTS_UTIL_HUFFYUV_TEST_ENCODER_H
-#define KIRO_TESTS_UTIL_HUFFYUV_TEST_ENCODER_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_HUFFYUV_TEST_ENCODER_H
+#define KIRO_TESTS_UTIL_FORMATS_HUFFYUV_TEST_ENCODER_H
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
-#include "util/bitmap.h"
+#include "util/formats/bitmap.h"
 
 #include <array>
 #include <cstdint>

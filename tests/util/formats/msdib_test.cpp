@@ -1,8 +1,8 @@
-#include "util/dib_builder.h"
-#include "util/archive_test_support.h"
+#include "util/formats/dib_builder.h"
+#include "util/archive/archive_test_support.h"
 
-#include "util/core_file.h"
-#include "util/msdib.h"
+#include "util/files/core_file.h"
+#include "util/formats/msdib.h"
 
 #include <gtest/gtest.h>
 

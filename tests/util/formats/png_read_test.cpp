@@ -1,7 +1,7 @@
-#include "util/png.h"
+#include "util/formats/png.h"
 
-#include "util/png_test_chunks.h"
-#include "util/stream_filter_memory.h"
+#include "util/formats/png_test_chunks.h"
+#include "util/files/stream_filter_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Building and splitting PNG chunk streams for the PNG and MNG tests, with
 // zlib's own CRC so the code under test is checked against another one.
-#ifndef KIRO_TESTS_UTIL_PNG_TEST_CHUNKS_H
-#define KIRO_TESTS_UTIL_PNG_TEST_CHUNKS_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_PNG_TEST_CHUNKS_H
+#define KIRO_TESTS_UTIL_FORMATS_PNG_TEST_CHUNKS_H
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "util/rgb.h"
+#include "util/formats/rgb.h"
 
 #include <gtest/gtest.h>
 

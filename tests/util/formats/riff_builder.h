@@ -1,9 +1,9 @@
 // RIFF trees for tests: chunks and lists written as bytes, with the AVI
 // header chunks a movie needs.
-#ifndef KIRO_TESTS_UTIL_RIFF_BUILDER_H
-#define KIRO_TESTS_UTIL_RIFF_BUILDER_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_RIFF_BUILDER_H
+#define KIRO_TESTS_UTIL_FORMATS_RIFF_BUILDER_H
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include <string>
 #include <vector>

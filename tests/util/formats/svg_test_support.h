@@ -1,9 +1,9 @@
 // Helpers for the SVG tests: parsing inline text and rasterising it.
-#ifndef KIRO_TESTS_UTIL_SVG_TEST_SUPPORT_H
-#define KIRO_TESTS_UTIL_SVG_TEST_SUPPORT_H
+#ifndef KIRO_TESTS_UTIL_FORMATS_SVG_TEST_SUPPORT_H
+#define KIRO_TESTS_UTIL_FORMATS_SVG_TEST_SUPPORT_H
 
-#include "util/svg.h"
-#include "util/svg_internal.h"
+#include "util/formats/svg.h"
+#include "util/formats/svg_internal.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "util/archive_test_support.h"
+#include "util/archive/archive_test_support.h"
 
-#include "util/wavwrite.h"
+#include "util/formats/wavwrite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The option table, the command-line and INI readers and the writers.
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "emu/video/screen.h"
 #include "frontend/ui/selector/system_list.h"
 #include "frontend/ui_options.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/language.h"
 #include "util/text/strformat.h"

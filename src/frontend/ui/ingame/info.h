@@ -7,7 +7,7 @@
 #include "frontend/ui/textbox.h"
 #include "emu/machine/device.h"
 #include "emu/machine/system_list.h"
-#include "util/rgb.h"
+#include "util/formats/rgb.h"
 
 #include <optional>
 #include <string>

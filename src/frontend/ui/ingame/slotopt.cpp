@@ -6,7 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "util/language.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 #include "util/text/strformat.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "frontend/ui/drawing.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/ui/media/filecreate.h"
 
 #include "host/services/osd_file.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/language.h"
 #include "util/text/unicode.h"
 

@@ -9,7 +9,7 @@
 #include "util/corestr.h"
 #include "util/language.h"
 #include "util/text/unicode.h"
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
 #include <algorithm>
 

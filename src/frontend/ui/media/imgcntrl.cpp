@@ -13,7 +13,7 @@
 #include "host/services/osd_file.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
-#include "util/zip_path.h"
+#include "util/archive/zip_path.h"
 
 namespace ui {
 

@@ -3,9 +3,9 @@
 #include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osdcore.h"
-#include "util/core_file.h"
-#include "util/msdib.h"
-#include "util/png.h"
+#include "util/files/core_file.h"
+#include "util/formats/msdib.h"
+#include "util/formats/png.h"
 
 #include <algorithm>
 #include <cstdint>

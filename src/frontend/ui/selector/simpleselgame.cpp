@@ -13,7 +13,7 @@
 #include "frontend/vorn.h"
 #include "host/services/app_info.h"
 #include "host/services/osd_file.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 #include "util/text/unicode.h"

@@ -6,7 +6,7 @@
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
 #include "emu/render/texture.h"
-#include "util/svg.h"
+#include "util/formats/svg.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "frontend/ui_options.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdepend.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/language.h"
 #include "util/text/strformat.h"

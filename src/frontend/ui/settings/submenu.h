@@ -6,7 +6,7 @@
 #define KIRO_FRONTEND_UI_SETTINGS_SUBMENU_H
 
 #include "frontend/ui/menu.h"
-#include "util/option_table.h"
+#include "util/options/option_table.h"
 
 #include <string>
 #include <vector>

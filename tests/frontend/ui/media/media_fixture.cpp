@@ -1,6 +1,6 @@
 #include "media_fixture.h"
 
-#include "util/archive_test_writers.h"
+#include "util/archive/archive_test_writers.h"
 
 #include "emu/machine/machine_fixture.h"
 #include "emu/media/romentry.h"

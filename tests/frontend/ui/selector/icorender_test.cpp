@@ -3,7 +3,7 @@
 #include "frontend/ui/selector/icorender.h"
 
 #include "host/services/osd_file.h"
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 
 #include "frontend/ui/support/ico_maker.h"
 #include "emu/machine/device_fixture.h"

@@ -5,9 +5,9 @@
 #include "emu/video/screen.h"
 #include "emu/video/video.h"
 
-#include "util/core_file.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
-#include "util/png.h"
+#include "util/formats/png.h"
 
 #include <cstdio>
 #include <cstdlib>
