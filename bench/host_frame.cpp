@@ -1,9 +1,9 @@
 // The host boundary's per-frame work: reading the host's input into the
 // cells with and without button masks, and saving and restoring the host
 // state blob of a started cdimono1.
-#include "host/host_globals.h"
-#include "host/input_retro.h"
-#include "host/state_blob.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/input_retro.h"
+#include "host/plugin/state_blob.h"
 
 #include "systems/drivers/cdi_rig.h"
 

@@ -1,6 +1,6 @@
 // Cost of one check_variables pass with every option answered.
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // and unload of a disc on cdimono1 with the demo ROM set, through the
 // host's entry points. Times are per start, in milliseconds.
 #include "frontend/vorn.h"
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 #include "host/kit/vazaziza_api.h"
-#include "host/vmain.h"
-#include "host/demo_rom_set.h"
+#include "host/plugin/vmain.h"
+#include "host/plugin/demo_rom_set.h"
 
 #include <benchmark/benchmark.h>
 

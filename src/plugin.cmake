@@ -42,12 +42,12 @@ endif()
 add_library(kiro_cdi_plugin SHARED ${kiro_plugin_stub})
 set_target_properties(kiro_cdi_plugin PROPERTIES
   PREFIX "" OUTPUT_NAME kiro_cdi_vazaziza
-  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map)
+  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/exports.map)
 foreach(sym IN LISTS KIRO_PLUGIN_ENTRY_POINTS KIRO_PLUGIN_VFS_FALLBACK)
   target_link_options(kiro_cdi_plugin PRIVATE "LINKER:--undefined=${sym}")
 endforeach()
 target_link_options(kiro_cdi_plugin PRIVATE
-  "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/host/exports.map")
+  "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/host/plugin/exports.map")
 # Every symbol must resolve inside the plug-in; clang's sanitizer runtime
 # leaves its own symbols to the host program, so only g++ builds check.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -77,13 +77,13 @@ if(KIRO_SHARED_LIBRARIES)
     endforeach()
   endforeach()
 else()
-  target_link_libraries(kiro_cdi_plugin PRIVATE host)
+  target_link_libraries(kiro_cdi_plugin PRIVATE host_plugin)
 endif()
 
 # The information file beside the library, written from the same tables the
 # plug-in answers with (extensions, BIOS files).
 add_executable(make_core_info ${CMAKE_SOURCE_DIR}/tools/core_info/main.cpp)
-target_link_libraries(make_core_info PRIVATE host)
+target_link_libraries(make_core_info PRIVATE host_plugin)
 add_dependencies(kiro_cdi_plugin make_core_info)
 add_custom_command(TARGET kiro_cdi_plugin POST_BUILD
   COMMAND make_core_info $<TARGET_FILE_DIR:kiro_cdi_plugin>/kiro_cdi_vazaziza.info

@@ -1,6 +1,6 @@
 // The command-line splitter and the argument builder on arbitrary text, with
 // the front-end start captured.
-#include "host/argv.h"
+#include "host/plugin/argv.h"
 
 #include <cstddef>
 #include <cstdint>

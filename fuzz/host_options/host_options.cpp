@@ -1,8 +1,8 @@
 // Arbitrary texts for all 17 option keys through a scripted environment
 // into check_variables: it must never crash, keep the frame size inside the
 // buffer and the overclock at 100 or a listed value.
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include <cstdint>
 #include <cstdlib>

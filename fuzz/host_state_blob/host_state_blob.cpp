@@ -2,7 +2,7 @@
 // nothing; an accepted one leaves a state that saves and restores again.
 #include "../state_fixture.h"
 
-#include "host/state_blob.h"
+#include "host/plugin/state_blob.h"
 
 #include <cstddef>
 #include <cstdint>

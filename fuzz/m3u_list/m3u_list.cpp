@@ -1,6 +1,6 @@
 // The M3U reader over arbitrary bytes: every entry it keeps must be a disc
 // path, and no line may be read past its buffer.
-#include "host/content.h"
+#include "host/plugin/content.h"
 #include "util/files/core_file.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Writes the plug-in's information file, from the tables the plug-in uses.
 //   make_core_info FILE
-#include "host/core_info.h"
+#include "host/plugin/core_info.h"
 
 #include <cstdio>
 #include <fstream>

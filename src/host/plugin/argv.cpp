@@ -1,9 +1,9 @@
-#include "host/argv.h"
+#include "host/plugin/argv.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 #include "host/kit/file_stream.h"
-#include "host/vmain.h"
+#include "host/plugin/vmain.h"
 #include "util/corestr.h"
 
 #include "emu/machine/device.h"

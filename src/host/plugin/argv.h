@@ -1,7 +1,7 @@
 // The framework's command line, built from the disc path and the host
 // settings (the normal road) or taken from a command line or command file.
-#ifndef KIRO_HOST_ARGV_H
-#define KIRO_HOST_ARGV_H
+#ifndef KIRO_HOST_PLUGIN_ARGV_H
+#define KIRO_HOST_PLUGIN_ARGV_H
 
 #include <cstdint>
 
@@ -60,4 +60,4 @@ int execute_game_cmd(const char *path);
 void Set_Default_Option();
 void Set_Path_Option();
 
-#endif // KIRO_HOST_ARGV_H
+#endif // KIRO_HOST_PLUGIN_ARGV_H

@@ -1,10 +1,10 @@
 // Content loading, the disc list and the host's disc-control slots.
-#include "host/content.h"
+#include "host/plugin/content.h"
 
-#include "host/argv.h"
-#include "host/host_globals.h"
-#include "host/host_options.h"
-#include "host/vmain.h"
+#include "host/plugin/argv.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/vmain.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"

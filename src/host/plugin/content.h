@@ -1,7 +1,7 @@
 // The content the host hands over: one disc image or an M3U list of them,
 // the disc list built from it and the host's disc-control calls on it.
-#ifndef KIRO_HOST_CONTENT_H
-#define KIRO_HOST_CONTENT_H
+#ifndef KIRO_HOST_PLUGIN_CONTENT_H
+#define KIRO_HOST_PLUGIN_CONTENT_H
 
 #include "host/kit/vazaziza_api.h"
 
@@ -72,4 +72,4 @@ void register_interface();
 
 } // namespace disk_control
 
-#endif // KIRO_HOST_CONTENT_H
+#endif // KIRO_HOST_PLUGIN_CONTENT_H

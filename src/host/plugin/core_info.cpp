@@ -1,8 +1,8 @@
-#include "host/core_info.h"
+#include "host/plugin/core_info.h"
 
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
-#include "host/host_options.h"
+#include "host/plugin/host_options.h"
 #include "host/services/app_info.h"
 #include "util/hash_collection.h"
 #include "util/text/strformat.h"

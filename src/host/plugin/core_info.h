@@ -1,8 +1,8 @@
 // What a host reads about the plug-in before loading it: the file names it
 // looks for and the text of the information file beside the library, made
 // from the tables the plug-in itself answers with.
-#ifndef KIRO_HOST_CORE_INFO_H
-#define KIRO_HOST_CORE_INFO_H
+#ifndef KIRO_HOST_PLUGIN_CORE_INFO_H
+#define KIRO_HOST_PLUGIN_CORE_INFO_H
 
 #include <string>
 #include <vector>
@@ -31,4 +31,4 @@ std::vector<core_firmware> core_firmware_files();
 // the information file's text, "key = \"value\"" lines
 std::string core_info_text();
 
-#endif // KIRO_HOST_CORE_INFO_H
+#endif // KIRO_HOST_PLUGIN_CORE_INFO_H

@@ -1,12 +1,12 @@
 // The entry points the host calls. Each one is wrapped in a boundary guard:
 // no C++ exception may cross into the host.
-#include "host/content.h"
-#include "host/core_info.h"
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/content.h"
+#include "host/plugin/core_info.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 #include "host/kit/vfs_init.h"
-#include "host/state_blob.h"
-#include "host/vmain.h"
+#include "host/plugin/state_blob.h"
+#include "host/plugin/vmain.h"
 #include "frontend/vorn.h"
 
 #include <cstdio>

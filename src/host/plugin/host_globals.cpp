@@ -1,7 +1,7 @@
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 
 #include "host/services/osdcore.h"
-#include "host/vmain.h"
+#include "host/plugin/vmain.h"
 
 #include <algorithm>
 #include <cstddef>

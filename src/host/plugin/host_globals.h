@@ -1,8 +1,8 @@
 // State of the host port: the host's callbacks, the frame buffer and the
 // geometry and timing reported to the host, the run flags and the folders.
 // Plain globals with fixed capacities; everything runs on the host's thread.
-#ifndef KIRO_HOST_HOST_GLOBALS_H
-#define KIRO_HOST_HOST_GLOBALS_H
+#ifndef KIRO_HOST_PLUGIN_HOST_GLOBALS_H
+#define KIRO_HOST_PLUGIN_HOST_GLOBALS_H
 
 #include "emu/main.h"
 #include "host/kit/vazaziza_api.h"
@@ -123,4 +123,4 @@ inline void host_guard(const char *where, F &&body) noexcept
 	}
 }
 
-#endif // KIRO_HOST_HOST_GLOBALS_H
+#endif // KIRO_HOST_PLUGIN_HOST_GLOBALS_H

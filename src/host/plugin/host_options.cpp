@@ -1,6 +1,6 @@
-#include "host/host_options.h"
+#include "host/plugin/host_options.h"
 
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/device.h"

@@ -1,7 +1,7 @@
 // The plug-in's options on the host's option screen: keys, the three
 // registration tables, the setting globals and the pass that reads them.
-#ifndef KIRO_HOST_HOST_OPTIONS_H
-#define KIRO_HOST_HOST_OPTIONS_H
+#ifndef KIRO_HOST_PLUGIN_HOST_OPTIONS_H
+#define KIRO_HOST_PLUGIN_HOST_OPTIONS_H
 
 #include "host/kit/vazaziza_api.h"
 
@@ -76,4 +76,4 @@ double overclock_scale();
 // anything else 100.
 int parse_overclock(const char *value);
 
-#endif // KIRO_HOST_HOST_OPTIONS_H
+#endif // KIRO_HOST_PLUGIN_HOST_OPTIONS_H

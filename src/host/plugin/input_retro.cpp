@@ -1,14 +1,14 @@
-#include "host/input_retro.h"
+#include "host/plugin/input_retro.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
-#include "host/osd_options.h"
+#include "host/plugin/osd_options.h"
 
 #include <chrono>
 #include <cstring>

@@ -2,8 +2,8 @@
 // host is read into plain state cells; the framework's item getters only
 // read those cells. Newly pressed keys, pointer moves and clicks also go to
 // the user interface's event queue.
-#ifndef KIRO_HOST_INPUT_RETRO_H
-#define KIRO_HOST_INPUT_RETRO_H
+#ifndef KIRO_HOST_PLUGIN_INPUT_RETRO_H
+#define KIRO_HOST_PLUGIN_INPUT_RETRO_H
 
 #include "host/services/input_module.h"
 
@@ -274,4 +274,4 @@ extern const module_factory MOUSEINPUT_RETRO;
 extern const module_factory JOYSTICKINPUT_RETRO;
 extern const module_factory LIGHTGUNINPUT_RETRO;
 
-#endif // KIRO_HOST_INPUT_RETRO_H
+#endif // KIRO_HOST_PLUGIN_INPUT_RETRO_H

@@ -1,8 +1,8 @@
-#include "host/monitor_retro.h"
+#include "host/plugin/monitor_retro.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
-#include "host/osd_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/osd_options.h"
 #include "host/services/osdcore.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Monitors for the host windows. The host has none, so the host build's
 // module makes one virtual monitor, "screen0", as large as the host frame
 // buffer and with the aspect reported to the host.
-#ifndef KIRO_HOST_MONITOR_RETRO_H
-#define KIRO_HOST_MONITOR_RETRO_H
+#ifndef KIRO_HOST_PLUGIN_MONITOR_RETRO_H
+#define KIRO_HOST_PLUGIN_MONITOR_RETRO_H
 
 #include "host/services/modules.h"
 
@@ -120,4 +120,4 @@ protected:
 
 extern const module_factory MONITOR_RETRO;
 
-#endif // KIRO_HOST_MONITOR_RETRO_H
+#endif // KIRO_HOST_PLUGIN_MONITOR_RETRO_H

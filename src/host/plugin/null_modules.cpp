@@ -1,4 +1,4 @@
-#include "host/null_modules.h"
+#include "host/plugin/null_modules.h"
 
 #include "host/services/osdcore.h"
 

@@ -1,6 +1,6 @@
 // Modules that do nothing, for every role the host does not serve.
-#ifndef KIRO_HOST_NULL_MODULES_H
-#define KIRO_HOST_NULL_MODULES_H
+#ifndef KIRO_HOST_PLUGIN_NULL_MODULES_H
+#define KIRO_HOST_PLUGIN_NULL_MODULES_H
 
 #include "host/services/input_module.h"
 #include "host/services/modules.h"
@@ -135,4 +135,4 @@ extern const module_factory MOUSE_NONE;
 extern const module_factory LIGHTGUN_NONE;
 extern const module_factory JOYSTICK_NONE;
 
-#endif // KIRO_HOST_NULL_MODULES_H
+#endif // KIRO_HOST_PLUGIN_NULL_MODULES_H

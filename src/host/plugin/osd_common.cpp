@@ -1,15 +1,15 @@
-#include "host/osd_common.h"
+#include "host/plugin/osd_common.h"
 
 #include "emu/machine/machine.h"
 #include "emu/machine/output.h"
 #include "emu/video/video.h"
-#include "host/host_globals.h"
-#include "host/monitor_retro.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/monitor_retro.h"
 #include "emu/machine/netdev.h"
-#include "host/null_modules.h"
-#include "host/retro_output.h"
-#include "host/sound_retro.h"
-#include "host/input_retro.h"
+#include "host/plugin/null_modules.h"
+#include "host/plugin/retro_output.h"
+#include "host/plugin/sound_retro.h"
+#include "host/plugin/input_retro.h"
 #include "util/text/strformat.h"
 
 #include <cstdio>

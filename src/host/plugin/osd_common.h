@@ -1,16 +1,16 @@
 // The host-independent part of the platform object: it registers the host
 // layer's modules, selects one of each kind by its provider option, starts
 // and ends them, and once start-up is over prints the framework's messages.
-#ifndef KIRO_HOST_OSD_COMMON_H
-#define KIRO_HOST_OSD_COMMON_H
+#ifndef KIRO_HOST_PLUGIN_OSD_COMMON_H
+#define KIRO_HOST_PLUGIN_OSD_COMMON_H
 
 #include "frontend/ui/menuitem.h"
-#include "host/osd_options.h"
+#include "host/plugin/osd_options.h"
 #include "host/services/input_module.h"
 #include "host/services/modules.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
-#include "host/watchdog.h"
+#include "host/plugin/watchdog.h"
 
 #include <map>
 #include <memory>
@@ -130,4 +130,4 @@ private:
 	std::map<std::string, option_description> m_option_descs;
 };
 
-#endif // KIRO_HOST_OSD_COMMON_H
+#endif // KIRO_HOST_PLUGIN_OSD_COMMON_H

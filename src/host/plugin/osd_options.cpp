@@ -1,4 +1,4 @@
-#include "host/osd_options.h"
+#include "host/plugin/osd_options.h"
 
 namespace {
 

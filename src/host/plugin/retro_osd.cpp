@@ -1,4 +1,4 @@
-#include "host/retro_osd.h"
+#include "host/plugin/retro_osd.h"
 
 #include "emu/input/input.h"
 #include "emu/input/ioport.h"
@@ -6,12 +6,12 @@
 #include "emu/machine/machine.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
-#include "host/host_globals.h"
-#include "host/input_retro.h"
-#include "host/monitor_retro.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/input_retro.h"
+#include "host/plugin/monitor_retro.h"
 #include "host/services/work_queue.h"
-#include "host/video_retro.h"
-#include "host/window.h"
+#include "host/plugin/video_retro.h"
+#include "host/plugin/window.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // The host build's platform object: the common platform layer over the host
 // option set, with the host's end-of-frame update, input update, video and
 // window start and stop, and input type adjustments.
-#ifndef KIRO_HOST_RETRO_OSD_H
-#define KIRO_HOST_RETRO_OSD_H
+#ifndef KIRO_HOST_PLUGIN_RETRO_OSD_H
+#define KIRO_HOST_PLUGIN_RETRO_OSD_H
 
-#include "host/osd_common.h"
-#include "host/vmain.h"
+#include "host/plugin/osd_common.h"
+#include "host/plugin/vmain.h"
 
 class retro_osd_interface : public osd_common_t
 {
@@ -34,4 +34,4 @@ private:
 	retro_options &m_options;
 };
 
-#endif // KIRO_HOST_RETRO_OSD_H
+#endif // KIRO_HOST_PLUGIN_RETRO_OSD_H

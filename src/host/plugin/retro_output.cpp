@@ -1,6 +1,6 @@
-#include "host/retro_output.h"
+#include "host/plugin/retro_output.h"
 
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 #include "util/text/strformat.h"
 
 #include <string>

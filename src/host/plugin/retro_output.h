@@ -1,7 +1,7 @@
 // The message handler on top of the stack while the front end starts a
 // machine: every message goes to the host's log, errors also to its screen.
-#ifndef KIRO_HOST_RETRO_OUTPUT_H
-#define KIRO_HOST_RETRO_OUTPUT_H
+#ifndef KIRO_HOST_PLUGIN_RETRO_OUTPUT_H
+#define KIRO_HOST_PLUGIN_RETRO_OUTPUT_H
 
 #include "host/kit/vazaziza_api.h"
 #include "host/services/osdcore.h"
@@ -16,4 +16,4 @@ public:
 	static retro_log_level level_of(osd_output_channel channel) noexcept;
 };
 
-#endif // KIRO_HOST_RETRO_OUTPUT_H
+#endif // KIRO_HOST_PLUGIN_RETRO_OUTPUT_H

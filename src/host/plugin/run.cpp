@@ -2,12 +2,12 @@
 // host switch the picture off, re-reads changed options, announces a new
 // geometry or timing that the window asked for, runs the frame and hands
 // the picture over. Before any start it attempts one.
-#include "host/argv.h"
-#include "host/content.h"
-#include "host/host_globals.h"
-#include "host/host_options.h"
-#include "host/input_retro.h"
-#include "host/watchdog.h"
+#include "host/plugin/argv.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/input_retro.h"
+#include "host/plugin/watchdog.h"
 
 #include "emu/machine/machine.h"
 #include "emu/video/video.h"

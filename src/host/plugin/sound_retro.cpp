@@ -1,6 +1,6 @@
-#include "host/sound_retro.h"
+#include "host/plugin/sound_retro.h"
 
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 
 void sound_retro::update_audio_stream(bool is_throttled, const std::int16_t *buffer, int samples_this_frame)
 {

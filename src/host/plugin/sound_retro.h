@@ -1,6 +1,6 @@
 // The sound module that hands every mixed block to the host unchanged.
-#ifndef KIRO_HOST_SOUND_RETRO_H
-#define KIRO_HOST_SOUND_RETRO_H
+#ifndef KIRO_HOST_PLUGIN_SOUND_RETRO_H
+#define KIRO_HOST_PLUGIN_SOUND_RETRO_H
 
 #include "host/services/modules.h"
 
@@ -22,4 +22,4 @@ public:
 
 extern const module_factory SOUND_RETRO;
 
-#endif // KIRO_HOST_SOUND_RETRO_H
+#endif // KIRO_HOST_PLUGIN_SOUND_RETRO_H

@@ -1,7 +1,7 @@
-#include "host/state_blob.h"
+#include "host/plugin/state_blob.h"
 
-#include "host/content.h"
-#include "host/host_globals.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_globals.h"
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/machine/machine.h"

@@ -2,8 +2,8 @@
 // block and the input block, then a 16-byte trailer naming the disc that was
 // mounted. A restore checks the size, both blocks and the trailer before it
 // changes anything. Also the host's view of the system RAM.
-#ifndef KIRO_HOST_STATE_BLOB_H
-#define KIRO_HOST_STATE_BLOB_H
+#ifndef KIRO_HOST_PLUGIN_STATE_BLOB_H
+#define KIRO_HOST_PLUGIN_STATE_BLOB_H
 
 #include <cstddef>
 #include <cstdint>
@@ -115,4 +115,4 @@ extern legacy_check legacy_media_check;
 
 } // namespace disk_control
 
-#endif // KIRO_HOST_STATE_BLOB_H
+#endif // KIRO_HOST_PLUGIN_STATE_BLOB_H

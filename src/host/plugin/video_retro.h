@@ -2,11 +2,11 @@
 // screen, the end-of-frame update that draws into the host frame buffer and
 // ends the host frame, and the renderer that rasterises a render target's
 // primitive list straight into that buffer.
-#ifndef KIRO_HOST_VIDEO_RETRO_H
-#define KIRO_HOST_VIDEO_RETRO_H
+#ifndef KIRO_HOST_PLUGIN_VIDEO_RETRO_H
+#define KIRO_HOST_PLUGIN_VIDEO_RETRO_H
 
 #include "frontend/ui/menuitem.h"
-#include "host/window.h"
+#include "host/plugin/window.h"
 
 #include <cstdint>
 #include <functional>
@@ -111,4 +111,4 @@ void video_frame_update(running_machine *machine, bool skip, osd_watchdog *watch
 // The host layer's window keys of this frame: prescale down and up, record.
 void video_window_keys(bool prescale_down, bool prescale_up, bool record);
 
-#endif // KIRO_HOST_VIDEO_RETRO_H
+#endif // KIRO_HOST_PLUGIN_VIDEO_RETRO_H

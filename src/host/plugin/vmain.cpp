@@ -1,10 +1,10 @@
-#include "host/vmain.h"
+#include "host/plugin/vmain.h"
 
 #include "emu/main.h"
 #include "frontend/vorn.h"
-#include "host/host_globals.h"
-#include "host/retro_osd.h"
-#include "host/retro_output.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/retro_osd.h"
+#include "host/plugin/retro_output.h"
 #include "host/services/modules.h"
 #include "util/corestr.h"
 

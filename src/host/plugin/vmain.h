@@ -1,9 +1,9 @@
 // The front-end start: the host option set, the platform object and the
 // command-line front end, from an argument list to a started machine.
-#ifndef KIRO_HOST_VMAIN_H
-#define KIRO_HOST_VMAIN_H
+#ifndef KIRO_HOST_PLUGIN_VMAIN_H
+#define KIRO_HOST_PLUGIN_VMAIN_H
 
-#include "host/osd_options.h"
+#include "host/plugin/osd_options.h"
 
 class retro_osd_interface;
 
@@ -32,4 +32,4 @@ void retro_release_osd();
 // end-of-frame update, then a restart when the machine ended.
 void retro_frame_step();
 
-#endif // KIRO_HOST_VMAIN_H
+#endif // KIRO_HOST_PLUGIN_VMAIN_H

@@ -1,4 +1,4 @@
-#include "host/watchdog.h"
+#include "host/plugin/watchdog.h"
 
 #include <cstdio>
 

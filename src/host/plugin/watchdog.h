@@ -2,8 +2,8 @@
 // process: when a whole time-out passes without a reset it writes its line
 // and raises a flag that the next host run call turns into a stopped
 // emulation with an error on screen.
-#ifndef KIRO_HOST_WATCHDOG_H
-#define KIRO_HOST_WATCHDOG_H
+#ifndef KIRO_HOST_PLUGIN_WATCHDOG_H
+#define KIRO_HOST_PLUGIN_WATCHDOG_H
 
 #include "host/services/osd_event.h"
 #include "host/services/osdcore.h"
@@ -62,4 +62,4 @@ private:
 bool watchdog_take_expiry() noexcept;
 bool watchdog_expiry_pending() noexcept;
 
-#endif // KIRO_HOST_WATCHDOG_H
+#endif // KIRO_HOST_PLUGIN_WATCHDOG_H

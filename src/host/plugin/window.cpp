@@ -1,9 +1,9 @@
-#include "host/window.h"
+#include "host/plugin/window.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 #include "host/services/osdcore.h"
-#include "host/video_retro.h"
+#include "host/plugin/video_retro.h"
 
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"

@@ -3,8 +3,8 @@
 // as the owner of a render target and a renderer, and uses it to decide each
 // frame the frame-buffer size, pitch, aspect and refresh rate. A change
 // raises NEWGAME_FROM_OSD, which the next run call announces to the host.
-#ifndef KIRO_HOST_WINDOW_H
-#define KIRO_HOST_WINDOW_H
+#ifndef KIRO_HOST_PLUGIN_WINDOW_H
+#define KIRO_HOST_PLUGIN_WINDOW_H
 
 #include "host/services/osd_event.h"
 
@@ -166,4 +166,4 @@ void osd_set_aggressive_input_focus(bool aggressive_focus);
 // Shows a short message on the machine's user interface.
 void window_popup(running_machine *machine, int seconds, const char *text);
 
-#endif // KIRO_HOST_WINDOW_H
+#endif // KIRO_HOST_PLUGIN_WINDOW_H

@@ -3,7 +3,7 @@
 #include "input_machine.h"
 
 #include "emu/main.h"
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 #include "util/files/stream_filters.h"
 #include "util/files/streams.h"
 

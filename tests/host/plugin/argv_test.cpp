@@ -1,7 +1,7 @@
-#include "host/argv.h"
+#include "host/plugin/argv.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Broken content through the test host: every cause reaches the host's log
 // (the report's "log" lines), never the plug-in's standard output, and
 // nothing is written beside the content.
-#include "../tools/testhost_run.h"
+#include "tools/testhost_run.h"
 
 #include "demo_rom_set.h"
 #include "scratch_file.h"

@@ -2,7 +2,7 @@
 // and closing the tray unmounts and mounts the selected disc, a disc that
 // cannot be mounted leaves the tray open, and the identity names the disc.
 #include "devices/imagedev/cdromimg.h"
-#include "host/content.h"
+#include "host/plugin/content.h"
 
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"

@@ -1,8 +1,8 @@
 // The disc list: loading content, the M3U reader's refusal rules, the
 // host's disc-control slots on the list and the mounted disc's identity.
-#include "host/argv.h"
-#include "host/content.h"
-#include "host/host_globals.h"
+#include "host/plugin/argv.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_globals.h"
 #include "util/files/core_file.h"
 
 #include "host_fake_env.h"

@@ -1,6 +1,6 @@
 // The information file hosts read beside the plug-in: written by the build
 // from the tables the plug-in answers with, so it cannot drift from them.
-#include "host/core_info.h"
+#include "host/plugin/core_info.h"
 
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"

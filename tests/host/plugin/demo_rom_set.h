@@ -1,7 +1,7 @@
 // The demo ROM set of cdimono1, made at build time, copied where a start
 // looks for it.
-#ifndef KIRO_TESTS_HOST_DEMO_ROM_SET_H
-#define KIRO_TESTS_HOST_DEMO_ROM_SET_H
+#ifndef KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H
+#define KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H
 
 #include <filesystem>
 #include <string>
@@ -20,4 +20,4 @@ inline void copy_demo_rom_set(const std::filesystem::path &folder)
 	}
 }
 
-#endif // KIRO_TESTS_HOST_DEMO_ROM_SET_H
+#endif // KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H

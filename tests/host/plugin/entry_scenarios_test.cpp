@@ -1,6 +1,6 @@
 // The built plug-in under the test host, one process per script, so every
 // scenario starts from the load-time globals.
-#include "../tools/testhost_run.h"
+#include "tools/testhost_run.h"
 
 #include <gtest/gtest.h>
 

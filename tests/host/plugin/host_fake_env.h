@@ -1,11 +1,11 @@
 // An in-process host for tests of the entry points: answers requests from a
 // table the test fills, records what the plug-in sent, and puts the host
 // globals back to their load-time values between tests.
-#ifndef KIRO_TESTS_HOST_HOST_FAKE_ENV_H
-#define KIRO_TESTS_HOST_HOST_FAKE_ENV_H
+#ifndef KIRO_TESTS_HOST_PLUGIN_HOST_FAKE_ENV_H
+#define KIRO_TESTS_HOST_PLUGIN_HOST_FAKE_ENV_H
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include <cstdarg>
 #include <cstdio>

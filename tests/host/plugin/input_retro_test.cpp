@@ -1,15 +1,15 @@
 // The host input modules against a scripted host: keys post one character
 // per press, pads read as masks and axes in the framework's range, the
 // pointer clamps to the frame buffer, and the modules make their devices.
-#include "host/input_retro.h"
+#include "host/plugin/input_retro.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
 #include "emu/state/save_machine_fixture.h"
-#include "host/osd_options.h"
+#include "host/plugin/osd_options.h"
 
 #include "host_fake_env.h"
 

@@ -1,6 +1,6 @@
 // The host layer's general key translation table and its two lookups.
-#include "host/input_retro.h"
-#include "host/window.h"
+#include "host/plugin/input_retro.h"
+#include "host/plugin/window.h"
 
 #include <gtest/gtest.h>
 

@@ -271,7 +271,7 @@ TEST(overclock_walk, FindsTheFirstProcessorDepthFirst)
 
 } // anonymous namespace
 
-#include "host/retro_osd.h"
+#include "host/plugin/retro_osd.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frontend/ui/selector/simpleselgame.h"
 #include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/ui.h"
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // The host's one virtual monitor: its size follows the frame buffer, its
 // aspect the host's unless the alternate renderer keeps its own, and the
 // per-screen options pick it and set its aspect.
-#include "host/host_globals.h"
+#include "host/plugin/host_globals.h"
 #include "host_fake_env.h"
-#include "host/host_options.h"
-#include "host/monitor_retro.h"
-#include "host/osd_options.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/monitor_retro.h"
+#include "host/plugin/osd_options.h"
 #include "host/services/osdcore.h"
 
 #include "emu/machine/device_fixture.h"

@@ -5,8 +5,8 @@
 
 #include "emu/input/input.h"
 #include "emu/input/ioport.h"
-#include "host/monitor_retro.h"
-#include "host/retro_osd.h"
+#include "host/plugin/monitor_retro.h"
+#include "host/plugin/retro_osd.h"
 
 #include <functional>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The start-up message handler: channels map to host log levels, errors are
 // also shown on screen, and nothing passes through to the handler below.
-#include "host/retro_output.h"
+#include "host/plugin/retro_output.h"
 
 #include "host_fake_env.h"
 

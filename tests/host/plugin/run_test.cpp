@@ -1,12 +1,12 @@
 // The host run call by the state it finds: the picture switched off,
 // pending geometry and timing, the first call's start, an unloaded or
 // failed machine, changed options and a watchdog time-out.
-#include "host/argv.h"
-#include "host/content.h"
-#include "host/host_globals.h"
-#include "host/host_options.h"
-#include "host/input_retro.h"
-#include "host/watchdog.h"
+#include "host/plugin/argv.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/input_retro.h"
+#include "host/plugin/watchdog.h"
 
 #include "emu/emu_exception.h"
 #include "emu/state/save_machine_fixture.h"

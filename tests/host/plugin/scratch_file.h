@@ -1,6 +1,6 @@
 // Writes a file of a test's own folder tree, making the folders on the way.
-#ifndef KIRO_TESTS_HOST_SCRATCH_FILE_H
-#define KIRO_TESTS_HOST_SCRATCH_FILE_H
+#ifndef KIRO_TESTS_HOST_PLUGIN_SCRATCH_FILE_H
+#define KIRO_TESTS_HOST_PLUGIN_SCRATCH_FILE_H
 
 #include <filesystem>
 #include <fstream>
@@ -12,4 +12,4 @@ inline void write_file(const std::filesystem::path &path, const std::string &byt
 	std::ofstream(path, std::ios::binary) << bytes;
 }
 
-#endif // KIRO_TESTS_HOST_SCRATCH_FILE_H
+#endif // KIRO_TESTS_HOST_PLUGIN_SCRATCH_FILE_H

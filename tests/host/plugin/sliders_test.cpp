@@ -2,9 +2,9 @@
 // when one of them has new sliders.
 #include "start_fixture.h"
 
-#include "host/retro_osd.h"
-#include "host/video_retro.h"
-#include "host/window.h"
+#include "host/plugin/retro_osd.h"
+#include "host/plugin/video_retro.h"
+#include "host/plugin/window.h"
 
 #include <memory>
 #include <string>

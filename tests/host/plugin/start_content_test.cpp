@@ -3,8 +3,8 @@
 // back through unload, a second load and the host's tear-down.
 #include "start_fixture.h"
 
-#include "host/content.h"
-#include "host/host_options.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_options.h"
 
 #include <fstream>
 

@@ -1,13 +1,13 @@
 // Starts through vmain in a scratch folder: the option set is shared by the
 // whole process, so each test puts its values back to the defaults and
 // tears down what a start left.
-#ifndef KIRO_TESTS_HOST_START_FIXTURE_H
-#define KIRO_TESTS_HOST_START_FIXTURE_H
+#ifndef KIRO_TESTS_HOST_PLUGIN_START_FIXTURE_H
+#define KIRO_TESTS_HOST_PLUGIN_START_FIXTURE_H
 
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"
 #include "host/services/osdcore.h"
-#include "host/vmain.h"
+#include "host/plugin/vmain.h"
 #include "util/text/strformat.h"
 
 #include "host_fake_env.h"
@@ -119,4 +119,4 @@ protected:
 	std::string old_home;
 };
 
-#endif // KIRO_TESTS_HOST_START_FIXTURE_H
+#endif // KIRO_TESTS_HOST_PLUGIN_START_FIXTURE_H

@@ -1,12 +1,12 @@
 // The host save-state blob: its layout, the checks made before anything
 // changes, the input roll-back, the disc trailer, and the system RAM export.
-#include "host/state_blob.h"
+#include "host/plugin/state_blob.h"
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
-#include "host/content.h"
+#include "host/plugin/content.h"
 
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
@@ -444,7 +444,7 @@ private:
 
 const emu::detail::device_type_impl<ram_device> HOST_TEST_RAM_DEVICE(
 		&emu::detail::create_device<ram_device>, typeid(ram_device), "host_test_ram", "Host Test RAM Device",
-		"tests/host/state_blob_test.cpp", ram_device::unemulated_features(), ram_device::imperfect_features());
+		"tests/host/plugin/state_blob_test.cpp", ram_device::unemulated_features(), ram_device::imperfect_features());
 
 ram_device::ram_device(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	devtest::test_device(mconfig, HOST_TEST_RAM_DEVICE, tag, owner, clock),

@@ -9,7 +9,7 @@
 #include "frontend/ui/selector/selgame.h"
 #include "frontend/ui/selector/simpleselgame.h"
 #include "frontend/ui/ui.h"
-#include "host/retro_osd.h"
+#include "host/plugin/retro_osd.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // A clock for the watchdog's thread that moves only when the test says. Each
 // step returns once the thread has looked at the event and the time and
 // waits again, so nothing sleeps and no step races the thread.
-#ifndef KIRO_TESTS_HOST_WATCHDOG_CLOCK_FAKE_H
-#define KIRO_TESTS_HOST_WATCHDOG_CLOCK_FAKE_H
+#ifndef KIRO_TESTS_HOST_PLUGIN_WATCHDOG_CLOCK_FAKE_H
+#define KIRO_TESTS_HOST_PLUGIN_WATCHDOG_CLOCK_FAKE_H
 
-#include "host/watchdog.h"
+#include "host/plugin/watchdog.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -72,4 +72,4 @@ private:
 
 } // namespace hosttest
 
-#endif // KIRO_TESTS_HOST_WATCHDOG_CLOCK_FAKE_H
+#endif // KIRO_TESTS_HOST_PLUGIN_WATCHDOG_CLOCK_FAKE_H

@@ -1,6 +1,6 @@
 // The watchdog thread: it reports a missed reset once and never ends the
 // process itself.
-#include "host/watchdog.h"
+#include "host/plugin/watchdog.h"
 
 #include "watchdog_clock_fake.h"
 

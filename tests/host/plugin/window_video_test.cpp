@@ -1,12 +1,12 @@
 // The host window's frame-buffer geometry and the video output: options,
 // resolution values, the end-of-frame update and the renderer that draws
 // into the host frame buffer.
-#include "host/video_retro.h"
-#include "host/window.h"
+#include "host/plugin/video_retro.h"
+#include "host/plugin/window.h"
 
-#include "host/host_globals.h"
-#include "host/host_options.h"
-#include "host/watchdog.h"
+#include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/watchdog.h"
 
 #include "emu/emu_exception.h"
 #include "emu/render/primitive.h"
@@ -72,7 +72,7 @@ public:
 
 const emu::detail::device_type_impl<screen_owner> HOST_TEST_SCREEN_OWNER(
 		&emu::detail::create_device<screen_owner>, typeid(screen_owner), "host_test_screen_owner", "Host Test Screen Owner",
-		"tests/host/window_video_test.cpp", screen_owner::unemulated_features(), screen_owner::imperfect_features());
+		"tests/host/plugin/window_video_test.cpp", screen_owner::unemulated_features(), screen_owner::imperfect_features());
 
 screen_owner::screen_owner(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	devtest::test_device(mconfig, HOST_TEST_SCREEN_OWNER, tag, owner, clock)

@@ -4,7 +4,7 @@
 include(${CMAKE_SOURCE_DIR}/tests/support/cdi_test_machine.cmake)
 if(PL_TESTS)
   cdi_test_machine(${PL_TESTS})
-  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers demo_content host)
+  target_link_libraries(${PL_TESTS} PRIVATE systems_drivers demo_content host_plugin)
   foreach(prog board_bus board_wait board_dma)
     cdi_test_program(${PL_TESTS} ${CMAKE_CURRENT_LIST_DIR}/asm/${prog}.s)
   endforeach()

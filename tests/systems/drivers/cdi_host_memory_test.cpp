@@ -7,7 +7,7 @@
 #include "emu/memory/aspace.h"
 #include "emu/sound/sound.h"
 #include "emu/state/save.h"
-#include "host/state_blob.h"
+#include "host/plugin/state_blob.h"
 
 #include <gtest/gtest.h>
 

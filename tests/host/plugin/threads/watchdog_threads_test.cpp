@@ -1,7 +1,7 @@
 // The watchdog on the host's clock with frame updates arriving from several
 // threads at once: resets and new time-outs from any thread keep it quiet,
 // and once they stop it writes its line once and raises the flag once.
-#include "host/watchdog.h"
+#include "host/plugin/watchdog.h"
 
 #include <gtest/gtest.h>
 
