@@ -4,8 +4,8 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "host/services/osdcore.h"
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/options/option_table.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "util/xml.h"
 
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osdcore.h"

@@ -8,8 +8,8 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/slot_interface.h"
 #include "emu/media/softlist_dev.h"
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
 #include <cstring>

@@ -11,9 +11,9 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist.h"
 #include "host/services/osd_file.h"
+#include "util/archive/zip_path.h"
 #include "util/corestr.h"
 #include "util/xml.h"
-#include "util/archive/zip_path.h"
 
 #include <cstdio>
 #include <cstring>

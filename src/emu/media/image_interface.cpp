@@ -14,10 +14,10 @@
 #include "emu/memory/emumem.h"
 #include "emu/uimain.h"
 #include "host/services/osdcore.h"
+#include "util/archive/zip_path.h"
 #include "util/corestr.h"
 #include "util/files/file_replace.h"
 #include "util/options/opresolv.h"
-#include "util/archive/zip_path.h"
 
 #include <algorithm>
 #include <cerrno>

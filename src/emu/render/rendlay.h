@@ -5,8 +5,8 @@
 
 #include "emu/machine/output.h"
 #include "emu/render/rendlay_env.h"
-#include "util/formats/bitmap.h"
 #include "util/delegate.h"
+#include "util/formats/bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #define KIRO_EMU_RENDER_UTILS_H
 
 #include "emu/render/primitive.h"
-#include "util/formats/bitmap.h"
 #include "util/files/streams.h"
+#include "util/formats/bitmap.h"
 
 enum image_file_kind
 {

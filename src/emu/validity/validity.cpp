@@ -13,11 +13,11 @@
 #include "emu/media/slot_interface.h"
 #include "emu/sound/sound_interface.h"
 #include "util/arith.h"
-#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/delegate.h"
-#include "util/hash_collection.h"
+#include "util/files/core_file.h"
 #include "util/formats/rgb.h"
+#include "util/hash_collection.h"
 #include "util/text/unicode.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "emu/machine/object_finder.h"
 #include "emu/render.h"
 #include "emu/video/palette_interface.h" // the palette finder needs the whole type
-#include "util/formats/bitmap.h"
 #include "util/delegate.h"
+#include "util/formats/bitmap.h"
 #include "util/formats/rgb.h"
 
 #include <algorithm>

@@ -17,9 +17,9 @@
 #include "frontend/cheat.h"
 #include "frontend/ui/drawing.h"
 #include "frontend/ui/ingame/info.h"
+#include "frontend/ui/ingame/viewgfx.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/selector/system_list.h"
-#include "frontend/ui/ingame/viewgfx.h"
 #include "frontend/vorn.h"
 #include "host/services/osdcore.h"
 

@@ -1,8 +1,8 @@
 #include "host/plugin/argv.h"
 
+#include "host/kit/file_stream.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
-#include "host/kit/file_stream.h"
 #include "host/plugin/vmain.h"
 #include "util/corestr.h"
 

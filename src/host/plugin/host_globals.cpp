@@ -1,7 +1,7 @@
 #include "host/plugin/host_globals.h"
 
-#include "host/services/osdcore.h"
 #include "host/plugin/vmain.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,11 +6,11 @@
 
 #include "frontend/ui/menuitem.h"
 #include "host/plugin/osd_options.h"
+#include "host/plugin/watchdog.h"
 #include "host/services/input_module.h"
 #include "host/services/modules.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
-#include "host/plugin/watchdog.h"
 
 #include <map>
 #include <memory>

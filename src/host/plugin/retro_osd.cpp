@@ -9,9 +9,9 @@
 #include "host/plugin/host_globals.h"
 #include "host/plugin/input_retro.h"
 #include "host/plugin/monitor_retro.h"
-#include "host/services/work_queue.h"
 #include "host/plugin/video_retro.h"
 #include "host/plugin/window.h"
+#include "host/services/work_queue.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "host/plugin/video_retro.h"
 
 #include "host/plugin/host_globals.h"
-#include "host/services/osdcore.h"
 #include "host/plugin/watchdog.h"
+#include "host/services/osdcore.h"
 
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"

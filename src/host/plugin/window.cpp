@@ -2,8 +2,8 @@
 
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
-#include "host/services/osdcore.h"
 #include "host/plugin/video_retro.h"
+#include "host/services/osdcore.h"
 
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"

@@ -4,8 +4,8 @@
 #ifndef KIRO_UTIL_DISC_CHD_H
 #define KIRO_UTIL_DISC_CHD_H
 
-#include "util/hash_values.h"
 #include "util/files/streams.h"
+#include "util/hash_values.h"
 
 #include "host/kit/chd.h"
 

@@ -3,8 +3,8 @@
 // an error, never a wrapped count.
 #include "util/disc/chdcd.h"
 
-#include "util/disc/chd.h"
 #include "util/corestr.h"
+#include "util/disc/chd.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osd_file.h"

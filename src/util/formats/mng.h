@@ -3,10 +3,10 @@
 #ifndef KIRO_UTIL_FORMATS_MNG_H
 #define KIRO_UTIL_FORMATS_MNG_H
 
+#include "util/files/streams.h"
 #include "util/formats/bitmap.h"
 #include "util/formats/png.h"
 #include "util/formats/rgb.h"
-#include "util/files/streams.h"
 
 #include <system_error>
 

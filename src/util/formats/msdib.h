@@ -5,8 +5,8 @@
 #ifndef KIRO_UTIL_FORMATS_MSDIB_H
 #define KIRO_UTIL_FORMATS_MSDIB_H
 
-#include "util/formats/bitmap.h"
 #include "util/files/streams.h"
+#include "util/formats/bitmap.h"
 
 namespace util {
 

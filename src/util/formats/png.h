@@ -3,9 +3,9 @@
 #ifndef KIRO_UTIL_FORMATS_PNG_H
 #define KIRO_UTIL_FORMATS_PNG_H
 
+#include "util/files/streams.h"
 #include "util/formats/bitmap.h"
 #include "util/formats/rgb.h"
-#include "util/files/streams.h"
 
 #include <cstdint>
 #include <list>

@@ -2,8 +2,8 @@
 // INI and usage texts.
 #include "util/options/option_table.h"
 
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 
 #include <cstring>
 #include <locale>

@@ -7,8 +7,8 @@
 #include "emu/machine/emuopts.h"
 #include "emu/render/manager.h"
 #include "frontend/ui/ingame/mainmenu.h"
-#include "frontend/ui/menu.h"
 #include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "host/plugin/host_globals.h"
 #include "host/plugin/null_modules.h"
 #include "host/plugin/osd_options.h"
+#include "host/plugin/sound_retro.h"
 #include "host/services/modules.h"
 #include "host/services/osdcore.h"
-#include "host/plugin/sound_retro.h"
 
 #include "util/text/strformat.h"
 

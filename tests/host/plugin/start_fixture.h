@@ -6,8 +6,8 @@
 
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"
-#include "host/services/osdcore.h"
 #include "host/plugin/vmain.h"
+#include "host/services/osdcore.h"
 #include "util/text/strformat.h"
 
 #include "host_fake_env.h"

@@ -1,9 +1,9 @@
 // The start road in the built plug-in under the test host, one process per
 // script: a system folder S with the demo ROM set, a save folder V, discs
 // written here.
-#include "tools/testhost_run.h"
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "tools/testhost_run.h"
 
 #include <gtest/gtest.h>
 

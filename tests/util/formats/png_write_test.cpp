@@ -1,7 +1,7 @@
 #include "util/formats/png.h"
 
-#include "util/formats/png_test_chunks.h"
 #include "util/files/stream_filter_memory.h"
+#include "util/formats/png_test_chunks.h"
 
 #include <gtest/gtest.h>
 

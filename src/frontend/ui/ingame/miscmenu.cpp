@@ -2,8 +2,8 @@
 #include "frontend/ui/ingame/miscmenu.h"
 
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/settings/submenu.h"
 #include "frontend/ui/selector/system_list.h"
+#include "frontend/ui/settings/submenu.h"
 #include "frontend/ui/translate.h"
 #include "frontend/ui/utils.h"
 

@@ -14,8 +14,8 @@
 #include "emu/media/fileio.h"
 #include "emu/media/romentry.h"
 #include "emu/media/slot_interface.h"
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 

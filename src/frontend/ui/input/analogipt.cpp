@@ -1,7 +1,7 @@
 #include "frontend/ui/input/analogipt.h"
 
-#include "frontend/ui/input/device_heading.h"
 #include "frontend/ui/drawing.h"
+#include "frontend/ui/input/device_heading.h"
 
 #include "emu/input/input.h"
 #include "emu/input/ioport.h"

@@ -1,7 +1,7 @@
 #include "frontend/ui/input/confswitch.h"
 
-#include "frontend/ui/input/device_heading.h"
 #include "frontend/ui/drawing.h"
+#include "frontend/ui/input/device_heading.h"
 
 #include "emu/input/ioport.h"
 #include "emu/machine/machine.h"

@@ -11,8 +11,8 @@
 #include "emu/media/softlist_dev.h"
 #include "frontend/ui/selector/system_list.h"
 #include "frontend/ui/ui.h"
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/text/strformat.h"
 #include "util/text/unicode.h"
 

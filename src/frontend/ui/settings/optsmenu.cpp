@@ -2,15 +2,15 @@
 // filter choice of the full selector and the writes when they go away.
 #include "frontend/ui/settings/optsmenu.h"
 
-#include "frontend/ui/settings/custui.h"
-#include "frontend/ui/settings/dirmenu.h"
 #include "frontend/ui/drawing.h"
+#include "frontend/ui/ingame/miscmenu.h"
 #include "frontend/ui/input/inputmap.h"
 #include "frontend/ui/menuitem.h"
-#include "frontend/ui/ingame/miscmenu.h"
 #include "frontend/ui/selector/selector.h"
 #include "frontend/ui/selector/selgame.h"
 #include "frontend/ui/selector/selmenu.h"
+#include "frontend/ui/settings/custui.h"
+#include "frontend/ui/settings/dirmenu.h"
 #include "frontend/ui/settings/sndmenu.h"
 #include "frontend/ui/settings/submenu.h"
 #include "frontend/ui/translate.h"

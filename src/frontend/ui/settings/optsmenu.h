@@ -5,8 +5,8 @@
 #ifndef KIRO_FRONTEND_UI_SETTINGS_OPTSMENU_H
 #define KIRO_FRONTEND_UI_SETTINGS_OPTSMENU_H
 
-#include "frontend/ui/selector/filters.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/selector/filters.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // cancel, and the file a complete audit writes.
 #include "frontend/ui/selector/auditmenu.h"
 
-#include "selgame_fixture.h"
 #include "frontend/ui/support/audit_runners.h"
+#include "selgame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/ui/menu_fixture.h"
-#include "selgame_fixture.h"
 #include "frontend/ui/support/filter_files.h"
 #include "frontend/ui/support/system_table.h"
+#include "selgame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "frontend/ui/selector/system_list.h"
 
 #include "frontend/ui/menu_fixture.h"
-#include "selgame_fixture.h"
 #include "frontend/ui/support/ico_maker.h"
 #include "frontend/ui/support/software_systems.h"
+#include "selgame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "frontend/ui/menu_fixture.h"
 
-#include "frontend/ui/settings/dirmenu.h"
 #include "frontend/ui/selector/selmenu.h"
+#include "frontend/ui/settings/dirmenu.h"
 
 #include "emu/machine/emuopts.h"
 #include "host/services/osd_file.h"

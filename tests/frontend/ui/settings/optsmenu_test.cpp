@@ -1,11 +1,11 @@
 #include "frontend/ui/selector/selgame_fixture.h"
 
+#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/input/inputmap.h"
+#include "frontend/ui/selector/selector.h"
 #include "frontend/ui/settings/custui.h"
 #include "frontend/ui/settings/dirmenu.h"
-#include "frontend/ui/input/inputmap.h"
-#include "frontend/ui/ingame/miscmenu.h"
 #include "frontend/ui/settings/optsmenu.h"
-#include "frontend/ui/selector/selector.h"
 #include "frontend/ui/settings/sndmenu.h"
 #include "frontend/ui/settings/submenu.h"
 

@@ -3,9 +3,9 @@
 #ifndef KIRO_TESTS_FRONTEND_UI_SUPPORT_ICO_MAKER_H
 #define KIRO_TESTS_FRONTEND_UI_SUPPORT_ICO_MAKER_H
 
+#include "util/files/stream_filter_memory.h"
 #include "util/formats/bitmap.h"
 #include "util/formats/png.h"
-#include "util/files/stream_filter_memory.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "emu/video/screen.h"
 #include "emu/video/video.h"
 
-#include "util/files/core_file.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/formats/png.h"
 
 #include <cstdio>
