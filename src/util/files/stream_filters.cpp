@@ -336,6 +336,8 @@ public:
 		return std::error_condition();
 	}
 
+	bool ended() const noexcept { return m_ended; }
+
 private:
 	read_stream &m_target;
 	random_read *const m_random;
@@ -513,6 +515,12 @@ read_stream::ptr zlib_read(std::unique_ptr<random_read> &&stream, std::size_t re
 { return make_owning<zlib_read_filter, read_stream>(std::move(stream), read_chunk); }
 read_stream::ptr zlib_read(random_read &stream, std::size_t read_chunk) noexcept
 { return make_borrowing<zlib_read_filter, read_stream>(stream, read_chunk); }
+
+bool zlib_read_complete(const read_stream &stream) noexcept
+{
+	auto const *const filter = dynamic_cast<zlib_read_filter const *>(&stream);
+	return filter && filter->ended();
+}
 
 write_stream::ptr zlib_write(std::unique_ptr<write_stream> &&stream, int level, std::size_t buffer_size) noexcept
 { return make_owning<zlib_write_filter, write_stream>(std::move(stream), level, buffer_size); }

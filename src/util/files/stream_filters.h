@@ -30,6 +30,10 @@ read_stream::ptr zlib_read(std::unique_ptr<read_stream> &&stream, std::size_t re
 read_stream::ptr zlib_read(read_stream &stream, std::size_t read_chunk) noexcept;
 read_stream::ptr zlib_read(std::unique_ptr<random_read> &&stream, std::size_t read_chunk) noexcept;
 read_stream::ptr zlib_read(random_read &stream, std::size_t read_chunk) noexcept;
+// Whether a stream of zlib_read has reached the end of its compressed data,
+// the check value verified: a target that ends early gives short reads
+// without an error, so only this tells a whole stream from a cut one.
+bool zlib_read_complete(const read_stream &stream) noexcept;
 
 // Deflates into zlib streams; finalize ends one, and a later write starts
 // the next.
