@@ -404,15 +404,36 @@ void running_machine::retro_loop()
 	osd().input_update();
 	call_notifiers(MACHINE_NOTIFY_FRAME);
 
+	// A frame ends at a screen's vertical blank, a fiftieth of a second or
+	// so; one that has not ended after a second of emulated time never will
+	// (no timer left armed to bring it), and the host must get its call back.
+	attotime start = m_scheduler.time();
+	attotime limit = start + attotime::from_seconds(FRAME_TIME_LIMIT_SECONDS);
 	while (RLOOP == 1)
 	{
 		if (m_paused)
 			m_video->frame_update(false);
 		else
-			m_scheduler.timeslice();
+			m_scheduler.timeslice(limit);
 
 		if (m_saveload_schedule != saveload_schedule::NONE)
+		{
+			const bool loading = m_saveload_schedule == saveload_schedule::LOAD;
 			handle_saveload();
+			// a loaded state brings its own time
+			if (loading && m_saveload_schedule == saveload_schedule::NONE)
+			{
+				start = m_scheduler.time();
+				limit = start + attotime::from_seconds(FRAME_TIME_LIMIT_SECONDS);
+			}
+		}
+
+		if (RLOOP == 1 && !m_paused && !(m_scheduler.time() < limit))
+		{
+			RLOOP = 0;
+			throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: no timer is left to end one",
+					FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3));
+		}
 	}
 
 	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)

@@ -154,6 +154,9 @@ public:
 
 	// lifecycle
 	int run(bool quiet);
+	// one host frame; a frame still running after this much emulated time
+	// ends the call with an error
+	static constexpr int FRAME_TIME_LIMIT_SECONDS = 1;
 	void retro_loop();
 	void retro_machineexit();
 	void soft_reset(void *ptr = nullptr, std::int32_t param = 0);

@@ -6,6 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/state/save.h"
+#include "host/services/osdcore.h"
 #include "util/text/strformat.h"
 
 #include <cstring>
@@ -185,6 +186,8 @@ device_scheduler::device_scheduler(running_machine &machine) :
 			.adjust(attotime::never, 0, attotime::never);
 
 	machine.save().save_item(nullptr, "global", nullptr, 0, NAME(m_basetime));
+	machine.save().register_load_check(save_manager::load_check_delegate(&device_scheduler::check_load,
+			"device_scheduler::check_load", this));
 
 	// these run before every other presave and postload callback
 	machine.save().register_presave(save_manager::save_prepost_delegate(&device_scheduler::presave, "device_scheduler::presave", this));
@@ -234,7 +237,7 @@ void device_scheduler::apply_suspend_changes()
 		m_suspend_changes_pending = false;
 }
 
-void device_scheduler::timeslice()
+void device_scheduler::timeslice(const attotime &limit)
 {
 	if (!m_execute_list)
 		rebuild_execute_list();
@@ -243,10 +246,10 @@ void device_scheduler::timeslice()
 	while (m_quantum_list.first()->m_expire <= m_basetime)
 		m_quantum_allocator.reclaim(*m_quantum_list.detach_head());
 
-	while (m_basetime < m_timer_list->m_expire)
+	while (m_basetime < m_timer_list->m_expire && m_basetime < limit)
 	{
-		// the nearer of the first expiry and one quantum on
-		attotime target = m_timer_list->m_expire;
+		// the nearer of the first expiry and one quantum on, never past the limit
+		attotime target = (limit < m_timer_list->m_expire) ? limit : m_timer_list->m_expire;
 		{
 			std::int32_t secs = m_basetime.m_seconds;
 			attoseconds_t attos = m_basetime.m_attoseconds + m_quantum_list.first()->m_actual;
@@ -563,6 +566,31 @@ attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
 }
 
 } // anonymous namespace
+
+save_error device_scheduler::check_load(const save_manager::incoming_state &state) const
+{
+	// The slices run from timer to timer: a state in which none is armed
+	// would run a running machine toward never. One that stands still now
+	// (no timer armed) may load its like.
+	bool armed_now = false;
+	for (const emu_timer *timer = m_timer_list; timer; timer = timer->m_next)
+	{
+		if (timer->m_temporary)
+			continue; // not saved; postload drops those that are armed
+		armed_now = armed_now || (timer->m_enabled && !timer->m_expire.is_never());
+		// a timer the state does not hold keeps its own
+		bool enabled = timer->m_enabled;
+		attotime expire = timer->m_expire;
+		state.value(timer->m_enabled, enabled);
+		state.value(timer->m_expire, expire);
+		if (enabled && !expire.is_never() && !malformed_time(expire))
+			return STATERR_NONE;
+	}
+	if (!armed_now)
+		return STATERR_NONE;
+	osd_printf_error("Save state refused: none of its timers is armed, so the machine would never reach its next frame\n");
+	return STATERR_READ_ERROR;
+}
 
 void device_scheduler::postload()
 {

@@ -4,6 +4,7 @@
 #define KIRO_EMU_MACHINE_SCHEDULE_H
 
 #include "emu/machine/attotime.h"
+#include "emu/state/save.h"
 #include "util/delegate.h"
 
 #include <cstdint>
@@ -239,7 +240,8 @@ public:
 	// device's local time, else the base time
 	attotime time() const noexcept;
 
-	void timeslice();
+	// runs to the first timer's expiry, or to the limit when that is earlier
+	void timeslice(const attotime &limit = attotime::never);
 	void abort_timeslice() noexcept;
 	void trigger(int trigid, const attotime &after = attotime::zero);
 	void boost_interleave(const attotime &timeslice_time, const attotime &boost_duration);
@@ -271,6 +273,8 @@ public:
 	bool can_save() const noexcept;
 	void presave();
 	void postload();
+	// refuses a state that would leave no timer armed
+	save_error check_load(const save_manager::incoming_state &state) const;
 
 	// accessors
 	device_execute_interface *currently_executing() const noexcept { return m_executing; }

@@ -987,31 +987,12 @@ bool sound_manager::read_state(const void *buffer, std::uint32_t length, bool ch
 
 bool sound_manager::saved_last_update(const void *machine_state, std::size_t length, attotime &result) const
 {
-	// the buffer is the save manager's header, then every item in order;
-	// only a buffer of this machine in this byte order is read
-	const save_manager &save = m_machine.save();
-	const auto *const bytes = static_cast<const std::uint8_t *>(machine_state);
-	if (!bytes || std::uint64_t(length) != save.state_size() || length < save_manager::HEADER_SIZE)
+	const save_manager::incoming_state state(m_machine.save(), machine_state, length);
+	attotime saved;
+	if (!state.value(m_last_update, saved) || saved.seconds() < 0 || saved.is_never() || saved.attoseconds() < 0
+			|| saved.attoseconds() >= ATTOSECONDS_PER_SECOND)
 		return false;
-	if (save_manager::validate_header(bytes, nullptr, save.signature(), nullptr, "") != STATERR_NONE)
-		return false;
-	if (bool(bytes[9] & save_manager::SS_MSB_FIRST) != (std::endian::native == std::endian::big))
-		return false;
-
-	std::int64_t attoseconds = -1;
-	std::int32_t seconds = -1;
-	std::uint64_t offset = save_manager::HEADER_SIZE;
-	for (const save_manager::state_entry &entry : save.entries())
-	{
-		if (entry.address == &m_last_update.m_attoseconds && entry.state_size() == sizeof(attoseconds))
-			std::memcpy(&attoseconds, bytes + offset, sizeof(attoseconds));
-		else if (entry.address == &m_last_update.m_seconds && entry.state_size() == sizeof(seconds))
-			std::memcpy(&seconds, bytes + offset, sizeof(seconds));
-		offset += entry.state_size();
-	}
-	if (seconds < 0 || seconds >= ATTOTIME_MAX_SECONDS || attoseconds < 0 || attoseconds >= ATTOSECONDS_PER_SECOND)
-		return false;
-	result = attotime(seconds, attoseconds);
+	result = saved;
 	return true;
 }
 

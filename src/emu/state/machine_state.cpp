@@ -98,7 +98,7 @@ bool write_sound_tail(running_machine &machine, emu_file &file)
 }
 
 // The file's sound block, or an empty one when it has none of this graph's
-// size or it cannot be read whole.
+// size or it cannot be read whole (to its stream's end, check value and all).
 std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file)
 {
 	std::vector<std::uint8_t> block;
@@ -141,9 +141,27 @@ std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &fi
 	// nothing may follow the block in its stream
 	std::uint8_t more = 0;
 	std::size_t extra = 0;
-	if (!block.empty() && (zlib->read(&more, 1, extra) || extra))
+	if (!block.empty() && (zlib->read(&more, 1, extra) || extra || !util::zlib_read_complete(*zlib)))
 		block.clear();
 	return block;
+}
+
+// After the items: the sound block, when the file has one. The items'
+// reader leaves the file at the end of their stream, so anything behind it
+// is the block; a file of before the block ends there.
+void load_sound_tail(running_machine &machine, emu_file &file)
+{
+	if (!machine.has_sound())
+		return;
+	const std::uint64_t items_end = file.tell();
+	if (items_end >= file.size())
+		return;
+	const std::vector<std::uint8_t> block = read_sound_tail(machine, file);
+	// either way the sound goes on from the ends the post-load callbacks gave
+	if (block.empty())
+		osd_printf_warning("State file %s: its sound block cannot be read whole and was left out\n", file.fullpath());
+	else if (!machine.sound().read_state(block.data(), std::uint32_t(block.size()), false))
+		osd_printf_warning("State file %s: its sound block does not fit, the sound goes on without it\n", file.fullpath());
 }
 
 } // anonymous namespace
@@ -275,13 +293,9 @@ void running_machine::handle_saveload()
 				save_error result;
 				if (loading)
 				{
-					const std::vector<std::uint8_t> sound_block = read_sound_tail(*this, file);
 					result = m_save.read_file(file);
-					// a file without the block, or with one that does not fit,
-					// goes on from the ends the post-load callbacks gave
-					if (result == STATERR_NONE && !sound_block.empty()
-							&& !sound().read_state(sound_block.data(), std::uint32_t(sound_block.size()), false))
-						osd_printf_warning("State file %s: its sound block does not fit, the sound goes on without it\n", m_saveload_pending_file);
+					if (result == STATERR_NONE)
+						load_sound_tail(*this, file);
 				}
 				else
 				{

@@ -6,6 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/emuopts.h"
 #include "emu/media/fileio.h"
+#include "emu/sound/sound.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
 #include "util/corestr.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -111,6 +114,7 @@ void save_manager::allow_registration(bool allowed)
 	// byte-wise order; std::string compares as unsigned char, shorter prefix first
 	std::sort(m_entry_list.begin(), m_entry_list.end(),
 			[] (const state_entry &a, const state_entry &b) { return a.fullname < b.fullname; });
+	m_index_stale = true;
 
 	int dupes = 0;
 	for (std::size_t i = 1; i < m_entry_list.size(); i++)
@@ -168,6 +172,11 @@ void save_manager::register_postload(save_prepost_delegate func)
 	register_callback(m_postload_list, std::move(func));
 }
 
+void save_manager::register_load_check(load_check_delegate func)
+{
+	m_load_checks.push_back(std::move(func));
+}
+
 void save_manager::dispatch_presave()
 {
 	for (const auto &cb : m_presave_list)
@@ -210,6 +219,7 @@ void save_manager::save_memory(device_t *device, const char *module, const char 
 			util::string_format("%s/%X/%s", module, index, name);
 	m_entry_list.push_back(state_entry{ device, module, tag ? tag : "", index, name, std::move(fullname),
 			val, valsize, valcount, blockcount, stride, truth_values && valsize == 1 });
+	m_index_stale = true;
 }
 
 void save_manager::save_attotime(device_t *device, const char *module, const char *tag, int index, attotime *base,
@@ -240,6 +250,37 @@ std::uint64_t save_manager::state_size() const noexcept
 	for (const state_entry &entry : m_entry_list)
 		total += entry.state_size();
 	return total;
+}
+
+void save_manager::index_entries() const
+{
+	if (!m_index_stale)
+		return;
+	m_offsets.resize(m_entry_list.size());
+	m_by_address.clear();
+	std::uint64_t offset = HEADER_SIZE;
+	for (std::size_t i = 0; i < m_entry_list.size(); i++)
+	{
+		m_offsets[i] = offset;
+		offset += m_entry_list[i].state_size();
+		m_by_address.emplace(m_entry_list[i].address, i);
+	}
+	m_index_stale = false;
+}
+
+const save_manager::state_entry *save_manager::find_entry(const void *address) const
+{
+	index_entries();
+	const auto found = m_by_address.find(address);
+	return (found != m_by_address.end()) ? &m_entry_list[found->second] : nullptr;
+}
+
+const save_manager::state_entry *save_manager::find_entry(const device_t *device, std::string_view name) const
+{
+	for (const state_entry &entry : m_entry_list)
+		if (entry.device == device && entry.name == name)
+			return &entry;
+	return nullptr;
 }
 
 std::uint32_t save_manager::signature() const
@@ -306,6 +347,66 @@ save_error save_manager::validate_header(const std::uint8_t *header, const char 
 	return STATERR_NONE;
 }
 
+save_manager::incoming_state::incoming_state(const save_manager &save, const void *state, std::size_t length) :
+	m_save(save)
+{
+	const auto *const bytes = static_cast<const std::uint8_t *>(state);
+	if (bytes && length >= HEADER_SIZE && std::uint64_t(length) == save.state_size() && save.check_header(bytes) == STATERR_NONE)
+	{
+		m_items = bytes;
+		m_flip = needs_flip(bytes);
+	}
+}
+
+save_manager::incoming_state::incoming_state(const save_manager &save, const std::uint8_t *state, trusted) noexcept :
+	m_save(save),
+	m_items(state),
+	m_flip(needs_flip(state))
+{
+}
+
+bool save_manager::incoming_state::read(const state_entry &entry, void *out) const
+{
+	if (!m_items)
+		return false;
+	m_save.index_entries();
+	const std::size_t index = std::size_t(&entry - m_save.m_entry_list.data());
+	if (index >= m_save.m_entry_list.size())
+		return false;
+	const std::size_t size = std::size_t(entry.state_size());
+	auto *const dest = static_cast<std::uint8_t *>(out);
+	std::memcpy(dest, m_items + m_save.m_offsets[index], size);
+	if (m_flip && entry.valsize > 1)
+		for (std::size_t at = 0; at + entry.valsize <= size; at += entry.valsize)
+			std::reverse(dest + at, dest + at + entry.valsize);
+	if (entry.truth_values)
+		for (std::size_t at = 0; at < size; at++)
+			dest[at] = dest[at] ? 1 : 0;
+	return true;
+}
+
+bool save_manager::incoming_state::value(const attotime &item, attotime &out) const
+{
+	attotime result;
+	if (!value(item.m_seconds, result.m_seconds) || !value(item.m_attoseconds, result.m_attoseconds))
+		return false;
+	out = result;
+	return true;
+}
+
+// the state is a whole buffer-form state whose header has been checked
+save_error save_manager::run_load_checks(const std::uint8_t *state) const
+{
+	const incoming_state incoming(*this, state, incoming_state::trusted{});
+	for (const load_check_delegate &check : m_load_checks)
+	{
+		const save_error err = check(incoming);
+		if (err != STATERR_NONE)
+			return err;
+	}
+	return STATERR_NONE;
+}
+
 // copies a complete data part into the items; the caller has checked its length
 void save_manager::load_data(const std::uint8_t *data, bool flip)
 {
@@ -360,13 +461,44 @@ save_error save_manager::read_buffer(const void *buf, std::size_t size)
 		return STATERR_READ_ERROR;
 
 	const auto *src = static_cast<const std::uint8_t *>(buf);
-	const save_error err = check_header(src);
+	save_error err = check_header(src);
+	if (err == STATERR_NONE)
+		err = run_load_checks(src);
 	if (err != STATERR_NONE)
 		return err;
 
 	load_data(src + HEADER_SIZE, needs_flip(src));
 	dispatch_postload();
 	return STATERR_NONE;
+}
+
+namespace {
+
+// the reasons of the header check, in the log
+void log_header_refusal(const char *format, ...)
+{
+	char text[256];
+	va_list args;
+	va_start(args, format);
+	std::vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	osd_printf_error("%s\n", text);
+}
+
+} // anonymous namespace
+
+save_error save_manager::check_buffer(const void *buf, std::size_t size) const
+{
+	if (m_illegal_regs > 0)
+		return STATERR_ILLEGAL_REGISTRATIONS;
+	const auto *const src = static_cast<const std::uint8_t *>(buf);
+	if (!src || std::uint64_t(size) != state_size())
+	{
+		osd_printf_error("Save state refused: its machine state is %u bytes, this machine's is %u\n", std::uint64_t(size), state_size());
+		return STATERR_READ_ERROR;
+	}
+	const save_error err = validate_header(src, system_name(), signature(), &log_header_refusal, "Save state refused: ");
+	return (err != STATERR_NONE) ? err : run_load_checks(src);
 }
 
 
@@ -416,8 +548,9 @@ save_error save_manager::read_stream(std::istream &str)
 	const std::uint64_t datasize = state_size() - HEADER_SIZE;
 	const bool flip = needs_flip(header);
 
-	// a seekable stream must hold the whole data part before any item is written
-	const std::istream::pos_type here = str.tellg();
+	// a seekable stream must hold the whole data part before any item is
+	// written; the load checks read the state before anything is written
+	const std::istream::pos_type here = m_load_checks.empty() ? str.tellg() : std::istream::pos_type(-1);
 	bool direct = false;
 	if (here != std::istream::pos_type(-1))
 	{
@@ -451,11 +584,15 @@ save_error save_manager::read_stream(std::istream &str)
 	}
 	else
 	{
-		std::vector<std::uint8_t> scratch(datasize);
-		str.read(reinterpret_cast<char *>(scratch.data()), std::streamsize(datasize));
+		std::vector<std::uint8_t> scratch(HEADER_SIZE + datasize);
+		std::memcpy(scratch.data(), header, HEADER_SIZE);
+		str.read(reinterpret_cast<char *>(scratch.data() + HEADER_SIZE), std::streamsize(datasize));
 		if (!str)
 			return STATERR_READ_ERROR;
-		load_data(scratch.data(), flip);
+		const save_error checked = run_load_checks(scratch.data());
+		if (checked != STATERR_NONE)
+			return checked;
+		load_data(scratch.data() + HEADER_SIZE, flip);
 	}
 
 	dispatch_postload();
@@ -566,9 +703,9 @@ save_error save_manager::read_file(util::core_file &file)
 		return STATERR_READ_ERROR;
 
 	// inflate everything first: a short or corrupt stream must change nothing
-	const std::uint64_t datasize = state_size() - HEADER_SIZE;
-	std::vector<std::uint8_t> scratch(datasize);
-	std::size_t filled = 0;
+	std::vector<std::uint8_t> scratch(static_cast<std::size_t>(state_size()));
+	std::memcpy(scratch.data(), header, HEADER_SIZE);
+	std::size_t filled = HEADER_SIZE;
 	while (filled < scratch.size())
 	{
 		std::size_t got = 0;
@@ -577,7 +714,17 @@ save_error save_manager::read_file(util::core_file &file)
 		filled += got;
 	}
 
-	load_data(scratch.data(), needs_flip(header));
+	// to the stream's end, whose check value covers the last items too;
+	// whatever follows the stream in the file is not its business
+	std::uint8_t more = 0;
+	std::size_t extra = 0;
+	if (zlib->read(&more, 1, extra) || extra || !util::zlib_read_complete(*zlib))
+		return STATERR_READ_ERROR;
+
+	const save_error checked = run_load_checks(scratch.data());
+	if (checked != STATERR_NONE)
+		return checked;
+	load_data(scratch.data() + HEADER_SIZE, needs_flip(header));
 	dispatch_postload();
 	return STATERR_NONE;
 }
@@ -603,11 +750,31 @@ std::size_t ram_state::get_size(const save_manager &save)
 	return std::size_t(save.state_size());
 }
 
+namespace {
+
+sound_manager *sound_of(save_manager &save) noexcept
+{
+	running_machine *const machine = save.machine();
+	return (machine && machine->has_sound()) ? &machine->sound() : nullptr;
+}
+
+} // anonymous namespace
+
 save_error ram_state::save()
 {
 	m_data.clear();
 	m_data.seekp(0);
-	return m_save.write_stream(m_data);
+	const save_error err = m_save.write_stream(m_data);
+	if (err != STATERR_NONE)
+		return err;
+	// sized once: the graph fixes the block's size
+	if (sound_manager *const sound = sound_of(m_save))
+	{
+		m_sound.resize(sound->state_size());
+		if (!sound->write_state(m_sound.data(), std::uint32_t(m_sound.size())))
+			return STATERR_WRITE_ERROR;
+	}
+	return STATERR_NONE;
 }
 
 save_error ram_state::load()
@@ -616,7 +783,22 @@ save_error ram_state::load()
 	m_data.seekg(0);
 	if (m_save.illegal_registrations() > 0)
 		return STATERR_ILLEGAL_REGISTRATIONS;
-	return m_save.read_stream(m_data);
+	// the block is checked first, against the time the snapshot resumes
+	// from, so that one that does not fit changes nothing
+	sound_manager *const sound = m_sound.empty() ? nullptr : sound_of(m_save);
+	if (sound)
+	{
+		attotime resume;
+		const bool timed = sound->saved_last_update(data().data(), data().size(), resume);
+		if (!sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), true, timed ? &resume : nullptr))
+			return STATERR_READ_ERROR;
+	}
+	const save_error err = m_save.read_stream(m_data);
+	if (err != STATERR_NONE)
+		return err;
+	if (sound && !sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), false))
+		return STATERR_READ_ERROR;
+	return STATERR_NONE;
 }
 
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class device_t;
@@ -76,6 +78,41 @@ public:
 		void settle_truth_values() noexcept;
 	};
 
+	// A state about to be loaded, read where it lies: the buffer form (the
+	// header, then the items). Only a state of this manager's layout is
+	// valid; values come in this machine's byte order, bools as 0 or 1.
+	class incoming_state
+	{
+	public:
+		incoming_state(const save_manager &save, const void *state, std::size_t length);
+
+		bool valid() const noexcept { return m_items != nullptr; }
+		// every block of the entry, one after another (entry.state_size() bytes)
+		bool read(const state_entry &entry, void *out) const;
+		// the incoming value of a registered scalar or attotime
+		template <typename T>
+		bool value(const T &item, T &out) const
+		{
+			static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>, "not a saved scalar");
+			const state_entry *const entry = m_save.find_entry(&item);
+			return entry && entry->state_size() == sizeof(T) && read(*entry, &out);
+		}
+		bool value(const attotime &item, attotime &out) const;
+
+	private:
+		friend class save_manager;
+		struct trusted {};
+		incoming_state(const save_manager &save, const std::uint8_t *state, trusted) noexcept;
+
+		const save_manager &m_save;
+		const std::uint8_t *m_items = nullptr;
+		bool m_flip = false;
+	};
+
+	// Runs before a state is loaded, with nothing changed yet: STATERR_NONE,
+	// or the error that refuses it (having logged why).
+	using load_check_delegate = emu::named_delegate<save_error (const incoming_state &)>;
+
 	// A machine-less manager: no system name, no save support, no rewinder
 	// options; what the device model's small tests use.
 	save_manager();
@@ -96,6 +133,7 @@ public:
 
 	void register_presave(save_prepost_delegate func);
 	void register_postload(save_prepost_delegate func);
+	void register_load_check(load_check_delegate func);
 	void dispatch_presave();
 	void dispatch_postload();
 	// names of the callbacks in the order they run (for diagnostics)
@@ -173,6 +211,9 @@ public:
 	// the entries as registered (sorted by full name once registration closed)
 	int registration_count() const noexcept { return int(m_entry_list.size()); }
 	const std::vector<state_entry> &entries() const noexcept { return m_entry_list; }
+	// the entry of the item registered at this address, or of this device's item of this name
+	const state_entry *find_entry(const void *address) const;
+	const state_entry *find_entry(const device_t *device, std::string_view name) const;
 
 	// state size: header plus every item's bytes
 	std::uint64_t state_size() const noexcept;
@@ -187,6 +228,9 @@ public:
 	save_error read_stream(std::istream &str);
 	save_error write_buffer(void *buf, std::size_t size);
 	save_error read_buffer(const void *buf, std::size_t size);
+	// what read_buffer checks before it loads (size, header, the load
+	// checks), loading nothing; refusals are logged
+	save_error check_buffer(const void *buf, std::size_t size) const;
 
 	// header checks that load nothing
 	static save_error validate_header(const std::uint8_t *header, const char *gamename, std::uint32_t signature,
@@ -208,7 +252,9 @@ private:
 	std::uint32_t system_flags() const noexcept;
 	void make_header(std::uint8_t *header) const;
 	save_error check_header(const std::uint8_t *header) const;
+	save_error run_load_checks(const std::uint8_t *state) const;
 	void load_data(const std::uint8_t *data, bool flip);
+	void index_entries() const;
 
 	running_machine *m_machine;
 	std::unique_ptr<rewinder> m_rewind;
@@ -217,9 +263,17 @@ private:
 	std::vector<state_entry> m_entry_list;
 	std::vector<std::unique_ptr<state_callback> > m_presave_list;
 	std::vector<std::unique_ptr<state_callback> > m_postload_list;
+	std::vector<load_check_delegate> m_load_checks;
+	// where each entry's data lies in a state, and the entries by address;
+	// rebuilt after the entry list changed
+	mutable std::vector<std::uint64_t> m_offsets;
+	mutable std::unordered_map<const void *, std::size_t> m_by_address;
+	mutable bool m_index_stale = true;
 };
 
-// One complete state held uncompressed in memory, in the stream form.
+// One complete state held uncompressed in memory, in the stream form, with
+// the machine's sound block beside it (no saved item holds the streams'
+// rings), so that stepping back sounds on as a slot load does.
 class ram_state
 {
 public:
@@ -233,10 +287,12 @@ public:
 
 	// the bytes of the last save
 	const std::vector<char> &data() const noexcept { return m_data.vec(); }
+	const std::vector<std::uint8_t> &sound_block() const noexcept { return m_sound; }
 
 private:
 	save_manager &m_save;
 	util::vectorstream m_data;
+	std::vector<std::uint8_t> m_sound;
 };
 
 // Snapshots to step the emulation back through, within a memory budget.

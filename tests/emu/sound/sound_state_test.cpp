@@ -461,13 +461,15 @@ struct queued_source : sndtest::source_device
 // a folder of their own.
 struct slot_rig : rig
 {
-	slot_rig()
+	explicit slot_rig(bool rewind = false)
 	{
 		dir = std::filesystem::temp_directory_path() / ("sound_slot_" + std::to_string(::getpid()));
 		std::filesystem::remove_all(dir);
 		std::filesystem::create_directories(dir);
 		tree.options.set_value("state_directory", dir.string().c_str());
 		tree.options.set_value("statename", "%g");
+		if (rewind)
+			tree.options.set_value("rewind", "1");
 		auto wave = [] (std::int64_t n) { return 0.6F * std::sin(float(n) * 0.05F) + 0.01F * float(n % 7); };
 		for (const auto &[tag, rate] : { std::pair{ "left", 37800U }, std::pair{ "right", 44100U } })
 		{
@@ -544,9 +546,29 @@ TEST(sound_state, a_slot_file_goes_on_sample_for_sample_as_a_host_state_does)
 	EXPECT_EQ(first_difference(unbroken, host), -1) << "after the host state";
 }
 
+// A rewind step goes on from its snapshot sample for sample, as a slot
+// load does: the snapshot holds the sound block beside the items.
+TEST(sound_state, a_rewind_step_goes_on_sample_for_sample)
+{
+	slot_rig r(true);
+	rewinder &rewind = *r.machine->save().rewind();
+	ASSERT_TRUE(rewind.enabled());
+	r.run_into_an_update();
+	ASSERT_TRUE(rewind.capture());
+	ASSERT_EQ(rewind.snapshot(0)->sound_block().size(), r.sound().state_size());
+	const std::vector<std::int16_t> unbroken = r.sound_of(12);
+	ASSERT_EQ(unbroken.size(), 12U * 960 * 2);
+
+	r.run_into_an_update();
+	ASSERT_TRUE(rewind.capture());
+	ASSERT_TRUE(rewind.step());
+	EXPECT_EQ(first_difference(unbroken, r.sound_of(12)), -1) << "after the step back";
+}
+
 // A slot whose sound block is missing (a file of an earlier build) or
 // spoiled still loads its items; the sound then goes on from the ends the
-// post-load callbacks give (at the last mix), and the machine mixes on.
+// post-load callbacks give (at the last mix), and the machine mixes on. A
+// spoiled block gets one warning that names the file; a missing one none.
 TEST(sound_state, a_slot_file_without_a_usable_sound_block_loads_its_items)
 {
 	using bytes = std::vector<char>;
@@ -557,15 +579,18 @@ TEST(sound_state, a_slot_file_without_a_usable_sound_block_loads_its_items)
 			n |= std::uint32_t(std::uint8_t(f[f.size() - 4 + std::size_t(i)])) << (8 * i);
 		return std::size_t(n);
 	};
-	struct spoil_case { const char *name; std::function<void (bytes &)> spoil; bool block_used = false; };
+	struct spoil_case { const char *name; std::function<void (bytes &)> spoil; bool block_used = false; bool warned = true; };
 	const spoil_case cases[] = {
-		{ "intact", [] (bytes &) {}, true },
-		{ "no block", [&] (bytes &f) { f.resize(f.size() - 16 - compressed_of(f)); } },
+		{ "intact", [] (bytes &) {}, true, false },
+		{ "no block", [&] (bytes &f) { f.resize(f.size() - 16 - compressed_of(f)); }, false, false },
 		{ "footer only", [&] (bytes &f) { f.erase(f.end() - 16 - std::ptrdiff_t(compressed_of(f)), f.end() - 16); } },
 		{ "block of another size", [] (bytes &f) { f[f.size() - 8] ^= 0x10; } },
 		{ "compressed length past the start", [] (bytes &f) { f[f.size() - 1] = char(0x7f); } },
 		{ "spoiled rings", [&] (bytes &f) { for (std::size_t i = 0; i < 64; i++) f[f.size() - 16 - compressed_of(f) / 2 + i] ^= char(0x5a); } },
 		{ "cut short", [&] (bytes &f) { f.erase(f.end() - 16 - std::ptrdiff_t(compressed_of(f) / 3), f.end() - 16); } },
+		{ "block's check value", [&] (bytes &f) { f[f.size() - 17] ^= char(0x01); } },
+		{ "magic", [] (bytes &f) { f[f.size() - 16] ^= char(0x20); } },
+		{ "last bytes cut", [] (bytes &f) { f.resize(f.size() - 5); } },
 	};
 	for (const spoil_case &c : cases)
 	{
@@ -586,8 +611,19 @@ TEST(sound_state, a_slot_file_without_a_usable_sound_block_loads_its_items)
 		std::ofstream(file, std::ios::binary | std::ios::trunc).write(data.data(), std::streamsize(data.size()));
 
 		r.sound_of(3);
-		r.machine->immediate_load("1");
+		std::vector<std::string> warnings;
+		{
+			devtest::capture_output log;
+			r.machine->immediate_load("1");
+			warnings = log.on(OSD_OUTPUT_CHANNEL_WARNING);
+		}
 		EXPECT_EQ(r.dacs[0]->produced, saved) << "the items are loaded";
+		ASSERT_EQ(warnings.size(), c.warned ? 1U : 0U) << (warnings.empty() ? std::string() : warnings[0]);
+		if (c.warned)
+		{
+			EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+			EXPECT_NE(warnings[0].find("sound block"), std::string::npos) << warnings[0];
+		}
 		// the block puts the DAC's end where the save found it, past the last mix
 		const stream_buffer &ring = r.dacs[0]->stream->output(0).buffer();
 		EXPECT_EQ(ring.end_time() - r.sound().last_update() > ring.sample_period(), c.block_used);

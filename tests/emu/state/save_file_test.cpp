@@ -216,3 +216,62 @@ TEST(SaveFile, CheckFileReadsOnlyTheHeader)
 	EXPECT_EQ(save_manager::check_file(r.machine, file, "cdimono1", record_check), STATERR_INVALID_HEADER);
 	EXPECT_EQ(g_check_messages, std::vector<std::string>{ "'File is not a valid savestate file for game 'cdimono1'." });
 }
+
+// The items' stream is read to its end, so its check value is checked
+// wherever it falls: also when the stream is a few bytes longer than a
+// multiple of the reader's 16 KiB chunks (the check value then lies in a
+// chunk of its own), and when the sound block follows the stream.
+TEST(SaveFile, EveryByteOfTheCheckValueIsChecked)
+{
+	rig r;
+	std::vector<std::uint8_t> items(40'000);
+	r.save.save_item(nullptr, "f", nullptr, 0, items, "items");
+	r.save.allow_registration(false);
+	temp_dir dir;
+
+	// random bytes are stored nearly as they are and zeros take next to
+	// nothing: a stream of exactly `length` bytes is a few tries away
+	auto stream_of_length = [&] (std::size_t length) {
+		std::vector<std::uint8_t> file;
+		std::size_t n = length - 40;
+		for (int tries = 0; tries < 20; tries++)
+		{
+			std::mt19937 gen(1);
+			for (std::size_t i = 0; i < items.size(); i++)
+				items[i] = (i < n) ? std::uint8_t(gen()) : 0;
+			file = write_to_file(r.save, dir.path / "c.sta");
+			const std::size_t got = file.size() - 32;
+			if (got == length)
+				return file;
+			n = n + length - got;
+		}
+		ADD_FAILURE() << "no stream of " << length << " bytes";
+		return std::vector<std::uint8_t>();
+	};
+
+	for (const std::size_t length : { 16385, 16389, 32769, 32773, 20000 })
+	{
+		SCOPED_TRACE(length);
+		const std::vector<std::uint8_t> good = stream_of_length(length);
+		ASSERT_FALSE(good.empty());
+		const std::vector<std::uint8_t> saved = items;
+		std::vector<std::uint8_t> followed = good;
+		followed.insert(followed.end(), { 0x78, 0x9c, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
+		for (const std::vector<std::uint8_t> *file : { &good, const_cast<const std::vector<std::uint8_t> *>(&followed) })
+		{
+			for (std::size_t back = 1; back <= 4; back++)
+			{
+				std::vector<std::uint8_t> bad = *file;
+				bad[good.size() - back] ^= 0x01;
+				std::fill(items.begin(), items.end(), 0xEE);
+				EXPECT_EQ(read_from_bytes(r.save, bad), STATERR_READ_ERROR) << back << (file == &good ? "" : " followed");
+				EXPECT_EQ(items, std::vector<std::uint8_t>(items.size(), 0xEE));
+			}
+			// a stream cut inside its check value
+			std::vector<std::uint8_t> cut(good.begin(), good.end() - 2);
+			EXPECT_EQ(read_from_bytes(r.save, cut), STATERR_READ_ERROR);
+			EXPECT_EQ(read_from_bytes(r.save, *file), STATERR_NONE);
+			EXPECT_EQ(items, saved);
+		}
+	}
+}

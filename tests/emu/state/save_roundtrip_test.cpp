@@ -2,10 +2,17 @@
 // buffers, the same frames after a load, every carrier equal, callback order.
 #include "emu/state/save_machine_fixture.h"
 
+#include "emu/emu_exception.h"
 #include "emu/machine/output.h"
+#include "emu/main.h"
+#include "util/text/vecstream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 using savetest::machine_rig;
 
@@ -347,4 +354,135 @@ TEST(SaveRoundTrip, MalformedTimesAreBroughtIntoRange)
 		EXPECT_TRUE(valid(r.machine->scheduler().time()));
 		ASSERT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
 	}
+}
+
+namespace {
+
+// the machine's permanent timers, in list order
+std::vector<emu_timer *> permanent_timers(running_machine &machine)
+{
+	std::vector<emu_timer *> timers;
+	for (emu_timer *t = machine.scheduler().first_timer(); t; t = t->next())
+		if (!t->temporary())
+			timers.push_back(t);
+	return timers;
+}
+
+// a slot file as the machine writes one (header, then the items' zlib
+// stream) holding the given buffer state
+void write_slot(const std::filesystem::path &path, const std::vector<std::uint8_t> &state)
+{
+	std::vector<std::uint8_t> packed(compressBound(uLong(state.size() - 32)));
+	uLongf packed_size = uLongf(packed.size());
+	ASSERT_EQ(compress2(packed.data(), &packed_size, state.data() + 32, uLong(state.size() - 32), 6), Z_OK);
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(reinterpret_cast<const char *>(state.data()), 32);
+	out.write(reinterpret_cast<const char *>(packed.data()), std::streamsize(packed_size));
+}
+
+} // anonymous namespace
+
+// The slices run from timer to timer, so a state in which no timer is armed
+// would run the next frame toward never: every carrier refuses it with one
+// error line and leaves the machine as it was. One armed timer is enough.
+TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
+{
+	savetest::scratch_dir dir;
+	round_rig r;
+	r.t.options.set_value("state_directory", "sta");
+	ASSERT_TRUE(r.start());
+	r.run_frame();
+	const std::vector<std::uint8_t> good = r.buffer();
+	const save_manager &save = r.machine->save();
+
+	std::vector<std::size_t> enabled_at;
+	for (const auto &e : save.entries())
+		if (e.module == "timer" && e.name == "m_enabled")
+			enabled_at.push_back(offset_of(save, e.fullname));
+	ASSERT_GE(enabled_at.size(), 4u);
+	std::vector<std::uint8_t> idle = good;
+	for (std::size_t at : enabled_at)
+		idle[at] = 0;
+
+	auto refused = [&] (const char *carrier, const std::function<save_error ()> &load, bool popup) {
+		SCOPED_TRACE(carrier);
+		r.clear_popups();
+		devtest::capture_output log;
+		EXPECT_EQ(load(), STATERR_READ_ERROR);
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_NE(errors[0].find("none of its timers is armed"), std::string::npos) << errors[0];
+		EXPECT_EQ(r.buffer(), good);
+		if (popup)
+		{
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt)." });
+		}
+	};
+	refused("buffer", [&] { return r.machine->save().read_buffer(idle.data(), idle.size()); }, false);
+	refused("check", [&] { return r.machine->save().check_buffer(idle.data(), idle.size()); }, false);
+	refused("stream", [&] {
+		util::vectorstream str;
+		str.write(reinterpret_cast<const char *>(idle.data()), std::streamsize(idle.size()));
+		str.seekg(0);
+		return r.machine->save().read_stream(str);
+	}, false);
+	write_slot(dir.path / "sta/cdimono1/idle.sta", idle);
+	refused("slot", [&] {
+		r.machine->immediate_load("idle");
+		return STATERR_READ_ERROR;
+	}, true);
+
+	// one timer still armed: loaded
+	std::vector<std::uint8_t> one = idle;
+	one[enabled_at.back()] = 1;
+	EXPECT_EQ(r.machine->save().read_buffer(one.data(), one.size()), STATERR_NONE);
+	EXPECT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
+
+	// a machine that stands still already may load its like
+	for (emu_timer *t : permanent_timers(*r.machine))
+		t->enable(false);
+	const std::vector<std::uint8_t> still = r.buffer();
+	EXPECT_EQ(r.machine->save().read_buffer(still.data(), still.size()), STATERR_NONE);
+}
+
+// A frame still running after one second of emulated time has lost what
+// ends it: the loop ends it with an error instead of running on (here toward
+// a frame three seconds ahead), and the next call gets a second of its own.
+TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
+{
+	round_rig r;
+	ASSERT_TRUE(r.start());
+	r.run_frame();
+	const std::vector<emu_timer *> timers = permanent_timers(*r.machine);
+	emu_timer *frame_timer = nullptr;
+	for (emu_timer *t : timers)
+	{
+		t->enable(false);
+		if (t->device() == &r.dev() && t->id() == 9)
+			frame_timer = t;
+	}
+	ASSERT_TRUE(frame_timer);
+	frame_timer->adjust(attotime::from_seconds(3));
+
+	const attotime start = r.machine->scheduler().time();
+	RLOOP = 1;
+	try
+	{
+		r.machine->retro_loop();
+		ADD_FAILURE() << "the frame ran to " << r.machine->scheduler().time().as_string();
+	}
+	catch (const emu_fatalerror &e)
+	{
+		EXPECT_NE(std::string(e.what()).find("No frame ended within 1 second of emulated time"), std::string::npos) << e.what();
+	}
+	EXPECT_EQ(RLOOP, 0);
+	EXPECT_EQ(r.machine->scheduler().time(), start + attotime::from_seconds(1));
+	EXPECT_EQ(r.dev().frames, 1);
+
+	RLOOP = 1;
+	EXPECT_THROW(r.machine->retro_loop(), emu_fatalerror);
+	EXPECT_EQ(r.machine->scheduler().time(), start + attotime::from_seconds(2));
+	EXPECT_TRUE(frame_timer->enabled());
+	RLOOP = 1;
 }
