@@ -12,8 +12,6 @@
 #include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -26,39 +24,9 @@ std::uint64_t machine_blocks::machine_size()
 
 bool machine_blocks::check_machine(const void *buffer, std::size_t length)
 {
-	// the standard is the main processor's configured clock, saved with it
-	device_t *const cpu = m_machine.root_device().subdevice("maincpu");
-	const char *const now = cpu ? cdi_video_standard_of_clock(cpu->unscaled_clock()) : nullptr;
-	save_manager &save = m_machine.save();
-	const auto *const in = static_cast<const std::uint8_t *>(buffer);
-	// a buffer of another layout is refused when it is applied
-	if (!now || length < save_manager::HEADER_SIZE
-			|| save_manager::validate_header(in, nullptr, save.signature(), nullptr, "") != STATERR_NONE)
-		return true;
-
-	std::uint64_t offset = save_manager::HEADER_SIZE;
-	for (const save_manager::state_entry &entry : save.entries())
-	{
-		if (entry.device != cpu || entry.name != "m_unscaled_clock")
-		{
-			offset += entry.state_size();
-			continue;
-		}
-		if (entry.valsize != 4 || entry.state_size() != 4 || offset + 4 > length)
-			return true;
-		std::uint8_t bytes[4];
-		std::memcpy(bytes, in + offset, 4);
-		if (bool(in[9] & save_manager::SS_MSB_FIRST) != (std::endian::native == std::endian::big))
-			std::reverse(bytes, bytes + 4);
-		std::uint32_t clock;
-		std::memcpy(&clock, bytes, 4);
-		const char *const saved = cdi_video_standard_of_clock(clock);
-		if (!saved || !std::strcmp(saved, now))
-			return true;
-		host_log(RETRO_LOG_ERROR, "Save state refused: it was taken under %s and the video standard is %s\n", saved, now);
-		return false;
-	}
-	return true;
+	// the save manager's own checks and the machine's (the video standard,
+	// an armed timer), each refusal logged with its reason
+	return m_machine.save().check_buffer(buffer, length) == STATERR_NONE;
 }
 
 int machine_blocks::write_machine(void *buffer, std::size_t length)
@@ -145,17 +113,28 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
 
 bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored)
 {
-	const std::uint64_t a = b.machine_size();
-	if (!data || std::uint64_t(size) < a)
+	// the host says only that the load failed: every refusal gives its reason
+	auto refuse = [] (const char *why) {
+		host_log(RETRO_LOG_ERROR, "Save state refused: %s\n", why);
 		return false;
+	};
+	const std::uint64_t a = b.machine_size();
+	if (!data)
+		return refuse("the host gave no data");
 	const std::uint64_t s = b.sound_size();
 	const std::uint64_t c = b.input_size();
 	const std::uint64_t full = a + s + c;
 	const bool short_form = std::uint64_t(size) == a;
 	if (!short_form && std::uint64_t(size) < full)
+	{
+		host_log(RETRO_LOG_ERROR, "Save state refused: it is %llu bytes, and this machine's is %llu bytes (its machine state alone) or "
+				"%llu bytes or more (the whole state): it is cut short or of another build\n",
+				static_cast<unsigned long long>(size), static_cast<unsigned long long>(a), static_cast<unsigned long long>(full));
 		return false;
+	}
 
 	const auto *const in = static_cast<const std::uint8_t *>(data);
+	// the check logs its own reason
 	if (!b.check_machine(in, std::size_t(a)))
 		return false;
 	const std::uint8_t *const sound_block = in + a;
@@ -167,25 +146,31 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 	static std::vector<std::uint8_t> kept_input;
 	if (!short_form)
 	{
-		if (!b.check_sound(sound_block, std::size_t(s), in, std::size_t(a)) || !b.read_input(input_block, std::size_t(c), true))
-			return false;
+		if (!b.check_sound(sound_block, std::size_t(s), in, std::size_t(a)))
+			return refuse("its sound block does not fit this machine");
+		if (!b.read_input(input_block, std::size_t(c), true))
+			return refuse("its input block does not fit this machine");
 		if (!disk_control::valid_state(trailer, trailer_length))
-			return false;
+			return refuse("its trailer is damaged");
 		kept_input.resize(std::size_t(c));
 		if (!b.write_input(kept_input.data(), kept_input.size()))
-			return false;
+			return refuse("the input state in force could not be kept");
 		b.read_input(input_block, std::size_t(c), false);
 	}
 
-	if (b.read_machine(in, std::size_t(a)) != 0)
+	if (const int error = b.read_machine(in, std::size_t(a)); error != 0)
 	{
 		if (!short_form)
 			b.read_input(kept_input.data(), kept_input.size(), false);
+		host_log(RETRO_LOG_ERROR, "Save state refused: its machine state could not be applied (error %d)\n", error);
 		return false;
 	}
 
 	if (!short_form && !b.read_sound(sound_block, std::size_t(s), false))
+	{
+		host_log(RETRO_LOG_ERROR, "Save state: its sound block could not be applied after the machine state was\n");
 		return false;
+	}
 
 	if (restored)
 		restored(trailer, trailer_length);

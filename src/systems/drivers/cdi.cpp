@@ -16,6 +16,7 @@
 #include "emu/media/softlist_dev.h"
 #include "emu/sound/speaker.h"
 #include "devices/machine/timekpr.h"
+#include "host/services/osdcore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,13 @@ namespace {
 constexpr std::uint32_t PAL_CPU_CLOCK = 30'000'000;
 constexpr std::uint32_t NTSC_CPU_CLOCK = 30'209'800;
 constexpr std::uint32_t PAL_PIXEL_CLOCK = 14'976'000;
+
+// "PAL" or "NTSC" for a main processor configured at this clock; null for
+// any other clock
+const char *cdi_video_standard_of_clock(std::uint32_t clock)
+{
+	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
+}
 
 // the front-panel font, built from its segment regions
 struct lcd_font
@@ -262,11 +270,30 @@ void cdi_state::device_post_load()
 void cdi_state::machine_start()
 {
 	driver_device::machine_start();
+	// a state of the other television standard would go on at its clock,
+	// whether it comes from the host or from a slot
+	machine().save().register_load_check(save_manager::load_check_delegate(&cdi_state::check_state_standard,
+			"cdi_state::check_state_standard", this));
 	// instructions run from the ROM without the handler's call, charged the
 	// same wait states a word
 	constexpr std::uint32_t ROM_WINDOW = 0x80000;
 	m_maincpu->set_charged_fetch_block(0x400000, std::uint32_t(std::min<std::size_t>(m_main_rom.bytes(), ROM_WINDOW)), &m_main_rom[0],
 			"cdi_state::main_rom_r", m_mcd212->rom_dtack_cycles());
+}
+
+save_error cdi_state::check_state_standard(const save_manager::incoming_state &state)
+{
+	// the standard is the main processor's configured clock, saved with it
+	const char *const now = cdi_video_standard_of_clock(m_maincpu->unscaled_clock());
+	const save_manager::state_entry *const entry = machine().save().find_entry(m_maincpu.target(), "m_unscaled_clock");
+	std::uint32_t clock = 0;
+	if (!now || !entry || entry->state_size() != sizeof(clock) || !state.read(*entry, &clock))
+		return STATERR_NONE;
+	const char *const saved = cdi_video_standard_of_clock(clock);
+	if (!saved || !std::strcmp(saved, now))
+		return STATERR_NONE;
+	osd_printf_error("Save state refused: it was taken under %s and the video standard is %s\n", saved, now);
+	return STATERR_INVALID_HEADER;
 }
 
 void cdi_state::machine_reset()
@@ -392,10 +419,6 @@ void add_sound_and_clock(machine_config &config)
 
 } // anonymous namespace
 
-const char *cdi_video_standard_of_clock(std::uint32_t clock)
-{
-	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
-}
 
 void cdi_state::cdimono1_base(machine_config &config, bool ntsc, scc68070_device *&cpu_out, mcd212_device *&mcd212_out)
 {

@@ -9,6 +9,7 @@
 #include "devices/sound/dmadac.h"
 #include "emu/machine/driver_device.h"
 #include "emu/machine/object_finder.h"
+#include "emu/state/save.h"
 #include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/video/screen.h"
 #include "systems/machine/cdicdic.h"
@@ -78,6 +79,7 @@ protected:
 
 private:
 	void raise_bus_error(offs_t address, bool read);
+	save_error check_state_standard(const save_manager::incoming_state &state);
 	void charge(int cycles);
 	void update_irq4();
 	void arbitrate_irq4();

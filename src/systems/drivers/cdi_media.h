@@ -1,5 +1,5 @@
-// What the host layer asks of a CD-i player (its disc controller, its video
-// standard), without reaching into the chips' own headers.
+// What the host layer asks of a CD-i player's disc controller, without
+// reaching into the chips' own headers.
 #ifndef KIRO_SYSTEMS_DRIVERS_CDI_MEDIA_H
 #define KIRO_SYSTEMS_DRIVERS_CDI_MEDIA_H
 
@@ -11,9 +11,5 @@ class device_t;
 // controller's restored media differs from the disc in the drive. False
 // for a device that is no CD-i disc controller.
 bool cdi_legacy_media_mismatch(device_t &cdic);
-
-// The video standard, "PAL" or "NTSC", of a CD-i player whose main processor
-// is configured at this clock; null for any other clock.
-const char *cdi_video_standard_of_clock(std::uint32_t clock);
 
 #endif // KIRO_SYSTEMS_DRIVERS_CDI_MEDIA_H

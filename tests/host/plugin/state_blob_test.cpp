@@ -3,10 +3,12 @@
 #include "host/plugin/state_blob.h"
 
 #include "devices/imagedev/cdromimg.h"
+#include "emu/machine/schedule.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
 #include "host/plugin/content.h"
+#include "host/plugin/retro_output.h"
 
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
@@ -177,6 +179,52 @@ TEST(StateBlob, RestoreForms)
 			EXPECT_EQ(blocks.machine_state, 0x5A) << r.name;
 		}
 	}
+}
+
+// The host only says that a load failed: every refusal says why in the
+// host's log, in one error line; a state that loads says nothing.
+TEST(StateBlob, EveryRefusalIsLoggedWithItsReason)
+{
+	struct row
+	{
+		const char *name;
+		std::function<void (fake_blocks &, std::vector<std::uint8_t> &)> prepare;
+		const char *reason;   // part of the line; null: loads without a line
+	};
+	const row rows[] = {
+		{ "whole", [] (fake_blocks &, std::vector<std::uint8_t> &) {}, nullptr },
+		{ "cut short", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(26); },
+			"it is 26 bytes, and this machine's is 40 bytes (its machine state alone) or 60 bytes or more" },
+		{ "one byte short of the blocks", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(59); }, "it is 59 bytes" },
+		{ "bad sound block", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_sound_check = true; }, "its sound block does not fit" },
+		{ "bad input block", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_input_check = true; }, "its input block does not fit" },
+		{ "bad trailer", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob[63] = 'X'; }, "its trailer is damaged" },
+		{ "machine state not applied", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_machine = true; },
+			"its machine state could not be applied (error 3)" },
+		{ "sound block not applied", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_sound_apply = true; },
+			"its sound block could not be applied" },
+	};
+	const auto saved_log = log_cb;
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		fake_host host;
+		log_cb = &fake_host::log;
+		fake_blocks blocks;
+		auto blob = saved_blob(blocks);
+		r.prepare(blocks, blob);
+		EXPECT_EQ(host_state::restore(blocks, blob.data(), blob.size(), nullptr), r.reason == nullptr);
+		if (!r.reason)
+		{
+			EXPECT_TRUE(host.logs.empty());
+			continue;
+		}
+		ASSERT_EQ(host.logs.size(), 1u);
+		EXPECT_EQ(host.logs[0].first, RETRO_LOG_ERROR);
+		EXPECT_EQ(host.logs[0].second.rfind("Save state", 0), 0u) << host.logs[0].second;
+		EXPECT_NE(host.logs[0].second.find(r.reason), std::string::npos) << host.logs[0].second;
+	}
+	log_cb = saved_log;
 }
 
 TEST(StateBlob, ShortFormHandsAnEmptyTrailer)
@@ -394,6 +442,56 @@ TEST_F(StateBlobDisc, MachineBlocksRoundTrip)
 	EXPECT_EQ(again, blob);
 }
 
+
+// A real machine's state cut by 100 bytes, or one in which no timer is
+// armed, is refused with its reason in the host's log, and nothing changes.
+TEST_F(StateBlobDisc, RefusedStatesSayWhyAndChangeNothing)
+{
+	host_state::machine_blocks blocks(*rig->machine);
+	std::vector<std::uint8_t> blob(static_cast<std::size_t>(host_state::blob_size(blocks)));
+	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0));
+	const save_manager &save = rig->machine->save();
+	std::vector<std::uint8_t> idle = blob;
+	std::size_t offset = save_manager::HEADER_SIZE, timers = 0;
+	for (const auto &e : save.entries())
+	{
+		if (e.module == "timer" && e.name == "m_enabled")
+		{
+			idle[offset] = 0;
+			++timers;
+		}
+		offset += std::size_t(e.state_size());
+	}
+	ASSERT_GT(timers, 0u);
+	bool armed = false;
+	for (emu_timer *t = rig->machine->scheduler().first_timer(); t; t = t->next())
+		armed = armed || (!t->temporary() && t->enabled() && !t->expire().is_never());
+	ASSERT_TRUE(armed);
+
+	struct { const char *what; std::vector<std::uint8_t> bytes; const char *reason; } const cases[] = {
+		{ "cut by 100 bytes", std::vector<std::uint8_t>(blob.begin(), blob.end() - 100), "bytes or more (the whole state)" },
+		{ "no timer armed", idle, "none of its timers is armed" },
+	};
+	const auto saved_log = log_cb;
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fake_host host;
+		log_cb = &fake_host::log;
+		retro_output to_host; // the machine's own messages, as the host layer routes them
+		osd_output::push(&to_host);
+		EXPECT_FALSE(host_state::restore(blocks, c.bytes.data(), c.bytes.size(), nullptr));
+		osd_output::pop(&to_host);
+		log_cb = saved_log;
+		ASSERT_EQ(host.logs.size(), 1u);
+		EXPECT_EQ(host.logs[0].first, RETRO_LOG_ERROR);
+		EXPECT_NE(host.logs[0].second.find("Save state refused: "), std::string::npos) << host.logs[0].second;
+		EXPECT_NE(host.logs[0].second.find(c.reason), std::string::npos) << host.logs[0].second;
+		std::vector<std::uint8_t> again(blob.size());
+		ASSERT_TRUE(host_state::save(blocks, again.data(), again.size(), 0));
+		EXPECT_TRUE(again == blob);
+	}
+}
 
 // A sound block that would put the mixer out of its range is refused by the
 // check: nothing is applied, and saving again gives the bytes of before.

@@ -5,6 +5,7 @@
 
 #include "systems/machine/cdidvc/cdidvc_fixture.h"
 
+#include "emu/machine/device_fixture.h"
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
 #include "m68kasm/board_bus.h"
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -425,3 +430,60 @@ TEST(CdiBoard, BusMasterTransfersIntoDisplayRam)
 }
 
 } // anonymous namespace
+
+// A state saved under one television standard is refused under the other,
+// from the host's buffer and from a slot file alike, with one error line
+// each and nothing changed; a state of the running standard still loads.
+TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
+{
+	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_standard_states_" + std::to_string(::getpid()));
+	std::filesystem::remove_all(states);
+	struct standard { const char *option, *name; };
+	const standard both[] = { { "pal", "PAL" }, { "ntsc", "NTSC" } };
+	for (const standard &saved : both)
+	{
+		const standard &running = (&saved == &both[0]) ? both[1] : both[0];
+		SCOPED_TRACE(saved.name);
+		auto options = [&states] (const char *value) {
+			return [&states, value] (emu_options &o) {
+				o.set_value("cdi_video_standard", value);
+				o.set_value("state_directory", states.string().c_str());
+			};
+		};
+		std::vector<std::uint8_t> other;
+		{
+			rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(saved.option));
+			ASSERT_TRUE(r.start());
+			r.run_for(attotime::from_msec(30));
+			other.resize(std::size_t(r.machine().save().state_size()));
+			ASSERT_EQ(STATERR_NONE, r.machine().save().write_buffer(other.data(), other.size()));
+			r.machine().immediate_save("1");
+			ASSERT_TRUE(std::filesystem::exists(states / "cdimono1" / "1.sta"));
+		}
+
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(running.option));
+		ASSERT_TRUE(r.start());
+		r.run_for(attotime::from_msec(10));
+		save_manager &save = r.machine().save();
+		ASSERT_EQ(other.size(), std::size_t(save.state_size()));
+		std::vector<std::uint8_t> before(other.size());
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(before.data(), before.size()));
+		const std::string line = std::string("Save state refused: it was taken under ") + saved.name + " and the video standard is "
+				+ running.name + "\n";
+		for (const char *form : { "buffer", "slot" })
+		{
+			SCOPED_TRACE(form);
+			devtest::capture_output out;
+			if (std::string(form) == "buffer")
+				EXPECT_EQ(STATERR_INVALID_HEADER, save.read_buffer(other.data(), other.size()));
+			else
+				r.machine().immediate_load("1");
+			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ line });
+			std::vector<std::uint8_t> after(before.size());
+			ASSERT_EQ(STATERR_NONE, save.write_buffer(after.data(), after.size()));
+			EXPECT_TRUE(after == before);
+		}
+		EXPECT_EQ(STATERR_NONE, save.read_buffer(before.data(), before.size()));
+		std::filesystem::remove_all(states);
+	}
+}

@@ -144,6 +144,19 @@ std::string held(int device, int id, int value, int first = 320)
 	return out;
 }
 
+// Script lines that open the state menu at run call `at` (Shift+F7 to save,
+// F7 to load: the host's keyboard codes of left shift and F7) and pick slot 1
+// (the digit 1) a few calls later.
+std::string slot_menu(int at, bool save)
+{
+	std::string out;
+	for (int f = at; f < at + 3; ++f)
+		out += (save ? "input " + std::to_string(f) + " 0 3 0 304 1\n" : "") + "input " + std::to_string(f) + " 0 3 0 288 1\n";
+	for (int f = at + 6; f < at + 8; ++f)
+		out += "input " + std::to_string(f) + " 0 3 0 49 1\n";
+	return out;
+}
+
 // "run N ... hash H" lines of a report: run call -> picture hash
 std::map<int, std::string> picture_hashes(const std::string &report)
 {
@@ -272,15 +285,7 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 	ASSERT_TRUE(a.has_block);
 	const demo::step_result &audio = a.block.step[6];
 
-	// keyboard codes of the host: left shift, F7, the digit 1
-	auto menu = [] (int at, bool save) {
-		std::string out;
-		for (int f = at; f < at + 3; ++f)
-			out += (save ? "input " + std::to_string(f) + " 0 3 0 304 1\n" : "") + "input " + std::to_string(f) + " 0 3 0 288 1\n";
-		for (int f = at + 6; f < at + 8; ++f)
-			out += "input " + std::to_string(f) + " 0 3 0 49 1\n";
-		return out;
-	};
+	const auto menu = slot_menu;
 	// the first run call that gives sound after the menu opened at `at`
 	auto resumed = [] (const std::map<int, int> &counts, int at) {
 		int call = at;
@@ -337,6 +342,43 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 		const auto host_counts = audio_counts(host.text);
 		compare(host, samples_before(host_counts, saved), samples_before(host_counts, loaded));
 	}
+}
+
+// A slot saved under PAL and loaded from the menu under NTSC is refused as a
+// host state of the other standard is, with the same line in the host's
+// log: the machine runs on as it does with a slot whose header is damaged,
+// which shows the same message and loads nothing either.
+TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
+{
+	constexpr int frames = 100;
+	run(frames, "shared", true, true, demo::DISC_XA_CODING, slot_menu(50, true));
+	const fs::path slot = root / "shared/kiro_cdi/states/cdimono1/1.sta";
+	ASSERT_TRUE(fs::exists(slot));
+	demo::bytes damaged;
+	ASSERT_TRUE(read_bytes(slot, damaged));
+	damaged[0] ^= 0x20;
+	const fs::path other = root / "damaged/kiro_cdi/states/cdimono1/1.sta";
+	fs::create_directories(other.parent_path());
+	std::ofstream(other, std::ios::binary).write(reinterpret_cast<const char *>(damaged.data()), std::streamsize(damaged.size()));
+	// the menu shows each slot's date
+	fs::last_write_time(other, fs::last_write_time(slot));
+
+	std::string script = "var kiro_cdi_video_standard ntsc\n" + slot_menu(30, false);
+	for (int f = 0; f < frames; ++f)
+		script += "hash " + std::to_string(f) + "\n";
+	const run_result refused = run(frames, "shared", true, true, demo::DISC_XA_CODING, script);
+	const run_result without = run(frames, "damaged", true, true, demo::DISC_XA_CODING, script);
+	auto count = [] (const std::string &text, const std::string &part) {
+		int n = 0;
+		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			++n;
+		return n;
+	};
+	EXPECT_EQ(1, count(refused.text, "log 3 Save state refused: it was taken under PAL and the video standard is NTSC")) << refused.text;
+	EXPECT_EQ(0, count(without.text, "Save state refused")) << without.text;
+	const auto pictures = picture_hashes(refused.text);
+	EXPECT_GT(pictures.size(), std::size_t(frames) / 2);
+	EXPECT_EQ(pictures, picture_hashes(without.text));
 }
 
 // Hashes of the host's pictures of every 25th run call, with and without
