@@ -293,7 +293,18 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 	err = chdcd_parse_toc(inputfile, file->toc, file->track_info);
 	if (err)
 	{
-		message = util::string_format("Error reading input file %s: %s", inputfile, err.message());
+		// the description was read and the fault is a file it names: say which
+		std::string const &missing = file->track_info.missing_file;
+		util::core_file::ptr track;
+		if (missing.empty())
+			message = util::string_format("Error reading input file %s: %s", inputfile, err.message());
+		else if (std::error_condition const why = util::core_file::open(missing, OPEN_FLAG_READ, track); why)
+		{
+			err = why;
+			message = util::string_format("Unable to open file %s: %s", missing, why.message());
+		}
+		else
+			message = util::string_format("Error reading input file %s: the track file %s is empty", inputfile, missing);
 		return nullptr;
 	}
 

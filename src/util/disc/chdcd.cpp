@@ -409,6 +409,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 			if (!size)
 			{
 				report("ERROR: couldn't find bin file [%s]\n", input.file_name);
+				outinfo.missing_file = input.file_name;
 				return std::errc::no_such_file_or_directory;
 			}
 			if (start > size)

@@ -148,13 +148,16 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 	{
 		const char *what;
 		std::string path;
+		std::string says = {};   // begins the drive's error text, the tail of the load-failed message
 	};
 	const bad_case cases[] = {
 		{ "truncated CHD", write("cut.chd", [] { chdtest::bytes b = cd_chd(8); b.resize(40); return b; }()) },
 		{ "text named .chd", write("text.chd", std::string("not a CHD at all, just some text here\n")) },
 		{ "CHD of 512-byte units", write("hd.chd", cd_chd(8, 512)) },
-		{ "CUE naming a missing file", write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")) },
-		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")) },
+		// the sheet is there: the file it names is the one to blame
+		{ "CUE naming a missing file", write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")),
+			"Unable to open file " + path("gone.bin") + ": No such file or directory" },
+		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")), "Error reading input file " + path("junk.cue") + ": " },
 		{ "ISO of no whole sector", write("tiny.iso", cdtest::bytes(1000, 0x5a)) },
 	};
 	for (const bad_case &c : cases)
@@ -166,6 +169,10 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 		EXPECT_FALSE(cd->exists());
 		EXPECT_TRUE(probe->states.empty());
 		EXPECT_TRUE(cd->error_code());
+		if (!c.says.empty())
+		{
+			EXPECT_EQ(std::string(cd->error()).rfind(c.says, 0), 0u) << cd->error();
+		}
 	}
 	// the drive still takes a good disc afterwards
 	ASSERT_EQ(cd->load(write("good.chd", cd_chd(8))), image_load_result::OK);

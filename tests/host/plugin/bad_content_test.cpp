@@ -72,8 +72,7 @@ TEST(BadContent, EachCauseReachesTheHostLog)
 			cut2 = (content / "cut2/two.bin").string();
 	const bad_case cases[] = {
 		{ "missing track file", "missing.cue", { "log 3 ERROR: couldn't find bin file [" + gone + "]",
-			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "missing.cue").string()
-					+ ": No such file or directory" }, false },
+			"log 3 Fatal error: Device CD-ROM Image load failed: Unable to open file " + gone + ": No such file or directory" }, false },
 		{ "cut inside track 1", "cut1/two.cue", { "log 3 ERROR: track 2 starts past the end of [" + cut1 + "]",
 			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false },
 		{ "cut inside the audio track", "cut2/two.cue", { "log 2 WARNING: track 2 of [" + cut2

@@ -331,6 +331,11 @@ TEST_F(chdcd, CueSheetMissingLastFileNamesIt)
 	test::log_recorder log;
 	EXPECT_EQ(missing, parse(cue));
 	EXPECT_TRUE(log.has("ERROR: couldn't find bin file [" + path("two.bin") + "]", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
+	// handed back for the caller's message, and forgotten by the next parse
+	EXPECT_EQ(path("two.bin"), info.missing_file);
+	write("two.bin", frames(2, 3, 2048));
+	ASSERT_FALSE(parse(cue));
+	EXPECT_EQ("", info.missing_file);
 }
 
 TEST_F(chdcd, MotorolaAudioIsAlreadyMostSignificantByteFirst)
