@@ -1,6 +1,9 @@
 // Description files of CD images: the input is written as a CUE sheet, a
-// cdrdao TOC file, a GDI file and a Nero image in turn. A small track file
-// t.bin lies beside it so that descriptions naming it open and read.
+// cdrdao TOC file, a GDI file, a Nero image and a single-track image in
+// turn. A small track file t.bin lies beside it so that descriptions naming
+// it open and read. The single-track image is padded with zeros, by the
+// input's length, to whole raw sectors in counts that are also whole
+// 2048- or 2336-byte sectors, so that its first bytes decide its form.
 #include "util/disc/cdrom.h"
 #include "util/disc/chdcd.h"
 
@@ -46,12 +49,19 @@ std::filesystem::path const &folder()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	// the same bytes as each kind of description in turn
-	static char const *const names[] = { "disc.cue", "disc.toc", "disc.gdi", "disc.nrg" };
+	static char const *const names[] = { "disc.cue", "disc.toc", "disc.gdi", "disc.nrg", "disc.iso" };
 	std::vector<std::uint8_t> buffer(CD_MAX_SECTOR_DATA + CD_MAX_SUBCODE_DATA);
 	for (char const *name : names)
 	{
 		std::string const path = (folder() / name).string();
 		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char const *>(data), std::streamsize(size));
+		if (path.ends_with(".iso") && size % 4)
+		{
+			static std::uint64_t const units[] = { 2352, 2352 * 128, 2352 * 146 };
+			std::uint64_t const unit = units[size % 4 - 1];
+			std::error_code ec;
+			std::filesystem::resize_file(path, (size + unit - 1) / unit * unit, ec);
+		}
 
 		cdrom_toc toc;
 		chdcd_track_input_info info;

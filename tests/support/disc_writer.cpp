@@ -357,10 +357,10 @@ std::string write_iso(disc const &d, std::filesystem::path const &dir, std::stri
 	switch (o.iso_sector)
 	{
 	case 2352:
-		// read by size: a multiple of 2048 or 2336 would be taken as another form
-		if (!frames || frames % 128 == 0 || frames % 146 == 0)
+		// any count: where the size is also whole 2048- or 2336-byte frames the sync tells
+		if (!frames)
 		{
-			error = "2352-byte frames in a multiple of 128 or 146 would read as another form";
+			error = "a single-track image needs at least one frame";
 			return {};
 		}
 		break;

@@ -1165,10 +1165,20 @@ std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, ch
 	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
 	if (err)
 		return err;
-	infile.reset();
 	start_parse(outtoc, outinfo);
 
 	std::uint64_t const size = get_file_size(tocfname);
+	// 2352 x 128n bytes are also whole 2048-byte sectors, 2352 x 146n whole
+	// 2336-byte ones: there the sync that opens every raw sector decides
+	bool raw = false;
+	if (size && size % 2352 == 0 && (size % 2048 == 0 || size % 2336 == 0))
+	{
+		static std::uint8_t const sync[12] = { 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00 };
+		std::uint8_t head[sizeof(sync)];
+		raw = read_exact(*infile, 0, head, sizeof(head)) && !std::memcmp(head, sync, sizeof(sync));
+	}
+	infile.reset();
+
 	outtoc.numtrks = 1;
 	cdrom_track_info &track = outtoc.tracks[0];
 	chdcd_track_input_entry &input = outinfo.track[0];
@@ -1176,7 +1186,12 @@ std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, ch
 	input.file_offset = 0;
 	track.subcode_type = CD_SUB_NONE;
 	track.pregap_subcode_type = CD_SUB_NONE;
-	if (size % 2048 == 0)
+	if (raw)
+	{
+		track.track_type = CD_TRACK_MODE2_RAW;
+		track.data_size = 2352;
+	}
+	else if (size % 2048 == 0)
 	{
 		track.track_type = CD_TRACK_MODE1;
 		track.data_size = 2048;

@@ -530,10 +530,13 @@ TEST(CdiDemo, DiscImageWithoutSectorHeadersIsReportedOnceAndStillLoads)
 		std::uint32_t iso_sector;
 		bool mode1;
 		bool warned;
+		std::uint32_t frames = 300;
 	};
 	const image_case cases[] = {
 		{ "2048-byte ISO", discw::container::iso, 2048, true, true },
 		{ "2352-byte ISO", discw::container::iso, 2352, false, false },
+		// 128 raw sectors are whole 2048-byte sectors too: the sync says raw
+		{ "2352-byte ISO of 128 sectors", discw::container::iso, 2352, false, false, 128 },
 		{ "MODE2/2352 CUE", discw::container::cue, 2352, false, false },
 	};
 	const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cdi_demo_image_" + std::to_string(::getpid()));
@@ -541,7 +544,7 @@ TEST(CdiDemo, DiscImageWithoutSectorHeadersIsReportedOnceAndStillLoads)
 	{
 		SCOPED_TRACE(c.name);
 		discw::layout l;
-		l.data_frames = 300;
+		l.data_frames = c.frames;
 		l.mode1 = c.mode1;
 		l.audio_frames = 0;
 		discw::options o;

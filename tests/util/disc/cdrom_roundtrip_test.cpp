@@ -25,6 +25,7 @@ struct trip_case
 	discw::options opts;
 	bool mode1 = false;     // mode 1 data track instead of mode 2
 	bool audio = true;
+	std::uint32_t data_frames = 21;     // a form 2 sector every 4th
 };
 
 discw::options make(container form, std::uint32_t codec = chdtest::tag("cdlz"), std::uint32_t meta = chdtest::tag("CHT2"))
@@ -56,7 +57,7 @@ TEST_P(CdromRoundTrip, EveryFrameReadsBack)
 {
 	trip_case const &c = GetParam();
 	discw::layout l;
-	l.data_frames = 21;     // a form 2 sector every 4th; no size that reads as another form
+	l.data_frames = c.data_frames;
 	l.audio_frames = c.audio ? 10 : 0;
 	l.mode1 = c.mode1;
 	l.seed = 7;
@@ -124,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, CdromRoundTrip, testing::Values(
 		trip_case{ "nrg_tao_mode1", make(container::nrg_tao), true },
 		trip_case{ "gdi", make(container::gdi), true },
 		trip_case{ "iso_2352", iso(2352), false, false },
+		// sizes that are whole 2048- or 2336-byte frames as well
+		trip_case{ "iso_2352_128_frames", iso(2352), false, false, 128 },
+		trip_case{ "iso_2352_146_frames", iso(2352), false, false, 146 },
 		trip_case{ "iso_2336", iso(2336), false, false },
 		trip_case{ "iso_2048", iso(2048), true, false }),
 		[] (testing::TestParamInfo<trip_case> const &info) { return std::string(info.param.name); });
@@ -174,8 +178,6 @@ TEST_F(DiscWriter, SectorsCarryTheirOwnChecks)
 TEST_F(DiscWriter, RefusesWhatWouldReadAsAnotherForm)
 {
 	struct { char const *name; std::uint32_t sector; std::uint32_t frames; bool mode1; bool audio; } const cases[] = {
-		{ "2352 x 128 reads as 2048-byte frames", 2352, 128, false, false },
-		{ "2352 x 146 reads as 2336-byte frames", 2352, 146, false, false },
 		{ "2336 x 64 reads as 2048-byte frames", 2336, 64, false, false },
 		{ "2336-byte frames of mode 1", 2336, 21, true, false },
 		{ "2048-byte frames of mode 2", 2048, 21, false, false },
@@ -191,12 +193,16 @@ TEST_F(DiscWriter, RefusesWhatWouldReadAsAnotherForm)
 		EXPECT_TRUE(discw::write_disc(discw::make_disc(l), dir, "x", iso(c.sector), error).empty()) << c.name;
 		EXPECT_FALSE(error.empty()) << c.name;
 	}
-	// one frame fewer is fine
+	// one frame fewer is fine, and raw frames, which the sync tells apart, in any count
 	discw::layout l;
-	l.data_frames = 127;
 	l.audio_frames = 0;
-	std::string error;
-	EXPECT_FALSE(discw::write_disc(discw::make_disc(l), dir, "x", iso(2352), error).empty()) << error;
+	struct { std::uint32_t sector, frames; } const fine[] = { { 2352, 127 }, { 2336, 63 }, { 2352, 128 }, { 2352, 146 } };
+	for (auto const &f : fine)
+	{
+		l.data_frames = f.frames;
+		std::string error;
+		EXPECT_FALSE(discw::write_disc(discw::make_disc(l), dir, "x", iso(f.sector), error).empty()) << f.sector << " x " << f.frames << ": " << error;
+	}
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -272,6 +274,46 @@ TEST_F(chdcd, SingleTrackImagesBySize)
 	EXPECT_EQ(unsupported, parse(odd));
 	EXPECT_NE(std::string::npos, captured_messages().find("ERROR: Unrecognized track type"));
 	EXPECT_EQ(missing, parse(path("absent.iso")));
+}
+
+// Sizes that are whole sectors of more than one kind: 2352 x 128 bytes are
+// also 2048-byte sectors, 2352 x 146 bytes 2336-byte ones. The sync that
+// opens a raw sector decides; without it, and for sizes of one kind only,
+// the size alone does.
+TEST_F(chdcd, SingleTrackImageOfSeveralSectorSizesIsRawWhenItStartsWithTheSync)
+{
+	bytes const sync = { 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00 };
+	bytes bad_sync = sync;
+	bad_sync[11] = 0xff;
+	// every sector of a raw image starts with the sync
+	auto const raw = [&sync](std::uint32_t count) {
+		bytes b = frames(6, count, 2352);
+		for (std::uint32_t f = 0; f < count; f++)
+			std::copy(sync.begin(), sync.end(), b.begin() + std::ptrdiff_t(f) * 2352);
+		return b;
+	};
+	struct image { char const *what; bytes head; std::uint64_t size; std::uint32_t type, data_size, frames; };
+	image const images[] = {
+		{ "raw, 128 sectors", raw(128), 2352 * 128, CD_TRACK_MODE2_RAW, 2352, 128 },
+		{ "raw, 146 sectors", raw(146), 2352 * 146, CD_TRACK_MODE2_RAW, 2352, 146 },
+		{ "raw, 9344 sectors: whole sectors of all three sizes", sync, 2352 * 9344, CD_TRACK_MODE2_RAW, 2352, 9344 },
+		{ "no sync, 2352 x 128 bytes", {}, 2352 * 128, CD_TRACK_MODE1, 2048, 147 },
+		{ "no sync, 2352 x 146 bytes", {}, 2352 * 146, CD_TRACK_MODE2, 2336, 147 },
+		{ "a sync with its last byte wrong", bad_sync, 2352 * 128, CD_TRACK_MODE1, 2048, 147 },
+		{ "a sync, size of 2048-byte sectors only", sync, 2048 * 10, CD_TRACK_MODE1, 2048, 10 },
+		{ "a sync, size of 2336-byte sectors only", sync, 2336 * 7, CD_TRACK_MODE2, 2336, 7 },
+	};
+	for (auto const &i : images)
+	{
+		SCOPED_TRACE(i.what);
+		std::string const p = write("disc.iso", i.head);
+		fs::resize_file(p, i.size);
+		ASSERT_FALSE(parse(p));
+		ASSERT_EQ(1u, toc.numtrks);
+		EXPECT_EQ(i.type, track(0).track_type);
+		EXPECT_EQ(i.data_size, track(0).data_size);
+		EXPECT_EQ(i.frames, track(0).frames);
+	}
 }
 
 TEST_F(chdcd, NeroDiscAtOnce)
