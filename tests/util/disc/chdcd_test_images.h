@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -139,7 +140,10 @@ protected:
 	void SetUp() override
 	{
 		auto const *info = ::testing::UnitTest::GetInstance()->current_test_info();
-		dir = fs::temp_directory_path() / ("kiro_cd_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+		// one folder even for parameterised names ("Suite/Test/param"), so that nothing stays behind
+		std::string name = "kiro_cd_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+		std::replace(name.begin(), name.end(), '/', '_');
+		dir = fs::temp_directory_path() / name;
 		fs::remove_all(dir);
 		fs::create_directories(dir);
 	}
