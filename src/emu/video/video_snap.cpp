@@ -241,9 +241,8 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 					const std::size_t extpos = filename.find_last_of('.');
 					if (extpos != std::string::npos)
 						filename.resize(extpos);
-					// the marker first: a device named "d" would rewrite it
-					snapstr.erase(devpos, 3);
-					emu::replace_all(snapstr, snapdev, filename);
+					// at the marker only: the name may stand elsewhere too ("%g" of a device "g")
+					snapstr.replace(devpos, end - devpos, filename);
 					matched = true;
 					break;
 				}

@@ -18,6 +18,12 @@ image_dev::image_dev(const machine_config &mconfig, device_type type, const char
 {
 }
 
+tag_named_image_dev::tag_named_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	image_dev(mconfig, SAVE_TEST_TAG_NAMED_IMAGE, tag, owner, clock),
+	m_instance_name(std::string("disc_") + basetag())
+{
+}
+
 line_probe::line_probe(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
 	test_device(mconfig, SAVE_TEST_LINE_PROBE, tag, owner, clock)
 {
@@ -103,6 +109,7 @@ void machine_rig::clear_popups()
 } // namespace savetest
 
 DEFINE_DEVICE_TYPE(SAVE_TEST_IMAGE, savetest::image_dev, "save_test_image", "Save Test Image")
+DEFINE_DEVICE_TYPE(SAVE_TEST_TAG_NAMED_IMAGE, savetest::tag_named_image_dev, "save_test_tag_named_image", "Save Test Tag-Named Image")
 DEFINE_DEVICE_TYPE(SAVE_TEST_NVRAM, savetest::nvram_dev, "save_test_nvram", "Save Test NVRAM")
 DEFINE_DEVICE_TYPE(SAVE_TEST_RTC, savetest::rtc_dev, "save_test_rtc", "Save Test Clock")
 DEFINE_DEVICE_TYPE(SAVE_TEST_LINE_PROBE, savetest::line_probe, "save_test_line_probe", "Line Probe")

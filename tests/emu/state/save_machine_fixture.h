@@ -41,6 +41,21 @@ protected:
 	image_dev(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, std::uint32_t clock);
 };
 
+// An image device whose brief name is its tag, for names that also stand in
+// the file name patterns ("d", "g", "i").
+class tag_named_image_dev : public image_dev
+{
+public:
+	tag_named_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	// an instance name of its own, or sharing the CD type would number them all
+	const char *custom_instance_name() const noexcept override { return m_instance_name.c_str(); }
+	const char *custom_brief_instance_name() const noexcept override { return basetag(); }
+
+private:
+	std::string m_instance_name;
+};
+
 // Sixteen bytes of memory; defaults are 0xDD, a short file leaves defaults for the rest.
 class nvram_dev : public devtest::test_device, public device_nvram_interface
 {
@@ -138,6 +153,7 @@ struct machine_rig
 } // namespace savetest
 
 extern const emu::detail::device_type_impl<savetest::image_dev> SAVE_TEST_IMAGE;
+extern const emu::detail::device_type_impl<savetest::tag_named_image_dev> SAVE_TEST_TAG_NAMED_IMAGE;
 extern const emu::detail::device_type_impl<savetest::nvram_dev> SAVE_TEST_NVRAM;
 extern const emu::detail::device_type_impl<savetest::rtc_dev> SAVE_TEST_RTC;
 extern const emu::detail::device_type_impl<savetest::line_probe> SAVE_TEST_LINE_PROBE;

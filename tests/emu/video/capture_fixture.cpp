@@ -61,15 +61,11 @@ void two_screens(machine_config &config, device_t &owner)
 			.set_visible_area_config(0, 159, 0, 99).set_screen_update(draw_fill, "draw_fill");
 }
 
-void one_letter_image(machine_config &config, device_t &owner)
+void letter_images(machine_config &config, device_t &owner)
 {
 	one_screen(config, owner);
-	config.device_add("disc", CAPTURE_TEST_ONE_LETTER_IMAGE, 0);
-}
-
-one_letter_image_dev::one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-	image_dev(mconfig, CAPTURE_TEST_ONE_LETTER_IMAGE, tag, owner, clock)
-{
+	for (const char *tag : { "d", "g", "i" })
+		config.device_add(tag, SAVE_TEST_TAG_NAMED_IMAGE, 0);
 }
 
 void ntsc_screen(machine_config &config, device_t &)
@@ -149,5 +145,3 @@ void capture_machine::run_frames(int frames)
 }
 
 } // namespace capturetest
-
-DEFINE_DEVICE_TYPE(CAPTURE_TEST_ONE_LETTER_IMAGE, capturetest::one_letter_image_dev, "capture_test_one_letter_image", "Capture Test One-Letter Image")

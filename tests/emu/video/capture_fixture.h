@@ -34,8 +34,9 @@ extern bool g_split;
 void one_screen(machine_config &config, device_t &owner);
 // the same screen and a 60 Hz 160 x 100 one
 void two_screens(machine_config &config, device_t &owner);
-// one_screen's devices and a second CD image device, "disc", of brief name "d"
-void one_letter_image(machine_config &config, device_t &owner);
+// one_screen's devices and image devices of brief names "d", "g" and "i",
+// the letters of the name pattern's markers
+void letter_images(machine_config &config, device_t &owner);
 // one screen at 59.94 Hz
 void ntsc_screen(machine_config &config, device_t &owner);
 
@@ -67,17 +68,6 @@ std::uint32_t be32(const std::uint8_t *p);
 // keywords of the tEXt chunks in order
 std::vector<std::string> text_keywords(const std::vector<chunk> &chunks);
 
-// an image device whose brief name is one letter, the one in "%d_"
-class one_letter_image_dev : public savetest::image_dev
-{
-public:
-	one_letter_image_dev(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
-
-	// its own instance name, or sharing the CD type would number both
-	const char *custom_instance_name() const noexcept override { return "disc"; }
-	const char *custom_brief_instance_name() const noexcept override { return "d"; }
-};
-
 class capture_machine
 {
 public:
@@ -98,7 +88,5 @@ public:
 };
 
 } // namespace capturetest
-
-extern const emu::detail::device_type_impl<capturetest::one_letter_image_dev> CAPTURE_TEST_ONE_LETTER_IMAGE;
 
 #endif

@@ -93,25 +93,36 @@ TEST(VideoCapture, OpenNextNames)
 	EXPECT_EQ(next_name(m), "shot_20260102_030405.png");
 }
 
-TEST(VideoCapture, OpenNextDeviceNamedByTheMarkersLetter)
+TEST(VideoCapture, OpenNextDevicesNamedLikeThePattern)
 {
-	// the device name "d" also stands inside "%d_"; the marker goes first
-	capture_machine m(&one_letter_image);
+	// a device's name may also stand elsewhere in the pattern ("%d_" of "d",
+	// "%g" of "g", "pics" of "i"): only the marker and the name after it go
+	capture_machine m(&letter_images);
 	ASSERT_TRUE(m.started);
 	emu_options &options = m.machine().options();
-	auto &image = m.rig->device<one_letter_image_dev>("disc");
-	image.mount("/discs/Game.cue");
-	const std::pair<const char *, const char *> rows[] = {
-		{ "%d_d/%i", "Game/0000.png" },
-		{ "%d_d_%g", "Game_cdimono1.png" },
-		{ "shots/%d_d", "shots/Game.png" },
-	};
-	for (const auto &[pattern, expected] : rows)
+	struct row
 	{
-		options.set_value("snapname", pattern);
-		EXPECT_EQ(next_name(m), expected) << pattern;
+		const char *device;
+		const char *pattern;
+		const char *expected;
+	};
+	const row rows[] = {
+		{ "d", "%d_d/%i", "Game/0000.png" },
+		{ "d", "%d_d_%g", "Game_cdimono1.png" },
+		{ "d", "shots/%d_d", "shots/Game.png" },
+		{ "g", "%g/%d_g", "cdimono1/Game.png" },
+		{ "g", "%d_g_%g/%i", "Game_cdimono1/0000.png" },
+		{ "i", "%d_i/%i", "Game/0000.png" },
+		{ "i", "pics/%d_i_%i", "pics/Game_0000.png" },
+	};
+	for (const row &r : rows)
+	{
+		auto &image = m.rig->device<savetest::tag_named_image_dev>(r.device);
+		image.mount("/discs/Game.cue");
+		options.set_value("snapname", r.pattern);
+		EXPECT_EQ(next_name(m), r.expected) << r.pattern;
+		image.mount("");
 	}
-	image.mount("");
 	options.set_value("snapname", "%d_d/%i");
 	EXPECT_EQ(next_name(m), "cdimono1/0000.png");
 }
