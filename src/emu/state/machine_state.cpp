@@ -245,8 +245,8 @@ std::string running_machine::get_statename(const char *option) const
 				const std::string base = image_basename(image);
 				if (!devname.empty() && image.brief_instance_name() == devname && !base.empty())
 				{
-					result.erase(marker, 3);
-					emu::replace_all(result, devname, base);
+					// at the marker only: the name may stand elsewhere too ("%g" of a device "g")
+					result.replace(marker, end - marker, base);
 					found = true;
 					break;
 				}

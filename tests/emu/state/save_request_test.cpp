@@ -19,6 +19,14 @@ void with_image(machine_config &config, device_t &)
 	config.device_add("nvram", SAVE_TEST_NVRAM, 0);
 }
 
+// image devices whose brief names also stand in the patterns
+void with_letter_images(machine_config &config, device_t &owner)
+{
+	with_image(config, owner);
+	for (const char *tag : { "d", "g", "i" })
+		config.device_add(tag, SAVE_TEST_TAG_NAMED_IMAGE, 0);
+}
+
 // a started machine with some saved memory of its own
 struct request_rig : machine_rig
 {
@@ -86,6 +94,27 @@ TEST(SaveRequest, StateFileNames)
 	const char *searchpath = "unset";
 	EXPECT_EQ(r.machine->compose_saveload_filename("/tmp/x/slot.sta", &searchpath), "/tmp/x/slot.sta");
 	EXPECT_EQ(searchpath, nullptr);
+}
+
+TEST(SaveRequest, StateFileNamesOfDevicesNamedLikeThePattern)
+{
+	// only the marker and the name after it go: "g" stands in "%g" too
+	machine_rig r(with_letter_images, 0);
+	const struct { const char *device; const char *statename; const char *file; } cases[] = {
+		{ "d", "%g/%d_d", "cdimono1/game/1.sta" },
+		{ "g", "%g/%d_g", "cdimono1/game/1.sta" },
+		{ "g", "%d_g_%g", "game_cdimono1/1.sta" },
+		{ "i", "pics/%d_i", "pics/game/1.sta" },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.statename);
+		auto &image = r.device<savetest::tag_named_image_dev>(c.device);
+		image.mount("game.chd");
+		r.t.options.set_value("statename", c.statename);
+		EXPECT_EQ(r.machine->compose_saveload_filename("1"), c.file);
+		image.mount("");
+	}
 }
 
 TEST(SaveRequest, SaveAndLoadMessages)
