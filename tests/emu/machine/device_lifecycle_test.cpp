@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,61 @@ TEST(DeviceLifecycle, SavedItemLayouts)
 	EXPECT_EQ(e[3].valsize, 2u);
 	EXPECT_EQ(e[3].valcount, 1u);
 	EXPECT_EQ(e[4].valcount, 16u);
+}
+
+// Bools, as a device keeps its flags, and a byte beside them.
+class flag_device : public test_device
+{
+public:
+	using test_device::test_device;
+
+	bool flag = false;
+	bool flags[3] = {};
+	std::unique_ptr<bool[]> pointed = std::make_unique<bool[]>(2);
+	std::uint8_t plain = 0;
+};
+
+// A state from outside can hold any byte where a device saved a bool: the
+// device's own registration marks its bools, so that they load as 0 or 1
+// (reading a bool of another value is undefined); the byte keeps its value.
+TEST(DeviceLifecycle, SavedBoolsLoadAsZeroOrOne)
+{
+	tree t;
+	auto &dev = t.add<flag_device>(t.root(), "maincpu");
+	running_machine machine(t.config);
+	dev.set_machine(machine);
+	dev.save_item(NAME(dev.flag));
+	dev.save_item(NAME(dev.flags));
+	dev.save_pointer(NAME(dev.pointed), 2);
+	dev.save_item(NAME(dev.plain));
+	save_manager &save = machine.save();
+	save.allow_registration(false);
+
+	std::vector<std::uint8_t> state(save.state_size());
+	ASSERT_EQ(save.write_buffer(state.data(), state.size()), STATERR_NONE);
+	// 44 in every byte of the device's items; the second of the flags 0
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const auto &entry : save.entries())
+	{
+		if (entry.device == &dev)
+		{
+			std::fill_n(state.begin() + std::ptrdiff_t(offset), entry.state_size(), std::uint8_t(44));
+			if (entry.name == "dev.flags")
+				state[offset + 1] = 0;
+		}
+		offset += entry.state_size();
+	}
+	ASSERT_EQ(offset, state.size());
+	ASSERT_EQ(save.read_buffer(state.data(), state.size()), STATERR_NONE);
+
+	auto byte_of = [] (const bool &b) { std::uint8_t v; std::memcpy(&v, &b, 1); return int(v); };
+	EXPECT_EQ(byte_of(dev.flag), 1);
+	EXPECT_EQ(byte_of(dev.flags[0]), 1);
+	EXPECT_EQ(byte_of(dev.flags[1]), 0);
+	EXPECT_EQ(byte_of(dev.flags[2]), 1);
+	EXPECT_EQ(byte_of(dev.pointed[0]), 1);
+	EXPECT_EQ(byte_of(dev.pointed[1]), 1);
+	EXPECT_EQ(dev.plain, 44);
 }
 
 TEST(DeviceLifecycle, TimersGoThroughTheScheduler)
