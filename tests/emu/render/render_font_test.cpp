@@ -339,6 +339,8 @@ TEST(RenderFontBdf, ParseTable)
 		// offsets and advances must fit the cache's 16-bit fields
 		{ "font y offset INT_MAX", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 2147483647\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
 		{ "font y offset -32769", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 -32769\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
+		{ "font y offset 32767", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 32767\nCHARS 1\n" + a8 + "ENDFONT\n", true, nullptr },
+		{ "font y offset 32768", "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 32768\nCHARS 1\n" + a8 + "ENDFONT\n", false, "render_font::load_bdf: bounding box is invalid\n" },
 		{ "glyph y offset INT_MAX", bdf(glyph("65", "6 0", "8 1 0 2147483647", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
 		{ "glyph y offset 32768", bdf(glyph("65", "6 0", "8 1 0 32768", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
 		{ "glyph x offset -32769", bdf(glyph("65", "6 0", "8 1 -32769 0", { "FF" }), 1), false, "render_font::load_bdf: black pixel box is invalid\n" },
