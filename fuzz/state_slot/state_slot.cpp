@@ -1,15 +1,17 @@
 // A state slot file loaded as the on-screen menu loads it: the items, then
-// the sound block behind them (the footer at the end of the file). The bytes
-// are what follows the items of a valid slot, so the fuzzer works on the
-// footer and the block's stream (the items' own stream is fuzz/state_file's).
-// Every try starts from the state the valid slot holds, and whatever loads,
-// the graph still mixes after it.
+// the sound block behind them (the footer at the end of the file). An input
+// that starts with the state magic is a whole slot file, whose items' stream
+// loads into the graph's own items (its timers, say); any other input is what
+// follows the items of a valid slot, so that the fuzzer works on the footer
+// and the block's stream. Every try starts from the state the valid slot
+// holds, and whatever loads, the graph still mixes after it.
 #include "emu/sound/sound_fixture.h"
 #include "emu/state/save.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,11 @@ struct slot_graph
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static slot_graph g;
+	if (size >= sizeof(save_manager::STATE_MAGIC) && !std::memcmp(data, save_manager::STATE_MAGIC, sizeof(save_manager::STATE_MAGIC)))
+	{
+		g.try_file(bytes(data, data + size));
+		return 0;
+	}
 	bytes behind = g.items;
 	behind.insert(behind.end(), data, data + size);
 	g.try_file(behind);
