@@ -6,6 +6,8 @@
 // and the block's stream. Every try starts from the state the valid slot
 // holds, and whatever loads, the graph still mixes after it.
 #include "emu/sound/sound_fixture.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/schedule.h"
 #include "emu/state/save.h"
 
 #include <cstddef>
@@ -72,7 +74,13 @@ struct slot_graph
 			std::abort();
 		std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
 		r.machine->immediate_load("1");
-		r.run_updates(1);
+		// on for one update, each slice held to a second as the frame loop
+		// holds its frames: a state may leave its next timer far off
+		device_scheduler &sched = r.machine->scheduler();
+		const attotime until = sched.time() + sound_manager::STREAMS_UPDATE_ATTOTIME;
+		const attotime limit = sched.time() + attotime::from_seconds(running_machine::FRAME_TIME_LIMIT_SECONDS);
+		for (int guard = 0; sched.time() < until && guard < 1'000'000; guard++)
+			sched.timeslice(limit);
 	}
 
 	sndtest::rig r;
