@@ -19,6 +19,28 @@
 # gives an empty interface library, so the lines in src/CMakeLists.txt can
 # stand before the code lands. DEPENDS names only libraries made before: the
 # libraries stand in one line from the bottom up, without cycles.
+# project_path_under(<var> <dir> <path>): <var> is TRUE when <path> is <dir>
+# or lies beneath it. Paths are compared as paths, never as regular
+# expressions: a checkout may sit under a folder such as "c++", or one whose
+# name holds a dot or a bracket.
+function(project_path_under var dir path)
+  cmake_path(IS_PREFIX dir "${path}" NORMALIZE under)
+  set(${var} ${under} PARENT_SCOPE)
+endfunction()
+
+# project_drop_under(<list> <dir>): drops from the list <list> every path at
+# or beneath <dir>.
+function(project_drop_under list dir)
+  set(kept "")
+  foreach(p IN LISTS ${list})
+    project_path_under(under ${dir} ${p})
+    if(NOT under)
+      list(APPEND kept ${p})
+    endif()
+  endforeach()
+  set(${list} ${kept} PARENT_SCOPE)
+endfunction()
+
 function(project_library name dir)
   cmake_parse_arguments(PL "TREE" "" "EXCLUDE;DEPENDS;TEST_DEPENDS" ${ARGN})
   set(src_root ${CMAKE_SOURCE_DIR}/src/${dir})
@@ -27,8 +49,8 @@ function(project_library name dir)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${src_root}/*.cpp ${src_root}/*.c)
     file(GLOB_RECURSE subdirs LIST_DIRECTORIES true ${src_root}/*)
     foreach(ex IN LISTS PL_EXCLUDE)
-      list(FILTER srcs EXCLUDE REGEX "^${src_root}/${ex}/")
-      list(FILTER subdirs EXCLUDE REGEX "^${src_root}/${ex}(/|$)")
+      project_drop_under(srcs ${src_root}/${ex})
+      project_drop_under(subdirs ${src_root}/${ex})
     endforeach()
     foreach(sub IN LISTS subdirs)
       if(IS_DIRECTORY ${sub})
@@ -128,12 +150,15 @@ function(project_unity target)
       set(alone TRUE)
     else()
       get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${base})
-      if(abs MATCHES "^${CMAKE_BINARY_DIR}/")
+      project_path_under(generated ${CMAKE_BINARY_DIR} ${abs})
+      if(generated)
         set(alone TRUE)
       else()
         file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${abs})
         foreach(pattern IN LISTS KIRO_UNITY_ALONE)
-          string(REPLACE "*" "[^/]*" re "^${pattern}$")
+          # only the wildcard is special; a dot is a dot
+          string(REGEX REPLACE "([][.+?^$()|\\\\])" "\\\\\\1" re "${pattern}")
+          string(REPLACE "*" "[^/]*" re "^${re}$")
           if(rel MATCHES "${re}")
             set(alone TRUE)
           endif()
