@@ -28,6 +28,21 @@ device_type_impl_base *device_registrar::register_device(device_type_impl_base &
 	return nullptr;
 }
 
+void device_registrar::unregister_device(const device_type_impl_base &type) noexcept
+{
+	device_type_impl_base *prev = nullptr;
+	for (device_type_impl_base *t = s_first; t; prev = t, t = t->m_next)
+	{
+		if (t != &type)
+			continue;
+		(prev ? prev->m_next : s_first) = t->m_next;
+		if (s_last == t)
+			s_last = prev;
+		t->m_next = nullptr;
+		return;
+	}
+}
+
 } // namespace emu::detail
 
 

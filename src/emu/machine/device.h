@@ -126,6 +126,11 @@ public:
 	const_iterator cbegin() const noexcept { return const_iterator(s_first); }
 	const_iterator cend() const noexcept { return const_iterator(nullptr); }
 
+	// Takes a record out of the list again, for records made at run time
+	// (test systems) that must leave the list as they found it. No device
+	// of the type may be alive; a record not in the list is ignored.
+	static void unregister_device(const device_type_impl_base &type) noexcept;
+
 private:
 	friend class device_type_impl_base;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,64 @@ TEST(DeviceRegistry, RecordsAreListedInInitialisationOrder)
 	EXPECT_STREQ(TEST_ROOT.shortname(), "testroot");
 	EXPECT_STREQ(TEST_ROOT.fullname(), "Test Root");
 	EXPECT_EQ(TEST_ROOT.type(), typeid(test_root_device));
+}
+
+std::vector<const emu::detail::device_type_impl_base *> registered()
+{
+	std::vector<const emu::detail::device_type_impl_base *> result;
+	for (const auto &type : registered_device_types)
+		result.push_back(&type);
+	return result;
+}
+
+TEST(DeviceRegistry, RecordsMadeAtRunTimeLeaveTheListAgain)
+{
+	const auto before = registered();
+	// each record leaves the list at the latest when it goes, even when an
+	// assertion ends the test early
+	struct unlisting
+	{
+		void operator()(emu::detail::device_type_impl_base *type) const
+		{
+			emu::detail::device_registrar::unregister_device(*type);
+			delete type;
+		}
+	};
+	const auto make = [] (const char *name) {
+		return std::unique_ptr<emu::detail::device_type_impl_base, unlisting>(new emu::detail::device_type_impl_base(
+				&emu::detail::create_device<test_device>, typeid(test_device), name, name, "tests/emu/machine",
+				device_feature::NONE, device_feature::NONE));
+	};
+	auto a = make("rt_a");
+	auto b = make("rt_b");
+	auto c = make("rt_c");
+	auto expected = before;
+	expected.insert(expected.end(), { a.get(), b.get(), c.get() });
+	ASSERT_EQ(registered(), expected);
+
+	// from the middle, then the last: a record made afterwards follows the
+	// new last one
+	emu::detail::device_registrar::unregister_device(*b);
+	emu::detail::device_registrar::unregister_device(*c);
+	auto d = make("rt_d");
+	expected = before;
+	expected.insert(expected.end(), { a.get(), d.get() });
+	EXPECT_EQ(registered(), expected);
+	EXPECT_EQ(c->next(), nullptr);
+
+	// a record no longer listed is ignored
+	emu::detail::device_registrar::unregister_device(*b);
+	EXPECT_EQ(registered(), expected);
+
+	emu::detail::device_registrar::unregister_device(*a);
+	emu::detail::device_registrar::unregister_device(*d);
+	EXPECT_EQ(registered(), before);
+	auto e = make("rt_e");
+	expected = before;
+	expected.push_back(e.get());
+	EXPECT_EQ(registered(), expected);
+	emu::detail::device_registrar::unregister_device(*e);
+	EXPECT_EQ(registered(), before);
 }
 
 TEST(DeviceTree, FullTags)
