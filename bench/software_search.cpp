@@ -59,6 +59,7 @@ struct bench_lists
 		return std::make_unique<data_t>(record, options, dirs.at("ui"), std::make_unique<sltest::inline_runner>());
 	}
 
+	swtest::registered_systems systems;
 	swtest::folders dirs;
 	emu_options options;
 	ui_system_info record;

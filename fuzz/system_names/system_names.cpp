@@ -34,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		std::ofstream out(dir / "names.lst", std::ios::binary | std::ios::trunc);
 		out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
 	}
+	// made once: the fuzzer is a process of its own
+	static const sltest::table_source table(sltest::test_entries());
 	quiet sink;
 	osd_output::push(&sink);
 	{
-		ui::system_list list(std::make_unique<sltest::inline_runner>(), sltest::test_table());
+		ui::system_list list(std::make_unique<sltest::inline_runner>(), table);
 		list.cache_data(dir.string(), "names.lst");
 		if (!list.has_stages(ui::system_list::READY_ALL) || list.sorted().size() + 1 != list.records().size())
 			std::abort();

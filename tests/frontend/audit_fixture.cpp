@@ -31,29 +31,17 @@ public:
 	audit_state(const machine_config &mconfig, device_type type, const char *tag) : driver_device(mconfig, type, tag) {}
 };
 
-struct type_storage
+// the definitions of each live type, for its devices
+std::map<const emu::detail::device_type_impl_base *, const rom_device_type *> &type_index()
 {
-	std::string shortname, fullname;
-	rom_table roms;
-	std::unique_ptr<emu::detail::device_type_impl_base> type;
-};
-
-std::map<std::string, type_storage> &device_types()
-{
-	static std::map<std::string, type_storage> s_types;
-	return s_types;
-}
-
-std::map<const emu::detail::device_type_impl_base *, const type_storage *> &type_index()
-{
-	static std::map<const emu::detail::device_type_impl_base *, const type_storage *> s_index;
+	static std::map<const emu::detail::device_type_impl_base *, const rom_device_type *> s_index;
 	return s_index;
 }
 
 const tiny_rom_entry *rom_device::device_rom_region() const
 {
 	const auto found = type_index().find(&type());
-	return (found != type_index().end()) ? found->second->roms.entries() : nullptr;
+	return (found != type_index().end()) ? found->second->entries() : nullptr;
 }
 
 std::unique_ptr<device_t> create_rom_device(const emu::detail::device_type_impl_base &type, const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock)
@@ -61,26 +49,18 @@ std::unique_ptr<device_t> create_rom_device(const emu::detail::device_type_impl_
 	return std::make_unique<rom_device>(type, mconfig, tag, owner, clock);
 }
 
-struct system_storage
+// the entry of each live system's type, for its devices
+std::map<const emu::detail::device_type_impl_base *, const system_entry *> &system_index()
 {
-	std::string name, fullname;
-	std::unique_ptr<emu::detail::device_type_impl_base> type;
-	std::function<void (machine_config &, device_t &)> devices;
-	rom_table roms;
-};
-
-// by name: a system's type is made once and kept, as the registry keeps it
-std::map<std::string, system_storage> &system_types()
-{
-	static std::map<std::string, system_storage> s_types;
-	return s_types;
+	static std::map<const emu::detail::device_type_impl_base *, const system_entry *> s_index;
+	return s_index;
 }
 
 void add_devices(machine_config &config, device_t &root)
 {
-	const auto found = system_types().find(config.gamedrv().name);
-	if (found != system_types().end() && found->second.devices)
-		found->second.devices(config, root);
+	const auto found = system_index().find(&config.gamedrv().type);
+	if (found != system_index().end() && found->second->devices)
+		found->second->devices(config, root);
 }
 
 } // anonymous namespace
@@ -125,20 +105,21 @@ const tiny_rom_entry *rom_table::entries() const
 	return m_ended.data();
 }
 
-const emu::detail::device_type_impl_base &rom_device_type(const char *shortname, const char *fullname, const rom_table &roms)
+rom_device_type::rom_device_type(const char *shortname, const char *fullname, const rom_table &roms) :
+	m_shortname(shortname),
+	m_fullname(fullname),
+	m_roms(roms),
+	m_type(std::make_unique<emu::detail::device_type_impl_base>(&create_rom_device, typeid(rom_device),
+			m_shortname.c_str(), m_fullname.c_str(), "src/tests/audit", device_feature::NONE, device_feature::NONE))
 {
-	type_storage &storage = device_types()[shortname];
-	storage.roms = roms;
-	storage.roms.entries();
-	if (!storage.type)
-	{
-		storage.shortname = shortname;
-		storage.fullname = fullname;
-		storage.type = std::make_unique<emu::detail::device_type_impl_base>(&create_rom_device, typeid(rom_device),
-				storage.shortname.c_str(), storage.fullname.c_str(), "src/tests/audit", device_feature::NONE, device_feature::NONE);
-		type_index()[storage.type.get()] = &storage;
-	}
-	return *storage.type;
+	m_roms.entries();
+	type_index()[m_type.get()] = this;
+}
+
+rom_device_type::~rom_device_type()
+{
+	type_index().erase(m_type.get());
+	emu::detail::device_registrar::unregister_device(*m_type);
 }
 
 system_set::system_set(std::vector<system_entry> entries) :
@@ -147,23 +128,17 @@ system_set::system_set(std::vector<system_entry> entries) :
 {
 	for (std::size_t i = 0; i < m_saved_count; i++)
 		m_sorted.push_back(m_saved[i]);
-	for (system_entry &entry : entries)
+	for (system_entry &given : entries)
 	{
-		system_storage &storage = system_types()[entry.name];
-		if (!storage.type)
-		{
-			storage.name = entry.name;
-			storage.fullname = entry.fullname.empty() ? "Test system " + entry.name : entry.fullname;
-			storage.type = std::make_unique<emu::detail::device_type_impl_base>(&emu::detail::create_driver<audit_state>, typeid(audit_state),
-					storage.name.c_str(), storage.fullname.c_str(), "src/tests/audit", device_feature::NONE, device_feature::NONE);
-		}
-		storage.devices = std::move(entry.devices);
-		storage.roms = std::move(entry.roms);
+		system_entry &entry = m_entries.emplace_back(std::move(given));
+		if (entry.fullname.empty())
+			entry.fullname = "Test system " + entry.name;
+		const auto &type = m_types.add(&emu::detail::create_driver<audit_state>, typeid(audit_state),
+				entry.name.c_str(), entry.fullname.c_str(), "src/tests/audit", device_feature::NONE, device_feature::NONE);
+		system_index()[&type] = &entry;
 
-		game_driver system{ *storage.type, nullptr, "1992", "Test", &add_devices, nullptr, nullptr, storage.roms.entries(),
+		game_driver system{ type, entry.parent.c_str(), "1992", "Test", &add_devices, nullptr, nullptr, entry.roms.entries(),
 				nullptr, nullptr, 0, "" };
-		static std::deque<std::string> s_parents;
-		system.parent = s_parents.emplace_back(entry.parent).c_str();
 		std::snprintf(system.name, sizeof(system.name), "%s", entry.name.c_str());
 		m_sorted.push_back(&m_systems.emplace_back(system));
 	}
@@ -175,6 +150,8 @@ system_set::system_set(std::vector<system_entry> entries) :
 system_set::~system_set()
 {
 	driver_list::set_table(m_saved, m_saved_count);
+	for (const game_driver &system : m_systems)
+		system_index().erase(&system.type);
 }
 
 } // namespace audtest

@@ -7,6 +7,7 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/romentry.h"
 
+#include "support/scoped_device_types.h"
 #include "util/archive/archive_test_writers.h"
 
 #include <cstdint>
@@ -49,10 +50,24 @@ private:
 	mutable std::vector<tiny_rom_entry> m_ended;
 };
 
-// A registered device type whose definitions are the table (kept for the
-// process, as the registry keeps the type; a second call with the same name
-// replaces the table).
-const emu::detail::device_type_impl_base &rom_device_type(const char *shortname, const char *fullname, const rom_table &roms);
+// A device type whose definitions are the table, registered while the
+// object lives.
+class rom_device_type
+{
+public:
+	rom_device_type(const char *shortname, const char *fullname, const rom_table &roms);
+	~rom_device_type();
+	rom_device_type(const rom_device_type &) = delete;
+	rom_device_type &operator=(const rom_device_type &) = delete;
+
+	const emu::detail::device_type_impl_base &type() const { return *m_type; }
+	const tiny_rom_entry *entries() const { return m_roms.entries(); }
+
+private:
+	std::string m_shortname, m_fullname;
+	rom_table m_roms;
+	std::unique_ptr<emu::detail::device_type_impl_base> m_type;
+};
 
 struct system_entry
 {
@@ -67,7 +82,7 @@ struct system_entry
 };
 
 // The program's systems and the entries, sorted, as the system table while
-// the object lives.
+// the object lives; the entries' device types are registered as long.
 class system_set
 {
 public:
@@ -77,6 +92,8 @@ public:
 	system_set &operator=(const system_set &) = delete;
 
 private:
+	std::deque<system_entry> m_entries;
+	testsupport::scoped_device_types<> m_types;
 	std::deque<game_driver> m_systems;
 	std::vector<const game_driver *> m_sorted;
 	const game_driver *const *m_saved;

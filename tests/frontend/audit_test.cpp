@@ -256,7 +256,7 @@ TEST_F(auditor_test, OneDevice)
 {
 	audtest::rom_table roms;
 	roms.region("mcu", 0x100).file("mcu.bin", "device firmware").file("nodump.bin", "x", "!");
-	const auto &type = audtest::rom_device_type("aud_dev", "Audit Test Device", roms);
+	const audtest::rom_device_type type("aud_dev", "Audit Test Device", roms);
 
 	emu_options empty_options;
 	empty_options.set_value("rompath", path("roms"), emu_options::PRIORITY_CMDLINE);
@@ -264,7 +264,7 @@ TEST_F(auditor_test, OneDevice)
 	device_t *device;
 	{
 		const machine_config::token step(config.begin_configuration(config.root_device()));
-		device = config.device_add("_tmp", type, 0);
+		device = config.device_add("_tmp", type.type(), 0);
 	}
 	driver_enumerator all(empty_options);
 	media_auditor device_auditor(all);

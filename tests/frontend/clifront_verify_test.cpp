@@ -177,7 +177,7 @@ protected:
 
 		audtest::rom_table devroms;
 		devroms.region("mcu", 0x100).file("dev.rom", DEVDATA).file("twice.dev", TWICE);
-		audtest::rom_device_type("aud_idev", "Identify Test Device", devroms);
+		device = std::make_unique<audtest::rom_device_type>("aud_idev", "Identify Test Device", devroms);
 
 		audtest::system_entry sys("aud_ident");
 		sys.fullname = "Identify Test";
@@ -211,6 +211,7 @@ protected:
 	void TearDown() override
 	{
 		systems.reset();
+		device.reset();
 		verify_verbs::TearDown();
 	}
 
@@ -223,6 +224,7 @@ protected:
 		return code;
 	}
 
+	std::unique_ptr<audtest::rom_device_type> device;
 	std::unique_ptr<audtest::system_set> systems;
 	std::string jed_text;
 	std::vector<std::uint8_t> compressed, writeable;

@@ -359,7 +359,8 @@ TEST_F(yes_no, the_programs_systems)
 
 TEST_F(yes_no, parents_disks_and_the_inclusive_filters_on_the_test_systems)
 {
-	const auto list = build(sltest::test_table());
+	const sltest::table_source table(sltest::test_entries());
+	const auto list = build(table);
 	// no parent, a missing parent and a BIOS root as parent
 	EXPECT_EQ((std::vector<std::string>{ "acmebios", "biosgame", "chdgame", "orphan", "twina", "twinb", "parent" }), passed(*list, machine_filter::PARENTS));
 	EXPECT_EQ((std::vector<std::string>{ "parentc1", "parentc2", "pacl" }), passed(*list, machine_filter::CLONES));
@@ -381,7 +382,7 @@ TEST_F(yes_no, parents_disks_and_the_inclusive_filters_on_the_test_systems)
 		{ machine_filter::CHD_REQUIRED, machine_filter::NO_CHD_REQUIRED },
 		{ machine_filter::VERTICAL_SCREEN, machine_filter::HORIZONTAL_SCREEN } };
 	machine_filter_data data;
-	list->records()[sltest::test_table().find("twina")].media_present = true;
+	list->records()[table.find("twina")].media_present = true;
 	for (const auto &twin : twins)
 	{
 		const machine_filter::ptr base = machine_filter::create(twin.first, data), inverted = machine_filter::create(twin.second, data);

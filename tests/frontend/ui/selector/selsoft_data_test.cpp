@@ -81,6 +81,7 @@ struct data_rig
 		throw std::runtime_error("no record " + name);
 	}
 
+	swtest::registered_systems systems;
 	swtest::folders dirs;
 	emu_options options;
 	ui_system_info record;

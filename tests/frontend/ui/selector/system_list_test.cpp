@@ -25,7 +25,7 @@ protected:
 	{
 		if (text)
 			write("history/names.lst", *text);
-		list = std::make_unique<system_list>(std::make_unique<sltest::inline_runner>(), sltest::test_table());
+		list = std::make_unique<system_list>(std::make_unique<sltest::inline_runner>(), table);
 		devtest::capture_output capture;
 		list->cache_data(path("dats") + ";" + path("history"), text ? "names.lst" : "");
 		capture.release();
@@ -35,8 +35,9 @@ protected:
 	}
 	void build(const std::string &text) { build(&text); }
 
-	const ui_system_info &rec(const char *name) const { return list->records()[sltest::test_table().find(name)]; }
+	const ui_system_info &rec(const char *name) const { return list->records()[table.find(name)]; }
 
+	const sltest::table_source table{ sltest::test_entries() };
 	std::unique_ptr<system_list> list;
 	std::vector<std::string> warnings;
 };
@@ -144,7 +145,7 @@ TEST_F(names_file, omitted_systems_get_their_built_in_names_and_default_texts_on
 
 TEST_F(names_file, a_missing_file_gives_built_in_titles)
 {
-	list = std::make_unique<system_list>(std::make_unique<sltest::inline_runner>(), sltest::test_table());
+	list = std::make_unique<system_list>(std::make_unique<sltest::inline_runner>(), table);
 	list->cache_data(path("history"), "missing.lst");
 	EXPECT_TRUE(list->has_stages(system_list::READY_ALL));
 	EXPECT_EQ("Zeta Parent", rec("parent").title);
@@ -187,7 +188,7 @@ TEST_F(names_file, translated_order_follows_the_parents_title_and_the_readings)
 
 TEST(system_info, swap_exchanges_every_field)
 {
-	const auto &table = sltest::test_table();
+	const sltest::table_source table(sltest::test_entries());
 	ui_system_info a(table.record_at(1), 1, true), b(table.record_at(2), 2, false);
 	a.clone = true;
 	a.title = "A";

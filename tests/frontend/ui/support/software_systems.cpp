@@ -7,6 +7,8 @@
 #include "emu/media/romentry.h"
 #include "emu/media/softlist_dev.h"
 
+#include "support/scoped_device_types.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 DEFINE_DEVICE_TYPE(SWTEST_IMAGE, swtest::soft_image, "swtest_image", "Software Test Image")
@@ -101,25 +104,29 @@ struct storage
 	{
 		const char *const n = texts.emplace_back(name).c_str();
 		const char *const t = texts.emplace_back(title).c_str();
-		types.emplace_back(&emu::detail::create_driver<driver_device>, typeid(driver_device), n, t, "tests/frontend/ui",
+		const auto &type = types.add(&emu::detail::create_driver<driver_device>, typeid(driver_device), n, t, "tests/frontend/ui",
 				device_feature::type(0), device_feature::type(0));
-		game_driver &d = drivers.emplace_back(game_driver{ types.back(), "0", "1992", "Philips", creator, nullptr, nullptr,
+		game_driver &d = drivers.emplace_back(game_driver{ type, "0", "1992", "Philips", creator, nullptr, nullptr,
 				NO_ROMS, nullptr, nullptr, 0x10, { } });
 		std::strncpy(d.name, n, sizeof(d.name) - 1);
 		by_name.emplace(name, &d);
 	}
 
 	std::deque<std::string> texts;
-	std::deque<emu::detail::device_type_impl_base> types;
+	testsupport::scoped_device_types<> types;
 	std::deque<game_driver> drivers;
 	std::map<std::string, const game_driver *> by_name;
 	std::vector<const game_driver *> sorted;
 };
 
-// device types stay registered for the life of the process
+std::mutex s_lock;
+storage *s_storage = nullptr;
+int s_users = 0;
+
 storage &systems()
 {
-	static storage *s_storage = new storage;
+	if (!s_storage)
+		throw std::logic_error("the software test systems are used without a swtest::registered_systems");
 	return *s_storage;
 }
 
@@ -153,6 +160,23 @@ const game_driver &system(const std::string &name)
 const std::vector<const game_driver *> &sorted_systems()
 {
 	return systems().sorted;
+}
+
+registered_systems::registered_systems()
+{
+	const std::lock_guard<std::mutex> lock(s_lock);
+	if (!s_users++)
+		s_storage = new storage;
+}
+
+registered_systems::~registered_systems()
+{
+	const std::lock_guard<std::mutex> lock(s_lock);
+	if (!--s_users)
+	{
+		delete s_storage;
+		s_storage = nullptr;
+	}
 }
 
 installed_systems::installed_systems() :

@@ -49,9 +49,22 @@ protected:
 //   does not take unless their interface is "cdi_cdrom"; the image takes
 //   "other_if" only
 // "sys00" ... "sys11": like "cdimono1" with list "cdi" only
+//
+// They exist while a registered_systems lives (the first one makes them,
+// the last one takes their device types out of the program's registry
+// again, so that no test leaves them behind); system() and
+// sorted_systems() throw without one.
 const game_driver &system(const std::string &name);
 // every system above, sorted by short name, for the program's list
 const std::vector<const game_driver *> &sorted_systems();
+
+struct registered_systems
+{
+	registered_systems();
+	~registered_systems();
+	registered_systems(const registered_systems &) = delete;
+	registered_systems &operator=(const registered_systems &) = delete;
+};
 
 // The program's list is these systems for the life of the object.
 struct installed_systems
@@ -59,6 +72,7 @@ struct installed_systems
 	installed_systems();
 	~installed_systems();
 
+	registered_systems registered;
 	const game_driver *const *saved;
 	std::size_t saved_count;
 };

@@ -6,6 +6,8 @@
 #include "emu/media/romentry.h"
 #include "util/corestr.h"
 
+#include "support/scoped_device_types.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -33,26 +35,13 @@ constexpr tiny_rom_entry ROM_EMPTY[] = {
 	{ nullptr, { nullptr }, 0, 0, ROMENTRYTYPE_END }
 };
 
-// Device types register themselves for the life of the process, so they
-// are never destroyed before it ends.
-std::deque<emu::detail::device_type_impl_base> &types()
-{
-	static std::deque<emu::detail::device_type_impl_base> s_types;
-	return s_types;
-}
-
-// and so are the names they hand out, which outlive the table that made them
-const char *type_text(const std::string &text)
-{
-	static std::deque<std::string> s_texts;
-	return s_texts.emplace_back(text).c_str();
-}
-
 } // anonymous namespace
 
+// The systems' device types are registered while the table lives.
 struct table_source::storage
 {
 	std::deque<std::string> texts;
+	testsupport::scoped_device_types<> types;
 	std::deque<game_driver> drivers;
 
 	const char *keep(const std::string &text)
@@ -68,11 +57,12 @@ table_source::table_source(std::vector<table_entry> entries) : m_storage(std::ma
 			[] (const table_entry &a, const table_entry &b) { return core_stricmp(a.name, b.name) < 0; });
 	for (const table_entry &e : entries)
 	{
-		const char *const name = type_text(e.name);
+		const char *const name = m_storage->keep(e.name);
 		// a bare root device, so that a chosen system builds a configuration
-		types().emplace_back(&emu::detail::create_driver<driver_device>, typeid(table_source), name, type_text(e.title), "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
+		const auto &type = m_storage->types.add(&emu::detail::create_driver<driver_device>, typeid(table_source), name,
+				m_storage->keep(e.title), "tests/frontend/ui", device_feature::type(0), device_feature::type(0));
 		game_driver &driver = m_storage->drivers.emplace_back(game_driver{
-				types().back(), m_storage->keep(e.parent), m_storage->keep(e.year), m_storage->keep(e.maker),
+				type, m_storage->keep(e.parent), m_storage->keep(e.year), m_storage->keep(e.maker),
 				nullptr, nullptr, nullptr, e.rom ? e.rom : ROM_EMPTY, nullptr, nullptr, e.flags, { } });
 		std::strncpy(driver.name, name, sizeof(driver.name) - 1);
 		m_drivers.push_back(&driver);
@@ -105,12 +95,6 @@ std::vector<table_entry> test_entries()
 		{ "twina", "0", "Twin Game", "Acme", "1991", 0x10, nullptr },
 		{ "twinb", "0", "Twin Game", "Acme", "1991", 0x10, nullptr },
 	};
-}
-
-const table_source &test_table()
-{
-	static const table_source s_table(test_entries());
-	return s_table;
 }
 
 const game_driver &throwing_source::record_at(std::size_t index) const

@@ -28,6 +28,7 @@ struct table_entry
 	const tiny_rom_entry *rom = nullptr; // null: a table without region rows
 };
 
+// The systems' device types are registered while the table lives.
 class table_source : public ui::system_source
 {
 public:
@@ -50,7 +51,6 @@ private:
 // whose parent is missing, a system whose disk region follows a ROM region,
 // two systems of one title, makers with parentheses
 std::vector<table_entry> test_entries();
-const table_source &test_table();
 
 // a source that throws when asked for one record
 class throwing_source : public ui::system_source

@@ -97,6 +97,7 @@ struct thread_rig
 		return std::make_shared<data_t>(record, options, dirs.at("ui"), std::make_unique<gated_runner>(state));
 	}
 
+	swtest::registered_systems systems;
 	swtest::folders dirs;
 	emu_options options;
 	std::deque<ui_system_info> records;

@@ -90,7 +90,7 @@ class held_build : public ::testing::Test
 protected:
 	held_build() :
 		runner(new manual_runner()),
-		list(std::unique_ptr<util::task_runner>(runner), sltest::test_table())
+		list(std::unique_ptr<util::task_runner>(runner), table)
 	{
 	}
 
@@ -112,6 +112,7 @@ protected:
 
 	stage_holder &hold() { return *holder; }
 
+	const sltest::table_source table{ sltest::test_entries() };
 	// outlives the list, whose builder calls it
 	std::unique_ptr<stage_holder> holder;
 	manual_runner *runner;
@@ -270,7 +271,7 @@ TEST_F(held_build, reset_while_held_waits_for_the_builder_then_empties_everythin
 	runner->launch();
 	list.wait_available(ALL);
 	EXPECT_EQ(2, runner->started.load());
-	const int parent = sltest::test_table().find("parent");
+	const int parent = table.find("parent");
 	EXPECT_EQ("Translated Parent", list.records()[parent].title);
 	EXPECT_EQ(U"zeta parent", list.records()[parent].search_default_title);
 	list.reset_cache();
@@ -281,8 +282,9 @@ TEST(system_list_threads, every_concurrency_count_gives_one_task_and_the_same_li
 	std::vector<std::vector<std::string>> results;
 	for (unsigned count : { 0U, 1U, 8U })
 	{
+		const sltest::table_source table(sltest::test_entries());
 		auto *runner = new inline_runner(count);
-		system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+		system_list list(std::unique_ptr<util::task_runner>(runner), table);
 		list.cache_data("", "");
 		EXPECT_EQ(1, runner->started.load()) << count;
 		EXPECT_EQ(std::max(1U, count), runner->worker_count());
@@ -297,8 +299,9 @@ TEST(system_list_threads, every_concurrency_count_gives_one_task_and_the_same_li
 
 TEST(system_list_threads, a_runner_that_refuses_builds_on_the_calling_thread)
 {
+	const sltest::table_source table(sltest::test_entries());
 	auto *runner = new manual_runner(true);
-	system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	system_list list(std::unique_ptr<util::task_runner>(runner), table);
 	list.cache_data("", "");
 	EXPECT_EQ(1, runner->refused.load());
 	EXPECT_TRUE(list.has_stages(ALL));
@@ -309,7 +312,8 @@ TEST(system_list_threads, a_runner_that_refuses_builds_on_the_calling_thread)
 
 TEST(system_list_threads, a_failing_source_gives_one_error_and_every_stage)
 {
-	const sltest::throwing_source source(sltest::test_table(), 2);
+	const sltest::table_source table(sltest::test_entries());
+	const sltest::throwing_source source(table, 2);
 	system_list list(std::make_unique<inline_runner>(), source);
 	devtest::capture_output capture;
 	list.cache_data("", "");
@@ -330,8 +334,9 @@ TEST(system_list_threads, warnings_from_the_builder_meet_handler_changes)
 		names += "parent\tTitle " + std::to_string(i) + "\n";
 	folder.write("names.lst", names);
 
+	const sltest::table_source table(sltest::test_entries());
 	auto *runner = new manual_runner();
-	system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	system_list list(std::unique_ptr<util::task_runner>(runner), table);
 	devtest::capture_output outer;
 	list.cache_data(folder.path.string(), "names.lst");
 	runner->launch();
@@ -350,8 +355,9 @@ TEST(system_list_threads, warnings_from_the_builder_meet_handler_changes)
 
 TEST(system_list_threads, two_threads_starting_at_once_start_one_build)
 {
+	const sltest::table_source table(sltest::test_entries());
 	auto *runner = new manual_runner();
-	system_list list(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	system_list list(std::unique_ptr<util::task_runner>(runner), table);
 	std::thread other([&list] () { list.cache_data("", ""); });
 	list.cache_data("", "");
 	other.join();
@@ -391,8 +397,9 @@ TEST(system_list_threads, destroying_a_list_waits_for_its_builder)
 	// while another thread destroys the list
 	stage_holder holder({ 0x004 });
 	noting_runner::notes notes;
+	const sltest::table_source table(sltest::test_entries());
 	auto *runner = new noting_runner(notes);
-	auto list = std::make_unique<system_list>(std::unique_ptr<util::task_runner>(runner), sltest::test_table());
+	auto list = std::make_unique<system_list>(std::unique_ptr<util::task_runner>(runner), table);
 	list->set_stage_hook(holder.hook());
 	list->cache_data("", "");
 	runner->launch();
