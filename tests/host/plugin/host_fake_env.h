@@ -152,6 +152,9 @@ inline void restore_load_time_state()
 	fb_width = 640;
 	fb_height = 480;
 	fb_pitch = 640;
+	// zero what pictures of the test showed, so that the next one starts
+	// from the size a load starts at (a clear remembers the largest since)
+	clear_frame_buffer();
 	max_width = 640;
 	max_height = 480;
 	retro_aspect = 4.0f / 3.0f;

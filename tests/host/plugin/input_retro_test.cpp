@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -72,14 +74,12 @@ protected:
 	{
 		scripted_host::current() = &host;
 		input_state_cb = &scripted_host::cb;
-		std::fill(std::begin(retrokbd_state), std::end(retrokbd_state), 0);
-		std::fill(std::begin(retrokbd_state2), std::end(retrokbd_state2), 0);
+		clear_input_state();
+		std::copy(std::begin(Buttons_mapping), std::end(Buttons_mapping), std::begin(m_mapping));
 		vazaziza_supports_bitmasks = false;
 		mouse_enable = false;
 		lightgun_mode = 0;
 		buttons_profiles = false;
-		pointer_placed = false;
-		mbL = mbR = false;
 		fb_width = 384;
 		fb_height = 280;
 	}
@@ -94,7 +94,29 @@ protected:
 		lightgun_mode = 0;
 		buttons_profiles = false;
 		vazaziza_supports_bitmasks = false;
+		clear_input_state();
+		std::copy(std::begin(m_mapping), std::end(m_mapping), std::begin(Buttons_mapping));
 	}
+
+private:
+	// every cell, button and pointer position as at load: a button a test
+	// left pressed would read as pressed in the next
+	static void clear_input_state()
+	{
+		std::fill(std::begin(retrokbd_state), std::end(retrokbd_state), 0);
+		std::fill(std::begin(retrokbd_state2), std::end(retrokbd_state2), 0);
+		for (auto &pad : joystate)
+			std::fill(std::begin(pad), std::end(pad), 0);
+		mouseLX = mouseLY = 0;
+		std::fill(std::begin(mouseBUT), std::end(mouseBUT), 0);
+		lightgunX = lightgunY = 0;
+		std::fill(std::begin(lightgunBUT), std::end(lightgunBUT), 0);
+		pointer_placed = false;
+		vmx = vmy = ovmx = ovmy = 0;
+		mbL = mbR = false;
+	}
+
+	std::int32_t m_mapping[std::size(Buttons_mapping)];
 };
 
 TEST_F(HostInput, AKeyPostsOneCharacterPerPress)
