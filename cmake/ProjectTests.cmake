@@ -1,22 +1,20 @@
 # How the GoogleTest programs are registered with CTest.
 #
-# Each program runs as a few processes (shards), not one process per case:
-# under the sanitizers a process spends up to a second starting, which made
-# starting dominate the suite's time. Every registration of the project,
-# including those in tests/<dir>/*.cmake, goes through
+# Each program runs as one process over all its cases (under the sanitizers
+# a process spends up to a second starting, so one process per case made
+# starting dominate the suite's time), in an order of its own: the cases
+# are shuffled with the fixed seed KIRO_TEST_SEED, so that a case that
+# needs another to run before it, or one that leaves something behind,
+# fails in CI and fails the same way on the next run. Every registration of
+# the project, including those in tests/<dir>/*.cmake, goes through
 # gtest_discover_tests(<target> ...), which is redefined here to register
-# the shards; WORKING_DIRECTORY, EXTRA_ARGS, TEST_PREFIX, TEST_SUFFIX and
-# PROPERTIES keep their meaning, the discovery options are not needed.
-#
-# A program with N sources gets ceil(N / KIRO_TEST_FILES_PER_SHARD) shards
-# (at most KIRO_TEST_MAX_SHARDS); the target property KIRO_TEST_SHARDS,
-# set before the call, fixes the number instead. Shards are named
-# <target> when there is one and <target>.<i>of<n> otherwise. gtest prints
-# only the failing cases (--gtest_brief), so a failure names its case in
-# CTest's output. Run one case with the program itself and --gtest_filter.
+# the program as the test <target>; WORKING_DIRECTORY, EXTRA_ARGS,
+# TEST_PREFIX, TEST_SUFFIX and PROPERTIES keep their meaning, the discovery
+# options are not needed. gtest prints only the failing cases
+# (--gtest_brief), so a failure names its case in CTest's output, and the
+# seed with it. Run one case with the program itself and --gtest_filter.
 
-set(KIRO_TEST_FILES_PER_SHARD 24 CACHE STRING "Test sources per CTest shard of a GoogleTest program")
-set(KIRO_TEST_MAX_SHARDS 6 CACHE STRING "Most CTest shards of one GoogleTest program")
+set(KIRO_TEST_SEED 1 CACHE STRING "Seed of the shuffled case order of every GoogleTest program (1 to 99999)")
 
 function(gtest_discover_tests target)
   # PARSE_ARGV keeps a property value that is itself a list in one piece.
@@ -30,46 +28,26 @@ function(gtest_discover_tests target)
     set(PG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
 
-  get_target_property(shards ${target} KIRO_TEST_SHARDS)
-  if(NOT shards)
-    get_target_property(srcs ${target} SOURCES)
-    list(LENGTH srcs n)
-    math(EXPR shards "(${n} + ${KIRO_TEST_FILES_PER_SHARD} - 1) / ${KIRO_TEST_FILES_PER_SHARD}")
-    if(shards GREATER KIRO_TEST_MAX_SHARDS)
-      set(shards ${KIRO_TEST_MAX_SHARDS})
-    endif()
-    if(shards LESS 1)
-      set(shards 1)
-    endif()
-  endif()
-
-  set(base "${PG_TEST_PREFIX}${target}${PG_TEST_SUFFIX}")
-  math(EXPR last "${shards} - 1")
-  foreach(i RANGE ${last})
-    if(shards EQUAL 1)
-      set(name ${base})
+  set(name "${PG_TEST_PREFIX}${target}${PG_TEST_SUFFIX}")
+  add_test(NAME ${name}
+    COMMAND ${target} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=${KIRO_TEST_SEED} ${PG_EXTRA_ARGS}
+    WORKING_DIRECTORY ${PG_WORKING_DIRECTORY})
+  # a sharding left in the environment would run only part of the program
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=unset:;GTEST_SHARD_INDEX=unset:"
+    LABELS gtest)
+  set(key "")
+  foreach(item IN LISTS PG_PROPERTIES)
+    if(key STREQUAL "")
+      set(key ${item})
     else()
-      math(EXPR shown "${i} + 1")
-      set(name "${base}.${shown}of${shards}")
-    endif()
-    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 ${PG_EXTRA_ARGS}
-      WORKING_DIRECTORY ${PG_WORKING_DIRECTORY})
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${shards};GTEST_SHARD_INDEX=set:${i}"
-      LABELS gtest)
-    set(key "")
-    foreach(item IN LISTS PG_PROPERTIES)
-      if(key STREQUAL "")
-        set(key ${item})
-      else()
-        set_tests_properties(${name} PROPERTIES ${key} "${item}")
-        set(key "")
-      endif()
-    endforeach()
-    if(NOT key STREQUAL "")
-      message(FATAL_ERROR "gtest_discover_tests(${target}): property ${key} has no value")
+      set_tests_properties(${name} PROPERTIES ${key} "${item}")
+      set(key "")
     endif()
   endforeach()
+  if(NOT key STREQUAL "")
+    message(FATAL_ERROR "gtest_discover_tests(${target}): property ${key} has no value")
+  endif()
 endfunction()
 
 # Test programs and test libraries: the targets whose every source lies in
