@@ -78,9 +78,17 @@ struct slot_graph
 		// holds its frames: a state may leave its next timer far off
 		device_scheduler &sched = r.machine->scheduler();
 		const attotime until = sched.time() + sound_manager::STREAMS_UPDATE_ATTOTIME;
-		const attotime limit = sched.time() + attotime::from_seconds(running_machine::FRAME_TIME_LIMIT_SECONDS);
-		for (int guard = 0; sched.time() < until && guard < 1'000'000; guard++)
-			sched.timeslice(limit);
+		const std::int32_t stop_second = sched.time().seconds() + running_machine::FRAME_TIME_LIMIT_SECONDS;
+		sched.set_stop_second(stop_second);
+		try
+		{
+			for (int guard = 0; sched.time() < until && sched.m_basetime.seconds() <= stop_second && guard < 1'000'000; guard++)
+				sched.timeslice();
+		}
+		catch (const device_scheduler::stop_reached &)
+		{
+		}
+		sched.set_stop_second(ATTOTIME_MAX_SECONDS);
 	}
 
 	sndtest::rig r;

@@ -407,33 +407,48 @@ void running_machine::retro_loop()
 	// A frame ends at a screen's vertical blank, a fiftieth of a second or
 	// so; one that has not ended after a second of emulated time never will
 	// (no timer left armed to bring it), and the host must get its call back.
+	// The stop is in whole seconds, so a frame gets one to two: a slice stops
+	// itself when no timer would end it, this loop when timers fire on and
+	// none ends the frame.
 	attotime start = m_scheduler.time();
-	attotime limit = start + attotime::from_seconds(FRAME_TIME_LIMIT_SECONDS);
-	while (RLOOP == 1)
+	struct stop_guard
 	{
-		if (m_paused)
-			m_video->frame_update(false);
-		else
-			m_scheduler.timeslice(limit);
-
-		if (m_saveload_schedule != saveload_schedule::NONE)
+		device_scheduler &scheduler;
+		~stop_guard() { scheduler.set_stop_second(ATTOTIME_MAX_SECONDS); }
+	} guard{ m_scheduler };
+	std::int32_t stop_second = start.seconds() + FRAME_TIME_LIMIT_SECONDS;
+	m_scheduler.set_stop_second(stop_second);
+	try
+	{
+		while (RLOOP == 1)
 		{
-			const bool loading = m_saveload_schedule == saveload_schedule::LOAD;
-			handle_saveload();
-			// a loaded state brings its own time
-			if (loading && m_saveload_schedule == saveload_schedule::NONE)
+			if (m_paused)
+				m_video->frame_update(false);
+			else
+				m_scheduler.timeslice();
+
+			if (m_saveload_schedule != saveload_schedule::NONE)
 			{
-				start = m_scheduler.time();
-				limit = start + attotime::from_seconds(FRAME_TIME_LIMIT_SECONDS);
+				const bool loading = m_saveload_schedule == saveload_schedule::LOAD;
+				handle_saveload();
+				// a loaded state brings its own time
+				if (loading && m_saveload_schedule == saveload_schedule::NONE)
+				{
+					start = m_scheduler.time();
+					stop_second = start.seconds() + FRAME_TIME_LIMIT_SECONDS;
+					m_scheduler.set_stop_second(stop_second);
+				}
 			}
-		}
 
-		if (RLOOP == 1 && !m_paused && !(m_scheduler.time() < limit))
-		{
-			RLOOP = 0;
-			throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: no timer is left to end one",
-					FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3));
+			if (m_scheduler.m_basetime.seconds() > stop_second && RLOOP == 1 && !m_paused)
+				throw device_scheduler::stop_reached();
 		}
+	}
+	catch (const device_scheduler::stop_reached &)
+	{
+		RLOOP = 0;
+		throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: no timer is left to end one",
+				FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3));
 	}
 
 	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)

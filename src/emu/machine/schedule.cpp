@@ -237,7 +237,7 @@ void device_scheduler::apply_suspend_changes()
 		m_suspend_changes_pending = false;
 }
 
-void device_scheduler::timeslice(const attotime &limit)
+void device_scheduler::timeslice()
 {
 	if (!m_execute_list)
 		rebuild_execute_list();
@@ -246,10 +246,10 @@ void device_scheduler::timeslice(const attotime &limit)
 	while (m_quantum_list.first()->m_expire <= m_basetime)
 		m_quantum_allocator.reclaim(*m_quantum_list.detach_head());
 
-	while (m_basetime < m_timer_list->m_expire && m_basetime < limit)
+	while (m_basetime < m_timer_list->m_expire)
 	{
-		// the nearer of the first expiry and one quantum on, never past the limit
-		attotime target = (limit < m_timer_list->m_expire) ? limit : m_timer_list->m_expire;
+		// the nearer of the first expiry and one quantum on
+		attotime target = m_timer_list->m_expire;
 		{
 			std::int32_t secs = m_basetime.m_seconds;
 			attoseconds_t attos = m_basetime.m_attoseconds + m_quantum_list.first()->m_actual;
@@ -259,7 +259,13 @@ void device_scheduler::timeslice(const attotime &limit)
 				secs++;
 			}
 			if (secs < target.m_seconds || (secs == target.m_seconds && attos < target.m_attoseconds))
+			{
+				// only a pass that no timer ends can run past the stop, so
+				// the check costs the passes that timers end nothing
+				if (secs > m_stop_second)
+					throw stop_reached();
 				target = attotime(secs, attos);
+			}
 		}
 
 		if (m_suspend_changes_pending)

@@ -3,6 +3,7 @@
 #ifndef KIRO_EMU_MACHINE_SCHEDULE_H
 #define KIRO_EMU_MACHINE_SCHEDULE_H
 
+#include "emu/emu_exception.h"
 #include "emu/machine/attotime.h"
 #include "emu/state/save.h"
 #include "util/delegate.h"
@@ -240,8 +241,17 @@ public:
 	// device's local time, else the base time
 	attotime time() const noexcept;
 
-	// runs to the first timer's expiry, or to the limit when that is earlier
-	void timeslice(const attotime &limit = attotime::never);
+	// Thrown by a slice that would take the base time past the stop second
+	// with no timer due first; it is thrown before any device runs.
+	class stop_reached : public emu_exception
+	{
+	};
+
+	// runs to the first timer's expiry and fires what is due then
+	void timeslice();
+	// the last whole second a slice may reach without a timer ending it
+	void set_stop_second(std::int32_t second) noexcept { m_stop_second = second; }
+	std::int32_t stop_second() const noexcept { return m_stop_second; }
 	void abort_timeslice() noexcept;
 	void trigger(int trigid, const attotime &after = attotime::zero);
 	void boost_interleave(const attotime &timeslice_time, const attotime &boost_duration);
@@ -310,6 +320,7 @@ private:
 	fixed_allocator<quantum_slot> m_quantum_allocator;
 	attoseconds_t m_quantum_minimum = 1'000'000; // one picosecond
 	bool m_base_quantum_made = false;
+	std::int32_t m_stop_second = ATTOTIME_MAX_SECONDS;
 };
 
 #endif // KIRO_EMU_MACHINE_SCHEDULE_H

@@ -448,41 +448,55 @@ TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
 
 // A frame still running after one second of emulated time has lost what
 // ends it: the loop ends it with an error instead of running on (here toward
-// a frame three seconds ahead), and the next call gets a second of its own.
+// a frame five seconds ahead), and the next call gets a second of its own.
+// Whether no timer is left (the slice stops itself) or timers fire on and
+// none ends the frame (the loop stops), the frame gets one to two seconds.
 TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
 {
-	round_rig r;
-	ASSERT_TRUE(r.start());
-	r.run_frame();
-	const std::vector<emu_timer *> timers = permanent_timers(*r.machine);
-	emu_timer *frame_timer = nullptr;
-	for (emu_timer *t : timers)
+	for (const bool others_fire : { false, true })
 	{
-		t->enable(false);
-		if (t->device() == &r.dev() && t->id() == 9)
-			frame_timer = t;
-	}
-	ASSERT_TRUE(frame_timer);
-	frame_timer->adjust(attotime::from_seconds(3));
+		SCOPED_TRACE(others_fire ? "other timers fire on" : "no timer fires");
+		round_rig r;
+		ASSERT_TRUE(r.start());
+		r.run_frame();
+		emu_timer *frame_timer = nullptr;
+		for (emu_timer *t : permanent_timers(*r.machine))
+		{
+			// the shapes device's own periodic timers end no frame
+			if (t->device() == &r.dev() && t->id() == 9)
+				frame_timer = t;
+			else if (!others_fire || t->device() != &r.dev())
+				t->enable(false);
+		}
+		ASSERT_TRUE(frame_timer);
+		frame_timer->adjust(attotime::from_seconds(5));
 
-	const attotime start = r.machine->scheduler().time();
-	RLOOP = 1;
-	try
-	{
-		r.machine->retro_loop();
-		ADD_FAILURE() << "the frame ran to " << r.machine->scheduler().time().as_string();
-	}
-	catch (const emu_fatalerror &e)
-	{
-		EXPECT_NE(std::string(e.what()).find("No frame ended within 1 second of emulated time"), std::string::npos) << e.what();
-	}
-	EXPECT_EQ(RLOOP, 0);
-	EXPECT_EQ(r.machine->scheduler().time(), start + attotime::from_seconds(1));
-	EXPECT_EQ(r.dev().frames, 1);
+		const attotime start = r.machine->scheduler().time();
+		RLOOP = 1;
+		try
+		{
+			r.machine->retro_loop();
+			ADD_FAILURE() << "the frame ran to " << r.machine->scheduler().time().as_string();
+		}
+		catch (const emu_fatalerror &e)
+		{
+			EXPECT_NE(std::string(e.what()).find("No frame ended within 1 second of emulated time"), std::string::npos) << e.what();
+		}
+		EXPECT_EQ(RLOOP, 0);
+		const attotime first = r.machine->scheduler().time();
+		EXPECT_GE(first, start + attotime::from_seconds(1) - attotime::from_msec(20));
+		EXPECT_LT(first, start + attotime::from_seconds(2));
+		EXPECT_EQ(r.dev().frames, 1);
+		// the stop is the frame loop's alone
+		EXPECT_EQ(r.machine->scheduler().stop_second(), ATTOTIME_MAX_SECONDS);
 
-	RLOOP = 1;
-	EXPECT_THROW(r.machine->retro_loop(), emu_fatalerror);
-	EXPECT_EQ(r.machine->scheduler().time(), start + attotime::from_seconds(2));
-	EXPECT_TRUE(frame_timer->enabled());
-	RLOOP = 1;
+		RLOOP = 1;
+		EXPECT_THROW(r.machine->retro_loop(), emu_fatalerror);
+		const attotime second = r.machine->scheduler().time();
+		EXPECT_GE(second, first + attotime::from_msec(980));
+		EXPECT_LT(second, start + attotime::from_seconds(4));
+		EXPECT_TRUE(frame_timer->enabled());
+		EXPECT_EQ(r.dev().frames, 1);
+		RLOOP = 1;
+	}
 }
