@@ -1,6 +1,6 @@
 // Fill and palette-update throughput of the screen-sized bitmaps.
-#include "util/formats/bitmap.h"
-#include "util/formats/palette.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/palette.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 #ifndef KIRO_FRONTEND_UI_OPTIONS_H
 #define KIRO_FRONTEND_UI_OPTIONS_H
 
-#include "util/formats/rgb.h"
 #include "util/options/option_table.h"
+#include "util/picture/rgb.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #ifndef KIRO_EMU_INPUT_CRSSHAIR_H
 #define KIRO_EMU_INPUT_CRSSHAIR_H
 
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <memory>

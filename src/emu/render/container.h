@@ -4,8 +4,8 @@
 #define KIRO_EMU_RENDER_CONTAINER_H
 
 #include "emu/render/primitive.h"
-#include "util/formats/bitmap.h"
-#include "util/formats/palette.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/palette.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #define KIRO_EMU_RENDER_FONT_H
 
 #include "emu/render/primitive.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <array>
 #include <cstdint>

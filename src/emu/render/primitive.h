@@ -5,7 +5,7 @@
 #define KIRO_EMU_RENDER_PRIMITIVE_H
 
 #include "emu/machine/schedule.h" // simple_list, fixed_allocator
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <cstdint>
 #include <mutex>

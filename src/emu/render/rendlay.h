@@ -6,7 +6,7 @@
 #include "emu/machine/output.h"
 #include "emu/render/rendlay_env.h"
 #include "util/delegate.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #define KIRO_EMU_RENDER_TEXTURE_H
 
 #include "emu/render/primitive.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <memory>

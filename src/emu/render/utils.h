@@ -5,7 +5,7 @@
 
 #include "emu/render/primitive.h"
 #include "util/files/streams.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 enum image_file_kind
 {

@@ -16,8 +16,8 @@
 #include "util/corestr.h"
 #include "util/delegate.h"
 #include "util/files/core_file.h"
-#include "util/formats/rgb.h"
 #include "util/hash_collection.h"
+#include "util/picture/rgb.h"
 #include "util/text/unicode.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "emu/machine/device.h"
 #include "emu/machine/object_finder.h"
 #include "emu/video/palette_interface.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <algorithm>
 #include <concepts>

@@ -10,7 +10,7 @@
 #include "emu/memory/emumem.h"
 #include "emu/memory/memarray.h"
 #include "emu/video/palette_interface.h"
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <cstdint>
 #include <utility>

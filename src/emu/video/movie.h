@@ -6,9 +6,9 @@
 
 #include "emu/machine/attotime.h"
 #include "util/formats/avi.h"
-#include "util/formats/bitmap.h"
 #include "util/formats/png.h"
-#include "util/formats/rgb.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/rgb.h"
 
 #include <cstdint>
 #include <functional>

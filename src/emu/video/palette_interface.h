@@ -3,8 +3,8 @@
 #define KIRO_EMU_VIDEO_PALETTE_INTERFACE_H
 
 #include "emu/machine/device.h"
-#include "util/formats/bitmap.h"
-#include "util/formats/palette.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/palette.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "emu/video/palette_interface.h"
 #include "emu/video/video.h"
 #include "host/services/osdcore.h"
-#include "util/formats/palette.h"
+#include "util/picture/palette.h"
 
 #include <numeric>
 

@@ -13,8 +13,8 @@
 #include "emu/render.h"
 #include "emu/video/palette_interface.h" // the palette finder needs the whole type
 #include "util/delegate.h"
-#include "util/formats/bitmap.h"
-#include "util/formats/rgb.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/rgb.h"
 
 #include <algorithm>
 #include <atomic>

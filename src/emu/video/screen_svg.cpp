@@ -12,9 +12,9 @@
 #include "emu/video/video.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
-#include "util/formats/palette.h"
 #include "util/formats/png.h"
 #include "util/formats/svg.h"
+#include "util/picture/palette.h"
 #include "util/text/strformat.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "emu/memory/memarray.h"
 #include "emu/video/drawgfx.h"
 #include "emu/video/palette_interface.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <concepts>
 

@@ -6,7 +6,7 @@
 #include "emu/machine/attotime.h"
 #include "emu/machine/machine.h"
 #include "emu/video/movie.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <ctime>

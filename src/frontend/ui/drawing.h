@@ -3,7 +3,7 @@
 #define KIRO_FRONTEND_UI_DRAWING_H
 
 #include "emu/render/primitive.h"
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #ifndef KIRO_FRONTEND_UI_TEXT_H
 #define KIRO_FRONTEND_UI_TEXT_H
 
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <cstddef>
 #include <memory>

@@ -16,7 +16,7 @@
 #include "emu/video/video.h"
 #include "frontend/cheat.h"
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/ingame/viewgfx.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/selector/system_list.h"

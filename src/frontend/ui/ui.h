@@ -11,7 +11,7 @@
 #include "frontend/ui/slider.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui_options.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <functional>

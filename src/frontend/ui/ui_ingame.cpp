@@ -11,7 +11,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/sound/sound.h"
 #include "emu/video/video.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/ingame/quitmenu.h"
 #include "frontend/ui/ingame/sliders.h"

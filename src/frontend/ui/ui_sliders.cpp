@@ -11,7 +11,7 @@
 #include "emu/sound/sound.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/screen.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "util/language.h"
 
 #include <cmath>

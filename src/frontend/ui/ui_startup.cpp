@@ -8,7 +8,7 @@
 #include "emu/render/manager.h"
 #include "emu/sound/sound.h"
 #include "emu/video/video.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/input/iptseqpoll.h"
 #include "frontend/ui/media/filemngr.h"
 #include "frontend/ui/menu.h"

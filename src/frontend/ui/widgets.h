@@ -3,7 +3,7 @@
 #ifndef KIRO_FRONTEND_UI_WIDGETS_H
 #define KIRO_FRONTEND_UI_WIDGETS_H
 
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include "systems/machine/cdidvc.h"
 #include "systems/machine/cdislavehle.h"
 #include "systems/video/mcd212.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 

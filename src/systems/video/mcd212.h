@@ -13,7 +13,7 @@
 #include "emu/memory/address_map.h"
 #include "emu/video/video_interface.h"
 #include "systems/video/mcd212_dyuv.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 

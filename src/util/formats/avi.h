@@ -6,7 +6,7 @@
 #define KIRO_UTIL_FORMATS_AVI_H
 
 #include "host/services/osd_file.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <memory>

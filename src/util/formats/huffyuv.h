@@ -5,7 +5,7 @@
 #define KIRO_UTIL_FORMATS_HUFFYUV_H
 
 #include "util/formats/avi.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

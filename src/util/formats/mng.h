@@ -4,9 +4,9 @@
 #define KIRO_UTIL_FORMATS_MNG_H
 
 #include "util/files/streams.h"
-#include "util/formats/bitmap.h"
 #include "util/formats/png.h"
-#include "util/formats/rgb.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/rgb.h"
 
 #include <system_error>
 

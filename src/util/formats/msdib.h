@@ -6,7 +6,7 @@
 #define KIRO_UTIL_FORMATS_MSDIB_H
 
 #include "util/files/streams.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 namespace util {
 

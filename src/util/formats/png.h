@@ -4,8 +4,8 @@
 #define KIRO_UTIL_FORMATS_PNG_H
 
 #include "util/files/streams.h"
-#include "util/formats/bitmap.h"
-#include "util/formats/rgb.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/rgb.h"
 
 #include <cstdint>
 #include <list>

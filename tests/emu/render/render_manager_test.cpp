@@ -6,7 +6,7 @@
 #include "emu/machine/emuopts.h"
 #include "emu/state/save_machine_fixture.h"
 #include "emu/video/screen.h"
-#include "util/formats/palette.h"
+#include "util/picture/palette.h"
 
 #include <gtest/gtest.h>
 

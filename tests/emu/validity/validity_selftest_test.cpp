@@ -2,7 +2,7 @@
 // delegates must pass on this build.
 #include "validity_fixture.h"
 
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The UI manager over a running machine: the in-game hotkeys, the start-up
 // steps and the sliders.
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/ingame/quitmenu.h"
 #include "frontend/ui/ingame/state.h"
 #include "frontend/ui/media/filemngr.h"

@@ -7,7 +7,7 @@
 #include "emu/machine/emuopts.h"
 #include "emu/render/manager.h"
 #include "frontend/ui/ingame/mainmenu.h"
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu_ingame.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
 

@@ -5,7 +5,7 @@
 
 #include "util/archive/archive_test_writers.h"
 
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <array>
 #include <cstdint>

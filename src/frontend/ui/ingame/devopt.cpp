@@ -8,7 +8,7 @@
 #include "emu/media/romentry.h"
 #include "emu/sound/sound_interface.h"
 #include "emu/video/screen.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
 

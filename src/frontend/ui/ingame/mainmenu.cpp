@@ -1,11 +1,11 @@
 // The main in-game menu.
 #include "frontend/ui/ingame/mainmenu.h"
 
+#include "frontend/ui/info.h"
 #include "frontend/ui/ingame/about.h"
 #include "frontend/ui/ingame/cheatopt.h"
-#include "frontend/ui/ingame/info.h"
 #include "frontend/ui/ingame/info_pty.h"
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu_ingame.h"
 #include "frontend/ui/ingame/pluginopt.h"
 #include "frontend/ui/ingame/sliders.h"
 #include "frontend/ui/ingame/slotopt.h"

@@ -1,6 +1,6 @@
 // The small pages of the main menu: BIOS selection, network devices,
 // bookkeeping and crosshairs.
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu_ingame.h"
 
 #include "frontend/ui/selector/selector.h"
 

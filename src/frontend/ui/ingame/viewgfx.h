@@ -4,7 +4,7 @@
 #ifndef KIRO_FRONTEND_UI_INGAME_VIEWGFX_H
 #define KIRO_FRONTEND_UI_INGAME_VIEWGFX_H
 
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <string>

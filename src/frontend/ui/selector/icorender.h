@@ -3,7 +3,7 @@
 #ifndef KIRO_FRONTEND_UI_SELECTOR_ICORENDER_H
 #define KIRO_FRONTEND_UI_SELECTOR_ICORENDER_H
 
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 namespace util { class core_file; }
 

@@ -8,7 +8,7 @@
 #include "emu/machine/machine_config.h"
 #include "emu/render/manager.h"
 #include "emu/render/texture.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/selector/system_list.h"
 #include "host/services/osdcore.h"
 #include "util/text/unicode.h"

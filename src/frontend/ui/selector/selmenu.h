@@ -10,7 +10,7 @@
 #include "frontend/ui/text.h"
 #include "frontend/ui/utils.h"
 #include "emu/machine/system_list.h"
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <map>

@@ -7,7 +7,7 @@
 #include "emu/main.h"
 #include "emu/media/fileio.h"
 #include "frontend/audit.h"
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/settings/optsmenu.h"
 #include "frontend/ui/translate.h"
 #include "frontend/vorn.h"

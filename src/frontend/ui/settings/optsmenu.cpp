@@ -3,7 +3,6 @@
 #include "frontend/ui/settings/optsmenu.h"
 
 #include "frontend/ui/drawing.h"
-#include "frontend/ui/ingame/miscmenu.h"
 #include "frontend/ui/input/inputmap.h"
 #include "frontend/ui/menuitem.h"
 #include "frontend/ui/selector/selector.h"
@@ -11,6 +10,7 @@
 #include "frontend/ui/selector/selmenu.h"
 #include "frontend/ui/settings/custui.h"
 #include "frontend/ui/settings/dirmenu.h"
+#include "frontend/ui/settings/miscmenu.h"
 #include "frontend/ui/settings/sndmenu.h"
 #include "frontend/ui/settings/submenu.h"
 #include "frontend/ui/translate.h"

@@ -1,6 +1,6 @@
 #include "frontend/ui/fixture_system.h"
 
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/ingame/miscmenu_ingame.h"
 #include "frontend/ui/selector/selector.h"
 
 #include "emu/input/crsshair.h"

@@ -2,8 +2,8 @@
 // restores, its keys, the favourites, choosing a system and what it saves.
 #include "selgame_fixture.h"
 
-#include "frontend/ui/ingame/miscmenu.h"
 #include "frontend/ui/selector/selsoft.h"
+#include "frontend/ui/settings/miscmenu.h"
 #include "frontend/ui/ui.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "frontend/ui/selector/selgame_fixture.h"
 
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/settings/miscmenu.h"
 #include "frontend/ui/input/inputmap.h"
 #include "frontend/ui/selector/selector.h"
 #include "frontend/ui/settings/custui.h"

@@ -4,8 +4,8 @@
 #define KIRO_TESTS_FRONTEND_UI_SUPPORT_ICO_MAKER_H
 
 #include "util/files/stream_filter_memory.h"
-#include "util/formats/bitmap.h"
 #include "util/formats/png.h"
+#include "util/picture/bitmap.h"
 
 #include <cstdint>
 #include <vector>

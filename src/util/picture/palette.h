@@ -1,10 +1,10 @@
 // Reference-counted palettes: raw entry colours repeated over groups, with
 // brightness, contrast and gamma applied into tables that drawing code reads
 // directly, and per-client tracking of the entries that changed.
-#ifndef KIRO_UTIL_FORMATS_PALETTE_H
-#define KIRO_UTIL_FORMATS_PALETTE_H
+#ifndef KIRO_UTIL_PICTURE_PALETTE_H
+#define KIRO_UTIL_PICTURE_PALETTE_H
 
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <array>
 #include <cstdint>
@@ -149,4 +149,4 @@ private:
 	palette_client *m_client_list = nullptr;
 };
 
-#endif // KIRO_UTIL_FORMATS_PALETTE_H
+#endif // KIRO_UTIL_PICTURE_PALETTE_H

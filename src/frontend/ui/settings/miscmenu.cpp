@@ -1,5 +1,5 @@
 // The export, per-system configuration and plugin switch pages.
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/settings/miscmenu.h"
 
 #include "frontend/ui/menuitem.h"
 #include "frontend/ui/selector/system_list.h"

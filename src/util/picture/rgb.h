@@ -1,6 +1,6 @@
 // Packed colours, inclusive rectangles and four-lane integer colour arithmetic.
-#ifndef KIRO_UTIL_FORMATS_RGB_H
-#define KIRO_UTIL_FORMATS_RGB_H
+#ifndef KIRO_UTIL_PICTURE_RGB_H
+#define KIRO_UTIL_PICTURE_RGB_H
 
 #include <algorithm>
 #include <cstdint>
@@ -352,4 +352,4 @@ private:
 	std::int32_t m_b = 0;
 };
 
-#endif // KIRO_UTIL_FORMATS_RGB_H
+#endif // KIRO_UTIL_PICTURE_RGB_H

@@ -1,6 +1,6 @@
 // The text box menu and the machine information: flags, status colours,
 // warnings and system information texts, and the media menu.
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 #include "frontend/ui/textbox.h"
 
 #include "emu/machine/emuopts.h"

@@ -1,6 +1,6 @@
 // The pages the selectors open: export of a system list, the configuration
 // of one system, and the plugin switches.
-#include "frontend/ui/ingame/miscmenu.h"
+#include "frontend/ui/settings/miscmenu.h"
 
 #include "frontend/ui/fixture_system.h"
 

@@ -1,13 +1,13 @@
 // What the user is told about a system: how well it is emulated (flags,
 // features and status colours), the warnings text, the system information
 // text, and the menus that show them and the mounted media.
-#ifndef KIRO_FRONTEND_UI_INGAME_INFO_H
-#define KIRO_FRONTEND_UI_INGAME_INFO_H
+#ifndef KIRO_FRONTEND_UI_INFO_H
+#define KIRO_FRONTEND_UI_INFO_H
 
 #include "frontend/ui/textbox.h"
 #include "emu/machine/device.h"
 #include "emu/machine/system_list.h"
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <optional>
 #include <string>
@@ -139,4 +139,4 @@ private:
 
 } // namespace ui
 
-#endif // KIRO_FRONTEND_UI_INGAME_INFO_H
+#endif // KIRO_FRONTEND_UI_INFO_H

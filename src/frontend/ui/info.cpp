@@ -1,6 +1,6 @@
 // The machine information: flags and features, the warnings and system
 // information texts, and the three menus that show them.
-#include "frontend/ui/ingame/info.h"
+#include "frontend/ui/info.h"
 
 #include "emu/input/ioport.h"
 #include "emu/machine/execute_interface.h"

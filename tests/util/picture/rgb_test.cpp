@@ -1,4 +1,4 @@
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Pixel buffers: owning bitmaps with borders, views onto other pixels, a clip
 // rectangle for fills and a shared palette reference.
-#ifndef KIRO_UTIL_FORMATS_BITMAP_H
-#define KIRO_UTIL_FORMATS_BITMAP_H
+#ifndef KIRO_UTIL_PICTURE_BITMAP_H
+#define KIRO_UTIL_PICTURE_BITMAP_H
 
-#include "util/formats/rgb.h"
+#include "util/picture/rgb.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -171,4 +171,4 @@ KIRO_DECLARE_BITMAP(bitmap_yuy16, bitmap16_t, std::uint16_t, BITMAP_FORMAT_YUY16
 
 #undef KIRO_DECLARE_BITMAP
 
-#endif // KIRO_UTIL_FORMATS_BITMAP_H
+#endif // KIRO_UTIL_PICTURE_BITMAP_H

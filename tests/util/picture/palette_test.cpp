@@ -1,4 +1,4 @@
-#include "util/formats/palette.h"
+#include "util/picture/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "util/formats/bitmap.h"
+#include "util/picture/bitmap.h"
 
-#include "util/formats/palette.h"
+#include "util/picture/palette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "util/formats/bitmap.h"
-#include "util/formats/palette.h"
+#include "util/picture/bitmap.h"
+#include "util/picture/palette.h"
 
 #include <gtest/gtest.h>
 
