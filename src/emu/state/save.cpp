@@ -827,12 +827,19 @@ void rewinder::popup(const std::string &text) const
 		machine->popup_message("%s", text);
 }
 
+// what one snapshot holds: the state and the sound block beside it
+std::uint64_t rewinder::snapshot_size() const
+{
+	const sound_manager *const sound = sound_of(m_save);
+	return std::uint64_t(m_save.state_size()) + (sound ? sound->state_size() : 0U);
+}
+
 void rewinder::clamp_capacity()
 {
 	if (!m_enabled)
 		return;
 	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
-	if (m_save.state_size() > budget)
+	if (snapshot_size() > budget)
 	{
 		m_enabled = false;
 		popup("Rewind has been disabled. See error.log for details");
@@ -881,7 +888,7 @@ bool rewinder::capture()
 }
 
 // Drops the oldest snapshots once the list is over the budget by a whole
-// state or more; both indexes move down with the list so each still names
+// snapshot or more; both indexes move down with the list so each still names
 // the snapshot it named. The newest snapshot is never dropped, and nothing is
 // reordered, so returns false: the caller always moves on to the capture.
 bool rewinder::check_size()
@@ -889,7 +896,7 @@ bool rewinder::check_size()
 	if (!m_enabled)
 		return false;
 
-	const std::uint64_t single = m_save.state_size();
+	const std::uint64_t single = snapshot_size();
 	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
 	const std::uint64_t total = std::uint64_t(m_state_list.size()) * single;
 	if (single && total >= budget + single)

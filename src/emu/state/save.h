@@ -320,6 +320,7 @@ private:
 		LOAD = 1
 	};
 
+	std::uint64_t snapshot_size() const;
 	bool check_size();
 	void report_error(save_error error, rewind_operation operation);
 	void popup(const std::string &text) const;

@@ -461,7 +461,7 @@ struct queued_source : sndtest::source_device
 // a folder of their own.
 struct slot_rig : rig
 {
-	explicit slot_rig(bool rewind = false)
+	explicit slot_rig(bool rewind = false, int rewind_capacity_mb = 100)
 	{
 		dir = std::filesystem::temp_directory_path() / ("sound_slot_" + std::to_string(::getpid()));
 		std::filesystem::remove_all(dir);
@@ -469,7 +469,10 @@ struct slot_rig : rig
 		tree.options.set_value("state_directory", dir.string().c_str());
 		tree.options.set_value("statename", "%g");
 		if (rewind)
+		{
 			tree.options.set_value("rewind", "1");
+			tree.options.set_int_value("rewind_capacity", rewind_capacity_mb);
+		}
 		auto wave = [] (std::int64_t n) { return 0.6F * std::sin(float(n) * 0.05F) + 0.01F * float(n % 7); };
 		for (const auto &[tag, rate] : { std::pair{ "left", 37800U }, std::pair{ "right", 44100U } })
 		{
@@ -563,6 +566,31 @@ TEST(sound_state, a_rewind_step_goes_on_sample_for_sample)
 	ASSERT_TRUE(rewind.capture());
 	ASSERT_TRUE(rewind.step());
 	EXPECT_EQ(first_difference(unbroken, r.sound_of(12)), -1) << "after the step back";
+}
+
+// The rewind budget holds what the snapshots take, the sound blocks too:
+// here the blocks are most of it.
+TEST(sound_state, the_rewind_budget_counts_the_sound_blocks)
+{
+	slot_rig r(true, 1);
+	rewinder &rewind = *r.machine->save().rewind();
+	ASSERT_TRUE(rewind.enabled());
+	const std::uint64_t items = r.machine->save().state_size();
+	const std::uint64_t whole = items + r.sound().state_size();
+	const std::uint64_t budget = 1'048'576U;
+	ASSERT_GT(budget / items, 2 * (budget / whole)) << "the blocks should decide the count";
+	for (int i = 0; i < 40; i++)
+	{
+		r.run_updates(1);
+		ASSERT_TRUE(rewind.capture());
+	}
+	std::uint64_t held = 0;
+	for (std::size_t i = 0; i < rewind.snapshot_count(); i++)
+		held += rewind.snapshot(i)->data().size() + rewind.snapshot(i)->sound_block().size();
+	EXPECT_EQ(held, rewind.snapshot_count() * whole);
+	EXPECT_LT(held, budget + whole);
+	EXPECT_GE(held, budget);
+	ASSERT_TRUE(rewind.step());
 }
 
 // A slot whose sound block is missing (a file of an earlier build) or
