@@ -3,7 +3,9 @@
 // turn. A small track file t.bin lies beside it so that descriptions naming
 // it open and read. The single-track image is padded with zeros, by the
 // input's length, to whole raw sectors in counts that are also whole
-// 2048- or 2336-byte sectors, so that its first bytes decide its form.
+// 2048- or 2336-byte sectors, so that its first bytes decide its form; or
+// to whole 2336 x 64 bytes, also 2048-byte sectors, with the input at the
+// start and again at sector 16 of each reading, where the data decides.
 #include "util/disc/cdrom.h"
 #include "util/disc/chdcd.h"
 
@@ -54,13 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	for (char const *name : names)
 	{
 		std::string const path = (folder() / name).string();
-		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char const *>(data), std::streamsize(size));
-		if (path.ends_with(".iso") && size % 4)
+		bool const iso = path.ends_with(".iso");
+		{
+			std::ofstream file(path, std::ios::binary | std::ios::trunc);
+			file.write(reinterpret_cast<char const *>(data), std::streamsize(size));
+			if (iso && size % 8 == 4)
+			{
+				// sector 16 of 2048-byte sectors, then of 2336-byte ones with its subheader
+				for (std::streamoff const at : { 16 * 2048, 16 * 2336 })
+				{
+					file.seekp(at);
+					file.write(reinterpret_cast<char const *>(data), std::streamsize(size));
+				}
+			}
+		}
+		if (iso && size % 4)
 		{
 			static std::uint64_t const units[] = { 2352, 2352 * 128, 2352 * 146 };
 			std::uint64_t const unit = units[size % 4 - 1];
 			std::error_code ec;
 			std::filesystem::resize_file(path, (size + unit - 1) / unit * unit, ec);
+		}
+		else if (iso && size % 8 == 4)
+		{
+			std::uint64_t const unit = 2336 * 64;
+			std::uint64_t const end = 16 * 2336 + size;
+			std::error_code ec;
+			std::filesystem::resize_file(path, (end + unit - 1) / unit * unit, ec);
 		}
 
 		cdrom_toc toc;

@@ -10,6 +10,8 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -1159,6 +1161,41 @@ std::error_condition chdcd_parse_nero(char const *tocfname, cdrom_toc &outtoc, c
 	return std::error_condition();
 }
 
+namespace {
+
+// A type byte, one of the standard identifiers of ISO 9660, the CD-i disc
+// label or a UDF recognition sequence, then version 1.
+bool volume_descriptor_at(util::core_file &file, std::uint64_t offset)
+{
+	static char const *const identifiers[] = { "CD001", "CD-I ", "BEA01", "NSR02", "NSR03", "TEA01" };
+	std::uint8_t head[7];
+	if (!read_exact(file, offset, head, sizeof(head)) || head[6] != 1 || (head[0] > 3 && head[0] != 255))
+		return false;
+	return std::any_of(std::begin(identifiers), std::end(identifiers),
+			[&head](char const *id) { return !std::memcmp(head + 1, id, 5); });
+}
+
+// Cooked mode 2 sectors open with the subheader twice over. Zeros agree
+// too, so at least one must say something; a channel above 31 or a submode
+// of more than one of video, audio and data is not a subheader.
+bool mode2_subheaders(util::core_file &file)
+{
+	static unsigned const sectors[] = { 0, 1, 2, 3, 16, 17, 18, 19 };
+	bool said = false;
+	for (unsigned const sector : sectors)
+	{
+		std::uint8_t sub[8];
+		if (!read_exact(file, std::uint64_t(sector) * 2336, sub, sizeof(sub)) || std::memcmp(sub, sub + 4, 4))
+			return false;
+		if (sub[1] > 31 || std::popcount(unsigned(sub[2] & 0x0e)) > 1)
+			return false;
+		said = said || sub[0] || sub[1] || sub[2] || sub[3];
+	}
+	return said;
+}
+
+} // anonymous namespace
+
 std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 {
 	util::core_file::ptr infile;
@@ -1177,6 +1214,14 @@ std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, ch
 		std::uint8_t head[sizeof(sync)];
 		raw = read_exact(*infile, 0, head, sizeof(head)) && !std::memcmp(head, sync, sizeof(sync));
 	}
+	// 2336 x 64n bytes are also whole 2048-byte sectors. The volume descriptor
+	// of sector 16 tells them apart: at 16 x 2048, or behind its subheader at
+	// 16 x 2336 + 8. With neither, cooked subheaders decide; zeros and other
+	// doubtful data keep the 2048-byte reading images of this size always had.
+	bool mode2 = false;
+	if (!raw && size && size % 2048 == 0 && size % 2336 == 0)
+		mode2 = !volume_descriptor_at(*infile, 16 * 2048)
+				&& (volume_descriptor_at(*infile, 16 * 2336 + 8) || mode2_subheaders(*infile));
 	infile.reset();
 
 	outtoc.numtrks = 1;
@@ -1191,7 +1236,7 @@ std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, ch
 		track.track_type = CD_TRACK_MODE2_RAW;
 		track.data_size = 2352;
 	}
-	else if (size % 2048 == 0)
+	else if (size % 2048 == 0 && !mode2)
 	{
 		track.track_type = CD_TRACK_MODE1;
 		track.data_size = 2048;

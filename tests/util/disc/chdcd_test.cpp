@@ -316,6 +316,69 @@ TEST_F(chdcd, SingleTrackImageOfSeveralSectorSizesIsRawWhenItStartsWithTheSync)
 	}
 }
 
+// 2336 x 64n bytes are also whole 2048-byte sectors. There the volume
+// descriptor of sector 16 decides (at 16 x 2336 + 8 behind the subheader,
+// or at 16 x 2048), else subheaders whose two copies agree; zeros, which
+// agree trivially, keep the 2048-byte reading.
+TEST_F(chdcd, SingleTrackImageOfBoth2048And2336ByteSectorsIsReadByItsData)
+{
+	bytes const cdi_label = { 0x01, 'C', 'D', '-', 'I', ' ', 0x01 };
+	bytes const iso_descriptor = { 0x01, 'C', 'D', '0', '0', '1', 0x01 };
+	// form 1 data sectors, with a form 2 audio one between each two
+	auto const mode2 = [](std::uint32_t count, bytes const &label) {
+		bytes b = frames(4, count, 2336);
+		for (std::uint32_t f = 0; f < count; f++)
+		{
+			bytes const sub = (f & 1) ? bytes{ 0x01, 0x01, 0x64, 0x05 } : bytes{ 0x00, 0x00, 0x08, 0x00 };
+			for (int copy = 0; copy < 2; copy++)
+				std::copy(sub.begin(), sub.end(), b.begin() + std::ptrdiff_t(f) * 2336 + copy * 4);
+		}
+		std::copy(label.begin(), label.end(), b.begin() + 16 * 2336 + 8);
+		return b;
+	};
+	// a 2048-byte image: zeros but for its descriptor, as in the system area
+	auto const mode1 = [](std::uint32_t count, bytes const &descriptor) {
+		bytes b(std::size_t(count) * 2048);
+		std::copy(descriptor.begin(), descriptor.end(), b.begin() + 16 * 2048);
+		return b;
+	};
+	bytes uneven = mode2(64, {});
+	uneven[16 * 2336 + 6] ^= 0x01;
+	// a 2336-byte image cut to a size of 2048-byte sectors only
+	bytes cut = mode2(64, cdi_label);
+	cut.resize(2048 * 100);
+	struct image { char const *what; bytes data; std::uint32_t type, data_size, frames; };
+	image const images[] = {
+		{ "2336, 64 sectors, CD-i label", mode2(64, cdi_label), CD_TRACK_MODE2, 2336, 64 },
+		{ "2336, 128 sectors, CD-i label", mode2(128, cdi_label), CD_TRACK_MODE2, 2336, 128 },
+		{ "2336, 64 sectors, ISO descriptor", mode2(64, iso_descriptor), CD_TRACK_MODE2, 2336, 64 },
+		{ "2336, 64 sectors, no label, subheaders agree", mode2(64, {}), CD_TRACK_MODE2, 2336, 64 },
+		{ "2336, 64 sectors, no label, one subheader uneven", uneven, CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, 73 sectors, ISO descriptor", mode1(73, iso_descriptor), CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, 146 sectors, ISO descriptor", mode1(146, iso_descriptor), CD_TRACK_MODE1, 2048, 146 },
+		{ "2048, 73 sectors, ISO descriptor over form 1 subheaders",
+				[&] { bytes b = mode2(64, {}); std::copy(iso_descriptor.begin(), iso_descriptor.end(), b.begin() + 16 * 2048); return b; }(),
+				CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, 73 sectors, no descriptor, a pattern", frames(5, 73, 2048), CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, 146 sectors, no descriptor, a pattern", frames(5, 146, 2048), CD_TRACK_MODE1, 2048, 146 },
+		{ "all zeros, 2336 x 64 bytes", bytes(2336 * 64), CD_TRACK_MODE1, 2048, 73 },
+		{ "all zeros, 2336 x 128 bytes", bytes(2336 * 128), CD_TRACK_MODE1, 2048, 146 },
+		{ "all 0xff, not subheaders though both copies agree", bytes(2336 * 64, 0xff), CD_TRACK_MODE1, 2048, 73 },
+		{ "a CD-i label, size of 2048-byte sectors only", cut, CD_TRACK_MODE1, 2048, 100 },
+	};
+	for (auto const &i : images)
+	{
+		SCOPED_TRACE(i.what);
+		std::string const p = write("disc.iso", i.data);
+		ASSERT_FALSE(parse(p));
+		ASSERT_EQ(1u, toc.numtrks);
+		EXPECT_EQ(i.type, track(0).track_type);
+		EXPECT_EQ(i.data_size, track(0).data_size);
+		EXPECT_EQ(i.frames, track(0).frames);
+		EXPECT_EQ(0u, input(0).file_offset);
+	}
+}
+
 TEST_F(chdcd, NeroDiscAtOnce)
 {
 	// track 1: 150 frames of pregap then 10 of MODE1; track 2: 4 of audio
