@@ -20,12 +20,16 @@
 // prints a checksum of the screen, the sound and the processor's cycle count
 // and program counter of N frames after the warm-up, so that speed work can
 // show it changed none of them.
+//   cdimono1_demo --work N [spin]
+// prints the most slices and timer fires (the frame loop's work bound
+// counts them) that one of the first N frames took, from the start on.
 #include "cdi_rig.h"
 
 #include "demo_content.h"
 #include "demo_layout.h"
 #include "devices/cpu/m68k/m68kcpu.h"
 #include "devices/imagedev/cdromimg.h"
+#include "emu/machine/machine.h"
 #include "emu/machine/schedule.h"
 #include "emu/sound/sound.h"
 #include "emu/video/screen.h"
@@ -138,7 +142,7 @@ struct demo_run
 	std::unique_ptr<cdirig::rig> rig;
 	std::string error;
 
-	explicit demo_run(bool spin)
+	explicit demo_run(bool spin, bool warm_up = true)
 		: folder(std::filesystem::temp_directory_path() / ("cdimono1_demo_" + std::to_string(::getpid())))
 	{
 		cdirig::files f;
@@ -160,7 +164,7 @@ struct demo_run
 			rig.reset();
 			return;
 		}
-		for (int i = 0; i < WARM_UP; ++i)
+		for (int i = 0; warm_up && i < WARM_UP; ++i)
 			rig->run_for(FRAME);
 	}
 	~demo_run()
@@ -316,6 +320,30 @@ int hash_frames(cdirig::rig &rig, int frames)
 	return 0;
 }
 
+// What each frame costs the work bound: the scheduler counts down the
+// slices and fires from the limit it is given.
+int work_frames(cdirig::rig &rig, int frames)
+{
+	device_scheduler &sched = rig.machine().scheduler();
+	std::int64_t most = 0, total = 0;
+	int at = 0;
+	for (int i = 0; i < frames; ++i)
+	{
+		sched.set_work_limit(device_scheduler::UNLIMITED_WORK);
+		rig.run_for(FRAME);
+		const std::int64_t used = device_scheduler::UNLIMITED_WORK - sched.work_left();
+		total += used;
+		if (used > most)
+		{
+			most = used;
+			at = i;
+		}
+	}
+	std::printf("frames %d, most work %lld (frame %d), mean %.0f, bound %lld\n", frames, static_cast<long long>(most), at,
+			double(total) / frames, static_cast<long long>(running_machine::FRAME_WORK_LIMIT));
+	return 0;
+}
+
 // The counts of each step in a dump of their own, named after it; the
 // result block is read between frames, outside the collection.
 int callgrind_frames(cdirig::rig &rig, int frames)
@@ -344,6 +372,16 @@ int callgrind_frames(cdirig::rig &rig, int frames)
 
 int main(int argc, char **argv)
 {
+	if (argc >= 3 && std::strcmp(argv[1], "--work") == 0)
+	{
+		demo_run run(argc >= 4 && std::strcmp(argv[3], "spin") == 0, false);
+		if (!run.rig)
+		{
+			std::fprintf(stderr, "%s\n", run.error.c_str());
+			return 1;
+		}
+		return work_frames(*run.rig, std::atoi(argv[2]));
+	}
 	if (argc >= 3 && (std::strcmp(argv[1], "--callgrind") == 0 || std::strcmp(argv[1], "--hash") == 0))
 	{
 		const int frames = std::atoi(argv[2]);

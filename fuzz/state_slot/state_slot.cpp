@@ -1,14 +1,18 @@
 // A state slot file loaded as the on-screen menu loads it: the items, then
 // the sound block behind them (the footer at the end of the file). An input
 // that starts with the state magic is a whole slot file, whose items' stream
-// loads into the graph's own items (its timers, say); any other input is what
-// follows the items of a valid slot, so that the fuzzer works on the footer
-// and the block's stream. Every try starts from the state the valid slot
-// holds, and whatever loads, the graph still mixes after it.
+// loads into the graph's own items (its timers and its screen's timing, say);
+// any other input is what follows the items of a valid slot, so that the
+// fuzzer works on the footer and the block's stream. Every try starts from
+// the state the valid slot holds, and then runs one host frame as the host
+// runs it, whatever loaded: a frame a state never lets end is the frame
+// loop's to stop, as it stops it for a host.
 #include "emu/sound/sound_fixture.h"
+#include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
-#include "emu/machine/schedule.h"
+#include "emu/main.h"
 #include "emu/state/save.h"
+#include "emu/video/screen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +43,25 @@ struct slot_graph
 		r.osd.keep = false;
 		r.route(left, r.speaker("lspeaker", -0.2));
 		r.route(right, r.speaker("rspeaker", 0.2));
+		{
+			// 40 x 30 at 60 kHz: a 50 Hz frame, the last 6 lines blank
+			auto config = r.tree.config.begin_configuration(r.tree.root());
+			screen_device &screen = *r.tree.config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
+			screen.set_raw_timing(60'000, 40, 0, 32, 30, 0, 24);
+			screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "blank");
+		}
 		r.start();
+		// the test host ends no frame: the vertical blank does, as the
+		// host's frame update at it does
+		r.machine->root_device().subdevice<screen_device>("screen")->register_vblank_callback(
+				vblank_state_delegate(&slot_graph::frame_end, this));
 		r.run_updates(150);
+		// saved between host frames, as a host saves: the next frame holds
+		// a sound update, so that each try mixes what it loaded
+		RLOOP = 1;
+		r.machine->retro_loop();
+		if (RLOOP != 0)
+			std::abort();
 
 		r.machine->immediate_save("1");
 		file = dir / "testroot" / "1.sta";
@@ -72,23 +93,26 @@ struct slot_graph
 		if (r.machine->save().read_buffer(machine_state.data(), machine_state.size()) != STATERR_NONE
 				|| !r.sound().read_state(block.data(), std::uint32_t(block.size()), false))
 			std::abort();
+		// the host's record of its blocks would grow over a long run
+		r.osd.blocks.clear();
 		std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
 		r.machine->immediate_load("1");
-		// on for one update, each slice held to a second as the frame loop
-		// holds its frames: a state may leave its next timer far off
-		device_scheduler &sched = r.machine->scheduler();
-		const attotime until = sched.time() + sound_manager::STREAMS_UPDATE_ATTOTIME;
-		const std::int32_t stop_second = sched.time().seconds() + running_machine::FRAME_TIME_LIMIT_SECONDS;
-		sched.set_stop_second(stop_second);
+		// one host frame; a state that holds time still, or leaves nothing
+		// to end the frame, ends the call with an error
+		RLOOP = 1;
 		try
 		{
-			for (int guard = 0; sched.time() < until && sched.m_basetime.seconds() <= stop_second && guard < 1'000'000; guard++)
-				sched.timeslice();
+			r.machine->retro_loop();
 		}
-		catch (const device_scheduler::stop_reached &)
+		catch (const emu_fatalerror &)
 		{
 		}
-		sched.set_stop_second(ATTOTIME_MAX_SECONDS);
+	}
+
+	void frame_end(screen_device &, bool begins)
+	{
+		if (begins)
+			RLOOP = 0;
 	}
 
 	sndtest::rig r;

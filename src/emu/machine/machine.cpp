@@ -409,15 +409,26 @@ void running_machine::retro_loop()
 	// (no timer left armed to bring it), and the host must get its call back.
 	// The stop is in whole seconds, so a frame gets one to two: a slice stops
 	// itself when no timer would end it, this loop when timers fire on and
-	// none ends the frame.
+	// none ends the frame. Timers that fire too close together for time to
+	// move on are stopped by the work bound, counted in slices and fires.
 	attotime start = m_scheduler.time();
 	struct stop_guard
 	{
 		device_scheduler &scheduler;
-		~stop_guard() { scheduler.set_stop_second(ATTOTIME_MAX_SECONDS); }
-	} guard{ m_scheduler };
+		bool &in_frame_loop;
+		~stop_guard()
+		{
+			scheduler.slice_unwound();
+			scheduler.set_stop_second(ATTOTIME_MAX_SECONDS);
+			scheduler.set_work_limit(device_scheduler::UNLIMITED_WORK);
+			in_frame_loop = false;
+		}
+	} guard{ m_scheduler, m_in_frame_loop };
+	m_in_frame_loop = true;
 	std::int32_t stop_second = start.seconds() + FRAME_TIME_LIMIT_SECONDS;
 	m_scheduler.set_stop_second(stop_second);
+	m_scheduler.set_work_limit(FRAME_WORK_LIMIT);
+	const char *why = nullptr;
 	try
 	{
 		while (RLOOP == 1)
@@ -427,12 +438,19 @@ void running_machine::retro_loop()
 			else
 				m_scheduler.timeslice();
 
-			if (m_saveload_schedule != saveload_schedule::NONE)
+			if (m_saveload_schedule != saveload_schedule::NONE || m_rewind_request != rewind_request::NONE)
 			{
-				const bool loading = m_saveload_schedule == saveload_schedule::LOAD;
-				handle_saveload();
+				bool loaded = false;
+				if (m_saveload_schedule != saveload_schedule::NONE)
+				{
+					const bool loading = m_saveload_schedule == saveload_schedule::LOAD;
+					handle_saveload();
+					loaded = loading && m_saveload_schedule == saveload_schedule::NONE;
+				}
+				if (m_rewind_request != rewind_request::NONE)
+					loaded = serve_rewind_request() || loaded;
 				// a loaded state brings its own time
-				if (loading && m_saveload_schedule == saveload_schedule::NONE)
+				if (loaded)
 				{
 					start = m_scheduler.time();
 					stop_second = start.seconds() + FRAME_TIME_LIMIT_SECONDS;
@@ -441,14 +459,27 @@ void running_machine::retro_loop()
 			}
 
 			if (m_scheduler.m_basetime.seconds() > stop_second && RLOOP == 1 && !m_paused)
-				throw device_scheduler::stop_reached();
+			{
+				why = "timers fire on, but none of them ends a frame";
+				break;
+			}
 		}
 	}
 	catch (const device_scheduler::stop_reached &)
 	{
+		why = "no timer is left to end one";
+	}
+	catch (const device_scheduler::work_limit_reached &)
+	{
 		RLOOP = 0;
-		throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: no timer is left to end one",
-				FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3));
+		throw emu_fatalerror("No frame ended within %d slices and timer fires, from %s s to %s s: timers fire too often for emulated time to move on",
+				int(FRAME_WORK_LIMIT), start.as_string(3), m_scheduler.time().as_string(3));
+	}
+	if (why)
+	{
+		RLOOP = 0;
+		throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: %s",
+				FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3), why);
 	}
 
 	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)

@@ -21,6 +21,13 @@ bool same_name(const char *a, const char *b) noexcept
 	return std::strcmp(a, b) == 0;
 }
 
+// out of line, so the passes and fires that count the work stay lean
+[[noreturn, gnu::cold, gnu::noinline]] void work_spent(std::int64_t &work_left)
+{
+	work_left = 0;
+	throw device_scheduler::work_limit_reached();
+}
+
 } // anonymous namespace
 
 
@@ -168,6 +175,28 @@ void emu_timer::register_save()
 	save.save_item(m_device, "timer", name.c_str(), int(index), NAME(m_expire));
 }
 
+emu_timer::arming emu_timer::incoming(const save_manager::incoming_state &state) const
+{
+	arming result{ m_enabled, m_period, m_start, m_expire };
+	state.value(m_enabled, result.enabled);
+	state.value(m_period, result.period);
+	state.value(m_start, result.start);
+	state.value(m_expire, result.expire);
+	return result;
+}
+
+std::string emu_timer::state_name() const
+{
+	const save_manager::state_entry *const entry = m_machine->save().find_entry(&m_expire.m_seconds);
+	if (!entry)
+		return m_name ? m_name : "unnamed";
+	std::string name = entry->fullname;
+	const std::size_t half = name.rfind(".seconds");
+	if (half != std::string::npos && half + 8 == name.size())
+		name.erase(half);
+	return name;
+}
+
 void emu_timer::device_timer_expired(emu_timer &timer, void *ptr, std::int32_t param)
 {
 	timer.m_device->device_timer(timer, timer.m_id, param, ptr);
@@ -246,6 +275,10 @@ void device_scheduler::timeslice()
 	while (m_quantum_list.first()->m_expire <= m_basetime)
 		m_quantum_allocator.reclaim(*m_quantum_list.detach_head());
 
+	// Work counts a timer's fire and every pass that no timer's expiry
+	// ends (a quantum's, or one a device cut short), so the passes need
+	// no count of their own: the common one ends at a timer, whose fire
+	// counts.
 	while (m_basetime < m_timer_list->m_expire)
 	{
 		// the nearer of the first expiry and one quantum on
@@ -264,6 +297,8 @@ void device_scheduler::timeslice()
 				// the check costs the passes that timers end nothing
 				if (secs > m_stop_second)
 					throw stop_reached();
+				if (--m_work_left < 0)
+					work_spent(m_work_left);
 				target = attotime(secs, attos);
 			}
 		}
@@ -332,7 +367,11 @@ void device_scheduler::timeslice()
 
 			// later devices run only as far as this one got, never below the base
 			if (exec->m_localtime < target)
+			{
+				if (--m_work_left < 0)
+					work_spent(m_work_left);
 				target = (exec->m_localtime > m_basetime) ? exec->m_localtime : m_basetime;
+			}
 		}
 
 		m_executing = nullptr;
@@ -340,6 +379,12 @@ void device_scheduler::timeslice()
 	}
 
 	execute_timers();
+}
+
+void device_scheduler::slice_unwound() noexcept
+{
+	m_executing = nullptr;
+	m_callback_timer = nullptr;
 }
 
 void device_scheduler::abort_timeslice() noexcept
@@ -455,6 +500,10 @@ void device_scheduler::execute_timers()
 {
 	while (m_timer_list->m_expire <= m_basetime)
 	{
+		// timers that catch up one short period at a time count too
+		if (--m_work_left < 0) [[unlikely]]
+			work_spent(m_work_left);
+
 		emu_timer &timer = *m_timer_list;
 
 		// a one-shot fires once
@@ -557,13 +606,7 @@ void device_scheduler::presave()
 
 namespace {
 
-// A loaded time is outside input: negative seconds or attoseconds out of
-// their second make it unusable; at or past the limit it reads as never.
-bool malformed_time(const attotime &t) noexcept
-{
-	return !t.is_never() && (t.seconds() < 0 || t.attoseconds() < 0 || t.attoseconds() >= ATTOSECONDS_PER_SECOND);
-}
-
+// a malformed loaded time falls back; at or past the limit it reads as never
 attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
 {
 	if (t.is_never())
@@ -573,29 +616,95 @@ attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
 
 } // anonymous namespace
 
+namespace {
+
+// A device's clock is saved with its unscaled clock and its scale, which
+// make it; a device that runs now must not come back without one.
+save_error check_incoming_clock(const save_manager::incoming_state &state, const device_t &device)
+{
+	const save_manager &save = device.machine().save();
+	const save_manager::state_entry *const clock_entry = save.find_entry(&device, "m_clock");
+	const save_manager::state_entry *const unscaled_entry = save.find_entry(&device, "m_unscaled_clock");
+	const save_manager::state_entry *const scale_entry = save.find_entry(&device, "m_clock_scale");
+	std::uint32_t clock = 0, unscaled = 0;
+	double scale = 0;
+	if (!clock_entry || !unscaled_entry || !scale_entry || !state.first(*clock_entry, clock) || !state.first(*unscaled_entry, unscaled)
+			|| !state.first(*scale_entry, scale))
+		return STATERR_NONE;
+	if (!(scale > 0.0) || !(scale <= 100.0))
+		return state.refuse(STATERR_READ_ERROR, "its device %s has the clock scale %g", device.tag(), scale);
+	if (clock != std::uint32_t(double(unscaled) * scale))
+		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %g do not make",
+				device.tag(), clock, unscaled, scale);
+	if (clock == 0 && device.clock() != 0)
+		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of 0 Hz, so it would not run", device.tag());
+	return STATERR_NONE;
+}
+
+} // anonymous namespace
+
 save_error device_scheduler::check_load(const save_manager::incoming_state &state) const
 {
+	// the base time: a time, and not at the end of the range, where every
+	// sum reads as never and the timers could no longer be ordered
+	attotime base = m_basetime;
+	state.value(m_basetime, base);
+	if (malformed_time(base))
+		return state.refuse(STATERR_READ_ERROR, "its base time global/m_basetime (%s) is not a time", stored_time(base));
+	if (base.seconds() >= ATTOTIME_MAX_SECONDS - TIME_RANGE_MARGIN_SECONDS)
+		return state.refuse(STATERR_READ_ERROR, "its base time global/m_basetime (%s) lies within %d seconds of the end of emulated time",
+				stored_time(base), TIME_RANGE_MARGIN_SECONDS);
+	const attotime slack = attotime::from_seconds(LOADED_TIME_SLACK_SECONDS);
+
 	// The slices run from timer to timer: a state in which none is armed
 	// would run a running machine toward never. One that stands still now
 	// (no timer armed) may load its like.
 	bool armed_now = false;
+	bool armed_then = false;
 	for (const emu_timer *timer = m_timer_list; timer; timer = timer->m_next)
 	{
 		if (timer->m_temporary)
 			continue; // not saved; postload drops those that are armed
 		armed_now = armed_now || (timer->m_enabled && !timer->m_expire.is_never());
 		// a timer the state does not hold keeps its own
-		bool enabled = timer->m_enabled;
-		attotime expire = timer->m_expire;
-		state.value(timer->m_enabled, enabled);
-		state.value(timer->m_expire, expire);
-		if (enabled && !expire.is_never() && !malformed_time(expire))
-			return STATERR_NONE;
+		const emu_timer::arming in = timer->incoming(state);
+		for (const attotime *t : { &in.period, &in.start, &in.expire })
+			if (malformed_time(*t))
+				return state.refuse(STATERR_READ_ERROR, "its timer %s holds %s, which is not a time", timer->state_name(), stored_time(*t));
+		if (!in.enabled || in.expire.is_never())
+			continue;
+		armed_then = true;
+		// one that fires more often than the finest quantum would hold
+		// emulated time still
+		if (!in.period.is_zero() && !in.period.is_never() && in.period.seconds() == 0 && in.period.attoseconds() < MINIMUM_QUANTUM)
+			return state.refuse(STATERR_READ_ERROR, "its timer %s fires every %d attoseconds, more often than the scheduler's quantum of %d allows",
+					timer->state_name(), in.period.attoseconds(), MINIMUM_QUANTUM);
+		// one long overdue would catch up a period at a time
+		if (in.expire + slack < base)
+			return state.refuse(STATERR_READ_ERROR, "its timer %s was due at %s s, far behind its base time of %s s",
+					timer->state_name(), in.expire.as_string(3), base.as_string(3));
 	}
-	if (!armed_now)
-		return STATERR_NONE;
-	osd_printf_error("Save state refused: none of its timers is armed, so the machine would never reach its next frame\n");
-	return STATERR_READ_ERROR;
+	if (armed_now && !armed_then)
+		return state.refuse(STATERR_READ_ERROR, "none of its timers is armed, so the machine would never reach its next frame");
+
+	// Every executing device runs from its own time up to each slice's end:
+	// one far behind the base would hold the base still while it catches
+	// up, one far ahead would not run for as long, one without a clock would
+	// not run at all.
+	for (device_execute_interface &exec : execute_interface_enumerator(m_machine.root_device()))
+	{
+		device_t &device = exec.device();
+		attotime local = exec.m_localtime;
+		state.value(exec.m_localtime, local);
+		if (malformed_time(local) || local.is_never())
+			return state.refuse(STATERR_READ_ERROR, "its device %s has the local time %s, which is not a time", device.tag(), stored_time(local));
+		if (local + slack < base || base + slack < local)
+			return state.refuse(STATERR_READ_ERROR, "its device %s has the local time %s s, far from its base time of %s s",
+					device.tag(), local.as_string(3), base.as_string(3));
+		if (const save_error err = check_incoming_clock(state, device); err != STATERR_NONE)
+			return err;
+	}
+	return STATERR_NONE;
 }
 
 void device_scheduler::postload()

@@ -9,6 +9,7 @@
 #include "util/delegate.h"
 
 #include <cstdint>
+#include <string>
 
 class device_t;
 class device_execute_interface;
@@ -180,6 +181,19 @@ public:
 	void schedule_next_period() noexcept;
 	void register_save();
 
+	// how a state about to be loaded arms this timer (what it does not hold
+	// stays as it is now)
+	struct arming
+	{
+		bool enabled;
+		attotime period;
+		attotime start;
+		attotime expire;
+	};
+	arming incoming(const save_manager::incoming_state &state) const;
+	// the timer's name in a state: its expiry's entry, without the half
+	std::string state_name() const;
+
 	static void device_timer_expired(emu_timer &timer, void *ptr, std::int32_t param);
 
 private:
@@ -246,12 +260,35 @@ public:
 	class stop_reached : public emu_exception
 	{
 	};
+	// Thrown when the work allowed (slices and timer fires) is spent, before
+	// the slice or the fire that would pass it: timers that fire too close
+	// together keep emulated time from moving on.
+	class work_limit_reached : public emu_exception
+	{
+	};
+
+	// the finest quantum and the shortest timer period a state may hold
+	static constexpr attoseconds_t MINIMUM_QUANTUM = 1'000'000; // one picosecond
+	// how far a loaded timer or device time may lie from the base time, and
+	// how close to the end of emulated time the base time may be
+	static constexpr std::int32_t LOADED_TIME_SLACK_SECONDS = 2;
+	static constexpr std::int32_t TIME_RANGE_MARGIN_SECONDS = 10;
+	static constexpr std::int64_t UNLIMITED_WORK = INT64_MAX;
 
 	// runs to the first timer's expiry and fires what is due then
 	void timeslice();
 	// the last whole second a slice may reach without a timer ending it
 	void set_stop_second(std::int32_t second) noexcept { m_stop_second = second; }
 	std::int32_t stop_second() const noexcept { return m_stop_second; }
+	// slices and timer fires allowed before work_limit_reached
+	void set_work_limit(std::int64_t units) noexcept { m_work_left = units; }
+	std::int64_t work_left() const noexcept { return m_work_left; }
+	// inside a slice: a device runs or a timer's callback does; the machine's
+	// state is then not whole (a firing one-shot is disarmed, say)
+	bool inside_slice() const noexcept { return m_callback_timer || m_executing; }
+	// after an exception out of a slice: no device runs and no callback
+	// does any more
+	void slice_unwound() noexcept;
 	void abort_timeslice() noexcept;
 	void trigger(int trigid, const attotime &after = attotime::zero);
 	void boost_interleave(const attotime &timeslice_time, const attotime &boost_duration);
@@ -283,7 +320,8 @@ public:
 	bool can_save() const noexcept;
 	void presave();
 	void postload();
-	// refuses a state that would leave no timer armed
+	// refuses a state that would leave the machine unable to run on: bad
+	// times, no timer armed, timers too fast, devices without a clock
 	save_error check_load(const save_manager::incoming_state &state) const;
 
 	// accessors
@@ -318,9 +356,10 @@ private:
 	bool m_suspend_changes_pending = true;
 	simple_list<quantum_slot> m_quantum_list;
 	fixed_allocator<quantum_slot> m_quantum_allocator;
-	attoseconds_t m_quantum_minimum = 1'000'000; // one picosecond
+	attoseconds_t m_quantum_minimum = MINIMUM_QUANTUM;
 	bool m_base_quantum_made = false;
 	std::int32_t m_stop_second = ATTOTIME_MAX_SECONDS;
+	std::int64_t m_work_left = UNLIMITED_WORK;
 };
 
 #endif // KIRO_EMU_MACHINE_SCHEDULE_H

@@ -625,6 +625,26 @@ sound_manager::sound_manager(running_machine &machine) :
 
 	m_update_timer = machine.scheduler().timer_alloc(timer_expired_delegate(&sound_manager::update, "sound_manager::update", this));
 	m_update_timer->adjust(STREAMS_UPDATE_ATTOTIME, 0, STREAMS_UPDATE_ATTOTIME);
+	machine.save().register_load_check(save_manager::load_check_delegate(&sound_manager::check_load, "sound_manager::check_load", this));
+}
+
+save_error sound_manager::check_load(const save_manager::incoming_state &state) const
+{
+	// The update timer is armed at start, once, for good: a state without
+	// it would leave the machine silent, and every save after it too.
+	const emu_timer::arming timer = m_update_timer->incoming(state);
+	if (!timer.enabled || timer.expire.is_never() || timer.period != STREAMS_UPDATE_ATTOTIME)
+		return state.refuse(STATERR_READ_ERROR, "its sound update timer %s is not armed every %s s, so the machine would fall silent",
+				m_update_timer->state_name(), STREAMS_UPDATE_ATTOTIME.as_string(3));
+	// each update mixes from the last one on, at most a mix buffer at a time
+	attotime last = m_last_update, base = m_machine.scheduler().m_basetime;
+	state.value(m_last_update, last);
+	state.value(m_machine.scheduler().m_basetime, base);
+	const attotime slack = attotime::from_seconds(device_scheduler::LOADED_TIME_SLACK_SECONDS);
+	if (last.is_never() || malformed_time(last) || last + slack < base || base + slack < last)
+		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) lies far from its base time",
+				stored_time(last));
+	return STATERR_NONE;
 }
 
 sound_manager::~sound_manager()
@@ -989,8 +1009,7 @@ bool sound_manager::saved_last_update(const void *machine_state, std::size_t len
 {
 	const save_manager::incoming_state state(m_machine.save(), machine_state, length);
 	attotime saved;
-	if (!state.value(m_last_update, saved) || saved.seconds() < 0 || saved.is_never() || saved.attoseconds() < 0
-			|| saved.attoseconds() >= ATTOSECONDS_PER_SECOND)
+	if (!state.value(m_last_update, saved) || saved.is_never() || malformed_time(saved))
 		return false;
 	result = saved;
 	return true;

@@ -5,6 +5,7 @@
 #define KIRO_EMU_SOUND_SOUND_H
 
 #include "emu/machine/attotime.h"
+#include "emu/state/save.h"
 #include "util/delegate.h"
 #include "util/formats/wavwrite.h"
 
@@ -476,6 +477,8 @@ public:
 	bool saved_last_update(const void *machine_state, std::size_t length, attotime &result) const;
 
 private:
+	// refuses a state without its update timer, or whose last update is far off
+	save_error check_load(const save_manager::incoming_state &state) const;
 	bool transfer_state(std::uint8_t *buffer, std::uint32_t length, bool reading, bool check_only, const attotime &resume);
 	void recursive_remove_stream_from_orphan_list(sound_stream *stream);
 	std::uint32_t stream_speed_factor() const;

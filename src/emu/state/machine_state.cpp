@@ -29,8 +29,15 @@ std::string image_basename(const device_image_interface &image)
 	return name ? std::string(name) : std::string();
 }
 
-void show_saveload_result(running_machine &machine, save_error result, const char *opname, const char *pastname)
+void show_saveload_result(running_machine &machine, save_error result, bool loading, const char *opname, const char *pastname)
 {
+	// a state the machine itself refused says why: its own reason is one the
+	// user can act on (the other video standard, say)
+	if (loading && result != STATERR_NONE && machine.save().refused_by_check())
+	{
+		machine.popup_message("Error: Unable to %s state: %s.", opname, machine.save().refusal());
+		return;
+	}
 	switch (result)
 	{
 	case STATERR_NONE:
@@ -192,7 +199,9 @@ void running_machine::immediate_save(const char *filename)
 	set_saveload_filename(std::string(filename ? filename : ""));
 	m_saveload_schedule = saveload_schedule::SAVE;
 	m_saveload_schedule_time = m_scheduler.time();
-	handle_saveload();
+	// inside a slice the machine is not whole: the frame loop serves it next
+	if (!m_scheduler.inside_slice())
+		handle_saveload();
 }
 
 void running_machine::immediate_load(const char *filename)
@@ -200,7 +209,9 @@ void running_machine::immediate_load(const char *filename)
 	set_saveload_filename(std::string(filename ? filename : ""));
 	m_saveload_schedule = saveload_schedule::LOAD;
 	m_saveload_schedule_time = m_scheduler.time();
-	handle_saveload();
+	// inside a slice the machine is not whole: the frame loop serves it next
+	if (!m_scheduler.inside_slice())
+		handle_saveload();
 }
 
 void running_machine::set_saveload_filename(std::string &&filename)
@@ -274,6 +285,8 @@ void running_machine::handle_saveload()
 			if (!now.is_never() && !((now - m_saveload_schedule_time) > attotime::from_seconds(1)))
 				return; // wait for the anonymous timers to fire
 			popup_message("Unable to %s due to pending anonymous timers. See error.log for details.", opname);
+			osd_printf_error("State file %s was not %s: anonymous timers stayed pending for a second\n", m_saveload_pending_file, pastname);
+			m_last_saveload_result = loading ? STATERR_READ_ERROR : STATERR_WRITE_ERROR;
 		}
 		else
 		{
@@ -284,9 +297,17 @@ void running_machine::handle_saveload()
 			if (filerr)
 			{
 				if (loading && filerr == std::errc::no_such_file_or_directory)
+				{
 					popup_message("Error: No savestate file to load.");
+					m_last_saveload_result = STATERR_NOT_FOUND;
+				}
 				else
+				{
 					popup_message("Error: Failed to open file for %s operation.", opname);
+					osd_printf_error("State file %s cannot be opened for %s: %s\n", m_saveload_pending_file, loading ? "reading" : "writing",
+							filerr.message());
+					m_last_saveload_result = loading ? STATERR_READ_ERROR : STATERR_WRITE_ERROR;
+				}
 			}
 			else
 			{
@@ -307,7 +328,10 @@ void running_machine::handle_saveload()
 					if (file.commit() && result == STATERR_NONE)
 						result = STATERR_WRITE_ERROR;
 				}
-				show_saveload_result(*this, result, opname, pastname);
+				if (!loading && result != STATERR_NONE)
+					osd_printf_error("State file %s could not be written (error %d); the slot keeps what it held\n", file.fullpath(), int(result));
+				show_saveload_result(*this, result, loading, opname, pastname);
+				m_last_saveload_result = result;
 			}
 		}
 	}
@@ -319,12 +343,29 @@ void running_machine::handle_saveload()
 
 void running_machine::rewind_capture()
 {
-	m_save.rewind()->capture();
+	if (m_in_frame_loop || m_scheduler.inside_slice())
+		m_rewind_request = rewind_request::CAPTURE;
+	else
+		m_save.rewind()->capture();
 }
 
 void running_machine::rewind_step()
 {
-	m_save.rewind()->step();
+	if (m_in_frame_loop || m_scheduler.inside_slice())
+		m_rewind_request = rewind_request::STEP;
+	else
+		m_save.rewind()->step();
+}
+
+bool running_machine::serve_rewind_request()
+{
+	const rewind_request request = m_rewind_request;
+	m_rewind_request = rewind_request::NONE;
+	if (request == rewind_request::CAPTURE)
+		m_save.rewind()->capture();
+	else if (request == rewind_request::STEP)
+		return m_save.rewind()->step();
+	return false;
 }
 
 void running_machine::rewind_invalidate()

@@ -314,6 +314,65 @@ save_error save_manager::check_header(const std::uint8_t *header) const
 	return validate_header(header, system_name(), signature(), nullptr, "");
 }
 
+namespace {
+
+// where the header check of a read puts its reason (host thread only)
+thread_local std::string *t_header_refusal = nullptr;
+
+void keep_header_refusal(const char *format, ...)
+{
+	char text[256];
+	va_list args;
+	va_start(args, format);
+	std::vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	if (t_header_refusal)
+		*t_header_refusal = text;
+}
+
+} // anonymous namespace
+
+save_error save_manager::read_header_check(const std::uint8_t *header) const
+{
+	std::string reason;
+	t_header_refusal = &reason;
+	const save_error err = validate_header(header, system_name(), signature(), &keep_header_refusal, "");
+	t_header_refusal = nullptr;
+	if (err != STATERR_NONE)
+		note_refusal(std::move(reason), false);
+	return err;
+}
+
+void save_manager::note_refusal(std::string &&reason, bool by_check) const
+{
+	m_refusal = std::move(reason);
+	m_refused_by_check = by_check;
+}
+
+save_error save_manager::refused(save_error error, const char *reason) const
+{
+	note_refusal(reason, false);
+	return error;
+}
+
+// one error line for a refusal, none for a state that was taken
+save_error save_manager::logged(save_error error, const char *file) const
+{
+	if (error == STATERR_NONE)
+		m_refusal.clear();
+	else if (file)
+		osd_printf_error("State file %s refused: %s\n", file, m_refusal);
+	else
+		osd_printf_error("Save state refused: %s\n", m_refusal);
+	return error;
+}
+
+save_error save_manager::refuse_state(save_error error, const std::string &reason) const
+{
+	note_refusal(std::string(reason), false);
+	return logged(error);
+}
+
 save_error save_manager::validate_header(const std::uint8_t *header, const char *gamename, std::uint32_t signature,
 		message_func errormsg, const char *error_prefix)
 {
@@ -455,13 +514,21 @@ save_error save_manager::write_buffer(void *buf, std::size_t size)
 
 save_error save_manager::read_buffer(const void *buf, std::size_t size)
 {
+	return logged(read_buffer_quiet(buf, size));
+}
+
+save_error save_manager::read_buffer_quiet(const void *buf, std::size_t size)
+{
 	if (m_illegal_regs > 0)
-		return STATERR_ILLEGAL_REGISTRATIONS;
-	if (std::uint64_t(size) != state_size())
+		return refused(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed");
+	if (!buf || std::uint64_t(size) != state_size())
+	{
+		note_refusal(util::string_format("its machine state is %u bytes, this machine's is %u", std::uint64_t(size), state_size()), false);
 		return STATERR_READ_ERROR;
+	}
 
 	const auto *src = static_cast<const std::uint8_t *>(buf);
-	save_error err = check_header(src);
+	save_error err = read_header_check(src);
 	if (err == STATERR_NONE)
 		err = run_load_checks(src);
 	if (err != STATERR_NONE)
@@ -472,33 +539,20 @@ save_error save_manager::read_buffer(const void *buf, std::size_t size)
 	return STATERR_NONE;
 }
 
-namespace {
-
-// the reasons of the header check, in the log
-void log_header_refusal(const char *format, ...)
-{
-	char text[256];
-	va_list args;
-	va_start(args, format);
-	std::vsnprintf(text, sizeof(text), format, args);
-	va_end(args);
-	osd_printf_error("%s\n", text);
-}
-
-} // anonymous namespace
-
 save_error save_manager::check_buffer(const void *buf, std::size_t size) const
 {
 	if (m_illegal_regs > 0)
-		return STATERR_ILLEGAL_REGISTRATIONS;
+		return logged(refused(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed"));
 	const auto *const src = static_cast<const std::uint8_t *>(buf);
 	if (!src || std::uint64_t(size) != state_size())
 	{
-		osd_printf_error("Save state refused: its machine state is %u bytes, this machine's is %u\n", std::uint64_t(size), state_size());
-		return STATERR_READ_ERROR;
+		note_refusal(util::string_format("its machine state is %u bytes, this machine's is %u", std::uint64_t(size), state_size()), false);
+		return logged(STATERR_READ_ERROR);
 	}
-	const save_error err = validate_header(src, system_name(), signature(), &log_header_refusal, "Save state refused: ");
-	return (err != STATERR_NONE) ? err : run_load_checks(src);
+	save_error err = read_header_check(src);
+	if (err == STATERR_NONE)
+		err = run_load_checks(src);
+	return logged(err);
 }
 
 
@@ -534,14 +588,19 @@ save_error save_manager::write_stream(std::ostream &str)
 
 save_error save_manager::read_stream(std::istream &str)
 {
+	return logged(read_stream_quiet(str));
+}
+
+save_error save_manager::read_stream_quiet(std::istream &str)
+{
 	if (m_illegal_regs > 0)
-		return STATERR_ILLEGAL_REGISTRATIONS;
+		return refused(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed");
 
 	std::uint8_t header[HEADER_SIZE];
 	str.read(reinterpret_cast<char *>(header), HEADER_SIZE);
 	if (!str)
-		return STATERR_READ_ERROR;
-	const save_error err = check_header(header);
+		return refused(STATERR_READ_ERROR, "it is shorter than its header");
+	const save_error err = read_header_check(header);
 	if (err != STATERR_NONE)
 		return err;
 
@@ -559,9 +618,9 @@ save_error save_manager::read_stream(std::istream &str)
 		str.clear();
 		str.seekg(here);
 		if (end == std::istream::pos_type(-1) || !str)
-			return STATERR_READ_ERROR;
+			return refused(STATERR_READ_ERROR, "its stream cannot be read");
 		if (std::uint64_t(end - here) < datasize)
-			return STATERR_READ_ERROR;
+			return refused(STATERR_READ_ERROR, "it ends before its last item");
 		direct = true;
 	}
 
@@ -575,7 +634,7 @@ save_error save_manager::read_stream(std::istream &str)
 			{
 				str.read(dest, blocksize);
 				if (!str)
-					return STATERR_READ_ERROR;
+					return refused(STATERR_READ_ERROR, "its stream failed while its items were read");
 			}
 			if (flip)
 				entry.flip_data();
@@ -588,7 +647,7 @@ save_error save_manager::read_stream(std::istream &str)
 		std::memcpy(scratch.data(), header, HEADER_SIZE);
 		str.read(reinterpret_cast<char *>(scratch.data() + HEADER_SIZE), std::streamsize(datasize));
 		if (!str)
-			return STATERR_READ_ERROR;
+			return refused(STATERR_READ_ERROR, "it ends before its last item");
 		const save_error checked = run_load_checks(scratch.data());
 		if (checked != STATERR_NONE)
 			return checked;
@@ -614,8 +673,8 @@ save_error save_manager::write_file(emu_file &file)
 save_error save_manager::read_file(emu_file &file)
 {
 	if (!file.is_open())
-		return STATERR_READ_ERROR;
-	return read_file(file.core_file());
+		return logged(refused(STATERR_READ_ERROR, "the file is not open"));
+	return logged(read_file_quiet(file.core_file()), file.fullpath().c_str());
 }
 
 save_error save_manager::check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg)
@@ -679,28 +738,33 @@ save_error save_manager::write_file(util::core_file &file)
 
 save_error save_manager::read_file(util::core_file &file)
 {
+	return logged(read_file_quiet(file));
+}
+
+save_error save_manager::read_file_quiet(util::core_file &file)
+{
 	if (m_illegal_regs > 0)
-		return STATERR_ILLEGAL_REGISTRATIONS;
+		return refused(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed");
 
 	std::uint8_t header[HEADER_SIZE];
 	if (file.seek(0, SEEK_SET))
-		return STATERR_READ_ERROR;
+		return refused(STATERR_READ_ERROR, "the file cannot be read");
 
 	util::read_stream::ptr zlib;
 	{
 		util::core_file::ptr proxy;
 		if (util::core_file::open_proxy(file, proxy) || !proxy)
-			return STATERR_READ_ERROR;
+			return refused(STATERR_READ_ERROR, "the file cannot be read");
 		std::size_t got = 0;
 		if (proxy->read(header, HEADER_SIZE, got) || got != HEADER_SIZE)
-			return STATERR_READ_ERROR;
-		const save_error err = check_header(header);
+			return refused(STATERR_READ_ERROR, "it is shorter than its header");
+		const save_error err = read_header_check(header);
 		if (err != STATERR_NONE)
 			return err;
 		zlib = util::zlib_read(std::unique_ptr<util::random_read>(std::move(proxy)), FILE_BUFFER_SIZE);
 	}
 	if (!zlib)
-		return STATERR_READ_ERROR;
+		return refused(STATERR_READ_ERROR, "its items' stream cannot be opened");
 
 	// inflate everything first: a short or corrupt stream must change nothing
 	std::vector<std::uint8_t> scratch(static_cast<std::size_t>(state_size()));
@@ -710,7 +774,7 @@ save_error save_manager::read_file(util::core_file &file)
 	{
 		std::size_t got = 0;
 		if (zlib->read(scratch.data() + filled, scratch.size() - filled, got) || !got)
-			return STATERR_READ_ERROR;
+			return refused(STATERR_READ_ERROR, "its items' stream is damaged or ends before its last item");
 		filled += got;
 	}
 
@@ -719,7 +783,7 @@ save_error save_manager::read_file(util::core_file &file)
 	std::uint8_t more = 0;
 	std::size_t extra = 0;
 	if (zlib->read(&more, 1, extra) || extra || !util::zlib_read_complete(*zlib))
-		return STATERR_READ_ERROR;
+		return refused(STATERR_READ_ERROR, "its items' stream is damaged, or holds more than this machine's items");
 
 	const save_error checked = run_load_checks(scratch.data());
 	if (checked != STATERR_NONE)
@@ -782,7 +846,7 @@ save_error ram_state::load()
 	m_data.clear();
 	m_data.seekg(0);
 	if (m_save.illegal_registrations() > 0)
-		return STATERR_ILLEGAL_REGISTRATIONS;
+		return m_save.refuse_state(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed");
 	// the block is checked first, against the time the snapshot resumes
 	// from, so that one that does not fit changes nothing
 	sound_manager *const sound = m_sound.empty() ? nullptr : sound_of(m_save);
@@ -791,13 +855,13 @@ save_error ram_state::load()
 		attotime resume;
 		const bool timed = sound->saved_last_update(data().data(), data().size(), resume);
 		if (!sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), true, timed ? &resume : nullptr))
-			return STATERR_READ_ERROR;
+			return m_save.refuse_state(STATERR_READ_ERROR, "its sound block does not fit this machine");
 	}
 	const save_error err = m_save.read_stream(m_data);
 	if (err != STATERR_NONE)
 		return err;
 	if (sound && !sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), false))
-		return STATERR_READ_ERROR;
+		return m_save.refuse_state(STATERR_READ_ERROR, "its sound block could not be applied after its items were");
 	return STATERR_NONE;
 }
 

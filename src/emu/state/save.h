@@ -5,10 +5,12 @@
 
 #include "emu/machine/attotime.h"
 #include "util/delegate.h"
+#include "util/text/strformat.h"
 #include "util/text/vecstream.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -39,6 +41,17 @@ enum save_error : int
 	STATERR_READ_ERROR = 4,
 	STATERR_WRITE_ERROR = 5
 };
+
+// A loaded time is outside input: malformed when a half lies outside its
+// range (never is a time); a reason writes it as stored.
+inline bool malformed_time(const attotime &t) noexcept
+{
+	return !t.is_never() && (t.seconds() < 0 || t.attoseconds() < 0 || t.attoseconds() >= ATTOSECONDS_PER_SECOND);
+}
+inline std::string stored_time(const attotime &t)
+{
+	return util::string_format("%d s and %d as", t.seconds(), t.attoseconds());
+}
 
 class save_manager
 {
@@ -98,6 +111,28 @@ public:
 			return entry && entry->state_size() == sizeof(T) && read(*entry, &out);
 		}
 		bool value(const attotime &item, attotime &out) const;
+		// the incoming value of the entry's first element (8 bytes at most)
+		template <typename T>
+		bool first(const state_entry &entry, T &out) const
+		{
+			static_assert(std::is_arithmetic_v<T>, "not a saved scalar");
+			if (entry.valsize != sizeof(T) || !entry.valcount || !entry.blockcount)
+				return false;
+			std::vector<std::uint8_t> all(std::size_t(entry.state_size()));
+			if (!read(entry, all.data()))
+				return false;
+			std::memcpy(&out, all.data(), sizeof(T));
+			return true;
+		}
+
+		// Refuses the state: the reason (a clause, "its ... is ...") is kept
+		// for the carrier to log and show; returns the error.
+		template <typename... Params>
+		save_error refuse(save_error error, const char *format, Params &&... args) const
+		{
+			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true);
+			return error;
+		}
 
 	private:
 		friend class save_manager;
@@ -229,8 +264,19 @@ public:
 	save_error write_buffer(void *buf, std::size_t size);
 	save_error read_buffer(const void *buf, std::size_t size);
 	// what read_buffer checks before it loads (size, header, the load
-	// checks), loading nothing; refusals are logged
+	// checks), loading nothing
 	save_error check_buffer(const void *buf, std::size_t size) const;
+
+	// Why the last read or check refused its state, empty when it took it.
+	// Every refusal is logged as one error line: "Save state refused: " and
+	// the reason, or for a slot file "State file PATH refused: " and it.
+	const std::string &refusal() const noexcept { return m_refusal; }
+	// the refusal was a load check's (the machine's own reason, not the
+	// layout's)
+	bool refused_by_check() const noexcept { return m_refused_by_check; }
+	// refuses a state for a reason found outside the save manager (the
+	// sound block beside a snapshot, say): logged and kept as the others
+	save_error refuse_state(save_error error, const std::string &reason) const;
 
 	// header checks that load nothing
 	static save_error validate_header(const std::uint8_t *header, const char *gamename, std::uint32_t signature,
@@ -253,6 +299,13 @@ private:
 	void make_header(std::uint8_t *header) const;
 	save_error check_header(const std::uint8_t *header) const;
 	save_error run_load_checks(const std::uint8_t *state) const;
+	save_error read_header_check(const std::uint8_t *header) const;
+	void note_refusal(std::string &&reason, bool by_check) const;
+	save_error refused(save_error error, const char *reason) const;
+	save_error logged(save_error error, const char *file = nullptr) const;
+	save_error read_buffer_quiet(const void *buf, std::size_t size);
+	save_error read_stream_quiet(std::istream &str);
+	save_error read_file_quiet(util::core_file &file);
 	void load_data(const std::uint8_t *data, bool flip);
 	void index_entries() const;
 
@@ -269,6 +322,8 @@ private:
 	mutable std::vector<std::uint64_t> m_offsets;
 	mutable std::unordered_map<const void *, std::size_t> m_by_address;
 	mutable bool m_index_stale = true;
+	mutable std::string m_refusal;
+	mutable bool m_refused_by_check = false;
 };
 
 // One complete state held uncompressed in memory, in the stream form, with

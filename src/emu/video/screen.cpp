@@ -14,6 +14,7 @@
 #include "host/services/osdcore.h"
 #include "util/picture/palette.h"
 
+#include <cstring>
 #include <numeric>
 
 const emu::detail::device_type_impl<screen_device> SCREEN(
@@ -256,6 +257,10 @@ void screen_device::device_start()
 	save_item(NAME(m_vblank_start_time));
 	save_item(NAME(m_vblank_end_time));
 	save_item(NAME(m_frame_number));
+	// a state whose timing could not have been configured is refused before
+	// anything changes: the postload repair below cannot mend its timers
+	machine().save().register_load_check(save_manager::load_check_delegate(&screen_device::check_load,
+			"screen_device::check_load", this));
 
 	m_is_primary_screen = screen_device_enumerator(machine().root_device()).first() == this;
 
@@ -284,18 +289,147 @@ void screen_device::remember_geometry() noexcept
 	m_geometry = geometry{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period };
 }
 
-bool screen_device::loaded_geometry_usable() const noexcept
+const char *screen_device::unusable_item(const geometry &g) noexcept
 {
 	// these size the bitmaps and divide the beam arithmetic
 	constexpr int MAX_SIZE = 4096;
-	if (m_width < 1 || m_width > MAX_SIZE || m_height < 1 || m_height > MAX_SIZE)
-		return false;
-	if (m_visarea.min_x < 0 || m_visarea.min_y < 0 || m_visarea.min_x > m_visarea.max_x || m_visarea.min_y > m_visarea.max_y
-			|| m_visarea.max_x >= m_width || m_visarea.max_y >= m_height)
-		return false;
-	if (m_frame_period <= 0 || m_scantime <= 0 || m_pixeltime <= 0 || m_vblank_period < 0)
-		return false;
-	return m_last_partial_scan >= 0 && m_last_partial_scan <= m_height;
+	if (g.width < 1 || g.width > MAX_SIZE)
+		return "m_width";
+	if (g.height < 1 || g.height > MAX_SIZE)
+		return "m_height";
+	if (g.visarea.min_x < 0 || g.visarea.min_y < 0 || g.visarea.min_x > g.visarea.max_x || g.visarea.min_y > g.visarea.max_y
+			|| g.visarea.max_x >= g.width || g.visarea.max_y >= g.height)
+		return "m_visarea";
+	if (g.frame_period <= 0)
+		return "m_frame_period";
+	if (g.scantime <= 0)
+		return "m_scantime";
+	if (g.pixeltime <= 0)
+		return "m_pixeltime";
+	if (g.vblank_period < 0)
+		return "m_vblank_period";
+	if (g.last_partial_scan < 0 || g.last_partial_scan > g.height)
+		return "m_last_partial_scan";
+	return nullptr;
+}
+
+bool screen_device::loaded_geometry_usable() const noexcept
+{
+	return !unusable_item(geometry{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period });
+}
+
+namespace {
+
+// a blank never starts or ends at never
+bool not_a_time(const attotime &t) noexcept
+{
+	return t.is_never() || malformed_time(t);
+}
+
+} // anonymous namespace
+
+std::string screen_device::state_item_name(const char *name) const
+{
+	const save_manager &save = machine().save();
+	if (const save_manager::state_entry *const entry = save.find_entry(this, name))
+		return entry->fullname;
+	// an attotime is saved as two halves, a visible area as four sides
+	for (const char *half : { ".seconds", ".min_x" })
+		if (const save_manager::state_entry *const entry = save.find_entry(this, std::string(name) + half))
+			return entry->fullname.substr(0, entry->fullname.size() - std::strlen(half));
+	return name;
+}
+
+save_error screen_device::check_load(const save_manager::incoming_state &state) const
+{
+	// the incoming geometry and timing; what the state does not hold stays
+	geometry in{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period };
+	state.value(m_width, in.width);
+	state.value(m_height, in.height);
+	state.value(m_visarea.min_x, in.visarea.min_x);
+	state.value(m_visarea.max_x, in.visarea.max_x);
+	state.value(m_visarea.min_y, in.visarea.min_y);
+	state.value(m_visarea.max_y, in.visarea.max_y);
+	state.value(m_last_partial_scan, in.last_partial_scan);
+	state.value(m_frame_period, in.frame_period);
+	state.value(m_scantime, in.scantime);
+	state.value(m_pixeltime, in.pixeltime);
+	state.value(m_vblank_period, in.vblank_period);
+
+	// A screen is configured to frames of more than 0 and at most a second
+	// (the validity check's range): a longer one would overflow the beam's
+	// arithmetic, which adds a frame to a span within one.
+	if (in.frame_period <= 0 || in.frame_period > ATTOSECONDS_PER_SECOND)
+		return state.refuse(STATERR_READ_ERROR, "its frame period %s is %d attoseconds, which no screen can be configured to (more than 0, at most one second)",
+				state_item_name("m_frame_period"), in.frame_period);
+
+	// the geometry the postload repair would not keep
+	if (const char *const item = unusable_item(in))
+	{
+		if (!std::strcmp(item, "m_width") || !std::strcmp(item, "m_height"))
+			return state.refuse(STATERR_READ_ERROR, "its screen size %s by %s is %dx%d, outside the 1x1 to 4096x4096 a screen can have",
+					state_item_name("m_width"), state_item_name("m_height"), in.width, in.height);
+		if (!std::strcmp(item, "m_visarea"))
+			return state.refuse(STATERR_READ_ERROR, "its visible area %s of columns %d to %d and lines %d to %d does not lie inside its %dx%d screen",
+					state_item_name("m_visarea"), in.visarea.min_x, in.visarea.max_x, in.visarea.min_y, in.visarea.max_y, in.width, in.height);
+		if (!std::strcmp(item, "m_last_partial_scan"))
+			return state.refuse(STATERR_READ_ERROR, "its last drawn line %s is %d, outside its %d lines",
+					state_item_name("m_last_partial_scan"), in.last_partial_scan, in.height);
+		// times below 1 attosecond: not what configure derives either, below
+	}
+
+	// what configure derives from the frame period and the size
+	const attoseconds_t scantime = std::max<attoseconds_t>(in.frame_period / in.height, 1);
+	if (in.scantime != scantime)
+		return state.refuse(STATERR_READ_ERROR, "its scan time %s is %d attoseconds, not the %d its frame period of %d attoseconds makes over %d lines",
+				state_item_name("m_scantime"), in.scantime, scantime, in.frame_period, in.height);
+	const attoseconds_t pixeltime = std::max<attoseconds_t>(in.frame_period / (attoseconds_t(in.height) * in.width), 1);
+	if (in.pixeltime != pixeltime)
+		return state.refuse(STATERR_READ_ERROR, "its pixel time %s is %d attoseconds, not the %d its frame period of %d attoseconds makes over %dx%d pixels",
+				state_item_name("m_pixeltime"), in.pixeltime, pixeltime, in.frame_period, in.width, in.height);
+	// the configured blank, or the lines below the visible area: within a frame
+	if (in.vblank_period < 0 || in.vblank_period >= in.frame_period)
+		return state.refuse(STATERR_READ_ERROR, "its vertical blank period %s is %d attoseconds, not within its frame period of %d attoseconds",
+				state_item_name("m_vblank_period"), in.vblank_period, in.frame_period);
+
+	// The blank started at most a frame ago (a state is taken between time
+	// slices, when now is the base time), its end lies within the frame.
+	attotime start = m_vblank_start_time, end = m_vblank_end_time;
+	state.value(m_vblank_start_time, start);
+	state.value(m_vblank_end_time, end);
+	if (not_a_time(start))
+		return state.refuse(STATERR_READ_ERROR, "its vertical blank start %s holds %s, which is not a time",
+				state_item_name("m_vblank_start_time"), stored_time(start));
+	if (not_a_time(end))
+		return state.refuse(STATERR_READ_ERROR, "its vertical blank end %s holds %s, which is not a time",
+				state_item_name("m_vblank_end_time"), stored_time(end));
+	const attotime frame = span(in.frame_period);
+	const device_scheduler &scheduler = machine().scheduler();
+	attotime base = scheduler.m_basetime;
+	state.value(scheduler.m_basetime, base);
+	// a base time that is not one is the scheduler's to refuse
+	if (!not_a_time(base))
+	{
+		if (start > base + frame)
+			return state.refuse(STATERR_READ_ERROR, "its vertical blank start %s at %s s lies more than a frame after its base time of %s s",
+					state_item_name("m_vblank_start_time"), start.as_string(6), base.as_string(6));
+		if (start + frame + attotime::from_seconds(device_scheduler::LOADED_TIME_SLACK_SECONDS) < base)
+			return state.refuse(STATERR_READ_ERROR, "its vertical blank start %s at %s s lies far behind its base time of %s s",
+					state_item_name("m_vblank_start_time"), start.as_string(6), base.as_string(6));
+	}
+	if (end < start || start + frame < end)
+		return state.refuse(STATERR_READ_ERROR, "its vertical blank end %s at %s s does not lie within a frame after its start at %s s",
+				state_item_name("m_vblank_end_time"), end.as_string(18), start.as_string(18));
+
+	// every frame ends at the vertical blank's start, which its timer brings
+	if (m_vblank_begin_timer)
+	{
+		const emu_timer::arming timer = m_vblank_begin_timer->incoming(state);
+		if (!timer.enabled || timer.expire.is_never())
+			return state.refuse(STATERR_READ_ERROR, "its vertical blank timer %s is not armed, so its frames would never end",
+					m_vblank_begin_timer->state_name());
+	}
+	return STATERR_NONE;
 }
 
 void screen_device::device_post_load()

@@ -11,6 +11,7 @@
 #include "emu/machine/device_delegate.h"
 #include "emu/machine/object_finder.h"
 #include "emu/render.h"
+#include "emu/state/save.h"
 #include "emu/video/palette_interface.h" // the palette finder needs the whole type
 #include "util/delegate.h"
 #include "util/picture/bitmap.h"
@@ -465,6 +466,17 @@ private:
 	geometry m_geometry{};
 	void remember_geometry() noexcept;
 	bool loaded_geometry_usable() const noexcept;
+	// the first item of a geometry the bitmaps or the beam arithmetic cannot
+	// use (its name, "m_visarea" for the visible area), null when none
+	static const char *unusable_item(const geometry &g) noexcept;
+
+	// Refuses a state whose timing the screen could never have been
+	// configured to: a frame period outside (0, 1 s], a geometry it cannot
+	// use, scan, pixel or blank times its frame period and size do not make,
+	// blank times far from the base time, or no vertical-blank timer armed.
+	save_error check_load(const save_manager::incoming_state &state) const;
+	// an item's name in a state (an attotime's without its half)
+	std::string state_item_name(const char *name) const;
 
 	// screens are made on the information writer's worker threads too
 	static std::atomic<int> m_id_counter;

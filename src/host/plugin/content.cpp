@@ -269,7 +269,14 @@ void unload()
 	if (running_machine *const machine = current_machine())
 	{
 		if (machine->options().int_value("autosave") && (machine->system().flags & machine_flags::SUPPORTS_SAVE))
-			machine->immediate_save("auto");
+		{
+			// a stopped machine would stop again at every start, which loads
+			// the slot: it keeps the last good state
+			if (retro_pause != 0)
+				host_log(RETRO_LOG_WARN, "Auto-save left out: the emulation had stopped\n");
+			else
+				machine->immediate_save("auto");
+		}
 	}
 	if (retro_pause == 0)
 		retro_pause = -1;

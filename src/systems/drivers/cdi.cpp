@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 extern const internal_layout layout_cdi;
 
@@ -34,6 +35,14 @@ constexpr std::uint32_t PAL_PIXEL_CLOCK = 14'976'000;
 const char *cdi_video_standard_of_clock(std::uint32_t clock)
 {
 	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
+}
+
+// the main screen's configured frame period under each standard: 312 lines
+// of 960 pixels at the PAL pixel clock, or the NTSC processor clock over 504,000
+attoseconds_t main_screen_refresh(bool ntsc)
+{
+	return ntsc ? attoseconds_t(double(ATTOSECONDS_PER_SECOND) / (double(NTSC_CPU_CLOCK) / 504000.0))
+			: HZ_TO_ATTOSECONDS(PAL_PIXEL_CLOCK) * 960 * 312;
 }
 
 // the front-panel font, built from its segment regions
@@ -284,16 +293,50 @@ void cdi_state::machine_start()
 save_error cdi_state::check_state_standard(const save_manager::incoming_state &state)
 {
 	// the standard is the main processor's configured clock, saved with it
-	const char *const now = cdi_video_standard_of_clock(m_maincpu->unscaled_clock());
-	const save_manager::state_entry *const entry = machine().save().find_entry(m_maincpu.target(), "m_unscaled_clock");
-	std::uint32_t clock = 0;
-	if (!now || !entry || entry->state_size() != sizeof(clock) || !state.read(*entry, &clock))
+	const std::uint32_t running = m_maincpu->unscaled_clock();
+	const char *const now = cdi_video_standard_of_clock(running);
+	if (!now)
 		return STATERR_NONE;
-	const char *const saved = cdi_video_standard_of_clock(clock);
-	if (!saved || !std::strcmp(saved, now))
+	const bool ntsc = running == NTSC_CPU_CLOCK;
+	const save_manager &save = machine().save();
+
+	// The main processor's clock, and the video chip's (configured the same):
+	// those of the running standard. One of the other standard says so; any
+	// other is no clock these boards were ever configured to.
+	const struct { device_t *device; const char *what; } clocked[] = {
+		{ m_maincpu.target(), "main processor's" }, { m_mcd212.target(), "video chip's" } };
+	for (const auto &c : clocked)
+	{
+		const save_manager::state_entry *const entry = save.find_entry(c.device, "m_unscaled_clock");
+		std::uint32_t clock = 0;
+		if (!entry || !state.first(*entry, clock) || clock == c.device->unscaled_clock())
+			continue;
+		const char *const saved = cdi_video_standard_of_clock(clock);
+		if (saved && std::strcmp(saved, now))
+			return state.refuse(STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s", saved, now);
+		return state.refuse(STATERR_READ_ERROR, "its %s clock %s is %u Hz, and under %s it is %u Hz",
+				c.what, entry->fullname, clock, now, c.device->unscaled_clock());
+	}
+
+	// The timing lives in the screen: a frame period that only the other
+	// standard gives it (configured, or set by the video chip for 262 or
+	// 312 lines) says where the state was taken. Any other loads: the
+	// refresh slider sets periods of its own, and the screen's own check
+	// keeps them within what a screen can run.
+	const screen_device &screen = m_mcd212->screen();
+	const save_manager::state_entry *const period_entry = save.find_entry(&screen, "m_frame_period");
+	attoseconds_t period = 0;
+	if (!period_entry || !state.first(*period_entry, period))
 		return STATERR_NONE;
-	osd_printf_error("Save state refused: it was taken under %s and the video standard is %s\n", saved, now);
-	return STATERR_INVALID_HEADER;
+	const attoseconds_t running_periods[] = { screen.refresh_attoseconds(), m_mcd212->frame_period_for(262), m_mcd212->frame_period_for(312) };
+	if (std::find(std::begin(running_periods), std::end(running_periods), period) != std::end(running_periods))
+		return STATERR_NONE;
+	const std::uint32_t other_clock = ntsc ? PAL_CPU_CLOCK : NTSC_CPU_CLOCK;
+	const attoseconds_t other_periods[] = { main_screen_refresh(!ntsc), mcd212_device::frame_period_for(other_clock, 262),
+			mcd212_device::frame_period_for(other_clock, 312) };
+	if (std::find(std::begin(other_periods), std::end(other_periods), period) != std::end(other_periods))
+		return state.refuse(STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s", cdi_video_standard_of_clock(other_clock), now);
+	return STATERR_NONE;
 }
 
 void cdi_state::machine_reset()
@@ -435,13 +478,13 @@ void cdi_state::cdimono1_base(machine_config &config, bool ntsc, scc68070_device
 	if (ntsc)
 	{
 		const std::uint32_t pixel_clock = cpu_clock / 2;
-		const attoseconds_t frame = attoseconds_t(double(ATTOSECONDS_PER_SECOND) / (double(cpu_clock) / 504000.0));
+		const attoseconds_t frame = main_screen_refresh(true);
 		add_main_screen(config, pixel_clock, 262, 22, frame);
 		add_lcd(config, frame);
 	}
 	else
 	{
-		add_main_screen(config, PAL_PIXEL_CLOCK, 312, 32, HZ_TO_ATTOSECONDS(PAL_PIXEL_CLOCK) * 960 * 312);
+		add_main_screen(config, PAL_PIXEL_CLOCK, 312, 32, main_screen_refresh(false));
 		add_lcd(config, HZ_TO_ATTOSECONDS(50));
 	}
 	config.device_add("palette", PALETTE, 0)->set_entries(256);
@@ -508,7 +551,7 @@ scc68070_device &cdi_state::cdimono2_tree(machine_config &config)
 	mcd212.set_screen("screen");
 	mcd212.int_callback().set(":maincpu", &scc68070_device::int1_w, "scc68070_device::int1_w");
 
-	add_main_screen(config, PAL_PIXEL_CLOCK, 312, 32, HZ_TO_ATTOSECONDS(PAL_PIXEL_CLOCK) * 960 * 312);
+	add_main_screen(config, PAL_PIXEL_CLOCK, 312, 32, main_screen_refresh(false));
 	add_lcd(config, 16'666'666'666'666'666);
 	config.device_add("palette", PALETTE, 0)->set_entries(256);
 	config.set_default_layout(layout_cdi);

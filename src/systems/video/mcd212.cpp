@@ -522,13 +522,21 @@ void mcd212_device::update_flat_mattes() noexcept
 //  timing
 //**************************************************************************
 
+attoseconds_t mcd212_device::frame_period_for(std::uint32_t clock, int lines) noexcept
+{
+	// a line is 1920 clocks, a frame half a line more than its lines; without
+	// a clock there is no frame (configure keeps the period it has)
+	if (clock == 0 || lines <= 0)
+		return 0;
+	const double rate = double(clock) / ((lines + 0.5) * 1920.0);
+	return attoseconds_t(double(ATTOSECONDS_PER_SECOND) / rate);
+}
+
 void mcd212_device::switch_standard(int height)
 {
 	m_ica_height = ica_height_for(height);
 	m_total_height = height;
-	const double rate = double(clock()) / ((height + 0.5) * 1920.0);
-	const attoseconds_t period = attoseconds_t(double(ATTOSECONDS_PER_SECOND) / rate);
-	screen().configure(SCREEN_TOTAL_WIDTH, height, rectangle(0, 767, m_ica_height, height - 1), period);
+	screen().configure(SCREEN_TOTAL_WIDTH, height, rectangle(0, 767, m_ica_height, height - 1), frame_period_for(height));
 	m_dca_timer->adjust(screen().time_until_pos(m_ica_height, H_LINE_TIMER));
 }
 

@@ -80,6 +80,11 @@ public:
 	int get_screen_width() const noexcept;
 	int get_border_width() const noexcept;
 
+	// The frame period the chip gives its screen for 262 or 312 lines: at its
+	// clock, and at another (the other video standard's).
+	attoseconds_t frame_period_for(int lines) const noexcept { return frame_period_for(clock(), lines); }
+	static attoseconds_t frame_period_for(std::uint32_t clock, int lines) noexcept;
+
 	// what a debugger or a test looks at
 	int total_height() const noexcept { return m_total_height; }
 	int ica_height() const noexcept { return m_ica_height; }

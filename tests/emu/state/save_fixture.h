@@ -41,6 +41,21 @@ inline void append_bytes(std::vector<std::uint8_t> &out, const void *data, std::
 	out.insert(out.end(), p, p + size);
 }
 
+// a value written into, or read from, a state's bytes where its item lies
+template <typename T>
+void poke(std::vector<std::uint8_t> &blob, std::size_t offset, T value)
+{
+	std::memcpy(&blob[offset], &value, sizeof(value));
+}
+
+template <typename T>
+T peek(const std::vector<std::uint8_t> &blob, std::size_t offset)
+{
+	T value;
+	std::memcpy(&value, &blob[offset], sizeof(value));
+	return value;
+}
+
 } // namespace savetest
 
 #endif

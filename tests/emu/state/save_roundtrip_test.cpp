@@ -1,15 +1,19 @@
 // A whole machine's state through the host buffer and back: identical
 // buffers, the same frames after a load, every carrier equal, callback order.
 #include "emu/state/save_machine_fixture.h"
+#include "emu/state/save_fixture.h"
 
 #include "emu/emu_exception.h"
 #include "emu/machine/output.h"
+#include "emu/video/video.h"
 #include "emu/main.h"
 #include "util/text/vecstream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,63 +302,9 @@ std::size_t offset_of(const save_manager &save, const std::string &fullname)
 	return 0;
 }
 
-template <typename T>
-void poke(std::vector<std::uint8_t> &buf, std::size_t offset, T value)
-{
-	std::memcpy(&buf[offset], &value, sizeof(value));
-}
-
-bool valid(const attotime &t)
-{
-	return !t.is_never() && t.seconds() >= 0 && t.attoseconds() >= 0 && t.attoseconds() < ATTOSECONDS_PER_SECOND;
-}
+using savetest::poke;
 
 } // anonymous namespace
-
-// Times in a damaged state are brought back into range, so the slice loop
-// neither crashes nor stalls.
-TEST(SaveRoundTrip, MalformedTimesAreBroughtIntoRange)
-{
-	round_rig r;
-	ASSERT_TRUE(r.start());
-	r.run_frame();
-	const std::vector<std::uint8_t> good = r.buffer();
-	const save_manager &save = r.machine->save();
-
-	std::string timer_expire, timer_period;
-	for (const auto &e : save.entries())
-	{
-		if (e.module == "timer" && e.name == "m_expire.seconds")
-			timer_expire = e.fullname;
-		if (e.module == "timer" && e.name == "m_period.seconds")
-			timer_period = e.fullname;
-	}
-	ASSERT_FALSE(timer_expire.empty());
-	ASSERT_FALSE(timer_period.empty());
-
-	struct { const char *what; std::string entry; std::int64_t value; int size; } cases[] = {
-		{ "base time never", "global/0/m_basetime.seconds", 1'000'000'000, 4 },
-		{ "attoseconds of a whole second", "global/0/m_basetime.attoseconds", ATTOSECONDS_PER_SECOND, 8 },
-		{ "negative attoseconds", "global/0/m_basetime.attoseconds", -5, 8 },
-		{ "negative timer expiry", timer_expire, -3, 4 },
-		{ "negative timer period", timer_period, -1, 4 },
-	};
-	for (const auto &c : cases)
-	{
-		SCOPED_TRACE(c.what);
-		std::vector<std::uint8_t> bad = good;
-		if (c.size == 4)
-			poke(bad, offset_of(save, c.entry), std::int32_t(c.value));
-		else
-			poke(bad, offset_of(save, c.entry), std::int64_t(c.value));
-		ASSERT_EQ(r.machine->save().read_buffer(bad.data(), bad.size()), STATERR_NONE);
-		r.machine->scheduler().timeslice();
-		EXPECT_TRUE(valid(r.machine->scheduler().time()));
-		r.run_frame();
-		EXPECT_TRUE(valid(r.machine->scheduler().time()));
-		ASSERT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
-	}
-}
 
 namespace {
 
@@ -382,6 +332,227 @@ void write_slot(const std::filesystem::path &path, const std::vector<std::uint8_
 }
 
 } // anonymous namespace
+
+namespace {
+
+// An attotime item of a buffer state, by the full name of its entry less
+// the half (".seconds", ".attoseconds").
+struct time_item
+{
+	std::size_t seconds_at = 0, attos_at = 0;
+
+	attotime get(const std::vector<std::uint8_t> &buf) const
+	{
+		std::int32_t s = 0;
+		std::int64_t a = 0;
+		std::memcpy(&s, &buf[seconds_at], sizeof(s));
+		std::memcpy(&a, &buf[attos_at], sizeof(a));
+		return attotime(s, a);
+	}
+	void set(std::vector<std::uint8_t> &buf, const attotime &t) const
+	{
+		poke(buf, seconds_at, t.seconds());
+		poke(buf, attos_at, t.attoseconds());
+	}
+};
+
+time_item time_of(const save_manager &save, const std::string &name)
+{
+	return time_item{ offset_of(save, name + ".seconds"), offset_of(save, name + ".attoseconds") };
+}
+
+// the base time, every timer's start and expiry, every device's local time
+std::vector<time_item> every_time(const save_manager &save)
+{
+	std::vector<time_item> out;
+	for (const auto &e : save.entries())
+	{
+		const std::string &n = e.fullname;
+		for (const char *end : { "/m_basetime.seconds", "/m_start.seconds", "/m_expire.seconds", "/m_localtime.seconds" })
+			if (n.size() > std::strlen(end) && n.compare(n.size() - std::strlen(end), std::string::npos, end) == 0)
+				out.push_back(time_of(save, n.substr(0, n.size() - 8)));
+	}
+	return out;
+}
+
+// the entries of the permanent timers' items named so ("m_enabled", ...)
+std::vector<std::string> timer_items(const save_manager &save, const char *name)
+{
+	std::vector<std::string> out;
+	for (const auto &e : save.entries())
+		if (e.module == "timer" && e.name == name)
+			out.push_back(e.fullname);
+	return out;
+}
+
+std::string strip_half(const std::string &name)
+{
+	return name.substr(0, name.rfind('.'));
+}
+
+} // anonymous namespace
+
+// A state that would leave the machine unable to run on is refused before
+// anything changes, in every carrier, with one error line naming what is
+// wrong; the popup of a slot says it too. A time that is not one, a base
+// time at the end of the range, a timer faster than the scheduler's quantum
+// or long overdue, a device far from the base time or without its clock.
+TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
+{
+	savetest::scratch_dir dir;
+	round_rig r;
+	r.t.options.set_value("state_directory", "sta");
+	ASSERT_TRUE(r.start());
+	r.run_frame();
+	const std::vector<std::uint8_t> good = r.buffer();
+	const save_manager &save = r.machine->save();
+
+	const time_item base = time_of(save, "global/0/m_basetime");
+	const std::vector<std::string> enabled = timer_items(save, "m_enabled");
+	const std::vector<std::string> periods = timer_items(save, "m_period.seconds");
+	const std::vector<std::string> expiries = timer_items(save, "m_expire.seconds");
+	ASSERT_GE(enabled.size(), 4u);
+	ASSERT_EQ(periods.size(), enabled.size());
+	// the shapes device's 3.1 ms timer
+	std::string fast;
+	for (const std::string &e : expiries)
+		if (e.find(":shapes/0/") != std::string::npos)
+			fast = strip_half(e);
+	ASSERT_FALSE(fast.empty());
+	const std::string fast_name = fast.substr(0, fast.rfind('/'));
+	// the processor's items by their names
+	const device_t *const maincpu = r.t.root().subdevice("maincpu");
+	auto cpu = [&save, maincpu] (const char *name) {
+		const save_manager::state_entry *const e = save.find_entry(maincpu, name);
+		EXPECT_TRUE(e) << name;
+		return e ? e->fullname : std::string();
+	};
+	const attotime now = base.get(good);
+
+	using edit = std::function<void (std::vector<std::uint8_t> &)>;
+	auto armed_every_attosecond = [&] (std::vector<std::uint8_t> &b, bool all) {
+		for (std::size_t i = 0; i < enabled.size(); i++)
+		{
+			if (!b[offset_of(save, enabled[i])])
+				continue;
+			const bool this_one = all || strip_half(expiries[i]) == fast;
+			if (this_one)
+			{
+				time_of(save, strip_half(periods[i])).set(b, attotime(0, 1));
+				time_of(save, strip_half(expiries[i])).set(b, now);
+			}
+			else
+				b[offset_of(save, enabled[i])] = 0;
+		}
+	};
+	struct row
+	{
+		const char *what;
+		edit change;
+		const char *reason;
+	};
+	const row rows[] = {
+		{ "base time with attoseconds of a whole second", [&] (auto &b) { poke(b, base.attos_at, ATTOSECONDS_PER_SECOND); },
+			"its base time global/m_basetime (0 s and 1000000000000000000 as) is not a time" },
+		{ "negative base attoseconds", [&] (auto &b) { poke(b, base.attos_at, std::int64_t(-5)); }, "is not a time" },
+		{ "base time never", [&] (auto &b) { base.set(b, attotime::never); }, "lies within 10 seconds of the end of emulated time" },
+		{ "base time at the last second before never", [&] (auto &b) { base.set(b, attotime(ATTOTIME_MAX_SECONDS - 1, 0)); },
+			"lies within 10 seconds of the end of emulated time" },
+		{ "every time moved to 999,999,999.5 s", [&] (auto &b) {
+				const attotime shift = attotime(999'999'999, ATTOSECONDS_PER_SECOND / 2) - now;
+				for (const time_item &t : every_time(save))
+					if (!t.get(b).is_never())
+						t.set(b, t.get(b) + shift);
+			}, "lies within 10 seconds of the end of emulated time" },
+		{ "a timer's expiry at -1000 s", [&] (auto &b) { time_of(save, fast).set(b, attotime(-1000, 0)); },
+			"which is not a time" },
+		{ "a negative timer period", [&] (auto &b) { poke(b, offset_of(save, fast_name + "/m_period.seconds"), std::int32_t(-1)); },
+			"which is not a time" },
+		{ "one timer every attosecond, the others disabled", [&] (auto &b) { armed_every_attosecond(b, false); },
+			"fires every 1 attoseconds, more often than the scheduler's quantum of 1000000 allows" },
+		{ "every armed timer every attosecond", [&] (auto &b) { armed_every_attosecond(b, true); }, "fires every 1 attoseconds" },
+		{ "the base time 100,000 s ahead of every timer and device", [&] (auto &b) { base.set(b, now + attotime::from_seconds(100'000)); },
+			"far behind its base time of 100000." },
+		{ "the processor 100,000 s behind", [&] (auto &b) {
+				const time_item local = time_of(save, strip_half(cpu("m_localtime.seconds")));
+				const attotime kept = local.get(b);
+				for (const time_item &t : every_time(save))
+					if (!t.get(b).is_never())
+						t.set(b, t.get(b) + attotime::from_seconds(100'000));
+				local.set(b, kept);
+			}, "its device :maincpu has the local time 0." },
+		{ "the processor 10 s ahead", [&] (auto &b) {
+				const time_item t = time_of(save, strip_half(cpu("m_localtime.seconds")));
+				t.set(b, t.get(b) + attotime::from_seconds(10));
+			}, "far from its base time" },
+		{ "the sound update timer disabled", [&] (auto &b) { b[offset_of(save, "timer/sound_manager::update/0/m_enabled")] = 0; },
+			"its sound update timer timer/sound_manager::update/0/m_expire is not armed every 0.020 s, so the machine would fall silent" },
+		{ "the sound update timer every second", [&] (auto &b) {
+				time_of(save, "timer/sound_manager::update/0/m_period").set(b, attotime::from_seconds(1));
+			}, "its sound update timer" },
+		{ "the last sound update 100,000 s behind", [&] (auto &b) {
+				for (const time_item &t : every_time(save))
+					if (!t.get(b).is_never())
+						t.set(b, t.get(b) + attotime::from_seconds(100'000));
+			}, "its last sound update global/m_last_update (0 s and " },
+		{ "the processor's clock at 0", [&] (auto &b) {
+				poke(b, offset_of(save, cpu("m_clock")), std::uint32_t(0));
+				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0));
+			}, "its device :maincpu has a clock of 0 Hz, so it would not run" },
+		{ "a clock its unscaled clock does not make", [&] (auto &b) { poke(b, offset_of(save, cpu("m_clock")), std::uint32_t(0)); },
+			"its device :maincpu has a clock of 0 Hz, which its unscaled clock of 15000000 Hz and its scale of 1 do not make" },
+		{ "a clock scale that is not a number", [&] (auto &b) { poke(b, offset_of(save, cpu("m_clock_scale")), std::nan("")); },
+			"its device :maincpu has the clock scale nan" },
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		std::vector<std::uint8_t> bad = good;
+		c.change(bad);
+		ASSERT_NE(bad, good);
+		write_slot(dir.path / "sta/cdimono1/bad.sta", bad);
+
+		struct carrier { const char *name; std::function<save_error ()> load; std::string line; };
+		const carrier carriers[] = {
+			{ "buffer", [&] { return r.machine->save().read_buffer(bad.data(), bad.size()); }, "Save state refused: " },
+			{ "check", [&] { return r.machine->save().check_buffer(bad.data(), bad.size()); }, "Save state refused: " },
+			{ "stream", [&] {
+					util::vectorstream str;
+					str.write(reinterpret_cast<const char *>(bad.data()), std::streamsize(bad.size()));
+					str.seekg(0);
+					return r.machine->save().read_stream(str);
+				}, "Save state refused: " },
+			{ "slot", [&] {
+					r.machine->immediate_load("bad");
+					return r.machine->last_saveload_result();
+				}, "State file sta/cdimono1/bad.sta refused: " },
+		};
+		for (const carrier &k : carriers)
+		{
+			SCOPED_TRACE(k.name);
+			r.clear_popups();
+			devtest::capture_output log;
+			EXPECT_NE(k.load(), STATERR_NONE);
+			const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_EQ(errors.size(), 1u);
+			EXPECT_EQ(errors[0].rfind(k.line, 0), 0u) << errors[0];
+			EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+			EXPECT_NE(save.refusal().find(c.reason), std::string::npos) << save.refusal();
+			EXPECT_TRUE(save.refused_by_check());
+			EXPECT_EQ(r.buffer(), good) << "a refused state changed the machine";
+			if (std::string(k.name) == "slot")
+			{
+				ASSERT_EQ(r.popups().size(), 1u);
+				EXPECT_EQ(r.popups()[0], "Error: Unable to load state: " + save.refusal() + ".");
+			}
+		}
+	}
+
+	// the state itself loads and runs on
+	ASSERT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
+	EXPECT_TRUE(save.refusal().empty());
+	r.run_frame();
+}
 
 // The slices run from timer to timer, so a state in which no timer is armed
 // would run the next frame toward never: every carrier refuses it with one
@@ -416,7 +587,8 @@ TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
 		EXPECT_EQ(r.buffer(), good);
 		if (popup)
 		{
-			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt)." });
+			EXPECT_EQ(r.popups(), std::vector<std::string>{
+					"Error: Unable to load state: none of its timers is armed, so the machine would never reach its next frame." });
 		}
 	};
 	refused("buffer", [&] { return r.machine->save().read_buffer(idle.data(), idle.size()); }, false);
@@ -430,20 +602,22 @@ TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
 	write_slot(dir.path / "sta/cdimono1/idle.sta", idle);
 	refused("slot", [&] {
 		r.machine->immediate_load("idle");
-		return STATERR_READ_ERROR;
+		return r.machine->last_saveload_result();
 	}, true);
 
-	// one timer still armed: loaded
+	// one timer still armed (the sound manager's, which it needs anyway): loaded
 	std::vector<std::uint8_t> one = idle;
-	one[enabled_at.back()] = 1;
+	one[offset_of(save, "timer/sound_manager::update/0/m_enabled")] = 1;
 	EXPECT_EQ(r.machine->save().read_buffer(one.data(), one.size()), STATERR_NONE);
 	EXPECT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
 
-	// a machine that stands still already may load its like
+	// a machine that stands still already may load its like as far as the
+	// scheduler goes; the sound manager still wants its timer
 	for (emu_timer *t : permanent_timers(*r.machine))
 		t->enable(false);
 	const std::vector<std::uint8_t> still = r.buffer();
-	EXPECT_EQ(r.machine->save().read_buffer(still.data(), still.size()), STATERR_NONE);
+	EXPECT_EQ(r.machine->save().read_buffer(still.data(), still.size()), STATERR_READ_ERROR);
+	EXPECT_EQ(save.refusal().find("its sound update timer"), 0u) << save.refusal();
 }
 
 // A frame still running after one second of emulated time has lost what
@@ -456,6 +630,7 @@ TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
 	for (const bool others_fire : { false, true })
 	{
 		SCOPED_TRACE(others_fire ? "other timers fire on" : "no timer fires");
+		const char *const why = others_fire ? "timers fire on, but none of them ends a frame" : "no timer is left to end one";
 		round_rig r;
 		ASSERT_TRUE(r.start());
 		r.run_frame();
@@ -481,6 +656,7 @@ TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
 		catch (const emu_fatalerror &e)
 		{
 			EXPECT_NE(std::string(e.what()).find("No frame ended within 1 second of emulated time"), std::string::npos) << e.what();
+			EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
 		}
 		EXPECT_EQ(RLOOP, 0);
 		const attotime first = r.machine->scheduler().time();
@@ -497,6 +673,115 @@ TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
 		EXPECT_LT(second, start + attotime::from_seconds(4));
 		EXPECT_TRUE(frame_timer->enabled());
 		EXPECT_EQ(r.dev().frames, 1);
+		RLOOP = 1;
+	}
+}
+
+namespace {
+
+// A temporary timer that sets its like one attosecond on when it fires:
+// nothing a state holds, so no load check sees it.
+struct attosecond_chain
+{
+	running_machine *machine = nullptr;
+	std::uint64_t fired = 0;
+
+	static void fire(void *ptr, std::int32_t)
+	{
+		auto &chain = *static_cast<attosecond_chain *>(ptr);
+		chain.fired++;
+		chain.machine->scheduler().timer_set(attotime(0, 1), &attosecond_chain::fire, "attosecond_chain::fire", 0, ptr);
+	}
+};
+
+} // anonymous namespace
+
+// A callback that fails ends the run call with its error; the slice it
+// broke off is over: the scheduler's time is its base time again and a
+// state can be taken of the stopped machine.
+TEST(SaveRoundTrip, AnErrorInsideASliceLeavesNoSliceRunning)
+{
+	round_rig r;
+	ASSERT_TRUE(r.start());
+	r.machine->video().set_throttled(false);
+	r.run_frame();
+	struct failing
+	{
+		static void fire(void *, std::int32_t) { throw emu_fatalerror("the callback failed"); }
+	};
+	r.machine->scheduler().timer_set(attotime(0, 1000), &failing::fire, "failing::fire");
+	RLOOP = 1;
+	EXPECT_THROW(r.machine->retro_loop(), emu_fatalerror);
+	device_scheduler &sched = r.machine->scheduler();
+	EXPECT_FALSE(sched.inside_slice());
+	EXPECT_EQ(sched.time(), sched.m_basetime);
+	EXPECT_EQ(sched.work_left(), device_scheduler::UNLIMITED_WORK);
+	EXPECT_EQ(sched.stop_second(), ATTOTIME_MAX_SECONDS);
+	EXPECT_FALSE(r.buffer().empty());
+	RLOOP = 1;
+}
+
+// Timers that fire too close together for emulated time to move on end the
+// run call all the same: the frame loop counts the slices and the fires and
+// stops at its bound, inside the timers' catch-up too, with one error; the
+// bound is the frame loop's alone.
+TEST(SaveRoundTrip, TimersThatHoldTimeStillEndTheRunCall)
+{
+	struct row
+	{
+		const char *what;
+		std::function<void (round_rig &, attosecond_chain &)> arrange;
+	};
+	const row rows[] = {
+		{ "a chain of one-shots an attosecond apart", [] (round_rig &r, attosecond_chain &chain) {
+				chain.machine = r.machine.get();
+				r.machine->scheduler().timer_set(attotime::zero, &attosecond_chain::fire, "attosecond_chain::fire", 0, &chain);
+			} },
+		{ "a timer armed every attosecond", [] (round_rig &r, attosecond_chain &) {
+				for (emu_timer *t : permanent_timers(*r.machine))
+					if (t->device() == &r.dev() && t->id() == 0)
+						t->adjust(attotime::zero, 0, attotime(0, 1));
+			} },
+		{ "the base time 100,000 s ahead of the timers", [] (round_rig &r, attosecond_chain &) {
+				device_scheduler &sched = r.machine->scheduler();
+				sched.m_basetime = sched.m_basetime + attotime::from_seconds(100'000);
+			} },
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		round_rig r;
+		ASSERT_TRUE(r.start());
+		// the screenless frame end would wait for the host clock at every fire
+		r.machine->video().set_throttled(false);
+		r.run_frame();
+		attosecond_chain chain;
+		c.arrange(r, chain);
+		RLOOP = 1;
+		try
+		{
+			r.machine->retro_loop();
+			ADD_FAILURE() << "the run call returned as if a frame had ended";
+		}
+		catch (const emu_fatalerror &e)
+		{
+			EXPECT_NE(std::string(e.what()).find("No frame ended within 1000000 slices and timer fires"), std::string::npos) << e.what();
+			EXPECT_NE(std::string(e.what()).find("timers fire too often for emulated time to move on"), std::string::npos) << e.what();
+		}
+		EXPECT_EQ(RLOOP, 0);
+		EXPECT_LE(chain.fired, std::uint64_t(running_machine::FRAME_WORK_LIMIT));
+		EXPECT_EQ(r.machine->scheduler().work_left(), device_scheduler::UNLIMITED_WORK);
+		EXPECT_EQ(r.machine->scheduler().stop_second(), ATTOTIME_MAX_SECONDS);
+		// stopped between two fires: the timers are in order and the state can be written
+		EXPECT_FALSE(r.machine->scheduler().inside_slice());
+		const emu_timer *prev = nullptr;
+		for (const emu_timer *t = r.machine->scheduler().first_timer(); t && t->enabled(); prev = t, t = t->next())
+		{
+			if (prev)
+			{
+				EXPECT_LE(prev->expire(), t->expire());
+			}
+		}
 		RLOOP = 1;
 	}
 }

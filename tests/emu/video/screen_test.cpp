@@ -9,6 +9,7 @@
 #include "emu/machine/schedule.h"
 #include "emu/render.h"
 #include "emu/state/save.h"
+#include "emu/state/save_fixture.h"
 #include "emu/state/save_machine_fixture.h"
 #include "emu/validity/validity.h"
 #include "emu/video/palette_interface.h"
@@ -18,7 +19,9 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +103,18 @@ void pal_screen(screen_device &screen)
 {
 	screen.set_raw_timing(14'976'000, 960, 0, 768, 312, 32, 312);
 	screen.set_screen_update("probe", &screen_probe::update_rgb32, "screen_probe::update_rgb32");
+}
+
+// the geometry and timing pal_screen configures
+void expect_pal_timing(const screen_device &screen)
+{
+	EXPECT_EQ(screen.width(), 960);
+	EXPECT_EQ(screen.height(), 312);
+	EXPECT_EQ(screen.visible_area(), rectangle(0, 767, 32, 311));
+	EXPECT_EQ(screen.frame_attoseconds(), PAL_FRAME);
+	EXPECT_EQ(screen.scan_attoseconds(), PAL_LINE);
+	EXPECT_EQ(screen.pixel_attoseconds(), PAL_PIXEL);
+	EXPECT_EQ(screen.vblank_attoseconds(), 32 * PAL_LINE);
 }
 
 using setup_func = std::function<void (machine_config &, screen_device &)>;
@@ -990,13 +1005,7 @@ TEST_F(Screen, SavedStateRoundTrip)
 	ASSERT_NE(scr->frame_number(), frames);
 
 	ASSERT_EQ(rig->machine->save().read_buffer(blob.data(), blob.size()), STATERR_NONE);
-	EXPECT_EQ(scr->width(), 960);
-	EXPECT_EQ(scr->height(), 312);
-	EXPECT_EQ(scr->visible_area(), rectangle(0, 767, 32, 311));
-	EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME);
-	EXPECT_EQ(scr->scan_attoseconds(), PAL_LINE);
-	EXPECT_EQ(scr->pixel_attoseconds(), PAL_PIXEL);
-	EXPECT_EQ(scr->vblank_attoseconds(), 32 * PAL_LINE);
+	expect_pal_timing(*scr);
 	EXPECT_EQ(scr->vblank_start_time(), blank);
 	EXPECT_EQ(scr->frame_number(), frames);
 	EXPECT_EQ(scr->last_partial_scan(), 61);
@@ -1010,8 +1019,40 @@ TEST_F(Screen, SavedStateRoundTrip)
 	EXPECT_EQ(now(), blank + at(PAL_FRAME));
 }
 
+// Where an item lies in a state of the buffer form, and its full name there.
+std::size_t offset_of(const save_manager &save, const std::string &fullname)
+{
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &entry : save.entries())
+	{
+		if (entry.fullname == fullname)
+			return offset;
+		offset += std::size_t(entry.state_size());
+	}
+	throw std::runtime_error("no item " + fullname);
+}
+
+std::string fullname_of(const save_manager &save, const device_t *device, const char *name)
+{
+	const save_manager::state_entry *const entry = save.find_entry(device, name);
+	if (!entry)
+		throw std::runtime_error(std::string("no item ") + name);
+	return entry->fullname;
+}
+
+// the visible area's name in a state: its four sides' without the side
+std::string visarea_name(const save_manager &save, const device_t *device)
+{
+	const std::string side = fullname_of(save, device, "m_visarea.min_x");
+	return side.substr(0, side.size() - std::strlen(".min_x"));
+}
+
+using savetest::peek;
+using savetest::poke;
+
 // A state whose geometry or timing would break the bitmaps or the beam
-// arithmetic is refused: the screen keeps what it had and says so once.
+// arithmetic is refused by the screen's load check before anything changes,
+// with one error line naming the item; the screen keeps what it had.
 TEST_F(Screen, UnusableSavedGeometryIsRefused)
 {
 	start([] (machine_config &, screen_device &s) { pal_screen(s); });
@@ -1024,7 +1065,7 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 				return entry;
 		throw std::runtime_error(name);
 	};
-	const auto poke = [&] (const char *name, std::int64_t value) {
+	const auto poke_item = [&] (const char *name, std::int64_t value) {
 		const save_manager::state_entry &entry = entry_of(name);
 		if (entry.valsize == 4)
 		{
@@ -1035,57 +1076,206 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 			std::memcpy(entry.address, &value, 8);
 	};
 
+	struct poked { const char *item; std::int64_t value; };
 	const struct
 	{
-		const char *item;
-		std::int64_t value;
-		bool refused;
+		std::vector<poked> pokes;
+		const char *named;   // the item the refusal names; null: the state loads
 	} cases[] = {
-		{ "m_width", 0, true }, { "m_width", 4097, true }, { "m_height", 0, true }, { "m_height", 5000, true },
-		{ "m_visarea.max_x", 640, true }, { "m_visarea.min_y", -1, true }, { "m_visarea.min_x", 700, true },
-		{ "m_frame_period", 0, true }, { "m_scantime", 0, true }, { "m_pixeltime", -1, true }, { "m_vblank_period", -1, true },
-		{ "m_last_partial_scan", 263, true }, { "m_last_partial_scan", -1, true },
-		{ "m_last_partial_scan", 262, false }, { "m_vblank_period", 0, false }, { "m_width", 4096, false },
+		{ { { "m_width", 0 } }, "m_width" }, { { { "m_width", 4097 } }, "m_width" }, { { { "m_height", 0 } }, "m_height" },
+		{ { { "m_height", 5000 } }, "m_height" },
+		{ { { "m_visarea.max_x", 640 } }, "m_visarea" }, { { { "m_visarea.min_y", -1 } }, "m_visarea" },
+		{ { { "m_visarea.min_x", 700 } }, "m_visarea" },
+		{ { { "m_frame_period", 0 } }, "m_frame_period" }, { { { "m_scantime", 0 } }, "m_scantime" },
+		{ { { "m_pixeltime", -1 } }, "m_pixeltime" }, { { { "m_vblank_period", -1 } }, "m_vblank_period" },
+		{ { { "m_last_partial_scan", 263 } }, "m_last_partial_scan" }, { { { "m_last_partial_scan", -1 } }, "m_last_partial_scan" },
+		{ { { "m_last_partial_scan", 262 } }, nullptr }, { { { "m_vblank_period", 0 } }, nullptr },
+		// the widest screen, with the pixel time its frame period makes
+		{ { { "m_width", 4096 }, { "m_pixeltime", PAL_FRAME / 2 / (262 * 4096) } }, nullptr },
 	};
 	for (const auto &c : cases)
 	{
-		// the state holds another geometry than the one in force, with one item spoilt
+		SCOPED_TRACE(c.pokes[0].item + std::string("=") + std::to_string(c.pokes[0].value));
+		// the state holds another geometry than the one in force, with items spoilt
 		scr->configure(640, 262, rectangle(0, 639, 22, 261), PAL_FRAME / 2);
-		poke(c.item, c.value);
+		for (const poked &p : c.pokes)
+			poke_item(p.item, p.value);
 		std::vector<std::uint8_t> blob(save.state_size());
 		ASSERT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
 		scr->configure(960, 312, rectangle(0, 767, 32, 311), PAL_FRAME);
+		std::vector<std::uint8_t> before(blob.size());
+		ASSERT_EQ(save.write_buffer(before.data(), before.size()), STATERR_NONE);
 
 		devtest::capture_output out;
-		ASSERT_EQ(save.read_buffer(blob.data(), blob.size()), STATERR_NONE) << c.item;
-		const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
-		if (c.refused)
+		const save_error result = save.read_buffer(blob.data(), blob.size());
+		// the postload repair is not reached: nothing is loaded or is kept
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_WARNING).empty());
+		if (c.named)
 		{
-			EXPECT_EQ(warnings, (std::vector<std::string>{ "Screen ':screen': the saved geometry or timing is unusable; keeping the current one\n" }))
-					<< c.item << "=" << c.value;
-			EXPECT_EQ(scr->width(), 960) << c.item;
-			EXPECT_EQ(scr->height(), 312) << c.item;
-			EXPECT_EQ(scr->visible_area(), rectangle(0, 767, 32, 311)) << c.item;
-			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME) << c.item;
-			EXPECT_EQ(scr->scan_attoseconds(), PAL_LINE) << c.item;
-			EXPECT_EQ(scr->pixel_attoseconds(), PAL_PIXEL) << c.item;
-			EXPECT_EQ(scr->vblank_attoseconds(), 32 * PAL_LINE) << c.item;
-			EXPECT_EQ(scr->drawing_bitmap().height(), 312) << c.item;
-			EXPECT_EQ(own.height(), 312) << c.item;
+			EXPECT_EQ(result, STATERR_READ_ERROR);
+			const auto errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_EQ(errors.size(), 1u);
+			EXPECT_EQ(errors[0], "Save state refused: " + save.refusal() + "\n");
+			// the item by its name in the state ("m_visarea" for its four sides)
+			const std::string named = std::string(c.named) == "m_visarea" ? visarea_name(save, scr) : fullname_of(save, scr, c.named);
+			EXPECT_NE(save.refusal().find(named), std::string::npos) << save.refusal();
+			EXPECT_TRUE(save.refused_by_check());
+			expect_pal_timing(*scr);
+			EXPECT_EQ(scr->drawing_bitmap().height(), 312);
+			EXPECT_EQ(own.height(), 312);
+			std::vector<std::uint8_t> after(blob.size());
+			ASSERT_EQ(save.write_buffer(after.data(), after.size()), STATERR_NONE);
+			EXPECT_TRUE(after == before) << "a refused state changed the machine";
 		}
 		else
 		{
-			EXPECT_TRUE(warnings.empty()) << c.item << "=" << c.value;
-			EXPECT_EQ(scr->height(), 262) << c.item;
-			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME / 2) << c.item;
-			EXPECT_EQ(scr->drawing_bitmap().height(), 262) << c.item;
+			EXPECT_EQ(result, STATERR_NONE) << save.refusal();
+			EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+			EXPECT_EQ(scr->height(), 262);
+			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME / 2);
+			EXPECT_EQ(scr->drawing_bitmap().height(), 262);
 			// registered bitmaps follow the loaded size too
-			EXPECT_EQ(own.height(), 262) << c.item;
+			EXPECT_EQ(own.height(), 262);
 		}
 	}
 	// the beam still works out
 	next_vblank();
 	EXPECT_EQ(scr->vpos(), 0);
+}
+
+// A state with timing the screen could never have been configured to is
+// refused before anything changes, in one error line naming the item: a
+// frame period outside (0, 1 s] (2^63-1 attoseconds overflowed the beam's
+// arithmetic, and the next frame never came), scan, pixel or blank times
+// its frame period does not make, blank times far from the base time, and
+// no vertical-blank timer armed.
+TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
+{
+	start([] (machine_config &, screen_device &s) { pal_screen(s); });
+	// past the slack a blank's start may lie behind the base time, unthrottled
+	if (rig->machine->has_video())
+		rig->machine->video().set_throttled(false);
+	while (now() < attotime::from_seconds(device_scheduler::LOADED_TIME_SLACK_SECONDS + 1))
+		sched().timeslice();
+	run_to(now() + at(40 * PAL_LINE));
+	save_manager &save = rig->machine->save();
+	std::vector<std::uint8_t> good(save.state_size());
+	ASSERT_EQ(save.write_buffer(good.data(), good.size()), STATERR_NONE);
+
+	const auto item = [&] (const char *name) { return fullname_of(save, scr, name); };
+	const auto at_item = [&] (const char *name) { return offset_of(save, item(name)); };
+	const auto set_time = [&] (std::vector<std::uint8_t> &b, const char *name, const attotime &t) {
+		poke(b, at_item((std::string(name) + ".seconds").c_str()), t.seconds());
+		poke(b, at_item((std::string(name) + ".attoseconds").c_str()), t.attoseconds());
+	};
+	const attotime blank = scr->vblank_start_time();
+	const attotime base = now();
+	ASSERT_GT(base, blank);
+	// the vertical-blank-begin timer's items
+	std::string timer;
+	for (const save_manager::state_entry &e : save.entries())
+		if (e.device == scr && e.module == "timer" && e.tag == ":screen/0" && e.name == "m_enabled")
+			timer = e.fullname.substr(0, e.fullname.rfind('/'));
+	ASSERT_FALSE(timer.empty());
+
+	using edit = std::function<void (std::vector<std::uint8_t> &)>;
+	struct row
+	{
+		const char *what;
+		edit change;
+		std::string reason; // part of the refusal
+	};
+	const std::string period = item("m_frame_period");
+	// an attotime's name without its half
+	const auto time_name = [&] (const char *name) {
+		const std::string half = item((std::string(name) + ".seconds").c_str());
+		return half.substr(0, half.size() - std::strlen(".seconds"));
+	};
+	const std::string start_name = time_name("m_vblank_start_time"), end_name = time_name("m_vblank_end_time");
+	const row rows[] = {
+		{ "frame period 2^63-1", [&] (auto &b) { poke(b, at_item("m_frame_period"), std::numeric_limits<attoseconds_t>::max()); },
+			"its frame period " + period + " is 9223372036854775807 attoseconds, which no screen can be configured to" },
+		{ "frame period 0", [&] (auto &b) { poke(b, at_item("m_frame_period"), attoseconds_t(0)); },
+			"its frame period " + period + " is 0 attoseconds" },
+		{ "frame period one attosecond over a second", [&] (auto &b) { poke(b, at_item("m_frame_period"), ATTOSECONDS_PER_SECOND + 1); },
+			"its frame period " + period + " is 1000000000000000001 attoseconds" },
+		{ "scan time one more than the frame makes", [&] (auto &b) { poke(b, at_item("m_scantime"), PAL_LINE + 1); },
+			"its scan time " + item("m_scantime") + " is " + std::to_string(PAL_LINE + 1) + " attoseconds, not the " + std::to_string(PAL_LINE) },
+		{ "pixel time one less than the frame makes", [&] (auto &b) { poke(b, at_item("m_pixeltime"), PAL_PIXEL - 1); },
+			"its pixel time " + item("m_pixeltime") },
+		{ "a blank as long as the frame", [&] (auto &b) { poke(b, at_item("m_vblank_period"), PAL_FRAME); },
+			"its vertical blank period " + item("m_vblank_period") },
+		{ "the visible area below the screen", [&] (auto &b) { poke(b, at_item("m_visarea.max_y"), 312); },
+			"its visible area " + visarea_name(save, scr) + " of columns 0 to 767 and lines 32 to 312 does not lie inside its 960x312 screen" },
+		{ "the blank's start far behind", [&] (auto &b) {
+				set_time(b, "m_vblank_start_time", attotime::zero);
+				set_time(b, "m_vblank_end_time", at(32 * PAL_LINE));
+			}, "its vertical blank start " + start_name + " at 0.000000 s lies far behind its base time" },
+		{ "the blank's start two frames ahead", [&] (auto &b) {
+				set_time(b, "m_vblank_start_time", base + at(2 * PAL_FRAME));
+				set_time(b, "m_vblank_end_time", base + at(2 * PAL_FRAME));
+			}, "lies more than a frame after its base time" },
+		{ "the blank's start not a time", [&] (auto &b) { poke(b, at_item("m_vblank_start_time.attoseconds"), attoseconds_t(-1)); },
+			"its vertical blank start " + start_name + " holds " },
+		{ "the blank's end before its start", [&] (auto &b) { set_time(b, "m_vblank_end_time", blank - at(1)); },
+			"its vertical blank end " + end_name + " at " },
+		{ "the blank's end two frames after its start", [&] (auto &b) { set_time(b, "m_vblank_end_time", blank + at(2 * PAL_FRAME)); },
+			"does not lie within a frame after its start" },
+		{ "the vertical blank timer disabled", [&] (auto &b) { b[offset_of(save, timer + "/m_enabled")] = 0; },
+			"its vertical blank timer " + timer + "/m_expire is not armed, so its frames would never end" },
+		{ "the vertical blank timer due never", [&] (auto &b) {
+				poke(b, offset_of(save, timer + "/m_expire.seconds"), ATTOTIME_MAX_SECONDS);
+				poke(b, offset_of(save, timer + "/m_expire.attoseconds"), attoseconds_t(0));
+			}, "its vertical blank timer " + timer + "/m_expire is not armed" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		std::vector<std::uint8_t> bad = good;
+		r.change(bad);
+		ASSERT_NE(bad, good);
+		devtest::capture_output out;
+		EXPECT_EQ(save.read_buffer(bad.data(), bad.size()), STATERR_READ_ERROR);
+		EXPECT_NE(save.refusal().find(r.reason), std::string::npos) << save.refusal();
+		EXPECT_EQ(save.refusal().rfind("it", 0), 0u) << save.refusal();
+		EXPECT_TRUE(save.refused_by_check());
+		EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Save state refused: " + save.refusal() + "\n" });
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_WARNING).empty());
+		std::vector<std::uint8_t> after(good.size());
+		ASSERT_EQ(save.write_buffer(after.data(), after.size()), STATERR_NONE);
+		EXPECT_TRUE(after == good) << "a refused state changed the machine";
+	}
+
+	// the state itself loads, and its frames go on
+	{
+		devtest::capture_output out;
+		ASSERT_EQ(save.read_buffer(good.data(), good.size()), STATERR_NONE) << save.refusal();
+		EXPECT_TRUE(out.messages.empty());
+	}
+	EXPECT_TRUE(save.refusal().empty());
+	next_vblank();
+	EXPECT_EQ(now(), blank + at(PAL_FRAME));
+}
+
+// The longest frame a screen can be configured to, one second, comes back
+// from a state and runs.
+TEST_F(Screen, AFrameOfOneSecondLoads)
+{
+	start([] (machine_config &, screen_device &s) { pal_screen(s); });
+	next_vblank();
+	scr->configure(960, 312, rectangle(0, 767, 32, 311), ATTOSECONDS_PER_SECOND);
+	save_manager &save = rig->machine->save();
+	std::vector<std::uint8_t> blob(save.state_size());
+	ASSERT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
+	EXPECT_EQ(peek<attoseconds_t>(blob, offset_of(save, fullname_of(save, scr, "m_frame_period"))), ATTOSECONDS_PER_SECOND);
+	scr->configure(960, 312, rectangle(0, 767, 32, 311), PAL_FRAME);
+
+	ASSERT_EQ(save.read_buffer(blob.data(), blob.size()), STATERR_NONE) << save.refusal();
+	EXPECT_EQ(scr->frame_attoseconds(), ATTOSECONDS_PER_SECOND);
+	EXPECT_EQ(scr->scan_attoseconds(), ATTOSECONDS_PER_SECOND / 312);
+	const attotime blank = scr->vblank_start_time();
+	next_vblank();
+	EXPECT_EQ(now(), blank + attotime::from_seconds(1));
 }
 
 } // anonymous namespace

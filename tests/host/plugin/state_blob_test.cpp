@@ -34,6 +34,8 @@ public:
 	std::uint64_t a = 40, b = 12, c = 8;
 	std::uint8_t machine_byte = 0xA1, sound_byte = 0xB2, input_byte = 0xC3;
 	bool refuse_machine = false, refuse_sound_check = false, refuse_input_check = false, refuse_sound_apply = false;
+	// set once a blob was saved: the restore cannot keep the input state in force
+	bool refuse_input_write = false;
 	std::vector<std::string> calls;
 	// the state as applied
 	std::uint8_t machine_state = 0, sound_state = 0, input_state = 0x11;
@@ -77,6 +79,8 @@ public:
 	std::uint64_t input_size() override { return c; }
 	bool write_input(void *buffer, std::size_t length) override
 	{
+		if (refuse_input_write)
+			return false;
 		std::memset(buffer, input_state, length);
 		return length == c;
 	}
@@ -190,15 +194,19 @@ TEST(StateBlob, EveryRefusalIsLoggedWithItsReason)
 		const char *name;
 		std::function<void (fake_blocks &, std::vector<std::uint8_t> &)> prepare;
 		const char *reason;   // part of the line; null: loads without a line
+		bool no_data = false; // the host hands a null pointer
 	};
 	const row rows[] = {
 		{ "whole", [] (fake_blocks &, std::vector<std::uint8_t> &) {}, nullptr },
+		{ "no data", [] (fake_blocks &, std::vector<std::uint8_t> &) {}, "the host gave no data", true },
 		{ "cut short", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(26); },
 			"it is 26 bytes, and this machine's is 40 bytes (its machine state alone) or 60 bytes or more" },
 		{ "one byte short of the blocks", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob.resize(59); }, "it is 59 bytes" },
 		{ "bad sound block", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_sound_check = true; }, "its sound block does not fit" },
 		{ "bad input block", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_input_check = true; }, "its input block does not fit" },
 		{ "bad trailer", [] (fake_blocks &, std::vector<std::uint8_t> &blob) { blob[63] = 'X'; }, "its trailer is damaged" },
+		{ "input state in force not kept", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_input_write = true; },
+			"the input state in force could not be kept" },
 		{ "machine state not applied", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_machine = true; },
 			"its machine state could not be applied (error 3)" },
 		{ "sound block not applied", [] (fake_blocks &b, std::vector<std::uint8_t> &) { b.refuse_sound_apply = true; },
@@ -213,7 +221,7 @@ TEST(StateBlob, EveryRefusalIsLoggedWithItsReason)
 		fake_blocks blocks;
 		auto blob = saved_blob(blocks);
 		r.prepare(blocks, blob);
-		EXPECT_EQ(host_state::restore(blocks, blob.data(), blob.size(), nullptr), r.reason == nullptr);
+		EXPECT_EQ(host_state::restore(blocks, r.no_data ? nullptr : blob.data(), blob.size(), nullptr), r.reason == nullptr);
 		if (!r.reason)
 		{
 			EXPECT_TRUE(host.logs.empty());

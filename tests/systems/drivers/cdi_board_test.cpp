@@ -7,7 +7,9 @@
 
 #include "emu/machine/device_fixture.h"
 #include "emu/state/save.h"
+#include "emu/state/save_fixture.h"
 #include "emu/video/screen.h"
+#include "host/plugin/state_blob.h"
 #include "m68kasm/board_bus.h"
 #include "m68kasm/board_dma.h"
 #include "m68kasm/board_wait.h"
@@ -17,8 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -431,9 +436,11 @@ TEST(CdiBoard, BusMasterTransfersIntoDisplayRam)
 
 } // anonymous namespace
 
-// A state saved under one television standard is refused under the other,
-// from the host's buffer and from a slot file alike, with one error line
-// each and nothing changed; a state of the running standard still loads.
+// A state saved under one television standard is refused under the other in
+// every carrier: the host's buffer and the host's check of it, the stream of
+// the rewind snapshots, a slot file (whose popup says why) and the host's
+// state; with one error line each, logged by the carrier, and nothing
+// changed. A state of the running standard still loads.
 TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 {
 	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_standard_states_" + std::to_string(::getpid()));
@@ -450,7 +457,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 				o.set_value("state_directory", states.string().c_str());
 			};
 		};
-		std::vector<std::uint8_t> other;
+		std::vector<std::uint8_t> other, other_host;
 		{
 			rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(saved.option));
 			ASSERT_TRUE(r.start());
@@ -459,31 +466,226 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			ASSERT_EQ(STATERR_NONE, r.machine().save().write_buffer(other.data(), other.size()));
 			r.machine().immediate_save("1");
 			ASSERT_TRUE(std::filesystem::exists(states / "cdimono1" / "1.sta"));
+			host_state::machine_blocks blocks(r.machine());
+			other_host.resize(std::size_t(host_state::blob_size(blocks)));
+			ASSERT_TRUE(host_state::save(blocks, other_host.data(), other_host.size(), 0));
 		}
 
 		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(running.option));
+		r.record_popups();
 		ASSERT_TRUE(r.start());
 		r.run_for(attotime::from_msec(10));
 		save_manager &save = r.machine().save();
 		ASSERT_EQ(other.size(), std::size_t(save.state_size()));
+		host_state::machine_blocks blocks(r.machine());
+		ASSERT_EQ(other_host.size(), std::size_t(host_state::blob_size(blocks)));
 		std::vector<std::uint8_t> before(other.size());
 		ASSERT_EQ(STATERR_NONE, save.write_buffer(before.data(), before.size()));
-		const std::string line = std::string("Save state refused: it was taken under ") + saved.name + " and the video standard is "
-				+ running.name + "\n";
-		for (const char *form : { "buffer", "slot" })
+		const std::string reason = std::string("it was taken under ") + saved.name + " and the video standard is " + running.name;
+		const std::string slot = (states / "cdimono1" / "1.sta").string();
+
+		struct carrier { const char *name; std::function<save_error ()> load; std::string line; };
+		const carrier carriers[] = {
+			{ "buffer", [&] { return save.read_buffer(other.data(), other.size()); }, "Save state refused: " },
+			{ "check", [&] { return save.check_buffer(other.data(), other.size()); }, "Save state refused: " },
+			{ "stream", [&] {
+					util::vectorstream str;
+					str.write(reinterpret_cast<const char *>(other.data()), std::streamsize(other.size()));
+					str.seekg(0);
+					return save.read_stream(str);
+				}, "Save state refused: " },
+			{ "slot", [&] {
+					r.machine().immediate_load("1");
+					return r.machine().last_saveload_result();
+				}, "State file " + slot + " refused: " },
+			// the host's check of its machine block logs the reason, and the
+			// host layer adds no line of its own
+			{ "host", [&] {
+					return host_state::restore(blocks, other_host.data(), other_host.size(), nullptr) ? STATERR_NONE : STATERR_INVALID_HEADER;
+				}, "Save state refused: " },
+		};
+		for (const carrier &k : carriers)
 		{
-			SCOPED_TRACE(form);
+			SCOPED_TRACE(k.name);
+			const std::size_t popups = r.popups().size();
 			devtest::capture_output out;
-			if (std::string(form) == "buffer")
-				EXPECT_EQ(STATERR_INVALID_HEADER, save.read_buffer(other.data(), other.size()));
+			EXPECT_EQ(STATERR_INVALID_HEADER, k.load());
+			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ k.line + reason + "\n" });
+			EXPECT_EQ(save.refusal(), reason);
+			EXPECT_TRUE(save.refused_by_check());
+			const std::vector<std::string> shown = r.popups();
+			if (std::string(k.name) == "slot")
+				EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(popups), shown.end()),
+						std::vector<std::string>{ "Error: Unable to load state: " + reason + "." });
 			else
-				r.machine().immediate_load("1");
-			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ line });
+				EXPECT_EQ(shown.size(), popups);
 			std::vector<std::uint8_t> after(before.size());
 			ASSERT_EQ(STATERR_NONE, save.write_buffer(after.data(), after.size()));
-			EXPECT_TRUE(after == before);
+			EXPECT_TRUE(after == before) << "a refused state changed the machine";
 		}
 		EXPECT_EQ(STATERR_NONE, save.read_buffer(before.data(), before.size()));
+		EXPECT_TRUE(save.refusal().empty());
 		std::filesystem::remove_all(states);
+	}
+}
+
+namespace {
+
+constexpr std::uint32_t PAL_CLOCK = 30'000'000;
+constexpr std::uint32_t NTSC_CLOCK = 30'209'800;
+
+// the frame period the video chip sets for this many lines at this clock:
+// a line is 1920 clocks, a frame half a line more than its lines
+attoseconds_t chip_frame_period(std::uint32_t clock, int lines)
+{
+	return attoseconds_t(double(ATTOSECONDS_PER_SECOND) / (double(clock) / ((lines + 0.5) * 1920.0)));
+}
+
+std::size_t offset_of(const save_manager &save, const device_t &device, const char *name)
+{
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &entry : save.entries())
+	{
+		if (entry.device == &device && entry.name == name)
+			return offset;
+		offset += std::size_t(entry.state_size());
+	}
+	ADD_FAILURE() << "no item " << name << " of " << device.tag();
+	return 0;
+}
+
+using savetest::peek;
+using savetest::poke;
+
+} // anonymous namespace
+
+// A PAL state edited where the standard shows, its clocks or the screen's
+// frame period, is refused. Before the check read the timing every refused
+// row but the first loaded (under NTSC a PAL state whose processor clocks
+// say NTSC, under PAL one whose screen runs at an NTSC period) and ran on at
+// the other standard's timing; the first one the scheduler refuses. The
+// frame periods the video chip sets under PAL, for 312 lines and for 262,
+// still load, as does a period of neither standard (the refresh slider's).
+TEST(CdiBoard, AStateEditedToAnotherStandardsTimingIsRefused)
+{
+	auto options = [] (const char *value) {
+		return [value] (emu_options &o) { o.set_value("cdi_video_standard", value); };
+	};
+	// the PAL state, and one of 262 lines under PAL (the video chip's frame
+	// rate bit)
+	std::vector<std::uint8_t> pal, pal_262;
+	{
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options("pal"));
+		ASSERT_TRUE(r.start());
+		r.run_for(attotime::from_msec(30));
+		save_manager &save = r.machine().save();
+		pal.resize(std::size_t(save.state_size()));
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(pal.data(), pal.size()));
+		mcd212_device &chip = r.device<mcd212_device>("mcd212");
+		chip.dcr1_w(0, 0xa000, 0xffff); // display enabled, 60 Hz frames
+		r.run_for(attotime::from_msec(50));
+		ASSERT_EQ(r.device<screen_device>("screen").height(), 262);
+		ASSERT_EQ(r.device<screen_device>("screen").frame_attoseconds(), chip_frame_period(PAL_CLOCK, 262));
+		pal_262.resize(pal.size());
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(pal_262.data(), pal_262.size()));
+	}
+
+	struct row
+	{
+		const char *what;
+		std::function<void (std::vector<std::uint8_t> &, const save_manager &, device_t &cpu, device_t &chip, device_t &screen)> change;
+		save_error error;      // STATERR_NONE: the state loads
+		std::string reason;    // part of the refusal
+	};
+	auto clocks = [] (std::vector<std::uint8_t> &b, const save_manager &save, device_t &device, std::uint32_t clock) {
+		poke(b, offset_of(save, device, "m_clock"), clock);
+		poke(b, offset_of(save, device, "m_unscaled_clock"), clock);
+	};
+	// a frame period with the scan and pixel times it makes over the
+	// state's 960 x 312
+	auto frame_period = [] (std::vector<std::uint8_t> &b, const save_manager &save, device_t &screen, attoseconds_t period) {
+		poke(b, offset_of(save, screen, "m_frame_period"), period);
+		poke(b, offset_of(save, screen, "m_scantime"), period / 312);
+		poke(b, offset_of(save, screen, "m_pixeltime"), period / (312 * 960));
+	};
+	const row under_ntsc[] = {
+		// the scheduler's clock check refused this one already
+		{ "the processor's unscaled clock at 0", [] (auto &b, auto &save, auto &cpu, auto &, auto &) {
+				poke(b, offset_of(save, cpu, "m_unscaled_clock"), std::uint32_t(0));
+			}, STATERR_READ_ERROR, "its device :maincpu has a clock of 30000000 Hz, which its unscaled clock of 0 Hz and its scale of 1 do not make" },
+		{ "the processor's clocks at NTSC's", [&] (auto &b, auto &save, auto &cpu, auto &, auto &) { clocks(b, save, cpu, NTSC_CLOCK); },
+			STATERR_INVALID_HEADER, "it was taken under PAL and the video standard is NTSC" },
+		{ "the processor's clocks at 15 MHz", [&] (auto &b, auto &save, auto &cpu, auto &, auto &) { clocks(b, save, cpu, 15'000'000); },
+			STATERR_READ_ERROR, "its main processor's clock " },
+		{ "the processor's and the video chip's clocks at NTSC's", [&] (auto &b, auto &save, auto &cpu, auto &chip, auto &) {
+				clocks(b, save, cpu, NTSC_CLOCK);
+				clocks(b, save, chip, NTSC_CLOCK);
+			}, STATERR_INVALID_HEADER, "it was taken under PAL and the video standard is NTSC" },
+	};
+	const row under_pal[] = {
+		{ "the screen's frame period alone at NTSC's", [] (auto &b, auto &save, auto &, auto &, auto &screen) {
+				poke(b, offset_of(save, screen, "m_frame_period"), chip_frame_period(NTSC_CLOCK, 262));
+			}, STATERR_READ_ERROR, "its scan time Video Screen/:screen/0/m_scantime is " },
+		{ "the screen's timing at NTSC's 312 lines", [&] (auto &b, auto &save, auto &, auto &, auto &screen) {
+				frame_period(b, save, screen, chip_frame_period(NTSC_CLOCK, 312));
+			}, STATERR_INVALID_HEADER, "it was taken under NTSC and the video standard is PAL" },
+		// a period of neither standard, as the refresh slider sets, loads
+		{ "the screen's timing at 1/60 s", [&] (auto &b, auto &save, auto &, auto &, auto &screen) {
+				frame_period(b, save, screen, 16'666'666'666'666'666);
+			}, STATERR_NONE, "" },
+		{ "the video chip's clocks at NTSC's", [&] (auto &b, auto &save, auto &, auto &chip, auto &) { clocks(b, save, chip, NTSC_CLOCK); },
+			STATERR_INVALID_HEADER, "it was taken under NTSC and the video standard is PAL" },
+		{ "the video chip's clocks at 0", [&] (auto &b, auto &save, auto &, auto &chip, auto &) { clocks(b, save, chip, 0); },
+			STATERR_READ_ERROR, "its video chip's clock " },
+		// the chip's own 312 lines at its clock, and its visible lines
+		{ "the screen's timing at the video chip's 312 lines", [&] (auto &b, auto &save, auto &, auto &, auto &screen) {
+				frame_period(b, save, screen, chip_frame_period(PAL_CLOCK, 312));
+			}, STATERR_NONE, "" },
+	};
+	struct run { const char *standard; const row *rows; std::size_t count; };
+	for (const run &u : { run{ "ntsc", under_ntsc, std::size(under_ntsc) }, run{ "pal", under_pal, std::size(under_pal) } })
+	{
+		SCOPED_TRACE(u.standard);
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(u.standard));
+		ASSERT_TRUE(r.start());
+		r.run_for(attotime::from_msec(10));
+		save_manager &save = r.machine().save();
+		ASSERT_EQ(pal.size(), std::size_t(save.state_size()));
+		device_t &cpu = r.device<device_t>("maincpu");
+		device_t &chip = r.device<device_t>("mcd212");
+		device_t &screen = r.device<device_t>("screen");
+		ASSERT_EQ(peek<std::uint32_t>(pal, offset_of(save, cpu, "m_unscaled_clock")), PAL_CLOCK);
+		ASSERT_EQ(peek<attoseconds_t>(pal, offset_of(save, screen, "m_frame_period")), 19'999'999'999'848'960);
+		std::vector<std::uint8_t> before(pal.size());
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(before.data(), before.size()));
+		for (std::size_t i = 0; i < u.count; i++)
+		{
+			const row &c = u.rows[i];
+			SCOPED_TRACE(c.what);
+			std::vector<std::uint8_t> bad = pal;
+			c.change(bad, save, cpu, chip, screen);
+			ASSERT_NE(bad, pal);
+			devtest::capture_output out;
+			EXPECT_EQ(c.error, save.read_buffer(bad.data(), bad.size())) << save.refusal();
+			if (c.error == STATERR_NONE)
+			{
+				EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+				ASSERT_EQ(STATERR_NONE, save.read_buffer(before.data(), before.size()));
+				continue;
+			}
+			EXPECT_EQ(save.refusal().find(c.reason), 0u) << save.refusal();
+			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Save state refused: " + save.refusal() + "\n" });
+			std::vector<std::uint8_t> after(before.size());
+			ASSERT_EQ(STATERR_NONE, save.write_buffer(after.data(), after.size()));
+			EXPECT_TRUE(after == before) << "a refused state changed the machine";
+		}
+		// the states as taken: PAL's under PAL, and its 262 lines
+		if (std::string(u.standard) == "pal")
+		{
+			EXPECT_EQ(STATERR_NONE, save.read_buffer(pal.data(), pal.size())) << save.refusal();
+			EXPECT_EQ(STATERR_NONE, save.read_buffer(pal_262.data(), pal_262.size())) << save.refusal();
+			EXPECT_EQ(r.device<screen_device>("screen").height(), 262);
+			r.run_for(attotime::from_msec(40));
+		}
 	}
 }

@@ -4,7 +4,10 @@
 #include "emu/machine/schedule.h"
 #include "emu/media/romentry.h"
 #include "emu/render.h"
+#include "emu/main.h"
+#include "emu/uimain.h"
 #include "emu/video/video.h"
+#include "host/services/osdepend.h"
 
 #include <unistd.h>
 
@@ -79,14 +82,62 @@ rig::~rig()
 	if (m_machine)
 		m_machine->retro_machineexit();
 	m_machine.reset();
+	m_front_end.reset();
 	m_config.reset();
 	std::error_code ec;
 	std::filesystem::remove_all(m_folder, ec);
 }
 
+// A front end that does nothing but keep what the machine pops up.
+struct rig::popup_front_end
+{
+	struct osd : osd_interface
+	{
+		void init(running_machine &) override {}
+		void update(bool) override {}
+		void input_update() override {}
+	};
+	struct ui : ui_manager
+	{
+		using ui_manager::ui_manager;
+		void popup_time_string(int, std::string message) override { popups.push_back(std::move(message)); }
+		std::vector<std::string> popups;
+	};
+	struct manager : machine_manager
+	{
+		using machine_manager::machine_manager;
+		ui_manager *create_ui(running_machine &machine) override
+		{
+			made = std::make_unique<ui>(machine);
+			return made.get();
+		}
+		std::unique_ptr<ui> made;
+	};
+
+	explicit popup_front_end(emu_options &options) : front(options, host) {}
+	osd host;
+	manager front;
+};
+
+void rig::record_popups()
+{
+	m_front_end = std::make_unique<popup_front_end>(m_options);
+}
+
+std::vector<std::string> rig::popups() const
+{
+	return (m_front_end && m_front_end->front.made) ? m_front_end->front.made->popups : std::vector<std::string>();
+}
+
 bool rig::start(const std::function<void(running_machine &)> &before)
 {
-	m_machine = std::make_unique<running_machine>(*m_config);
+	if (m_front_end)
+	{
+		m_machine = std::make_unique<running_machine>(*m_config, m_front_end->front);
+		m_front_end->front.set_machine(m_machine.get());
+	}
+	else
+		m_machine = std::make_unique<running_machine>(*m_config);
 	if (before)
 		before(*m_machine);
 	if (m_machine->run(true) != 0)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern const game_driver driver_cdimono1;
@@ -51,6 +52,10 @@ public:
 	bool start(const std::function<void(running_machine &)> &before = {});
 	// lets at least `span` of emulated time pass
 	void run_for(const attotime &span);
+	// Before start: the machine gets a recording front end, whose UI keeps
+	// the messages it pops up (a refused slot's, say).
+	void record_popups();
+	std::vector<std::string> popups() const;
 
 	machine_config &config() { return *m_config; }
 	running_machine &machine() { return *m_machine; }
@@ -67,6 +72,8 @@ private:
 	std::filesystem::path m_folder;
 	emu_options m_options;
 	std::unique_ptr<machine_config> m_config;
+	struct popup_front_end;
+	std::unique_ptr<popup_front_end> m_front_end;
 	std::unique_ptr<running_machine> m_machine;
 };
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ protected:
 	fs::path root = testhost_scratch_dir() / "demo";
 	// the next runs use the program built to busy-wait instead of STOP
 	bool busy_wait = false;
+	// the front end's ini in the next runs' system folders, when not empty
+	std::string ini;
 
 	void SetUp() override
 	{
@@ -79,6 +82,11 @@ protected:
 		const fs::path sys = root / ("S" + std::to_string(++counter));
 		const fs::path bios = sys / "kiro_cdi/bios/cdimono1";
 		fs::create_directories(bios);
+		if (!ini.empty())
+		{
+			fs::create_directories(sys / "kiro_cdi/ini");
+			std::ofstream(sys / "kiro_cdi/ini/tulk.ini") << ini;
+		}
 		const fs::path disc = root / ("d" + std::to_string(counter));
 		const std::string cue = write_disc(disc, xa_coding, container, busy_wait ? "demo_spin.bin" : "demo.bin");
 		EXPECT_FALSE(cue.empty());
@@ -183,6 +191,16 @@ std::map<int, int> audio_counts(const std::string &report)
 			out[std::atoi(line.c_str() + 4)] = std::atoi(line.c_str() + at + 7);
 	}
 	return out;
+}
+
+// the sound frames the run calls before `call` gave
+std::size_t samples_before(const std::map<int, int> &counts, int call)
+{
+	std::size_t n = 0;
+	for (const auto &[c, count] : counts)
+		if (c < call)
+			n += std::size_t(count);
+	return n;
 }
 
 // A state saved in each step of the demo and restored a few run calls
@@ -295,13 +313,6 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 			++call;
 		return call;
 	};
-	auto samples_before = [] (const std::map<int, int> &counts, int call) {
-		std::size_t n = 0;
-		for (const auto &[c, count] : counts)
-			if (c < call)
-				n += std::size_t(count);
-		return n;
-	};
 	// samples from `from` in b against a's from `start`, over 20 frames
 	auto compare = [&a] (const run_result &b, std::size_t start, std::size_t from) {
 		constexpr std::size_t span = 20 * 960;
@@ -344,22 +355,22 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 	}
 }
 
-// A slot saved under PAL and loaded from the menu under NTSC is refused as a
-// host state of the other standard is, with the same line in the host's
-// log: the machine runs on as it does with a slot whose header is damaged,
-// which shows the same message and loads nothing either.
+// A slot saved under PAL and loaded from the menu under NTSC is refused, in
+// one line of the host's log that names the file and says why, as the popup
+// does: the machine runs on as it does with another PAL slot, taken later,
+// which is refused with the same message. Neither loaded anything: their
+// pictures are the same.
 TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 {
 	constexpr int frames = 100;
 	run(frames, "shared", true, true, demo::DISC_XA_CODING, slot_menu(50, true));
+	run(frames, "later", true, true, demo::DISC_XA_CODING, slot_menu(70, true));
 	const fs::path slot = root / "shared/kiro_cdi/states/cdimono1/1.sta";
-	ASSERT_TRUE(fs::exists(slot));
-	demo::bytes damaged;
-	ASSERT_TRUE(read_bytes(slot, damaged));
-	damaged[0] ^= 0x20;
-	const fs::path other = root / "damaged/kiro_cdi/states/cdimono1/1.sta";
-	fs::create_directories(other.parent_path());
-	std::ofstream(other, std::ios::binary).write(reinterpret_cast<const char *>(damaged.data()), std::streamsize(damaged.size()));
+	const fs::path other = root / "later/kiro_cdi/states/cdimono1/1.sta";
+	demo::bytes taken, later;
+	ASSERT_TRUE(read_bytes(slot, taken));
+	ASSERT_TRUE(read_bytes(other, later));
+	ASSERT_FALSE(taken == later);
 	// the menu shows each slot's date
 	fs::last_write_time(other, fs::last_write_time(slot));
 
@@ -367,18 +378,20 @@ TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 	for (int f = 0; f < frames; ++f)
 		script += "hash " + std::to_string(f) + "\n";
 	const run_result refused = run(frames, "shared", true, true, demo::DISC_XA_CODING, script);
-	const run_result without = run(frames, "damaged", true, true, demo::DISC_XA_CODING, script);
+	const run_result refused_later = run(frames, "later", true, true, demo::DISC_XA_CODING, script);
 	auto count = [] (const std::string &text, const std::string &part) {
 		int n = 0;
 		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
 			++n;
 		return n;
 	};
-	EXPECT_EQ(1, count(refused.text, "log 3 Save state refused: it was taken under PAL and the video standard is NTSC")) << refused.text;
-	EXPECT_EQ(0, count(without.text, "Save state refused")) << without.text;
+	const std::string reason = " refused: it was taken under PAL and the video standard is NTSC\n";
+	EXPECT_EQ(1, count(refused.text, "log 3 State file " + slot.string() + reason)) << refused.text;
+	EXPECT_EQ(1, count(refused_later.text, "log 3 State file " + other.string() + reason)) << refused_later.text;
+	EXPECT_EQ(1, count(refused.text, "refused:")) << refused.text;
 	const auto pictures = picture_hashes(refused.text);
 	EXPECT_GT(pictures.size(), std::size_t(frames) / 2);
-	EXPECT_EQ(pictures, picture_hashes(without.text));
+	EXPECT_EQ(pictures, picture_hashes(refused_later.text));
 }
 
 // Hashes of the host's pictures of every 25th run call, with and without
@@ -589,6 +602,110 @@ TEST_F(DemoEndToEnd, UnhandledXaCodingEndsTheRunAndTheHostLives)
 	EXPECT_TRUE(r.contains("play_audio_sector: unhandled 44KHz coding mode")) << r.text.substr(r.text.size() > 3000 ? r.text.size() - 3000 : 0);
 	EXPECT_TRUE(r.contains("breaches 0"));
 	EXPECT_EQ(0, r.exit_code);
+}
+
+// With rewind on, two single steps (Shift+P, each capturing the machine)
+// and a step back (Shift+~) go back to the first capture, and P resumes:
+// from there the run goes on as one that restores a state saved at the
+// captured frame, sample for sample and picture for picture (once the
+// popups have gone). The captures are taken between time slices, where the
+// machine is whole: taken inside the screen's vertical-blank callback, they
+// held a screen without its next blank, and the resumed run stopped.
+TEST_F(DemoEndToEnd, ARewindStepResumesAsTheCapturedFrameWouldHave)
+{
+	constexpr int at = 200;            // the first capture
+	constexpr int resume = at + 13;    // the run call that gets P
+	constexpr int shown = resume + 5;  // from here no popup is left (after the sleep)
+	constexpr int frames = shown + 100;
+	auto keys = [] (int first, std::initializer_list<int> codes) {
+		std::string out;
+		for (int f = first; f < first + 2; ++f)
+			for (const int code : codes)
+				out += "input " + std::to_string(f) + " 0 3 0 " + std::to_string(code) + " 1\n";
+		return out;
+	};
+	constexpr int SHIFT = 304, P = 112, TILDE = 178;
+	std::string hashes;
+	for (int f = 0; f < frames; ++f)
+		hashes += "hash " + std::to_string(f) + "\n";
+	// the popups last some real time: both runs wait it out
+	const std::string wait = "disk@" + std::to_string(shown) + " sleep 2500\n";
+
+	ini = "rewind 1\n";
+	const run_result stepped = run(frames, "rewind", true, true, demo::DISC_XA_CODING,
+			"var kiro_cdi_read_config enabled\n" + keys(at, { SHIFT, P }) + keys(at + 4, { SHIFT, P }) + keys(at + 8, { SHIFT, TILDE })
+					+ keys(resume - 1, { P }) + wait + hashes);
+	ini.clear();
+	const run_result restored = run(frames, "restore", true, true, demo::DISC_XA_CODING,
+			"disk@" + std::to_string(at + 1) + " save c\ndisk@" + std::to_string(resume) + " restore c\n" + wait + hashes);
+	EXPECT_FALSE(stepped.contains("Emulation stopped")) << stepped.text;
+	EXPECT_TRUE(restored.contains("state restore c -> true")) << restored.text;
+
+	// every picture from `shown` on, and a few of them different
+	const auto a = picture_hashes(stepped.text), b = picture_hashes(restored.text);
+	std::set<std::string> distinct;
+	for (int f = shown; f < frames; ++f)
+	{
+		ASSERT_TRUE(a.count(f) && b.count(f)) << f;
+		EXPECT_EQ(a.at(f), b.at(f)) << "run call " << f;
+		distinct.insert(a.at(f));
+	}
+	EXPECT_GT(distinct.size(), 10u);
+
+	// the sound from the resuming run call on
+	const std::size_t from_a = samples_before(audio_counts(stepped.text), resume);
+	const std::size_t from_b = samples_before(audio_counts(restored.text), resume);
+	ASSERT_EQ(stepped.left.size() - from_a, restored.left.size() - from_b);
+	ASSERT_GE(stepped.left.size() - from_a, std::size_t(100) * 960);
+	int differing = 0;
+	for (std::size_t i = 0; from_a + i < stepped.left.size(); ++i)
+		if (stepped.left[from_a + i] != restored.left[from_b + i] || stepped.right[from_a + i] != restored.right[from_b + i])
+			differing++;
+	EXPECT_EQ(0, differing);
+}
+
+// With auto-save on, a run whose emulation stopped leaves the slot as the
+// last good run wrote it: saved over, the stopped machine would stop again
+// at every start, which loads the slot. A run that ends normally saves it.
+TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
+{
+	struct stop_case { const char *name; int xa_coding; const char *ini; const char *extra; };
+	const stop_case cases[] = {
+		// a fatal error out of a frame: the disc's XA coding is one the
+		// machine does not handle
+		{ "fatal error", 0x0c, "", "" },
+		// no frame for longer than the watchdog allows
+		{ "watchdog", demo::DISC_XA_CODING, "watchdog 1\n", "var kiro_cdi_read_config enabled\ndisk@3 sleep 2500\n" },
+	};
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	for (const stop_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string save = std::string("auto ") + c.name;
+		const fs::path slot = root / save / "kiro_cdi/states/cdimono1/auto.sta";
+		const run_result good = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
+		demo::bytes saved;
+		ASSERT_TRUE(read_bytes(slot, saved)) << good.text;
+		EXPECT_FALSE(good.contains("Auto-save left out")) << good.text;
+
+		ini = c.ini;
+		const run_result stopped = run(40, save, false, true, c.xa_coding, auto_save + c.extra);
+		ini.clear();
+		EXPECT_TRUE(stopped.contains("log 3 Emulation stopped: ")) << stopped.text;
+		EXPECT_TRUE(stopped.contains("log 2 Auto-save left out: the emulation had stopped\n")) << stopped.text;
+		EXPECT_TRUE(stopped.contains("breaches 0"));
+		demo::bytes after;
+		ASSERT_TRUE(read_bytes(slot, after));
+		EXPECT_TRUE(after == saved) << "the stopped machine was saved over the last good one";
+
+		// the good state starts again and its run saves the slot
+		const run_result again = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
+		EXPECT_FALSE(again.contains("Emulation stopped")) << again.text;
+		EXPECT_FALSE(again.contains("Auto-save left out")) << again.text;
+		demo::bytes later;
+		ASSERT_TRUE(read_bytes(slot, later));
+		EXPECT_FALSE(later == saved) << "the normal run did not save the slot";
+	}
 }
 
 } // namespace
