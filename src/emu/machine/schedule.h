@@ -260,8 +260,9 @@ public:
 	class stop_reached : public emu_exception
 	{
 	};
-	// Thrown when the work allowed (slices and timer fires) is spent, before
-	// the slice or the fire that would pass it: timers that fire too close
+	// Thrown when the work allowed is spent: a timer fire counts before it
+	// fires, a slice that no timer's expiry ends (a quantum's, or one a
+	// device cut short) once it has run. Timers that fire too close
 	// together keep emulated time from moving on.
 	class work_limit_reached : public emu_exception
 	{
@@ -280,7 +281,7 @@ public:
 	// the last whole second a slice may reach without a timer ending it
 	void set_stop_second(std::int32_t second) noexcept { m_stop_second = second; }
 	std::int32_t stop_second() const noexcept { return m_stop_second; }
-	// slices and timer fires allowed before work_limit_reached
+	// timer fires and slices no timer ends allowed before work_limit_reached
 	void set_work_limit(std::int64_t units) noexcept { m_work_left = units; }
 	std::int64_t work_left() const noexcept { return m_work_left; }
 	// inside a slice: a device runs or a timer's callback does; the machine's
