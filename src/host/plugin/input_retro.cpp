@@ -33,6 +33,10 @@ bool pointer_placed = false;
 int vmx = 0, vmy = 0, ovmx = 0, ovmy = 0;
 bool mbL = false, mbR = false;
 
+// The host sends the code of the physical key, whatever the modifiers: the
+// US keyboard's back-quote, bracket and semicolon keys come as 96, 91, 93
+// and 59. A second code is read for the same item where a host sends it
+// for a key of that sign on another layout ("(", ")" and ":" unshifted).
 const kt_table ktable[] = {
 	{ "A", 97, 1 }, { "B", 98, 2 }, { "C", 99, 3 }, { "D", 100, 4 }, { "E", 101, 5 }, { "F", 102, 6 }, { "G", 103, 7 },
 	{ "H", 104, 8 }, { "I", 105, 9 }, { "J", 106, 10 }, { "K", 107, 11 }, { "L", 108, 12 }, { "M", 109, 13 },
@@ -44,9 +48,9 @@ const kt_table ktable[] = {
 	{ "F1", 282, 37 }, { "F2", 283, 38 }, { "F3", 284, 39 }, { "F4", 285, 40 }, { "F5", 286, 41 },
 	{ "F6", 287, 42 }, { "F7", 288, 43 }, { "F8", 289, 44 }, { "F9", 290, 45 }, { "F10", 291, 46 },
 	{ "F11", 292, 47 }, { "F12", 293, 48 }, { "F13", 294, 49 }, { "F14", 295, 50 }, { "F15", 296, 51 },
-	{ "Esc", 27, 57 }, { "TILDE", 178, 58 }, { "MINUS", 45, 59 }, { "EQUALS", 61, 60 }, { "BKCSPACE", 8, 61 },
-	{ "TAB", 9, 62 }, { "(", 40, 63 }, { ")", 41, 64 }, { "ENTER", 13, 65 }, { "\xc2\xb7", 58, 66 },
-	{ "'", 39, 67 }, { "BCKSLASH", 92, 68 }, { ",", 44, 70 }, { "/", 47, 72 }, { "SPACE", 32, 73 },
+	{ "Esc", 27, 57 }, { "TILDE", 96, 58 }, { "MINUS", 45, 59 }, { "EQUALS", 61, 60 }, { "BKCSPACE", 8, 61 },
+	{ "TAB", 9, 62 }, { "(", 91, 63, 40 }, { ")", 93, 64, 41 }, { "ENTER", 13, 65 }, { "\xc2\xb7", 59, 66, 58 },
+	{ "'", 39, 67 }, { "BCKSLASH", 92, 68 }, { ",", 44, 70 }, { ".", 46, 71 }, { "/", 47, 72 }, { "SPACE", 32, 73 },
 	{ "INS", 277, 74 }, { "DEL", 127, 75 }, { "HOME", 278, 76 }, { "END", 279, 77 }, { "PGUP", 280, 78 },
 	{ "PGDW", 281, 79 }, { "LEFT", 276, 80 }, { "RIGHT", 275, 81 }, { "UP", 273, 82 }, { "DOWN", 274, 83 },
 	{ "KO", 256, 84 }, { "K1", 257, 85 }, { "K2", 258, 86 }, { "K3", 259, 87 }, { "K4", 260, 88 },
@@ -107,6 +111,23 @@ std::int64_t steady_now()
 	return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// one host key code into its cell and latch; a press posts the code itself
+void read_host_key(int code, host_ui_events *events)
+{
+	const bool pressed = host_input_state(0, RETRO_DEVICE_KEYBOARD, 0, unsigned(code)) != 0;
+	retrokbd_state[code] = pressed ? 0x80 : 0;
+	if (pressed && retrokbd_state2[code] == 0)
+	{
+		if (events)
+			events->push_char(char32_t(code));
+		retrokbd_state2[code] = 1;
+	}
+	else if (!pressed && retrokbd_state2[code] == 1)
+	{
+		retrokbd_state2[code] = 0;
+	}
+}
+
 } // namespace
 
 
@@ -114,19 +135,9 @@ void process_keyboard_state(host_ui_events *events)
 {
 	for (const kt_table *row = ktable; row->retro_key_name >= 0; ++row)
 	{
-		const int code = row->retro_key_name;
-		const bool pressed = host_input_state(0, RETRO_DEVICE_KEYBOARD, 0, unsigned(code)) != 0;
-		retrokbd_state[code] = pressed ? 0x80 : 0;
-		if (pressed && retrokbd_state2[code] == 0)
-		{
-			if (events)
-				events->push_char(char32_t(code));
-			retrokbd_state2[code] = 1;
-		}
-		else if (!pressed && retrokbd_state2[code] == 1)
-		{
-			retrokbd_state2[code] = 0;
-		}
+		read_host_key(row->retro_key_name, events);
+		if (row->second_key > 0)
+			read_host_key(row->second_key, events);
 	}
 }
 
@@ -307,6 +318,15 @@ std::int32_t button_low_byte(void *device_internal, void *item_internal)
 	return std::int32_t(std::uint8_t(*static_cast<const Cell *>(item_internal)) >> 7);
 }
 
+// a key a host may send under either of two codes: pressed while either is
+std::int32_t key_either_code(void *device_internal, void *item_internal)
+{
+	auto *const info = static_cast<device_info *>(device_internal);
+	info->module().poll_if_necessary(info->machine());
+	const kt_table &row = *static_cast<const kt_table *>(item_internal);
+	return std::int32_t(std::uint8_t(retrokbd_state[row.retro_key_name] | retrokbd_state[row.second_key]) >> 7);
+}
+
 std::int32_t button_int(void *device_internal, void *item_internal)
 {
 	auto *const info = static_cast<device_info *>(device_internal);
@@ -447,7 +467,13 @@ void keyboard_input_retro::input_init(running_machine &machine)
 	device_info &kb = add_device(machine, std::make_unique<retro_keyboard_device>(machine, "Retro Keyboard 1", DEVICE_CLASS_KEYBOARD, *this));
 	kb.reset();
 	for (const kt_table *row = ktable; row->retro_key_name >= 0; ++row)
-		kb.device()->add_item(row->name, input_item_id(row->input_key), &button_low_byte<std::uint16_t>, &retrokbd_state[row->retro_key_name]);
+	{
+		// one item per key, whichever code it comes under; the getter only reads the row
+		if (row->second_key > 0)
+			kb.device()->add_item(row->name, input_item_id(row->input_key), &key_either_code, const_cast<kt_table *>(row));
+		else
+			kb.device()->add_item(row->name, input_item_id(row->input_key), &button_low_byte<std::uint16_t>, &retrokbd_state[row->retro_key_name]);
+	}
 	m_have_devices = true;
 }
 

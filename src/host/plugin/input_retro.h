@@ -40,11 +40,14 @@ extern bool pointer_placed;
 extern int vmx, vmy, ovmx, ovmy;
 extern bool mbL, mbR;
 
+// One keyboard item: its name, the host key code it reads, its item id and,
+// where a host may send another code for that key, that code (0 for none).
 struct kt_table
 {
 	const char *name;
 	int retro_key_name;
 	int input_key;
+	int second_key = 0;
 };
 extern const kt_table ktable[];
 

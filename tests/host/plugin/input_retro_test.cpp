@@ -8,6 +8,8 @@
 
 #include "emu/input/input.h"
 #include "emu/input/inputdev.h"
+#include "emu/input/ioport.h"
+#include "emu/machine/machine.h"
 #include "emu/state/save_machine_fixture.h"
 #include "host/plugin/osd_options.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -145,11 +148,11 @@ TEST_F(HostInput, KeyTableSpansTheHostCodes)
 		ASSERT_LT(row->retro_key_name, RETROK_CELLS) << row->name;
 		ASSERT_GT(row->input_key, 0) << row->name;
 	}
-	EXPECT_EQ(rows, 107);
+	EXPECT_EQ(rows, 108);
 	EXPECT_EQ(ktable[rows].input_key, 0);
 	struct { int index; const char *name; int code; int item; } const spots[] = {
 		{ 0, "A", 97, 1 }, { 25, "Z", 122, 26 }, { 26, "0", 48, 27 }, { 36, "F1", 282, 37 }, { 50, "F15", 296, 51 },
-		{ 51, "Esc", 27, 57 }, { 106, "BREAK", 318, 120 },
+		{ 51, "Esc", 27, 57 }, { 107, "BREAK", 318, 120 },
 	};
 	for (const auto &s : spots)
 	{
@@ -302,8 +305,9 @@ TEST_F(HostInput, PollInputsReadsTheMouseFirst)
 	ASSERT_FALSE(host.queries.empty());
 	EXPECT_EQ(std::get<1>(host.queries.front()), unsigned(RETRO_DEVICE_MOUSE));
 	EXPECT_EQ(std::get<1>(host.queries.back()), unsigned(RETRO_DEVICE_LIGHTGUN));
-	// 4 mouse, 107 keys, 6 pads of 16 buttons and 6 axes, 4 light-gun reads
-	EXPECT_EQ(host.queries.size(), 4u + 107 + 6 * 22 + 4);
+	// 4 mouse, 108 keys (three of them under two codes), 6 pads of 16
+	// buttons and 6 axes, 4 light-gun reads
+	EXPECT_EQ(host.queries.size(), 4u + 108 + 3 + 6 * 22 + 4);
 }
 
 
@@ -394,6 +398,216 @@ TEST_F(HostInput, ModulesMakeTheirDevicesAndItems)
 
 	joystate[4][6] = 0x80;
 	EXPECT_EQ(pad4.item(181)->update_value(), 1);
+}
+
+// The code a host sends for a physical key of a US keyboard, by the
+// keyboard item that stands for that key, or -1 for a key a US keyboard
+// lacks. A host sends the key's own code whatever the modifiers: Shift+`
+// comes as 96 with the Shift key's code down beside it.
+int us_host_code(int item)
+{
+	if (item >= ITEM_ID_A && item <= ITEM_ID_Z)
+		return 97 + (item - ITEM_ID_A);
+	if (item >= ITEM_ID_0 && item <= ITEM_ID_9)
+		return 48 + (item - ITEM_ID_0);
+	if (item >= ITEM_ID_F1 && item <= ITEM_ID_F15)
+		return 282 + (item - ITEM_ID_F1);
+	if (item >= ITEM_ID_0PAD && item <= ITEM_ID_9PAD)
+		return 256 + (item - ITEM_ID_0PAD);
+	static const std::map<int, int> keys = {
+		{ ITEM_ID_ESC, 27 }, { ITEM_ID_TILDE, 96 }, { ITEM_ID_MINUS, 45 }, { ITEM_ID_EQUALS, 61 },
+		{ ITEM_ID_BACKSPACE, 8 }, { ITEM_ID_TAB, 9 }, { ITEM_ID_OPENBRACE, 91 }, { ITEM_ID_CLOSEBRACE, 93 },
+		{ ITEM_ID_ENTER, 13 }, { ITEM_ID_COLON, 59 }, { ITEM_ID_QUOTE, 39 }, { ITEM_ID_BACKSLASH, 92 },
+		{ ITEM_ID_COMMA, 44 }, { ITEM_ID_STOP, 46 }, { ITEM_ID_SLASH, 47 }, { ITEM_ID_SPACE, 32 },
+		{ ITEM_ID_INSERT, 277 }, { ITEM_ID_DEL, 127 }, { ITEM_ID_HOME, 278 }, { ITEM_ID_END, 279 },
+		{ ITEM_ID_PGUP, 280 }, { ITEM_ID_PGDN, 281 }, { ITEM_ID_LEFT, 276 }, { ITEM_ID_RIGHT, 275 },
+		{ ITEM_ID_UP, 273 }, { ITEM_ID_DOWN, 274 }, { ITEM_ID_SLASHPAD, 267 }, { ITEM_ID_ASTERISK, 268 },
+		{ ITEM_ID_MINUSPAD, 269 }, { ITEM_ID_PLUSPAD, 270 }, { ITEM_ID_DELPAD, 266 }, { ITEM_ID_ENTERPAD, 271 },
+		{ ITEM_ID_PRTSCR, 316 }, { ITEM_ID_PAUSE, 19 }, { ITEM_ID_LSHIFT, 304 }, { ITEM_ID_RSHIFT, 303 },
+		{ ITEM_ID_LCONTROL, 306 }, { ITEM_ID_RCONTROL, 305 }, { ITEM_ID_LALT, 308 }, { ITEM_ID_RALT, 307 },
+		{ ITEM_ID_SCRLOCK, 302 }, { ITEM_ID_NUMLOCK, 300 }, { ITEM_ID_CAPSLOCK, 301 },
+	};
+	const auto it = keys.find(item);
+	return it == keys.end() ? -1 : it->second;
+}
+
+// The alternatives of a sequence that only keys make, each as the keys it
+// needs held (its negated keys stay up).
+std::vector<std::vector<int>> key_alternatives(const input_seq &seq)
+{
+	std::vector<std::vector<int>> out;
+	std::vector<int> held;
+	bool keys_only = true, negated = false;
+	auto close = [&] {
+		if (keys_only && !held.empty())
+			out.push_back(held);
+		held.clear();
+		keys_only = true;
+	};
+	for (std::size_t i = 0; seq[i] != input_seq::end_code; ++i)
+	{
+		const input_code code = seq[i];
+		if (code == input_seq::or_code)
+			close();
+		else if (code == input_seq::not_code)
+			negated = true;
+		else
+		{
+			if (code.device_class() != DEVICE_CLASS_KEYBOARD)
+				keys_only = false;
+			else if (!negated)
+				held.push_back(code.item_id());
+			negated = false;
+		}
+	}
+	close();
+	return out;
+}
+
+// A started machine whose one input device is the host keyboard.
+struct keyboard_rig
+{
+	keyboard_rig() :
+		m([this] (running_machine &machine) {
+			keyboard.init(options);
+			keyboard.input_init(machine);
+		})
+	{
+	}
+	running_machine &machine() { return m.machine(); }
+	input_device &device() { return class_device(machine(), DEVICE_CLASS_KEYBOARD, 0); }
+
+	osd_options options;
+	keyboard_input_retro keyboard;
+	module_rig m;
+};
+
+// every input type whose standard sequence reads pressed
+std::set<std::string> pressed_types(running_machine &machine)
+{
+	std::set<std::string> out;
+	for (const input_type_entry &entry : machine.ioport().types())
+		if (machine.input().seq_pressed(entry.seq()))
+			out.insert(entry.token());
+	return out;
+}
+
+TEST_F(HostInput, EveryDefaultKeyBindingPressesWithTheHostsCodes)
+{
+	keyboard_rig k;
+	ASSERT_TRUE(k.m.started);
+	running_machine &machine = k.machine();
+	std::set<std::string> reached;
+	for (const input_type_entry &entry : machine.ioport().types())
+		for (const input_seq_type kind : { SEQ_TYPE_STANDARD, SEQ_TYPE_DECREMENT, SEQ_TYPE_INCREMENT })
+			for (const std::vector<int> &keys : key_alternatives(entry.seq(kind)))
+			{
+				SCOPED_TRACE(std::string(entry.token()) + " sequence " + std::to_string(int(kind)) + ": "
+						+ machine.input().seq_name(entry.seq(kind)));
+				for (const int item : keys)
+				{
+					ASSERT_GE(us_host_code(item), 0) << "no US key for item " << item;
+					host.key(us_host_code(item), true);
+				}
+				process_keyboard_state(nullptr);
+				EXPECT_TRUE(machine.input().seq_pressed(entry.seq(kind)));
+				for (const int item : keys)
+					host.key(us_host_code(item), false);
+				process_keyboard_state(nullptr);
+				EXPECT_FALSE(machine.input().seq_pressed(entry.seq(kind)));
+				reached.insert(entry.token());
+			}
+	// the bindings whose keys a host could not press through the old codes
+	for (const char *token : { "UI_ON_SCREEN_DISPLAY", "UI_REWIND_SINGLE", "UI_PREV_GROUP", "UI_NEXT_GROUP", "P1_BUTTON13", "P1_MAHJONG_P" })
+		EXPECT_TRUE(reached.count(token)) << token;
+	EXPECT_GT(reached.size(), 100u);
+}
+
+TEST_F(HostInput, TheHostsKeyPressesReachTheirInputTypes)
+{
+	struct press { const char *what; std::vector<int> codes; std::vector<const char *> pressed, released; };
+	const press cases[] = {
+		{ "`", { 96 }, { "UI_ON_SCREEN_DISPLAY" }, { "UI_REWIND_SINGLE" } },
+		{ "Shift+` as a host sends it", { 304, 96 }, { "UI_REWIND_SINGLE" }, { "UI_ON_SCREEN_DISPLAY" } },
+		{ "[", { 91 }, { "UI_PREV_GROUP" }, { "UI_NEXT_GROUP" } },
+		{ "]", { 93 }, { "UI_NEXT_GROUP" }, { "UI_PREV_GROUP" } },
+		{ "( of a layout that has it unshifted", { 40 }, { "UI_PREV_GROUP" }, {} },
+		{ ")", { 41 }, { "UI_NEXT_GROUP" }, {} },
+		{ ";", { 59 }, { "P1_MAHJONG_P" }, {} },
+		{ ": of a layout that has it unshifted", { 58 }, { "P1_MAHJONG_P" }, {} },
+		{ ".", { 46 }, { "P1_BUTTON13" }, { "P1_BUTTON12", "P1_BUTTON14" } },
+	};
+	// the keyboard is made anew at each start: a restart reads the same
+	for (int start = 0; start < 2; ++start)
+	{
+		keyboard_rig k;
+		ASSERT_TRUE(k.m.started);
+		for (const press &c : cases)
+		{
+			SCOPED_TRACE(std::string(c.what) + " at start " + std::to_string(start));
+			for (const int code : c.codes)
+				host.key(code, true);
+			process_keyboard_state(nullptr);
+			const std::set<std::string> down = pressed_types(k.machine());
+			for (const char *token : c.pressed)
+				EXPECT_TRUE(down.count(token)) << token;
+			for (const char *token : c.released)
+				EXPECT_FALSE(down.count(token)) << token;
+			for (const int code : c.codes)
+				host.key(code, false);
+			process_keyboard_state(nullptr);
+			EXPECT_TRUE(pressed_types(k.machine()).empty());
+		}
+	}
+}
+
+TEST_F(HostInput, AKeyUnderTwoCodesIsOneItem)
+{
+	keyboard_rig k;
+	ASSERT_TRUE(k.m.started);
+	input_device &kb = k.device();
+	// one item for each key and one key for each host code
+	std::set<int> items, codes;
+	for (const kt_table *row = ktable; row->retro_key_name >= 0; ++row)
+	{
+		EXPECT_TRUE(items.insert(row->input_key).second) << row->name;
+		EXPECT_TRUE(codes.insert(row->retro_key_name).second) << row->name;
+		if (row->second_key)
+		{
+			EXPECT_LT(row->second_key, RETROK_CELLS) << row->name;
+			EXPECT_TRUE(codes.insert(row->second_key).second) << row->name;
+		}
+		ASSERT_NE(kb.item(row->input_key), nullptr) << row->name;
+		EXPECT_EQ(kb.item(row->input_key)->name(), row->name);
+	}
+
+	// "[" under its own code and under "(": either holds the one item, and
+	// each code posts itself once per press
+	input_device_item &brace = *kb.item(ITEM_ID_OPENBRACE);
+	struct step { int code; bool down; std::int32_t value; std::vector<std::string> posted; };
+	const step steps[] = {
+		{ 91, true, 1, { "char 91" } },
+		{ 40, true, 1, { "char 40" } },
+		{ 91, false, 1, {} },
+		{ 91, true, 1, { "char 91" } },
+		{ 40, false, 1, {} },
+		{ 91, false, 0, {} },
+		{ 40, true, 1, { "char 40" } },
+		{ 40, false, 0, {} },
+	};
+	for (const step &s : steps)
+	{
+		SCOPED_TRACE(std::to_string(s.code) + (s.down ? " down" : " up"));
+		events.log.clear();
+		host.key(s.code, s.down);
+		process_keyboard_state(&events);
+		process_keyboard_state(&events);
+		EXPECT_EQ(brace.update_value(), s.value);
+		EXPECT_EQ(events.log, s.posted);
+	}
+	// the neighbours stay up
+	EXPECT_EQ(kb.item(ITEM_ID_CLOSEBRACE)->update_value(), 0);
+	EXPECT_EQ(kb.item(ITEM_ID_9)->update_value(), 0);
 }
 
 TEST_F(HostInput, ModuleNotReadyMakesNoPads)
