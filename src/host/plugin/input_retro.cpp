@@ -36,7 +36,8 @@ bool mbL = false, mbR = false;
 // The host sends the code of the physical key, whatever the modifiers: the
 // US keyboard's back-quote, bracket and semicolon keys come as 96, 91, 93
 // and 59. A second code is read for the same item where a host sends it
-// for a key of that sign on another layout ("(", ")" and ":" unshifted).
+// for a key of that sign on another layout ("(", ")" and ":" unshifted,
+// and 178, the superscript two of the key in the back-quote's place).
 const kt_table ktable[] = {
 	{ "A", 97, 1 }, { "B", 98, 2 }, { "C", 99, 3 }, { "D", 100, 4 }, { "E", 101, 5 }, { "F", 102, 6 }, { "G", 103, 7 },
 	{ "H", 104, 8 }, { "I", 105, 9 }, { "J", 106, 10 }, { "K", 107, 11 }, { "L", 108, 12 }, { "M", 109, 13 },
@@ -48,7 +49,7 @@ const kt_table ktable[] = {
 	{ "F1", 282, 37 }, { "F2", 283, 38 }, { "F3", 284, 39 }, { "F4", 285, 40 }, { "F5", 286, 41 },
 	{ "F6", 287, 42 }, { "F7", 288, 43 }, { "F8", 289, 44 }, { "F9", 290, 45 }, { "F10", 291, 46 },
 	{ "F11", 292, 47 }, { "F12", 293, 48 }, { "F13", 294, 49 }, { "F14", 295, 50 }, { "F15", 296, 51 },
-	{ "Esc", 27, 57 }, { "TILDE", 96, 58 }, { "MINUS", 45, 59 }, { "EQUALS", 61, 60 }, { "BKCSPACE", 8, 61 },
+	{ "Esc", 27, 57 }, { "TILDE", 96, 58, 178 }, { "MINUS", 45, 59 }, { "EQUALS", 61, 60 }, { "BKCSPACE", 8, 61 },
 	{ "TAB", 9, 62 }, { "(", 91, 63, 40 }, { ")", 93, 64, 41 }, { "ENTER", 13, 65 }, { "\xc2\xb7", 59, 66, 58 },
 	{ "'", 39, 67 }, { "BCKSLASH", 92, 68 }, { ",", 44, 70 }, { ".", 46, 71 }, { "/", 47, 72 }, { "SPACE", 32, 73 },
 	{ "INS", 277, 74 }, { "DEL", 127, 75 }, { "HOME", 278, 76 }, { "END", 279, 77 }, { "PGUP", 280, 78 },

@@ -305,9 +305,9 @@ TEST_F(HostInput, PollInputsReadsTheMouseFirst)
 	ASSERT_FALSE(host.queries.empty());
 	EXPECT_EQ(std::get<1>(host.queries.front()), unsigned(RETRO_DEVICE_MOUSE));
 	EXPECT_EQ(std::get<1>(host.queries.back()), unsigned(RETRO_DEVICE_LIGHTGUN));
-	// 4 mouse, 108 keys (three of them under two codes), 6 pads of 16
+	// 4 mouse, 108 keys (four of them under two codes), 6 pads of 16
 	// buttons and 6 axes, 4 light-gun reads
-	EXPECT_EQ(host.queries.size(), 4u + 108 + 3 + 6 * 22 + 4);
+	EXPECT_EQ(host.queries.size(), 4u + 108 + 4 + 6 * 22 + 4);
 }
 
 
@@ -529,6 +529,8 @@ TEST_F(HostInput, TheHostsKeyPressesReachTheirInputTypes)
 	const press cases[] = {
 		{ "`", { 96 }, { "UI_ON_SCREEN_DISPLAY" }, { "UI_REWIND_SINGLE" } },
 		{ "Shift+` as a host sends it", { 304, 96 }, { "UI_REWIND_SINGLE" }, { "UI_ON_SCREEN_DISPLAY" } },
+		{ "the superscript two in the back-quote's place", { 178 }, { "UI_ON_SCREEN_DISPLAY" }, { "UI_REWIND_SINGLE" } },
+		{ "Shift and the superscript two", { 304, 178 }, { "UI_REWIND_SINGLE" }, { "UI_ON_SCREEN_DISPLAY" } },
 		{ "[", { 91 }, { "UI_PREV_GROUP" }, { "UI_NEXT_GROUP" } },
 		{ "]", { 93 }, { "UI_NEXT_GROUP" }, { "UI_PREV_GROUP" } },
 		{ "( of a layout that has it unshifted", { 40 }, { "UI_PREV_GROUP" }, {} },
