@@ -63,19 +63,13 @@ bool equal_nocase(std::string_view a, std::string_view b)
 // Logs a refused load with its reason and shows it on the host's screen.
 void refuse(std::string_view reason, std::string_view path)
 {
-	static std::string message;
-	message.assign(reason);
+	std::string message(reason);
 	if (!path.empty())
 	{
 		message.append(": ");
 		message.append(path);
 	}
-	host_log(RETRO_LOG_ERROR, "%s\n", message.c_str());
-	if (environ_cb)
-	{
-		retro_message msg = { message.c_str(), 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
+	host_notice(message.c_str());
 }
 
 // Copies `text` into the host's buffer when it fits with its terminator.

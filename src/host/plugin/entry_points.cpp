@@ -8,15 +8,27 @@
 #include "host/plugin/state_blob.h"
 #include "host/plugin/vmain.h"
 #include "frontend/vorn.h"
+#include "util/text/strformat.h"
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 
 const char *or_empty(const char *text)
 {
 	return text ? text : "";
+}
+
+// A stopped machine runs no frame any more: its state would stop again
+// wherever it went, and a state loaded into it would show nothing.
+bool refused_after_stop(const char *what)
+{
+	if (retro_pause == 0)
+		return false;
+	host_notice(util::string_format("%s: the emulation has stopped; load the content again", what).c_str());
+	return true;
 }
 
 } // namespace
@@ -172,7 +184,7 @@ RETRO_API bool RETRO_CALLCONV retro_serialize(void *data, size_t size)
 {
 	return host_guard("retro_serialize", false, [&] {
 		running_machine *const machine = disk_control::current_machine();
-		if (!machine)
+		if (!machine || refused_after_stop("Save state not taken"))
 			return false;
 		host_state::machine_blocks blocks(*machine);
 		return host_state::save(blocks, data, size, disk_control::media_identity());
@@ -183,10 +195,15 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 {
 	return host_guard("retro_unserialize", false, [&] {
 		running_machine *const machine = disk_control::current_machine();
-		if (!machine)
+		if (!machine || refused_after_stop("Save state refused"))
 			return false;
 		host_state::machine_blocks blocks(*machine);
-		return host_state::restore(blocks, data, size, &disk_control::restored);
+		std::string why;
+		if (host_state::restore(blocks, data, size, &disk_control::restored, &why))
+			return true;
+		// logged already; the host's own text would be all the screen says
+		host_message(("Save state refused: " + why).c_str());
+		return false;
 	});
 }
 

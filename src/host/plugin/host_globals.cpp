@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
 
 retro_environment_t environ_cb = nullptr;
 retro_video_refresh_t video_cb = nullptr;
@@ -125,4 +126,21 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 	{
 		// what() itself failed; nothing more can be said.
 	}
+}
+
+void host_message(const char *text)
+{
+	static std::string shown;
+	shown.assign(text ? text : "");
+	if (environ_cb)
+	{
+		retro_message msg = { shown.c_str(), 300 };
+		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+	}
+}
+
+void host_notice(const char *text)
+{
+	host_log(RETRO_LOG_ERROR, "%s\n", text ? text : "");
+	host_message(text);
 }

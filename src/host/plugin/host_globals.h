@@ -84,6 +84,12 @@ inline void host_log(retro_log_level level, const char *fmt, Args... args)
 		log_cb(level, fmt, args...);
 }
 
+// Shows a text on the host's screen for 300 frames (the host may keep its
+// address while it shows it: the text is kept until the next message).
+void host_message(const char *text);
+// Logs a text at error level and shows it on the host's screen.
+void host_notice(const char *text);
+
 // Boundary guard: no exception may reach the host. Logs the exception at
 // error level and returns the failure value.
 void report_boundary_exception(const char *where, const std::exception *e) noexcept;

@@ -14,21 +14,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 
 // Stops all later frames and tells the user why.
 void frame_failed(const char *what)
 {
-	static char message[256];
-	std::snprintf(message, sizeof(message), "Emulation stopped: %s", what ? what : "");
-	host_log(RETRO_LOG_ERROR, "%s\n", message);
 	retro_pause = -1;
-	if (environ_cb)
-	{
-		retro_message msg = { message, 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
+	host_notice((std::string("Emulation stopped: ") + (what ? what : "")).c_str());
 }
 
 // Runs one frame; true when it returned normally.

@@ -11,6 +11,7 @@
 #include "emu/sound/sound.h"
 #include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
+#include "util/text/strformat.h"
 
 #include <cstring>
 #include <vector>
@@ -27,6 +28,11 @@ bool machine_blocks::check_machine(const void *buffer, std::size_t length)
 	// the save manager's own checks and the machine's (the video standard,
 	// an armed timer), each refusal logged with its reason
 	return m_machine.save().check_buffer(buffer, length) == STATERR_NONE;
+}
+
+std::string machine_blocks::machine_refusal()
+{
+	return m_machine.save().refusal();
 }
 
 int machine_blocks::write_machine(void *buffer, std::size_t length)
@@ -111,11 +117,14 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
 	return b.write_input(out + a + s, std::size_t(c));
 }
 
-bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored)
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why)
 {
 	// the host says only that the load failed: every refusal gives its reason
-	auto refuse = [] (const char *why) {
-		host_log(RETRO_LOG_ERROR, "Save state refused: %s\n", why);
+	auto refuse = [why] (const std::string &reason, bool log = true) {
+		if (log)
+			host_log(RETRO_LOG_ERROR, "Save state refused: %s\n", reason.c_str());
+		if (why)
+			*why = reason;
 		return false;
 	};
 	const std::uint64_t a = b.machine_size();
@@ -126,17 +135,16 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 	const std::uint64_t full = a + s + c;
 	const bool short_form = std::uint64_t(size) == a;
 	if (!short_form && std::uint64_t(size) < full)
-	{
-		host_log(RETRO_LOG_ERROR, "Save state refused: it is %llu bytes, and this machine's is %llu bytes (its machine state alone) or "
-				"%llu bytes or more (the whole state): it is cut short or of another build\n",
-				static_cast<unsigned long long>(size), static_cast<unsigned long long>(a), static_cast<unsigned long long>(full));
-		return false;
-	}
+		return refuse(util::string_format("it is %u bytes, and this machine's is %u bytes (its machine state alone) or "
+				"%u bytes or more (the whole state): it is cut short or of another build", std::uint64_t(size), a, full));
 
 	const auto *const in = static_cast<const std::uint8_t *>(data);
 	// the check logs its own reason
 	if (!b.check_machine(in, std::size_t(a)))
-		return false;
+	{
+		const std::string reason = b.machine_refusal();
+		return refuse(reason.empty() ? std::string("its machine state does not fit this machine") : reason, false);
+	}
 	const std::uint8_t *const sound_block = in + a;
 	const std::uint8_t *const input_block = in + a + s;
 	const std::uint8_t *const trailer = short_form ? in + a : in + full;
@@ -162,13 +170,14 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 	{
 		if (!short_form)
 			b.read_input(kept_input.data(), kept_input.size(), false);
-		host_log(RETRO_LOG_ERROR, "Save state refused: its machine state could not be applied (error %d)\n", error);
-		return false;
+		return refuse(util::string_format("its machine state could not be applied (error %d)", error));
 	}
 
 	if (!short_form && !b.read_sound(sound_block, std::size_t(s), false))
 	{
 		host_log(RETRO_LOG_ERROR, "Save state: its sound block could not be applied after the machine state was\n");
+		if (why)
+			*why = "its sound block could not be applied after the machine state was";
 		return false;
 	}
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class device_t;
 class running_machine;
@@ -32,6 +33,8 @@ public:
 		(void)length;
 		return true;
 	}
+	// why the last check or read of a machine buffer refused it
+	virtual std::string machine_refusal() { return std::string(); }
 	// 0 when written or applied, otherwise the save manager's error
 	virtual int write_machine(void *buffer, std::size_t length) = 0;
 	virtual int read_machine(const void *buffer, std::size_t length) = 0;
@@ -63,6 +66,7 @@ public:
 	std::uint64_t machine_size() override;
 	// refuses a buffer saved under the other video standard
 	bool check_machine(const void *buffer, std::size_t length) override;
+	std::string machine_refusal() override;
 	int write_machine(void *buffer, std::size_t length) override;
 	int read_machine(const void *buffer, std::size_t length) override;
 	std::uint64_t sound_size() override;
@@ -88,8 +92,9 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity);
 using trailer_handler = void (*)(const std::uint8_t *trailer, std::size_t length);
 
 // Accepts the full form (A + B + C bytes or more) and the short form of
-// exactly A bytes; nothing changes unless everything checks.
-bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored);
+// exactly A bytes; nothing changes unless everything checks. Every refusal
+// is logged with its reason, which `why` receives too.
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why = nullptr);
 
 // The system RAM the host may read: the size of the chosen RAM entry and,
 // when plain memory backs all of it, its bytes; 0 and null otherwise.

@@ -162,15 +162,7 @@ void retro_frame_step()
 	const std::string failure = retro_main_loop();
 	if (failure.empty())
 		return;
-	// a failed restart stops the frames and says why; the host may keep the
-	// message's address while it shows it
-	static char message[256];
-	std::snprintf(message, sizeof(message), "%s", failure.c_str());
-	host_log(RETRO_LOG_ERROR, "%s\n", message);
-	if (environ_cb)
-	{
-		retro_message msg = { message, 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
+	// a failed restart stops the frames and says why
+	host_notice(failure.c_str());
 	retro_pause = -1;
 }

@@ -221,16 +221,20 @@ TEST(StateBlob, EveryRefusalIsLoggedWithItsReason)
 		fake_blocks blocks;
 		auto blob = saved_blob(blocks);
 		r.prepare(blocks, blob);
-		EXPECT_EQ(host_state::restore(blocks, r.no_data ? nullptr : blob.data(), blob.size(), nullptr), r.reason == nullptr);
+		std::string why = "untouched";
+		EXPECT_EQ(host_state::restore(blocks, r.no_data ? nullptr : blob.data(), blob.size(), nullptr, &why), r.reason == nullptr);
 		if (!r.reason)
 		{
 			EXPECT_TRUE(host.logs.empty());
+			EXPECT_EQ(why, "untouched");
 			continue;
 		}
 		ASSERT_EQ(host.logs.size(), 1u);
 		EXPECT_EQ(host.logs[0].first, RETRO_LOG_ERROR);
 		EXPECT_EQ(host.logs[0].second.rfind("Save state", 0), 0u) << host.logs[0].second;
 		EXPECT_NE(host.logs[0].second.find(r.reason), std::string::npos) << host.logs[0].second;
+		// what the screen is told
+		EXPECT_NE(why.find(r.reason), std::string::npos) << why;
 	}
 	log_cb = saved_log;
 }
@@ -488,8 +492,10 @@ TEST_F(StateBlobDisc, RefusedStatesSayWhyAndChangeNothing)
 		log_cb = &fake_host::log;
 		retro_output to_host; // the machine's own messages, as the host layer routes them
 		osd_output::push(&to_host);
-		EXPECT_FALSE(host_state::restore(blocks, c.bytes.data(), c.bytes.size(), nullptr));
+		std::string why;
+		EXPECT_FALSE(host_state::restore(blocks, c.bytes.data(), c.bytes.size(), nullptr, &why));
 		osd_output::pop(&to_host);
+		EXPECT_NE(why.find(c.reason), std::string::npos) << why;
 		log_cb = saved_log;
 		ASSERT_EQ(host.logs.size(), 1u);
 		EXPECT_EQ(host.logs[0].first, RETRO_LOG_ERROR);
