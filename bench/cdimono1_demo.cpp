@@ -21,8 +21,9 @@
 // and program counter of N frames after the warm-up, so that speed work can
 // show it changed none of them.
 //   cdimono1_demo --work N [spin]
-// prints the most slices and timer fires (the frame loop's work bound
-// counts them) that one of the first N frames took, from the start on.
+// prints the most units of scheduler work (timer fires, and passes that no
+// timer's expiry ends: what the frame loop's work bound counts) that one of
+// the first N frames took, from the start on.
 #include "cdi_rig.h"
 
 #include "demo_content.h"

@@ -410,7 +410,7 @@ void running_machine::retro_loop()
 	// The stop is in whole seconds, so a frame gets one to two: a slice stops
 	// itself when no timer would end it, this loop when timers fire on and
 	// none ends the frame. Timers that fire too close together for time to
-	// move on are stopped by the work bound, counted in slices and fires.
+	// move on are stopped by the work bound (see FRAME_WORK_LIMIT).
 	attotime start = m_scheduler.time();
 	struct stop_guard
 	{
@@ -429,6 +429,7 @@ void running_machine::retro_loop()
 	m_scheduler.set_stop_second(stop_second);
 	m_scheduler.set_work_limit(FRAME_WORK_LIMIT);
 	const char *why = nullptr;
+	bool work_spent = false;
 	try
 	{
 		while (RLOOP == 1)
@@ -438,7 +439,7 @@ void running_machine::retro_loop()
 			else
 				m_scheduler.timeslice();
 
-			if (m_saveload_schedule != saveload_schedule::NONE || m_rewind_request != rewind_request::NONE)
+			if (m_saveload_schedule != saveload_schedule::NONE || !m_rewind_requests.empty())
 			{
 				bool loaded = false;
 				if (m_saveload_schedule != saveload_schedule::NONE)
@@ -447,8 +448,8 @@ void running_machine::retro_loop()
 					handle_saveload();
 					loaded = loading && m_saveload_schedule == saveload_schedule::NONE;
 				}
-				if (m_rewind_request != rewind_request::NONE)
-					loaded = serve_rewind_request() || loaded;
+				if (!m_rewind_requests.empty())
+					loaded = serve_rewind_requests() || loaded;
 				// a loaded state brings its own time
 				if (loaded)
 				{
@@ -471,15 +472,25 @@ void running_machine::retro_loop()
 	}
 	catch (const device_scheduler::work_limit_reached &)
 	{
-		RLOOP = 0;
-		throw emu_fatalerror("No frame ended within %d slices and timer fires, from %s s to %s s: timers fire too often for emulated time to move on",
-				int(FRAME_WORK_LIMIT), start.as_string(3), m_scheduler.time().as_string(3));
+		work_spent = true;
 	}
-	if (why)
+	if (why || work_spent)
 	{
 		RLOOP = 0;
-		throw emu_fatalerror("No frame ended within %d second of emulated time, from %s s to %s s: %s",
-				FRAME_TIME_LIMIT_SECONDS, start.as_string(3), m_scheduler.time().as_string(3), why);
+		// where the machine got to: its base time, not the time of a timer
+		// caught firing (an overdue one's lies behind the base)
+		m_scheduler.slice_unwound();
+		const attotime end = m_scheduler.time();
+		const std::string from = start.as_string(3);
+		const std::string to = end.is_never() ? std::string("the end of emulated time") : std::string(end.as_string(3)) + " s";
+		// at the end of the range every expiry reads as never: no timer is to blame
+		if (end.is_never() || end.seconds() >= ATTOTIME_MAX_SECONDS - device_scheduler::TIME_RANGE_MARGIN_SECONDS)
+			throw emu_fatalerror("No frame ended from %s s to %s: emulated time has run out (it ends at %d s)", from, to,
+					int(ATTOTIME_MAX_SECONDS));
+		if (work_spent)
+			throw emu_fatalerror("No frame ended within %d units of scheduler work (timer fires, and slices that no timer's expiry ended), "
+					"from %s s to %s: timers fire too often for emulated time to move on", int(FRAME_WORK_LIMIT), from, to);
+		throw emu_fatalerror("No frame ended in %s s of emulated time, from %s s to %s: %s", (end - start).as_string(3), from, to, why);
 	}
 
 	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)

@@ -72,9 +72,9 @@ enum class saveload_schedule
 
 enum class rewind_request
 {
-	NONE,
 	CAPTURE,
-	STEP
+	STEP,
+	INVALIDATE
 };
 
 using machine_notify_delegate = delegate<void ()>;
@@ -164,9 +164,12 @@ public:
 	// one host frame; a frame still running after this much emulated time
 	// ends the call with an error
 	static constexpr int FRAME_TIME_LIMIT_SECONDS = 1;
-	// slices and timer fires one host frame may take: the demo's frames
-	// take under 3,000 and an interleave of a microsecond some 20,000, so
-	// only timers that hold time still reach it
+	// Units of scheduler work one host frame may take: a timer's fire, and a
+	// pass of a slice that no timer's expiry ends (a quantum's end, or a
+	// device stopping short of the pass's end; a sleeping processor does so
+	// by less than a cycle at about every timer, half of the demo's units).
+	// The demo's frames take under 3,000 and an interleave of a microsecond
+	// some 20,000, so only timers that hold time still reach it.
 	static constexpr std::int64_t FRAME_WORK_LIMIT = 1'000'000;
 	void retro_loop();
 	void retro_machineexit();
@@ -222,14 +225,14 @@ public:
 	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
 	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
 	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }
-	// Captures and steps asked for during a host frame (the UI runs in the
-	// screen's vertical-blank callback, or in the paused frame's redraw) are
-	// served by the frame loop between slices, where the machine is whole,
-	// as scheduled saves are; between host frames, at once.
+	// Captures, steps and invalidations asked for during a host frame (the
+	// UI runs in the screen's vertical-blank callback, or in the paused
+	// frame's redraw) are served by the frame loop between slices, where the
+	// machine is whole, as scheduled saves are, each in the order asked;
+	// between host frames, at once.
 	void rewind_capture();
 	void rewind_step();
 	void rewind_invalidate();
-	bool rewind_pending() const noexcept { return m_rewind_request != rewind_request::NONE; }
 	// the result of the last save or load request served (STATERR_NOT_FOUND:
 	// no file to load); what a caller of the immediate forms reads
 	save_error last_saveload_result() const noexcept { return m_last_saveload_result; }
@@ -261,8 +264,9 @@ private:
 	void start();
 	void start_all_devices();
 	void popup_show(std::string &&text);
-	// true when it loaded a state
-	bool serve_rewind_request();
+	void request_rewind(rewind_request request);
+	// true when one of them loaded a state
+	bool serve_rewind_requests();
 	void logfile_callback(const char *buffer);
 	static void soft_reset_callback(void *ptr, std::int32_t param);
 
@@ -307,7 +311,7 @@ private:
 	std::string m_saveload_pending_file;
 	const char *m_saveload_searchpath = nullptr;
 	save_error m_last_saveload_result = STATERR_NONE;
-	rewind_request m_rewind_request = rewind_request::NONE;
+	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;
 
 	std::list<std::unique_ptr<notifier_callback_item>> m_notifier_list[MACHINE_NOTIFY_COUNT];

@@ -9,6 +9,7 @@
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -185,15 +186,24 @@ emu_timer::arming emu_timer::incoming(const save_manager::incoming_state &state)
 	return result;
 }
 
-std::string emu_timer::state_name() const
+std::string emu_timer::state_item(const attotime &item) const
 {
-	const save_manager::state_entry *const entry = m_machine->save().find_entry(&m_expire.m_seconds);
+	const save_manager::state_entry *const entry = m_machine->save().find_entry(&item.m_seconds);
 	if (!entry)
 		return m_name ? m_name : "unnamed";
 	std::string name = entry->fullname;
 	const std::size_t half = name.rfind(".seconds");
 	if (half != std::string::npos && half + 8 == name.size())
 		name.erase(half);
+	return name;
+}
+
+std::string emu_timer::state_name() const
+{
+	std::string name = state_item(m_expire);
+	const std::size_t item = name.rfind("/m_expire");
+	if (item != std::string::npos && item + 9 == name.size())
+		name.erase(item);
 	return name;
 }
 
@@ -618,6 +628,19 @@ attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
 
 namespace {
 
+// a span as seconds with no trailing zeros ("0.02")
+std::string short_time(const attotime &t)
+{
+	std::string text = t.as_string(18);
+	if (text.find('.') != std::string::npos)
+	{
+		text.erase(text.find_last_not_of('0') + 1);
+		if (text.back() == '.')
+			text.pop_back();
+	}
+	return text;
+}
+
 // A device's clock is saved with its unscaled clock and its scale, which
 // make it; a device that runs now must not come back without one.
 save_error check_incoming_clock(const save_manager::incoming_state &state, const device_t &device)
@@ -633,7 +656,13 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 		return STATERR_NONE;
 	if (!(scale > 0.0) || !(scale <= 100.0))
 		return state.refuse(STATERR_READ_ERROR, "its device %s has the clock scale %g", device.tag(), scale);
-	if (clock != std::uint32_t(double(unscaled) * scale))
+	// as the device makes it; a product past the clock's range makes none
+	// (and converting it would be undefined)
+	const double made = std::floor(double(unscaled) * scale);
+	if (!(made < 4294967296.0))
+		return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz and a scale of %g, which make a clock past 4294967295 Hz",
+				device.tag(), unscaled, scale);
+	if (clock != std::uint32_t(made))
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %g do not make",
 				device.tag(), clock, unscaled, scale);
 	if (clock == 0 && device.clock() != 0)
@@ -668,19 +697,33 @@ save_error device_scheduler::check_load(const save_manager::incoming_state &stat
 		armed_now = armed_now || (timer->m_enabled && !timer->m_expire.is_never());
 		// a timer the state does not hold keeps its own
 		const emu_timer::arming in = timer->incoming(state);
-		for (const attotime *t : { &in.period, &in.start, &in.expire })
+		const std::pair<const attotime *, const attotime *> times[] = {
+			{ &in.period, &timer->m_period }, { &in.start, &timer->m_start }, { &in.expire, &timer->m_expire } };
+		for (const auto &[t, item] : times)
 			if (malformed_time(*t))
-				return state.refuse(STATERR_READ_ERROR, "its timer %s holds %s, which is not a time", timer->state_name(), stored_time(*t));
+				return state.refuse(STATERR_READ_ERROR, "its timer item %s holds %s, which is not a time", timer->state_item(*item), stored_time(*t));
 		if (!in.enabled || in.expire.is_never())
 			continue;
 		armed_then = true;
 		// one that fires more often than the finest quantum would hold
 		// emulated time still
 		if (!in.period.is_zero() && !in.period.is_never() && in.period.seconds() == 0 && in.period.attoseconds() < MINIMUM_QUANTUM)
-			return state.refuse(STATERR_READ_ERROR, "its timer %s fires every %d attoseconds, more often than the scheduler's quantum of %d allows",
-					timer->state_name(), in.period.attoseconds(), MINIMUM_QUANTUM);
-		// one long overdue would catch up a period at a time
-		if (in.expire + slack < base)
+			return state.refuse(STATERR_READ_ERROR, "its timer item %s is a period of %d attoseconds, shorter than the scheduler's quantum of %d",
+					timer->state_item(timer->m_period), in.period.attoseconds(), MINIMUM_QUANTUM);
+		// A periodic timer is armed a period ahead and fires on from there,
+		// so a saved one is due within a period of the base: one further
+		// ahead would stay silent for as long, one further behind would
+		// catch up a period at a time. A one-shot fires once, whenever.
+		if (!in.period.is_zero() && !in.period.is_never())
+		{
+			if (base + in.period < in.expire)
+				return state.refuse(STATERR_READ_ERROR, "its timer %s is due at %s s, more than its period of %s s after its base time of %s s",
+						timer->state_name(), in.expire.as_string(3), short_time(in.period), base.as_string(3));
+			if (in.expire + in.period < base)
+				return state.refuse(STATERR_READ_ERROR, "its timer %s was due at %s s, more than its period of %s s before its base time of %s s",
+						timer->state_name(), in.expire.as_string(3), short_time(in.period), base.as_string(3));
+		}
+		else if (in.expire + slack < base)
 			return state.refuse(STATERR_READ_ERROR, "its timer %s was due at %s s, far behind its base time of %s s",
 					timer->state_name(), in.expire.as_string(3), base.as_string(3));
 	}
@@ -689,8 +732,7 @@ save_error device_scheduler::check_load(const save_manager::incoming_state &stat
 
 	// Every executing device runs from its own time up to each slice's end:
 	// one far behind the base would hold the base still while it catches
-	// up, one far ahead would not run for as long, one without a clock would
-	// not run at all.
+	// up, one far ahead would not run for as long.
 	for (device_execute_interface &exec : execute_interface_enumerator(m_machine.root_device()))
 	{
 		device_t &device = exec.device();
@@ -701,9 +743,12 @@ save_error device_scheduler::check_load(const save_manager::incoming_state &stat
 		if (local + slack < base || base + slack < local)
 			return state.refuse(STATERR_READ_ERROR, "its device %s has the local time %s s, far from its base time of %s s",
 					device.tag(), local.as_string(3), base.as_string(3));
+	}
+	// a loaded clock is the one each device runs at from then on (one that
+	// runs now without a clock would not run at all)
+	for (const device_t &device : device_enumerator(m_machine.root_device()))
 		if (const save_error err = check_incoming_clock(state, device); err != STATERR_NONE)
 			return err;
-	}
 	return STATERR_NONE;
 }
 

@@ -191,8 +191,10 @@ public:
 		attotime expire;
 	};
 	arming incoming(const save_manager::incoming_state &state) const;
-	// the timer's name in a state: its expiry's entry, without the half
+	// the timer's name in a state (what its items' names share), and the
+	// name of one of its times there
 	std::string state_name() const;
+	std::string state_item(const attotime &item) const;
 
 	static void device_timer_expired(emu_timer &timer, void *ptr, std::int32_t param);
 
@@ -261,9 +263,10 @@ public:
 	{
 	};
 	// Thrown when the work allowed is spent: a timer fire counts before it
-	// fires, a slice that no timer's expiry ends (a quantum's, or one a
-	// device cut short) once it has run. Timers that fire too close
-	// together keep emulated time from moving on.
+	// fires, a pass of a slice that no timer's expiry ends (a quantum's end,
+	// or a device stopping short of the pass's end, if only by less than a
+	// cycle) once it has run. Timers that fire too close together keep
+	// emulated time from moving on.
 	class work_limit_reached : public emu_exception
 	{
 	};
@@ -281,7 +284,8 @@ public:
 	// the last whole second a slice may reach without a timer ending it
 	void set_stop_second(std::int32_t second) noexcept { m_stop_second = second; }
 	std::int32_t stop_second() const noexcept { return m_stop_second; }
-	// timer fires and slices no timer ends allowed before work_limit_reached
+	// units of work allowed before work_limit_reached: timer fires, and
+	// passes that no timer's expiry ends
 	void set_work_limit(std::int64_t units) noexcept { m_work_left = units; }
 	std::int64_t work_left() const noexcept { return m_work_left; }
 	// inside a slice: a device runs or a timer's callback does; the machine's

@@ -636,14 +636,23 @@ save_error sound_manager::check_load(const save_manager::incoming_state &state) 
 	if (!timer.enabled || timer.expire.is_never() || timer.period != STREAMS_UPDATE_ATTOTIME)
 		return state.refuse(STATERR_READ_ERROR, "its sound update timer %s is not armed every %s s, so the machine would fall silent",
 				m_update_timer->state_name(), STREAMS_UPDATE_ATTOTIME.as_string(3));
-	// each update mixes from the last one on, at most a mix buffer at a time
+	// Each update mixes from the last one on, out of rings that hold a
+	// second. A saved machine has mixed up to its base time, less than an
+	// update period (and a sample) short of it: a last update ahead of the
+	// base would stay silent until the base caught up, one far behind it
+	// would mix too much at once, or more than the rings hold.
 	attotime last = m_last_update, base = m_machine.scheduler().m_basetime;
 	state.value(m_last_update, last);
 	state.value(m_machine.scheduler().m_basetime, base);
-	const attotime slack = attotime::from_seconds(device_scheduler::LOADED_TIME_SLACK_SECONDS);
-	if (last.is_never() || malformed_time(last) || last + slack < base || base + slack < last)
-		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) lies far from its base time",
-				stored_time(last));
+	const attotime lag = STREAMS_UPDATE_ATTOTIME + STREAMS_UPDATE_ATTOTIME;
+	if (last.is_never() || malformed_time(last))
+		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) is not a time", stored_time(last));
+	if (base < last)
+		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) lies after its base time of %s s",
+				stored_time(last), base.as_string(3));
+	if (last + lag < base)
+		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) lies more than %s s behind its base time of %s s",
+				stored_time(last), lag.as_string(3), base.as_string(3));
 	return STATERR_NONE;
 }
 

@@ -29,39 +29,70 @@ std::string image_basename(const device_image_interface &image)
 	return name ? std::string(name) : std::string();
 }
 
-void show_saveload_result(running_machine &machine, save_error result, bool loading, const char *opname, const char *pastname)
+// The pop-up of a request served; `kept` follows it (where a refused slot
+// went).
+void show_saveload_result(running_machine &machine, save_error result, bool loading, const char *opname, const char *pastname,
+		const std::string &kept = std::string())
 {
+	std::string text;
 	// a state the machine itself refused says why: its own reason is one the
 	// user can act on (the other video standard, say)
 	if (loading && result != STATERR_NONE && machine.save().refused_by_check())
-	{
-		machine.popup_message("Error: Unable to %s state: %s.", opname, machine.save().refusal());
-		return;
-	}
-	switch (result)
+		text = util::string_format("Error: Unable to %s state: %s.", opname, machine.save().refusal());
+	else switch (result)
 	{
 	case STATERR_NONE:
 		if (!(machine.system().flags & machine_flags::SUPPORTS_SAVE))
-			machine.popup_message("State successfully %s.\nWarning: Save states are not officially supported for this machine.", pastname);
+			text = util::string_format("State successfully %s.\nWarning: Save states are not officially supported for this machine.", pastname);
 		else
-			machine.popup_message("State successfully %s.", pastname);
+			text = util::string_format("State successfully %s.", pastname);
 		break;
 	case STATERR_ILLEGAL_REGISTRATIONS:
-		machine.popup_message("Error: Unable to %s state due to illegal registrations. See error.log for details.", opname);
+		text = util::string_format("Error: Unable to %s state due to illegal registrations. See error.log for details.", opname);
 		break;
 	case STATERR_INVALID_HEADER:
-		machine.popup_message("Error: Unable to %s state due to an invalid header. Make sure the save state is correct for this machine.", opname);
+		text = util::string_format("Error: Unable to %s state due to an invalid header. Make sure the save state is correct for this machine.", opname);
 		break;
 	case STATERR_READ_ERROR:
-		machine.popup_message("Error: Unable to %s state due to a read error (file is likely corrupt).", opname);
+		text = util::string_format("Error: Unable to %s state due to a read error (file is likely corrupt).", opname);
 		break;
 	case STATERR_WRITE_ERROR:
-		machine.popup_message("Error: Unable to %s state due to a write error. Verify there is enough disk space.", opname);
+		text = util::string_format("Error: Unable to %s state due to a write error. Verify there is enough disk space.", opname);
 		break;
 	default:
-		machine.popup_message("Error: Unknown error during state %s.", pastname);
+		text = util::string_format("Error: Unknown error during state %s.", pastname);
 		break;
 	}
+	machine.popup_message("%s%s", text, kept);
+}
+
+// A refused slot is still the user's: it moves aside, to the first free
+// name of "NAME.refused.sta", "NAME.refused-2.sta", ..., so that no later
+// save of the slot (this session's auto-save, say) writes over it, nor a
+// later refusal over what an earlier one kept. The new path, or empty when
+// it could not move (a slot inside an archive, say).
+std::string keep_refused_slot(const std::string &path)
+{
+	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
+	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
+		return std::string();
+	std::string base = path;
+	if (base.size() > 4 && base.compare(base.size() - 4, 4, ".sta") == 0)
+		base.erase(base.size() - 4);
+	for (int n = 1; n < 10000; n++)
+	{
+		const std::string kept = base + (n == 1 ? std::string(".refused.sta") : util::string_format(".refused-%d.sta", n));
+		if (osd_stat(kept))
+			continue;
+		return osd_file::rename(path, kept) ? std::string() : kept;
+	}
+	return std::string();
+}
+
+std::string leaf_name(const std::string &path)
+{
+	const std::size_t slash = path.find_last_of("/\\");
+	return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A state file ends with the sound block, which no saved item holds: the
@@ -312,9 +343,17 @@ void running_machine::handle_saveload()
 			else
 			{
 				save_error result;
+				std::string kept_note;
 				if (loading)
 				{
-					result = m_save.read_file(file);
+					const std::string path = file.fullpath();
+					result = m_save.read_file(file, [&] {
+						file.close();
+						const std::string kept = keep_refused_slot(path);
+						kept_note = kept.empty() ? std::string("\nThe file could not be moved aside.")
+								: util::string_format("\nThe file is kept as %s.", leaf_name(kept));
+						return kept.empty() ? std::string("; it could not be moved aside") : "; it is kept as " + kept;
+					});
 					if (result == STATERR_NONE)
 						load_sound_tail(*this, file);
 				}
@@ -330,7 +369,7 @@ void running_machine::handle_saveload()
 				}
 				if (!loading && result != STATERR_NONE)
 					osd_printf_error("State file %s could not be written (error %d); the slot keeps what it held\n", file.fullpath(), int(result));
-				show_saveload_result(*this, result, loading, opname, pastname);
+				show_saveload_result(*this, result, loading, opname, pastname, kept_note);
 				m_last_saveload_result = result;
 			}
 		}
@@ -341,36 +380,54 @@ void running_machine::handle_saveload()
 	m_saveload_schedule = saveload_schedule::NONE;
 }
 
-void running_machine::rewind_capture()
+void running_machine::request_rewind(rewind_request request)
 {
 	if (m_in_frame_loop || m_scheduler.inside_slice())
-		m_rewind_request = rewind_request::CAPTURE;
+	{
+		m_rewind_requests.push_back(request);
+		return;
+	}
+	rewinder &rewind = *m_save.rewind();
+	if (request == rewind_request::CAPTURE)
+		rewind.capture();
+	else if (request == rewind_request::STEP)
+		rewind.step();
 	else
-		m_save.rewind()->capture();
+		rewind.invalidate();
+}
+
+void running_machine::rewind_capture()
+{
+	request_rewind(rewind_request::CAPTURE);
 }
 
 void running_machine::rewind_step()
 {
-	if (m_in_frame_loop || m_scheduler.inside_slice())
-		m_rewind_request = rewind_request::STEP;
-	else
-		m_save.rewind()->step();
-}
-
-bool running_machine::serve_rewind_request()
-{
-	const rewind_request request = m_rewind_request;
-	m_rewind_request = rewind_request::NONE;
-	if (request == rewind_request::CAPTURE)
-		m_save.rewind()->capture();
-	else if (request == rewind_request::STEP)
-		return m_save.rewind()->step();
-	return false;
+	request_rewind(rewind_request::STEP);
 }
 
 void running_machine::rewind_invalidate()
 {
-	m_save.rewind()->invalidate();
+	request_rewind(rewind_request::INVALIDATE);
+}
+
+bool running_machine::serve_rewind_requests()
+{
+	rewinder &rewind = *m_save.rewind();
+	bool loaded = false;
+	// by index: a request served may append another
+	for (std::size_t i = 0; i < m_rewind_requests.size(); i++)
+	{
+		const rewind_request request = m_rewind_requests[i];
+		if (request == rewind_request::CAPTURE)
+			rewind.capture();
+		else if (request == rewind_request::STEP)
+			loaded = rewind.step() || loaded;
+		else
+			rewind.invalidate();
+	}
+	m_rewind_requests.clear();
+	return loaded;
 }
 
 

@@ -356,12 +356,15 @@ save_error save_manager::refused(save_error error, const char *reason) const
 }
 
 // one error line for a refusal, none for a state that was taken
-save_error save_manager::logged(save_error error, const char *file) const
+save_error save_manager::logged(save_error error, const char *file, const char *after) const
 {
 	if (error == STATERR_NONE)
+	{
 		m_refusal.clear();
+		m_refused_by_check = false;
+	}
 	else if (file)
-		osd_printf_error("State file %s refused: %s\n", file, m_refusal);
+		osd_printf_error("State file %s refused: %s%s\n", file, m_refusal, after ? after : "");
 	else
 		osd_printf_error("Save state refused: %s\n", m_refusal);
 	return error;
@@ -424,15 +427,14 @@ save_manager::incoming_state::incoming_state(const save_manager &save, const std
 {
 }
 
-bool save_manager::incoming_state::read(const state_entry &entry, void *out) const
+bool save_manager::incoming_state::read(const state_entry &entry, void *out, std::size_t size) const
 {
-	if (!m_items)
+	if (!m_items || size > entry.state_size())
 		return false;
 	m_save.index_entries();
 	const std::size_t index = std::size_t(&entry - m_save.m_entry_list.data());
 	if (index >= m_save.m_entry_list.size())
 		return false;
-	const std::size_t size = std::size_t(entry.state_size());
 	auto *const dest = static_cast<std::uint8_t *>(out);
 	std::memcpy(dest, m_items + m_save.m_offsets[index], size);
 	if (m_flip && entry.valsize > 1)
@@ -670,11 +672,16 @@ save_error save_manager::write_file(emu_file &file)
 	return write_file(file.core_file());
 }
 
-save_error save_manager::read_file(emu_file &file)
+save_error save_manager::read_file(emu_file &file, const std::function<std::string ()> &after_refusal)
 {
 	if (!file.is_open())
 		return logged(refused(STATERR_READ_ERROR, "the file is not open"));
-	return logged(read_file_quiet(file.core_file()), file.fullpath().c_str());
+	const std::string path = file.fullpath();
+	const save_error err = read_file_quiet(file.core_file());
+	// a machine that takes no state refuses none for what it holds
+	const bool state_refused = err != STATERR_NONE && err != STATERR_ILLEGAL_REGISTRATIONS;
+	const std::string after = (state_refused && after_refusal) ? after_refusal() : std::string();
+	return logged(err, path.c_str(), after.c_str());
 }
 
 save_error save_manager::check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg)
@@ -932,9 +939,14 @@ bool rewinder::capture()
 			return false;
 		}
 		m_state_list.push_back(std::move(state));
+		check_size();
+		m_current_index = int(m_state_list.size()) - 1;
 	}
 	else
 	{
+		// After a step back the snapshot stepped to is replaced by the
+		// present, and those ahead of it no longer lie on the path back
+		// from the present: they go, so that a step goes back along it.
 		m_first_invalid_index = m_current_index;
 		const save_error err = m_state_list[std::size_t(m_current_index)]->save();
 		if (err != STATERR_NONE)
@@ -942,11 +954,13 @@ bool rewinder::capture()
 			report_error(err, rewind_operation::CAPTURE);
 			return false;
 		}
+		const auto ahead = m_state_list.begin() + std::ptrdiff_t(m_current_index) + 1;
+		if (ahead != m_state_list.end() && !m_spare)
+			m_spare = std::move(*ahead);
+		m_state_list.erase(ahead, m_state_list.end());
 	}
 
-	if (!check_size())
-		m_current_index++;
-	m_first_invalid_index = at_last() ? -1 : (m_current_index + 1);
+	m_first_invalid_index = -1;
 	report_error(STATERR_NONE, rewind_operation::CAPTURE);
 	return true;
 }
@@ -954,11 +968,11 @@ bool rewinder::capture()
 // Drops the oldest snapshots once the list is over the budget by a whole
 // snapshot or more; both indexes move down with the list so each still names
 // the snapshot it named. The newest snapshot is never dropped, and nothing is
-// reordered, so returns false: the caller always moves on to the capture.
-bool rewinder::check_size()
+// reordered.
+void rewinder::check_size()
 {
 	if (!m_enabled)
-		return false;
+		return;
 
 	const std::uint64_t single = snapshot_size();
 	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
@@ -976,7 +990,6 @@ bool rewinder::check_size()
 				m_first_invalid_index = std::max(m_first_invalid_index - int(drop), 0);
 		}
 	}
-	return false;
 }
 
 bool rewinder::step()

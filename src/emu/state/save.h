@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -101,7 +102,7 @@ public:
 
 		bool valid() const noexcept { return m_items != nullptr; }
 		// every block of the entry, one after another (entry.state_size() bytes)
-		bool read(const state_entry &entry, void *out) const;
+		bool read(const state_entry &entry, void *out) const { return read(entry, out, std::size_t(entry.state_size())); }
 		// the incoming value of a registered scalar or attotime
 		template <typename T>
 		bool value(const T &item, T &out) const
@@ -111,18 +112,14 @@ public:
 			return entry && entry->state_size() == sizeof(T) && read(*entry, &out);
 		}
 		bool value(const attotime &item, attotime &out) const;
-		// the incoming value of the entry's first element (8 bytes at most)
+		// the incoming value of the entry's first element, whose size is T's
 		template <typename T>
 		bool first(const state_entry &entry, T &out) const
 		{
 			static_assert(std::is_arithmetic_v<T>, "not a saved scalar");
 			if (entry.valsize != sizeof(T) || !entry.valcount || !entry.blockcount)
 				return false;
-			std::vector<std::uint8_t> all(std::size_t(entry.state_size()));
-			if (!read(entry, all.data()))
-				return false;
-			std::memcpy(&out, all.data(), sizeof(T));
-			return true;
+			return read(entry, &out, sizeof(T));
 		}
 
 		// Refuses the state: the reason (a clause, "its ... is ...") is kept
@@ -138,6 +135,8 @@ public:
 		friend class save_manager;
 		struct trusted {};
 		incoming_state(const save_manager &save, const std::uint8_t *state, trusted) noexcept;
+		// the entry's first `size` bytes (whole elements)
+		bool read(const state_entry &entry, void *out, std::size_t size) const;
 
 		const save_manager &m_save;
 		const std::uint8_t *m_items = nullptr;
@@ -145,7 +144,8 @@ public:
 	};
 
 	// Runs before a state is loaded, with nothing changed yet: STATERR_NONE,
-	// or the error that refuses it (having logged why).
+	// or the error that refuses it, with the reason given through
+	// incoming_state::refuse (the carrier logs it).
 	using load_check_delegate = emu::named_delegate<save_error (const incoming_state &)>;
 
 	// A machine-less manager: no system name, no save support, no rewinder
@@ -256,7 +256,10 @@ public:
 
 	// the state carriers
 	save_error write_file(emu_file &file);
-	save_error read_file(emu_file &file);
+	// a refusal's line ends with what after_refusal returns (it runs once
+	// the file's state is refused, before the line is logged; not when the
+	// machine takes none, for its illegal registrations)
+	save_error read_file(emu_file &file, const std::function<std::string ()> &after_refusal = nullptr);
 	save_error write_file(util::core_file &file);
 	save_error read_file(util::core_file &file);
 	save_error write_stream(std::ostream &str);
@@ -302,7 +305,7 @@ private:
 	save_error read_header_check(const std::uint8_t *header) const;
 	void note_refusal(std::string &&reason, bool by_check) const;
 	save_error refused(save_error error, const char *reason) const;
-	save_error logged(save_error error, const char *file = nullptr) const;
+	save_error logged(save_error error, const char *file = nullptr, const char *after = nullptr) const;
 	save_error read_buffer_quiet(const void *buf, std::size_t size);
 	save_error read_stream_quiet(std::istream &str);
 	save_error read_file_quiet(util::core_file &file);
@@ -376,7 +379,7 @@ private:
 	};
 
 	std::uint64_t snapshot_size() const;
-	bool check_size();
+	void check_size();
 	void report_error(save_error error, rewind_operation operation);
 	void popup(const std::string &text) const;
 	bool at_last() const noexcept { return m_current_index == int(m_state_list.size()) - 1; }

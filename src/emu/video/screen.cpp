@@ -428,6 +428,10 @@ save_error screen_device::check_load(const save_manager::incoming_state &state) 
 		if (!timer.enabled || timer.expire.is_never())
 			return state.refuse(STATERR_READ_ERROR, "its vertical blank timer %s is not armed, so its frames would never end",
 					m_vblank_begin_timer->state_name());
+		// it is armed for the next blank, at most a frame on
+		if (!not_a_time(base) && !not_a_time(timer.expire) && base + frame < timer.expire)
+			return state.refuse(STATERR_READ_ERROR, "its vertical blank timer %s is due at %s s, more than a frame after its base time of %s s, "
+					"so no frame would end until then", m_vblank_begin_timer->state_name(), timer.expire.as_string(6), base.as_string(6));
 	}
 	return STATERR_NONE;
 }

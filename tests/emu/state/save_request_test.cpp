@@ -169,18 +169,90 @@ TEST(SaveRequest, FailedLoadsShowTheirCause)
 		f->write(bytes.data(), bytes.size(), n);
 	};
 
+	// each refused slot moves aside, byte for byte, to a name of its own
 	std::vector<std::uint8_t> bad = good;
 	bad[28] ^= 0xFF;
 	write(bad);
 	r.clear_popups();
 	r.machine->immediate_load("1");
 	EXPECT_EQ(r.popups(), std::vector<std::string>{
-			"Error: Unable to load state due to an invalid header. Make sure the save state is correct for this machine." });
+			"Error: Unable to load state due to an invalid header. Make sure the save state is correct for this machine.\n"
+			"The file is kept as 1.refused.sta." });
+	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused.sta"), bad);
+	EXPECT_FALSE(std::filesystem::exists(slot));
 
-	write(std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+	const std::vector<std::uint8_t> half(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+	write(half);
 	r.clear_popups();
 	r.machine->immediate_load("1");
-	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt)." });
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt).\n"
+			"The file is kept as 1.refused-2.sta." });
+	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused.sta"), bad);
+	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused-2.sta"), half);
+
+	// a kept slot loads under its own name where it fits (here it does not)
+	r.clear_popups();
+	r.machine->immediate_load("1");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+}
+
+// The start loads the auto slot: a refused one is kept, and the session's
+// auto-save at its exit writes a new one beside it.
+TEST(SaveRequest, ARefusedAutoSlotIsKeptAndTheExitSavesAnew)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	const std::filesystem::path kept = dir.path / "sta/cdimono1/auto.refused.sta";
+	std::vector<std::uint8_t> bad;
+	{
+		request_rig r;
+		ASSERT_TRUE(r.begin());
+		fill(r.memory, sizeof(r.memory), 7);
+		r.machine->immediate_save("auto");
+		bad = file_bytes(autofile);
+		ASSERT_GT(bad.size(), 40u);
+		bad[28] ^= 0xFF;
+		std::filesystem::remove(autofile);
+		util::core_file::ptr f;
+		ASSERT_FALSE(util::core_file::open(autofile.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+		std::size_t n = 0;
+		f->write(bad.data(), bad.size(), n);
+	}
+	for (int session = 1; session <= 2; session++)
+	{
+		SCOPED_TRACE(session);
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		devtest::capture_output log;
+		ASSERT_TRUE(r.start());
+		const std::filesystem::path now_kept = session == 1 ? kept : dir.path / "sta/cdimono1/auto.refused-2.sta";
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_NE(errors[0].find("refused: "), std::string::npos) << errors[0];
+		EXPECT_NE(errors[0].find("; it is kept as "), std::string::npos) << errors[0];
+		EXPECT_NE(errors[0].find(now_kept.filename().string()), std::string::npos) << errors[0];
+		EXPECT_EQ(file_bytes(kept), bad);
+		EXPECT_FALSE(std::filesystem::exists(autofile));
+
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		fill(r.memory, sizeof(r.memory), std::uint8_t(10 + session));
+		r.machine->schedule_exit();
+		ASSERT_TRUE(r.machine->saveload_pending());
+		r.machine->handle_saveload();
+		EXPECT_FALSE(file_bytes(autofile).empty());
+		EXPECT_EQ(file_bytes(kept), bad);
+		if (session == 1)
+		{
+			// the next session finds a slot of its own that it refuses too
+			std::vector<std::uint8_t> again = file_bytes(autofile);
+			again[28] ^= 0xFF;
+			util::core_file::ptr f;
+			ASSERT_FALSE(util::core_file::open(autofile.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+			std::size_t n = 0;
+			f->write(again.data(), again.size(), n);
+		}
+	}
 }
 
 TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)

@@ -101,7 +101,10 @@ TEST(SaveRewind, StepLoadsTheCaptureBefore)
 	EXPECT_TRUE(r.holds(1));
 }
 
-TEST(SaveRewind, CaptureAfterStepReplacesAndInvalidatesTheRest)
+// A capture after a step back replaces the snapshot stepped to and drops
+// those ahead of it, which no longer lie on the path back from the present:
+// steps then go back along that path, numbered by the snapshot loaded.
+TEST(SaveRewind, CaptureAfterStepReplacesAndDropsWhatLiesAhead)
 {
 	rewind_rig r(1, 100, 1000);
 	r.close();
@@ -112,16 +115,39 @@ TEST(SaveRewind, CaptureAfterStepReplacesAndInvalidatesTheRest)
 	EXPECT_EQ(r.rw().current_index(), 1);
 
 	ASSERT_TRUE(r.capture_at(20)); // replaces the snapshot at index 1
-	EXPECT_EQ(r.rw().snapshot_count(), 4u);
+	EXPECT_EQ(r.rw().snapshot_count(), 2u);
+	EXPECT_EQ(r.rw().current_index(), 1);
+	EXPECT_EQ(r.rw().first_invalid_index(), -1);
+	ASSERT_TRUE(r.capture_at(21));
+	EXPECT_EQ(r.rw().snapshot_count(), 3u);
 	EXPECT_EQ(r.rw().current_index(), 2);
-	EXPECT_EQ(r.rw().first_invalid_index(), 3);
 
 	r.counter = 0;
 	ASSERT_TRUE(r.rw().step());
 	EXPECT_TRUE(r.holds(20));
+	EXPECT_EQ(r.rw().current_index(), 1);
 	ASSERT_TRUE(r.rw().step());
 	EXPECT_TRUE(r.holds(1));
 	EXPECT_FALSE(r.rw().step());
+	EXPECT_TRUE(r.holds(1));
+
+	// Tries as the user makes them: two captures, a step back, a resume;
+	// each try goes back to its own first capture, never to one of the try
+	// before
+	rewind_rig t(1, 100, 1000);
+	t.close();
+	for (std::uint32_t base = 100; base <= 300; base += 100)
+	{
+		SCOPED_TRACE(base);
+		ASSERT_TRUE(t.capture_at(base));
+		ASSERT_TRUE(t.capture_at(base + 1));
+		t.counter = 0;
+		ASSERT_TRUE(t.rw().step());
+		EXPECT_TRUE(t.holds(base));
+		EXPECT_EQ(t.rw().current_index(), 0);
+		EXPECT_EQ(t.rw().snapshot_count(), 2u);
+		t.rw().invalidate();
+	}
 
 	// invalidate marks the path from the current snapshot on
 	rewind_rig s(1, 100, 1000);
@@ -164,9 +190,13 @@ TEST(SaveRewind, BudgetDropsTheOldestSnapshots)
 	ASSERT_TRUE(r.capture_at(20));
 	ASSERT_TRUE(r.rw().step());
 	EXPECT_TRUE(r.holds(19));
+	// the capture replaces the snapshot stepped to and drops the one ahead
 	ASSERT_TRUE(r.capture_at(21));
+	EXPECT_EQ(r.rw().snapshot_count(), 1u);
+	EXPECT_FALSE(r.rw().step());
+	ASSERT_TRUE(r.capture_at(22));
 	ASSERT_TRUE(r.rw().step());
-	EXPECT_TRUE(r.holds(21)); // the capture just replaced the snapshot stepped to
+	EXPECT_TRUE(r.holds(21));
 }
 
 TEST(SaveRewind, StateOverTheBudgetDisablesRewinding)
@@ -234,7 +264,7 @@ TEST(SaveRewindMessages, WarningUntilTheFirstStepBack)
 	r.machine->rewind_capture();
 	EXPECT_EQ(r.popups(), (std::vector<std::string>{
 			"Rewind state 1 captured.\n" + WARNING, ERROR, "Rewind state 2 captured.\n" + WARNING,
-			"Rewind state 1 loaded.\n" + WARNING, "Rewind state 2 captured.\n" }));
+			"Rewind state 1 loaded.\n" + WARNING, "Rewind state 1 captured.\n" }));
 }
 
 TEST(SaveRewindMessages, SupportedSystemHasNoWarning)

@@ -153,7 +153,10 @@ void shapes_machine(machine_config &config, device_t &)
 
 struct round_rig : machine_rig
 {
-	round_rig() : machine_rig(shapes_machine, machine_flags::SUPPORTS_SAVE) {}
+	explicit round_rig(const std::function<void (emu_options &)> &setup = nullptr) :
+		machine_rig(shapes_machine, machine_flags::SUPPORTS_SAVE, "cdimono1", setup)
+	{
+	}
 
 	shapes_dev &dev() { return device<shapes_dev>("shapes"); }
 
@@ -445,6 +448,15 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 				b[offset_of(save, enabled[i])] = 0;
 		}
 	};
+	// every time two seconds on, the last sound update `ms` from the new base
+	auto last_update_at = [&] (std::vector<std::uint8_t> &b, int ms) {
+		const attotime shift = attotime::from_seconds(2);
+		for (const time_item &t : every_time(save))
+			if (!t.get(b).is_never())
+				t.set(b, t.get(b) + shift);
+		const attotime at = now + shift;
+		time_of(save, "global/0/m_last_update").set(b, ms < 0 ? at - attotime::from_msec(-ms) : at + attotime::from_msec(ms));
+	};
 	struct row
 	{
 		const char *what;
@@ -469,10 +481,20 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 		{ "a negative timer period", [&] (auto &b) { poke(b, offset_of(save, fast_name + "/m_period.seconds"), std::int32_t(-1)); },
 			"which is not a time" },
 		{ "one timer every attosecond, the others disabled", [&] (auto &b) { armed_every_attosecond(b, false); },
-			"fires every 1 attoseconds, more often than the scheduler's quantum of 1000000 allows" },
-		{ "every armed timer every attosecond", [&] (auto &b) { armed_every_attosecond(b, true); }, "fires every 1 attoseconds" },
+			"/m_period is a period of 1 attoseconds, shorter than the scheduler's quantum of 1000000" },
+		{ "every armed timer every attosecond", [&] (auto &b) { armed_every_attosecond(b, true); }, "is a period of 1 attoseconds" },
 		{ "the base time 100,000 s ahead of every timer and device", [&] (auto &b) { base.set(b, now + attotime::from_seconds(100'000)); },
-			"far behind its base time of 100000." },
+			"before its base time of 100000." },
+		// a periodic timer is due within a period of the base, one way or the other
+		{ "the sound update timer due 1000 s ahead", [&] (auto &b) {
+				const time_item t = time_of(save, "timer/sound_manager::update/0/m_expire");
+				t.set(b, t.get(b) + attotime::from_seconds(1000));
+			}, "its timer timer/sound_manager::update/0 is due at 1000." },
+		{ "the sound update timer due 0.021 s ahead", [&] (auto &b) {
+				time_of(save, "timer/sound_manager::update/0/m_expire").set(b, now + attotime::from_msec(21));
+			}, "more than its period of 0.02 s after its base time" },
+		{ "a 3.1 ms timer due 10 ms back", [&] (auto &b) { time_of(save, fast).set(b, now - attotime::from_msec(10)); },
+			"more than its period of 0.0031 s before its base time" },
 		{ "the processor 100,000 s behind", [&] (auto &b) {
 				const time_item local = time_of(save, strip_half(cpu("m_localtime.seconds")));
 				const attotime kept = local.get(b);
@@ -486,7 +508,7 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 				t.set(b, t.get(b) + attotime::from_seconds(10));
 			}, "far from its base time" },
 		{ "the sound update timer disabled", [&] (auto &b) { b[offset_of(save, "timer/sound_manager::update/0/m_enabled")] = 0; },
-			"its sound update timer timer/sound_manager::update/0/m_expire is not armed every 0.020 s, so the machine would fall silent" },
+			"its sound update timer timer/sound_manager::update/0 is not armed every 0.020 s, so the machine would fall silent" },
 		{ "the sound update timer every second", [&] (auto &b) {
 				time_of(save, "timer/sound_manager::update/0/m_period").set(b, attotime::from_seconds(1));
 			}, "its sound update timer" },
@@ -495,6 +517,15 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 					if (!t.get(b).is_never())
 						t.set(b, t.get(b) + attotime::from_seconds(100'000));
 			}, "its last sound update global/m_last_update (0 s and " },
+		// a saved machine mixed up to its base time, less than an update and
+		// a sample short: what lies further stops or floods the mix
+		{ "the last sound update 1 s behind", [&] (auto &b) { last_update_at(b, -1000); }, "lies more than 0.040 s behind its base time" },
+		{ "the last sound update 0.8 s behind", [&] (auto &b) { last_update_at(b, -800); }, "lies more than 0.040 s behind its base time" },
+		{ "the last sound update 41 ms behind", [&] (auto &b) { last_update_at(b, -41); }, "lies more than 0.040 s behind its base time" },
+		{ "the last sound update 1.5 s ahead", [&] (auto &b) { last_update_at(b, 1500); }, "lies after its base time" },
+		{ "the last sound update an attosecond ahead", [&] (auto &b) {
+				time_of(save, "global/0/m_last_update").set(b, now + attotime(0, 1));
+			}, "lies after its base time" },
 		{ "the processor's clock at 0", [&] (auto &b) {
 				poke(b, offset_of(save, cpu("m_clock")), std::uint32_t(0));
 				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0));
@@ -503,6 +534,15 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 			"its device :maincpu has a clock of 0 Hz, which its unscaled clock of 15000000 Hz and its scale of 1 do not make" },
 		{ "a clock scale that is not a number", [&] (auto &b) { poke(b, offset_of(save, cpu("m_clock_scale")), std::nan("")); },
 			"its device :maincpu has the clock scale nan" },
+		// the product of the two is no clock; converting it is undefined
+		{ "an unscaled clock of 50 MHz at a scale of 100", [&] (auto &b) {
+				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(50'000'000));
+				poke(b, offset_of(save, cpu("m_clock_scale")), 100.0);
+			}, "its device :maincpu has an unscaled clock of 50000000 Hz and a scale of 100, which make a clock past 4294967295 Hz" },
+		{ "an unscaled clock of 4294967295 Hz at a scale of 1.5", [&] (auto &b) {
+				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0xffffffffu));
+				poke(b, offset_of(save, cpu("m_clock_scale")), 1.5);
+			}, "which make a clock past 4294967295 Hz" },
 	};
 	for (const row &c : rows)
 	{
@@ -542,8 +582,11 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 			EXPECT_EQ(r.buffer(), good) << "a refused state changed the machine";
 			if (std::string(k.name) == "slot")
 			{
+				// the refused slot moved aside, to a name of its own
 				ASSERT_EQ(r.popups().size(), 1u);
-				EXPECT_EQ(r.popups()[0], "Error: Unable to load state: " + save.refusal() + ".");
+				EXPECT_EQ(r.popups()[0].rfind("Error: Unable to load state: " + save.refusal() + ".\nThe file is kept as bad.refused", 0), 0u)
+						<< r.popups()[0];
+				EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/bad.sta"));
 			}
 		}
 	}
@@ -551,6 +594,7 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 	// the state itself loads and runs on
 	ASSERT_EQ(r.machine->save().read_buffer(good.data(), good.size()), STATERR_NONE);
 	EXPECT_TRUE(save.refusal().empty());
+	EXPECT_FALSE(save.refused_by_check());
 	r.run_frame();
 }
 
@@ -588,7 +632,8 @@ TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
 		if (popup)
 		{
 			EXPECT_EQ(r.popups(), std::vector<std::string>{
-					"Error: Unable to load state: none of its timers is armed, so the machine would never reach its next frame." });
+					"Error: Unable to load state: none of its timers is armed, so the machine would never reach its next frame.\n"
+					"The file is kept as idle.refused.sta." });
 		}
 	};
 	refused("buffer", [&] { return r.machine->save().read_buffer(idle.data(), idle.size()); }, false);
@@ -655,7 +700,10 @@ TEST(SaveRoundTrip, AFrameStillRunningAfterOneEmulatedSecondEndsWithAnError)
 		}
 		catch (const emu_fatalerror &e)
 		{
-			EXPECT_NE(std::string(e.what()).find("No frame ended within 1 second of emulated time"), std::string::npos) << e.what();
+			// the span it gives is the one it ran
+			const std::string text = e.what();
+			const attotime ran = r.machine->scheduler().time() - start;
+			EXPECT_EQ(text.rfind(std::string("No frame ended in ") + ran.as_string(3) + " s of emulated time, from ", 0), 0u) << text;
 			EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
 		}
 		EXPECT_EQ(RLOOP, 0);
@@ -765,7 +813,7 @@ TEST(SaveRoundTrip, TimersThatHoldTimeStillEndTheRunCall)
 		}
 		catch (const emu_fatalerror &e)
 		{
-			EXPECT_NE(std::string(e.what()).find("No frame ended within 1000000 slices and timer fires"), std::string::npos) << e.what();
+			EXPECT_NE(std::string(e.what()).find("No frame ended within 1000000 units of scheduler work"), std::string::npos) << e.what();
 			EXPECT_NE(std::string(e.what()).find("timers fire too often for emulated time to move on"), std::string::npos) << e.what();
 		}
 		EXPECT_EQ(RLOOP, 0);
@@ -783,5 +831,75 @@ TEST(SaveRoundTrip, TimersThatHoldTimeStillEndTheRunCall)
 			}
 		}
 		RLOOP = 1;
+	}
+}
+
+namespace {
+
+// Asks for rewinds from a timer's callback, as the UI does from inside a
+// frame: c a capture, s a step back, i what a resume from pause does.
+struct rewind_asker
+{
+	running_machine *machine = nullptr;
+	std::string asked;
+
+	static void fire(void *ptr, std::int32_t)
+	{
+		auto &asker = *static_cast<rewind_asker *>(ptr);
+		for (const char c : asker.asked)
+		{
+			if (c == 'c')
+				asker.machine->rewind_capture();
+			else if (c == 's')
+				asker.machine->rewind_step();
+			else if (c == 'i')
+				asker.machine->rewind_invalidate();
+		}
+	}
+};
+
+} // anonymous namespace
+
+// Rewind requests asked inside one frame are all served after a slice, in
+// the order asked, as the same calls between frames are.
+TEST(SaveRoundTrip, RewindRequestsOfOneFrameAreServedInOrder)
+{
+	const std::string error = "Rewind error occured. See error.log for details.";
+	struct request_case
+	{
+		const char *asked;
+		std::size_t snapshots;
+		int current;
+		std::vector<std::string> popups;
+	};
+	const request_case cases[] = {
+		{ "cs", 1, 0, { "Rewind state 1 captured.\n", error } },
+		{ "ccs", 2, 0, { "Rewind state 1 captured.\n", "Rewind state 2 captured.\n", "Rewind state 1 loaded.\n" } },
+		{ "ccsic", 1, 0, { "Rewind state 1 captured.\n", "Rewind state 2 captured.\n", "Rewind state 1 loaded.\n",
+			"Rewind state 1 captured.\n" } },
+	};
+	for (const request_case &c : cases)
+	{
+		for (const bool in_frame : { true, false })
+		{
+			SCOPED_TRACE(std::string(c.asked) + (in_frame ? " inside a frame" : " between frames"));
+			round_rig r([] (emu_options &o) { o.set_int_value("rewind", 1); });
+			ASSERT_TRUE(r.start());
+			r.run_frame();
+			r.clear_popups();
+			rewinder &rewind = *r.machine->save().rewind();
+			ASSERT_TRUE(rewind.enabled());
+			rewind_asker asker{ r.machine.get(), c.asked };
+			if (in_frame)
+				r.machine->scheduler().timer_set(attotime::from_usec(100), &rewind_asker::fire, "rewind_asker::fire", 0, &asker);
+			else
+				rewind_asker::fire(&asker, 0);
+			RLOOP = 1;
+			r.machine->retro_loop();
+			RLOOP = 1;
+			EXPECT_EQ(rewind.snapshot_count(), c.snapshots);
+			EXPECT_EQ(rewind.current_index(), c.current);
+			EXPECT_EQ(r.popups(), c.popups);
+		}
 	}
 }

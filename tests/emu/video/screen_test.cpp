@@ -1222,11 +1222,16 @@ TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
 		{ "the blank's end two frames after its start", [&] (auto &b) { set_time(b, "m_vblank_end_time", blank + at(2 * PAL_FRAME)); },
 			"does not lie within a frame after its start" },
 		{ "the vertical blank timer disabled", [&] (auto &b) { b[offset_of(save, timer + "/m_enabled")] = 0; },
-			"its vertical blank timer " + timer + "/m_expire is not armed, so its frames would never end" },
+			"its vertical blank timer " + timer + " is not armed, so its frames would never end" },
 		{ "the vertical blank timer due never", [&] (auto &b) {
 				poke(b, offset_of(save, timer + "/m_expire.seconds"), ATTOTIME_MAX_SECONDS);
 				poke(b, offset_of(save, timer + "/m_expire.attoseconds"), attoseconds_t(0));
-			}, "its vertical blank timer " + timer + "/m_expire is not armed" },
+			}, "its vertical blank timer " + timer + " is not armed" },
+		{ "the vertical blank timer due a frame and a picosecond on", [&] (auto &b) {
+				const attotime due = base + at(PAL_FRAME) + attotime(0, 1'000'000);
+				poke(b, offset_of(save, timer + "/m_expire.seconds"), due.seconds());
+				poke(b, offset_of(save, timer + "/m_expire.attoseconds"), due.attoseconds());
+			}, "its vertical blank timer " + timer + " is due at " },
 	};
 	for (const row &r : rows)
 	{

@@ -484,7 +484,9 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 		const std::string reason = std::string("it was taken under ") + saved.name + " and the video standard is " + running.name;
 		const std::string slot = (states / "cdimono1" / "1.sta").string();
 
-		struct carrier { const char *name; std::function<save_error ()> load; std::string line; };
+		// a refused slot moves aside, and its line says where
+		const std::string kept = (states / "cdimono1" / "1.refused.sta").string();
+		struct carrier { const char *name; std::function<save_error ()> load; std::string line; std::string after = ""; };
 		const carrier carriers[] = {
 			{ "buffer", [&] { return save.read_buffer(other.data(), other.size()); }, "Save state refused: " },
 			{ "check", [&] { return save.check_buffer(other.data(), other.size()); }, "Save state refused: " },
@@ -497,7 +499,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			{ "slot", [&] {
 					r.machine().immediate_load("1");
 					return r.machine().last_saveload_result();
-				}, "State file " + slot + " refused: " },
+				}, "State file " + slot + " refused: ", "; it is kept as " + kept },
 			// the host's check of its machine block logs the reason, and the
 			// host layer adds no line of its own
 			{ "host", [&] {
@@ -510,13 +512,13 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			const std::size_t popups = r.popups().size();
 			devtest::capture_output out;
 			EXPECT_EQ(STATERR_INVALID_HEADER, k.load());
-			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ k.line + reason + "\n" });
+			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ k.line + reason + k.after + "\n" });
 			EXPECT_EQ(save.refusal(), reason);
 			EXPECT_TRUE(save.refused_by_check());
 			const std::vector<std::string> shown = r.popups();
 			if (std::string(k.name) == "slot")
 				EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(popups), shown.end()),
-						std::vector<std::string>{ "Error: Unable to load state: " + reason + "." });
+						std::vector<std::string>{ "Error: Unable to load state: " + reason + ".\nThe file is kept as 1.refused.sta." });
 			else
 				EXPECT_EQ(shown.size(), popups);
 			std::vector<std::uint8_t> after(before.size());
@@ -635,8 +637,9 @@ TEST(CdiBoard, AStateEditedToAnotherStandardsTimingIsRefused)
 			}, STATERR_NONE, "" },
 		{ "the video chip's clocks at NTSC's", [&] (auto &b, auto &save, auto &, auto &chip, auto &) { clocks(b, save, chip, NTSC_CLOCK); },
 			STATERR_INVALID_HEADER, "it was taken under NTSC and the video standard is PAL" },
+		// every device's clock is the scheduler's to check first
 		{ "the video chip's clocks at 0", [&] (auto &b, auto &save, auto &, auto &chip, auto &) { clocks(b, save, chip, 0); },
-			STATERR_READ_ERROR, "its video chip's clock " },
+			STATERR_READ_ERROR, "its device :mcd212 has a clock of 0 Hz, so it would not run" },
 		// the chip's own 312 lines at its clock, and its visible lines
 		{ "the screen's timing at the video chip's 312 lines", [&] (auto &b, auto &save, auto &, auto &, auto &screen) {
 				frame_period(b, save, screen, chip_frame_period(PAL_CLOCK, 312));

@@ -385,9 +385,11 @@ TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 			++n;
 		return n;
 	};
-	const std::string reason = " refused: it was taken under PAL and the video standard is NTSC\n";
-	EXPECT_EQ(1, count(refused.text, "log 3 State file " + slot.string() + reason)) << refused.text;
-	EXPECT_EQ(1, count(refused_later.text, "log 3 State file " + other.string() + reason)) << refused_later.text;
+	// each slot moves aside, so that no later save writes over it
+	const std::string reason = " refused: it was taken under PAL and the video standard is NTSC; it is kept as ";
+	auto kept = [] (const fs::path &p) { return (p.parent_path() / "1.refused.sta").string() + "\n"; };
+	EXPECT_EQ(1, count(refused.text, "log 3 State file " + slot.string() + reason + kept(slot))) << refused.text;
+	EXPECT_EQ(1, count(refused_later.text, "log 3 State file " + other.string() + reason + kept(other))) << refused_later.text;
 	EXPECT_EQ(1, count(refused.text, "refused:")) << refused.text;
 	const auto pictures = picture_hashes(refused.text);
 	EXPECT_GT(pictures.size(), std::size_t(frames) / 2);
@@ -605,63 +607,85 @@ TEST_F(DemoEndToEnd, UnhandledXaCodingEndsTheRunAndTheHostLives)
 }
 
 // With rewind on, two single steps (Shift+P, each capturing the machine)
-// and a step back (Shift+~) go back to the first capture, and P resumes:
-// from there the run goes on as one that restores a state saved at the
-// captured frame, sample for sample and picture for picture (once the
-// popups have gone). The captures are taken between time slices, where the
-// machine is whole: taken inside the screen's vertical-blank callback, they
-// held a screen without its next blank, and the resumed run stopped.
+// and a step back (Shift+~, as a host sends it: the back-quote key's code
+// with Shift) go back to the first capture, and P resumes: from there the
+// run goes on as one that restores a state saved at the captured frame,
+// sample for sample and picture for picture (once the popups have gone).
+// The captures are taken between time slices, where the machine is whole:
+// taken inside the screen's vertical-blank callback, they held a screen
+// without its next blank, and the resumed run stopped. Three tries in one
+// run: each goes back to its own first capture, not to a snapshot of the
+// try before.
 TEST_F(DemoEndToEnd, ARewindStepResumesAsTheCapturedFrameWouldHave)
 {
-	constexpr int at = 200;            // the first capture
-	constexpr int resume = at + 13;    // the run call that gets P
-	constexpr int shown = resume + 5;  // from here no popup is left (after the sleep)
-	constexpr int frames = shown + 100;
-	auto keys = [] (int first, std::initializer_list<int> codes) {
+	constexpr int tries = 3;
+	constexpr int first = 100;         // the first capture of the first try
+	constexpr int spacing = 40;        // run calls from one try to the next
+	auto at = [] (int k) { return first + k * spacing; };
+	auto resume = [&at] (int k) { return at(k) + 13; };   // the run call that gets P
+	auto shown = [&resume] (int k) { return resume(k) + 5; }; // from here no popup is left (after the sleep)
+	const int frames = shown(tries - 1) + 100;
+	auto keys = [] (int from, std::initializer_list<int> codes) {
 		std::string out;
-		for (int f = first; f < first + 2; ++f)
+		for (int f = from; f < from + 2; ++f)
 			for (const int code : codes)
 				out += "input " + std::to_string(f) + " 0 3 0 " + std::to_string(code) + " 1\n";
 		return out;
 	};
-	constexpr int SHIFT = 304, P = 112, TILDE = 178;
-	std::string hashes;
+	constexpr int SHIFT = 304, P = 112, BACKQUOTE = 96;
+	std::string hashes, stepping, restoring, waits;
 	for (int f = 0; f < frames; ++f)
 		hashes += "hash " + std::to_string(f) + "\n";
-	// the popups last some real time: both runs wait it out
-	const std::string wait = "disk@" + std::to_string(shown) + " sleep 2500\n";
+	for (int k = 0; k < tries; ++k)
+	{
+		const std::string n = std::to_string(k);
+		stepping += keys(at(k), { SHIFT, P }) + keys(at(k) + 4, { SHIFT, P }) + keys(at(k) + 8, { SHIFT, BACKQUOTE })
+				+ keys(resume(k) - 1, { P });
+		restoring += "disk@" + std::to_string(at(k) + 1) + " save c" + n + "\ndisk@" + std::to_string(resume(k)) + " restore c" + n + "\n";
+		// the popups last some real time: both runs wait it out
+		waits += "disk@" + std::to_string(shown(k)) + " sleep 2500\n";
+	}
 
 	ini = "rewind 1\n";
 	const run_result stepped = run(frames, "rewind", true, true, demo::DISC_XA_CODING,
-			"var kiro_cdi_read_config enabled\n" + keys(at, { SHIFT, P }) + keys(at + 4, { SHIFT, P }) + keys(at + 8, { SHIFT, TILDE })
-					+ keys(resume - 1, { P }) + wait + hashes);
+			"var kiro_cdi_read_config enabled\n" + stepping + waits + hashes);
 	ini.clear();
-	const run_result restored = run(frames, "restore", true, true, demo::DISC_XA_CODING,
-			"disk@" + std::to_string(at + 1) + " save c\ndisk@" + std::to_string(resume) + " restore c\n" + wait + hashes);
+	const run_result restored = run(frames, "restore", true, true, demo::DISC_XA_CODING, restoring + waits + hashes);
 	EXPECT_FALSE(stepped.contains("Emulation stopped")) << stepped.text;
-	EXPECT_TRUE(restored.contains("state restore c -> true")) << restored.text;
+	for (int k = 0; k < tries; ++k)
+		EXPECT_TRUE(restored.contains("state restore c" + std::to_string(k) + " -> true")) << restored.text;
 
-	// every picture from `shown` on, and a few of them different
 	const auto a = picture_hashes(stepped.text), b = picture_hashes(restored.text);
-	std::set<std::string> distinct;
-	for (int f = shown; f < frames; ++f)
+	const auto counts_a = audio_counts(stepped.text), counts_b = audio_counts(restored.text);
+	for (int k = 0; k < tries; ++k)
 	{
-		ASSERT_TRUE(a.count(f) && b.count(f)) << f;
-		EXPECT_EQ(a.at(f), b.at(f)) << "run call " << f;
-		distinct.insert(a.at(f));
-	}
-	EXPECT_GT(distinct.size(), 10u);
+		SCOPED_TRACE("try " + std::to_string(k + 1));
+		// until the next try, or the end: every picture once the popups have
+		// gone
+		const int until = k + 1 < tries ? at(k + 1) : frames;
+		std::set<std::string> distinct;
+		for (int f = shown(k); f < until; ++f)
+		{
+			ASSERT_TRUE(a.count(f) && b.count(f)) << f;
+			EXPECT_EQ(a.at(f), b.at(f)) << "run call " << f;
+			distinct.insert(a.at(f));
+		}
 
-	// the sound from the resuming run call on
-	const std::size_t from_a = samples_before(audio_counts(stepped.text), resume);
-	const std::size_t from_b = samples_before(audio_counts(restored.text), resume);
-	ASSERT_EQ(stepped.left.size() - from_a, restored.left.size() - from_b);
-	ASSERT_GE(stepped.left.size() - from_a, std::size_t(100) * 960);
-	int differing = 0;
-	for (std::size_t i = 0; from_a + i < stepped.left.size(); ++i)
-		if (stepped.left[from_a + i] != restored.left[from_b + i] || stepped.right[from_a + i] != restored.right[from_b + i])
-			differing++;
-	EXPECT_EQ(0, differing);
+		// the sound from the resuming run call on
+		const std::size_t from_a = samples_before(counts_a, resume(k)), to_a = samples_before(counts_a, until);
+		const std::size_t from_b = samples_before(counts_b, resume(k)), to_b = samples_before(counts_b, until);
+		ASSERT_EQ(to_a - from_a, to_b - from_b);
+		ASSERT_GE(to_a - from_a, std::size_t(until - resume(k) - 2) * 960);
+		ASSERT_LE(to_a, stepped.left.size());
+		ASSERT_LE(to_b, restored.left.size());
+		int differing = 0;
+		for (std::size_t i = 0; from_a + i < to_a; ++i)
+			if (stepped.left[from_a + i] != restored.left[from_b + i] || stepped.right[from_a + i] != restored.right[from_b + i])
+				differing++;
+		EXPECT_EQ(0, differing);
+		// something to compare: pictures that change, or sound
+		EXPECT_TRUE(distinct.size() > 10 || peak(stepped.left, from_a, to_a) > 1000) << distinct.size() << " pictures";
+	}
 }
 
 // With auto-save on, a run whose emulation stopped leaves the slot as the
@@ -706,6 +730,91 @@ TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
 		ASSERT_TRUE(read_bytes(slot, later));
 		EXPECT_FALSE(later == saved) << "the normal run did not save the slot";
 	}
+}
+
+// With auto-save on, a slot that the start refuses (the start loads
+// "auto") is kept byte for byte under the name its log line gives, and the
+// session's auto-save goes on as usual: a start under the other standard, a
+// damaged slot or one of another build's layout costs the user nothing, and
+// a later refusal never writes over what an earlier one kept.
+TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const std::string ntsc = "var kiro_cdi_video_standard ntsc\n";
+	struct slot_case
+	{
+		const char *name;
+		std::function<void (demo::bytes &)> damage;
+		std::string vars;
+		const char *reason;
+	};
+	const slot_case cases[] = {
+		{ "other standard", nullptr, ntsc, "it was taken under PAL and the video standard is NTSC" },
+		{ "cut short", [] (demo::bytes &b) { b.resize(b.size() / 2); }, "", "its items' stream is damaged or ends before its last item" },
+		{ "another layout", [] (demo::bytes &b) { b[28] ^= 0xff; }, "", "Incompatible save file" },
+	};
+	for (const slot_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string save = std::string("keep ") + c.name;
+		const fs::path dir = root / save / "kiro_cdi/states/cdimono1";
+		const fs::path slot = dir / "auto.sta", first = dir / "auto.refused.sta", second = dir / "auto.refused-2.sta";
+		run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
+		demo::bytes saved;
+		ASSERT_TRUE(read_bytes(slot, saved));
+		if (c.damage)
+		{
+			c.damage(saved);
+			std::ofstream(slot, std::ios::binary).write(reinterpret_cast<const char *>(saved.data()), std::streamsize(saved.size()));
+		}
+
+		const run_result refused = run(60, save, false, true, demo::DISC_XA_CODING, auto_save + c.vars);
+		EXPECT_TRUE(refused.contains("log 3 State file " + slot.string() + " refused: ")) << refused.text;
+		EXPECT_TRUE(refused.contains(std::string(c.reason))) << refused.text;
+		EXPECT_TRUE(refused.contains("; it is kept as " + first.string() + "\n")) << refused.text;
+		EXPECT_FALSE(refused.contains("Emulation stopped")) << refused.text;
+		demo::bytes kept, written;
+		ASSERT_TRUE(read_bytes(first, kept));
+		EXPECT_TRUE(kept == saved) << "the refused slot was not kept as it was";
+		// the session saved itself as usual
+		ASSERT_TRUE(read_bytes(slot, written));
+		EXPECT_FALSE(written == saved);
+		EXPECT_FALSE(refused.contains("Auto-save left out")) << refused.text;
+
+		// back under PAL: the NTSC session's slot is refused in its turn and
+		// kept beside the first, which stays as it was
+		if (!c.vars.empty())
+		{
+			const run_result back = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
+			EXPECT_TRUE(back.contains("; it is kept as " + second.string() + "\n")) << back.text;
+			demo::bytes again, second_kept;
+			ASSERT_TRUE(read_bytes(first, again));
+			EXPECT_TRUE(again == saved);
+			ASSERT_TRUE(read_bytes(second, second_kept));
+			EXPECT_TRUE(second_kept == written);
+		}
+	}
+}
+
+// A stopped machine answers no state call as if it had run it: a state
+// restored after the stop is refused (no picture or sound would follow),
+// and none is taken of it, each with its reason in the log and on screen.
+// A state the host cut short says why on screen too.
+TEST_F(DemoEndToEnd, AStoppedMachineRefusesStatesAndRefusalsShowOnScreen)
+{
+	// the disc's XA coding is one the machine does not handle: the emulation stops
+	const run_result r = run(200, "stop", false, true, 0x0c, "disk@20 save good\ndisk@21 restore good cut 100\n"
+			"disk@199 restore good\ndisk@199 save after\n");
+	EXPECT_TRUE(r.contains("state restore good -> false")) << r.text;
+	EXPECT_TRUE(r.contains("message 300 Save state refused: it is ")) << r.text;
+	ASSERT_TRUE(r.contains("log 3 Emulation stopped: ")) << r.text;
+	const std::size_t stop = r.text.find("log 3 Emulation stopped: ");
+	const std::string after = r.text.substr(stop);
+	EXPECT_NE(after.find("Save state refused: the emulation has stopped; load the content again\n"), std::string::npos) << after;
+	EXPECT_NE(after.find("message 300 Save state refused: the emulation has stopped; load the content again"), std::string::npos) << after;
+	EXPECT_NE(after.find("message 300 Save state not taken: the emulation has stopped; load the content again"), std::string::npos) << after;
+	EXPECT_EQ(after.find("state restore good -> true"), std::string::npos) << after;
+	EXPECT_TRUE(r.contains("breaches 0"));
 }
 
 } // namespace
