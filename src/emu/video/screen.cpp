@@ -468,6 +468,13 @@ void screen_device::device_timer(emu_timer &, std::uint32_t id, int param, void 
 		break;
 
 	case TID_SCANLINE0:
+		// Where the blank starts at line 0 both timers fall due together, in
+		// the order they were armed; a configure inside the frame update
+		// arms this one first. The frame ending here is finished before the
+		// next one starts, or its end would draw the whole frame at the
+		// blank and leave the next frame's lines drawn already.
+		if (m_vblank_begin_timer->enabled() && m_vblank_begin_timer->expire() <= now())
+			vblank_begin();
 		reset_partial_updates();
 		if (m_video_attributes & video_attr_variable_width)
 			pre_update_scanline(0);

@@ -40,8 +40,8 @@ public:
 	std::uint32_t update_rgb32(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &clip)
 	{
 		clips.push_back(clip);
+		clip_beams.push_back(screen.vpos());
 		bitmap.fill(colour, clip);
-		(void)screen;
 		return flags;
 	}
 	std::uint32_t update_ind16(screen_device &, bitmap_ind16 &bitmap, const rectangle &clip)
@@ -62,6 +62,7 @@ public:
 	std::uint32_t colour = 0xff102030;
 	std::uint32_t flags = 0;
 	std::vector<rectangle> clips;
+	std::vector<int> clip_beams; // the beam's line at each RGB clip
 	std::vector<std::string> events;
 	std::vector<int> lines;
 	std::vector<int> beam_lines;
@@ -610,6 +611,7 @@ TEST_F(Screen, SteadyScanlineFramesAllocateNothing)
 	prb->lines.reserve(200'000);
 	prb->beam_lines.reserve(200'000);
 	prb->clips.reserve(200'000);
+	prb->clip_beams.reserve(200'000);
 	const std::uint64_t frames = scr->frame_number();
 	alloc_counter::start();
 	for (int frame = 0; frame < 100; frame++)
@@ -771,6 +773,84 @@ TEST_F(Screen, ConfigureRefusesAnEmptyGeometry)
 	scr->configure(960, 312, rectangle(0, 767, 32, 311), 0);
 	EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME);
 	EXPECT_EQ(scr->vpos(), scr->vpos()); // the beam still answers
+}
+
+
+// A reconfigured screen whose blank starts at line 0 goes on drawing each
+// line as the beam reaches it, however it was reconfigured. There the blank
+// and the line-0 bookkeeping fall due together; were the bookkeeping to come
+// first, the frame end would draw the whole frame at the blank, and every
+// line of the next frame would find itself drawn already.
+TEST_F(Screen, ReconfiguredScreenDrawsEachLineAsTheBeamReachesIt)
+{
+	// the refresh slider three steps up from 50 Hz
+	const attoseconds_t faster = attoseconds_t(1e18 / (1e18 / double(PAL_FRAME) + 3.0));
+	const rectangle visarea(0, 767, 32, 311);
+	bool pending = false;
+	const auto at_frame_end = [&] {
+		pending = true;
+		rig->machine->video().set_draw_user_interface([&] (running_machine &) {
+			if (std::exchange(pending, false))
+				scr->configure(960, 312, visarea, faster);
+		});
+		next_vblank();
+		ASSERT_FALSE(pending);
+	};
+	struct way { const char *name; std::function<void ()> reconfigure; attoseconds_t period; };
+	const way ways[] = {
+		{ "at the frame end, as the refresh slider does", at_frame_end, faster },
+		{ "as the blank starts, as the video chip does at line 0", [&] { scr->configure(960, 312, visarea, faster); }, faster },
+		{ "in the middle of a frame", [&] {
+			run_to(now() + at(100 * PAL_LINE));
+			scr->configure(960, 312, visarea, faster);
+		}, faster },
+		{ "by a state taken after the slider's move, loaded at 50 Hz", [&] {
+			at_frame_end();
+			next_vblank();
+			std::vector<std::uint8_t> blob(rig->machine->save().state_size());
+			ASSERT_EQ(rig->machine->save().write_buffer(blob.data(), blob.size()), STATERR_NONE);
+			scr->configure(960, 312, visarea, PAL_FRAME);
+			next_vblank();
+			next_vblank();
+			ASSERT_EQ(rig->machine->save().read_buffer(blob.data(), blob.size()), STATERR_NONE);
+			ASSERT_EQ(scr->frame_attoseconds(), faster);
+		}, faster },
+	};
+	for (const way &w : ways)
+	{
+		SCOPED_TRACE(w.name);
+		start([] (machine_config &, screen_device &s) {
+			pal_screen(s);
+			s.set_video_attributes(video_attr_update_scanline);
+		});
+		next_vblank();
+		next_vblank();
+		w.reconfigure();
+		// the frame it happened in, then one more to settle
+		next_vblank();
+		next_vblank();
+		for (int frame = 0; frame < 3; frame++)
+		{
+			const attotime begin = now();
+			prb->clips.clear();
+			prb->clip_beams.clear();
+			next_vblank();
+			EXPECT_EQ(now() - begin, at(w.period)) << frame;
+			int at_beam = 0;
+			std::string others;
+			for (std::size_t i = 0; i < prb->clips.size(); i++)
+			{
+				const rectangle &c = prb->clips[i];
+				if (c == rectangle(0, 767, c.min_y, c.min_y) && prb->clip_beams[i] == c.min_y && c.min_y == 32 + at_beam)
+					at_beam++;
+				else
+					others += " lines " + std::to_string(c.min_y) + "-" + std::to_string(c.max_y) + " at line "
+							+ std::to_string(prb->clip_beams[i]);
+			}
+			EXPECT_EQ(at_beam, 280) << frame;
+			EXPECT_EQ(others, "") << frame;
+		}
+	}
 }
 
 

@@ -448,6 +448,67 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 	EXPECT_EQ(expected, text);
 }
 
+// The screen's refresh-rate slider moved three steps, to 53 Hz, through the
+// menus as a user does (Tab, down to "Slider Controls", Enter, down to
+// "Screen ':screen' Refresh Rate", Right three times, Tab): from then on
+// the pictures follow the machine. A host state taken after the walk and
+// restored after a restart runs the same machine at the same rate in a
+// screen that never saw the slider: run call for run call both stretches
+// give the same pictures, as they do after the same walk without the move.
+TEST_F(DemoEndToEnd, PicturesFollowTheMachineAfterTheRefreshSliderMoves)
+{
+	// host key codes
+	constexpr int TAB = 9, ENTER = 13, DOWN = 274, RIGHT = 275;
+	constexpr int span = 160;
+	const std::string again = write_disc(root / "again", demo::DISC_XA_CODING);
+	ASSERT_FALSE(again.empty());
+	for (const int steps : { 0, 3 })
+	{
+		SCOPED_TRACE(steps);
+		std::string script = "var kiro_cdi_cheats_enable enabled\n";
+		int at = 100;
+		// each press held for two run calls, two more between presses
+		auto press = [&] (int key, int times = 1) {
+			for (int n = 0; n < times; ++n, at += 4)
+				for (int f = at; f < at + 2; ++f)
+					script += "input " + std::to_string(f) + " 0 3 0 " + std::to_string(key) + " 1\n";
+		};
+		press(TAB);
+		press(DOWN, 9);
+		press(ENTER);
+		press(DOWN, 6);
+		press(RIGHT, steps);
+		press(TAB);
+		const int saved = at + 10, restarted = saved + span;
+		script += "disk@" + std::to_string(saved) + " save walked\n";
+		script += "disk@" + std::to_string(restarted) + " unload\ndisk@" + std::to_string(restarted) + " load " + again + "\n";
+		script += "disk@" + std::to_string(restarted) + " restore walked\n";
+		for (int f = saved; f < restarted + span; ++f)
+			script += "hash " + std::to_string(f) + "\n";
+
+		const run_result r = run(restarted + span, "slider" + std::to_string(steps), true, true, demo::DISC_XA_CODING, script);
+		EXPECT_EQ(0, r.exit_code);
+		ASSERT_TRUE(r.contains("state save walked -> true"));
+		ASSERT_TRUE(r.contains("state restore walked -> true"));
+		// the host was told each rate the slider stepped to
+		EXPECT_EQ(steps == 3, r.contains(" fps 53.000000 rate 48000")) << "the walk did not reach the slider";
+
+		const auto pictures = picture_hashes(r.text);
+		std::set<std::string> distinct;
+		int differing = 0;
+		for (int k = 0; k < span; ++k)
+		{
+			const std::string &walked = pictures.at(saved + k), &restored = pictures.at(restarted + k);
+			distinct.insert(walked);
+			if (walked != restored && differing++ < 5)
+				ADD_FAILURE() << "run call " << saved + k << " shows another picture than the restarted machine at the same point";
+		}
+		EXPECT_EQ(0, differing);
+		// the stretch moves: its pictures are not a few repeated
+		EXPECT_GT(distinct.size(), std::size_t(span / 8));
+	}
+}
+
 TEST_F(DemoEndToEnd, EveryStepPassesAndTheSoundFollowsTheResultBlock)
 {
 	// both builds of the program: STOP and busy-wait
