@@ -237,7 +237,6 @@ void screen_device::device_start()
 
 	m_vblank_start_time = attotime::zero;
 	m_vblank_end_time = span(m_vblank_period);
-	remember_geometry();
 
 	if (m_scanline_timer)
 		m_scanline_timer->adjust(time_until_pos(0, 0), 0);
@@ -257,8 +256,8 @@ void screen_device::device_start()
 	save_item(NAME(m_vblank_start_time));
 	save_item(NAME(m_vblank_end_time));
 	save_item(NAME(m_frame_number));
-	// a state whose timing could not have been configured is refused before
-	// anything changes: the postload repair below cannot mend its timers
+	// a state whose geometry or timing could not have been configured is
+	// refused before anything changes, so what loads needs no repair
 	machine().save().register_load_check(save_manager::load_check_delegate(&screen_device::check_load,
 			"screen_device::check_load", this));
 
@@ -284,11 +283,6 @@ void screen_device::device_reset()
 	m_brightness = 255;
 }
 
-void screen_device::remember_geometry() noexcept
-{
-	m_geometry = geometry{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period };
-}
-
 const char *screen_device::unusable_item(const geometry &g) noexcept
 {
 	// these size the bitmaps and divide the beam arithmetic
@@ -311,11 +305,6 @@ const char *screen_device::unusable_item(const geometry &g) noexcept
 	if (g.last_partial_scan < 0 || g.last_partial_scan > g.height)
 		return "m_last_partial_scan";
 	return nullptr;
-}
-
-bool screen_device::loaded_geometry_usable() const noexcept
-{
-	return !unusable_item(geometry{ m_width, m_height, m_visarea, m_last_partial_scan, m_frame_period, m_scantime, m_pixeltime, m_vblank_period });
 }
 
 namespace {
@@ -438,20 +427,7 @@ save_error screen_device::check_load(const save_manager::incoming_state &state) 
 
 void screen_device::device_post_load()
 {
-	if (loaded_geometry_usable())
-		remember_geometry();
-	else
-	{
-		osd_printf_warning("Screen '%s': the saved geometry or timing is unusable; keeping the current one\n", tag());
-		m_width = m_geometry.width;
-		m_height = m_geometry.height;
-		m_visarea = m_geometry.visarea;
-		m_last_partial_scan = m_geometry.last_partial_scan;
-		m_frame_period = m_geometry.frame_period;
-		m_scantime = m_geometry.scantime;
-		m_pixeltime = m_geometry.pixeltime;
-		m_vblank_period = m_geometry.vblank_period;
-	}
+	// what loads has passed the load check: the bitmaps need only follow it
 	realloc_screen_bitmaps();
 }
 
@@ -541,8 +517,6 @@ void screen_device::configure(int width, int height, const rectangle &visarea, a
 		reset_partial_updates();
 	else
 		m_scanline0_timer->adjust(time_until_pos(0, 0));
-
-	remember_geometry();
 
 	if (machine().has_video())
 		machine().video().update_refresh_speed();

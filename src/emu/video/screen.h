@@ -454,8 +454,7 @@ private:
 	bitmap_ind64 m_burnin;
 	bitmap_argb32 m_screen_overlay_bitmap;
 
-	// the geometry and timing in force, kept outside the saved items so that
-	// a load with unusable values can be undone
+	// the geometry and timing a state brings, as its load check reads them
 	struct geometry
 	{
 		int width, height;
@@ -463,9 +462,6 @@ private:
 		int last_partial_scan;
 		attoseconds_t frame_period, scantime, pixeltime, vblank_period;
 	};
-	geometry m_geometry{};
-	void remember_geometry() noexcept;
-	bool loaded_geometry_usable() const noexcept;
 	// the first item of a geometry the bitmaps or the beam arithmetic cannot
 	// use (its name, "m_visarea" for the visible area), null when none
 	static const char *unusable_item(const geometry &g) noexcept;
