@@ -744,6 +744,15 @@ void device_t::pre_save()
 
 void device_t::post_load()
 {
+	// The clock items came back with the state, not through the setters:
+	// the period, and the rates the interfaces keep, follow them here, so
+	// that the device runs at the clock it reports and a later scale
+	// change starts from it. The children on derived clocks have loaded
+	// their own.
+	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);
+	if (m_started)
+		notify_clock_changed();
+
 	for (device_interface &intf : interfaces())
 		intf.interface_post_load();
 	device_post_load();

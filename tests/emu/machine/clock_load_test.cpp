@@ -1,0 +1,188 @@
+// A device's clock after a load: the clock items of the state are what the
+// device runs at, through every carrier and whatever scale the machine had
+// before; the rates derived from the clock follow them, and a scale set
+// afterwards takes effect from there.
+#include "emu/state/save_machine_fixture.h"
+
+#include "emu/machine/execute_interface.h"
+#include "emu/machine/schedule.h"
+#include "emu/video/video.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace clock_load_test {
+
+constexpr std::uint32_t CPU_CLOCK = 30'000'000;
+
+// Two clocks a cycle, as the 68070 runs; it spends its count at once.
+class half_rate_cpu : public device_t, public device_execute_interface
+{
+public:
+	half_rate_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+	int m_icount = 0;
+
+protected:
+	void device_start() override
+	{
+		set_icountptr(m_icount);
+		save_item(NAME(m_icount));
+	}
+	void execute_run() override { m_icount = 0; }
+	std::uint64_t execute_clocks_to_cycles(std::uint64_t clocks) const noexcept override { return (clocks + 1) / 2; }
+	std::uint64_t execute_cycles_to_clocks(std::uint64_t cycles) const noexcept override { return cycles * 2; }
+};
+
+// A part on half the processor's clock.
+class clocked_part : public device_t
+{
+public:
+	clocked_part(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock);
+
+protected:
+	void device_start() override {}
+};
+
+} // namespace clock_load_test
+
+DEFINE_DEVICE_TYPE(CLOCK_LOAD_CPU, clock_load_test::half_rate_cpu, "clock_load_cpu", "Clock Load Processor")
+DEFINE_DEVICE_TYPE(CLOCK_LOAD_PART, clock_load_test::clocked_part, "clock_load_part", "Clock Load Part")
+
+namespace clock_load_test {
+
+half_rate_cpu::half_rate_cpu(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, CLOCK_LOAD_CPU, tag, owner, clock),
+	device_execute_interface(mconfig, *this)
+{
+}
+
+clocked_part::clocked_part(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+	device_t(mconfig, CLOCK_LOAD_PART, tag, owner, clock)
+{
+}
+
+void clocked_machine(machine_config &config, device_t &)
+{
+	config.device_add("maincpu", CLOCK_LOAD_CPU, CPU_CLOCK);
+	config.device_add("maincpu:part", CLOCK_LOAD_PART, DERIVED_CLOCK(1, 2));
+}
+
+struct clock_rig : savetest::machine_rig
+{
+	clock_rig() :
+		machine_rig(clocked_machine, machine_flags::SUPPORTS_SAVE, "cdimono1", [] (emu_options &o) {
+			o.set_value("state_directory", "sta");
+			o.set_int_value("rewind", 1);
+			o.set_int_value("rewind_capacity", 16);
+		})
+	{
+	}
+
+	half_rate_cpu &cpu() { return device<half_rate_cpu>("maincpu"); }
+	clocked_part &part() { return device<clocked_part>("maincpu:part"); }
+
+	// The cycles the processor ran over a fifth of a second of emulated
+	// time, against those its clock makes in it.
+	void expect_rate(std::uint32_t clock, const char *when)
+	{
+		SCOPED_TRACE(when);
+		EXPECT_EQ(cpu().clock(), clock);
+		EXPECT_EQ(cpu().attoseconds_per_clock(), HZ_TO_ATTOSECONDS(clock));
+		EXPECT_EQ(part().clock(), clock / 2);
+		EXPECT_EQ(part().attoseconds_per_clock(), HZ_TO_ATTOSECONDS(clock / 2));
+
+		device_scheduler &sched = machine->scheduler();
+		const attotime start = sched.time();
+		const std::uint64_t before = cpu().total_cycles();
+		while (sched.time() < start + attotime::from_msec(200))
+			sched.timeslice();
+		const double seconds = (sched.time() - start).as_double();
+		const double expected = double(cpu().clocks_to_cycles(clock)) * seconds;
+		EXPECT_NEAR(double(cpu().total_cycles() - before), expected, expected * 1e-4);
+	}
+};
+
+std::uint32_t scaled(double scale)
+{
+	return std::uint32_t(double(CPU_CLOCK) * scale);
+}
+
+} // namespace clock_load_test
+
+using namespace clock_load_test;
+
+// Saved at one scale, loaded after the machine moved to another: the
+// processor runs at the clock of the state, and a scale set after the load,
+// whether the loaded one or the one before it, is the one it runs at.
+TEST(ClockLoad, EveryCarrierRunsTheLoadedClockAndTheScaleMovesOnFromIt)
+{
+	savetest::scratch_dir dir;
+	clock_rig r;
+	ASSERT_TRUE(r.start());
+	r.machine->video().set_throttled(false);
+	const double scales[] = { 1.0, double(1.05f), 1.5 };
+
+	struct carrier
+	{
+		const char *name;
+		// taken at the saved scale; the load runs after the scale moved
+		std::function<void ()> take;
+		std::function<void ()> load;
+	};
+	std::vector<std::uint8_t> buffer;
+	const carrier carriers[] = {
+		{ "buffer",
+			[&] {
+				buffer.resize(ram_state::get_size(r.machine->save()));
+				ASSERT_EQ(r.machine->save().write_buffer(buffer.data(), buffer.size()), STATERR_NONE);
+			},
+			[&] { ASSERT_EQ(r.machine->save().read_buffer(buffer.data(), buffer.size()), STATERR_NONE); } },
+		{ "slot",
+			[&] {
+				r.machine->immediate_save("clock");
+				ASSERT_EQ(r.machine->last_saveload_result(), STATERR_NONE);
+			},
+			[&] {
+				r.machine->immediate_load("clock");
+				ASSERT_EQ(r.machine->last_saveload_result(), STATERR_NONE);
+			} },
+		// a step goes back to the snapshot before the current one: at the
+		// present the newest is the current one, so the state takes two
+		// captures; after a step back one capture replaces the current
+		// snapshot and moves past it
+		{ "rewind",
+			[&] {
+				const rewinder &rw = *r.machine->save().rewind();
+				const bool at_present = rw.current_index() == int(rw.snapshot_count()) - 1;
+				r.machine->rewind_capture();
+				if (at_present)
+					r.machine->rewind_capture();
+			},
+			[&] { r.machine->rewind_step(); } },
+	};
+
+	for (const carrier &c : carriers)
+		for (const double saved : scales)
+			for (const double before : scales)
+			{
+				SCOPED_TRACE(testing::Message() << c.name << " saved at " << saved << ", loaded at " << before);
+				r.cpu().set_clock_scale(saved);
+				r.expect_rate(scaled(saved), "saved");
+				c.take();
+				r.cpu().set_clock_scale(before);
+				r.expect_rate(scaled(before), "before the load");
+
+				c.load();
+				EXPECT_EQ(r.cpu().clock_scale(), saved);
+				r.expect_rate(scaled(saved), "loaded");
+				// the scale the state holds changes nothing; the one before
+				// the load is a change again
+				r.cpu().set_clock_scale(saved);
+				r.expect_rate(scaled(saved), "the loaded scale set again");
+				r.cpu().set_clock_scale(before);
+				r.expect_rate(scaled(before), "the scale before the load set again");
+			}
+}
