@@ -352,7 +352,7 @@ save_error screen_device::check_load(const save_manager::incoming_state &state) 
 		return state.refuse(STATERR_READ_ERROR, "its frame period %s is %d attoseconds, which no screen can be configured to (more than 0, at most one second)",
 				state_item_name("m_frame_period"), in.frame_period);
 
-	// the geometry the postload repair would not keep
+	// the geometry the bitmaps or the beam arithmetic cannot use
 	if (const char *const item = unusable_item(in))
 	{
 		if (!std::strcmp(item, "m_width") || !std::strcmp(item, "m_height"))

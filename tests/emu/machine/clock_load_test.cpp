@@ -149,17 +149,13 @@ TEST(ClockLoad, EveryCarrierRunsTheLoadedClockAndTheScaleMovesOnFromIt)
 				r.machine->immediate_load("clock");
 				ASSERT_EQ(r.machine->last_saveload_result(), STATERR_NONE);
 			} },
-		// a step goes back to the snapshot before the current one: at the
-		// present the newest is the current one, so the state takes two
-		// captures; after a step back one capture replaces the current
-		// snapshot and moves past it
+		// a step goes back to the snapshot before the current one, so the
+		// state takes two captures: after a step back the first replaces
+		// the snapshot stepped to, and the second goes on from it
 		{ "rewind",
 			[&] {
-				const rewinder &rw = *r.machine->save().rewind();
-				const bool at_present = rw.current_index() == int(rw.snapshot_count()) - 1;
 				r.machine->rewind_capture();
-				if (at_present)
-					r.machine->rewind_capture();
+				r.machine->rewind_capture();
 			},
 			[&] { r.machine->rewind_step(); } },
 	};

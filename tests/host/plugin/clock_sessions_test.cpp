@@ -199,16 +199,13 @@ protected:
 	}
 
 	// A rewind snapshot that the next step goes back to: a step goes to the
-	// snapshot before the current one, so at the present this takes two
-	// captures, after a step back one (it replaces the current snapshot
-	// and moves past it).
+	// snapshot before the current one, so this takes two captures (after a
+	// step back the first replaces the snapshot stepped to, and the second
+	// goes on from it).
 	void take_snapshot()
 	{
-		const rewinder &rw = *machine().save().rewind();
-		const bool at_present = rw.current_index() == int(rw.snapshot_count()) - 1;
 		machine().rewind_capture();
-		if (at_present)
-			machine().rewind_capture();
+		machine().rewind_capture();
 	}
 
 	std::string dir_text;
