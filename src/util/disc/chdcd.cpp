@@ -1175,23 +1175,31 @@ bool volume_descriptor_at(util::core_file &file, std::uint64_t offset)
 			[&head](char const *id) { return !std::memcmp(head + 1, id, 5); });
 }
 
-// Cooked mode 2 sectors open with the subheader twice over. Zeros agree
-// too, so at least one must say something; a channel above 31 or a submode
-// of more than one of video, audio and data is not a subheader.
+// Cooked mode 2 sectors open with their subheader twice over: file,
+// channel, submode, coding. Each of the first 32 must be one a disc can
+// hold (a channel below 32, at most one of video, audio and data, audio in
+// form 2), and a quarter of them must say something. Zeros agree
+// trivially, and so does data that repeats every four bytes, where the
+// words go on past the subheader; neither counts, so a 2048-byte image
+// does not pass by chance.
 bool mode2_subheaders(util::core_file &file)
 {
-	static unsigned const sectors[] = { 0, 1, 2, 3, 16, 17, 18, 19 };
-	bool said = false;
-	for (unsigned const sector : sectors)
+	constexpr unsigned probes = 32;
+	unsigned said = 0;
+	for (unsigned sector = 0; sector < probes; sector++)
 	{
-		std::uint8_t sub[8];
-		if (!read_exact(file, std::uint64_t(sector) * 2336, sub, sizeof(sub)) || std::memcmp(sub, sub + 4, 4))
+		std::uint8_t head[16];
+		if (!read_exact(file, std::uint64_t(sector) * 2336, head, sizeof(head)) || std::memcmp(head, head + 4, 4))
 			return false;
-		if (sub[1] > 31 || std::popcount(unsigned(sub[2] & 0x0e)) > 1)
+		std::uint8_t const submode = head[2];
+		bool const audio = submode & 0x04, form2 = submode & 0x20;
+		if (head[1] > 31 || std::popcount(unsigned(submode & 0x0e)) > 1 || (audio && !form2))
 			return false;
-		said = said || sub[0] || sub[1] || sub[2] || sub[3];
+		bool const zero = !(head[0] | head[1] | head[2] | head[3]);
+		if (!zero && std::memcmp(head, head + 8, 8))
+			said++;
 	}
-	return said;
+	return said >= probes / 4;
 }
 
 } // anonymous namespace

@@ -4,12 +4,14 @@
 
 #include "util/disc/chdcd_test_images.h"
 #include "util/archive/archive_test_support.h"
+#include "support/disc_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace chdcd_test {
@@ -376,6 +378,80 @@ TEST_F(chdcd, SingleTrackImageOfBoth2048And2336ByteSectorsIsReadByItsData)
 		EXPECT_EQ(i.data_size, track(0).data_size);
 		EXPECT_EQ(i.frames, track(0).frames);
 		EXPECT_EQ(0u, input(0).file_offset);
+	}
+}
+
+// Without a volume descriptor, subheaders alone tell a 2336-byte image of
+// such a size from a 2048-byte one. 2048-byte data that merely agrees with
+// itself here and there (zeros, a fill that repeats every four bytes, a
+// single pair of equal words) stays 2048 bytes a sector; images written
+// sector by sector as a disc holds them are read as mode 2.
+TEST_F(chdcd, SingleTrackImageWithoutDescriptorIsMode2OnlyWhenItsSubheadersSaySo)
+{
+	// sectors of the demonstration layout, cooked to 2336 bytes
+	auto const written = [](std::uint32_t count, std::uint32_t form2_every) {
+		discw::layout l;
+		l.data_frames = count;
+		l.audio_frames = 0;
+		l.form2_every = form2_every;
+		discw::disc const d = discw::make_disc(l);
+		bytes b;
+		for (bytes const &raw : d.tracks[0].frames)
+		{
+			bytes const cooked = discw::stored_part(discw::track_kind::mode2, raw, 2336);
+			b.insert(b.end(), cooked.begin(), cooked.end());
+		}
+		return b;
+	};
+	auto const put_subheader = [](bytes &b, std::size_t at, bytes const &sub) {
+		for (std::size_t copy = 0; copy < 2; copy++)
+			std::copy(sub.begin(), sub.end(), b.begin() + std::ptrdiff_t(at + copy * 4));
+	};
+	bytes const data_sub = { 0x00, 0x01, 0x08, 0x00 };
+	// a disc's system area left empty: zero subheaders and data up to sector 16
+	bytes quiet_start = written(64, 4);
+	std::fill(quiet_start.begin(), quiet_start.begin() + 16 * 2336, 0);
+	// an audio sector that claims form 1
+	bytes audio_form1 = written(64, 0);
+	put_subheader(audio_form1, 5 * 2336, { 0x01, 0x00, 0x44, 0x00 });
+
+	// zeros and one pair of equal words where a subheader would be
+	bytes one_pair(2336 * 64);
+	put_subheader(one_pair, 19 * 2336, data_sub);
+	// seven such pairs, fewer than the sectors of a disc would show
+	bytes sparse_pairs(2336 * 64);
+	for (std::size_t sector : { 0, 3, 9, 16, 19, 24, 31 })
+		put_subheader(sparse_pairs, sector * 2336, data_sub);
+	// a fill of one plausible word over the whole image
+	bytes fill(2336 * 128);
+	for (std::size_t i = 0; i < fill.size(); i++)
+		fill[i] = data_sub[i % 4];
+	bytes noise(2336 * 64);
+	std::mt19937 rng(5);
+	for (auto &b : noise)
+		b = std::uint8_t(rng());
+
+	struct image { char const *what; bytes data; std::uint32_t type, data_size, frames; };
+	image const images[] = {
+		{ "written, 64 sectors, form 2 every 4th", written(64, 4), CD_TRACK_MODE2, 2336, 64 },
+		{ "written, 128 sectors, form 2 every 4th", written(128, 4), CD_TRACK_MODE2, 2336, 128 },
+		{ "written, 64 sectors, all form 1 alike", written(64, 0), CD_TRACK_MODE2, 2336, 64 },
+		{ "written, 64 sectors, empty up to sector 16", quiet_start, CD_TRACK_MODE2, 2336, 64 },
+		{ "written, an audio sector in form 1", audio_form1, CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, zeros but one pair of equal words", one_pair, CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, zeros but seven pairs of equal words", sparse_pairs, CD_TRACK_MODE1, 2048, 73 },
+		{ "2048, a repeated 4-byte word", fill, CD_TRACK_MODE1, 2048, 146 },
+		{ "2048, random bytes", noise, CD_TRACK_MODE1, 2048, 73 },
+	};
+	for (auto const &i : images)
+	{
+		SCOPED_TRACE(i.what);
+		std::string const p = write("disc.iso", i.data);
+		ASSERT_FALSE(parse(p));
+		ASSERT_EQ(1u, toc.numtrks);
+		EXPECT_EQ(i.type, track(0).track_type);
+		EXPECT_EQ(i.data_size, track(0).data_size);
+		EXPECT_EQ(i.frames, track(0).frames);
 	}
 }
 
