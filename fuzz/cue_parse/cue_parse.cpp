@@ -5,7 +5,9 @@
 // input's length, to whole raw sectors in counts that are also whole
 // 2048- or 2336-byte sectors, so that its first bytes decide its form; or
 // to whole 2336 x 64 bytes, also 2048-byte sectors, with the input at the
-// start and again at sector 16 of each reading, where the data decides.
+// start of each of the first 32 sectors of 2336 bytes (where subheaders
+// and the label behind the one of sector 16 decide) and at sector 16 of
+// 2048 bytes (where a volume descriptor decides).
 #include "util/disc/cdrom.h"
 #include "util/disc/chdcd.h"
 
@@ -62,12 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			file.write(reinterpret_cast<char const *>(data), std::streamsize(size));
 			if (iso && size % 8 == 4)
 			{
-				// sector 16 of 2048-byte sectors, then of 2336-byte ones with its subheader
-				for (std::streamoff const at : { 16 * 2048, 16 * 2336 })
+				for (std::streamoff sector = 1; sector < 32; sector++)
 				{
-					file.seekp(at);
+					file.seekp(sector * 2336);
 					file.write(reinterpret_cast<char const *>(data), std::streamsize(size));
 				}
+				file.seekp(16 * 2048);
+				file.write(reinterpret_cast<char const *>(data), std::streamsize(size));
 			}
 		}
 		if (iso && size % 4)
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		else if (iso && size % 8 == 4)
 		{
 			std::uint64_t const unit = 2336 * 64;
-			std::uint64_t const end = 16 * 2336 + size;
+			std::uint64_t const end = 31 * 2336 + size;
 			std::error_code ec;
 			std::filesystem::resize_file(path, (end + unit - 1) / unit * unit, ec);
 		}
