@@ -188,6 +188,7 @@ function(project_benchmark name src)
   if(KIRO_BUILD_TESTS)
     add_test(NAME bench_smoke.${name}
       COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1)
+    project_test_time_limit(bench_smoke.${name})
   endif()
 endfunction()
 
@@ -210,5 +211,6 @@ function(project_fuzzer name src)
     target_link_libraries(fuzz_${name}_corpus PRIVATE project_options ${ARGN})
     add_test(NAME fuzz_corpus.${name}
       COMMAND fuzz_${name}_corpus ${CMAKE_SOURCE_DIR}/fuzz/${name}/corpus)
+    project_test_time_limit(fuzz_corpus.${name})
   endif()
 endfunction()

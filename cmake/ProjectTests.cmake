@@ -16,6 +16,42 @@
 
 set(KIRO_TEST_SEED 1 CACHE STRING "Seed of the shuffled case order of every GoogleTest program (1 to 99999)")
 
+# Time limits. Every test has one (CTest's TIMEOUT): its own registration's,
+# else the table's, else KIRO_TEST_TIME_LIMIT. A GoogleTest program also links a listener
+# (tests/support/case_time_limit.cpp) that ends it with the name of the
+# running case when that case runs past KIRO_CASE_TIME_LIMIT, or when the
+# program reaches nine tenths of its own limit: CTest would end the program
+# without saying which case hung. Under the sanitizer preset, two tests at a
+# time, the slowest case takes about 35 s and most programs under 65 s; the
+# table lists those that take longer, at about four times their time.
+set(KIRO_TEST_TIME_LIMIT 300 CACHE STRING "Time limit of a test in seconds, where the table gives none")
+set(KIRO_CASE_TIME_LIMIT 180 CACHE STRING "Time limit of one GoogleTest case in seconds")
+set(project_test_time_limits
+  emu_tests 600             # 140 s
+  cdi_demo_e2e_tests 600    # 115 s
+)
+
+# project_test_time_limit(<test>...): sets each test's TIMEOUT unless its
+# registration gave one. Call in the folder that registered the tests.
+function(project_test_time_limit)
+  foreach(test IN LISTS ARGN)
+    get_test_property(${test} TIMEOUT limit)
+    if(NOT limit)
+      list(FIND project_test_time_limits ${test} at)
+      if(at GREATER_EQUAL 0)
+        math(EXPR at "${at} + 1")
+        list(GET project_test_time_limits ${at} limit)
+      else()
+        set(limit ${KIRO_TEST_TIME_LIMIT})
+      endif()
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+    endif()
+  endforeach()
+endfunction()
+
+add_library(case_time_limit OBJECT ${CMAKE_SOURCE_DIR}/tests/support/case_time_limit.cpp)
+target_link_libraries(case_time_limit PRIVATE project_options GTest::gtest)
+
 function(gtest_discover_tests target)
   # PARSE_ARGV keeps a property value that is itself a list in one piece.
   cmake_parse_arguments(PARSE_ARGV 1 PG "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
@@ -48,6 +84,13 @@ function(gtest_discover_tests target)
   if(NOT key STREQUAL "")
     message(FATAL_ERROR "gtest_discover_tests(${target}): property ${key} has no value")
   endif()
+
+  project_test_time_limit(${name})
+  get_test_property(${name} TIMEOUT limit)
+  math(EXPR program_limit "${limit} * 9 / 10")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "KIRO_CASE_TIME_LIMIT=set:${KIRO_CASE_TIME_LIMIT}" "KIRO_PROGRAM_TIME_LIMIT=set:${program_limit}")
+  target_link_libraries(${target} PRIVATE case_time_limit)
 endfunction()
 
 # Test programs and test libraries: the targets whose every source lies in

@@ -25,6 +25,7 @@ target_link_libraries(infoxml_dump PRIVATE frontend systems_drivers)
 set(infoxml_dir ${CMAKE_BINARY_DIR}/infoxml_docs)
 add_test(NAME infoxml.write COMMAND infoxml_dump ${infoxml_dir})
 set_tests_properties(infoxml.write PROPERTIES FIXTURES_SETUP infoxml_docs)
+project_test_time_limit(infoxml.write)
 
 find_program(XMLLINT xmllint)
 if(XMLLINT)
@@ -34,6 +35,7 @@ if(XMLLINT)
     COMMAND ${XMLLINT} --noout --dtdvalid ${infoxml_dir}/subset.dtd ${infoxml_dir}/nodtd.xml)
   set_tests_properties(infoxml.xmllint_valid infoxml.xmllint_nodtd
     PROPERTIES FIXTURES_REQUIRED infoxml_docs)
+  project_test_time_limit(infoxml.xmllint_valid infoxml.xmllint_nodtd)
 
   # content of the CD-i systems: name, XPath expression, expected value
   set(infoxml_xpath_checks
@@ -67,6 +69,7 @@ if(XMLLINT)
     string(REPLACE "!" "[!]" check_pattern "${check_value}")
     set_tests_properties(infoxml.xpath.${check_name} PROPERTIES
       FIXTURES_REQUIRED infoxml_docs PASS_REGULAR_EXPRESSION "^${check_pattern}\n?$")
+    project_test_time_limit(infoxml.xpath.${check_name})
   endforeach()
 else()
   message(WARNING "xmllint not found: the document validity tests are left out")

@@ -8,4 +8,5 @@ if(KIRO_CALLGRIND_INCLUDE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   add_test(NAME cdi_callgrind_top
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/cdi_callgrind_test.sh ${CMAKE_SOURCE_DIR}/tools/cdi-callgrind $<TARGET_FILE:cdi_callgrind_driver>)
   set_tests_properties(cdi_callgrind_top PROPERTIES SKIP_RETURN_CODE 77)
+  project_test_time_limit(cdi_callgrind_top)
 endif()
