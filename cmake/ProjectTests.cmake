@@ -17,7 +17,8 @@
 set(KIRO_TEST_SEED 1 CACHE STRING "Seed of the shuffled case order of every GoogleTest program (1 to 99999)")
 
 # Time limits. Every test has one (CTest's TIMEOUT): its own registration's,
-# else the table's, else KIRO_TEST_TIME_LIMIT. A GoogleTest program also links a listener
+# else the table's, else KIRO_TEST_TIME_LIMIT; tests/tools/time_limits.cmake
+# refuses a test without one. A GoogleTest program also links a listener
 # (tests/support/case_time_limit.cpp) that ends it with the name of the
 # running case when that case runs past KIRO_CASE_TIME_LIMIT, or when the
 # program reaches nine tenths of its own limit: CTest would end the program
