@@ -64,18 +64,12 @@ std::size_t RETRO_CALLCONV sound_batch(const std::int16_t *data, std::size_t fra
 	return frames;
 }
 
-class clock_sessions : public start_test
+class clock_sessions : public content_start_test
 {
 protected:
 	void SetUp() override
 	{
-		start_test::SetUp();
-		dir_text = dir.string();
-		retro_system_directory = dir_text.c_str();
-		retro_save_directory = dir_text.c_str();
-		disk_control::clear();
-		vfirst = false;
-		retro_load_ok = false;
+		content_start_test::SetUp();
 		saved_batch = audio_batch_cb;
 		retro_set_audio_sample_batch(sound_batch);
 		retro_set_video_refresh(no_picture);
@@ -95,11 +89,8 @@ protected:
 	void TearDown() override
 	{
 		retro_unload_game();
-		disk_control::clear();
-		vfirst = false;
-		retro_load_ok = false;
 		audio_batch_cb = saved_batch;
-		start_test::TearDown();
+		content_start_test::TearDown();
 	}
 
 	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
@@ -208,7 +199,6 @@ protected:
 		machine().rewind_capture();
 	}
 
-	std::string dir_text;
 	retro_audio_sample_batch_t saved_batch = nullptr;
 	bool option_moved = false;
 };

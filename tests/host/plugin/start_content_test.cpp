@@ -10,27 +10,9 @@
 
 namespace {
 
-class start_content_test : public start_test
+class start_content_test : public content_start_test
 {
 protected:
-	void SetUp() override
-	{
-		start_test::SetUp();
-		dir_text = dir.string();
-		retro_system_directory = dir_text.c_str();
-		retro_save_directory = dir_text.c_str();
-		disk_control::clear();
-		vfirst = false;
-		retro_load_ok = false;
-	}
-	void TearDown() override
-	{
-		disk_control::clear();
-		vfirst = false;
-		retro_load_ok = false;
-		start_test::TearDown();
-	}
-
 	bool load(const std::string &path)
 	{
 		retro_game_info info{};
@@ -46,7 +28,6 @@ protected:
 		return n;
 	}
 
-	std::string dir_text;
 };
 
 TEST_F(start_content_test, LoadStartsRunsFramesAndLoadsAgain)

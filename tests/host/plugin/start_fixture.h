@@ -6,6 +6,8 @@
 
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_globals.h"
 #include "host/plugin/vmain.h"
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
@@ -117,6 +119,35 @@ protected:
 	std::filesystem::path dir;
 	std::filesystem::path old_dir;
 	std::string old_home;
+};
+
+// Content loads with the scratch folder as the host's system and save
+// folders; the disc list and the first-frame flags start and end empty.
+class content_start_test : public start_test
+{
+protected:
+	void SetUp() override
+	{
+		start_test::SetUp();
+		dir_text = dir.string();
+		retro_system_directory = dir_text.c_str();
+		retro_save_directory = dir_text.c_str();
+		clear_content();
+	}
+	void TearDown() override
+	{
+		clear_content();
+		start_test::TearDown();
+	}
+
+	static void clear_content()
+	{
+		disk_control::clear();
+		vfirst = false;
+		retro_load_ok = false;
+	}
+
+	std::string dir_text;
 };
 
 #endif // KIRO_TESTS_HOST_PLUGIN_START_FIXTURE_H

@@ -45,6 +45,16 @@ protected:
 	std::error_condition parse(std::string const &file) { return chdcd_parse_toc(file.c_str(), toc, info); }
 	cdrom_track_info const &track(unsigned n) const { return toc.tracks[n]; }
 	chdcd_track_input_entry const &input(unsigned n) const { return info.track[n]; }
+
+	// the image file at `p` read as one track of this kind
+	void expect_single_track(std::string const &p, std::uint32_t type, std::uint32_t data_size, std::uint32_t count)
+	{
+		ASSERT_FALSE(parse(p));
+		ASSERT_EQ(1u, toc.numtrks);
+		EXPECT_EQ(type, track(0).track_type);
+		EXPECT_EQ(data_size, track(0).data_size);
+		EXPECT_EQ(count, track(0).frames);
+	}
 };
 
 TEST_F(chdcd, CueSheetWithPregapSharingOneFile)
@@ -310,11 +320,7 @@ TEST_F(chdcd, SingleTrackImageOfSeveralSectorSizesIsRawWhenItStartsWithTheSync)
 		SCOPED_TRACE(i.what);
 		std::string const p = write("disc.iso", i.head);
 		fs::resize_file(p, i.size);
-		ASSERT_FALSE(parse(p));
-		ASSERT_EQ(1u, toc.numtrks);
-		EXPECT_EQ(i.type, track(0).track_type);
-		EXPECT_EQ(i.data_size, track(0).data_size);
-		EXPECT_EQ(i.frames, track(0).frames);
+		expect_single_track(p, i.type, i.data_size, i.frames);
 	}
 }
 
@@ -371,12 +377,7 @@ TEST_F(chdcd, SingleTrackImageOfBoth2048And2336ByteSectorsIsReadByItsData)
 	for (auto const &i : images)
 	{
 		SCOPED_TRACE(i.what);
-		std::string const p = write("disc.iso", i.data);
-		ASSERT_FALSE(parse(p));
-		ASSERT_EQ(1u, toc.numtrks);
-		EXPECT_EQ(i.type, track(0).track_type);
-		EXPECT_EQ(i.data_size, track(0).data_size);
-		EXPECT_EQ(i.frames, track(0).frames);
+		expect_single_track(write("disc.iso", i.data), i.type, i.data_size, i.frames);
 		EXPECT_EQ(0u, input(0).file_offset);
 	}
 }
@@ -446,12 +447,7 @@ TEST_F(chdcd, SingleTrackImageWithoutDescriptorIsMode2OnlyWhenItsSubheadersSaySo
 	for (auto const &i : images)
 	{
 		SCOPED_TRACE(i.what);
-		std::string const p = write("disc.iso", i.data);
-		ASSERT_FALSE(parse(p));
-		ASSERT_EQ(1u, toc.numtrks);
-		EXPECT_EQ(i.type, track(0).track_type);
-		EXPECT_EQ(i.data_size, track(0).data_size);
-		EXPECT_EQ(i.frames, track(0).frames);
+		expect_single_track(write("disc.iso", i.data), i.type, i.data_size, i.frames);
 	}
 }
 
