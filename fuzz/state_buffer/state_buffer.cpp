@@ -1,4 +1,13 @@
-// read_buffer (and the stream form) on arbitrary bytes.
+// read_buffer and read_stream on arbitrary bytes: into the machine-less
+// registration of items of every shape (../state_fixture.h), and into a
+// started machine (../run_on_machine.h), which starts each try intact. A
+// refused state changes nothing; one that was taken runs on for some host
+// frames, which must neither stop nor fall silent.
+//
+// The corpus holds the machine's intact buffer and buffers made from it by
+// moving its times (every time but the last sound update, or a timer's
+// expiry alone).
+#include "../run_on_machine.h"
 #include "../state_fixture.h"
 
 #include "util/text/vecstream.h"
@@ -13,7 +22,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	fix.check(fix.save.read_buffer(data, size));
 
 	fix.fill();
+	{
+		util::vectorstream str(std::vector<char>(data, data + size));
+		fix.check(fix.save.read_stream(str));
+	}
+
+	static statefuzz::run_on_machine m("fuzz_state_buffer");
+	save_manager &save = m.r.machine->save();
+	m.restore();
+	const bool buffer_taken = save.read_buffer(data, size) == STATERR_NONE;
+	if (buffer_taken)
+		m.run_on("buffer");
+	else
+		m.unchanged("buffer");
+
+	// the stream runs on what the buffer did not
+	m.restore();
 	util::vectorstream str(std::vector<char>(data, data + size));
-	fix.check(fix.save.read_stream(str));
+	if (save.read_stream(str) != STATERR_NONE)
+		m.unchanged("stream");
+	else if (!buffer_taken)
+		m.run_on("stream");
 	return 0;
 }
