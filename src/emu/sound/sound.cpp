@@ -32,6 +32,14 @@ attotime from_attoseconds(attoseconds_t attos) noexcept
 	return attotime(std::int32_t(attos / ATTOSECONDS_PER_SECOND), attos % ATTOSECONDS_PER_SECOND);
 }
 
+// A mixed value as a 16-bit sample. One that is no number (infinities of
+// both signs met in a filter, or a ring sample that was none) is silence,
+// not an undefined conversion.
+std::int16_t to_sample(float value) noexcept
+{
+	return std::isnan(value) ? 0 : std::int16_t(std::clamp(value, -1.0F, 1.0F) * 32767.0F);
+}
+
 } // namespace
 
 // stream_buffer
@@ -653,6 +661,16 @@ save_error sound_manager::check_load(const save_manager::incoming_state &state) 
 	if (last + lag < base)
 		return state.refuse(STATERR_READ_ERROR, "its last sound update global/m_last_update (%s) lies more than %s s behind its base time of %s s",
 				stored_time(last), lag.as_string(3), base.as_string(3));
+	// every mix multiplies by the streams' gains: one that is no number
+	// would make no number of every sample it reaches, for good
+	for (const save_manager::state_entry &entry : m_machine.save().entries())
+	{
+		if ((entry.module != "stream.input" && entry.module != "stream.output") || entry.valsize != sizeof(float))
+			continue;
+		float gain = 0.0F;
+		if (state.first(entry, gain) && !std::isfinite(gain))
+			return state.refuse(STATERR_READ_ERROR, "its stream gain %s is %g, which is not a number any mix can use", entry.fullname, gain);
+	}
 	return STATERR_NONE;
 }
 
@@ -855,8 +873,8 @@ void sound_manager::update(void *ptr, std::int32_t param)
 		{
 			const float l = m_leftmix[index];
 			const float r = m_rightmix[index];
-			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? l * lscale : l, -1.0F, 1.0F) * 32767.0F);
-			m_finalmix[index_out++] = std::int16_t(std::clamp(m_compressor_enabled ? r * rscale : r, -1.0F, 1.0F) * 32767.0F);
+			m_finalmix[index_out++] = to_sample(m_compressor_enabled ? l * lscale : l);
+			m_finalmix[index_out++] = to_sample(m_compressor_enabled ? r * rscale : r);
 		}
 		position = limit;
 	}
@@ -868,15 +886,13 @@ void sound_manager::update(void *ptr, std::int32_t param)
 		if (lscale != m_compressor_scale && position != first)
 			lscale = adjust_toward_compressor_scale(lscale, lprev, raw);
 		lprev = raw * lscale;
-		float value = std::clamp(m_compressor_enabled ? lprev : raw, -1.0F, 1.0F);
-		m_finalmix[index_out++] = std::int16_t(value * 32767.0F);
+		m_finalmix[index_out++] = to_sample(m_compressor_enabled ? lprev : raw);
 
 		raw = m_rightmix[index];
 		if (rscale != m_compressor_scale && position != first)
 			rscale = adjust_toward_compressor_scale(rscale, rprev, raw);
 		rprev = raw * rscale;
-		value = std::clamp(m_compressor_enabled ? rprev : raw, -1.0F, 1.0F);
-		m_finalmix[index_out++] = std::int16_t(value * 32767.0F);
+		m_finalmix[index_out++] = to_sample(m_compressor_enabled ? rprev : raw);
 	}
 	m_finalmix_leftover = std::uint32_t(position - limit);
 	m_finalmix_values = index_out;

@@ -2,6 +2,7 @@
 // buffers, the same frames after a load, every carrier equal, callback order.
 #include "emu/state/save_machine_fixture.h"
 #include "emu/state/save_fixture.h"
+#include "emu/sound/sound_fixture.h"
 
 #include "emu/emu_exception.h"
 #include "emu/machine/output.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 using savetest::machine_rig;
 
@@ -151,10 +153,21 @@ void shapes_machine(machine_config &config, device_t &)
 	config.device_add("shapes", SAVE_TEST_SHAPES, 0);
 }
 
+// the shapes machine with a sound source on a speaker: streams and their gains
+void shapes_sound_machine(machine_config &config, device_t &owner)
+{
+	shapes_machine(config, owner);
+	speaker_device &speaker = *config.device_add("speaker", SPEAKER, 0);
+	sndtest::source_device &source = *config.device_add("source", SOUND_TEST_SOURCE, 0);
+	source.wave = [] (std::int64_t n) { return float(n % 50) / 50.0F; };
+	source.add_route(0, speaker, 1.0);
+}
+
 struct round_rig : machine_rig
 {
-	explicit round_rig(const std::function<void (emu_options &)> &setup = nullptr) :
-		machine_rig(shapes_machine, machine_flags::SUPPORTS_SAVE, "cdimono1", setup)
+	explicit round_rig(const std::function<void (emu_options &)> &setup = nullptr,
+			game_driver::machine_creator_wrapper creator = shapes_machine) :
+		machine_rig(creator, machine_flags::SUPPORTS_SAVE, "cdimono1", setup)
 	{
 	}
 
@@ -399,11 +412,12 @@ std::string strip_half(const std::string &name)
 // anything changes, in every carrier, with one error line naming what is
 // wrong; the popup of a slot says it too. A time that is not one, a base
 // time at the end of the range, a timer faster than the scheduler's quantum
-// or long overdue, a device far from the base time or without its clock.
+// or long overdue, a device far from the base time or without its clock, a
+// stream gain that is no number.
 TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 {
 	savetest::scratch_dir dir;
-	round_rig r;
+	round_rig r(nullptr, shapes_sound_machine);
 	r.t.options.set_value("state_directory", "sta");
 	ASSERT_TRUE(r.start());
 	r.run_frame();
@@ -431,6 +445,14 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 		return e ? e->fullname : std::string();
 	};
 	const attotime now = base.get(good);
+	// the first stream item of the module and name
+	auto gain_item = [&save] (const char *module, const char *name) {
+		for (const auto &e : save.entries())
+			if (e.module == module && e.name == name)
+				return e.fullname;
+		ADD_FAILURE() << "no " << module << " item " << name;
+		return std::string();
+	};
 
 	using edit = std::function<void (std::vector<std::uint8_t> &)>;
 	auto armed_every_attosecond = [&] (std::vector<std::uint8_t> &b, bool all) {
@@ -543,6 +565,14 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0xffffffffu));
 				poke(b, offset_of(save, cpu("m_clock_scale")), 1.5);
 			}, "which make a clock past 4294967295 Hz" },
+		// every sample the mix reaches through a gain that is no number is
+		// none, and the conversion to the host's samples undefined
+		{ "a source's output gain that is not a number", [&] (auto &b) {
+				poke(b, offset_of(save, gain_item("stream.output", "m_gain")), std::numeric_limits<float>::quiet_NaN());
+			}, "its stream gain stream.output/" },
+		{ "a speaker input's user gain that is infinite", [&] (auto &b) {
+				poke(b, offset_of(save, gain_item("stream.input", "m_user_gain")), std::numeric_limits<float>::infinity());
+			}, "/m_user_gain is inf, which is not a number any mix can use" },
 	};
 	for (const row &c : rows)
 	{
