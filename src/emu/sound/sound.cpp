@@ -1087,6 +1087,11 @@ bool sound_manager::transfer_state(std::uint8_t *buffer, std::uint32_t length, b
 		const float scale = get_float(buffer + 20);
 		if (!(scale >= 0.0F && scale <= 1.0F) || get_u32le(buffer + 24) > 10)
 			return false;
+		// the downmix steps through the mix in thousandths of a sample, at
+		// most 100000 a step (the top speed, 100): it leaves less than a step
+		// over, and more would hand the host nothing for as many updates
+		if (get_u32le(buffer + 16) >= 100'000)
+			return false;
 		if (!check_only)
 		{
 			m_update_number = get_u32le(buffer + 12);

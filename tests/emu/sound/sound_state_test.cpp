@@ -209,6 +209,10 @@ TEST(sound_state, malformed_blocks_are_refused_without_change)
 		{ "compressor scale 0.5", [] (auto &d) { put32(d, 20, 0x3f000000U); }, true },
 		{ "compressor counter 11", [] (auto &d) { put32(d, 24, 11); }, false },
 		{ "compressor counter 10", [] (auto &d) { put32(d, 24, 10); }, true },
+		// less than one step of the downmix is left over, at most 100000 at the top speed
+		{ "leftover 0xffffffff", [] (auto &d) { put32(d, 16, 0xffffffffU); }, false },
+		{ "leftover 100000", [] (auto &d) { put32(d, 16, 100000); }, false },
+		{ "leftover 99999", [] (auto &d) { put32(d, 16, 99999); }, true },
 	};
 	for (const auto &c : cases)
 	{
