@@ -5,9 +5,11 @@
 // silent. An input longer than the machine state is tried whole and as the
 // short form too, its machine state alone.
 //
-// The corpus holds the intact blob, its short form, and blobs made from it
-// by moving the machine state's times (every time but the last sound
-// update, or a timer's expiry alone).
+// Besides the older inputs, the corpus holds the intact blob (its sound
+// block's rings zeroed, so that the file packs small), its short form, the
+// short forms of the state buffer target's states with moved times, and
+// blobs whose sound block holds a ring sample that is no number or a
+// downmix leftover past a step.
 #include "../run_on_machine.h"
 
 #include "host/plugin/state_blob.h"

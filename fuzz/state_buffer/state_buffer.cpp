@@ -4,9 +4,11 @@
 // refused state changes nothing; one that was taken runs on for some host
 // frames, which must neither stop nor fall silent.
 //
-// The corpus holds the machine's intact buffer and buffers made from it by
-// moving its times (every time but the last sound update, or a timer's
-// expiry alone).
+// Besides the fixture's inputs, the corpus holds the machine's intact buffer
+// and buffers made from it: every time but the last sound update moved
+// 0.8 to 1.9 s on or 1.5 and 1.9 s back, or the sound update timer's expiry
+// alone 1000 s on or 25 ms and 0.5 s behind the base time; an output gain
+// that is no number, and gains whose product overflows (a found input).
 #include "../run_on_machine.h"
 #include "../state_fixture.h"
 

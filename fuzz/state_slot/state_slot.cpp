@@ -7,9 +7,12 @@
 // from the intact machine; a refused file leaves it as it was, a loaded one
 // runs on for some host frames (see ../run_on_machine.h).
 //
-// The corpus holds the intact slot and slots made from it by moving its
-// times (every time but the last sound update, or a timer's expiry alone)
-// and packing the items again, as a saved slot is packed.
+// Besides the older inputs, the corpus holds the intact slot and slots made
+// from it (its sound block's rings zeroed, so that the files pack small) by
+// moving its times: every time but the last sound update 0.8 to 1.9 s on
+// or 1.5 and 1.9 s back, or the sound update timer's expiry alone 1000 s on
+// or 25 ms and 0.5 s behind the base time; the items packed again as a
+// saved slot packs them.
 #include "../run_on_machine.h"
 
 #include <cstddef>
