@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace {
 
@@ -845,7 +846,10 @@ void sound_manager::update(void *ptr, std::int32_t param)
 		m_compressor_counter--;
 	else if (m_compressor_scale < 1.0F && double(peak) * 1.01 * double(m_compressor_scale) < 1.0)
 	{
-		m_compressor_scale *= 1.01F;
+		// an infinite peak drops the scale to 0, and a loaded one may be 0
+		// or too small a number to grow: it rises from the smallest normal
+		// scale, or the mix would stay silent for good
+		m_compressor_scale = std::max(m_compressor_scale, std::numeric_limits<float>::min()) * 1.01F;
 		if (m_compressor_scale > 1.0F)
 			m_compressor_scale = 1.0F;
 	}

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <unistd.h>
 #include <string>
 
@@ -135,6 +136,44 @@ TEST(sound_manager, compressor_drops_holds_then_rises)
 		const auto second = left_of_block(r, 1);
 		EXPECT_EQ(second[100], enabled ? 4095 : 8191);
 		EXPECT_EQ(second[101], enabled ? 8191 : 16383);
+	}
+}
+
+// A peak past every float, or near the largest, drops the scale to 0 or to
+// a number too small to grow by a hundredth; once the mix is quiet again the
+// scale still rises every update.
+TEST(sound_manager, compressor_rises_again_after_a_peak_of_any_size)
+{
+	const struct
+	{
+		const char *what;
+		float peak;
+		float dropped;
+	} cases[] = {
+		{ "infinite", std::numeric_limits<float>::infinity(), 0.0F },
+		{ "the largest float", std::numeric_limits<float>::max(), 1.0F / std::numeric_limits<float>::max() },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		rig r;
+		const float peak = c.peak;
+		auto &src = r.source("src", 48000, [peak] (std::int64_t n) { return n < 960 ? peak : 0.25F; });
+		auto &spk = r.speaker("spk", -0.2);
+		r.route(src, spk);
+		r.start();
+		r.sound().set_compressor_enabled(true);
+
+		r.run_updates(1);
+		EXPECT_FLOAT_EQ(r.sound().compressor_scale(), c.dropped);
+		r.run_updates(10);
+		float before = r.sound().compressor_scale();
+		for (int update = 0; update < 20; update++)
+		{
+			r.run_updates(1);
+			ASSERT_GT(r.sound().compressor_scale(), before) << "update " << update;
+			before = r.sound().compressor_scale();
+		}
 	}
 }
 
