@@ -34,11 +34,13 @@ attotime from_attoseconds(attoseconds_t attos) noexcept
 }
 
 // A mixed value as a 16-bit sample. One that is no number (infinities of
-// both signs met in a filter, or a ring sample that was none) is silence,
-// not an undefined conversion.
+// both signs met in a filter, or a ring sample that was none) must not reach
+// the conversion: the inner comparison fails for it and takes the top, so it
+// comes out at full scale like the infinities it came from, at no cost to
+// the values that are numbers.
 std::int16_t to_sample(float value) noexcept
 {
-	return std::isnan(value) ? 0 : std::int16_t(std::clamp(value, -1.0F, 1.0F) * 32767.0F);
+	return std::int16_t(std::max(-1.0F, std::min(1.0F, value)) * 32767.0F);
 }
 
 } // namespace
