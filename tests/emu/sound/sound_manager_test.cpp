@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <unistd.h>
 #include <string>
 
@@ -193,6 +194,29 @@ TEST(sound_manager, peak_of_two_comes_out_at_full_scale_only_with_the_compressor
 		EXPECT_EQ(second[10], enabled ? -16383 : -32767) << enabled;
 		EXPECT_FLOAT_EQ(r.sound().compressor_scale(), 0.5F) << enabled;
 	}
+}
+
+// A corrupt mix (infinities of both signs meeting in a filter, a ring sample
+// that is no number) reaches the host at full scale, and the numbers after it
+// come out as they would have.
+TEST(sound_manager, values_that_are_no_numbers_come_out_at_full_scale)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	const float pattern[] = { nan, inf, -inf, 0.5F, -nan, 0.25F };
+	rig r;
+	auto &src = r.source("src", 48000, [&pattern] (std::int64_t n) { return pattern[n % 6]; });
+	auto &spk = r.speaker("spk", -0.2);
+	r.route(src, spk);
+	r.start();
+	r.sound().set_compressor_enabled(false);
+	r.run_updates(2);
+	const auto second = left_of_block(r, 1);
+	ASSERT_GE(second.size(), 12U);
+	std::multiset<std::int16_t> six(second.begin(), second.begin() + 6);
+	EXPECT_EQ(six, (std::multiset<std::int16_t>{ 32767, 32767, 32767, -32767, 16383, 8191 }));
+	for (std::size_t i = 6; i < second.size(); i++)
+		EXPECT_EQ(second[i], second[i - 6]) << i;
 }
 
 TEST(sound_manager, easing_takes_steps_of_one_hundredth_while_the_wave_keeps_its_direction)
