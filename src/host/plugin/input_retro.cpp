@@ -37,7 +37,9 @@ bool mbL = false, mbR = false;
 // US keyboard's back-quote, bracket and semicolon keys come as 96, 91, 93
 // and 59. A second code is read for the same item where a host sends it
 // for a key of that sign on another layout ("(", ")" and ":" unshifted,
-// and 178, the superscript two of the key in the back-quote's place).
+// and 178, the superscript two of the key in the back-quote's place), or
+// for the key under another name (the Windows keys come as the super keys,
+// 311 and 312, from hosts that keep the meta codes for other keys).
 const kt_table ktable[] = {
 	{ "A", 97, 1 }, { "B", 98, 2 }, { "C", 99, 3 }, { "D", 100, 4 }, { "E", 101, 5 }, { "F", 102, 6 }, { "G", 103, 7 },
 	{ "H", 104, 8 }, { "I", 105, 9 }, { "J", 106, 10 }, { "K", 107, 11 }, { "L", 108, 12 }, { "M", 109, 13 },
@@ -60,7 +62,7 @@ const kt_table ktable[] = {
 	{ "KRTRN", 271, 99 }, { "PRINT", 316, 106 }, { "PAUSE", 19, 107 }, { "LSHFT", 304, 108 },
 	{ "RSHFT", 303, 109 }, { "LCTRL", 306, 110 }, { "RCTRL", 305, 111 }, { "LALT", 308, 112 },
 	{ "RALT", 307, 113 }, { "SCRLOCK", 302, 114 }, { "NUMLOCK", 300, 115 }, { "CPSLOCK", 301, 116 },
-	{ "LMETA", 310, 117 }, { "RMETA", 309, 118 }, { "MENU", 319, 119 }, { "BREAK", 318, 120 },
+	{ "LMETA", 310, 117, 311 }, { "RMETA", 309, 118, 312 }, { "MENU", 319, 119 }, { "BREAK", 318, 120 },
 	{ "-1", -1, 0 }
 };
 

@@ -305,9 +305,9 @@ TEST_F(HostInput, PollInputsReadsTheMouseFirst)
 	ASSERT_FALSE(host.queries.empty());
 	EXPECT_EQ(std::get<1>(host.queries.front()), unsigned(RETRO_DEVICE_MOUSE));
 	EXPECT_EQ(std::get<1>(host.queries.back()), unsigned(RETRO_DEVICE_LIGHTGUN));
-	// 4 mouse, 108 keys (four of them under two codes), 6 pads of 16
+	// 4 mouse, 108 keys (six of them under two codes), 6 pads of 16
 	// buttons and 6 axes, 4 light-gun reads
-	EXPECT_EQ(host.queries.size(), 4u + 108 + 4 + 6 * 22 + 4);
+	EXPECT_EQ(host.queries.size(), 4u + 108 + 6 + 6 * 22 + 4);
 }
 
 
@@ -426,6 +426,7 @@ int us_host_code(int item)
 		{ ITEM_ID_PRTSCR, 316 }, { ITEM_ID_PAUSE, 19 }, { ITEM_ID_LSHIFT, 304 }, { ITEM_ID_RSHIFT, 303 },
 		{ ITEM_ID_LCONTROL, 306 }, { ITEM_ID_RCONTROL, 305 }, { ITEM_ID_LALT, 308 }, { ITEM_ID_RALT, 307 },
 		{ ITEM_ID_SCRLOCK, 302 }, { ITEM_ID_NUMLOCK, 300 }, { ITEM_ID_CAPSLOCK, 301 },
+		{ ITEM_ID_LWIN, 311 }, { ITEM_ID_RWIN, 312 }, { ITEM_ID_MENU, 319 },
 	};
 	const auto it = keys.find(item);
 	return it == keys.end() ? -1 : it->second;
@@ -521,6 +522,32 @@ TEST_F(HostInput, EveryDefaultKeyBindingPressesWithTheHostsCodes)
 	for (const char *token : { "UI_ON_SCREEN_DISPLAY", "UI_REWIND_SINGLE", "UI_PREV_GROUP", "UI_NEXT_GROUP", "P1_BUTTON13", "P1_MAHJONG_P" })
 		EXPECT_TRUE(reached.count(token)) << token;
 	EXPECT_GT(reached.size(), 100u);
+}
+
+// Each key of a US keyboard, pressed as a host sends it, holds its own item
+// and no other, bound or not.
+TEST_F(HostInput, EveryKeyOfAUsKeyboardHoldsItsOwnItem)
+{
+	keyboard_rig k;
+	ASSERT_TRUE(k.m.started);
+	input_device &kb = k.device();
+	int keys = 0;
+	for (const kt_table *row = ktable; row->retro_key_name >= 0; ++row)
+	{
+		const int code = us_host_code(row->input_key);
+		if (code < 0)
+			continue;
+		SCOPED_TRACE(std::string(row->name) + " as " + std::to_string(code));
+		++keys;
+		host.key(code, true);
+		process_keyboard_state(nullptr);
+		for (const kt_table *other = ktable; other->retro_key_name >= 0; ++other)
+			EXPECT_EQ(kb.item(other->input_key)->update_value(), other == row ? 1 : 0) << other->name;
+		host.key(code, false);
+		process_keyboard_state(nullptr);
+		EXPECT_EQ(kb.item(row->input_key)->update_value(), 0);
+	}
+	EXPECT_EQ(keys, 107);
 }
 
 TEST_F(HostInput, TheHostsKeyPressesReachTheirInputTypes)
