@@ -25,6 +25,8 @@ char VgamePath[1024];
 char VgameName[512];
 char VsystemName[512];
 char VparentPath[1024];
+char gameSavesPath[4096];
+char VsavesName[512];
 char g_rom_dir[1024];
 const char forcedSystem[9] = "cdimono1";
 const char slash = '/';
@@ -97,10 +99,10 @@ bool ends_with_nocase(std::string_view text, const char *tail)
 	return text.size() >= n && core_stricmp(text.substr(text.size() - n), std::string_view(tail)) == 0;
 }
 
-// Step 2 of the split: folder and name without extension. False when the
-// path has neither a separator with a "." after it nor a "." after its
-// first character.
-bool split_game_path(std::string_view path)
+// Step 2 of the split: folder and name without extension (up to the first
+// "." of the file name). False when the path has neither a separator with a
+// "." after it nor a "." after its first character: the name is the path.
+bool split_name(std::string_view path, std::string_view &folder, std::string_view &name)
 {
 	std::size_t dot = std::string_view::npos;
 	std::size_t sep = std::string_view::npos;
@@ -116,18 +118,41 @@ bool split_game_path(std::string_view path)
 	}
 	if (sep != std::string_view::npos && dot != std::string_view::npos)
 	{
-		store(VgamePath, path.substr(0, sep));
-		store(VgameName, path.substr(sep + 1, dot - sep - 1));
+		folder = path.substr(0, sep);
+		name = path.substr(sep + 1, dot - sep - 1);
 		return true;
 	}
 	if (sep == std::string_view::npos && dot != std::string_view::npos && dot > 0)
 	{
-		store(VgamePath, ".");
-		store(VgameName, path.substr(0, dot));
+		folder = ".";
+		name = path.substr(0, dot);
 		return true;
 	}
-	store(VgameName, path);
+	name = path;
 	return false;
+}
+
+bool split_game_path(std::string_view path)
+{
+	std::string_view folder, name;
+	bool const split = split_name(path, folder, name);
+	if (split)
+		store(VgamePath, folder);
+	store(VgameName, name);
+	return split;
+}
+
+// The saves' name: the game's, or for a list the first disc's, so that
+// whichever disc starts, the list keeps one NVRAM folder and one set of
+// slots (those a start on its first disc has always used).
+void choose_saves_name()
+{
+	std::string_view folder, name(VgameName);
+	if (gameSavesPath[0])
+		split_name(gameSavesPath, folder, name);
+	store(VsavesName, name);
+	if (std::strcmp(VsavesName, VgameName) != 0)
+		host_log(RETRO_LOG_INFO, "Saves named after the list's first disc: %s\n", VsavesName);
 }
 
 // Positions of the last and the second-to-last separator.
@@ -170,7 +195,7 @@ std::string folder_argument(const char *root, const char *folder, bool per_game)
 	if (per_game)
 	{
 		result += slash;
-		result += VgameName;
+		result += VsavesName;
 	}
 	if (!root)
 		result += slash;
@@ -330,7 +355,7 @@ void Set_Default_Option()
 	if (game_specific_saves_enable)
 	{
 		append_argument("-statename");
-		append_argument(std::string("%g/") + VgameName);
+		append_argument(std::string("%g/") + VsavesName);
 	}
 	if (vorn_4way_enable)
 	{
@@ -379,6 +404,7 @@ int execute_game_cmd(const char *cpath)
 		host_log(RETRO_LOG_ERROR, "parse path failed! path=%s.\n", cpath ? cpath : "");
 	if (ARGUC == 1 && !split_system_name(path))
 		host_log(RETRO_LOG_ERROR, "parse systemname failed! path=%s\n", cpath ? cpath : "");
+	choose_saves_name();
 	if (g_overflow)
 		return -1;
 
@@ -465,6 +491,7 @@ int vmain2(int count, const char *path)
 		host_log(RETRO_LOG_INFO, "Starting game:%s\n", gameName);
 		std::memset(xargv_cmd, 0, sizeof(xargv_cmd));
 		Extract_AllPath(gameName);
+		choose_saves_name();
 		store(VsystemName, forcedSystem);
 		host_log(RETRO_LOG_INFO, "Game System: %s\n", VsystemName);
 		host_log(RETRO_LOG_INFO, "Game Path: %s\n", VgamePath);

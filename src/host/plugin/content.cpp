@@ -102,6 +102,7 @@ void clear()
 	loaded = false;
 	ejected = false;
 	initial_path.clear();
+	gameSavesPath[0] = '\0';
 }
 
 bool has_disc_extension(std::string_view path)
@@ -180,7 +181,8 @@ bool load(const retro_game_info *info)
 		return false;
 	}
 
-	if (equal_nocase(extension(path), ".m3u"))
+	bool const list = equal_nocase(extension(path), ".m3u");
+	if (list)
 	{
 		std::string reason;
 		if (!read_m3u_path(path, images, reason))
@@ -231,6 +233,18 @@ bool load(const retro_game_info *info)
 	g_rom_dir[folder.size()] = '\0';
 
 	std::memcpy(RPATH, selected.c_str(), selected.size() + 1);
+
+	// a list keeps one set of saves, named after its first disc; its name is
+	// at the path's end, which is what stays of one too long to hold
+	gameSavesPath[0] = '\0';
+	if (list)
+	{
+		std::string_view first(images.front());
+		if (first.size() >= sizeof(gameSavesPath))
+			first.remove_prefix(first.size() - (sizeof(gameSavesPath) - 1));
+		std::memcpy(gameSavesPath, first.data(), first.size());
+		gameSavesPath[first.size()] = '\0';
+	}
 
 	// a second load ends what the last start left, its platform object too
 	if (vfirst)

@@ -133,6 +133,7 @@ protected:
 		game_specific_nvram_enable = true;
 		lightgun_mode = 0;
 		std::strcpy(g_rom_dir, "/roms/cdi");
+		gameSavesPath[0] = '\0';
 	}
 
 	void TearDown() override
@@ -143,6 +144,7 @@ protected:
 		environ_cb = m_env;
 		retro_system_directory = m_sys;
 		retro_save_directory = m_save;
+		gameSavesPath[0] = '\0';
 	}
 
 private:
@@ -171,6 +173,34 @@ TEST_F(Argv, NormalRoad)
 	game_specific_nvram_enable = false;
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.v2.CHD"), 0);
 	EXPECT_EQ(g_args[18], "V/kiro_cdi/nvram");
+}
+
+// A list's saves take its first disc's name on both roads; the disc
+// started and the name a command-line start runs stay the second's.
+TEST_F(Argv, AListsSavesTakeItsFirstDiscsName)
+{
+	game_specific_saves_enable = true;
+	std::strcpy(gameSavesPath, "/roms/cdi/Game-1.v2.chd");
+	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
+	EXPECT_STREQ(VgameName, "Game-2");
+	EXPECT_TRUE(logged(RETRO_LOG_INFO, "Saves named after the list's first disc: Game-1\n"));
+	std::vector<std::string> settings_on = settings();
+	settings_on.insert(settings_on.end(), { "-statename", "%g/Game-1" });
+	EXPECT_EQ(g_args, join({ settings_on, folders("V", "S", "/Game-1"),
+			{ "cdimono1", "-cdrom", "/roms/cdi/Game-2.chd", "-rp", "/roms/cdi/;S/kiro_cdi/bios/" } }));
+
+	experimental_cmdline = true;
+	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
+	EXPECT_EQ(g_args, join({ settings_on, { "-mouse" }, folders("V", "S", "/Game-1"), { "-rp", "/roms/cdi", "Game-2" } }));
+
+	// a single disc's saves are its own
+	experimental_cmdline = false;
+	gameSavesPath[0] = '\0';
+	g_log.clear();
+	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
+	EXPECT_EQ(g_args[20], "V/kiro_cdi/nvram/Game-2");
+	for (auto const &[level, text] : g_log)
+		EXPECT_EQ(text.find("Saves named"), std::string::npos) << text;
 }
 
 TEST_F(Argv, NoFoldersFromTheHost)

@@ -67,6 +67,10 @@ protected:
 	bool busy_wait = false;
 	// the front end's ini in the next runs' system folders, when not empty
 	std::string ini;
+	// when not empty, the next runs' content is an M3U list of copies of the
+	// demo disc under these names ("demo" is the disc itself); "%DISCS%" in a
+	// run's script stands for their folder
+	std::vector<std::string> discs;
 
 	void SetUp() override
 	{
@@ -97,16 +101,31 @@ protected:
 				continue;
 			fs::copy_file((busy_wait && n == demo::BIOS_NAME ? disc : CONTENT) / name, bios / name);
 		}
+		std::string content = cue;
+		std::string script_extra = extra;
+		if (!discs.empty())
+		{
+			std::ofstream list(disc / "list.m3u");
+			for (const std::string &name : discs)
+			{
+				if (name != "demo")
+					fs::copy_file(disc / "demo.cue", disc / (name + ".cue"));
+				list << name << ".cue\n";
+			}
+			content = (disc / "list.m3u").string();
+			for (std::size_t at; (at = script_extra.find("%DISCS%")) != std::string::npos;)
+				script_extra.replace(at, 7, disc.string());
+		}
 		const fs::path savedir = root / save;
 		fs::create_directories(savedir);
 		const fs::path wav = root / ("w" + std::to_string(counter) + ".wav");
 		const std::string script = "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + sys.string() + "\nsave_dir "
-				+ savedir.string() + "\ncontent " + cue + "\nframes " + std::to_string(frames) + "\n" + extra;
+				+ savedir.string() + "\ncontent " + content + "\nframes " + std::to_string(frames) + "\n" + script_extra;
 		const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, script, "--strict --wav '" + wav.string() + "'");
 		run_result out;
 		out.exit_code = r.exit_code;
 		out.text = r.report;
-		read_bytes(savedir / "kiro_cdi/nvram/demo/cdimono1/mk48t08", out.nvram);
+		read_bytes(savedir / "kiro_cdi/nvram" / (discs.empty() ? std::string("demo") : discs.front()) / "cdimono1/mk48t08", out.nvram);
 		out.has_block = demo::parse_result_block(out.nvram, out.block);
 		demo::bytes w;
 		if (read_bytes(wav, w) && w.size() > 44)
@@ -608,6 +627,29 @@ TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 	// the same sound from fresh folders
 	EXPECT_EQ(first.left, fresh.left);
 	EXPECT_EQ(first.right, fresh.right);
+}
+
+// A list keeps one set of saves whichever disc it starts on: started on its
+// second disc (as a host does after a quit there), the start finds the NVRAM
+// and the auto slot that a start on its first disc wrote, under the first
+// disc's name, and the resumed machine counts no new run.
+TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
+{
+	discs = { "first", "second" };
+	const std::string saves = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves game\n";
+	const fs::path states = root / "V/kiro_cdi/states/cdimono1";
+	const run_result on_first = run(120, "V", true, true, demo::DISC_XA_CODING, saves);
+	ASSERT_TRUE(on_first.has_block) << on_first.text;
+	EXPECT_EQ(1u, on_first.block.counter);
+	ASSERT_TRUE(fs::exists(states / "first/auto.sta")) << on_first.text;
+
+	const run_result on_second = run(120, "V", true, true, demo::DISC_XA_CODING, saves + "disk@load initial 1 %DISCS%/second.cue\n");
+	EXPECT_TRUE(on_second.contains("/second.cue -> true\n")) << on_second.text;
+	EXPECT_TRUE(on_second.contains("Saves named after the list's first disc: first\n")) << on_second.text;
+	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/second")) << on_second.text;
+	EXPECT_FALSE(fs::exists(states / "second"));
+	ASSERT_TRUE(on_second.has_block) << on_second.text;
+	EXPECT_EQ(1u, on_second.block.counter) << "the auto slot resumed after the first run's count";
 }
 
 TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
