@@ -458,12 +458,7 @@ void screen_device::device_timer(emu_timer &, std::uint32_t id, int param, void 
 
 	case TID_SCANLINE:
 	{
-		if (m_video_attributes & video_attr_variable_width)
-			pre_update_scanline(param);
-		if (m_video_attributes & video_attr_update_scanline)
-			update_partial(param);
-		if (m_scanline_cb)
-			m_scanline_cb(std::uint32_t(param));
+		visit_line(param);
 		// the first frame visits the blank lines above the visible area too
 		const int next = (param < m_visarea.bottom()) ? param + 1 : m_visarea.top();
 		m_scanline_timer->adjust(time_until_pos(next, 0), next);
@@ -491,6 +486,9 @@ void screen_device::configure(int width, int height, const rectangle &visarea, a
 	if (frame_period <= 0)
 		frame_period = m_frame_period;
 
+	// where the per-line timer stands, by the timing in force until now
+	line_wait wait = line_timer_wait();
+
 	m_max_width = std::max(m_max_width, width);
 	m_width = width;
 	m_height = height;
@@ -507,9 +505,17 @@ void screen_device::configure(int width, int height, const rectangle &visarea, a
 	else
 		m_vblank_period = m_scantime * (height - (visarea.bottom() - visarea.top() + 1));
 
-	// a shorter frame may have passed already
-	if (since_vblank_start() >= m_frame_period)
+	// The beam is where the new timing puts it: the lines it has passed
+	// that had no call yet get theirs now, and a shorter frame may have
+	// passed already.
+	const bool frame_over = since_vblank_start() >= m_frame_period;
+	if (wait.armed && !wait.next_frame)
+		wait = visit_passed_lines(wait, frame_over);
+	if (frame_over)
+	{
 		vblank_begin();
+		wait.next_frame = false;
+	}
 	else
 		m_vblank_begin_timer->adjust(time_until_pos(m_visarea.bottom() + 1, 0));
 
@@ -518,8 +524,84 @@ void screen_device::configure(int width, int height, const rectangle &visarea, a
 	else
 		m_scanline0_timer->adjust(time_until_pos(0, 0));
 
+	// left at its old expiry the timer would reach its line early, or after
+	// the beam had passed it, and miss the rest of the frame
+	if (wait.armed)
+		arm_line_timer(wait);
+
 	if (machine().has_video())
 		machine().video().update_refresh_speed();
+}
+
+void screen_device::visit_line(int line)
+{
+	if (m_video_attributes & video_attr_variable_width)
+		pre_update_scanline(line);
+	if (m_video_attributes & video_attr_update_scanline)
+		update_partial(line);
+	if (m_scanline_cb)
+		m_scanline_cb(std::uint32_t(line));
+}
+
+screen_device::line_wait screen_device::line_timer_wait() const
+{
+	if (!m_scanline_timer || !m_scanline_timer->enabled())
+		return line_wait{};
+	// the frame in progress ends a frame period after its blank started
+	const attoseconds_t due = (m_scanline_timer->expire() - m_vblank_start_time).as_attoseconds();
+	return line_wait{ true, m_scanline_timer->param(), due >= m_frame_period };
+}
+
+screen_device::line_wait screen_device::visit_passed_lines(line_wait wait, bool frame_over)
+{
+	const int bottom = m_visarea.bottom();
+	// a geometry without the awaited line: the next line the beam reaches
+	if (wait.line < 0 || wait.line > bottom)
+	{
+		const int beam = vpos();
+		if (frame_over || beam >= bottom)
+			return line_wait{ true, m_visarea.top(), true };
+		if (lines_from_blank(beam) < lines_from_blank(m_visarea.top()))
+			return line_wait{ true, m_visarea.top(), false };
+		return line_wait{ true, beam + 1, false };
+	}
+
+	const int last = frame_over ? bottom : vpos();
+	if (lines_from_blank(wait.line) > lines_from_blank(last))
+	{
+		// not reached yet; a visible area that now starts earlier starts the visits there
+		const int top = m_visarea.top();
+		if (lines_from_blank(last) < lines_from_blank(top) && lines_from_blank(top) < lines_from_blank(wait.line))
+			wait.line = top;
+		return wait;
+	}
+	// the lines run in order from the blank to the bottom line
+	int line = wait.line;
+	for (;;)
+	{
+		visit_line(line);
+		if (line >= last || line >= bottom)
+			break;
+		line++;
+	}
+	if (line >= bottom)
+		return line_wait{ true, m_visarea.top(), true };
+	return line_wait{ true, line + 1, false };
+}
+
+void screen_device::arm_line_timer(const line_wait &wait)
+{
+	attoseconds_t target = attoseconds_t(lines_from_blank(wait.line)) * m_scantime;
+	if (wait.next_frame)
+		target += m_frame_period;
+	const attoseconds_t delay = target - since_vblank_start();
+	m_scanline_timer->adjust(span(std::max<attoseconds_t>(delay, 0)), wait.line);
+}
+
+int screen_device::lines_from_blank(int line) const noexcept
+{
+	const int from = (line - (m_visarea.bottom() + 1)) % m_height;
+	return (from < 0) ? from + m_height : from;
 }
 
 void screen_device::set_visible_area(int min_x, int max_x, int min_y, int max_y)
@@ -588,11 +670,7 @@ bool screen_device::vblank() const
 
 attotime screen_device::time_until_pos(int vpos, int hpos) const
 {
-	// lines counted from the start of the vertical blank
-	int line = (vpos + m_height - (m_visarea.bottom() + 1)) % m_height;
-	if (line < 0)
-		line += m_height;
-	attoseconds_t target = attoseconds_t(line) * m_scantime + attoseconds_t(hpos) * m_pixeltime;
+	attoseconds_t target = attoseconds_t(lines_from_blank(vpos)) * m_scantime + attoseconds_t(hpos) * m_pixeltime;
 
 	const attoseconds_t current = since_vblank_start();
 	if (target <= current + m_pixeltime / 2)

@@ -385,6 +385,23 @@ private:
 
 	attotime now() const;
 	attoseconds_t since_vblank_start() const;
+	// lines from the start of the vertical blank to the line's start
+	int lines_from_blank(int line) const noexcept;
+
+	// the per-line timer: the line it waits for, and whether that line
+	// belongs to the frame after the one in progress
+	struct line_wait
+	{
+		bool armed = false;
+		int line = 0;
+		bool next_frame = false;
+	};
+	void visit_line(int line);
+	line_wait line_timer_wait() const;
+	// calls the lines from the awaited one up to the beam (or the bottom
+	// line, when the frame is over); what the timer waits for next
+	line_wait visit_passed_lines(line_wait wait, bool frame_over);
+	void arm_line_timer(const line_wait &wait);
 	int effective_width() const noexcept;
 	int effective_height() const noexcept;
 	bool skipped_or_hidden() const;

@@ -55,6 +55,8 @@ public:
 	{
 		lines.push_back(int(line));
 		beam_lines.push_back(screen->vpos());
+		beam_columns.push_back(screen->hpos());
+		line_times.push_back(screen->machine().scheduler().time());
 	}
 	void on_vblank(screen_device &, bool state) { events.push_back(state ? "begin" : "end"); }
 
@@ -66,6 +68,8 @@ public:
 	std::vector<std::string> events;
 	std::vector<int> lines;
 	std::vector<int> beam_lines;
+	std::vector<int> beam_columns;
+	std::vector<attotime> line_times;
 };
 
 class probe_palette : public devtest::test_device, public device_palette_interface
@@ -610,6 +614,8 @@ TEST_F(Screen, SteadyScanlineFramesAllocateNothing)
 	// room for what the probe writes down
 	prb->lines.reserve(200'000);
 	prb->beam_lines.reserve(200'000);
+	prb->beam_columns.reserve(200'000);
+	prb->line_times.reserve(200'000);
 	prb->clips.reserve(200'000);
 	prb->clip_beams.reserve(200'000);
 	const std::uint64_t frames = scr->frame_number();
@@ -803,6 +809,7 @@ TEST_F(Screen, ReconfiguredScreenDrawsEachLineAsTheBeamReachesIt)
 		{ "in the middle of a frame", [&] {
 			run_to(now() + at(100 * PAL_LINE));
 			scr->configure(960, 312, visarea, faster);
+			next_vblank();
 		}, faster },
 		{ "by a state taken after the slider's move, loaded at 50 Hz", [&] {
 			at_frame_end();
@@ -825,10 +832,8 @@ TEST_F(Screen, ReconfiguredScreenDrawsEachLineAsTheBeamReachesIt)
 		});
 		next_vblank();
 		next_vblank();
+		// each way ends at a frame's end: the frames after it are checked
 		w.reconfigure();
-		// the frame it happened in, then one more to settle
-		next_vblank();
-		next_vblank();
 		for (int frame = 0; frame < 3; frame++)
 		{
 			const attotime begin = now();
@@ -850,6 +855,110 @@ TEST_F(Screen, ReconfiguredScreenDrawsEachLineAsTheBeamReachesIt)
 			EXPECT_EQ(at_beam, 280) << frame;
 			EXPECT_EQ(others, "") << frame;
 		}
+	}
+}
+
+
+// From a reconfiguration on, at a frame's end or in the middle of one,
+// faster or slower, each line gets its call and its drawing as the beam
+// reaches it under the new timing: the lines the beam jumped past get theirs
+// at once, no line comes twice, and every frame gets its bottom line.
+TEST_F(Screen, LineCallsFollowTheBeamFromAReconfiguration)
+{
+	const rectangle visarea(0, 767, 32, 311);
+	// the refresh slider's period for a rate moved by the given Hz
+	const auto moved = [] (double hz) { return attoseconds_t(1e18 / (1e18 / double(PAL_FRAME) + hz)); };
+	struct way
+	{
+		const char *name;
+		int line;            // the beam's line at the move; -1: inside the frame update
+		attoseconds_t period;
+		std::size_t at_once; // the lines the beam jumped past
+	};
+	const way ways[] = {
+		{ "3 Hz faster at a frame's end", -1, moved(3.0), 0 },
+		{ "3 Hz slower at a frame's end", -1, moved(-3.0), 0 },
+		// line 100 and a half: 106 and a half at 53 Hz
+		{ "3 Hz faster in line 100", 100, moved(3.0), 6 },
+		{ "3 Hz slower in line 100", 100, moved(-3.0), 0 },
+		// line 290 and a half lies past the end of a 60 Hz frame
+		{ "10 Hz faster in line 290", 290, moved(10.0), 21 },
+	};
+	// the frame update's hook outlives the move: its flag lives here
+	bool pending = false;
+	for (const way &w : ways)
+	{
+		SCOPED_TRACE(w.name);
+		start([] (machine_config &, screen_device &s) {
+			pal_screen(s);
+			s.set_video_attributes(video_attr_update_scanline);
+			s.set_scanline_callback().set("probe", &screen_probe::scanline, "screen_probe::scanline");
+		});
+		next_vblank();
+		next_vblank();
+		if (w.line < 0)
+		{
+			pending = true;
+			rig->machine->video().set_draw_user_interface([&] (running_machine &) {
+				if (std::exchange(pending, false))
+					scr->configure(960, 312, visarea, w.period);
+			});
+			next_vblank();
+			ASSERT_FALSE(pending);
+		}
+		const attotime blank = scr->vblank_start_time();
+		if (w.line >= 0)
+			run_to(now() + at(w.line * PAL_LINE + PAL_LINE / 2));
+		const int last = prb->lines.back();
+		ASSERT_EQ(last, w.line < 0 ? 311 : w.line);
+		const std::size_t from = prb->lines.size();
+		prb->clips.clear();
+		const attotime move = now();
+		if (w.line >= 0)
+			scr->configure(960, 312, visarea, w.period);
+		ASSERT_EQ(scr->frame_attoseconds(), w.period);
+		// the rest of the frame of the move, unless the move ended it, and three more
+		if (w.line >= 0 && scr->vblank_start_time() == blank)
+			next_vblank();
+		for (int frame = 0; frame < 3; frame++)
+			next_vblank();
+
+		// the lines in runs, "32-311 32-311", and the clips as lines where each is a row
+		const auto runs = [] (const std::vector<int> &lines) {
+			std::string text;
+			for (std::size_t i = 0; i < lines.size(); i++)
+			{
+				std::size_t j = i;
+				while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+					j++;
+				text += (text.empty() ? "" : " ") + std::to_string(lines[i]) + (j > i ? "-" + std::to_string(lines[j]) : "");
+				i = j;
+			}
+			return text;
+		};
+		std::vector<int> expected;
+		for (int line = last + 1; last < 311 && line < 312; line++)
+			expected.push_back(line);
+		for (int frame = 0; frame < 3; frame++)
+			for (int line = 32; line < 312; line++)
+				expected.push_back(line);
+		EXPECT_EQ(runs(std::vector<int>(prb->lines.begin() + std::ptrdiff_t(from), prb->lines.end())), runs(expected));
+		std::vector<int> rows;
+		for (const rectangle &c : prb->clips)
+			rows.push_back((c.left() == 0 && c.right() == 767 && c.top() == c.bottom()) ? c.top() : -1);
+		EXPECT_EQ(runs(rows), runs(expected));
+
+		std::size_t at_once = 0;
+		std::string off_beam;
+		for (std::size_t i = from; i < prb->lines.size(); i++)
+		{
+			if (prb->line_times[i] == move)
+				at_once++;
+			else if (prb->beam_lines[i] != prb->lines[i] || prb->beam_columns[i] != 0)
+				off_beam += " line " + std::to_string(prb->lines[i]) + " at " + std::to_string(prb->beam_lines[i]) + "," + std::to_string(prb->beam_columns[i]);
+		}
+		EXPECT_EQ(at_once, w.at_once);
+		EXPECT_EQ(off_beam, "");
 	}
 }
 

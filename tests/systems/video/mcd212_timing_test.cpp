@@ -5,6 +5,7 @@
 #include "emu/machine/schedule.h"
 #include "emu/video/palette_interface.h" // the screen's palette finder needs the whole type
 #include "emu/video/screen.h"
+#include "emu/video/video.h"
 
 #include <cmath>
 #include <utility>
@@ -123,6 +124,58 @@ TEST_F(Mcd212, ScanlinesDriveTheDisplayStatus)
 	// lines above the first display line change nothing
 	vdsc().scanline_update(5);
 	EXPECT_EQ(vdsc().csr1_r() & 0x80, 0);
+}
+
+// The field parity flips at the last line of every frame, whatever the
+// refresh rate does: the screen reconfigured at a frame's end (where the
+// refresh slider moves it, inside the frame update) or in the middle of a
+// frame, faster or slower, leaves it flipping frame after frame.
+TEST_F(Mcd212, FieldParityFlipsEveryFrameAcrossARefreshChange)
+{
+	constexpr attoseconds_t PAL_FRAME = 19'999'999'999'848'960;
+	const auto moved = [] (double hz) { return attoseconds_t(1e18 / (1e18 / double(PAL_FRAME) + hz)); };
+	struct way { const char *name; int line; double hz; }; // line -1: at the frame's end
+	const way ways[] = {
+		{ "3 Hz faster at a frame's end", -1, 3.0 },
+		{ "3 Hz slower at a frame's end", -1, -3.0 },
+		{ "3 Hz faster in line 100", 100, 3.0 },
+		{ "10 Hz faster in line 290", 290, 10.0 },
+	};
+	// the frame update's hook outlives each way's frame: its flag lives here
+	bool pending = false;
+	for (const way &w : ways)
+	{
+		SCOPED_TRACE(w.name);
+		start();
+		const rectangle visarea = screen().visible_area();
+		std::vector<int> parity;
+		bool ended = false; // the move ended its frame
+		for (int frame = 0; frame < 6; frame++)
+		{
+			if (frame == 2 && w.line < 0)
+			{
+				pending = true;
+				machine().video().set_draw_user_interface([&] (running_machine &) {
+					if (std::exchange(pending, false))
+						screen().configure(960, 312, visarea, moved(w.hz));
+				});
+				next_frame();
+				ASSERT_FALSE(pending);
+			}
+			else if (!std::exchange(ended, false))
+				next_frame();
+			run_to(1);
+			parity.push_back(vdsc().csr1_r() & 0x20);
+			if (frame == 2 && w.line >= 0)
+			{
+				run_to(w.line, 480);
+				screen().configure(960, 312, visarea, moved(w.hz));
+				ended = screen().vblank_start_time() == now();
+			}
+		}
+		for (std::size_t f = 1; f < parity.size(); f++)
+			EXPECT_NE(parity[f], parity[f - 1]) << "frame " << f;
+	}
 }
 
 TEST_F(Mcd212, CursorBlinkFlipsAfterItsFrames)
