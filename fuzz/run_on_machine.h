@@ -34,7 +34,7 @@ using bytes = std::vector<std::uint8_t>;
 struct run_on_machine
 {
 	// A run covers at least this many host frames and this much emulated
-	// time, or stops at the frame cap (a state may hold a far shorter frame).
+	// time, or stops at the frame cap (a state may hold a shorter frame).
 	static constexpr int MIN_FRAMES = 6;
 	static constexpr int MAX_FRAMES = 60;
 	// Sound comes every update: three updates without any is silence.

@@ -7,9 +7,9 @@
 //
 // Besides the older inputs, the corpus holds the intact blob (its sound
 // block's rings zeroed, so that the file packs small), its short form, the
-// short forms of the state buffer target's states with moved times, and
-// blobs whose sound block holds a ring sample that is no number or a
-// downmix leftover past a step.
+// short forms of the state buffer target's states with moved times and
+// frame periods, and blobs whose sound block holds a ring sample that is no
+// number or a downmix leftover past a step.
 #include "../run_on_machine.h"
 
 #include "host/plugin/state_blob.h"

@@ -8,7 +8,9 @@
 // and buffers made from it: every time but the last sound update moved
 // 0.8 to 1.9 s on or 1.5 and 1.9 s back, or the sound update timer's expiry
 // alone 1000 s on or 25 ms and 0.5 s behind the base time; an output gain
-// that is no number, and gains whose product overflows (a found input).
+// that is no number, and gains whose product overflows (a found input); and
+// the screen at the ends of the refresh rate's reach (40 and 60 Hz) and
+// past them (an attosecond shorter than 60 Hz's frame, a millisecond).
 #include "../run_on_machine.h"
 #include "../state_fixture.h"
 

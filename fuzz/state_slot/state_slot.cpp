@@ -12,7 +12,9 @@
 // moving its times: every time but the last sound update 0.8 to 1.9 s on
 // or 1.5 and 1.9 s back, or the sound update timer's expiry alone 1000 s on
 // or 25 ms and 0.5 s behind the base time; the items packed again as a
-// saved slot packs them.
+// saved slot packs them. And slots whose screen runs at the ends of the
+// refresh rate's reach (40 and 60 Hz, which load) and past them (an
+// attosecond shorter than 60 Hz's frame, and a frame of a millisecond).
 #include "../run_on_machine.h"
 
 #include <cstddef>

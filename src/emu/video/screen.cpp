@@ -352,6 +352,19 @@ save_error screen_device::check_load(const save_manager::incoming_state &state) 
 		return state.refuse(STATERR_READ_ERROR, "its frame period %s is %d attoseconds, which no screen can be configured to (more than 0, at most one second)",
 				state_item_name("m_frame_period"), in.frame_period);
 
+	// Nor to a rate the refresh slider cannot set: a frame of a thousandth
+	// of a second or less passed the bound above and made the machine
+	// crawl, and handed the host a rate it paces its sound and pictures by.
+	const attoseconds_t shortest = moved_refresh_period(REFRESH_REACH_HZ * 1000);
+	attoseconds_t longest = moved_refresh_period(-REFRESH_REACH_HZ * 1000);
+	if (longest <= 0 || longest > ATTOSECONDS_PER_SECOND)
+		longest = ATTOSECONDS_PER_SECOND;
+	if (shortest > 0 && (in.frame_period < shortest || in.frame_period > longest))
+		return state.refuse(STATERR_READ_ERROR, "its frame period %s is %d attoseconds (%.3f Hz), outside the %.3f to %.3f Hz "
+				"its screen's refresh rate can be set to",
+				state_item_name("m_frame_period"), in.frame_period, 1e18 / double(in.frame_period),
+				1e18 / double(longest), 1e18 / double(shortest));
+
 	// the geometry the bitmaps or the beam arithmetic cannot use
 	if (const char *const item = unusable_item(in))
 	{
@@ -602,6 +615,17 @@ int screen_device::lines_from_blank(int line) const noexcept
 {
 	const int from = (line - (m_visarea.bottom() + 1)) % m_height;
 	return (from < 0) ? from + m_height : from;
+}
+
+attoseconds_t screen_device::moved_refresh_period(std::int32_t millihertz) const noexcept
+{
+	if (m_refresh <= 0)
+		return 0;
+	const double rate = 1e18 / double(m_refresh) + double(millihertz) * 0.001;
+	const double period = rate > 0.0 ? 1e18 / rate : 0.0;
+	if (!(period >= 1.0 && period <= double(ATTOSECONDS_PER_SECOND)))
+		return 0;
+	return attoseconds_t(period);
 }
 
 void screen_device::set_visible_area(int min_x, int max_x, int min_y, int max_y)

@@ -233,6 +233,15 @@ public:
 	auto set_screen_vblank_callback() { return m_screen_vblank.bind(); }
 	auto set_scanline_callback() { return m_scanline_cb.bind(); }
 
+	// A running screen's rate stays within this many Hz of its configured
+	// one, where the refresh-rate slider can move it; a state holding a
+	// frame period outside that reach is refused.
+	static constexpr std::int32_t REFRESH_REACH_HZ = 10;
+	// the frame period of the configured rate moved by the given thousandths
+	// of a Hz, as the refresh-rate slider sets it; 0 where that is no rate
+	// or no period a screen can run at
+	attoseconds_t moved_refresh_period(std::int32_t millihertz) const noexcept;
+
 	// configured values
 	screen_type_enum screen_type() const noexcept { return m_type; }
 	int orientation() const noexcept { return m_orientation; }
@@ -484,7 +493,8 @@ private:
 	static const char *unusable_item(const geometry &g) noexcept;
 
 	// Refuses a state whose timing the screen could never have been
-	// configured to: a frame period outside (0, 1 s], a geometry it cannot
+	// configured to: a frame period outside (0, 1 s] or beyond the refresh
+	// rate's reach of the configured rate, a geometry it cannot
 	// use, scan, pixel or blank times its frame period and size do not make,
 	// blank times far from the base time, or no vertical-blank timer armed.
 	save_error check_load(const save_manager::incoming_state &state) const;

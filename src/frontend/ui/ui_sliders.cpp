@@ -14,8 +14,8 @@
 #include "frontend/ui/info.h"
 #include "util/language.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -34,6 +34,9 @@ float &picture_field(render_container::user_settings &settings, int which)
 	default: return settings.m_yoffset;
 	}
 }
+
+// the refresh-rate slider's reach either side of the configured rate, in thousandths of a Hz
+constexpr std::int32_t REFRESH_SLIDER_REACH = screen_device::REFRESH_REACH_HZ * 1000;
 
 std::int32_t thousandths(float value)
 {
@@ -102,7 +105,7 @@ std::vector<ui::menu_item> vorn_ui_manager::slider_init(running_machine &machine
 			return [this, &screen, which] (std::string *str, std::int32_t newval) { return slider_picture(screen, which, str, newval); };
 		};
 		if (cheat)
-			slider_alloc(util::string_format(util::lang_translate("%1$s Refresh Rate"), desc), -10000, 0, 10000, 1000,
+			slider_alloc(util::string_format(util::lang_translate("%1$s Refresh Rate"), desc), -REFRESH_SLIDER_REACH, 0, REFRESH_SLIDER_REACH, 1000,
 					[this, &screen] (std::string *str, std::int32_t newval) { return slider_refresh(screen, str, newval); });
 		slider_alloc(util::string_format(util::lang_translate("%1$s Brightness"), desc), 100, 1000, 2000, 10, picture(BRIGHTNESS));
 		slider_alloc(util::string_format(util::lang_translate("%1$s Contrast"), desc), 100, 1000, 2000, 50, picture(CONTRAST));
@@ -172,18 +175,18 @@ std::int32_t vorn_ui_manager::slider_overclock(device_t &device, std::string *st
 	return std::int32_t(std::floor(device.clock_scale() * 1000.0 + 0.5));
 }
 
-// A rate that is not above 0, or a period that does not fit, leaves the
-// screen as it is: configure never sees a period of 0 or less.
+// A rate that is not above 0, or a frame longer than a second, leaves the
+// screen as it is: configure never sees a period of 0 or less. The position
+// stays within the slider's range whatever rate the screen runs at.
 std::int32_t vorn_ui_manager::slider_refresh(screen_device &screen, std::string *str, std::int32_t newval)
 {
 	const attoseconds_t configured = screen.refresh_attoseconds();
 	const double defrefresh = configured > 0 ? 1e18 / double(configured) : 0.0;
 	if (newval != SLIDER_NOCHANGE && defrefresh > 0.0)
 	{
-		const double rate = defrefresh + double(newval) * 0.001;
-		const double period = rate > 0.0 ? 1e18 / rate : 0.0;
-		if (period >= 1.0 && period < double(std::numeric_limits<attoseconds_t>::max()))
-			screen.configure(screen.width(), screen.height(), screen.visible_area(), attoseconds_t(period));
+		const attoseconds_t period = screen.moved_refresh_period(newval);
+		if (period > 0)
+			screen.configure(screen.width(), screen.height(), screen.visible_area(), period);
 	}
 	const attoseconds_t current = screen.frame_attoseconds();
 	const double refresh = current > 0 ? 1e18 / double(current) : 0.0;
@@ -191,7 +194,8 @@ std::int32_t vorn_ui_manager::slider_refresh(screen_device &screen, std::string 
 		*str = util::string_format(util::lang_translate("%1$.3f\u00a0Hz"), refresh);
 	if (defrefresh <= 0.0)
 		return 0;
-	return std::int32_t(std::floor((refresh - defrefresh) * 1000.0 + 0.5));
+	const double position = std::floor((refresh - defrefresh) * 1000.0 + 0.5);
+	return std::int32_t(std::clamp(position, double(-REFRESH_SLIDER_REACH), double(REFRESH_SLIDER_REACH)));
 }
 
 std::int32_t vorn_ui_manager::slider_picture(screen_device &screen, int which, std::string *str, std::int32_t newval)

@@ -103,6 +103,8 @@ probe_palette::probe_palette(const machine_config &mconfig, const char *tag, dev
 constexpr attoseconds_t PAL_FRAME = 19'999'999'999'848'960;
 constexpr attoseconds_t PAL_LINE = 64'102'564'102'080;
 constexpr attoseconds_t PAL_PIXEL = 66'773'504'273;
+// 59.94 Hz, within the refresh rate's reach of 50 Hz
+constexpr attoseconds_t NTSC_FRAME = 16'683'350'016'683'350;
 
 void pal_screen(screen_device &screen)
 {
@@ -1280,13 +1282,13 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 		{ { { "m_last_partial_scan", 263 } }, "m_last_partial_scan" }, { { { "m_last_partial_scan", -1 } }, "m_last_partial_scan" },
 		{ { { "m_last_partial_scan", 262 } }, nullptr }, { { { "m_vblank_period", 0 } }, nullptr },
 		// the widest screen, with the pixel time its frame period makes
-		{ { { "m_width", 4096 }, { "m_pixeltime", PAL_FRAME / 2 / (262 * 4096) } }, nullptr },
+		{ { { "m_width", 4096 }, { "m_pixeltime", NTSC_FRAME / (262 * 4096) } }, nullptr },
 	};
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.pokes[0].item + std::string("=") + std::to_string(c.pokes[0].value));
 		// the state holds another geometry than the one in force, with items spoilt
-		scr->configure(640, 262, rectangle(0, 639, 22, 261), PAL_FRAME / 2);
+		scr->configure(640, 262, rectangle(0, 639, 22, 261), NTSC_FRAME);
 		for (const poked &p : c.pokes)
 			poke_item(p.item, p.value);
 		std::vector<std::uint8_t> blob(save.state_size());
@@ -1321,7 +1323,7 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 			EXPECT_EQ(result, STATERR_NONE) << save.refusal();
 			EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 			EXPECT_EQ(scr->height(), 262);
-			EXPECT_EQ(scr->frame_attoseconds(), PAL_FRAME / 2);
+			EXPECT_EQ(scr->frame_attoseconds(), NTSC_FRAME);
 			EXPECT_EQ(scr->drawing_bitmap().height(), 262);
 			// registered bitmaps follow the loaded size too
 			EXPECT_EQ(own.height(), 262);
@@ -1335,7 +1337,9 @@ TEST_F(Screen, UnusableSavedGeometryIsRefused)
 // A state with timing the screen could never have been configured to is
 // refused before anything changes, in one error line naming the item: a
 // frame period outside (0, 1 s] (2^63-1 attoseconds overflowed the beam's
-// arithmetic, and the next frame never came), scan, pixel or blank times
+// arithmetic, and the next frame never came) or outside the rates the
+// refresh slider sets (a frame of a millisecond made the machine crawl and
+// the host pace itself by 1000 Hz), scan, pixel or blank times
 // its frame period does not make, blank times far from the base time, and
 // no vertical-blank timer armed.
 TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
@@ -1381,6 +1385,12 @@ TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
 		return half.substr(0, half.size() - std::strlen(".seconds"));
 	};
 	const std::string start_name = time_name("m_vblank_start_time"), end_name = time_name("m_vblank_end_time");
+	// a frame period with the scan and pixel times it makes
+	const auto timing = [&] (std::vector<std::uint8_t> &b, attoseconds_t frame) {
+		poke(b, at_item("m_frame_period"), frame);
+		poke(b, at_item("m_scantime"), std::max<attoseconds_t>(frame / 312, 1));
+		poke(b, at_item("m_pixeltime"), std::max<attoseconds_t>(frame / (312 * 960), 1));
+	};
 	const row rows[] = {
 		{ "frame period 2^63-1", [&] (auto &b) { poke(b, at_item("m_frame_period"), std::numeric_limits<attoseconds_t>::max()); },
 			"its frame period " + period + " is 9223372036854775807 attoseconds, which no screen can be configured to" },
@@ -1388,6 +1398,18 @@ TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
 			"its frame period " + period + " is 0 attoseconds" },
 		{ "frame period one attosecond over a second", [&] (auto &b) { poke(b, at_item("m_frame_period"), ATTOSECONDS_PER_SECOND + 1); },
 			"its frame period " + period + " is 1000000000000000001 attoseconds" },
+		// within (0, 1 s], outside what the refresh slider sets: 40 to 60 Hz
+		{ "a frame of a millisecond", [&] (auto &b) { timing(b, ATTOSECONDS_PER_MILLISECOND); },
+			"its frame period " + period + " is 1000000000000000 attoseconds (1000.000 Hz), outside the 40.000 to 60.000 Hz "
+			"its screen's refresh rate can be set to" },
+		{ "a frame of a picosecond", [&] (auto &b) { timing(b, 1'000'000); },
+			"its frame period " + period + " is 1000000 attoseconds (1000000000000.000 Hz), outside the 40.000 to 60.000 Hz" },
+		{ "a frame of a second", [&] (auto &b) { timing(b, ATTOSECONDS_PER_SECOND); },
+			"its frame period " + period + " is 1000000000000000000 attoseconds (1.000 Hz), outside" },
+		{ "a frame an attosecond shorter than 60 Hz's", [&] (auto &b) { timing(b, scr->moved_refresh_period(10'000) - 1); },
+			"its frame period " + period + " is " + std::to_string(scr->moved_refresh_period(10'000) - 1) + " attoseconds" },
+		{ "a frame an attosecond longer than 40 Hz's", [&] (auto &b) { timing(b, scr->moved_refresh_period(-10'000) + 1); },
+			"its frame period " + period + " is " + std::to_string(scr->moved_refresh_period(-10'000) + 1) + " attoseconds" },
 		{ "scan time one more than the frame makes", [&] (auto &b) { poke(b, at_item("m_scantime"), PAL_LINE + 1); },
 			"its scan time " + item("m_scantime") + " is " + std::to_string(PAL_LINE + 1) + " attoseconds, not the " + std::to_string(PAL_LINE) },
 		{ "pixel time one less than the frame makes", [&] (auto &b) { poke(b, at_item("m_pixeltime"), PAL_PIXEL - 1); },
@@ -1451,25 +1473,44 @@ TEST_F(Screen, SavedTimingItCouldNotHaveIsRefused)
 	EXPECT_EQ(now(), blank + at(PAL_FRAME));
 }
 
-// The longest frame a screen can be configured to, one second, comes back
-// from a state and runs.
-TEST_F(Screen, AFrameOfOneSecondLoads)
+// The frames the refresh slider sets come back from a state and run: its
+// shortest and longest on a 50 Hz screen, and the longest frame a screen can
+// have, one second, on a 5 Hz screen, where the slider's reach ends there.
+TEST_F(Screen, FramesTheSliderSetsLoad)
 {
-	start([] (machine_config &, screen_device &s) { pal_screen(s); });
-	next_vblank();
-	scr->configure(960, 312, rectangle(0, 767, 32, 311), ATTOSECONDS_PER_SECOND);
-	save_manager &save = rig->machine->save();
-	std::vector<std::uint8_t> blob(save.state_size());
-	ASSERT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
-	EXPECT_EQ(peek<attoseconds_t>(blob, offset_of(save, fullname_of(save, scr, "m_frame_period"))), ATTOSECONDS_PER_SECOND);
-	scr->configure(960, 312, rectangle(0, 767, 32, 311), PAL_FRAME);
+	struct reach { const char *name; attoseconds_t configured; std::int32_t millihertz; attoseconds_t frame; };
+	const reach reaches[] = {
+		{ "60 Hz on a 50 Hz screen", 0, 10'000, attoseconds_t(1e18 / (1e18 / double(PAL_FRAME) + 10.0)) },
+		{ "40 Hz on a 50 Hz screen", 0, -10'000, attoseconds_t(1e18 / (1e18 / double(PAL_FRAME) - 10.0)) },
+		{ "1 Hz on a 5 Hz screen", ATTOSECONDS_PER_SECOND / 5, -4'000, ATTOSECONDS_PER_SECOND },
+	};
+	for (const reach &r : reaches)
+	{
+		SCOPED_TRACE(r.name);
+		start([&r] (machine_config &, screen_device &s) {
+			pal_screen(s);
+			if (r.configured)
+				s.set_refresh_period(r.configured);
+		});
+		next_vblank();
+		ASSERT_EQ(scr->moved_refresh_period(r.millihertz), r.frame);
+		scr->configure(960, 312, rectangle(0, 767, 32, 311), r.frame);
+		save_manager &save = rig->machine->save();
+		std::vector<std::uint8_t> blob(save.state_size());
+		ASSERT_EQ(save.write_buffer(blob.data(), blob.size()), STATERR_NONE);
+		EXPECT_EQ(peek<attoseconds_t>(blob, offset_of(save, fullname_of(save, scr, "m_frame_period"))), r.frame);
+		scr->configure(960, 312, rectangle(0, 767, 32, 311), scr->refresh_attoseconds());
 
-	ASSERT_EQ(save.read_buffer(blob.data(), blob.size()), STATERR_NONE) << save.refusal();
-	EXPECT_EQ(scr->frame_attoseconds(), ATTOSECONDS_PER_SECOND);
-	EXPECT_EQ(scr->scan_attoseconds(), ATTOSECONDS_PER_SECOND / 312);
-	const attotime blank = scr->vblank_start_time();
-	next_vblank();
-	EXPECT_EQ(now(), blank + attotime::from_seconds(1));
+		ASSERT_EQ(save.read_buffer(blob.data(), blob.size()), STATERR_NONE) << save.refusal();
+		EXPECT_EQ(scr->frame_attoseconds(), r.frame);
+		EXPECT_EQ(scr->scan_attoseconds(), r.frame / 312);
+		const attotime blank = scr->vblank_start_time();
+		next_vblank();
+		EXPECT_EQ(now(), blank + at(r.frame));
+	}
+	// beyond a second no rate moves a screen
+	EXPECT_EQ(scr->moved_refresh_period(-4'001), 0);
+	EXPECT_EQ(scr->moved_refresh_period(-5'000), 0);
 }
 
 } // anonymous namespace

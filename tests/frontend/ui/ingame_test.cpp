@@ -469,6 +469,22 @@ TEST(Sliders, RefreshRate)
 	std::string text;
 	slow.update(&text, SLIDER_NOCHANGE);
 	EXPECT_EQ(text, "5.000\u00a0Hz");
+	// nor does a frame longer than a second, where the beam's arithmetic ends
+	EXPECT_EQ(slow.update(nullptr, -4'500), 0);
+	EXPECT_EQ(five.frame_attoseconds(), period);
+	EXPECT_EQ(slow.update(nullptr, -4'000), -4'000);
+	EXPECT_EQ(five.frame_attoseconds(), ATTOSECONDS_PER_SECOND);
+
+	// whatever rate the screen runs at, the slider stands within its range
+	// and says the rate
+	struct held { attoseconds_t frame; std::int32_t position; const char *text; };
+	for (const held &h : { held{ ATTOSECONDS_PER_MILLISECOND, 10'000, "1000.000\u00a0Hz" }, held{ 1'000'000, 10'000, "1000000000000.000\u00a0Hz" },
+			held{ ATTOSECONDS_PER_SECOND, -10'000, "1.000\u00a0Hz" } })
+	{
+		fifty.configure(fifty.width(), fifty.height(), fifty.visible_area(), h.frame);
+		EXPECT_EQ(rate.update(&text, SLIDER_NOCHANGE), h.position) << h.frame;
+		EXPECT_EQ(text, h.text);
+	}
 }
 
 } // anonymous namespace
