@@ -310,6 +310,8 @@ void running_machine::soft_reset_callback(void *ptr, std::int32_t param)
 
 void running_machine::soft_reset(void *, std::int32_t)
 {
+	// the machine starts over: no snapshot is on its way back
+	m_save.rewind()->end_path();
 	m_current_phase = machine_phase::RESET;
 	call_notifiers(MACHINE_NOTIFY_RESET);
 	m_current_phase = machine_phase::RUNNING;

@@ -468,6 +468,12 @@ save_error save_manager::run_load_checks(const std::uint8_t *state) const
 	return STATERR_NONE;
 }
 
+void save_manager::finish_load()
+{
+	dispatch_postload();
+	m_rewind->end_path();
+}
+
 // copies a complete data part into the items; the caller has checked its length
 void save_manager::load_data(const std::uint8_t *data, bool flip)
 {
@@ -537,7 +543,7 @@ save_error save_manager::read_buffer_quiet(const void *buf, std::size_t size)
 		return err;
 
 	load_data(src + HEADER_SIZE, needs_flip(src));
-	dispatch_postload();
+	finish_load();
 	return STATERR_NONE;
 }
 
@@ -656,7 +662,7 @@ save_error save_manager::read_stream_quiet(std::istream &str)
 		load_data(scratch.data() + HEADER_SIZE, flip);
 	}
 
-	dispatch_postload();
+	finish_load();
 	return STATERR_NONE;
 }
 
@@ -796,7 +802,7 @@ save_error save_manager::read_file_quiet(util::core_file &file)
 	if (checked != STATERR_NONE)
 		return checked;
 	load_data(scratch.data() + HEADER_SIZE, needs_flip(header));
-	dispatch_postload();
+	finish_load();
 	return STATERR_NONE;
 }
 
@@ -898,6 +904,24 @@ void rewinder::popup(const std::string &text) const
 		machine->popup_message("%s", text);
 }
 
+void rewinder::refuse(const std::string &reason)
+{
+	osd_printf_error("Rewind error: %s\n", reason);
+	popup("Rewind error occured. See error.log for details.");
+}
+
+attotime rewinder::machine_time() const noexcept
+{
+	running_machine *const machine = m_save.machine();
+	return machine ? machine->scheduler().time() : attotime::zero;
+}
+
+// no frame has run since the machine came to its origin
+bool rewinder::stands_on_origin() const noexcept
+{
+	return m_origin >= 0 && machine_time() == m_origin_time;
+}
+
 // what one snapshot holds: the state and the sound block beside it
 std::uint64_t rewinder::snapshot_size() const
 {
@@ -905,14 +929,21 @@ std::uint64_t rewinder::snapshot_size() const
 	return std::uint64_t(m_save.state_size()) + (sound ? sound->state_size() : 0U);
 }
 
+std::uint64_t rewinder::budget() const noexcept
+{
+	return std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
+}
+
 void rewinder::clamp_capacity()
 {
 	if (!m_enabled)
 		return;
-	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
-	if (snapshot_size() > budget)
+	if (snapshot_size() > budget())
 	{
 		m_enabled = false;
+		m_over_budget = true;
+		osd_printf_error("Rewind has been disabled: one state takes %u bytes, more than the rewind capacity of %d MB\n",
+				snapshot_size(), m_capacity);
 		popup("Rewind has been disabled. See error.log for details");
 	}
 }
@@ -924,43 +955,73 @@ void rewinder::invalidate()
 	m_first_invalid_index = m_current_index;
 }
 
+void rewinder::end_path()
+{
+	if (m_stepping)
+		return;
+	if (!m_state_list.empty() && !m_spare)
+		m_spare = std::move(m_state_list.back());
+	m_state_list.clear();
+	m_current_index = -1;
+	m_first_invalid_index = -1;
+	m_origin = -1;
+}
+
+namespace {
+
+const char *save_error_text(save_error error) noexcept
+{
+	switch (error)
+	{
+	case STATERR_NONE: return "no error";
+	case STATERR_NOT_FOUND: return "not found";
+	case STATERR_ILLEGAL_REGISTRATIONS: return "items were offered after registration closed";
+	case STATERR_INVALID_HEADER: return "invalid header";
+	case STATERR_READ_ERROR: return "read error";
+	case STATERR_WRITE_ERROR: return "write error";
+	}
+	return "unknown error";
+}
+
+} // anonymous namespace
+
 bool rewinder::capture()
 {
 	if (!m_enabled)
 		return false;
 
-	if (at_last())
+	// saved aside first: a failed save leaves every snapshot as it was
+	std::unique_ptr<ram_state> state = m_spare ? std::move(m_spare) : std::make_unique<ram_state>(m_save);
+	const save_error err = state->save();
+	if (err != STATERR_NONE)
 	{
-		std::unique_ptr<ram_state> state = m_spare ? std::move(m_spare) : std::make_unique<ram_state>(m_save);
-		const save_error err = state->save();
-		if (err != STATERR_NONE)
-		{
-			report_error(err, rewind_operation::CAPTURE);
-			return false;
-		}
-		m_state_list.push_back(std::move(state));
-		check_size();
-		m_current_index = int(m_state_list.size()) - 1;
-	}
-	else
-	{
-		// After a step back the snapshot stepped to is replaced by the
-		// present, and those ahead of it no longer lie on the path back
-		// from the present: they go, so that a step goes back along it.
-		m_first_invalid_index = m_current_index;
-		const save_error err = m_state_list[std::size_t(m_current_index)]->save();
-		if (err != STATERR_NONE)
-		{
-			report_error(err, rewind_operation::CAPTURE);
-			return false;
-		}
-		const auto ahead = m_state_list.begin() + std::ptrdiff_t(m_current_index) + 1;
-		if (ahead != m_state_list.end() && !m_spare)
-			m_spare = std::move(*ahead);
-		m_state_list.erase(ahead, m_state_list.end());
+		m_spare = std::move(state);
+		refuse(util::string_format("the capture's save failed with error %d (%s)", int(err), save_error_text(err)));
+		return false;
 	}
 
+	if (!at_last())
+	{
+		// Stepped back: the snapshots ahead of the present's origin no
+		// longer lie on the path back from it. The origin stays once the
+		// machine has run on from it; while it still stands there, the
+		// capture takes the origin's place.
+		const int origin = std::max(m_origin, m_current_index);
+		const std::size_t kept = std::size_t(origin) + (stands_on_origin() ? 0 : 1);
+		if (kept < m_state_list.size())
+		{
+			const auto first = m_state_list.begin() + std::ptrdiff_t(kept);
+			if (!m_spare)
+				m_spare = std::move(*first);
+			m_state_list.erase(first, m_state_list.end());
+		}
+	}
+	m_state_list.push_back(std::move(state));
+	check_size();
+	m_current_index = int(m_state_list.size()) - 1;
 	m_first_invalid_index = -1;
+	m_origin = m_current_index;
+	m_origin_time = machine_time();
 	report_error(STATERR_NONE, rewind_operation::CAPTURE);
 	return true;
 }
@@ -975,11 +1036,10 @@ void rewinder::check_size()
 		return;
 
 	const std::uint64_t single = snapshot_size();
-	const std::uint64_t budget = std::uint64_t(std::max(m_capacity, 0)) * 1'048'576U;
 	const std::uint64_t total = std::uint64_t(m_state_list.size()) * single;
-	if (single && total >= budget + single)
+	if (single && total >= budget() + single)
 	{
-		const std::size_t drop = std::min<std::size_t>(std::size_t((total - budget) / single), m_state_list.size() - 1);
+		const std::size_t drop = std::min<std::size_t>(std::size_t((total - budget()) / single), m_state_list.size() - 1);
 		if (drop)
 		{
 			// one dropped snapshot keeps its storage for the next capture
@@ -994,9 +1054,15 @@ void rewinder::check_size()
 
 bool rewinder::step()
 {
-	if (!m_enabled || m_current_index < 1 || m_first_invalid_index == 0)
+	if (!m_enabled)
 	{
-		report_error(STATERR_INVALID_HEADER, rewind_operation::LOAD);
+		refuse(m_over_budget ? util::string_format("the rewinder is off: one state takes %u bytes, more than the rewind capacity of %d MB",
+				snapshot_size(), m_capacity) : std::string("the rewinder is off (the option \"rewind\" is off)"));
+		return false;
+	}
+	if (m_current_index < 1 || m_first_invalid_index == 0)
+	{
+		refuse("nothing older to step back to");
 		return false;
 	}
 
@@ -1004,7 +1070,20 @@ bool rewinder::step()
 		m_current_index = m_first_invalid_index;
 	m_current_index--;
 
+	// the step's own load keeps the path it steps along; a refused load
+	// logs its reason and changes nothing, so the present keeps its origin
+	struct stepping_guard
+	{
+		bool &flag;
+		explicit stepping_guard(bool &f) : flag(f) { flag = true; }
+		~stepping_guard() { flag = false; }
+	} guard(m_stepping);
 	const save_error err = m_state_list[std::size_t(m_current_index)]->load();
+	if (err == STATERR_NONE)
+	{
+		m_origin = m_current_index;
+		m_origin_time = machine_time();
+	}
 	report_error(err, rewind_operation::LOAD);
 	return err == STATERR_NONE;
 }

@@ -310,6 +310,8 @@ private:
 	save_error read_stream_quiet(std::istream &str);
 	save_error read_file_quiet(util::core_file &file);
 	void load_data(const std::uint8_t *data, bool flip);
+	// after a state was taken: the postload callbacks, and the way back ends
+	void finish_load();
 	void index_entries() const;
 
 	running_machine *m_machine;
@@ -370,6 +372,9 @@ public:
 	void invalidate();
 	bool capture();
 	bool step();
+	// A load or a reset: the machine no longer comes from any snapshot held,
+	// so none of them is on the way back. A step's own load keeps its path.
+	void end_path();
 
 private:
 	enum class rewind_operation
@@ -379,17 +384,29 @@ private:
 	};
 
 	std::uint64_t snapshot_size() const;
+	std::uint64_t budget() const noexcept;
 	void check_size();
 	void report_error(save_error error, rewind_operation operation);
+	// the error popup, and the reason as one line of the log
+	void refuse(const std::string &reason);
 	void popup(const std::string &text) const;
 	bool at_last() const noexcept { return m_current_index == int(m_state_list.size()) - 1; }
+	bool stands_on_origin() const noexcept;
+	attotime machine_time() const noexcept;
 
 	save_manager &m_save;
 	bool m_enabled;
+	bool m_over_budget = false; // disabled by the capacity check
 	int m_capacity;
 	int m_current_index;
 	int m_first_invalid_index;
 	bool m_first_time_warning;
+	// The snapshot the machine's present came from (the last captured or
+	// stepped to; -1 when none), and the machine's time when it stood on
+	// it, which tells whether it has run on since.
+	int m_origin = -1;
+	attotime m_origin_time;
+	bool m_stepping = false; // inside a step's own load
 	std::vector<std::unique_ptr<ram_state> > m_state_list;
 	std::unique_ptr<ram_state> m_spare;
 };

@@ -150,8 +150,7 @@ TEST(ClockLoad, EveryCarrierRunsTheLoadedClockAndTheScaleMovesOnFromIt)
 				ASSERT_EQ(r.machine->last_saveload_result(), STATERR_NONE);
 			} },
 		// a step goes back to the snapshot before the current one, so the
-		// state takes two captures: after a step back the first replaces
-		// the snapshot stepped to, and the second goes on from it
+		// state takes two captures of the same moment
 		{ "rewind",
 			[&] {
 				r.machine->rewind_capture();
