@@ -579,7 +579,11 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 		SCOPED_TRACE(c.what);
 		std::vector<std::uint8_t> bad = good;
 		c.change(bad);
-		ASSERT_NE(bad, good);
+		if (bad == good)
+		{
+			ADD_FAILURE() << "the row changes nothing";
+			continue;
+		}
 		write_slot(dir.path / "sta/cdimono1/bad.sta", bad);
 
 		struct carrier { const char *name; std::function<save_error ()> load; std::string line; };
@@ -603,19 +607,25 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 			r.clear_popups();
 			devtest::capture_output log;
 			EXPECT_NE(k.load(), STATERR_NONE);
+			// every row and carrier reports, whichever fails
 			const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
-			ASSERT_EQ(errors.size(), 1u);
-			EXPECT_EQ(errors[0].rfind(k.line, 0), 0u) << errors[0];
-			EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+			EXPECT_EQ(errors.size(), 1u);
+			for (const std::string &line : errors)
+			{
+				EXPECT_EQ(line.rfind(k.line, 0), 0u) << line;
+				EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+			}
 			EXPECT_NE(save.refusal().find(c.reason), std::string::npos) << save.refusal();
 			EXPECT_TRUE(save.refused_by_check());
 			EXPECT_EQ(r.buffer(), good) << "a refused state changed the machine";
 			if (std::string(k.name) == "slot")
 			{
 				// the refused slot moved aside, to a name of its own
-				ASSERT_EQ(r.popups().size(), 1u);
-				EXPECT_EQ(r.popups()[0].rfind("Error: Unable to load state: " + save.refusal() + ".\nThe file is kept as bad.refused", 0), 0u)
-						<< r.popups()[0];
+				const std::vector<std::string> popups = r.popups();
+				EXPECT_EQ(popups.size(), 1u);
+				for (const std::string &popup : popups)
+					EXPECT_EQ(popup.rfind("Error: Unable to load state: " + save.refusal() + ".\nThe file is kept as bad.refused", 0), 0u)
+							<< popup;
 				EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/bad.sta"));
 			}
 		}
