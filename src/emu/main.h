@@ -40,10 +40,17 @@ public:
 	running_machine *machine() const noexcept { return m_machine; }
 	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
 
+	// A start that a hard reset asked for powers the machine on: the state
+	// the content starts from (the "state" option, or the auto-save) is for
+	// the content's own start.
+	bool power_on_restart() const noexcept { return m_power_on_restart; }
+	void set_power_on_restart(bool restart) noexcept { m_power_on_restart = restart; }
+
 private:
 	osd_interface &m_osd;
 	emu_options &m_options;
 	running_machine *m_machine = nullptr;
+	bool m_power_on_restart = false;
 };
 
 // Names and texts of the application, given by the host layer, and the

@@ -28,6 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 extern const game_driver driver____empty;
 
@@ -318,10 +321,29 @@ std::string restart_failed(const char *why)
 	return std::string("Restart failed: ") + why;
 }
 
+// The clock scales the user set in the session (the overclock option or a
+// slider), by device; a power-on keeps them.
+std::vector<std::pair<std::string, double>> clock_scales(running_machine &machine)
+{
+	std::vector<std::pair<std::string, double>> scales;
+	for (device_t &device : device_enumerator(machine.root_device()))
+		scales.emplace_back(device.tag(), device.clock_scale());
+	return scales;
+}
+
+void set_clock_scales(running_machine &machine, const std::vector<std::pair<std::string, double>> &scales)
+{
+	for (const auto &[tag, scale] : scales)
+		if (device_t *const device = machine.root_device().subdevice(tag))
+			device->set_clock_scale(scale);
+}
+
 } // anonymous namespace
 
-std::string retro_main_loop()
+std::string retro_main_loop(retro_restart *restarted)
 {
+	if (restarted)
+		*restarted = retro_restart::none;
 	running_machine *const machine = retro_global_machine;
 	if (!machine || !retro_manager || g_start_failed)
 		return std::string();
@@ -334,6 +356,12 @@ std::string retro_main_loop()
 	vorn_machine_manager &manager = *retro_manager;
 	const game_driver *const pending = manager.new_driver_pending();
 	const bool exited = machine->exit_pending();
+	// a hard reset of the same system powers it on again: no start-up
+	// state, and the speed the session set
+	const bool power_on = !pending && !exited;
+	std::vector<std::pair<std::string, double>> scales;
+	if (power_on)
+		scales = clock_scales(*machine);
 	if (pending)
 	{
 		manager.options().set_system_name(std::string(pending->name));
@@ -354,26 +382,35 @@ std::string retro_main_loop()
 	}
 
 	int result = 0;
+	manager.set_power_on_restart(power_on);
 	try
 	{
 		result = retro_execute();
 	}
 	catch (const std::exception &e)
 	{
+		manager.set_power_on_restart(false);
 		g_start_failed = true;
 		return restart_failed(e.what());
 	}
 	catch (...)
 	{
+		manager.set_power_on_restart(false);
 		g_start_failed = true;
 		return restart_failed("unknown exception");
 	}
+	manager.set_power_on_restart(false);
 	if (result != 0)
 	{
 		char code[32];
 		std::snprintf(code, sizeof(code), "exit code %d", result);
 		return restart_failed(code);
 	}
+	// as a content start sets the speed: once the machine has started
+	if (power_on && retro_global_machine)
+		set_clock_scales(*retro_global_machine, scales);
+	if (restarted)
+		*restarted = power_on ? retro_restart::power_on : retro_restart::system_start;
 	return std::string();
 }
 

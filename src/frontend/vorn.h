@@ -88,10 +88,16 @@ extern vorn_machine_manager *retro_manager;
 extern machine_config *retro_global_config;
 extern running_machine *retro_global_machine;
 
+// What a frame step started in place of the machine that ended: nothing, a
+// system anew (the one the user chose, or the empty one after an exit), or
+// the same system from power-on after a hard reset, its devices at the
+// clock scales the session set.
+enum class retro_restart { none, system_start, power_on };
+
 // One host frame: one emulated frame, and a restart when the machine ended.
 // Returns why a restart failed ("Restart failed: ..."), empty otherwise; the
 // host layer reports it and stops the frames.
-std::string retro_main_loop();
+std::string retro_main_loop(retro_restart *restarted = nullptr);
 // The teardown at the host's de-initialisation or before a new start.
 void retro_finish();
 int retro_execute();

@@ -16,6 +16,20 @@
 
 #include <cstring>
 
+namespace {
+
+// a product past the clock's range is held at its top: converting it
+// would be undefined
+std::uint32_t clock_at_scale(std::uint32_t unscaled, double scale) noexcept
+{
+	const double clock = double(unscaled) * scale;
+	if (!(clock > 0.0))
+		return 0;
+	return clock < 4294967296.0 ? std::uint32_t(clock) : 0xffffffffU;
+}
+
+} // anonymous namespace
+
 namespace emu::detail {
 
 device_type_impl_base *device_registrar::register_device(device_type_impl_base &type) noexcept
@@ -186,6 +200,7 @@ device_t::device_t(const machine_config &mconfig, device_type type, const char *
 	m_unscaled_clock(clock),
 	m_clock(clock),
 	m_clock_scale(1.0),
+	m_saved_clock_scale(1.0),
 	m_attoseconds_per_clock(HZ_TO_ATTOSECONDS(clock)),
 	m_machine_config(mconfig),
 	m_input_defaults(nullptr),
@@ -415,7 +430,7 @@ void device_t::set_unscaled_clock(std::uint32_t clock)
 		return;
 
 	m_unscaled_clock = clock;
-	m_clock = std::uint32_t(double(m_unscaled_clock) * m_clock_scale);
+	m_clock = clock_at_scale(m_unscaled_clock, m_clock_scale);
 	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);
 
 	// children on derived clocks follow before this device is notified
@@ -433,7 +448,8 @@ void device_t::set_clock_scale(double clockscale)
 		return;
 
 	m_clock_scale = clockscale;
-	m_clock = std::uint32_t(double(m_unscaled_clock) * m_clock_scale);
+	m_saved_clock_scale = clockscale;
+	m_clock = clock_at_scale(m_unscaled_clock, m_clock_scale);
 	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);
 
 	for (device_t *child = m_subdevices.first(); child; child = child->m_next)
@@ -698,7 +714,7 @@ void device_t::start()
 
 	save_item(NAME(m_clock));
 	save_item(NAME(m_unscaled_clock));
-	save_item(NAME(m_clock_scale));
+	save_item(m_saved_clock_scale, "m_clock_scale");
 
 	if (!m_viewlist.empty())
 	{
@@ -744,11 +760,15 @@ void device_t::pre_save()
 
 void device_t::post_load()
 {
-	// The clock items came back with the state, not through the setters:
-	// the period, and the rates the interfaces keep, follow them here, so
-	// that the device runs at the clock it reports and a later scale
-	// change starts from it. The children on derived clocks have loaded
-	// their own.
+	// A state brings back where the device was, not how fast the user runs
+	// it: the scale stays the running one, and the clock is the loaded
+	// unscaled clock at that scale. A clock derived from the owner's
+	// follows the owner as it runs now (the owner has loaded first). The
+	// period, and the rates the interfaces keep, follow here.
+	m_saved_clock_scale = m_clock_scale;
+	if ((m_configured_clock & 0xff000000U) == 0xff000000U)
+		m_unscaled_clock = calculate_derived_clock_value(m_configured_clock);
+	m_clock = clock_at_scale(m_unscaled_clock, m_clock_scale);
 	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);
 	if (m_started)
 		notify_clock_changed();

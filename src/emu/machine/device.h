@@ -654,6 +654,9 @@ private:
 	std::uint32_t m_unscaled_clock;
 	std::uint32_t m_clock;
 	double m_clock_scale;
+	// the scale as a state carries it; a load never takes it back, as the
+	// speed is the user's setting and not part of where the machine was
+	double m_saved_clock_scale;
 	attoseconds_t m_attoseconds_per_clock;
 
 	const machine_config &m_machine_config;

@@ -259,9 +259,11 @@ void running_machine::start()
 	if (!aviwrite.empty() && !m_video->is_recording())
 		m_video->begin_recording(aviwrite.c_str(), video_manager::format::AVI);
 
-	// C24
+	// C24, unless a hard reset restarts the machine from power-on
 	std::string savegame = options().value("state");
-	if (!savegame.empty())
+	if (m_manager && m_manager->power_on_restart())
+		osd_printf_verbose("Hard reset: the machine starts from power-on\n");
+	else if (!savegame.empty())
 		schedule_load(std::move(savegame));
 	else if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE))
 		schedule_load("auto");

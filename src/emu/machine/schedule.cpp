@@ -641,6 +641,12 @@ std::string short_time(const attotime &t)
 	return text;
 }
 
+// a running scale as the user sets it: 1.5 reads "150"
+std::string scale_percent(double scale)
+{
+	return util::string_format("%.6g", scale * 100.0);
+}
+
 // A device's clock is saved with its unscaled clock and its scale, which
 // make it; a device that runs now must not come back without one.
 save_error check_incoming_clock(const save_manager::incoming_state &state, const device_t &device)
@@ -667,6 +673,18 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 				device.tag(), clock, unscaled, scale);
 	if (clock == 0 && device.clock() != 0)
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of 0 Hz, so it would not run", device.tag());
+	// The device goes on at the running scale, from the loaded unscaled
+	// clock (one derived from its owner's follows the owner instead).
+	if ((device.configured_clock() & 0xff000000U) != 0xff000000U && device.clock_scale() != scale)
+	{
+		const double running = std::floor(double(unscaled) * device.clock_scale());
+		if (!(running < 4294967296.0))
+			return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz, which the running scale of %s %% takes past 4294967295 Hz",
+					device.tag(), unscaled, scale_percent(device.clock_scale()));
+		if (running == 0 && device.clock() != 0)
+			return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz, which the running scale of %s %% makes 0 Hz, so it would not run",
+					device.tag(), unscaled, scale_percent(device.clock_scale()));
+	}
 	return STATERR_NONE;
 }
 
@@ -744,8 +762,8 @@ save_error device_scheduler::check_load(const save_manager::incoming_state &stat
 			return state.refuse(STATERR_READ_ERROR, "its device %s has the local time %s s, far from its base time of %s s",
 					device.tag(), local.as_string(3), base.as_string(3));
 	}
-	// a loaded clock is the one each device runs at from then on (one that
-	// runs now without a clock would not run at all)
+	// each device runs on from its loaded clock at the running scale (one
+	// that runs now without a clock would not run at all)
 	for (const device_t &device : device_enumerator(m_machine.root_device()))
 		if (const save_error err = check_incoming_clock(state, device); err != STATERR_NONE)
 			return err;

@@ -48,6 +48,7 @@ bool vorn_4way_enable = false;
 char vorn_4way_map[256] = "";
 bool video_changed = false;
 int cpu_overclock = 100;
+int applied_cpu_overclock = 100;
 
 namespace {
 
@@ -444,6 +445,13 @@ void update_runtime_variables()
 	vorn_machine_manager *const manager = vorn_machine_manager::instance();
 	if (!manager || !manager->machine())
 		return;
+	applied_cpu_overclock = cpu_overclock;
 	if (cpu_device *const cpu = first_cpu(manager->machine()->root_device()))
 		cpu->set_clock_scale(double(float(cpu_overclock) * 0.01f));
+}
+
+void update_moved_runtime_variables()
+{
+	if (cpu_overclock != applied_cpu_overclock)
+		update_runtime_variables();
 }

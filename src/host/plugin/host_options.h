@@ -43,6 +43,9 @@ extern bool vorn_4way_enable;
 extern char vorn_4way_map[256];
 extern bool video_changed;
 extern int cpu_overclock;          // percent
+// The overclock the machine was last set to: the speed is the user's, and
+// only a move of the option sets it again (a slider may have moved it since).
+extern int applied_cpu_overclock;
 
 constexpr int HOST_OPTION_COUNT = 17;
 constexpr int ALTRES_COPY_MAX = 99;    // characters of the resolution value kept
@@ -61,7 +64,11 @@ const retro_core_options_v2 *host_options_v2();
 const retro_input_descriptor *host_input_descriptors();
 
 void check_variables();
+// Sets the first processor's clock scale from cpu_overclock; after a start.
 void update_runtime_variables();
+// The same, only when cpu_overclock differs from the value last set: after
+// the host reports changed options, which need not be this one.
+void update_moved_runtime_variables();
 
 class cpu_device;
 class device_t;

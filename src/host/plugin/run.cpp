@@ -104,7 +104,7 @@ void run_call()
 	if (environ_cb && environ_cb(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated)
 	{
 		check_variables();
-		update_runtime_variables();
+		update_moved_runtime_variables();
 	}
 
 	bool drawn = false;

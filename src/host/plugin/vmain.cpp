@@ -3,6 +3,7 @@
 #include "emu/main.h"
 #include "frontend/vorn.h"
 #include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 #include "host/plugin/retro_osd.h"
 #include "host/plugin/retro_output.h"
 #include "host/services/modules.h"
@@ -159,9 +160,16 @@ int vmain(int argc, char *argv[])
 void retro_frame_step()
 {
 	RLOOP = 1;
-	const std::string failure = retro_main_loop();
+	retro_restart restarted = retro_restart::none;
+	const std::string failure = retro_main_loop(&restarted);
 	if (failure.empty())
+	{
+		// a system started anew runs at the option's speed, as a content
+		// start does; a power-on keeps the speed the session set
+		if (restarted == retro_restart::system_start)
+			update_runtime_variables();
 		return;
+	}
 	// a failed restart stops the frames and says why
 	host_notice(failure.c_str());
 	retro_pause = -1;

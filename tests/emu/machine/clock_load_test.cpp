@@ -1,7 +1,9 @@
-// A device's clock after a load: the clock items of the state are what the
-// device runs at, through every carrier and whatever scale the machine had
-// before; the rates derived from the clock follow them, and a scale set
-// afterwards takes effect from there.
+// A device's clock after a load: the state brings back where the machine
+// was, not how fast it runs. Through every carrier the device keeps the
+// scale it ran at before the load, over the loaded unscaled clock; a part
+// on a clock derived from it follows, and a scale set afterwards takes
+// effect from there.
+#include "emu/state/save_fixture.h"
 #include "emu/state/save_machine_fixture.h"
 
 #include "emu/machine/execute_interface.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace clock_load_test {
 
@@ -115,9 +119,9 @@ std::uint32_t scaled(double scale)
 using namespace clock_load_test;
 
 // Saved at one scale, loaded after the machine moved to another: the
-// processor runs at the clock of the state, and a scale set after the load,
-// whether the loaded one or the one before it, is the one it runs at.
-TEST(ClockLoad, EveryCarrierRunsTheLoadedClockAndTheScaleMovesOnFromIt)
+// processor runs at the scale it had before the load, and a scale set after
+// the load, whether the state's or that one, is the one it runs at.
+TEST(ClockLoad, EveryCarrierKeepsTheRunningScaleAndTheScaleMovesOnFromIt)
 {
 	savetest::scratch_dir dir;
 	clock_rig r;
@@ -171,13 +175,65 @@ TEST(ClockLoad, EveryCarrierRunsTheLoadedClockAndTheScaleMovesOnFromIt)
 				r.expect_rate(scaled(before), "before the load");
 
 				c.load();
-				EXPECT_EQ(r.cpu().clock_scale(), saved);
-				r.expect_rate(scaled(saved), "loaded");
-				// the scale the state holds changes nothing; the one before
-				// the load is a change again
+				EXPECT_EQ(r.cpu().clock_scale(), before);
+				EXPECT_EQ(r.cpu().unscaled_clock(), CPU_CLOCK);
+				r.expect_rate(scaled(before), "loaded");
+				{
+					// a state taken now holds the running scale with its clock
+					std::vector<std::uint8_t> now(ram_state::get_size(r.machine->save()));
+					ASSERT_EQ(r.machine->save().write_buffer(now.data(), now.size()), STATERR_NONE);
+					EXPECT_EQ(savetest::peek<double>(now, savetest::offset_of(r.machine->save(), r.cpu(), "m_clock_scale")), before);
+					EXPECT_EQ(r.machine->save().read_buffer(now.data(), now.size()), STATERR_NONE);
+				}
+				// the scale the state holds is a change; the running one
+				// changes nothing
 				r.cpu().set_clock_scale(saved);
-				r.expect_rate(scaled(saved), "the loaded scale set again");
+				r.expect_rate(scaled(saved), "the state's scale set");
 				r.cpu().set_clock_scale(before);
 				r.expect_rate(scaled(before), "the scale before the load set again");
+				r.cpu().set_clock_scale(before);
+				r.expect_rate(scaled(before), "the running scale set again");
 			}
+}
+
+// The state's unscaled clock goes on at the running scale: one that this
+// takes past the clock's range, or down to 0 Hz, is refused, and the machine
+// stays as it was.
+TEST(ClockLoad, AnUnscaledClockTheRunningScaleCannotRunIsRefused)
+{
+	savetest::scratch_dir dir;
+	clock_rig r;
+	ASSERT_TRUE(r.start());
+	save_manager &save = r.machine->save();
+	std::vector<std::uint8_t> good(ram_state::get_size(save));
+	ASSERT_EQ(save.write_buffer(good.data(), good.size()), STATERR_NONE);
+
+	const struct
+	{
+		std::uint32_t unscaled; // at the state's scale of 1, its clock too
+		double running;
+		const char *reason;
+	} rows[] = {
+		{ 0xf0000000U, 1.5, "its device :maincpu has an unscaled clock of 4026531840 Hz, which the running scale of 150 % takes past 4294967295 Hz" },
+		{ 1, 0.5, "its device :maincpu has an unscaled clock of 1 Hz, which the running scale of 50 % makes 0 Hz, so it would not run" },
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.reason);
+		std::vector<std::uint8_t> bad = good;
+		savetest::poke(bad, savetest::offset_of(save, r.cpu(), "m_unscaled_clock"), row.unscaled);
+		savetest::poke(bad, savetest::offset_of(save, r.cpu(), "m_clock"), row.unscaled);
+		// at the state's own scale it loads
+		EXPECT_EQ(save.check_buffer(bad.data(), bad.size()), STATERR_NONE) << save.refusal();
+
+		r.cpu().set_clock_scale(row.running);
+		std::vector<std::uint8_t> before(good.size());
+		ASSERT_EQ(save.write_buffer(before.data(), before.size()), STATERR_NONE);
+		EXPECT_EQ(save.read_buffer(bad.data(), bad.size()), STATERR_READ_ERROR);
+		EXPECT_NE(save.refusal().find(row.reason), std::string::npos) << save.refusal();
+		std::vector<std::uint8_t> after(good.size());
+		ASSERT_EQ(save.write_buffer(after.data(), after.size()), STATERR_NONE);
+		EXPECT_EQ(after, before) << "a refused state changed the machine";
+		r.cpu().set_clock_scale(1.0);
+	}
 }

@@ -370,6 +370,21 @@ TEST(MachineStart, RecordingsStateAndBaseTime)
 		// served once the start is complete
 		EXPECT_FALSE(r.machine->saveload_pending());
 	}
+	{
+		// a start that a hard reset asked for powers on: the named state is
+		// for the content's start (the auto-save too, which the host's
+		// tests show with a system that saves)
+		scripted_machine r;
+		r.t.options.set_value("state", "slot1");
+		r.manager.set_power_on_restart(true);
+		bool pending = true;
+		r.on_hook = [&] (const char *name, running_machine &m) {
+			if (std::string(name) == "update_machine")
+				pending = m.saveload_pending();
+		};
+		EXPECT_EQ(r.run(), 0);
+		EXPECT_FALSE(pending);
+	}
 }
 
 TEST(MachineFrames, OneFramePerLoop)

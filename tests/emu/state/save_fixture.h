@@ -5,6 +5,8 @@
 #include "emu/machine/device_fixture.h"
 #include "emu/state/save.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -54,6 +56,20 @@ T peek(const std::vector<std::uint8_t> &blob, std::size_t offset)
 	T value;
 	std::memcpy(&value, &blob[offset], sizeof(value));
 	return value;
+}
+
+// where a device's item starts in a buffer state
+inline std::size_t offset_of(const save_manager &save, const device_t &device, const char *name)
+{
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &entry : save.entries())
+	{
+		if (entry.device == &device && entry.name == name)
+			return offset;
+		offset += std::size_t(entry.state_size());
+	}
+	ADD_FAILURE() << "no item " << name << " of " << device.tag();
+	return 0;
 }
 
 } // namespace savetest

@@ -1,16 +1,20 @@
-// The main processor's clock across loads, as a host's user meets it: the
-// real cdimono1 with the demo content, started by the host's content load,
-// its clock set by the overclock option or the CPU slider; states saved at
-// each clock into a slot, a host state and a rewind snapshot, each loaded
-// into sessions at every setting, then the option moved. Whatever was
-// loaded, the processor runs as many cycles as the clock it reports makes,
-// and its frames are those of an unbroken run at that clock.
+// The main processor's clock across loads and resets, as a host's user
+// meets them: the real cdimono1 with the demo content, started by the
+// host's content load, its clock set by the overclock option or the CPU
+// slider. The speed is the user's setting, not part of the saved machine:
+// states saved at each clock into a slot, a host state and a rewind
+// snapshot, each loaded into sessions at every setting, run at the
+// session's setting, as many cycles as the clock it reports makes, and at
+// the setting of an unbroken run their frames and states are that run's. A
+// hard reset powers the machine on at the session's setting, as a fresh
+// start does, without the start-up slot.
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
 
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/schedule.h"
+#include "emu/machine/system_list.h"
 #include "emu/sound/sound.h"
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +54,7 @@ const setting SETTINGS[] = {
 	{ "105 % by the slider", nullptr, std::uint32_t(double(CPU_CLOCK) * double(float(SLIDER_105) * 0.001f)) },
 	{ "150 %", "150", std::uint32_t(double(CPU_CLOCK) * double(150.0f * 0.01f)) },
 };
-constexpr int OPTION_100 = 0, OPTION_150 = 2;
+constexpr int OPTION_100 = 0, SLIDER_AT_105 = 1, OPTION_150 = 2;
 
 // The sound handed to the host, hashed call by call with the screen and
 // the processor's cycles; the host's picture is left alone, as the loads
@@ -64,6 +69,14 @@ std::size_t RETRO_CALLCONV sound_batch(const std::int16_t *data, std::size_t fra
 	return frames;
 }
 
+// the host's keys held down, by their host key codes
+std::set<unsigned> g_held_keys;
+std::int16_t RETRO_CALLCONV held_keys(unsigned port, unsigned device, unsigned, unsigned id)
+{
+	return port == 0 && device == RETRO_DEVICE_KEYBOARD && g_held_keys.count(id) ? 1 : 0;
+}
+constexpr unsigned HOST_KEY_F3 = 284, HOST_KEY_LSHIFT = 304;
+
 class clock_sessions : public content_start_test
 {
 protected:
@@ -71,8 +84,10 @@ protected:
 	{
 		content_start_test::SetUp();
 		saved_batch = audio_batch_cb;
+		saved_input = input_state_cb;
 		retro_set_audio_sample_batch(sound_batch);
 		retro_set_video_refresh(no_picture);
+		retro_set_input_state(held_keys);
 		host.answers[RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE] = [this] (void *data) {
 			*static_cast<bool *>(data) = option_moved;
 			option_moved = false;
@@ -90,6 +105,8 @@ protected:
 	{
 		retro_unload_game();
 		audio_batch_cb = saved_batch;
+		input_state_cb = saved_input;
+		g_held_keys.clear();
 		content_start_test::TearDown();
 	}
 
@@ -127,12 +144,35 @@ protected:
 			}
 		ADD_FAILURE() << "no CPU slider";
 	}
+	// The setting made as the user makes it: the option moved, or when the
+	// option shows the value already (a slider moved the speed since), the
+	// slider moved back to it.
 	void apply(const setting &s)
 	{
-		if (s.option)
+		if (!s.option)
+			slide(SLIDER_105);
+		else if (host.variables["kiro_cdi_cpu_overclock"] != s.option)
 			move_option(s.option);
 		else
-			slide(SLIDER_105);
+		{
+			// the slider's 1500 is not quite the option's 150: only 100 %
+			// comes back this way
+			EXPECT_EQ(s.clock, CPU_CLOCK) << s.name;
+			slide(1000);
+		}
+	}
+
+	// Shift+F3 held through one run call, as the host sends the keys: the
+	// machine ends and starts again within the call.
+	void press_hard_reset()
+	{
+		const running_machine *const before = &machine();
+		g_held_keys = { HOST_KEY_LSHIFT, HOST_KEY_F3 };
+		const std::uint64_t cycles = cpu().total_cycles();
+		retro_run();
+		g_held_keys.clear();
+		EXPECT_TRUE(&machine() != before || cpu().total_cycles() < cycles) << "no hard reset";
+		EXPECT_EQ(retro_pause, 0) << log_text();
 	}
 
 	// Run calls, hashed one by one; over them the processor runs as many
@@ -170,25 +210,6 @@ protected:
 		return hashes;
 	}
 
-	// After a state taken at `saved`: SPAN calls at its clock, then the
-	// option moved, MOVED calls each: to 100 %, or to 150 % for a state of
-	// 150 % (the value the state holds, which changes nothing), then on to
-	// the other one.
-	std::vector<std::uint64_t> resume(int saved, const char *what)
-	{
-		SCOPED_TRACE(what);
-		const int same = saved == OPTION_150 ? OPTION_150 : OPTION_100;
-		const int other = saved == OPTION_150 ? OPTION_100 : OPTION_150;
-		std::vector<std::uint64_t> frames = run(SPAN, SETTINGS[saved].clock, "at the state's clock");
-		move_option(SETTINGS[same].option);
-		const std::vector<std::uint64_t> first = run(MOVED, SETTINGS[same].clock, "the option moved to the state's value");
-		move_option(SETTINGS[other].option);
-		const std::vector<std::uint64_t> second = run(MOVED, SETTINGS[other].clock, "the option moved on");
-		frames.insert(frames.end(), first.begin(), first.end());
-		frames.insert(frames.end(), second.begin(), second.end());
-		return frames;
-	}
-
 	// A rewind snapshot that the next step goes back to: a step goes to the
 	// snapshot before the current one, so this takes two captures (after a
 	// step back the first replaces the snapshot stepped to, and the second
@@ -200,6 +221,7 @@ protected:
 	}
 
 	retro_audio_sample_batch_t saved_batch = nullptr;
+	retro_input_state_t saved_input = nullptr;
 	bool option_moved = false;
 };
 
@@ -207,14 +229,36 @@ protected:
 
 using namespace clock_sessions_test;
 
-TEST_F(clock_sessions, EveryCarrierResumesAtItsClockAndTheOptionMovesItOn)
+TEST_F(clock_sessions, EveryCarrierRunsAtTheSessionsSettingAndGoesOnAsTheUnbrokenRun)
 {
+	// A state of each setting, with what an unbroken run did after it: at
+	// the state's own setting, and for the one of 100 % with the option
+	// moved to 150 % right after it was taken.
 	struct taken
 	{
 		std::vector<std::uint8_t> blob;
-		std::vector<std::uint64_t> frames; // the unbroken run's, from the save on
+		int went_on_at;                   // the setting the unbroken run went on at
+		std::vector<std::uint64_t> frames; // its frames, from the save on
+		std::vector<std::uint8_t> after;  // its host state at the end of them
 	};
 	taken states[3];
+	// the calls the unbroken run goes on for
+	const auto span = [] (int saved) { return saved == OPTION_100 ? MOVED : SPAN; };
+	const auto host_state = [] {
+		std::vector<std::uint8_t> blob(retro_serialize_size());
+		EXPECT_TRUE(retro_serialize(blob.data(), blob.size()));
+		return blob;
+	};
+	// after a load at `at`: the session's setting, and where the unbroken
+	// run went on at it, its frames and its state
+	const auto expect_went_on = [&] (int saved, int at, const char *what) {
+		SCOPED_TRACE(what);
+		const std::vector<std::uint64_t> frames = run(span(saved), SETTINGS[at].clock, "after the load");
+		if (at != states[saved].went_on_at)
+			return;
+		EXPECT_EQ(frames, states[saved].frames);
+		EXPECT_EQ(host_state(), states[saved].after) << "the two machines differ";
+	};
 
 	// The unbroken runs, one session at each setting, each taking its
 	// states at the same call. Its rewind snapshot is loaded there, after
@@ -226,12 +270,15 @@ TEST_F(clock_sessions, EveryCarrierResumesAtItsClockAndTheOptionMovesItOn)
 		if (!SETTINGS[s].option)
 			slide(SLIDER_105);
 		run(SAVED_AT, SETTINGS[s].clock, "before the save");
-		states[s].blob.resize(retro_serialize_size());
-		ASSERT_TRUE(retro_serialize(states[s].blob.data(), states[s].blob.size()));
+		states[s].blob = host_state();
 		machine().immediate_save(("clock" + std::to_string(s)).c_str());
 		ASSERT_EQ(machine().last_saveload_result(), STATERR_NONE);
 		take_snapshot();
-		states[s].frames = resume(s, "the unbroken run");
+		states[s].went_on_at = s == OPTION_100 ? OPTION_150 : s;
+		if (states[s].went_on_at != s)
+			apply(SETTINGS[states[s].went_on_at]);
+		states[s].frames = run(span(s), SETTINGS[states[s].went_on_at].clock, "the unbroken run");
+		states[s].after = host_state();
 
 		for (int l = 0; l < 3; ++l)
 		{
@@ -242,12 +289,12 @@ TEST_F(clock_sessions, EveryCarrierResumesAtItsClockAndTheOptionMovesItOn)
 			machine().rewind_step();
 			ASSERT_EQ(machine().save().rewind()->current_index(), before - 1);
 			take_snapshot();
-			EXPECT_EQ(resume(s, "after the step back"), states[s].frames);
+			expect_went_on(s, l, "after the step back");
 		}
 	}
 
 	// Sessions that start from the auto slot, at the option's 100 % and
-	// 150 %: the start takes the session's option. Each then loads the
+	// 150 %: the start runs at the session's option. Each then loads the
 	// states of that clock, its slot files or its host states, at every
 	// setting.
 	for (const int option : { OPTION_100, OPTION_150 })
@@ -258,12 +305,7 @@ TEST_F(clock_sessions, EveryCarrierResumesAtItsClockAndTheOptionMovesItOn)
 			retro_unload_game();
 			fs::copy_file(state_folder() / ("clock" + std::to_string(s) + ".sta"), state_folder() / "auto.sta", fs::copy_options::overwrite_existing);
 			ASSERT_NO_FATAL_FAILURE(start(SETTINGS[option].option, true));
-			const std::vector<std::uint64_t> frames = run(SPAN, SETTINGS[option].clock, "after the start");
-			// at the clock it was saved at, the slot goes on as it did
-			if (SETTINGS[s].clock == SETTINGS[option].clock)
-			{
-				EXPECT_EQ(frames, std::vector<std::uint64_t>(states[s].frames.begin(), states[s].frames.begin() + SPAN));
-			}
+			expect_went_on(s, option, "after the start");
 
 			const bool slot = option == OPTION_100;
 			for (int l = 0; l < 3; ++l)
@@ -280,7 +322,83 @@ TEST_F(clock_sessions, EveryCarrierResumesAtItsClockAndTheOptionMovesItOn)
 				{
 					ASSERT_TRUE(retro_unserialize(states[s].blob.data(), states[s].blob.size()));
 				}
-				EXPECT_EQ(resume(s, "after the load"), states[s].frames);
+				expect_went_on(s, l, "after the load");
 			}
 		}
+}
+
+// Only a move of the overclock option sets the speed from it: other options
+// changed on the host's screen leave the speed the slider set.
+TEST_F(clock_sessions, OtherOptionsLeaveTheSpeedTheSliderSet)
+{
+	ASSERT_NO_FATAL_FAILURE(start("150", false));
+	run(2, SETTINGS[OPTION_150].clock, "at the option's 150 %");
+	slide(SLIDER_105);
+	for (const auto &[key, value] : { std::pair{ "kiro_cdi_mouse_enable", "enabled" }, std::pair{ "kiro_cdi_throttle", "enabled" },
+			 std::pair{ "kiro_cdi_mouse_enable", "disabled" } })
+	{
+		SCOPED_TRACE(testing::Message() << key << " " << value);
+		host.variables[key] = value;
+		option_moved = true;
+		run(2, SETTINGS[SLIDER_AT_105].clock, "after the change");
+	}
+	// the option moved sets its speed again
+	move_option("100");
+	run(2, CPU_CLOCK, "the option moved to 100");
+	move_option("150");
+	run(2, SETTINGS[OPTION_150].clock, "the option moved to 150");
+}
+
+// A hard reset powers the machine on: with auto-save on it does not load
+// the start-up slot again, and it runs at the option's speed, or the
+// slider's where the user moved it; its pictures and sound are those of a
+// fresh start with the same options and the same NVRAM.
+TEST_F(clock_sessions, HardResetPowersOnAtTheSessionsSpeed)
+{
+	const fs::path nvram = dir / "kiro_cdi/nvram";
+	const fs::path nvram_kept = dir / "nvram_kept";
+
+	// the session before leaves the auto slot at its unload
+	ASSERT_NO_FATAL_FAILURE(start("150", true));
+	run(SAVED_AT, SETTINGS[OPTION_150].clock, "the session that leaves the auto slot");
+	retro_unload_game();
+	ASSERT_TRUE(fs::exists(state_folder() / "auto.sta"));
+
+	// this one starts from it, and the user resets
+	ASSERT_NO_FATAL_FAILURE(start("150", true));
+	run(2, SETTINGS[OPTION_150].clock, "from the auto slot");
+	press_hard_reset();
+	// the NVRAM the machine powered on with
+	fs::copy(nvram, nvram_kept, fs::copy_options::recursive);
+	const std::vector<std::uint64_t> after_reset = run(SPAN, SETTINGS[OPTION_150].clock, "after the hard reset");
+
+	// the slider moved in the session holds through the next reset
+	slide(SLIDER_105);
+	press_hard_reset();
+	run(MOVED, SETTINGS[SLIDER_AT_105].clock, "after a hard reset with the slider moved");
+
+	// a fresh start from power-on: the same options, no slot to load
+	retro_unload_game();
+	fs::remove(state_folder() / "auto.sta");
+	fs::remove_all(nvram);
+	fs::copy(nvram_kept, nvram, fs::copy_options::recursive);
+	ASSERT_NO_FATAL_FAILURE(start("150", true));
+	EXPECT_EQ(run(SPAN, SETTINGS[OPTION_150].clock, "a fresh start"), after_reset);
+}
+
+// A system the user chooses after an exit starts anew, at the option's
+// speed as a content start does.
+TEST_F(clock_sessions, ASystemChosenAfterAnExitStartsAtTheOptionsSpeed)
+{
+	ASSERT_NO_FATAL_FAILURE(start("150", false));
+	run(2, SETTINGS[OPTION_150].clock, "the content's start");
+	machine().schedule_exit();
+	retro_run();
+	ASSERT_STREQ(machine().system().name, "___empty");
+	// as the system selection menu starts its choice
+	vorn_machine_manager::instance()->schedule_new_driver(driver_list::driver(std::size_t(driver_list::find("cdimono1"))));
+	machine().schedule_hard_reset();
+	retro_run();
+	ASSERT_STREQ(machine().system().name, "cdimono1");
+	run(MOVED, SETTINGS[OPTION_150].clock, "the chosen system");
 }

@@ -180,6 +180,7 @@ inline void restore_load_time_state()
 	video_changed = false;
 	lightgun_mode = 0;
 	cpu_overclock = 100;
+	applied_cpu_overclock = 100;
 }
 
 #endif

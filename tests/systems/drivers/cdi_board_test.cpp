@@ -543,19 +543,7 @@ attoseconds_t chip_frame_period(std::uint32_t clock, int lines)
 	return attoseconds_t(double(ATTOSECONDS_PER_SECOND) / (double(clock) / ((lines + 0.5) * 1920.0)));
 }
 
-std::size_t offset_of(const save_manager &save, const device_t &device, const char *name)
-{
-	std::size_t offset = save_manager::HEADER_SIZE;
-	for (const save_manager::state_entry &entry : save.entries())
-	{
-		if (entry.device == &device && entry.name == name)
-			return offset;
-		offset += std::size_t(entry.state_size());
-	}
-	ADD_FAILURE() << "no item " << name << " of " << device.tag();
-	return 0;
-}
-
+using savetest::offset_of;
 using savetest::peek;
 using savetest::poke;
 
