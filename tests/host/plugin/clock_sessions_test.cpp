@@ -97,9 +97,7 @@ protected:
 		// the system's ini file, which the read configuration reads
 		host.variables["kiro_cdi_cheats_enable"] = "enabled";
 		host.variables["kiro_cdi_read_config"] = "enabled";
-		copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
-		fs::create_directories(dir / "kiro_cdi/ini");
-		std::ofstream(dir / "kiro_cdi/ini/cdimono1.ini") << "rewind 1\n";
+		set_up_demo_system(dir, "rewind 1\n");
 	}
 	void TearDown() override
 	{

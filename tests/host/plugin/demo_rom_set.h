@@ -4,6 +4,7 @@
 #define KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // Copies the BIOS, the MPEG cartridge ROM and the servo and slave files
@@ -18,6 +19,16 @@ inline void copy_demo_rom_set(const std::filesystem::path &folder)
 		if (name == "cdi200.rom" || name == "vmpega.rom" || name.rfind("zx4050", 0) == 0)
 			fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
 	}
+}
+
+// The system folder `dir` of a session on the demo content: the ROM set,
+// and cdimono1's ini file holding `ini` (read when the host's read
+// configuration option is on).
+inline void set_up_demo_system(const std::filesystem::path &dir, const std::string &ini)
+{
+	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	std::filesystem::create_directories(dir / "kiro_cdi/ini");
+	std::ofstream(dir / "kiro_cdi/ini/cdimono1.ini") << ini;
 }
 
 #endif // KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -43,12 +42,9 @@ protected:
 		retro_set_video_refresh(host_probe::no_picture);
 		retro_set_input_state(host_probe::keyboard);
 		host_probe::held_keys.clear();
-		// rewinding is turned on in the system's ini file, which the read
-		// configuration reads
+		// rewinding is turned on in the system's ini file
 		host.variables["kiro_cdi_read_config"] = "enabled";
-		copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
-		fs::create_directories(dir / "kiro_cdi/ini");
-		std::ofstream(dir / "kiro_cdi/ini/cdimono1.ini") << "rewind 1\n";
+		set_up_demo_system(dir, "rewind 1\n");
 	}
 	void TearDown() override
 	{
