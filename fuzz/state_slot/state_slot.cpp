@@ -1,5 +1,6 @@
 // A state slot file loaded as the on-screen menu loads it: the items, then
-// the sound block behind them (the footer at the end of the file). An input
+// the sound block behind them (its footer), then the record of the disc that
+// was in the drive, which may end the file (its own footer). An input
 // that starts with the state magic is a whole slot file, whose items' stream
 // loads into the machine's own items (its timers and its screen's timing,
 // say); any other input is what follows the items of a valid slot, so that
@@ -15,6 +16,9 @@
 // saved slot packs them. And slots whose screen runs at the ends of the
 // refresh rate's reach (40 and 60 Hz, which load) and past them (an
 // attosecond shorter than 60 Hz's frame, and a frame of a millisecond).
+// The intact slot with a disc record behind it (of a disc, of the empty
+// drive, and one whose path's length runs past the file), and a sound
+// block's footer with a disc record behind it, reach the record.
 #include "../run_on_machine.h"
 
 #include <cstddef>

@@ -82,6 +82,11 @@ osd_interface &running_machine::osd() const
 	return m_manager->osd();
 }
 
+media_host *running_machine::host_media() const
+{
+	return m_manager ? m_manager->osd().media() : nullptr;
+}
+
 
 //**************************************************************************
 //  start-up
@@ -244,6 +249,8 @@ void running_machine::start()
 	m_save.register_presave(save_manager::save_prepost_delegate(&running_machine::presave_all_devices, "running_machine::presave_all_devices", this));
 	start_all_devices();
 	m_save.register_postload(save_manager::save_prepost_delegate(&running_machine::postload_all_devices, "running_machine::postload_all_devices", this));
+	// after every device's check: it acts (a disc may go in), the others look
+	m_save.register_load_check(save_manager::load_check_delegate(&running_machine::check_state_disc, "running_machine::check_state_disc", this));
 
 	// C21-C22
 	m_output->register_save();

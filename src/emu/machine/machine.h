@@ -11,6 +11,7 @@
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_time.h"
 #include "emu/media/image.h"
+#include "emu/media/media_host.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
 #include "util/delegate.h"
@@ -102,6 +103,9 @@ public:
 	emu_options &options() const noexcept { return m_config.options(); }
 	machine_manager *manager() const noexcept { return m_manager; }
 	osd_interface &osd() const;
+	// the host's view of the disc drive, or null (no host layer, or one
+	// without a disc list)
+	media_host *host_media() const;
 	machine_phase phase() const noexcept { return m_current_phase; }
 	bool paused() const noexcept { return m_paused || (m_current_phase != machine_phase::RUNNING); }
 	bool exit_pending() const noexcept { return m_exit_pending; }
@@ -265,6 +269,9 @@ private:
 	void start_all_devices();
 	void popup_show(std::string &&text);
 	void request_rewind(rewind_request request);
+	// the last load check: puts the disc a state file recorded back in the
+	// drive, or refuses the file when the host's content lacks it
+	save_error check_state_disc(const save_manager::incoming_state &state);
 	// true when one of them loaded a state
 	bool serve_rewind_requests();
 	void logfile_callback(const char *buffer);
@@ -311,6 +318,9 @@ private:
 	std::string m_saveload_pending_file;
 	const char *m_saveload_searchpath = nullptr;
 	save_error m_last_saveload_result = STATERR_NONE;
+	// the disc of the state file being loaded, while its load runs
+	media_host::disc m_state_disc;
+	bool m_state_disc_pending = false;
 	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;
 

@@ -9,6 +9,7 @@
 #include "emu/machine/machine_config.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
+#include "emu/media/media_host.h"
 #include "emu/media/romload.h"
 #include "emu/media/softlist_dev.h"
 #include "emu/memory/emumem.h"
@@ -554,12 +555,29 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 	}
 
 	if (!m_err)
+	{
+		tell_media_host();
 		return image_load_result::OK;
+	}
 
 	report_failure(is_create, image_path);
 	m_is_loading = false;
 	clear();
+	// the medium that was in went first
+	tell_media_host();
 	return image_load_result::FAILED;
+}
+
+void device_image_interface::tell_media_host()
+{
+	if (!device().has_running_machine())
+		return;
+	running_machine &machine = device().machine();
+	// the start's own mounts and the exit's removals are no user's doing
+	if (machine.phase() != machine_phase::RUNNING)
+		return;
+	if (media_host *const host = machine.host_media())
+		host->image_changed(*this);
 }
 
 void device_image_interface::report_failure(bool is_create, std::string_view path)
@@ -646,6 +664,7 @@ void device_image_interface::unload()
 		call_unload();
 	clear();
 	clear_error();
+	tell_media_host();
 }
 
 void device_image_interface::clear()
@@ -971,6 +990,7 @@ image_load_result device_image_interface::load_software(std::string_view softwar
 	if (!load_software_part(identifier))
 	{
 		m_is_loading = false;
+		tell_media_host();
 		return image_load_result::FAILED;
 	}
 
@@ -986,6 +1006,10 @@ image_load_result device_image_interface::load_software(std::string_view softwar
 	m_filetype = m_mediafile ? std::string(util::core_filename_extract_extension(m_mediafile->filename(), true)) : std::string();
 
 	if (!init_phase())
-		return finish_load();
+	{
+		const image_load_result result = finish_load();
+		tell_media_host();
+		return result;
+	}
 	return image_load_result::OK;
 }

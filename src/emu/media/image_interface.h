@@ -240,6 +240,8 @@ private:
 	std::string battery_file_name() const;
 	std::error_condition load_image_by_path(std::uint32_t open_flags, std::string_view path);
 	image_load_result load_internal(std::string_view path, bool is_create, int create_format, util::option_resolution *create_args);
+	// a host with its own view of the drive hears of every change
+	void tell_media_host();
 	void report_failure(bool is_create, std::string_view path);
 	void schedule_reset_and_load(std::string_view path);
 	bool load_software_part(std::string_view identifier);

@@ -8,6 +8,7 @@
 #include "emu/machine/rtc_interface.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
+#include "emu/media/media_host.h"
 #include "emu/media/name_template.h"
 #include "emu/sound/sound.h"
 #include "host/services/osd_file.h"
@@ -137,13 +138,14 @@ bool write_sound_tail(running_machine &machine, emu_file &file)
 
 // The file's sound block, or an empty one when it has none of this graph's
 // size or it cannot be read whole (to its stream's end, check value and all).
-std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file)
+// `size` is where the block's footer ends: the file's size, or where its disc
+// record starts.
+std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file, std::uint64_t size)
 {
 	std::vector<std::uint8_t> block;
 	if (!machine.has_sound())
 		return block;
 	const std::uint64_t length = machine.sound().state_size();
-	const std::uint64_t size = file.size();
 	std::uint8_t footer[SOUND_TAIL_FOOTER];
 	if (size < save_manager::HEADER_SIZE + SOUND_TAIL_FOOTER || file.seek(std::int64_t(size - SOUND_TAIL_FOOTER), SEEK_SET)
 			|| file.read(footer, SOUND_TAIL_FOOTER) != SOUND_TAIL_FOOTER || std::memcmp(footer, SOUND_TAIL_MAGIC, sizeof(SOUND_TAIL_MAGIC)))
@@ -186,20 +188,81 @@ std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &fi
 
 // After the items: the sound block, when the file has one. The items'
 // reader leaves the file at the end of their stream, so anything behind it
-// is the block; a file of before the block ends there.
-void load_sound_tail(running_machine &machine, emu_file &file)
+// up to `end` (the disc record's start, or the file's end) is the block; a
+// file of before the block ends there.
+void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end)
 {
 	if (!machine.has_sound())
 		return;
 	const std::uint64_t items_end = file.tell();
-	if (items_end >= file.size())
+	if (items_end >= end)
 		return;
-	const std::vector<std::uint8_t> block = read_sound_tail(machine, file);
+	const std::vector<std::uint8_t> block = read_sound_tail(machine, file, end);
 	// either way the sound goes on from the ends the post-load callbacks gave
 	if (block.empty())
 		osd_printf_warning("State file %s: its sound block cannot be read whole and was left out\n", file.fullpath());
 	else if (!machine.sound().read_state(block.data(), std::uint32_t(block.size()), false))
 		osd_printf_warning("State file %s: its sound block does not fit, the sound goes on without it\n", file.fullpath());
+}
+
+// A state file ends with the disc that was in the drive, when the host keeps
+// a disc list: its path, then a footer of the magic, the disc's identity (0
+// for an empty drive) and the path's length. A load brings that disc back
+// before the state is applied; a file without the record (one of before it)
+// loads with whatever disc is in.
+constexpr char DISC_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+constexpr std::uint32_t DISC_TAIL_FOOTER = 20;
+constexpr std::uint32_t DISC_TAIL_MAX_PATH = 4096;
+
+bool write_disc_tail(running_machine &machine, emu_file &file)
+{
+	media_host *const host = machine.host_media();
+	media_host::disc disc;
+	if (!host || !host->current_disc(machine, disc))
+		return true;
+	// a path too long to keep is left out: the identity still decides
+	if (disc.path.size() > DISC_TAIL_MAX_PATH)
+		disc.path.clear();
+	std::uint8_t footer[DISC_TAIL_FOOTER];
+	std::memcpy(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC));
+	for (int i = 0; i < 8; i++)
+		footer[8 + i] = std::uint8_t(disc.identity >> (8 * i));
+	for (int i = 0; i < 4; i++)
+		footer[16 + i] = std::uint8_t(disc.path.size() >> (8 * i));
+	const auto length = std::uint32_t(disc.path.size());
+	return !file.seek(0, SEEK_END) && file.write(disc.path.data(), length) == length
+			&& file.write(footer, DISC_TAIL_FOOTER) == DISC_TAIL_FOOTER;
+}
+
+// The file's disc record, when it has one; `end` becomes where the record
+// starts (the file's size without one). A record whose footer is whole but
+// whose path cannot be read is left out with a warning: the state then
+// loads as one of before the record.
+bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
+{
+	const std::uint64_t size = file.size();
+	end = size;
+	std::uint8_t footer[DISC_TAIL_FOOTER];
+	if (size < save_manager::HEADER_SIZE + DISC_TAIL_FOOTER || file.seek(std::int64_t(size - DISC_TAIL_FOOTER), SEEK_SET)
+			|| file.read(footer, DISC_TAIL_FOOTER) != DISC_TAIL_FOOTER || std::memcmp(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC)))
+		return false;
+	std::uint64_t identity = 0;
+	std::uint32_t length = 0;
+	for (int i = 0; i < 8; i++)
+		identity |= std::uint64_t(footer[8 + i]) << (8 * i);
+	for (int i = 0; i < 4; i++)
+		length |= std::uint32_t(footer[16 + i]) << (8 * i);
+	std::string path(length <= DISC_TAIL_MAX_PATH ? length : 0, '\0');
+	if (length > DISC_TAIL_MAX_PATH || length > size - save_manager::HEADER_SIZE - DISC_TAIL_FOOTER
+			|| file.seek(std::int64_t(size - DISC_TAIL_FOOTER - length), SEEK_SET) || file.read(path.data(), length) != length)
+	{
+		osd_printf_warning("State file %s: its disc record is damaged and was left out\n", file.fullpath());
+		return false;
+	}
+	disc.identity = identity;
+	disc.path = std::move(path);
+	end = size - DISC_TAIL_FOOTER - length;
+	return true;
 }
 
 } // anonymous namespace
@@ -347,6 +410,10 @@ void running_machine::handle_saveload()
 				if (loading)
 				{
 					const std::string path = file.fullpath();
+					// the disc comes back once every check took the state,
+					// right before it is applied (check_state_disc)
+					std::uint64_t data_end = 0;
+					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end) && host_media();
 					result = m_save.read_file(file, [&] {
 						file.close();
 						const std::string kept = keep_refused_slot(path);
@@ -354,13 +421,14 @@ void running_machine::handle_saveload()
 								: util::string_format("\nThe file is kept as %s.", leaf_name(kept));
 						return kept.empty() ? std::string("; it could not be moved aside") : "; it is kept as " + kept;
 					});
+					m_state_disc_pending = false;
 					if (result == STATERR_NONE)
-						load_sound_tail(*this, file);
+						load_sound_tail(*this, file, data_end);
 				}
 				else
 				{
 					result = m_save.write_file(file);
-					if (result == STATERR_NONE && !write_sound_tail(*this, file))
+					if (result == STATERR_NONE && (!write_sound_tail(*this, file) || !write_disc_tail(*this, file)))
 						result = STATERR_WRITE_ERROR;
 					if (result != STATERR_NONE)
 						file.remove_on_close();
@@ -378,6 +446,18 @@ void running_machine::handle_saveload()
 	m_saveload_pending_file.clear();
 	m_saveload_searchpath = nullptr;
 	m_saveload_schedule = saveload_schedule::NONE;
+}
+
+save_error running_machine::check_state_disc(const save_manager::incoming_state &state)
+{
+	if (!m_state_disc_pending)
+		return STATERR_NONE;
+	m_state_disc_pending = false;
+	media_host *const host = host_media();
+	std::string why;
+	if (!host || host->bring_back(*this, m_state_disc, why))
+		return STATERR_NONE;
+	return state.refuse(STATERR_INVALID_HEADER, "%s", why);
 }
 
 void running_machine::request_rewind(rewind_request request)

@@ -10,8 +10,10 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/image_interface.h"
+#include "emu/media/media_host.h"
 #include "frontend/vorn.h"
 #include "util/files/core_file.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -448,6 +450,140 @@ bool RETRO_CALLCONV get_image_label(unsigned i, char *buffer, std::size_t length
 			label = label.substr(0, dot);
 		return copy_out(label, buffer, length);
 	});
+}
+
+namespace {
+
+device_image_interface *drive_of(running_machine &machine)
+{
+	device_t *const drive = machine.root_device().subdevice("cdrom");
+	device_image_interface *image = nullptr;
+	return (drive && drive->interface(image)) ? image : nullptr;
+}
+
+std::uint64_t mounted_identity(const device_image_interface &drive)
+{
+	if (!drive.is_open())
+		return 0;
+	const char *const name = drive.filename();
+	return path_identity(name ? name : "");
+}
+
+std::string_view leaf(std::string_view path)
+{
+	auto const sep = last_separator(path);
+	return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+constexpr unsigned NOT_HELD = ~0u;
+
+// The entry that holds a state's disc: the one of its identity, else the one
+// entry of its file name (the content's folder moved since).
+unsigned entry_of(const media_host::disc &disc)
+{
+	for (unsigned i = 0; i < count(); ++i)
+		if (path_identity(images[i]) == disc.identity)
+			return i;
+	if (disc.path.empty())
+		return NOT_HELD;
+	unsigned found = NOT_HELD;
+	for (unsigned i = 0; i < count(); ++i)
+		if (!images[i].empty() && leaf(images[i]) == leaf(disc.path))
+		{
+			if (found != NOT_HELD)
+				return NOT_HELD;
+			found = i;
+		}
+	return found;
+}
+
+class disc_list_host : public media_host
+{
+public:
+	void image_changed(device_image_interface &image) override
+	{
+		if (images.empty() || drive_of(image.device().machine()) != &image)
+			return;
+		if (!image.is_open())
+		{
+			ejected = true;
+			return;
+		}
+		ejected = false;
+		std::uint64_t const mounted = mounted_identity(image);
+		if (index < images.size() && path_identity(images[index]) == mounted)
+			return;
+		for (unsigned i = 0; i < count(); ++i)
+			if (path_identity(images[i]) == mounted)
+			{
+				index = i;
+				return;
+			}
+		// a disc from elsewhere (the File Manager's) joins the list
+		images.emplace_back(image.filename());
+		index = count() - 1;
+		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u\n", image.filename(), index + 1);
+	}
+
+	bool current_disc(running_machine &machine, disc &out) override
+	{
+		device_image_interface *const drive = drive_of(machine);
+		if (!drive)
+			return false;
+		out.identity = mounted_identity(*drive);
+		out.path = (out.identity && drive->filename()) ? drive->filename() : "";
+		return true;
+	}
+
+	bool bring_back(running_machine &machine, const disc &wanted, std::string &why) override
+	{
+		device_image_interface *const drive = drive_of(machine);
+		if (!drive)
+			return true;
+		std::uint64_t const mounted = mounted_identity(*drive);
+		if (wanted.identity == mounted)
+			return true;
+		if (wanted.identity == 0)
+		{
+			drive->unload();
+			ejected = true;
+			host_log(RETRO_LOG_INFO, "Disc taken out: the state was saved with the drive empty\n");
+			return true;
+		}
+		unsigned const entry = entry_of(wanted);
+		if (entry == NOT_HELD)
+		{
+			why = wanted.path.empty()
+					? util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity)
+					: util::string_format("it was saved with the disc %s, which this content does not hold", std::string(leaf(wanted.path)));
+			return false;
+		}
+		// the same disc under another path (the content moved) stays in
+		if (path_identity(images[entry]) == mounted)
+			return true;
+		std::string const before = mounted ? std::string(drive->filename()) : std::string();
+		if (drive->load(images[entry]) != image_load_result::OK)
+		{
+			why = util::string_format("its disc %s cannot be mounted: %s", std::string(leaf(images[entry])), drive->error());
+			if (!before.empty())
+				drive->load(before);
+			return false;
+		}
+		index = entry;
+		ejected = false;
+		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(),
+				std::string(leaf(images[entry])).c_str());
+		return true;
+	}
+};
+
+disc_list_host g_disc_list;
+
+} // namespace
+
+media_host &host_media()
+{
+	return g_disc_list;
 }
 
 namespace {

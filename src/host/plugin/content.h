@@ -13,6 +13,7 @@
 
 class running_machine;
 class device_image_interface;
+class media_host;
 namespace util { class core_file; }
 
 namespace disk_control {
@@ -55,6 +56,11 @@ std::uint64_t media_identity();
 
 // The "cdrom" drive of the running machine, when the list is loaded.
 device_image_interface *find_drive();
+
+// The list as the machine sees it: it follows every disc mounted or removed
+// while the machine runs (the File Manager's too), names the disc a state
+// records, and brings back the disc a state was saved with.
+media_host &host_media();
 
 bool RETRO_CALLCONV set_eject_state(bool eject);
 bool RETRO_CALLCONV get_eject_state();

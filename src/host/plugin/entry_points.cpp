@@ -199,7 +199,7 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 			return false;
 		host_state::machine_blocks blocks(*machine);
 		std::string why;
-		if (host_state::restore(blocks, data, size, &disk_control::restored, &why))
+		if (host_state::restore(blocks, data, size, &disk_control::restored, &why, &disk_control::bring_back_state_disc))
 			return true;
 		// logged already; the host's own text would be all the screen says
 		host_message(("Save state refused: " + why).c_str());

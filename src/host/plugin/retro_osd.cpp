@@ -6,6 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/render/manager.h"
 #include "emu/render/target.h"
+#include "host/plugin/content.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/input_retro.h"
 #include "host/plugin/monitor_retro.h"
@@ -122,6 +123,11 @@ retro_osd_interface::retro_osd_interface(retro_options &options) :
 }
 
 retro_osd_interface::~retro_osd_interface() = default;
+
+media_host *retro_osd_interface::media()
+{
+	return &disk_control::host_media();
+}
 
 void retro_osd_interface::init(running_machine &machine)
 {

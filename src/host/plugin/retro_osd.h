@@ -26,6 +26,8 @@ public:
 	void build_slider_list() override;
 	void update_slider_list() override;
 	osd_options &options() override { return m_options; }
+	// the host's disc list
+	media_host *media() override;
 
 	// the machine's log texts, unchanged, on standard error
 	void output_oslog(const char *buffer);

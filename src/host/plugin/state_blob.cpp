@@ -5,6 +5,7 @@
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/machine/machine.h"
+#include "emu/media/media_host.h"
 #include "emu/memory/address_map.h"
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
@@ -117,7 +118,7 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
 	return b.write_input(out + a + s, std::size_t(c));
 }
 
-bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why)
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why, trailer_check prepare)
 {
 	// the host says only that the load failed: every refusal gives its reason
 	auto refuse = [why] (const std::string &reason, bool log = true) {
@@ -160,6 +161,9 @@ bool restore(blocks &b, const void *data, std::size_t size, trailer_handler rest
 			return refuse("its input block does not fit this machine");
 		if (!disk_control::valid_state(trailer, trailer_length))
 			return refuse("its trailer is damaged");
+		std::string reason;
+		if (prepare && !prepare(trailer, trailer_length, reason))
+			return refuse(reason);
 		kept_input.resize(std::size_t(c));
 		if (!b.write_input(kept_input.data(), kept_input.size()))
 			return refuse("the input state in force could not be kept");
@@ -287,6 +291,19 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length)
 		if (trailer[i])
 			return false;
 	return true;
+}
+
+bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std::string &why)
+{
+	if (!trailer || length < host_state::TRAILER_SIZE || std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+		return true;
+	running_machine *const machine = current_machine();
+	if (!machine)
+		return true;
+	media_host::disc wanted;
+	for (int i = 0; i < 8; ++i)
+		wanted.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
+	return host_media().bring_back(*machine, wanted, why);
 }
 
 void restored(const std::uint8_t *trailer, std::size_t length)

@@ -90,11 +90,15 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity);
 
 // Called with the bytes after the blocks once a restore was applied.
 using trailer_handler = void (*)(const std::uint8_t *trailer, std::size_t length);
+// Called with them once every block and the trailer checked, before anything
+// is applied; false with the reason refuses the state.
+using trailer_check = bool (*)(const std::uint8_t *trailer, std::size_t length, std::string &why);
 
 // Accepts the full form (A + B + C bytes or more) and the short form of
 // exactly A bytes; nothing changes unless everything checks. Every refusal
 // is logged with its reason, which `why` receives too.
-bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why = nullptr);
+bool restore(blocks &b, const void *data, std::size_t size, trailer_handler restored, std::string *why = nullptr,
+		trailer_check prepare = nullptr);
 
 // The system RAM the host may read: the size of the chosen RAM entry and,
 // when plain memory backs all of it, its bytes; 0 and null otherwise.
@@ -113,6 +117,11 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length);
 // saved with another disc (by identity, or for old states by the disc
 // controller's own check).
 void restored(const std::uint8_t *trailer, std::size_t length);
+
+// Before a host state is applied: the disc its trailer names goes back in
+// the drive (and the disc list's index follows). False with the reason when
+// the content lacks it; a trailer without an identity leaves the drive be.
+bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std::string &why);
 
 // The disc controller's check for old states; replaced in tests.
 using legacy_check = bool (*)(device_t &cdic);

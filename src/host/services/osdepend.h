@@ -15,6 +15,7 @@
 class device_t;
 class emu_options;
 class input_type_entry;
+class media_host;
 class running_machine;
 namespace ui { struct menu_item; }
 
@@ -54,6 +55,9 @@ public:
 
 	virtual osd_font::ptr font_alloc() { return nullptr; }
 	virtual bool get_font_families(std::string const &font_path, std::vector<std::pair<std::string, std::string>> &result) { (void)font_path; (void)result; return false; }
+
+	// the host's own view of the disc drive (a host's disc list), or none
+	virtual media_host *media() { return nullptr; }
 
 	// true when the host layer handled the command-line verb
 	virtual bool execute_command(const char *command) { (void)command; return false; }

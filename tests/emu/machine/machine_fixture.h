@@ -118,6 +118,7 @@ public:
 	osd_font::ptr font_alloc() override { return make_font ? make_font() : nullptr; }
 	void get_slider_list(std::vector<ui::menu_item> &list) override { if (sliders) sliders(list); }
 	void setup_osd_specific_emu_options(emu_options &opts) override { if (platform_options) platform_options(opts); }
+	media_host *media() override { return media_answer; }
 
 	std::function<void (const char *)> note = [] (const char *) {};
 	std::function<void (std::vector<input_type_entry> &)> customize;
@@ -125,6 +126,8 @@ public:
 	// fills the host layer's slider list
 	std::function<void (std::vector<ui::menu_item> &)> sliders;
 	std::function<void (emu_options &)> platform_options;
+	// the host's view of the drive, when the test gives one
+	media_host *media_answer = nullptr;
 	running_machine *inited = nullptr;
 	render_target *window = nullptr;
 	int updates = 0;

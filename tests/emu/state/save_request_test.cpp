@@ -2,6 +2,8 @@
 // wait for anonymous timers, and slots that survive a failed save.
 #include "emu/state/save_machine_fixture.h"
 
+#include "emu/media/media_host.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -253,6 +255,138 @@ TEST(SaveRequest, ARefusedAutoSlotIsKeptAndTheExitSavesAnew)
 			f->write(again.data(), again.size(), n);
 		}
 	}
+}
+
+namespace {
+
+// The host's disc list as a host layer answers for it: the disc in the
+// drive, and whether it can bring a state's disc back.
+struct disc_host : media_host
+{
+	disc in_drive{ 0x1234, "/discs/second.cue" };
+	bool holds = true;
+	std::vector<disc> asked;
+	std::function<void ()> on_ask;
+
+	void image_changed(device_image_interface &) override {}
+	bool current_disc(running_machine &, disc &out) override
+	{
+		out = in_drive;
+		return true;
+	}
+	bool bring_back(running_machine &, const disc &wanted, std::string &why) override
+	{
+		asked.push_back(wanted);
+		if (on_ask)
+			on_ask();
+		if (!holds)
+		{
+			why = "it was saved with the disc second.cue, which this content does not hold";
+			return false;
+		}
+		in_drive = wanted;
+		return true;
+	}
+};
+
+void write_file(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+{
+	std::filesystem::remove(path);
+	util::core_file::ptr f;
+	ASSERT_FALSE(util::core_file::open(path.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
+	std::size_t n = 0;
+	f->write(bytes.data(), bytes.size(), n);
+}
+
+} // anonymous namespace
+
+// A slot records the disc in the drive: its path, then a footer of the
+// magic, the identity and the path's length. Its load hands that disc to
+// the host once every check took the state and before anything is applied;
+// a disc the host cannot bring back refuses the slot with the host's
+// reason and changes nothing. A slot without the record, or with a damaged
+// one, loads with whatever disc is in; without a host none is written.
+TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
+{
+	scratch_dir dir;
+	request_rig r;
+	disc_host host;
+	r.osd.media_answer = &host;
+	ASSERT_TRUE(r.begin());
+	fill(r.memory, sizeof(r.memory), 1);
+	const std::uint8_t first = r.memory[0];
+	r.machine->immediate_save("1");
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	const std::vector<std::uint8_t> saved = file_bytes(slot);
+	const std::string path = "/discs/second.cue";
+	ASSERT_GT(saved.size(), 20 + path.size());
+	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(20 + path.size()), saved.end());
+	const std::string footer("CDIMEDIA\x34\x12\0\0\0\0\0\0\x11\0\0\0", 20);
+	const std::string expected = path + footer;
+	EXPECT_EQ(std::string(record.begin(), record.end()), expected);
+
+	host.in_drive = { 0x99, "/discs/first.cue" };
+	fill(r.memory, sizeof(r.memory), 2);
+	const std::uint8_t second = r.memory[0];
+	ASSERT_NE(first, second);
+	std::uint8_t at_ask = 0;
+	host.on_ask = [&] { at_ask = r.memory[0]; };
+	r.clear_popups();
+	r.machine->immediate_load("1");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+	ASSERT_EQ(host.asked.size(), 1u);
+	EXPECT_EQ(host.asked[0].identity, 0x1234u);
+	EXPECT_EQ(host.asked[0].path, path);
+	EXPECT_EQ(at_ask, second) << "the state was applied before its disc came back";
+	EXPECT_EQ(r.memory[0], first);
+
+	host.holds = false;
+	fill(r.memory, sizeof(r.memory), 3);
+	const std::uint8_t third = r.memory[0];
+	r.clear_popups();
+	{
+		devtest::capture_output log;
+		r.machine->immediate_load("1");
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_NE(errors[0].find(" refused: it was saved with the disc second.cue, which this content does not hold"), std::string::npos)
+				<< errors[0];
+	}
+	ASSERT_EQ(r.popups().size(), 1u);
+	EXPECT_EQ(r.popups()[0].rfind("Error: Unable to load state: it was saved with the disc second.cue, which this content does not hold.", 0), 0u)
+			<< r.popups()[0];
+	EXPECT_EQ(r.memory[0], third);
+
+	// the record cut away, or its path's length past the file: loaded as is
+	host.holds = true;
+	struct older_case { const char *name; std::vector<std::uint8_t> bytes; bool warned; };
+	std::vector<std::uint8_t> damaged = saved;
+	damaged[damaged.size() - 3] = 0x40;
+	const older_case cases[] = {
+		{ "no record", std::vector<std::uint8_t>(saved.begin(), saved.end() - std::ptrdiff_t(record.size())), false },
+		{ "damaged record", damaged, true },
+	};
+	for (const older_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		write_file(slot, c.bytes);
+		host.asked.clear();
+		fill(r.memory, sizeof(r.memory), 4);
+		r.clear_popups();
+		devtest::capture_output log;
+		r.machine->immediate_load("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+		EXPECT_TRUE(host.asked.empty());
+		EXPECT_EQ(r.memory[0], first);
+		const auto warnings = log.on(OSD_OUTPUT_CHANNEL_WARNING);
+		EXPECT_EQ(!warnings.empty() && warnings[0].find("its disc record is damaged and was left out") != std::string::npos, c.warned);
+	}
+
+	r.osd.media_answer = nullptr;
+	r.machine->immediate_save("2");
+	const std::vector<std::uint8_t> plain = file_bytes(dir.path / "sta/cdimono1/2.sta");
+	ASSERT_GT(plain.size(), 20u);
+	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIMEDIA");
 }
 
 TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)

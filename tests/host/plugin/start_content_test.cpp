@@ -3,10 +3,18 @@
 // back through unload, a second load and the host's tear-down.
 #include "start_fixture.h"
 
+#include "demo_rom_set.h"
+
+#include "emu/media/image_interface.h"
+#include "emu/render/manager.h"
+#include "frontend/ui/media/imgcntrl.h"
+#include "frontend/ui/menu.h"
+#include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
 #include "host/plugin/host_options.h"
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -106,6 +114,64 @@ TEST_F(start_content_test, FailedStartsEndWithAMessageAndAGoodLoadFollows)
 	experimental_cmdline = true;
 	EXPECT_TRUE(load(dir_text + "/___empty.iso")) << log_text();
 	EXPECT_NE(vorn_machine_manager::instance()->machine(), nullptr);
+}
+
+// The File Manager's mount of the drive: its control menu over the drive,
+// handed the file its selector gave.
+class file_manager_mount : public ui::menu_control_device_image
+{
+public:
+	using ui::menu_control_device_image::menu_control_device_image;
+	using ui::menu_control_device_image::hook_load;
+};
+
+// A disc mounted or taken out through the File Manager is what the host's
+// disc interface reports, as after a swap through the host's own calls: a
+// disc of the list selects its entry, one from elsewhere joins the list, an
+// emptied drive is an open tray, and the host's calls go on from there.
+TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
+{
+	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	std::filesystem::create_directories(dir / "c");
+	for (const char *name : { "disc1.iso", "disc2.iso", "other.iso" })
+		std::ofstream(dir / "c" / name, std::ios::binary) << std::string(2048 * 32, '\0');
+	std::ofstream(dir / "c/set.m3u") << "disc1.iso\ndisc2.iso\n";
+	ASSERT_TRUE(load(dir_text + "/c/set.m3u")) << log_text();
+	retro_run();
+	running_machine &machine = *vorn_machine_manager::instance()->machine();
+	vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+	device_image_interface *const drive = disk_control::find_drive();
+	ASSERT_NE(drive, nullptr);
+	auto mount = [&] (const std::string &path) {
+		auto made = std::make_unique<file_manager_mount>(ui, machine.render().ui_container(), *drive);
+		file_manager_mount &menu = *made;
+		ui::menu::get_global_state(ui).stack_push(std::move(made));
+		menu.hook_load(path);
+		retro_run();
+	};
+	auto label = [] {
+		char text[64];
+		return disk_control::get_image_label(disk_control::get_image_index(), text, sizeof(text)) ? std::string(text) : std::string();
+	};
+
+	mount(dir_text + "/c/disc2.iso");
+	EXPECT_EQ(disk_control::get_image_index(), 1u);
+	EXPECT_EQ(label(), "disc2");
+	EXPECT_FALSE(disk_control::get_eject_state());
+
+	mount(dir_text + "/c/other.iso");
+	EXPECT_EQ(disk_control::get_num_images(), 3u);
+	EXPECT_EQ(disk_control::get_image_index(), 2u);
+	EXPECT_EQ(label(), "other");
+	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(dir_text + "/c/other.iso"));
+
+	// the File Manager's "[empty slot]"
+	drive->unload();
+	EXPECT_TRUE(disk_control::get_eject_state());
+	EXPECT_TRUE(disk_control::set_image_index(0));
+	EXPECT_TRUE(disk_control::set_eject_state(false));
+	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(dir_text + "/c/disc1.iso"));
+	EXPECT_EQ(label(), "disc1");
 }
 
 } // anonymous namespace

@@ -390,13 +390,35 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
-TEST_F(start_scenarios, RestoreAfterASwapNamesTheNewDisc)
+// A host state resumes with the disc it was saved with: restored after a
+// swap, or after a new load that starts on the other disc, it puts its disc
+// back in the drive and the host's disc interface follows, so a state taken
+// straight after names that disc too. A state of a disc the content lacks
+// is refused, saying so; one without the identity still loads.
+TEST_F(start_scenarios, AHostStateBringsBackItsDisc)
 {
-	auto r = run("content " + C("set.m3u") + "\nframes 6\n"
-		"disk@2 save one\ndisk@2 eject\ndisk@2 index 1\ndisk@2 insert\ndisk@3 restore one\ndisk@4 save next\ndisk@4 trailer next\n");
+	auto r = run("content " + C("set.m3u") + "\nframes 8\n"
+		"disk@2 save one\ndisk@2 eject\ndisk@2 index 1\ndisk@2 insert\ndisk@2 save two\n"
+		"disk@3 restore one\ndisk@3 state\ndisk@3 save next\ndisk@3 trailer next\n"
+		"disk@4 unload\ndisk@4 load " + C("set.m3u") + "\n"
+		"disk@5 restore two\ndisk@5 state\ndisk@5 save again\ndisk@5 trailer again\n"
+		"disk@6 restore two poke 1 7\ndisk@6 state\n"
+		"disk@7 restore one blank 16\ndisk@7 state\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("state restore one -> true")) << r.text;
-	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("sub/disc2.cue")))) << r.text;
+	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("disc1.iso")))) << r.text;
+	EXPECT_TRUE(r.has("state restore two -> true")) << r.text;
+	EXPECT_TRUE(r.has("state trailer again " + magic_hex + identity_hex(C("sub/disc2.cue")))) << r.text;
+	EXPECT_TRUE(r.has("state restore two poke -> false")) << r.text;
+	std::string const refusal = "Save state refused: it was saved with a disc this content does not hold (identity ";
+	EXPECT_TRUE(r.contains("log 3 " + refusal)) << r.text;
+	EXPECT_TRUE(r.contains("message 300 " + refusal)) << r.text;
+	EXPECT_TRUE(r.has("state restore one blank -> true")) << r.text;
+	EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{
+		"disk state index 0 of 2 tray closed label disc1",
+		"disk state index 1 of 2 tray closed label disc2",
+		"disk state index 1 of 2 tray closed label disc2",
+		"disk state index 1 of 2 tray closed label disc2" })) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 

@@ -68,8 +68,7 @@ protected:
 	// the front end's ini in the next runs' system folders, when not empty
 	std::string ini;
 	// when not empty, the next runs' content is an M3U list of copies of the
-	// demo disc under these names ("demo" is the disc itself); "%DISCS%" in a
-	// run's script stands for their folder
+	// demo disc under these names ("demo" is the disc itself)
 	std::vector<std::string> discs;
 
 	void SetUp() override
@@ -79,6 +78,7 @@ protected:
 
 	// Fresh system folder with the ROM set (`with` picks the files), a disc,
 	// and the save folder `save` (kept between runs that name the same one).
+	// "%DISCS%" in `extra` stands for the disc's folder.
 	run_result run(int frames, const std::string &save = "V", bool cartridge = true, bool placeholders = true,
 			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "", const std::string &container = "cue")
 	{
@@ -113,9 +113,9 @@ protected:
 				list << name << ".cue\n";
 			}
 			content = (disc / "list.m3u").string();
-			for (std::size_t at; (at = script_extra.find("%DISCS%")) != std::string::npos;)
-				script_extra.replace(at, 7, disc.string());
 		}
+		for (std::size_t at; (at = script_extra.find("%DISCS%")) != std::string::npos;)
+			script_extra.replace(at, 7, disc.string());
 		const fs::path savedir = root / save;
 		fs::create_directories(savedir);
 		const fs::path wav = root / ("w" + std::to_string(counter) + ".wav");
@@ -471,16 +471,16 @@ TEST_F(DemoEndToEnd, PicturesMatchTheGoldenHashes)
 // menus as a user does (Tab, down to "Slider Controls", Enter, down to
 // "Screen ':screen' Refresh Rate", Right three times, Tab): from then on
 // the pictures follow the machine. A host state taken after the walk and
-// restored after a restart runs the same machine at the same rate in a
-// screen that never saw the slider: run call for run call both stretches
-// give the same pictures, as they do after the same walk without the move.
+// restored after a restart (a new load of the disc) runs the same machine at
+// the same rate in a screen that never saw the slider: run call for run call
+// both stretches give the same pictures, as they do after the same walk
+// without the move.
 TEST_F(DemoEndToEnd, PicturesFollowTheMachineAfterTheRefreshSliderMoves)
 {
 	// host key codes
 	constexpr int TAB = 9, ENTER = 13, DOWN = 274, RIGHT = 275;
 	constexpr int span = 160;
-	const std::string again = write_disc(root / "again", demo::DISC_XA_CODING);
-	ASSERT_FALSE(again.empty());
+	const std::string again = "%DISCS%/demo.cue";
 	for (const int steps : { 0, 3 })
 	{
 		SCOPED_TRACE(steps);
@@ -650,6 +650,51 @@ TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
 	EXPECT_FALSE(fs::exists(states / "second"));
 	ASSERT_TRUE(on_second.has_block) << on_second.text;
 	EXPECT_EQ(1u, on_second.block.counter) << "the auto slot resumed after the first run's count";
+}
+
+// A slot resumes with the disc it was saved with. With auto-save on and a
+// list of two copies of the demo disc, a run that swaps to the second disc
+// leaves a slot of it; the next run, started on the first disc (from
+// another folder, as after a move), resumes on the second, and the host's
+// disc interface says so. A list that lacks that disc refuses the slot,
+// naming the disc; a slot of before the disc record still resumes, with the
+// disc that is in.
+TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/auto.sta";
+	discs = { "first", "second" };
+	run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@10 eject\ndisk@10 index 1\ndisk@10 insert\n");
+	demo::bytes saved;
+	ASSERT_TRUE(read_bytes(slot, saved));
+
+	const run_result resumed = run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@1 state\n");
+	EXPECT_TRUE(resumed.contains("disk state index 1 of 2 tray closed label second\n")) << resumed.text;
+	EXPECT_TRUE(resumed.contains("Disc 2 of 2 (second.cue) inserted: the state was saved with it")) << resumed.text;
+	ASSERT_TRUE(resumed.has_block);
+	EXPECT_EQ(1u, resumed.block.counter) << "the slot resumed after the first run's count";
+	ASSERT_TRUE(read_bytes(slot, saved));
+
+	discs = { "first", "third" };
+	const run_result lacking = run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@1 state\n");
+	EXPECT_TRUE(lacking.contains("log 3 State file " + slot.string() + " refused: it was saved with the disc second.cue, "
+			"which this content does not hold")) << lacking.text;
+	EXPECT_TRUE(lacking.contains("disk state index 0 of 2 tray closed label first\n")) << lacking.text;
+
+	// the slot of the second disc without its record: the footer (magic,
+	// identity, the path's length) and the path before it
+	ASSERT_GT(saved.size(), 20u);
+	const std::size_t footer = saved.size() - 20;
+	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIMEDIA");
+	const std::size_t path = std::size_t(saved[footer + 16]) | std::size_t(saved[footer + 17]) << 8;
+	saved.resize(footer - path);
+	std::ofstream(slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(saved.data()), std::streamsize(saved.size()));
+	discs = { "first", "second" };
+	const run_result older = run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@1 state\n");
+	EXPECT_FALSE(older.contains(" refused: ")) << older.text;
+	EXPECT_TRUE(older.contains("disk state index 0 of 2 tray closed label first\n")) << older.text;
+	ASSERT_TRUE(older.has_block);
+	EXPECT_EQ(1u, older.block.counter) << "the older slot resumed the first run's machine";
 }
 
 TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)

@@ -1,0 +1,37 @@
+// The host's own view of the machine's disc drive, when it keeps one (a host
+// front-end's disc list). The emulation tells it of every medium mounted or
+// removed while the machine runs, asks it which disc a state records, and
+// asks it to bring back a state's disc before that state is applied.
+#ifndef KIRO_EMU_MEDIA_MEDIA_HOST_H
+#define KIRO_EMU_MEDIA_MEDIA_HOST_H
+
+#include <cstdint>
+#include <string>
+
+class device_image_interface;
+class running_machine;
+
+class media_host
+{
+public:
+	// A disc as a state records it: its identity (0 when the drive was
+	// empty) and the image's path, which messages name.
+	struct disc
+	{
+		std::uint64_t identity = 0;
+		std::string path;
+	};
+
+	virtual ~media_host() = default;
+
+	// after a medium was mounted, failed to mount, or was removed
+	virtual void image_changed(device_image_interface &image) = 0;
+	// the disc in the machine's drive; false when it has no drive
+	virtual bool current_disc(running_machine &machine, disc &out) = 0;
+	// Puts the state's disc in the drive when another one is in. False with
+	// the reason, a clause ("it was saved with ..."), when the content does
+	// not hold that disc or it cannot be mounted; the drive is as it was.
+	virtual bool bring_back(running_machine &machine, const disc &wanted, std::string &why) = 0;
+};
+
+#endif // KIRO_EMU_MEDIA_MEDIA_HOST_H
