@@ -65,9 +65,8 @@ struct slot_machine
 			m.run_on("slot");
 			return;
 		}
-		// a refused slot moves aside: the next one would take a new name
+		// a refused slot stays where it is, for the next try to replace
 		std::filesystem::remove(m.slot);
-		std::filesystem::remove(m.dir / "testroot" / "1.refused.sta");
 		m.unchanged("slot");
 	}
 

@@ -19,6 +19,15 @@ class osd_interface;
 class running_machine;
 class ui_manager;
 
+// A slot file that a content's session writes nothing over, and why: a
+// clause that starts with its path (logged) or its name (shown).
+struct withheld_slot
+{
+	std::string path;
+	std::string logged;
+	std::string shown;
+};
+
 class machine_manager
 {
 public:
@@ -39,6 +48,8 @@ public:
 	emu_options &options() const noexcept { return m_options; }
 	running_machine *machine() const noexcept { return m_machine; }
 	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
+	// the session's, which outlive a hard reset's new machine
+	std::vector<withheld_slot> &withheld_slots() noexcept { return m_withheld_slots; }
 
 	// A start that a hard reset asked for powers the machine on: the state
 	// the content starts from (the "state" option, or the auto-save) is for
@@ -51,6 +62,7 @@ private:
 	emu_options &m_options;
 	running_machine *m_machine = nullptr;
 	bool m_power_on_restart = false;
+	std::vector<withheld_slot> m_withheld_slots;
 };
 
 // Names and texts of the application, given by the host layer, and the

@@ -118,6 +118,11 @@ void driver_device::device_reset_after_children()
 		video_reset();
 }
 
+std::string driver_device::auto_slot_name() const
+{
+	return "auto";
+}
+
 void driver_device::driver_init() {}
 void driver_device::driver_start() {}
 void driver_device::machine_start() {}

@@ -40,6 +40,11 @@ public:
 	static void static_set_callback(device_t &device, callback_type type, driver_callback_delegate callback);
 	void set_callback(callback_type type, driver_callback_delegate callback) { m_callbacks[type] = std::move(callback); }
 
+	// The slot the machine saves itself to when the auto-save option is on:
+	// one per configuration that takes no state of another (a television
+	// standard, say), so that a start finds its own whatever ran between.
+	virtual std::string auto_slot_name() const;
+
 	// the init function of records without their own
 	static void empty_init(device_t &device);
 	void empty_init() { driver_init(); }

@@ -273,7 +273,7 @@ void running_machine::start()
 	else if (!savegame.empty())
 		schedule_load(std::move(savegame));
 	else if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE))
-		schedule_load("auto");
+		schedule_auto_load();
 
 	// C25
 	if (m_manager)
@@ -604,9 +604,15 @@ void running_machine::schedule_exit()
 	m_exit_pending = true;
 	m_scheduler.eat_all_cycles();
 
-	// an auto-save is written before the machine ends
+	// an auto-save is written before the machine ends, unless the slot holds
+	// a refused state this session may not write over
 	if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE) && m_scheduler.time() > attotime::zero)
-		schedule_save("auto");
+	{
+		if (const withheld_slot *const withheld = auto_slot_withheld())
+			osd_printf_error_shown("Auto-save left out: " + withheld->shown + "\n", "Auto-save left out: %s\n", withheld->logged);
+		else
+			schedule_save(auto_slot_name());
+	}
 }
 
 void running_machine::schedule_hard_reset()

@@ -5,6 +5,7 @@
 #define KIRO_EMU_MACHINE_MACHINE_H
 
 #include "emu/input/ioport.h"
+#include "emu/main.h"
 #include "emu/machine/attotime.h"
 #include "emu/machine/machine_config.h"
 #include "emu/machine/parameters.h"
@@ -240,6 +241,20 @@ public:
 	// the result of the last save or load request served (STATERR_NOT_FOUND:
 	// no file to load); what a caller of the immediate forms reads
 	save_error last_saveload_result() const noexcept { return m_last_saveload_result; }
+	// The slot this machine saves itself to with the auto-save option on
+	// (its system's for its configuration, "auto" by default), and the file
+	// that save writes.
+	std::string auto_slot_name() const;
+	std::string auto_slot_path();
+	// Loads the auto slot. Where the configuration has a slot of its own
+	// with no file yet, the one auto slot of older builds is loaded instead;
+	// it is this configuration's only if its state says so.
+	void schedule_auto_load();
+	// Set once this session must write nothing over its auto slot: the slot
+	// was refused and could not move aside, or stays by its refusal's word
+	// (kept by the machine manager, for the whole content's session); null
+	// while the auto-save may go on.
+	const withheld_slot *auto_slot_withheld();
 
 	// NVRAM and emulated time (machine_state.cpp)
 	std::string nvram_filename(device_t &device) const;
@@ -274,6 +289,10 @@ private:
 	save_error check_state_disc(const save_manager::incoming_state &state);
 	// true when one of them loaded a state
 	bool serve_rewind_requests();
+	// what a refused slot at this path becomes (machine_state.cpp)
+	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup);
+	const withheld_slot *find_withheld(const std::string &path) const;
+	std::vector<withheld_slot> &withheld_slots() noexcept { return m_manager ? m_manager->withheld_slots() : m_withheld_slots; }
 	void logfile_callback(const char *buffer);
 	static void soft_reset_callback(void *ptr, std::int32_t param);
 
@@ -321,6 +340,10 @@ private:
 	// the disc of the state file being loaded, while its load runs
 	media_host::disc m_state_disc;
 	bool m_state_disc_pending = false;
+	// loaded in the pending name's place when that file does not exist
+	std::string m_saveload_fallback;
+	// those of a machine without front end
+	std::vector<withheld_slot> m_withheld_slots;
 	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;
 

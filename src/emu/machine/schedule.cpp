@@ -9,6 +9,7 @@
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -628,6 +629,15 @@ attotime loaded_time(const attotime &t, const attotime &fallback) noexcept
 
 namespace {
 
+// a number as its shortest text that reads back the same: "%g" would make
+// 1.0000000003 a scale of 1
+std::string exact_number(double value)
+{
+	char text[32];
+	const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value);
+	return end.ec == std::errc() ? std::string(text, end.ptr) : util::string_format("%.17g", value);
+}
+
 // a span as seconds with no trailing zeros ("0.02")
 std::string short_time(const attotime &t)
 {
@@ -661,16 +671,16 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 			|| !state.first(*scale_entry, scale))
 		return STATERR_NONE;
 	if (!(scale > 0.0) || !(scale <= 100.0))
-		return state.refuse(STATERR_READ_ERROR, "its device %s has the clock scale %g", device.tag(), scale);
+		return state.refuse(STATERR_READ_ERROR, "its device %s has the clock scale %s", device.tag(), exact_number(scale));
 	// as the device makes it; a product past the clock's range makes none
 	// (and converting it would be undefined)
 	const double made = std::floor(double(unscaled) * scale);
 	if (!(made < 4294967296.0))
-		return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz and a scale of %g, which make a clock past 4294967295 Hz",
-				device.tag(), unscaled, scale);
+		return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz and a scale of %s, which make a clock past 4294967295 Hz",
+				device.tag(), unscaled, exact_number(scale));
 	if (clock != std::uint32_t(made))
-		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %g do not make",
-				device.tag(), clock, unscaled, scale);
+		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %s do not make",
+				device.tag(), clock, unscaled, exact_number(scale));
 	if (clock == 0 && device.clock() != 0)
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of 0 Hz, so it would not run", device.tag());
 	// The device goes on at the running scale, from the loaded unscaled

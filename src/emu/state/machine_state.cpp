@@ -3,6 +3,7 @@
 #include "emu/machine/machine.h"
 
 #include "emu/machine/device.h"
+#include "emu/machine/driver_device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/nvram_interface.h"
 #include "emu/machine/rtc_interface.h"
@@ -30,8 +31,8 @@ std::string image_basename(const device_image_interface &image)
 	return name ? std::string(name) : std::string();
 }
 
-// The pop-up of a request served; `kept` follows it (where a refused slot
-// went).
+// The pop-up of a request served; `kept` follows it (what became of a
+// refused slot).
 void show_saveload_result(running_machine &machine, save_error result, bool loading, const char *opname, const char *pastname,
 		const std::string &kept = std::string())
 {
@@ -67,33 +68,36 @@ void show_saveload_result(running_machine &machine, save_error result, bool load
 	machine.popup_message("%s%s", text, kept);
 }
 
-// A refused slot is still the user's: it moves aside, to the first free
-// name of "NAME.refused.sta", "NAME.refused-2.sta", ..., so that no later
-// save of the slot (this session's auto-save, say) writes over it, nor a
-// later refusal over what an earlier one kept. The new path, or empty when
-// it could not move (a slot inside an archive, say).
-std::string keep_refused_slot(const std::string &path)
-{
-	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
-	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
-		return std::string();
-	std::string base = path;
-	if (base.size() > 4 && base.compare(base.size() - 4, 4, ".sta") == 0)
-		base.erase(base.size() - 4);
-	for (int n = 1; n < 10000; n++)
-	{
-		const std::string kept = base + (n == 1 ? std::string(".refused.sta") : util::string_format(".refused-%d.sta", n));
-		if (osd_stat(kept))
-			continue;
-		return osd_file::rename(path, kept) ? std::string() : kept;
-	}
-	return std::string();
-}
-
 std::string leaf_name(const std::string &path)
 {
 	const std::size_t slash = path.find_last_of("/\\");
 	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Moves a refused slot to `home` (a slot name) when that is free, else to
+// the first free name of "NAME.refused.sta", "NAME.refused-2.sta", ...:
+// no kept file is written over. The new path, or empty with `why` set.
+std::string move_refused_slot(const std::string &path, const std::string &home, std::string &why)
+{
+	const std::string leaf = leaf_name(path);
+	std::string base = path;
+	if (base.size() > 4 && base.compare(base.size() - 4, 4, ".sta") == 0)
+		base.erase(base.size() - 4);
+	// the home first, where there is one of another name
+	for (int n = (!home.empty() && home + ".sta" != leaf) ? 0 : 1; n < 10000; n++)
+	{
+		const std::string kept = n == 0 ? path.substr(0, path.size() - leaf.size()) + home + ".sta"
+				: base + (n == 1 ? std::string(".refused.sta") : util::string_format(".refused-%d.sta", n));
+		if (osd_stat(kept))
+			continue;
+		const std::error_condition err = osd_file::rename(path, kept);
+		if (!err)
+			return kept;
+		why = err.message();
+		return std::string();
+	}
+	why = "every name for it is taken";
+	return std::string();
 }
 
 // A state file ends with the sound block, which no saved item holds: the
@@ -310,6 +314,8 @@ void running_machine::immediate_load(const char *filename)
 
 void running_machine::set_saveload_filename(std::string &&filename)
 {
+	// a new request replaces the old one, its fallback too
+	m_saveload_fallback.clear();
 	m_saveload_pending_file = compose_saveload_filename(std::move(filename), &m_saveload_searchpath);
 }
 
@@ -387,7 +393,16 @@ void running_machine::handle_saveload()
 			// a save goes to a temporary file that replaces the slot only once complete
 			emu_file file(m_saveload_searchpath ? m_saveload_searchpath : "",
 					loading ? OPEN_FLAG_READ : (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS));
-			const std::error_condition filerr = file.open(m_saveload_pending_file);
+			std::error_condition filerr = file.open(m_saveload_pending_file);
+			if (loading && filerr == std::errc::no_such_file_or_directory && !m_saveload_fallback.empty())
+			{
+				std::string fallback = std::move(m_saveload_fallback);
+				set_saveload_filename(std::move(fallback));
+				filerr = file.open(m_saveload_pending_file);
+			}
+			// where it was looked for or made, for the log
+			const std::string path = file.fullpath().empty() ? m_saveload_pending_file : file.fullpath();
+			const withheld_slot *const withheld = (!filerr && !loading) ? find_withheld(path) : nullptr;
 			if (filerr)
 			{
 				if (loading && filerr == std::errc::no_such_file_or_directory)
@@ -398,10 +413,20 @@ void running_machine::handle_saveload()
 				else
 				{
 					popup_message("Error: Failed to open file for %s operation.", opname);
-					osd_printf_error("State file %s cannot be opened for %s: %s\n", m_saveload_pending_file, loading ? "reading" : "writing",
-							filerr.message());
+					osd_printf_error_shown(util::string_format("State file %s cannot be opened for %s: %s\n", leaf_name(path),
+							loading ? "reading" : "writing", filerr.message()),
+							"State file %s cannot be opened for %s: %s\n", path, loading ? "reading" : "writing", filerr.message());
 					m_last_saveload_result = loading ? STATERR_READ_ERROR : STATERR_WRITE_ERROR;
 				}
+			}
+			else if (withheld)
+			{
+				// only the temporary file goes
+				file.remove_on_close();
+				file.close();
+				popup_message("Error: %s; this session does not save over it.", withheld->shown);
+				osd_printf_error_shown(util::string_format("State save left out: %s\n", withheld->shown), "State save left out: %s\n", withheld->logged);
+				m_last_saveload_result = STATERR_WRITE_ERROR;
 			}
 			else
 			{
@@ -409,17 +434,13 @@ void running_machine::handle_saveload()
 				std::string kept_note;
 				if (loading)
 				{
-					const std::string path = file.fullpath();
 					// the disc comes back once every check took the state,
 					// right before it is applied (check_state_disc)
 					std::uint64_t data_end = 0;
 					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end) && host_media();
 					result = m_save.read_file(file, [&] {
 						file.close();
-						const std::string kept = keep_refused_slot(path);
-						kept_note = kept.empty() ? std::string("\nThe file could not be moved aside.")
-								: util::string_format("\nThe file is kept as %s.", leaf_name(kept));
-						return kept.empty() ? std::string("; it could not be moved aside") : "; it is kept as " + kept;
+						return keep_refused_slot(path, kept_note);
 					});
 					m_state_disc_pending = false;
 					if (result == STATERR_NONE)
@@ -436,7 +457,9 @@ void running_machine::handle_saveload()
 						result = STATERR_WRITE_ERROR;
 				}
 				if (!loading && result != STATERR_NONE)
-					osd_printf_error("State file %s could not be written (error %d); the slot keeps what it held\n", file.fullpath(), int(result));
+					osd_printf_error_shown(util::string_format("State file %s could not be written (error %d); the slot keeps what it held\n",
+							leaf_name(path), int(result)),
+							"State file %s could not be written (error %d); the slot keeps what it held\n", path, int(result));
 				show_saveload_result(*this, result, loading, opname, pastname, kept_note);
 				m_last_saveload_result = result;
 			}
@@ -444,6 +467,7 @@ void running_machine::handle_saveload()
 	}
 
 	m_saveload_pending_file.clear();
+	m_saveload_fallback.clear();
 	m_saveload_searchpath = nullptr;
 	m_saveload_schedule = saveload_schedule::NONE;
 }
@@ -458,6 +482,85 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 	if (!host || host->bring_back(*this, m_state_disc, why))
 		return STATERR_NONE;
 	return state.refuse(STATERR_INVALID_HEADER, "%s", why);
+}
+
+// A refused slot stays where it is, unless this session would write over
+// it: its auto slot, which moves aside (or stays, by the refusal's word).
+// One that cannot move aside is written over by nothing in this session.
+// A slot inside an archive is one no save writes over.
+save_manager::refusal_note running_machine::keep_refused_slot(const std::string &path, std::string &popup)
+{
+	const std::string leaf = leaf_name(path);
+	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
+	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE)
+	{
+		popup = util::string_format("\n%s stays as it is.", leaf);
+		return { "; it stays as it is", "; it stays as it is" };
+	}
+
+	// what it does, said after its name
+	std::string fate;
+	if (m_save.refusal_slot() == refused_slot::STAYS)
+		fate = "stays as it is";
+	else
+	{
+		std::string why;
+		const std::string kept = move_refused_slot(path, m_save.refusal_home(), why);
+		if (!kept.empty())
+		{
+			// moved at last (by a hard reset's new machine, say): the slot is free again
+			std::vector<withheld_slot> &slots = withheld_slots();
+			std::erase_if(slots, [&path] (const withheld_slot &slot) { return slot.path == path; });
+			popup = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
+			return { "; it is kept as " + kept, "; it is kept as " + leaf_name(kept) };
+		}
+		fate = "could not be moved aside (" + why + ")";
+	}
+	if (!find_withheld(path))
+		withheld_slots().push_back(withheld_slot{ path, path + " was refused and " + fate, leaf + " was refused and " + fate });
+	popup = util::string_format("\n%s %s: this session does not save over it.", leaf, fate);
+	const std::string note = "; it " + fate + ", so this session does not save over it";
+	return { note, note };
+}
+
+const withheld_slot *running_machine::find_withheld(const std::string &path) const
+{
+	const std::vector<withheld_slot> &slots = m_manager ? m_manager->withheld_slots() : m_withheld_slots;
+	for (const withheld_slot &slot : slots)
+		if (slot.path == path)
+			return &slot;
+	return nullptr;
+}
+
+std::string running_machine::auto_slot_name() const
+{
+	const driver_device *const driver = dynamic_cast<const driver_device *>(&root_device());
+	return driver ? driver->auto_slot_name() : std::string("auto");
+}
+
+std::string running_machine::auto_slot_path()
+{
+	const char *searchpath = nullptr;
+	const std::string name = compose_saveload_filename(auto_slot_name(), &searchpath);
+	// where a save opens it: the first folder of the search path
+	path_iterator folders(searchpath ? searchpath : "");
+	std::string path;
+	folders.next(path, name.c_str());
+	return path;
+}
+
+void running_machine::schedule_auto_load()
+{
+	const std::string slot = auto_slot_name();
+	schedule_load(std::string(slot));
+	// the one auto slot of older builds, which every configuration shared
+	if (slot != "auto")
+		m_saveload_fallback = "auto";
+}
+
+const withheld_slot *running_machine::auto_slot_withheld()
+{
+	return find_withheld(auto_slot_path());
 }
 
 void running_machine::request_rewind(rewind_request request)

@@ -343,10 +343,12 @@ save_error save_manager::read_header_check(const std::uint8_t *header) const
 	return err;
 }
 
-void save_manager::note_refusal(std::string &&reason, bool by_check) const
+void save_manager::note_refusal(std::string &&reason, bool by_check, refused_slot slot, std::string &&home) const
 {
 	m_refusal = std::move(reason);
 	m_refused_by_check = by_check;
+	m_refusal_slot = slot;
+	m_refusal_home = std::move(home);
 }
 
 save_error save_manager::refused(save_error error, const char *reason) const
@@ -356,15 +358,24 @@ save_error save_manager::refused(save_error error, const char *reason) const
 }
 
 // one error line for a refusal, none for a state that was taken
-save_error save_manager::logged(save_error error, const char *file, const char *after) const
+save_error save_manager::logged(save_error error, const char *file, const refusal_note *after) const
 {
 	if (error == STATERR_NONE)
 	{
 		m_refusal.clear();
 		m_refused_by_check = false;
+		m_refusal_slot = refused_slot::MOVES_ASIDE;
+		m_refusal_home.clear();
 	}
 	else if (file)
-		osd_printf_error("State file %s refused: %s%s\n", file, m_refusal, after ? after : "");
+	{
+		// on screen the file's name is what can be read: a host cuts the line
+		const std::string_view path(file);
+		const std::size_t slash = path.find_last_of("/\\");
+		const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
+		osd_printf_error_shown(util::string_format("State file %s refused: %s%s\n", leaf, m_refusal, after ? after->shown : std::string()),
+				"State file %s refused: %s%s\n", file, m_refusal, after ? after->logged : std::string());
+	}
 	else
 		osd_printf_error("Save state refused: %s\n", m_refusal);
 	return error;
@@ -678,7 +689,7 @@ save_error save_manager::write_file(emu_file &file)
 	return write_file(file.core_file());
 }
 
-save_error save_manager::read_file(emu_file &file, const std::function<std::string ()> &after_refusal)
+save_error save_manager::read_file(emu_file &file, const std::function<refusal_note ()> &after_refusal)
 {
 	if (!file.is_open())
 		return logged(refused(STATERR_READ_ERROR, "the file is not open"));
@@ -686,8 +697,8 @@ save_error save_manager::read_file(emu_file &file, const std::function<std::stri
 	const save_error err = read_file_quiet(file.core_file());
 	// a machine that takes no state refuses none for what it holds
 	const bool state_refused = err != STATERR_NONE && err != STATERR_ILLEGAL_REGISTRATIONS;
-	const std::string after = (state_refused && after_refusal) ? after_refusal() : std::string();
-	return logged(err, path.c_str(), after.c_str());
+	const refusal_note after = (state_refused && after_refusal) ? after_refusal() : refusal_note();
+	return logged(err, path.c_str(), &after);
 }
 
 save_error save_manager::check_file(running_machine &machine, emu_file &file, const char *gamename, message_func errormsg)

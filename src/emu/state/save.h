@@ -54,6 +54,18 @@ inline std::string stored_time(const attotime &t)
 	return util::string_format("%d s and %d as", t.seconds(), t.attoseconds());
 }
 
+// What a refusal makes of the refused state's slot file where the session
+// itself would write over it (its auto slot); any other slot stays as it is.
+enum class refused_slot
+{
+	// damaged, of another layout or of another configuration: it moves
+	// aside, to its home when the refusal names a free one
+	MOVES_ASIDE,
+	// sound, only not for this session: it stays, and the session writes
+	// nothing over it
+	STAYS
+};
+
 class save_manager
 {
 public:
@@ -128,6 +140,23 @@ public:
 		save_error refuse(save_error error, const char *format, Params &&... args) const
 		{
 			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true);
+			return error;
+		}
+		// Refuses a state that belongs to another configuration of the
+		// machine (the other video standard): a refused auto slot moves to
+		// `home`, that configuration's auto slot, when it is free.
+		template <typename... Params>
+		save_error refuse_for(std::string home, save_error error, const char *format, Params &&... args) const
+		{
+			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::MOVES_ASIDE, std::move(home));
+			return error;
+		}
+		// Refuses a sound state that is not this session's to load: its
+		// slot stays where it is, even the auto slot.
+		template <typename... Params>
+		save_error refuse_keeping(save_error error, const char *format, Params &&... args) const
+		{
+			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::STAYS);
 			return error;
 		}
 
@@ -254,12 +283,20 @@ public:
 	std::uint64_t state_size() const noexcept;
 	std::uint32_t signature() const;
 
+	// What the caller adds to a slot file's refusal line: where the file
+	// went, in the log with whole paths, on screen with file names.
+	struct refusal_note
+	{
+		std::string logged;
+		std::string shown;
+	};
+
 	// the state carriers
 	save_error write_file(emu_file &file);
 	// a refusal's line ends with what after_refusal returns (it runs once
 	// the file's state is refused, before the line is logged; not when the
 	// machine takes none, for its illegal registrations)
-	save_error read_file(emu_file &file, const std::function<std::string ()> &after_refusal = nullptr);
+	save_error read_file(emu_file &file, const std::function<refusal_note ()> &after_refusal = nullptr);
 	save_error write_file(util::core_file &file);
 	save_error read_file(util::core_file &file);
 	save_error write_stream(std::ostream &str);
@@ -272,11 +309,16 @@ public:
 
 	// Why the last read or check refused its state, empty when it took it.
 	// Every refusal is logged as one error line: "Save state refused: " and
-	// the reason, or for a slot file "State file PATH refused: " and it.
+	// the reason, or for a slot file "State file PATH refused: " and it
+	// (on screen with the file's name alone).
 	const std::string &refusal() const noexcept { return m_refusal; }
 	// the refusal was a load check's (the machine's own reason, not the
 	// layout's)
 	bool refused_by_check() const noexcept { return m_refused_by_check; }
+	// what the refusal makes of the state's auto slot, and the auto slot of
+	// the configuration the state belongs to (empty when it named none)
+	refused_slot refusal_slot() const noexcept { return m_refusal_slot; }
+	const std::string &refusal_home() const noexcept { return m_refusal_home; }
 	// refuses a state for a reason found outside the save manager (the
 	// sound block beside a snapshot, say): logged and kept as the others
 	save_error refuse_state(save_error error, const std::string &reason) const;
@@ -303,9 +345,9 @@ private:
 	save_error check_header(const std::uint8_t *header) const;
 	save_error run_load_checks(const std::uint8_t *state) const;
 	save_error read_header_check(const std::uint8_t *header) const;
-	void note_refusal(std::string &&reason, bool by_check) const;
+	void note_refusal(std::string &&reason, bool by_check, refused_slot slot = refused_slot::MOVES_ASIDE, std::string &&home = std::string()) const;
 	save_error refused(save_error error, const char *reason) const;
-	save_error logged(save_error error, const char *file = nullptr, const char *after = nullptr) const;
+	save_error logged(save_error error, const char *file = nullptr, const refusal_note *after = nullptr) const;
 	save_error read_buffer_quiet(const void *buf, std::size_t size);
 	save_error read_stream_quiet(std::istream &str);
 	save_error read_file_quiet(util::core_file &file);
@@ -329,6 +371,8 @@ private:
 	mutable bool m_index_stale = true;
 	mutable std::string m_refusal;
 	mutable bool m_refused_by_check = false;
+	mutable refused_slot m_refusal_slot = refused_slot::MOVES_ASIDE;
+	mutable std::string m_refusal_home;
 };
 
 // One complete state held uncompressed in memory, in the stream form, with

@@ -284,8 +284,14 @@ void unload()
 			// the slot: it keeps the last good state
 			if (retro_pause != 0)
 				host_log(RETRO_LOG_WARN, "Auto-save left out: the emulation had stopped\n");
+			else if (const withheld_slot *const withheld = machine->auto_slot_withheld())
+			{
+				// the slot holds a refused state that could not be kept aside
+				host_log(RETRO_LOG_ERROR, "Auto-save left out: %s\n", withheld->logged.c_str());
+				host_message(("Auto-save left out: " + withheld->shown).c_str());
+			}
 			else
-				machine->immediate_save("auto");
+				machine->immediate_save(machine->auto_slot_name().c_str());
 		}
 	}
 	if (retro_pause == 0)

@@ -28,8 +28,10 @@ void retro_output::output_callback(osd_output_channel channel, pack const &args)
 	std::string const text = util::string_format(args);
 	if (channel == OSD_OUTPUT_CHANNEL_ERROR && environ_cb)
 	{
-		// the text only has to live during the host call
-		frontend_message = { text.c_str(), 300 };
+		// the text only has to live during the host call; a line with a
+		// screen form of its own shows that (a host cuts long lines)
+		std::string const *const shown = osd_output::screen_form();
+		frontend_message = { shown ? shown->c_str() : text.c_str(), 300 };
 		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &frontend_message);
 		frontend_message.msg = nullptr;
 	}

@@ -157,6 +157,28 @@ void append_variable(std::string &result, std::string const &name)
 		osd_printf_warning("Warning: osd_subst_env variable %s not found.\n", name);
 }
 
+// Why a write open failed: the host tells no cause, the paths do. A file
+// whose folder, or nearest folder above, is there was kept from it (a
+// read-only folder or file); a file in the way is no folder.
+std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags)
+{
+	int const target = path_stat(path.c_str());
+	if (target & RETRO_VFS_STAT_IS_VALID)
+		return make_error((target & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+	if (!(openflags & OPEN_FLAG_CREATE))
+		return make_error(std::errc::no_such_file_or_directory);
+	for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
+	{
+		int const folder = path_stat(path.substr(0, slash).c_str());
+		if (folder & RETRO_VFS_STAT_IS_VALID)
+			return make_error((folder & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::permission_denied : std::errc::not_a_directory);
+		// a missing folder is made only where the caller asked for it
+		if (!(openflags & OPEN_FLAG_CREATE_PATHS))
+			break;
+	}
+	return make_error(std::errc::no_such_file_or_directory);
+}
+
 } // anonymous namespace
 
 std::error_condition osd_file::open(std::string const &path, std::uint32_t openflags, ptr &file, std::uint64_t &filesize) noexcept
@@ -175,16 +197,14 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 		if (!stream)
 		{
 			std::uint32_t const all = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
-			if ((openflags & all) != all)
+			if (!(openflags & OPEN_FLAG_WRITE))
 				return make_error(std::errc::no_such_file_or_directory);
 			std::size_t const slash = expanded.rfind('/');
-			if (slash == std::string::npos || slash == 0)
-				return make_error(std::errc::no_such_file_or_directory);
-			if (!path_mkdir(expanded.substr(0, slash).c_str()))
-				return make_error(std::errc::no_such_file_or_directory);
+			if ((openflags & all) != all || slash == std::string::npos || slash == 0 || !path_mkdir(expanded.substr(0, slash).c_str()))
+				return write_open_failure(expanded, openflags);
 			stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
 			if (!stream)
-				return make_error(std::errc::no_such_file_or_directory);
+				return write_open_failure(expanded, openflags);
 		}
 
 		std::int64_t const size = filestream_get_size(stream);

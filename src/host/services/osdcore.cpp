@@ -20,12 +20,18 @@ namespace {
 osd_output *s_output_stack[osd_output::max_handlers];
 int s_output_top = -1;
 std::recursive_mutex s_output_lock;
+// the screen form of the line being delivered (under the lock)
+std::string const *s_screen_form = nullptr;
 
-void deliver(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args)
+void deliver(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args, std::string const *shown = nullptr)
 {
 	std::lock_guard<std::recursive_mutex> guard(s_output_lock);
+	// a line a handler prints while it handles this one has no screen form
+	std::string const *const outer = s_screen_form;
+	s_screen_form = shown;
 	if (s_output_top >= 0)
 		s_output_stack[s_output_top]->output_callback(channel, args);
+	s_screen_form = outer;
 }
 
 } // anonymous namespace
@@ -56,7 +62,16 @@ void osd_output::pop(osd_output *handler) noexcept
 	s_output_stack[s_output_top--] = nullptr;
 }
 
+std::string const *osd_output::screen_form() noexcept
+{
+	return s_screen_form;
+}
+
 void osd_vprintf_error(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_ERROR, args); }
+void osd_vprintf_error_shown(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args)
+{
+	deliver(OSD_OUTPUT_CHANNEL_ERROR, args, &shown);
+}
 void osd_vprintf_warning(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_WARNING, args); }
 void osd_vprintf_info(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_INFO, args); }
 void osd_vprintf_verbose(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_VERBOSE, args); }

@@ -55,6 +55,12 @@ public:
 
 	osd_output *chain() const noexcept { return m_chain; }
 
+	// The form of the error line being delivered that a handler showing
+	// errors on screen shows instead (file names where the log has whole
+	// paths), when its sender gave one; null otherwise. Valid only inside
+	// output_callback.
+	static std::string const *screen_form() noexcept;
+
 protected:
 	void chain_output(osd_output_channel channel, pack const &args) const
 	{
@@ -71,6 +77,7 @@ void osd_vprintf_warning(util::detail::format_argument_pack<std::ostream> const 
 void osd_vprintf_info(util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_verbose(util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_debug(util::detail::format_argument_pack<std::ostream> const &args);
+void osd_vprintf_error_shown(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
 
 // The wrappers pack the format and the arguments by address; nothing is
 // formatted unless a handler prints the message.
@@ -78,6 +85,14 @@ template <typename Format, typename... Params>
 inline void osd_printf_error(Format const &fmt, Params const &... args)
 {
 	osd_vprintf_error(util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
+}
+
+// An error line whose screen form is `shown`: the log keeps the line, the
+// screen gets what can be read there.
+template <typename Format, typename... Params>
+inline void osd_printf_error_shown(std::string const &shown, Format const &fmt, Params const &... args)
+{
+	osd_vprintf_error_shown(shown, util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
 }
 
 template <typename Format, typename... Params>

@@ -37,6 +37,12 @@ const char *cdi_video_standard_of_clock(std::uint32_t clock)
 	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
 }
 
+// The auto slot of each standard: PAL's keeps the name it always had
+const char *auto_slot_of(bool ntsc)
+{
+	return ntsc ? "auto-ntsc" : "auto";
+}
+
 // the main screen's configured frame period under each standard: 312 lines
 // of 960 pixels at the PAL pixel clock, or the NTSC processor clock over 504,000
 attoseconds_t main_screen_refresh(bool ntsc)
@@ -313,7 +319,8 @@ save_error cdi_state::check_state_standard(const save_manager::incoming_state &s
 			continue;
 		const char *const saved = cdi_video_standard_of_clock(clock);
 		if (saved && std::strcmp(saved, now))
-			return state.refuse(STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s", saved, now);
+			return state.refuse_for(auto_slot_of(clock == NTSC_CPU_CLOCK), STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s",
+					saved, now);
 		return state.refuse(STATERR_READ_ERROR, "its %s clock %s is %u Hz, and under %s it is %u Hz",
 				c.what, entry->fullname, clock, now, c.device->unscaled_clock());
 	}
@@ -335,8 +342,14 @@ save_error cdi_state::check_state_standard(const save_manager::incoming_state &s
 	const attoseconds_t other_periods[] = { main_screen_refresh(!ntsc), mcd212_device::frame_period_for(other_clock, 262),
 			mcd212_device::frame_period_for(other_clock, 312) };
 	if (std::find(std::begin(other_periods), std::end(other_periods), period) != std::end(other_periods))
-		return state.refuse(STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s", cdi_video_standard_of_clock(other_clock), now);
+		return state.refuse_for(auto_slot_of(!ntsc), STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s",
+				cdi_video_standard_of_clock(other_clock), now);
 	return STATERR_NONE;
+}
+
+std::string cdi_state::auto_slot_name() const
+{
+	return auto_slot_of(m_maincpu.found() && m_maincpu->unscaled_clock() == NTSC_CPU_CLOCK);
 }
 
 void cdi_state::machine_reset()

@@ -72,6 +72,9 @@ public:
 	// the front-panel font: the segment bits that light pixel (y, c) of a cell
 	static std::uint16_t lcd_mask(int y, int c);
 
+	// one auto slot per television standard, whose states the other refuses
+	std::string auto_slot_name() const override;
+
 protected:
 	void device_post_load() override;
 	void machine_start() override;

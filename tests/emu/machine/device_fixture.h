@@ -161,18 +161,26 @@ public:
 	void output_callback(osd_output_channel channel, pack const &args) override
 	{
 		messages.emplace_back(channel, util::string_format(args));
+		std::string const *const screen = osd_output::screen_form();
+		shown.emplace_back(channel, screen ? *screen : messages.back().second);
 	}
 
-	std::vector<std::string> on(osd_output_channel channel) const
-	{
-		std::vector<std::string> result;
-		for (const auto &msg : messages)
-			if (msg.first == channel)
-				result.push_back(msg.second);
-		return result;
-	}
+	std::vector<std::string> on(osd_output_channel channel) const { return of(messages, channel); }
+	// the lines as a handler that puts them on screen shows them
+	std::vector<std::string> shown_on(osd_output_channel channel) const { return of(shown, channel); }
 
 	std::vector<std::pair<osd_output_channel, std::string>> messages;
+	std::vector<std::pair<osd_output_channel, std::string>> shown;
+
+private:
+	static std::vector<std::string> of(const std::vector<std::pair<osd_output_channel, std::string>> &lines, osd_output_channel channel)
+	{
+		std::vector<std::string> result;
+		for (const auto &line : lines)
+			if (line.first == channel)
+				result.push_back(line.second);
+		return result;
+	}
 };
 
 // The text of the fatal error fn throws, or "(no error)".

@@ -8,6 +8,7 @@
 #include "util/archive/archive_test_support.h"
 #include "host/kit/vfs_init.h"
 #include "vfs_instrumented.h"
+#include "emu/media/scripted_host_files.h"
 
 #include <gtest/gtest.h>
 
@@ -633,27 +634,6 @@ TEST_F(EmuFile, ReplacingWriteKeepsTheOldFileUntilCommitted)
 	EXPECT_FALSE(file.commit());
 	EXPECT_EQ(slurp(p("slot/state")), "new!");
 }
-
-// host files through the instrumented file system, so a write can be made to fail
-struct scripted_host_files
-{
-	retro_vfs_interface_info info{ 3, nullptr };
-	scripted_host_files()
-	{
-		testhost_vfs::reset();
-		info.iface = testhost_vfs::table();
-		filestream_vfs_init(&info);
-		path_vfs_init(&info);
-		dirent_vfs_init(&info);
-	}
-	~scripted_host_files()
-	{
-		testhost_vfs::reset();
-		filestream_vfs_init(nullptr);
-		path_vfs_init(nullptr);
-		dirent_vfs_init(nullptr);
-	}
-};
 
 TEST_F(EmuFile, FreshWritesReplaceTheOldFileOnlyWhenComplete)
 {

@@ -3,10 +3,12 @@
 #include "emu/state/save_machine_fixture.h"
 
 #include "emu/media/media_host.h"
+#include "emu/media/scripted_host_files.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 
 using savetest::file_bytes;
@@ -61,6 +63,26 @@ void fill(std::uint8_t *mem, std::size_t size, std::uint8_t seed)
 		x ^= x << 5;
 		mem[i] = std::uint8_t(x);
 	}
+}
+
+// The auto slot a session saves, as its file holds it; with its signature
+// damaged when asked, so that the next start refuses it.
+std::vector<std::uint8_t> save_auto_slot(const std::filesystem::path &autofile, bool damaged)
+{
+	{
+		request_rig r;
+		if (!r.begin())
+			return {};
+		fill(r.memory, sizeof(r.memory), 7);
+		r.machine->immediate_save("auto");
+	}
+	std::vector<std::uint8_t> bytes = file_bytes(autofile);
+	if (damaged && bytes.size() > 40)
+	{
+		bytes[28] ^= 0xFF;
+		std::ofstream(autofile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+	}
+	return bytes;
 }
 
 } // anonymous namespace
@@ -154,7 +176,7 @@ TEST(SaveRequest, SaveAndLoadMessages)
 	}
 }
 
-TEST(SaveRequest, FailedLoadsShowTheirCause)
+TEST(SaveRequest, ARefusedSlotStaysUnderItsOwnName)
 {
 	scratch_dir dir;
 	request_rig r;
@@ -171,31 +193,46 @@ TEST(SaveRequest, FailedLoadsShowTheirCause)
 		f->write(bytes.data(), bytes.size(), n);
 	};
 
-	// each refused slot moves aside, byte for byte, to a name of its own
+	// nothing of the session writes a slot the user did not save to: each
+	// refused one stays as it was, and is refused again
 	std::vector<std::uint8_t> bad = good;
 	bad[28] ^= 0xFF;
-	write(bad);
-	r.clear_popups();
-	r.machine->immediate_load("1");
-	EXPECT_EQ(r.popups(), std::vector<std::string>{
-			"Error: Unable to load state due to an invalid header. Make sure the save state is correct for this machine.\n"
-			"The file is kept as 1.refused.sta." });
-	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused.sta"), bad);
-	EXPECT_FALSE(std::filesystem::exists(slot));
-
 	const std::vector<std::uint8_t> half(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
-	write(half);
-	r.clear_popups();
-	r.machine->immediate_load("1");
-	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state due to a read error (file is likely corrupt).\n"
-			"The file is kept as 1.refused-2.sta." });
-	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused.sta"), bad);
-	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/1.refused-2.sta"), half);
+	const struct { const std::vector<std::uint8_t> &bytes; const char *popup; } cases[] = {
+		{ bad, "Error: Unable to load state due to an invalid header. Make sure the save state is correct for this machine.\n1.sta stays as it is." },
+		{ half, "Error: Unable to load state due to a read error (file is likely corrupt).\n1.sta stays as it is." },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.popup);
+		write(c.bytes);
+		for (int again = 0; again < 2; again++)
+		{
+			r.clear_popups();
+			devtest::capture_output log;
+			r.machine->immediate_load("1");
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ c.popup });
+			const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_EQ(errors.size(), 1u);
+			EXPECT_EQ(errors[0].rfind("State file sta/cdimono1/1.sta refused: ", 0), 0u) << errors[0];
+			EXPECT_NE(errors[0].find("; it stays as it is\n"), std::string::npos) << errors[0];
+			EXPECT_EQ(file_bytes(slot), c.bytes);
+		}
+	}
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.refused.sta"));
 
-	// a kept slot loads under its own name where it fits (here it does not)
+	// the slot the start loads for the "state" option stays too
+	request_rig started;
+	started.t.options.set_value("state", "1");
+	ASSERT_TRUE(started.start());
+	EXPECT_EQ(started.popups(), std::vector<std::string>{ cases[1].popup });
+	EXPECT_EQ(file_bytes(slot), half);
+
+	// and the user's own save writes it
 	r.clear_popups();
+	r.machine->immediate_save("1");
 	r.machine->immediate_load("1");
-	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "State successfully saved.", "State successfully loaded." }));
 }
 
 // The start loads the auto slot: a refused one is kept, and the session's
@@ -205,21 +242,8 @@ TEST(SaveRequest, ARefusedAutoSlotIsKeptAndTheExitSavesAnew)
 	scratch_dir dir;
 	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
 	const std::filesystem::path kept = dir.path / "sta/cdimono1/auto.refused.sta";
-	std::vector<std::uint8_t> bad;
-	{
-		request_rig r;
-		ASSERT_TRUE(r.begin());
-		fill(r.memory, sizeof(r.memory), 7);
-		r.machine->immediate_save("auto");
-		bad = file_bytes(autofile);
-		ASSERT_GT(bad.size(), 40u);
-		bad[28] ^= 0xFF;
-		std::filesystem::remove(autofile);
-		util::core_file::ptr f;
-		ASSERT_FALSE(util::core_file::open(autofile.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, f));
-		std::size_t n = 0;
-		f->write(bad.data(), bad.size(), n);
-	}
+	const std::vector<std::uint8_t> bad = save_auto_slot(autofile, true);
+	ASSERT_GT(bad.size(), 40u);
 	for (int session = 1; session <= 2; session++)
 	{
 		SCOPED_TRACE(session);
@@ -389,6 +413,179 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIMEDIA");
 }
 
+// What a refused auto slot becomes, by its refusal's word: it moves to its
+// home (the auto slot of the configuration its state belongs to) when that
+// is free, else aside to a name of its own; a sound state that is not this
+// session's stays, and the session writes nothing over it. A load from the
+// menu treats the auto slot alike, since the session writes it. The log has
+// the paths, the screen the file names.
+TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
+{
+	scratch_dir dir;
+	const std::filesystem::path folder = dir.path / "sta/cdimono1";
+	const std::filesystem::path autofile = folder / "auto.sta";
+	enum class refusal { DAMAGED, ANOTHER_CONFIGURATION, NOT_THIS_SESSION };
+	struct row
+	{
+		const char *what;
+		refusal kind;
+		bool home_taken;
+		bool from_menu;
+		const char *kept;        // where the slot went, or null: it stayed
+	};
+	const row rows[] = {
+		{ "damaged", refusal::DAMAGED, false, false, "auto.refused.sta" },
+		{ "damaged, loaded from the menu", refusal::DAMAGED, false, true, "auto.refused.sta" },
+		{ "another configuration's", refusal::ANOTHER_CONFIGURATION, false, false, "auto-b.sta" },
+		{ "another configuration's, whose slot is taken", refusal::ANOTHER_CONFIGURATION, true, false, "auto.refused.sta" },
+		{ "not this session's", refusal::NOT_THIS_SESSION, false, false, nullptr },
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove_all(dir.path / "sta");
+		const std::vector<std::uint8_t> saved = save_auto_slot(autofile, false);
+		ASSERT_GT(saved.size(), 40u);
+		const std::vector<std::uint8_t> taken = { 't', 'a', 'k', 'e', 'n' };
+		if (c.home_taken)
+			std::ofstream(folder / "auto-b.sta", std::ios::binary).write(reinterpret_cast<const char *>(taken.data()), std::streamsize(taken.size()));
+
+		request_rig r;
+		r.t.options.set_int_value("autosave", c.from_menu ? 0 : 1);
+		r.machine->save().register_load_check(save_manager::load_check_delegate([&c] (const save_manager::incoming_state &state) {
+			switch (c.kind)
+			{
+			case refusal::DAMAGED: return state.refuse(STATERR_READ_ERROR, "its test item is damaged");
+			case refusal::ANOTHER_CONFIGURATION: return state.refuse_for("auto-b", STATERR_INVALID_HEADER, "it is another configuration's");
+			default: return state.refuse_keeping(STATERR_READ_ERROR, "it is not this session's");
+			}
+		}, "refusing check"));
+		devtest::capture_output log;
+		ASSERT_TRUE(r.start());
+		if (c.from_menu)
+		{
+			r.clear_popups();
+			r.machine->schedule_load("auto");
+			r.machine->handle_saveload();
+		}
+
+		const std::string path = "sta/cdimono1/auto.sta";
+		const std::string note = c.kept ? std::string("; it is kept as ") : std::string("; it stays as it is, so this session does not save over it");
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		const auto shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		ASSERT_EQ(shown.size(), 1u);
+		EXPECT_EQ(errors[0].rfind("State file " + path + " refused: ", 0), 0u) << errors[0];
+		EXPECT_EQ(shown[0].rfind("State file auto.sta refused: ", 0), 0u) << shown[0];
+		if (c.kept)
+		{
+			EXPECT_NE(errors[0].find(note + "sta/cdimono1/" + c.kept + "\n"), std::string::npos) << errors[0];
+			EXPECT_NE(shown[0].find(note + c.kept + "\n"), std::string::npos) << shown[0];
+			ASSERT_EQ(r.popups().size(), 1u);
+			EXPECT_NE(r.popups()[0].find(std::string("\nauto.sta is kept as ") + c.kept + "."), std::string::npos) << r.popups()[0];
+			EXPECT_EQ(file_bytes(folder / c.kept), saved);
+			EXPECT_FALSE(std::filesystem::exists(autofile));
+		}
+		else
+		{
+			EXPECT_NE(errors[0].find(note + "\n"), std::string::npos) << errors[0];
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state: it is not this session's.\n"
+					"auto.sta stays as it is: this session does not save over it." });
+			EXPECT_EQ(file_bytes(autofile), saved);
+			EXPECT_FALSE(std::filesystem::exists(folder / "auto.refused.sta"));
+		}
+		if (c.home_taken)
+		{
+			EXPECT_EQ(file_bytes(folder / "auto-b.sta"), taken);
+		}
+
+		// the exit's auto-save writes a slot of its own, or none
+		r.t.options.set_int_value("autosave", 1);
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		fill(r.memory, sizeof(r.memory), 8);
+		devtest::capture_output exit_log;
+		r.machine->schedule_exit();
+		EXPECT_EQ(r.machine->saveload_pending(), c.kept != nullptr);
+		r.machine->handle_saveload();
+		if (c.kept)
+		{
+			EXPECT_FALSE(file_bytes(autofile).empty());
+			EXPECT_NE(file_bytes(autofile), saved);
+			EXPECT_EQ(file_bytes(folder / c.kept), saved);
+		}
+		else
+		{
+			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"Auto-save left out: " + path + " was refused and stays as it is\n" });
+			EXPECT_EQ(exit_log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"Auto-save left out: auto.sta was refused and stays as it is\n" });
+			EXPECT_EQ(file_bytes(autofile), saved);
+		}
+	}
+}
+
+// One failed rename loses no slot: a refused auto slot that could not move
+// aside is written over by nothing in the session, neither the exit's
+// auto-save nor a save from the menu, and the log says why. Other slots
+// save as ever.
+TEST(SaveRequest, AnAutoSlotThatCouldNotMoveAsideIsNotWrittenOver)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	const std::vector<std::uint8_t> bad = save_auto_slot(autofile, true);
+	ASSERT_GT(bad.size(), 40u);
+
+	scripted_host_files host;
+	// the move aside is the session's first rename; those after it work
+	testhost_vfs::fail(testhost_vfs::RENAME, 1);
+	request_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	devtest::capture_output log;
+	ASSERT_TRUE(r.start());
+	ASSERT_GE(testhost_vfs::count(testhost_vfs::RENAME), 1u);
+	const std::string why = "was refused and could not be moved aside (Input/output error)";
+	const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_NE(errors[0].find("; it could not be moved aside (Input/output error), so this session does not save over it\n"), std::string::npos)
+			<< errors[0];
+	ASSERT_EQ(r.popups().size(), 1u);
+	EXPECT_NE(r.popups()[0].find("\nauto.sta could not be moved aside (Input/output error): this session does not save over it."),
+			std::string::npos) << r.popups()[0];
+	EXPECT_EQ(file_bytes(autofile), bad);
+
+	fill(r.memory, sizeof(r.memory), 9);
+	r.clear_popups();
+	devtest::capture_output saves;
+	r.machine->immediate_save("auto");
+	r.machine->immediate_save("1");
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "Error: auto.sta " + why + "; this session does not save over it.",
+			"State successfully saved." }));
+	EXPECT_EQ(saves.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "State save left out: sta/cdimono1/auto.sta " + why + "\n" });
+	EXPECT_TRUE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta"));
+
+	r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+	r.machine->scheduler().timeslice();
+	devtest::capture_output exit_log;
+	r.machine->schedule_exit();
+	EXPECT_FALSE(r.machine->saveload_pending());
+	EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta " + why + "\n" });
+	EXPECT_EQ(file_bytes(autofile), bad);
+	// no temporary file stays behind
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 2);
+
+	// refused again where the rename works (as a hard reset's new machine
+	// finds it), the slot moves aside at last and is the session's again
+	r.machine->immediate_load("auto");
+	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/auto.refused.sta"), bad);
+	EXPECT_EQ(r.machine->auto_slot_withheld(), nullptr);
+	r.machine->schedule_exit();
+	ASSERT_TRUE(r.machine->saveload_pending());
+	r.machine->handle_saveload();
+	EXPECT_FALSE(file_bytes(autofile).empty());
+	EXPECT_NE(file_bytes(autofile), bad);
+}
+
 TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)
 {
 	scratch_dir dir;
@@ -431,19 +628,43 @@ TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
 	small.rlim_cur = 100;
 	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 	r.clear_popups();
-	r.machine->immediate_save("1");
-	setrlimit(RLIMIT_FSIZE, &old);
-	std::signal(SIGXFSZ, SIG_DFL);
+	{
+		devtest::capture_output log;
+		r.machine->immediate_save("1");
+		setrlimit(RLIMIT_FSIZE, &old);
+		std::signal(SIGXFSZ, SIG_DFL);
+		// the line names the slot it kept
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+				"State file sta/cdimono1/1.sta could not be written (error 5); the slot keeps what it held\n" });
+	}
 
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to save state due to a write error. Verify there is enough disk space." });
 	EXPECT_EQ(file_bytes(slot), before);
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
 
-	// a folder that cannot be created: the open fails
+	// a folder the host makes no file in (a read-only one) keeps the save
+	// out for want of permission, which the log says
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::OPEN);
+		devtest::capture_output log;
+		r.clear_popups();
+		r.machine->immediate_save("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation." });
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+				"State file sta/cdimono1/1.sta cannot be opened for writing: Permission denied\n" });
+	}
+	EXPECT_EQ(file_bytes(slot), before);
+
+	// a folder that cannot be created, for a file in its way: the open fails
 	r.t.options.set_value("state_directory", (dir.path / "sta/cdimono1/1.sta").string());
 	r.clear_popups();
+	devtest::capture_output log;
 	r.machine->immediate_save("2");
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation." });
+	ASSERT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR).size(), 1u);
+	EXPECT_NE(log.on(OSD_OUTPUT_CHANNEL_ERROR)[0].find("/sta/cdimono1/1.sta/cdimono1/2.sta cannot be opened for writing: Not a directory\n"),
+			std::string::npos) << log.on(OSD_OUTPUT_CHANNEL_ERROR)[0];
 	EXPECT_EQ(file_bytes(slot), before);
 }
 

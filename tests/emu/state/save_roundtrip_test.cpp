@@ -565,6 +565,16 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0xffffffffu));
 				poke(b, offset_of(save, cpu("m_clock_scale")), 1.5);
 			}, "which make a clock past 4294967295 Hz" },
+		// a scale a hair off its round value reads as it is
+		{ "an unscaled clock of 4294967295 Hz at a scale a hair above 1", [&] (auto &b) {
+				poke(b, offset_of(save, cpu("m_unscaled_clock")), std::uint32_t(0xffffffffu));
+				poke(b, offset_of(save, cpu("m_clock_scale")), 1.0000000003);
+			}, "its device :maincpu has an unscaled clock of 4294967295 Hz and a scale of 1.0000000003, which make a clock past 4294967295 Hz" },
+		{ "a clock scale a hair above 100", [&] (auto &b) { poke(b, offset_of(save, cpu("m_clock_scale")), 100.00000000001); },
+			"its device :maincpu has the clock scale 100.00000000001" },
+		{ "a clock scale a hair above 1 that the clock does not follow", [&] (auto &b) {
+				poke(b, offset_of(save, cpu("m_clock_scale")), 1.0000001);
+			}, "which its unscaled clock of 15000000 Hz and its scale of 1.0000001 do not make" },
 		// every sample the mix reaches through a gain that is no number is
 		// none, and the conversion to the host's samples undefined
 		{ "a source's output gain that is not a number", [&] (auto &b) {
@@ -585,6 +595,7 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 			continue;
 		}
 		write_slot(dir.path / "sta/cdimono1/bad.sta", bad);
+		const std::vector<std::uint8_t> slot_file = savetest::file_bytes(dir.path / "sta/cdimono1/bad.sta");
 
 		struct carrier { const char *name; std::function<save_error ()> load; std::string line; };
 		const carrier carriers[] = {
@@ -620,13 +631,9 @@ TEST(SaveRoundTrip, StatesThatCannotRunOnAreRefusedInEveryCarrier)
 			EXPECT_EQ(r.buffer(), good) << "a refused state changed the machine";
 			if (std::string(k.name) == "slot")
 			{
-				// the refused slot moved aside, to a name of its own
-				const std::vector<std::string> popups = r.popups();
-				EXPECT_EQ(popups.size(), 1u);
-				for (const std::string &popup : popups)
-					EXPECT_EQ(popup.rfind("Error: Unable to load state: " + save.refusal() + ".\nThe file is kept as bad.refused", 0), 0u)
-							<< popup;
-				EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/bad.sta"));
+				// the refused slot stays as it was, under its own name
+				EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state: " + save.refusal() + ".\nbad.sta stays as it is." });
+				EXPECT_EQ(savetest::file_bytes(dir.path / "sta/cdimono1/bad.sta"), slot_file);
 			}
 		}
 	}
@@ -673,7 +680,7 @@ TEST(SaveRoundTrip, StateWithoutAnArmedTimerIsRefused)
 		{
 			EXPECT_EQ(r.popups(), std::vector<std::string>{
 					"Error: Unable to load state: none of its timers is armed, so the machine would never reach its next frame.\n"
-					"The file is kept as idle.refused.sta." });
+					"idle.sta stays as it is." });
 		}
 	};
 	refused("buffer", [&] { return r.machine->save().read_buffer(idle.data(), idle.size()); }, false);

@@ -12,6 +12,8 @@
 
 #include "demo_rom_set.h"
 
+#include "emu/media/scripted_host_files.h"
+
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/schedule.h"
 #include "emu/machine/system_list.h"
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -382,6 +385,45 @@ TEST_F(clock_sessions, HardResetPowersOnAtTheSessionsSpeed)
 	fs::copy(nvram_kept, nvram, fs::copy_options::recursive);
 	ASSERT_NO_FATAL_FAILURE(start("150", true));
 	EXPECT_EQ(run(SPAN, SETTINGS[OPTION_150].clock, "a fresh start"), after_reset);
+}
+
+// A refused auto slot that could not move aside stays out of the session's
+// auto-save through a hard reset too: the new machine powers on without it,
+// and the unload still leaves the auto-save out, saying why.
+TEST_F(clock_sessions, ARefusedAutoSlotStaysUnwrittenThroughAHardReset)
+{
+	const fs::path slot = state_folder() / "auto.sta";
+	ASSERT_NO_FATAL_FAILURE(start("100", true));
+	run(2, CPU_CLOCK, "the session that leaves the auto slot");
+	retro_unload_game();
+	std::string bytes;
+	{
+		std::ifstream in(slot, std::ios::binary);
+		bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	ASSERT_GT(bytes.size(), 40u);
+	bytes[28] = char(bytes[28] ^ 0xff);
+	std::ofstream(slot, std::ios::binary | std::ios::trunc) << bytes;
+
+	{
+		// no rename works: the move aside fails, and so would the commit
+		// of an auto-save, which is left out before it is tried
+		scripted_host_files files;
+		testhost_vfs::fail(testhost_vfs::RENAME);
+		ASSERT_NO_FATAL_FAILURE(start("100", true));
+		EXPECT_NE(log_text().find("; it could not be moved aside (Input/output error), so this session does not save over it"), std::string::npos)
+				<< log_text();
+		run(2, CPU_CLOCK, "the session that refused it");
+		press_hard_reset();
+		run(2, CPU_CLOCK, "after the hard reset");
+		host.logs.clear();
+		retro_unload_game();
+		EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + " was refused and could not be moved aside (Input/output error)\n"))
+				<< log_text();
+	}
+	std::ifstream in(slot, std::ios::binary);
+	EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes) << "the refused slot was written over";
+	EXPECT_FALSE(fs::exists(state_folder() / "auto.refused.sta"));
 }
 
 // A system the user chooses after an exit starts anew, at the option's

@@ -128,9 +128,12 @@ TEST_F(frame_rate_states, OnlyTheRatesTheSliderSetsLoad)
 				EXPECT_EQ(told, std::vector<double>{});
 				EXPECT_EQ(screen().frame_attoseconds(), pal);
 				EXPECT_EQ(retro_fps, 50.0f);
-				// a refused slot is kept aside, under its own name
+				// a refused slot stays as it is, under its own name
 				if (slot)
-					EXPECT_TRUE(fs::remove(state_folder() / "crafted.refused.sta"));
+				{
+					EXPECT_TRUE(fs::exists(state_folder() / "crafted.sta"));
+					EXPECT_FALSE(fs::exists(state_folder() / "crafted.refused.sta"));
+				}
 			}
 			else
 			{

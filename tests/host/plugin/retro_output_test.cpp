@@ -82,4 +82,23 @@ TEST_F(RetroOutput, WithoutALogErrorsStillReachTheScreen)
 	EXPECT_EQ(host.messages[0].first, "Unknown system 'nosuch'\n");
 }
 
+// A host cuts a message at its window's edge: a line with a screen form of
+// its own (file names where the log has whole paths) shows that form, and
+// the log keeps the line; the next line shows itself again.
+TEST_F(RetroOutput, ALineWithAScreenFormShowsThatForm)
+{
+	retro_output out;
+	osd_output::push(&out);
+	osd_printf_error_shown("State file auto.sta refused: it is damaged\n", "State file %s refused: it is damaged\n",
+			"/home/user/.config/host/saves/kiro_cdi/states/cdimono1/auto.sta");
+	osd_printf_error("Unknown system '%s'\n", "nosuch");
+	osd_output::pop(&out);
+	EXPECT_EQ(host.logs, (std::vector<std::pair<int, std::string>>{
+			{ RETRO_LOG_ERROR, "State file /home/user/.config/host/saves/kiro_cdi/states/cdimono1/auto.sta refused: it is damaged\n" },
+			{ RETRO_LOG_ERROR, "Unknown system 'nosuch'\n" } }));
+	ASSERT_EQ(host.messages.size(), 2u);
+	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("State file auto.sta refused: it is damaged\n", 300)));
+	EXPECT_EQ(host.messages[1].first, "Unknown system 'nosuch'\n");
+}
+
 } // namespace

@@ -57,11 +57,13 @@ protected:
 	std::string V() const { return (root / "V").string(); }
 	std::string C(const std::string &name) const { return (root / "c" / name).string(); }
 
-	// A fresh save folder per scenario, so files found are this run's.
-	scenario_result run(const std::string &body, const std::string &options = "")
+	// A fresh save folder per scenario, so files found are this run's,
+	// unless the run is to find the last one's.
+	scenario_result run(const std::string &body, const std::string &options = "", bool fresh = true)
 	{
 		static int counter = 0;
-		fs::remove_all(root / "V");
+		if (fresh)
+			fs::remove_all(root / "V");
 		fs::create_directories(root / "V");
 		fs::path const script = root / ("s" + std::to_string(++counter) + ".script");
 		fs::path const out = root / ("s" + std::to_string(counter) + ".out");
@@ -197,6 +199,56 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1/auto.sta")) << r.text;
 	EXPECT_EQ(r.count("\nload true"), 2) << r.text;
+}
+
+// The auto-save at unload goes to the standard's own slot: NTSC's beside
+// PAL's, which the NTSC start leaves as it is, and the PAL start after it
+// resumes its own without a word.
+TEST_F(start_scenarios, AutoSaveAtUnloadKeepsASlotPerVideoStandard)
+{
+	auto r = run("var kiro_cdi_auto_save enabled\nvar@3 kiro_cdi_video_standard ntsc\nvar@6 kiro_cdi_video_standard pal\n"
+		"content " + C("disc1.iso") + "\nframes 9\n"
+		"disk@2 unload\ndisk@4 load " + C("disc1.iso") + "\n"
+		"disk@5 unload\ndisk@7 load " + C("disc1.iso") + "\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	fs::path const dir = root / "V/kiro_cdi/states/cdimono1";
+	EXPECT_TRUE(fs::exists(dir / "auto.sta")) << r.text;
+	EXPECT_TRUE(fs::exists(dir / "auto-ntsc.sta")) << r.text;
+	EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+	// only the NTSC start found no slot of its own
+	EXPECT_EQ(1, r.count("log 3 State file ")) << r.text;
+	EXPECT_EQ(1, r.count("log 3 State file " + (dir / "auto.sta").string() + " refused: it was taken under PAL and the video standard is NTSC;"
+		" it stays as it is\n")) << r.text;
+	EXPECT_EQ(r.count("\nload true"), 3) << r.text;
+	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// One failed rename loses no slot: the auto slot the start refuses cannot
+// move aside, so the session writes nothing over it, and the log and the
+// screen say so, at the start and at the unload; the screen names files.
+TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
+{
+	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/auto.sta";
+	auto first = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	std::string bytes = read_text_file(slot);
+	ASSERT_GT(bytes.size(), 40u) << first.text;
+	bytes[28] = char(bytes[28] ^ 0xff);
+	write_file(slot, bytes);
+
+	// the move aside is the session's first rename
+	auto r = run("vfs 3\nvfs_fail rename 1\nvar kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n", "", false);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	std::string const why = " was refused and could not be moved aside (Input/output error)";
+	EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " refused: Incompatible save file")) << r.text;
+	// in the log and on screen
+	EXPECT_EQ(2, r.count("; it could not be moved aside (Input/output error), so this session does not save over it\n")) << r.text;
+	EXPECT_EQ(1, r.count("message 300 State file auto.sta refused: Incompatible save file")) << r.text;
+	EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string() + why + "\n")) << r.text;
+	EXPECT_EQ(1, r.count("message 300 Auto-save left out: auto.sta" + why)) << r.text;
+	EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
+	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+	EXPECT_TRUE(r.has("breaches 0"));
 }
 
 // The frame side: timing announced to the host, the picture switched off,

@@ -484,8 +484,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 		const std::string reason = std::string("it was taken under ") + saved.name + " and the video standard is " + running.name;
 		const std::string slot = (states / "cdimono1" / "1.sta").string();
 
-		// a refused slot moves aside, and its line says where
-		const std::string kept = (states / "cdimono1" / "1.refused.sta").string();
+		// a refused slot the session does not write stays as it is
 		struct carrier { const char *name; std::function<save_error ()> load; std::string line; std::string after = ""; };
 		const carrier carriers[] = {
 			{ "buffer", [&] { return save.read_buffer(other.data(), other.size()); }, "Save state refused: " },
@@ -499,7 +498,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			{ "slot", [&] {
 					r.machine().immediate_load("1");
 					return r.machine().last_saveload_result();
-				}, "State file " + slot + " refused: ", "; it is kept as " + kept },
+				}, "State file " + slot + " refused: ", "; it stays as it is" },
 			// the host's check of its machine block logs the reason, and the
 			// host layer adds no line of its own
 			{ "host", [&] {
@@ -518,7 +517,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			const std::vector<std::string> shown = r.popups();
 			if (std::string(k.name) == "slot")
 				EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(popups), shown.end()),
-						std::vector<std::string>{ "Error: Unable to load state: " + reason + ".\nThe file is kept as 1.refused.sta." });
+						std::vector<std::string>{ "Error: Unable to load state: " + reason + ".\n1.sta stays as it is." });
 			else
 				EXPECT_EQ(shown.size(), popups);
 			std::vector<std::uint8_t> after(before.size());
@@ -529,6 +528,88 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 		EXPECT_TRUE(save.refusal().empty());
 		std::filesystem::remove_all(states);
 	}
+}
+
+// The auto slot is kept per television standard: a start resumes the last
+// auto-save taken under its own, whatever ran in between, and a switch adds
+// no file. PAL's keeps the name the one slot always had. The one slot of an
+// older build still resumes under the standard that wrote it: an NTSC one
+// resumes under NTSC, and a PAL start files it as NTSC's.
+TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
+{
+	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_auto_slots_" + std::to_string(::getpid()));
+	const std::filesystem::path folder = states / "cdimono1";
+	std::filesystem::remove_all(states);
+	struct session_result
+	{
+		attotime resumed;  // the time the start resumed at
+		attotime saved;    // the time of the exit's auto-save
+		std::vector<std::string> errors;
+	};
+	auto session = [&states] (const char *standard, int msec) {
+		session_result out;
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), [&states, standard] (emu_options &o) {
+			o.set_value("cdi_video_standard", standard);
+			o.set_value("state_directory", states.string().c_str());
+			o.set_int_value("autosave", 1);
+		});
+		devtest::capture_output log;
+		EXPECT_TRUE(r.start());
+		out.resumed = r.machine().scheduler().time();
+		if (msec)
+		{
+			r.run_for(attotime::from_msec(msec));
+			r.machine().schedule_exit();
+			while (r.machine().saveload_pending())
+			{
+				r.machine().handle_saveload();
+				if (r.machine().saveload_pending())
+					r.machine().scheduler().timeslice();
+			}
+			out.saved = r.machine().scheduler().time();
+			EXPECT_EQ(r.machine().last_saveload_result(), STATERR_NONE);
+		}
+		out.errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		return out;
+	};
+	auto files = [&folder] {
+		std::vector<std::string> names;
+		for (const auto &entry : std::filesystem::directory_iterator(folder))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	};
+	const std::string pal_slot = (folder / "auto.sta").string();
+	const std::string ntsc_slot = (folder / "auto-ntsc.sta").string();
+
+	const session_result pal = session("pal", 30);
+	EXPECT_TRUE(pal.errors.empty());
+	const std::vector<std::uint8_t> pal_bytes = savetest::file_bytes(pal_slot);
+	// no slot of its own yet: the one slot is PAL's, and stays
+	const session_result ntsc = session("ntsc", 50);
+	EXPECT_EQ(ntsc.errors, std::vector<std::string>{ "State file " + pal_slot +
+			" refused: it was taken under PAL and the video standard is NTSC; it stays as it is\n" });
+	EXPECT_EQ(savetest::file_bytes(pal_slot), pal_bytes);
+	EXPECT_EQ(files(), (std::vector<std::string>{ "auto-ntsc.sta", "auto.sta" }));
+	ASSERT_GT(ntsc.saved, pal.saved);
+
+	const session_result pal_again = session("pal", 10);
+	EXPECT_TRUE(pal_again.errors.empty());
+	EXPECT_EQ(pal_again.resumed, pal.saved);
+
+	// an older build's one slot, written under NTSC
+	std::filesystem::rename(ntsc_slot, pal_slot);
+	const std::vector<std::uint8_t> legacy = savetest::file_bytes(pal_slot);
+	const session_result ntsc_legacy = session("ntsc", 0);
+	EXPECT_TRUE(ntsc_legacy.errors.empty());
+	EXPECT_EQ(ntsc_legacy.resumed, ntsc.saved);
+	const session_result pal_files_it = session("pal", 0);
+	EXPECT_EQ(pal_files_it.errors, std::vector<std::string>{ "State file " + pal_slot +
+			" refused: it was taken under NTSC and the video standard is PAL; it is kept as " + ntsc_slot + "\n" });
+	EXPECT_EQ(files(), std::vector<std::string>{ "auto-ntsc.sta" });
+	EXPECT_EQ(savetest::file_bytes(ntsc_slot), legacy);
+	EXPECT_EQ(session("ntsc", 0).resumed, ntsc.saved);
+	std::filesystem::remove_all(states);
 }
 
 namespace {

@@ -378,7 +378,7 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 // one line of the host's log that names the file and says why, as the popup
 // does: the machine runs on as it does with another PAL slot, taken later,
 // which is refused with the same message. Neither loaded anything: their
-// pictures are the same.
+// pictures are the same. Both slots stay as they were, for a PAL start.
 TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 {
 	constexpr int frames = 100;
@@ -404,12 +404,16 @@ TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 			++n;
 		return n;
 	};
-	// each slot moves aside, so that no later save writes over it
-	const std::string reason = " refused: it was taken under PAL and the video standard is NTSC; it is kept as ";
-	auto kept = [] (const fs::path &p) { return (p.parent_path() / "1.refused.sta").string() + "\n"; };
-	EXPECT_EQ(1, count(refused.text, "log 3 State file " + slot.string() + reason + kept(slot))) << refused.text;
-	EXPECT_EQ(1, count(refused_later.text, "log 3 State file " + other.string() + reason + kept(other))) << refused_later.text;
+	// each slot stays as it was, under its own name
+	const std::string reason = " refused: it was taken under PAL and the video standard is NTSC; it stays as it is\n";
+	EXPECT_EQ(1, count(refused.text, "log 3 State file " + slot.string() + reason)) << refused.text;
+	EXPECT_EQ(1, count(refused_later.text, "log 3 State file " + other.string() + reason)) << refused_later.text;
 	EXPECT_EQ(1, count(refused.text, "refused:")) << refused.text;
+	demo::bytes still, later_still;
+	ASSERT_TRUE(read_bytes(slot, still));
+	ASSERT_TRUE(read_bytes(other, later_still));
+	EXPECT_TRUE(still == taken);
+	EXPECT_TRUE(later_still == later);
 	const auto pictures = picture_hashes(refused.text);
 	EXPECT_GT(pictures.size(), std::size_t(frames) / 2);
 	EXPECT_EQ(pictures, picture_hashes(refused_later.text));
@@ -880,11 +884,13 @@ TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
 	}
 }
 
-// With auto-save on, a slot that the start refuses (the start loads
-// "auto") is kept byte for byte under the name its log line gives, and the
-// session's auto-save goes on as usual: a start under the other standard, a
-// damaged slot or one of another build's layout costs the user nothing, and
-// a later refusal never writes over what an earlier one kept.
+// With auto-save on, a slot that the start refuses (the start loads the
+// standard's auto slot) is kept byte for byte under the name its log line
+// gives, and the session's auto-save goes on as usual: a damaged slot or
+// one of another build's layout costs the user nothing, and the log has the
+// whole paths where the screen has the file names. A start under the other
+// standard finds no slot of its own: PAL's stays as it is for PAL, the
+// session saves NTSC's beside it, and back under PAL the PAL game resumes.
 TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
@@ -906,7 +912,7 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 		SCOPED_TRACE(c.name);
 		const std::string save = std::string("keep ") + c.name;
 		const fs::path dir = root / save / "kiro_cdi/states/cdimono1";
-		const fs::path slot = dir / "auto.sta", first = dir / "auto.refused.sta", second = dir / "auto.refused-2.sta";
+		const fs::path slot = dir / "auto.sta", kept = dir / "auto.refused.sta", ntsc_slot = dir / "auto-ntsc.sta";
 		run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
 		demo::bytes saved;
 		ASSERT_TRUE(read_bytes(slot, saved));
@@ -917,30 +923,43 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 		}
 
 		const run_result refused = run(60, save, false, true, demo::DISC_XA_CODING, auto_save + c.vars);
-		EXPECT_TRUE(refused.contains("log 3 State file " + slot.string() + " refused: ")) << refused.text;
+		const std::string line = "State file " + slot.string() + " refused: ";
+		EXPECT_TRUE(refused.contains("log 3 " + line)) << refused.text;
 		EXPECT_TRUE(refused.contains(std::string(c.reason))) << refused.text;
-		EXPECT_TRUE(refused.contains("; it is kept as " + first.string() + "\n")) << refused.text;
 		EXPECT_FALSE(refused.contains("Emulation stopped")) << refused.text;
-		demo::bytes kept, written;
-		ASSERT_TRUE(read_bytes(first, kept));
-		EXPECT_TRUE(kept == saved) << "the refused slot was not kept as it was";
-		// the session saved itself as usual
-		ASSERT_TRUE(read_bytes(slot, written));
-		EXPECT_FALSE(written == saved);
 		EXPECT_FALSE(refused.contains("Auto-save left out")) << refused.text;
-
-		// back under PAL: the NTSC session's slot is refused in its turn and
-		// kept beside the first, which stays as it was
-		if (!c.vars.empty())
+		demo::bytes written;
+		if (c.damage)
 		{
-			const run_result back = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
-			EXPECT_TRUE(back.contains("; it is kept as " + second.string() + "\n")) << back.text;
-			demo::bytes again, second_kept;
-			ASSERT_TRUE(read_bytes(first, again));
-			EXPECT_TRUE(again == saved);
-			ASSERT_TRUE(read_bytes(second, second_kept));
-			EXPECT_TRUE(second_kept == written);
+			EXPECT_TRUE(refused.contains("; it is kept as " + kept.string() + "\n")) << refused.text;
+			// the screen's form of the line names files only
+			EXPECT_TRUE(refused.contains("message 300 State file auto.sta refused: ")) << refused.text;
+			EXPECT_TRUE(refused.contains("; it is kept as auto.refused.sta\n")) << refused.text;
+			demo::bytes kept_bytes;
+			ASSERT_TRUE(read_bytes(kept, kept_bytes));
+			EXPECT_TRUE(kept_bytes == saved) << "the refused slot was not kept as it was";
+			// the session saved itself as usual
+			ASSERT_TRUE(read_bytes(slot, written));
+			EXPECT_FALSE(written == saved);
+			continue;
 		}
+
+		EXPECT_TRUE(refused.contains(line + c.reason + "; it stays as it is\n")) << refused.text;
+		demo::bytes pal_slot, ntsc_written;
+		ASSERT_TRUE(read_bytes(slot, pal_slot));
+		EXPECT_TRUE(pal_slot == saved) << "the PAL slot did not stay as it was";
+		ASSERT_TRUE(read_bytes(ntsc_slot, ntsc_written));
+		EXPECT_FALSE(fs::exists(kept));
+
+		// back under PAL the PAL game resumes, and NTSC's stays for NTSC
+		const run_result back = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
+		EXPECT_FALSE(back.contains("refused:")) << back.text;
+		demo::bytes again;
+		ASSERT_TRUE(read_bytes(ntsc_slot, again));
+		EXPECT_TRUE(again == ntsc_written);
+		const run_result ntsc_again = run(60, save, false, true, demo::DISC_XA_CODING, auto_save + ntsc);
+		EXPECT_FALSE(ntsc_again.contains("refused:")) << ntsc_again.text;
+		EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 	}
 }
 
