@@ -8,9 +8,8 @@
 // the setting of an unbroken run their frames and states are that run's. A
 // hard reset powers the machine on at the session's setting, as a fresh
 // start does, without the start-up slot.
-#include "start_fixture.h"
-
 #include "demo_rom_set.h"
+#include "host_frame_probe.h"
 
 #include "emu/media/scripted_host_files.h"
 
@@ -19,7 +18,6 @@
 #include "emu/machine/system_list.h"
 #include "emu/sound/sound.h"
 #include "emu/state/save.h"
-#include "emu/video/screen.h"
 #include "frontend/ui/slider.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
@@ -59,38 +57,16 @@ const setting SETTINGS[] = {
 };
 constexpr int OPTION_100 = 0, SLIDER_AT_105 = 1, OPTION_150 = 2;
 
-// The sound handed to the host, hashed call by call with the screen and
-// the processor's cycles; the host's picture is left alone, as the loads
-// and captures pop their messages up over it.
-std::uint64_t g_sound_hash = 0;
-void RETRO_CALLCONV no_picture(const void *, unsigned, unsigned, std::size_t) {}
-std::size_t RETRO_CALLCONV sound_batch(const std::int16_t *data, std::size_t frames)
-{
-	const auto *p = reinterpret_cast<const std::uint8_t *>(data);
-	for (std::size_t i = 0; i < frames * 2 * sizeof(std::int16_t); ++i)
-		g_sound_hash = (g_sound_hash ^ p[i]) * 0x100000001b3ull;
-	return frames;
-}
-
-// the host's keys held down, by their host key codes
-std::set<unsigned> g_held_keys;
-std::int16_t RETRO_CALLCONV held_keys(unsigned port, unsigned device, unsigned, unsigned id)
-{
-	return port == 0 && device == RETRO_DEVICE_KEYBOARD && g_held_keys.count(id) ? 1 : 0;
-}
 constexpr unsigned HOST_KEY_F3 = 284, HOST_KEY_LSHIFT = 304;
 
-class clock_sessions : public content_start_test
+// The sound handed to the host is hashed call by call with the screen and
+// the processor's cycles.
+class clock_sessions : public probed_content_test
 {
 protected:
 	void SetUp() override
 	{
-		content_start_test::SetUp();
-		saved_batch = audio_batch_cb;
-		saved_input = input_state_cb;
-		retro_set_audio_sample_batch(sound_batch);
-		retro_set_video_refresh(no_picture);
-		retro_set_input_state(held_keys);
+		probed_content_test::SetUp();
 		host.answers[RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE] = [this] (void *data) {
 			*static_cast<bool *>(data) = option_moved;
 			option_moved = false;
@@ -102,16 +78,6 @@ protected:
 		host.variables["kiro_cdi_read_config"] = "enabled";
 		set_up_demo_system(dir, "rewind 1\n");
 	}
-	void TearDown() override
-	{
-		retro_unload_game();
-		audio_batch_cb = saved_batch;
-		input_state_cb = saved_input;
-		g_held_keys.clear();
-		content_start_test::TearDown();
-	}
-
-	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
 	cpu_device &cpu() { return *first_cpu(machine().root_device()); }
 	fs::path state_folder() const { return dir / "kiro_cdi/states/cdimono1"; }
 
@@ -168,10 +134,10 @@ protected:
 	void press_hard_reset()
 	{
 		const running_machine *const before = &machine();
-		g_held_keys = { HOST_KEY_LSHIFT, HOST_KEY_F3 };
+		host_probe::held_keys = { HOST_KEY_LSHIFT, HOST_KEY_F3 };
 		const std::uint64_t cycles = cpu().total_cycles();
 		retro_run();
-		g_held_keys.clear();
+		host_probe::held_keys.clear();
 		EXPECT_TRUE(&machine() != before || cpu().total_cycles() < cycles) << "no hard reset";
 		EXPECT_EQ(retro_pause, 0) << log_text();
 	}
@@ -186,23 +152,13 @@ protected:
 		std::vector<std::uint64_t> hashes;
 		for (int i = 0; i < calls; ++i)
 		{
-			g_sound_hash = 0xcbf29ce484222325ull;
+			host_probe::sound_hash = host_probe::HASH_START;
 			retro_run();
-			std::uint64_t h = g_sound_hash;
-			const auto add = [&h] (const void *data, std::size_t size) {
-				for (std::size_t b = 0; b < size; ++b)
-					h = (h ^ static_cast<const std::uint8_t *>(data)[b]) * 0x100000001b3ull;
-			};
 			// the picture the renderer was handed, without the messages
 			// that the loads and captures pop up over it
-			auto &screen = dynamic_cast<screen_device &>(*machine().root_device().subdevice("screen"));
-			const bitmap_t &shown = screen.shown_bitmap();
-			const rectangle &area = screen.visible_area();
-			for (int y = area.top(); y <= area.bottom(); ++y)
-				add(shown.raw_pixptr(y, area.left()), std::size_t(area.width()) * (shown.bpp() / 8));
+			const std::uint64_t h = host_probe::fold_screen(host_probe::sound_hash, machine());
 			const std::uint64_t total = cpu().total_cycles();
-			add(&total, sizeof(total));
-			hashes.push_back(h);
+			hashes.push_back(host_probe::fold(h, &total, sizeof(total)));
 		}
 		EXPECT_EQ(cpu().clock(), clock);
 		const double seconds = (machine().scheduler().time() - start).as_double();
@@ -221,8 +177,6 @@ protected:
 		machine().rewind_capture();
 	}
 
-	retro_audio_sample_batch_t saved_batch = nullptr;
-	retro_input_state_t saved_input = nullptr;
 	bool option_moved = false;
 };
 

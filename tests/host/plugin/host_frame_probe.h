@@ -1,8 +1,11 @@
 // What a test's host gives and gets call by call: the keys it holds down,
 // the sound it is handed (hashed), and the screen as the machine drew it,
-// without the messages the user interface draws over the host's picture.
+// without the messages the user interface draws over the host's picture;
+// and a content start whose host is wired to them.
 #ifndef KIRO_TESTS_HOST_PLUGIN_HOST_FRAME_PROBE_H
 #define KIRO_TESTS_HOST_PLUGIN_HOST_FRAME_PROBE_H
+
+#include "start_fixture.h"
 
 #include "emu/machine/machine.h"
 #include "emu/video/screen.h"
@@ -52,5 +55,36 @@ inline std::uint64_t fold_screen(std::uint64_t h, running_machine &machine)
 }
 
 } // namespace host_probe
+
+// Content starts whose host hashes the sound it is handed, leaves its
+// picture alone (the loads and captures pop their messages up over it) and
+// holds the keys of host_probe::held_keys.
+class probed_content_test : public content_start_test
+{
+protected:
+	void SetUp() override
+	{
+		content_start_test::SetUp();
+		saved_batch = audio_batch_cb;
+		saved_input = input_state_cb;
+		retro_set_audio_sample_batch(host_probe::sound_batch);
+		retro_set_video_refresh(host_probe::no_picture);
+		retro_set_input_state(host_probe::keyboard);
+		host_probe::held_keys.clear();
+	}
+	void TearDown() override
+	{
+		retro_unload_game();
+		audio_batch_cb = saved_batch;
+		input_state_cb = saved_input;
+		host_probe::held_keys.clear();
+		content_start_test::TearDown();
+	}
+
+	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
+
+	retro_audio_sample_batch_t saved_batch = nullptr;
+	retro_input_state_t saved_input = nullptr;
+};
 
 #endif // KIRO_TESTS_HOST_PLUGIN_HOST_FRAME_PROBE_H

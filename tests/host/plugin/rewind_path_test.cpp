@@ -3,8 +3,6 @@
 // single step, which captures, Shift+~ to step back, P to pause and resume).
 // What a step lands on is checked against host states saved at the same
 // calls; each load and reset ends the way back.
-#include "start_fixture.h"
-
 #include "demo_rom_set.h"
 #include "host_frame_probe.h"
 
@@ -28,34 +26,16 @@ namespace fs = std::filesystem;
 // the host's key codes
 constexpr unsigned SHIFT = 304, P = 112, BACKQUOTE = 96, F3 = 284, F7 = 288, DIGIT_1 = 49;
 
-class rewind_path : public content_start_test
+class rewind_path : public probed_content_test
 {
 protected:
 	void SetUp() override
 	{
-		content_start_test::SetUp();
-		saved_batch = audio_batch_cb;
-		saved_input = input_state_cb;
-		// the host's picture is left alone: the captures and steps pop
-		// their messages up over it
-		retro_set_audio_sample_batch(host_probe::sound_batch);
-		retro_set_video_refresh(host_probe::no_picture);
-		retro_set_input_state(host_probe::keyboard);
-		host_probe::held_keys.clear();
+		probed_content_test::SetUp();
 		// rewinding is turned on in the system's ini file
 		host.variables["kiro_cdi_read_config"] = "enabled";
 		set_up_demo_system(dir, "rewind 1\n");
 	}
-	void TearDown() override
-	{
-		retro_unload_game();
-		audio_batch_cb = saved_batch;
-		input_state_cb = saved_input;
-		host_probe::held_keys.clear();
-		content_start_test::TearDown();
-	}
-
-	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
 
 	void start()
 	{
@@ -129,8 +109,6 @@ protected:
 	int calls = 0;
 	std::map<int, std::set<unsigned>> keys;
 	std::map<int, std::uint64_t> hashes;
-	retro_audio_sample_batch_t saved_batch = nullptr;
-	retro_input_state_t saved_input = nullptr;
 };
 
 } // namespace rewind_path_test
