@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,9 +39,19 @@ float &picture_field(render_container::user_settings &settings, int which)
 // the refresh-rate slider's reach either side of the configured rate, in thousandths of a Hz
 constexpr std::int32_t REFRESH_SLIDER_REACH = screen_device::REFRESH_REACH_HZ * 1000;
 
+// A setting in thousandths, within what a position holds: a damaged
+// configuration file can bring a stretch or a gain of 1e30, whose plain
+// conversion would be undefined.
 std::int32_t thousandths(float value)
 {
-	return std::int32_t(std::floor(value * 1000.0f + 0.5f));
+	const float scaled = std::floor(value * 1000.0f + 0.5f);
+	if (std::isnan(scaled))
+		return 0;
+	if (scaled <= -2147483648.0f)
+		return std::numeric_limits<std::int32_t>::min();
+	if (scaled >= 2147483648.0f)
+		return std::numeric_limits<std::int32_t>::max();
+	return std::int32_t(scaled);
 }
 
 } // anonymous namespace

@@ -7,6 +7,7 @@
 
 #include "emu/input/input.h"
 #include "emu/input/natkeyboard.h"
+#include "emu/machine/config.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_fixture.h"
@@ -17,6 +18,7 @@
 #include "emu/video/screen.h"
 #include "emu/video/video.h"
 #include "host/services/osdcore.h"
+#include "util/xml.h"
 
 #include "emu/alloc_counter.h"
 #include "menu_fixture.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -430,6 +433,51 @@ TEST(Sliders, MixerVolumeStepsPastRounding)
 	std::string text;
 	mixer.update(&text, SLIDER_NOCHANGE);
 	EXPECT_EQ(text, "1.00");
+}
+
+// A configuration file can hold a finite gain or stretch far past what a
+// slider's position holds; the sliders stand at the end of the positions
+// and the menu moves them back into their range.
+TEST(Sliders, SettingsPastEveryPositionStandAtTheEnd)
+{
+	menu_rig r(0, nullptr, "cdimono1", [] (machine_config &config) {
+		auto *chip = config.device_add("chip", MENU_TEST_SOUND_CHIP, 0);
+		speaker_device &speaker = *config.device_add("speaker", SPEAKER, 0);
+		chip->add_route(0, speaker, 1.0);
+		menutest::screen_at(config, "scr", 50.0);
+	});
+	r.start();
+	running_machine &m = r.machine();
+	auto doc = util::xml::file::string_read(
+			"<system>"
+			"<channel index=\"0\" defvol=\"1.0\" newvol=\"1e30\"/>"
+			"<screen index=\"0\" hstretch=\"1e30\" voffset=\"-1e30\" hoffset=\"3e9\"/>"
+			"</system>", nullptr);
+	ASSERT_TRUE(doc);
+	const util::xml::data_node *section = doc->get_child("system");
+	m.sound().config_load(config_type::SYSTEM, config_level::SYSTEM, section);
+	m.render().config_load(config_type::SYSTEM, config_level::SYSTEM, section);
+	r.ui().initialize(m);
+
+	struct row { const char *title; std::int32_t position; };
+	const row rows[] = {
+		{ "chip", std::numeric_limits<std::int32_t>::max() },
+		{ "Horiz Stretch", std::numeric_limits<std::int32_t>::max() },
+		{ "Vert Position", std::numeric_limits<std::int32_t>::min() },
+		{ "Horiz Position", std::numeric_limits<std::int32_t>::max() },
+	};
+	const std::vector<std::string> titles = slider_titles();
+	for (const row &w : rows)
+	{
+		SCOPED_TRACE(w.title);
+		const auto title = std::find_if(titles.begin(), titles.end(), [&] (const std::string &t) { return t.find(w.title) != std::string::npos; });
+		ASSERT_NE(title, titles.end()) << testing::PrintToString(titles);
+		slider_state &slider = slider_named(*title);
+		EXPECT_EQ(slider.update(nullptr, SLIDER_NOCHANGE), w.position);
+		// a move from there lands inside the range
+		const std::int32_t back = (w.position > 0) ? slider.maxval : slider.minval;
+		EXPECT_EQ(slider.update(nullptr, back), back);
+	}
 }
 
 TEST(Sliders, AdjusterShowsPercent)
