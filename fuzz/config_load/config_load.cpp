@@ -21,13 +21,17 @@
 #include "emu/video/palette_interface.h" // complete before the screen's finder
 #include "emu/video/screen.h"
 #include "util/files/streams.h"
+#include "util/xml.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -127,12 +131,27 @@ struct fuzz_machine
 		machine->render().target_alloc(nullptr, RENDER_CREATE_HIDDEN);
 	}
 
+	// the folder holds only what one input put there
+	void clear_folder() const
+	{
+		for (const auto &entry : std::filesystem::directory_iterator(folder))
+			std::filesystem::remove_all(entry.path());
+	}
+
 	game_driver driver{ FUZZ_ROOT, "0", "1991", "Fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "fuzzsys" };
 	std::filesystem::path folder;
 	emu_options options;
 	std::unique_ptr<machine_config> config;
 	std::unique_ptr<running_machine> machine;
 };
+
+std::string read_file(const std::filesystem::path &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
 
 } // anonymous namespace
 
@@ -141,9 +160,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	static fuzz_machine fm;
 	running_machine &machine = *fm.machine;
 
-	// the first byte picks the kind of file, the rest is the file
 	if (size < 1)
 		return 0;
+
+	// with the first byte's top bit, the rest is the system file (odd byte)
+	// or the default file as a start finds it: one that cannot be used moves
+	// aside whole, and nothing written later reaches what it held
+	if (data[0] & 0x80)
+	{
+		const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+		const std::filesystem::path file = fm.folder / ((data[0] & 1) ? "fuzzsys.cfg" : "default.cfg");
+		const std::filesystem::path kept = fm.folder / ((data[0] & 1) ? "fuzzsys.damaged.cfg" : "default.damaged.cfg");
+		fm.clear_folder();
+		std::ofstream(file, std::ios::binary) << text;
+		machine.configuration().load_settings();
+		const bool moved = std::filesystem::exists(kept);
+		if (moved ? (std::filesystem::exists(file) || read_file(kept) != text) : (read_file(file) != text))
+			std::abort();
+		// only a configuration file of this version may stay
+		if (!moved)
+		{
+			util::random_read::ptr stream = util::ram_read(data + 1, size - 1);
+			const util::xml::file::ptr doc = stream ? util::xml::file::read(*stream, nullptr) : nullptr;
+			const util::xml::data_node *const root = doc ? doc->get_child("vornconfig") : nullptr;
+			if (!root || root->get_attribute_int("version", 0) != 10)
+				std::abort();
+		}
+		machine.configuration().save_settings();
+		if (moved && read_file(kept) != text)
+			std::abort();
+		fm.clear_folder();
+		return 0;
+	}
+
+	// otherwise the first byte picks the kind of file, the rest is the file
 	const config_type type = config_type(1 + data[0] % 3);
 	util::random_read::ptr stream = util::ram_read(data + 1, size - 1);
 	if (!stream)

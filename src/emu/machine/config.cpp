@@ -9,11 +9,15 @@
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
+#include "util/files/streams.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +168,8 @@ bool configuration_manager::load_settings()
 {
 	emu_options &options = machine().options();
 
+	m_left_in_place.clear();
+	m_damage_notes.clear();
 	for (const config_element &type : m_typelist)
 		type.load(config_type::INIT, config_level::DEFAULT, nullptr);
 
@@ -184,35 +190,83 @@ bool configuration_manager::load_settings()
 	const bool have_default = !file.open("default.cfg");
 	osd_printf_verbose("Attempting to parse: default.cfg\n");
 	if (have_default)
-		load_xml(file, config_type::DEFAULT);
+		read_settings_file(file, config_type::DEFAULT);
 
+	// a damaged system file counts as a missing one
 	const std::string sysname = machine().basename() + ".cfg";
 	const bool have_system = !file.open(sysname);
 	osd_printf_verbose("Attempting to parse: %s.cfg\n", machine().basename());
-	bool loaded = false;
-	if (have_system)
-	{
-		loaded = load_xml(file, config_type::SYSTEM);
-	}
-	else if (machine().basename() == "cdimono1")
+	const int applied = have_system ? read_settings_file(file, config_type::SYSTEM) : -1;
+	bool loaded = applied > 0;
+	if (applied < 0 && machine().basename() == "cdimono1")
 	{
 		osd_printf_verbose("File not found - creating default: %s.cfg\n", machine().basename());
 		file.close();
 		const std::string_view text = builtin_system_file();
-		replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
-			std::size_t actual = 0;
-			return !out.write(text.data(), text.size(), actual) && actual == text.size();
-		});
-		file.set_openflags(OPEN_FLAG_READ);
-		if (!file.open(sysname))
-			loaded = load_xml(file, config_type::SYSTEM);
+		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), sysname) != m_left_in_place.end())
+		{
+			// the damaged file stays where it is: the built-in text is used
+			// without being written over it
+			std::string damage;
+			util::random_read::ptr builtin = util::ram_read(text.data(), text.size());
+			loaded = builtin && read_xml(*builtin, sysname.c_str(), config_type::SYSTEM, damage) > 0;
+		}
+		else
+		{
+			replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
+				std::size_t actual = 0;
+				return !out.write(text.data(), text.size(), actual) && actual == text.size();
+			});
+			file.set_openflags(OPEN_FLAG_READ);
+			if (!file.open(sysname))
+				loaded = load_xml(file, config_type::SYSTEM);
+		}
 	}
 	file.close();
+
+	// one message on screen for both files
+	if (!m_damage_notes.empty())
+		machine().popup_message("%s", m_damage_notes);
 
 	for (const config_element &type : m_typelist)
 		type.load(config_type::FINAL, config_level::DEFAULT, nullptr);
 
 	return loaded;
+}
+
+// An open default or system file. One that is no configuration file at all
+// still holds what the user had set: it is moved aside for them, the start
+// goes on as without it, and the user is told where it went.
+int configuration_manager::read_settings_file(emu_file &file, config_type which_type)
+{
+	std::string damage;
+	const int applied = read_xml(file.core_file(), file.filename().c_str(), which_type, damage);
+	if (applied >= 0)
+		return applied;
+
+	const std::string name = file.filename();
+	const std::string path = file.fullpath();
+	file.close();
+	const std::string kept = util::keep_aside(path, "damaged");
+	const bool builtin = which_type == config_type::SYSTEM && machine().basename() == "cdimono1";
+	const char *const instead = builtin ? "the built-in set-up is used" : "its settings start from their defaults";
+	if (!m_damage_notes.empty())
+		m_damage_notes += '\n';
+	if (kept.empty())
+	{
+		m_left_in_place.push_back(name);
+		osd_printf_warning("Configuration file %s is damaged (%s): %s; it could not be moved aside, so it is left as it is and not written this session\n",
+				path, damage, instead);
+		m_damage_notes += util::string_format("Configuration file %s is damaged: %s.\nIt is left as it is and not written this session.", name, instead);
+	}
+	else
+	{
+		const std::size_t slash = kept.find_last_of("/\\");
+		osd_printf_warning("Configuration file %s is damaged (%s): %s; the file is kept as %s\n", path, damage, instead, kept);
+		m_damage_notes += util::string_format("Configuration file %s is damaged: %s.\nThe file is kept as %s.", name, instead,
+				(slash == std::string::npos) ? kept : kept.substr(slash + 1));
+	}
+	return -1;
 }
 
 void configuration_manager::save_settings()
@@ -225,8 +279,10 @@ void configuration_manager::save_settings()
 	const auto writer = [this] (config_type which_type) {
 		return [this, which_type] (util::core_file &out) { return save_xml(out, which_type); };
 	};
-	replace_in_path(folders, "default.cfg", 0, writer(config_type::DEFAULT));
-	replace_in_path(folders, machine().basename() + ".cfg", 0, writer(config_type::SYSTEM));
+	for (const auto &[name, which_type] : { std::pair<std::string, config_type>("default.cfg", config_type::DEFAULT),
+			std::pair<std::string, config_type>(machine().basename() + ".cfg", config_type::SYSTEM) })
+		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), name) == m_left_in_place.end())
+			replace_in_path(folders, name, 0, writer(which_type));
 
 	for (const config_element &type : m_typelist)
 		type.save(config_type::FINAL, nullptr);
@@ -241,25 +297,34 @@ bool configuration_manager::load_xml(emu_file &file, config_type which_type)
 
 bool configuration_manager::load_xml(util::read_stream &stream, const char *filename, config_type which_type)
 {
+	std::string damage;
+	return read_xml(stream, filename, which_type, damage) > 0;
+}
+
+int configuration_manager::read_xml(util::read_stream &stream, const char *filename, config_type which_type, std::string &damage)
+{
 	const util::xml::file::ptr root = util::xml::file::read(stream, nullptr);
 	if (!root)
 	{
 		osd_printf_verbose("Error parsing XML configuration file %s\n", filename);
-		return false;
+		damage = "not XML";
+		return -1;
 	}
 
 	const util::xml::data_node *const confignode = root->get_child("vornconfig");
 	if (!confignode)
 	{
 		osd_printf_verbose("Could not find root vornconfig element in configuration file %s\n", filename);
-		return false;
+		damage = "no vornconfig element";
+		return -1;
 	}
 
 	const long long version = confignode->get_attribute_int("version", 0);
 	if (version != CONFIG_VERSION)
 	{
 		osd_printf_verbose("Configuration file %s has unsupported version %d\n", filename, version);
-		return false;
+		damage = util::string_format("version %d, not %d", version, CONFIG_VERSION);
+		return -1;
 	}
 
 	const game_driver &system = machine().system();
@@ -328,7 +393,7 @@ bool configuration_manager::load_xml(util::read_stream &stream, const char *file
 		call_load(which_type, level, systemnode);
 		count++;
 	}
-	return count != 0;
+	return count;
 }
 
 // The parent, or else the parent's parent, when it is named name.

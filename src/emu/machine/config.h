@@ -87,9 +87,17 @@ private:
 	void call_load(config_type which_type, config_level level, const util::xml::data_node *systemnode);
 	const game_driver *find_parent(const game_driver &system, const char *name) const;
 
+	// The elements that applied, or -1 when the text is no configuration
+	// file at all (damage then says why); nothing is handed on in that case.
+	int read_xml(util::read_stream &stream, const char *filename, config_type which_type, std::string &damage);
+	int read_settings_file(emu_file &file, config_type which_type);
+
 	running_machine &m_machine;
 	std::vector<config_element> m_typelist;
 	system_finder m_find_system;
+	// damaged files that could not be moved aside: never written over
+	std::vector<std::string> m_left_in_place;
+	std::string m_damage_notes; // what the screen is told of them
 };
 
 #endif // KIRO_EMU_MACHINE_CONFIG_H

@@ -15,6 +15,7 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
+#include "util/files/file_replace.h"
 #include "util/files/stream_filters.h"
 
 #include <cctype>
@@ -80,24 +81,20 @@ std::string leaf_name(const std::string &path)
 std::string move_refused_slot(const std::string &path, const std::string &home, std::string &why)
 {
 	const std::string leaf = leaf_name(path);
-	std::string base = path;
-	if (base.size() > 4 && base.compare(base.size() - 4, 4, ".sta") == 0)
-		base.erase(base.size() - 4);
 	// the home first, where there is one of another name
-	for (int n = (!home.empty() && home + ".sta" != leaf) ? 0 : 1; n < 10000; n++)
+	if (!home.empty() && home + ".sta" != leaf)
 	{
-		const std::string kept = n == 0 ? path.substr(0, path.size() - leaf.size()) + home + ".sta"
-				: base + (n == 1 ? std::string(".refused.sta") : util::string_format(".refused-%d.sta", n));
-		if (osd_stat(kept))
-			continue;
-		const std::error_condition err = osd_file::rename(path, kept);
-		if (!err)
-			return kept;
-		why = err.message();
-		return std::string();
+		const std::string kept = path.substr(0, path.size() - leaf.size()) + home + ".sta";
+		if (!osd_stat(kept))
+		{
+			const std::error_condition err = osd_file::rename(path, kept);
+			if (!err)
+				return kept;
+			why = err.message();
+			return std::string();
+		}
 	}
-	why = "every name for it is taken";
-	return std::string();
+	return util::keep_aside(path, "refused", &why);
 }
 
 // A state file ends with the sound block, which no saved item holds: the

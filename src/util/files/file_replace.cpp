@@ -1,5 +1,7 @@
 #include "util/files/file_replace.h"
 
+#include "util/text/strformat.h"
+
 #include <new>
 
 namespace util {
@@ -128,6 +130,41 @@ std::error_condition replace_file(std::string_view path, std::uint32_t openflags
 	if (err)
 		return err; // the replacer removes the temporary file
 	return replacer->commit();
+}
+
+std::string keep_aside(std::string const &path, std::string_view tag, std::string *why)
+{
+	std::unique_ptr<osd::directory::entry> const entry = osd_stat(path);
+	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
+	{
+		if (why)
+			*why = "it is no plain file";
+		return std::string();
+	}
+
+	// the extension of the file's own name, not of a folder above it
+	std::size_t const leaf = path.find_last_of("/\\");
+	std::size_t const name = (leaf == std::string::npos) ? 0 : leaf + 1;
+	std::size_t const dot = path.rfind('.');
+	bool const has_ext = dot != std::string::npos && dot > name;
+	std::string const stem = has_ext ? path.substr(0, dot) : path;
+	std::string const ext = has_ext ? path.substr(dot) : std::string();
+
+	for (int n = 1; n < 10000; n++)
+	{
+		std::string const kept = stem + "." + std::string(tag) + (n == 1 ? std::string() : string_format("-%d", n)) + ext;
+		if (osd_stat(kept))
+			continue;
+		std::error_condition const err = osd_file::rename(path, kept);
+		if (!err)
+			return kept;
+		if (why)
+			*why = err.message();
+		return std::string();
+	}
+	if (why)
+		*why = "every name for it is taken";
+	return std::string();
 }
 
 } // namespace util

@@ -51,6 +51,14 @@ private:
 std::error_condition replace_file(std::string_view path, std::uint32_t openflags,
 		std::function<std::error_condition (core_file &)> const &writer);
 
+// Moves a file that nothing may write over to the first free name of
+// STEM.TAG.EXT, STEM.TAG-2.EXT, ... beside it (EXT being the extension of
+// path, when its name has one), so that no later write of path, nor a later
+// move of another file, reaches what it held. The new path, or empty when
+// path is no plain file or could not move (with the reason in `why`, when
+// given).
+std::string keep_aside(std::string const &path, std::string_view tag, std::string *why = nullptr);
+
 } // namespace util
 
 #endif

@@ -418,6 +418,114 @@ TEST(ConfigManager, FirstRunOfCdimono1WritesTheBuiltInFile)
 	EXPECT_EQ(cfg("<system name=\"cdimono1\"/>\n"), folder.read("cdimono1.cfg"));
 }
 
+// A file that is no configuration file at all is moved aside byte for byte,
+// with a warning naming where it went, and the start goes on as without it:
+// cdimono1 gets its built-in file, the default file nothing. The kept files
+// are never written again, and a second damaged file takes the next name.
+TEST(ConfigManager, DamagedFilesAreKeptAsideAndCountAsMissing)
+{
+	const std::string builtin(configuration_manager::builtin_system_file());
+	std::string random(700, '\0');
+	std::uint32_t seed = 0x2545f491;
+	for (char &c : random)
+	{
+		seed = seed * 1664525u + 1013904223u;
+		c = char(seed >> 24);
+	}
+	struct damage { const char *what; std::string text; const char *why; };
+	const damage cases[] = {
+		{ "cut", builtin.substr(0, 700), "not XML" },
+		{ "random", random, "not XML" },
+		{ "empty", "", "not XML" },
+		{ "version 9", cfg("<system name=\"cdimono1\"><video v=\"9\"/></system>\n", "9"), "version 9, not 10" },
+		{ "other root", "<settings version=\"10\"><system name=\"cdimono1\"/></settings>", "no vornconfig element" },
+	};
+	for (const damage &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		temp_folder folder("cfg_damaged");
+		folder.write("cdimono1.cfg", c.text);
+		folder.write("default.cfg", c.text);
+		test_machine tm(folder, "cdimono1");
+		configuration_manager cm(*tm.machine);
+		recorder rec;
+		rec.attach(cm, "video");
+		{
+			capture_channel warnings(OSD_OUTPUT_CHANNEL_WARNING);
+			EXPECT_TRUE(cm.load_settings());
+			EXPECT_EQ((std::vector<std::string>{
+					"Configuration file " + folder.file("default.cfg") + " is damaged (" + c.why + "): its settings start from their defaults; the file is kept as "
+							+ folder.file("default.damaged.cfg") + "\n",
+					"Configuration file " + folder.file("cdimono1.cfg") + " is damaged (" + c.why + "): the built-in set-up is used; the file is kept as "
+							+ folder.file("cdimono1.damaged.cfg") + "\n" }), warnings.lines);
+		}
+		// only the built-in text reached the sections
+		EXPECT_EQ((std::vector<std::string>{ "load video 0 0 none", "load video 3 4 -", "load video 4 0 none" }), rec.calls);
+		EXPECT_EQ(builtin, folder.read("cdimono1.cfg"));
+		EXPECT_EQ(c.text, folder.read("cdimono1.damaged.cfg"));
+		EXPECT_EQ(c.text, folder.read("default.damaged.cfg"));
+		EXPECT_FALSE(folder.exists("default.cfg"));
+
+		cm.save_settings();
+		EXPECT_TRUE(parse(folder.read("default.cfg")));
+		EXPECT_TRUE(parse(folder.read("cdimono1.cfg")));
+		EXPECT_EQ(c.text, folder.read("cdimono1.damaged.cfg"));
+		EXPECT_EQ(c.text, folder.read("default.damaged.cfg"));
+
+		folder.write("cdimono1.cfg", "damaged again");
+		rec.calls.clear();
+		EXPECT_TRUE(cm.load_settings());
+		EXPECT_EQ((std::vector<std::string>{ "load video 0 0 none", "load video 2 0 none", "load video 3 4 -", "load video 4 0 none" }), rec.calls);
+		EXPECT_EQ("damaged again", folder.read("cdimono1.damaged-2.cfg"));
+		EXPECT_EQ(c.text, folder.read("cdimono1.damaged.cfg"));
+		EXPECT_EQ(5u, folder.names().size());
+	}
+}
+
+// A damaged file that cannot move stays as it is: the built-in set-up is
+// used all the same, and the end does not write over the file. Here its
+// folder's path is so long that no longer name fits beside it.
+TEST(ConfigManager, DamagedFileThatCannotMoveIsNeverWrittenOver)
+{
+	temp_folder folder("cfg_in_place");
+	fs::path deep = folder.path;
+	constexpr std::size_t PATH_LIMIT = 4095; // the longest path the system calls take
+	const std::size_t target = PATH_LIMIT - std::strlen("/cdimono1.cfg");
+	while (deep.string().size() < target)
+		deep /= std::string(std::min<std::size_t>(200, std::max<std::size_t>(target - deep.string().size(), 2) - 1), 'd');
+	std::error_code ec;
+	fs::create_directories(deep, ec);
+	if (ec || deep.string().size() != target)
+		GTEST_SKIP() << "cannot make a folder of " << target << " characters";
+	const std::string file = (deep / "cdimono1.cfg").string();
+	std::ofstream(file, std::ios::binary) << "not a configuration";
+	if (!fs::exists(file))
+		GTEST_SKIP() << "cannot make a file at the path limit";
+
+	test_machine tm(folder, "cdimono1");
+	tm.options.set_value("cfg_directory", deep.string());
+	configuration_manager cm(*tm.machine);
+	recorder rec;
+	rec.attach(cm, "video");
+	capture_channel warnings(OSD_OUTPUT_CHANNEL_WARNING);
+	EXPECT_TRUE(cm.load_settings());
+	EXPECT_EQ((std::vector<std::string>{ "Configuration file " + file
+			+ " is damaged (not XML): the built-in set-up is used; it could not be moved aside, so it is left as it is and not written this session\n" }),
+			warnings.lines);
+	EXPECT_EQ((std::vector<std::string>{ "load video 0 0 none", "load video 3 4 -", "load video 4 0 none" }), rec.calls);
+
+	cm.save_settings();
+	std::ifstream in(file, std::ios::binary);
+	std::stringstream text;
+	text << in.rdbuf();
+	EXPECT_EQ("not a configuration", text.str());
+	std::vector<std::string> names;
+	for (const auto &entry : fs::directory_iterator(deep))
+		names.push_back(entry.path().filename().string());
+	// (default.cfg's temporary name does not fit either)
+	EXPECT_EQ((std::vector<std::string>{ "cdimono1.cfg" }), names);
+}
+
 TEST(ConfigManager, OtherSystemsAndUnwritableFoldersGetNoBuiltInFile)
 {
 	{

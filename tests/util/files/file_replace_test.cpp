@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +100,40 @@ TEST_F(replace_dir, MissingFolder)
 		return std::error_condition();
 	}));
 	EXPECT_EQ("made", content(deep));
+}
+
+// Each move takes the first free name and keeps the bytes; nothing that is
+// no plain file moves.
+TEST_F(replace_dir, KeepAsideTakesTheFirstFreeName)
+{
+	fs::create_directories(dir / "a.b");
+	struct step { std::string from; std::string kept; };
+	std::vector<step> const steps = {
+		{ "slot.sta", "slot.damaged.sta" },
+		{ "slot.sta", "slot.damaged-2.sta" },
+		{ "slot.sta", "slot.damaged-3.sta" },
+		{ "two.dots.cfg", "two.dots.damaged.cfg" },
+		{ "plain", "plain.damaged" },
+		{ ".hidden", ".hidden.damaged" },
+		{ "a.b/leaf", "a.b/leaf.damaged" },
+	};
+	int serial = 0;
+	for (step const &s : steps)
+	{
+		SCOPED_TRACE(s.from);
+		std::string const bytes = std::string("\0\xff kept ", 8) + std::to_string(++serial);
+		std::ofstream((dir / s.from).string(), std::ios::binary) << bytes;
+		EXPECT_EQ((dir / s.kept).string(), util::keep_aside((dir / s.from).string(), "damaged"));
+		EXPECT_EQ(bytes, content((dir / s.kept).string()));
+		EXPECT_FALSE(fs::exists(dir / s.from));
+	}
+	// the earlier ones are untouched
+	EXPECT_EQ(std::string("\0\xff kept 1", 9), content((dir / "slot.damaged.sta").string()));
+
+	EXPECT_EQ("", util::keep_aside((dir / "missing.cfg").string(), "damaged"));
+	EXPECT_EQ("", util::keep_aside((dir / "a.b").string(), "damaged"));
+	EXPECT_TRUE(fs::is_directory(dir / "a.b"));
+	EXPECT_FALSE(fs::exists(dir / "a.damaged.b"));
 }
 
 } // anonymous namespace

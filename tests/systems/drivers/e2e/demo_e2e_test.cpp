@@ -608,7 +608,7 @@ TEST_F(DemoEndToEnd, MouseMovesThePointerWhenEnabled)
 	auto with_config = [&] (const std::string &save, const std::string &extra) {
 		const fs::path cfg = root / save / "kiro_cdi/cfg/cdimono1.cfg";
 		fs::create_directories(cfg.parent_path());
-		std::ofstream(cfg) << "<?xml version=\"1.0\"?>\n<mameconfig version=\"10\">\n    <system name=\"cdimono1\">\n    </system>\n</mameconfig>\n";
+		std::ofstream(cfg) << "<?xml version=\"1.0\"?>\n<vornconfig version=\"10\">\n    <system name=\"cdimono1\">\n    </system>\n</vornconfig>\n";
 		return run(400, save, false, true, demo::DISC_XA_CODING, extra);
 	};
 	const run_result on = with_config("V", "var kiro_cdi_mouse_enable enabled\n" + moves);
