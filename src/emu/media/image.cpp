@@ -11,6 +11,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist.h"
 #include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 #include "util/archive/zip_path.h"
 #include "util/corestr.h"
 #include "util/xml.h"
@@ -137,12 +138,22 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 	if (!filename)
 		return 1;
 
-	// written whole to a temporary file first: a failed write keeps the old ini
-	emu_file file(options.value("inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
-	if (file.open(filename))
+	// written whole to a temporary file first: a failed write keeps the old
+	// ini; a fresh profile has no ini folder yet
+	emu_file file(options.value("inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	if (const std::error_condition err = file.open(filename))
+	{
+		osd_printf_error("The settings could not be written to %s in %s: %s\n", filename, options.value("inipath"), err.message());
 		return 1;
+	}
 	file.puts(options.output_ini());
-	return file.commit() ? 1 : 0;
+	const std::string path = file.fullpath();
+	if (const std::error_condition err = file.commit())
+	{
+		osd_printf_error("The settings could not be written to %s: %s; the file keeps what it held\n", path, err.message());
+		return 1;
+	}
+	return 0;
 }
 
 void image_manager::config_load(config_type cfg_type, config_level, const util::xml::data_node *parentnode)

@@ -380,7 +380,10 @@ void rom_load_manager::process_region_list()
 			if ((regionflags & ROMREGION_ERASE) && m_region->base())
 				std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
 
+			m_bios_file_missing = false;
 			process_rom_entries(searchpath, device.system_bios(), region, region + 1, false);
+			if (m_bios_file_missing)
+				name_other_bios_files(searchpath, device, region);
 		}
 	}
 
@@ -706,6 +709,57 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 		if (!is_chd_error)
 			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
+		if (bios_of(romp))
+			m_bios_file_missing = true;
+	}
+}
+
+// A file of the chosen BIOS is missing: the files of the region's other
+// BIOSes that are there are named, with the setting that picks each, so that
+// a user who has another BIOS than the default one can start.
+void rom_load_manager::name_other_bios_files(const searchpath_list &searchpath, const device_t &device, const rom_entry *region)
+{
+	std::string inifolder = machine().options().value("inipath");
+	inifolder.resize(std::min(inifolder.size(), inifolder.find(';')));
+	const std::string ininame = util::string_format("%s.ini", machine().system().name);
+	const std::string where = inifolder.empty() ? ininame : util::string_format("%s in %s", ininame, inifolder);
+
+	std::vector<std::uint8_t> named;
+	for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
+	{
+		const std::uint8_t bios = bios_of(rom);
+		if (!bios || bios == device.system_bios() || std::find(named.begin(), named.end(), bios) != named.end())
+			continue;
+
+		std::uint32_t crc = 0;
+		const bool has_crc = util::hash_collection(rom->hashdata()).crc(crc);
+		bool found = false;
+		for (const std::vector<std::string> &paths : searchpath)
+		{
+			emu_file file(std::string(machine().options().value("rompath")), paths, OPEN_FLAG_READ);
+			file.set_restrict_to_media_path(1);
+			if (!(has_crc ? file.open(rom->name(), crc) : file.open(rom->name())))
+			{
+				found = true;
+				break;
+			}
+		}
+		if (!found)
+			continue;
+
+		for (const rom_entry &entry : device.rom_region_vector())
+		{
+			if (entry_type(&entry) != ROMENTRYTYPE_SYSTEM_BIOS || bios_of(&entry) != bios)
+				continue;
+			named.push_back(bios);
+			const std::string text = util::string_format(
+					"Found %s, the file of the BIOS %s (%s): to start with it, set \"bios %s\" in %s, "
+					"which is read while \"readconfig\" (the host's \"Read configuration\") is on\n",
+					rom->name(), entry.name(), entry.hashdata(), entry.name(), where);
+			m_errorstring.append(text);
+			m_other_bios.append(text);
+			break;
+		}
 	}
 }
 
@@ -757,6 +811,9 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 			folders += (folders.empty() ? "" : ", ") + folder;
 		if (!folders.empty())
 			osd_printf_error("Folders searched, in order: %s\n", folders);
+		// the screen keeps the last message: it names the other BIOS too
+		if (!m_other_bios.empty())
+			throw emu_fatalerror(2, "Required files are missing, the machine cannot be run. %s", m_other_bios.substr(0, m_other_bios.size() - 1));
 		throw emu_fatalerror(2, "Required files are missing, the machine cannot be run.");
 	}
 	if (m_warnings || m_knownbad)

@@ -129,6 +129,7 @@ private:
 	void verify_length_and_hash(emu_file *file, std::string_view name, std::uint32_t explength, const util::hash_collection &hashes);
 	void dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes);
 	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr);
+	void name_other_bios_files(const searchpath_list &searchpath, const device_t &device, const rom_entry *region);
 	void display_loading_rom_message(const char *name, bool from_list);
 	void region_post_process(memory_region *region, bool invert);
 	void display_rom_load_results(bool from_list);
@@ -145,6 +146,8 @@ private:
 	memory_region *m_region = nullptr;
 	std::string m_errorstring;
 	std::vector<std::string> m_searched_folders;   // for the missing files, in search order
+	bool m_bios_file_missing = false;               // a file of the chosen BIOS, in the region being loaded
+	std::string m_other_bios;                       // the other BIOSes whose files are there, and how to pick one
 	std::string m_softwarningstring;
 	std::list<open_chd> m_chd_list;
 };

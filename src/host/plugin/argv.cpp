@@ -347,11 +347,11 @@ void Set_Default_Option()
 	append_argument(cheats_enable ? "-cheat" : "-nocheat");
 	append_argument(mouse_enable ? "-mouse" : "-nomouse");
 	append_argument(lightgun_mode != 0 ? "-lightgun" : "-nolightgun");
-	if (write_config_enable)
-		append_argument("-writeconfig");
+	// the "off" forms too, so that an ini file read with "-readconfig"
+	// cannot turn on what the host's menu shows off
+	append_argument(write_config_enable ? "-writeconfig" : "-nowriteconfig");
 	append_argument(read_config_enable ? "-readconfig" : "-noreadconfig");
-	if (auto_save_enable)
-		append_argument("-autosave");
+	append_argument(auto_save_enable ? "-autosave" : "-noautosave");
 	if (game_specific_saves_enable)
 	{
 		append_argument("-statename");

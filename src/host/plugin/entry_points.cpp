@@ -144,21 +144,9 @@ RETRO_API void RETRO_CALLCONV retro_get_system_av_info(struct retro_system_av_in
 	host_guard("retro_get_system_av_info", [&] {
 		if (!info)
 			return;
-		check_variables();
-		*info = {};
-		info->geometry.base_width = unsigned(fb_width);
-		info->geometry.base_height = unsigned(fb_height);
-		info->geometry.max_width = unsigned(fb_width);
-		info->geometry.max_height = unsigned(fb_height);
-		max_width = fb_width;
-		max_height = fb_height;
-		info->geometry.aspect_ratio = retro_aspect;
-		info->timing.fps = double(retro_fps);
-		info->timing.sample_rate = 48000.0;
-		host_log(RETRO_LOG_INFO, "AV_INFO: width=%d height=%d\n", fb_width, fb_height);
-		host_log(RETRO_LOG_INFO, "AV_INFO: max_width=%d max_height=%d\n", max_width, max_height);
-		host_log(RETRO_LOG_INFO, "AV_INFO: aspect_ratio = %f\n", double(retro_aspect));
-		host_log(RETRO_LOG_INFO, "AV_INFO: fps = %f sample_rate = %f\n", info->timing.fps, info->timing.sample_rate);
+		fill_system_av_info(*info);
+		host_told.known = true;
+		host_told.info = *info;
 	});
 }
 

@@ -1,5 +1,6 @@
 #include "host/plugin/host_globals.h"
 
+#include "host/plugin/host_options.h"
 #include "host/plugin/vmain.h"
 #include "host/services/osdcore.h"
 
@@ -71,6 +72,27 @@ void retro_frame_draw_enable(bool enable)
 void retro_switch_to_main_thread()
 {
 	// The plug-in runs on the host's thread only.
+}
+
+host_av_record host_told;
+
+void fill_system_av_info(retro_system_av_info &info)
+{
+	check_variables();
+	info = {};
+	info.geometry.base_width = unsigned(fb_width);
+	info.geometry.base_height = unsigned(fb_height);
+	info.geometry.max_width = unsigned(fb_width);
+	info.geometry.max_height = unsigned(fb_height);
+	max_width = fb_width;
+	max_height = fb_height;
+	info.geometry.aspect_ratio = retro_aspect;
+	info.timing.fps = double(retro_fps);
+	info.timing.sample_rate = 48000.0;
+	host_log(RETRO_LOG_INFO, "AV_INFO: width=%d height=%d\n", fb_width, fb_height);
+	host_log(RETRO_LOG_INFO, "AV_INFO: max_width=%d max_height=%d\n", max_width, max_height);
+	host_log(RETRO_LOG_INFO, "AV_INFO: aspect_ratio = %f\n", double(retro_aspect));
+	host_log(RETRO_LOG_INFO, "AV_INFO: fps = %f sample_rate = %f\n", info.timing.fps, info.timing.sample_rate);
 }
 
 void update_geometry()

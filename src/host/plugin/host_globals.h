@@ -52,6 +52,20 @@ extern bool host_pixel_format_refused;  // XRGB8888 was refused
 #include "host/services/app_info.h"
 
 
+// What the host knows of the geometry and timing: the last information it
+// asked for or was sent, and the last geometry sent. A new announcement
+// goes out only when it would tell the host something else.
+struct host_av_record
+{
+	bool known = false;
+	retro_system_av_info info{};
+};
+extern host_av_record host_told;
+
+// The information retro_get_system_av_info answers, the options read again
+// first; the announced maximum becomes the present size.
+void fill_system_av_info(retro_system_av_info &info);
+
 // For the host layer.
 uint32_t *retro_get_fb_ptr();
 void retro_frame_draw_enable(bool enable);

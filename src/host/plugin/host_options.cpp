@@ -4,6 +4,7 @@
 
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/device.h"
+#include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "frontend/vorn.h"
 
@@ -41,7 +42,7 @@ bool alternate_renderer = false;
 bool read_config_enable = false;
 bool write_config_enable = false;
 bool auto_save_enable = false;
-bool game_specific_saves_enable = false;
+bool game_specific_saves_enable = true; // the option's default, "game"
 bool game_specific_nvram_enable = true;
 bool vorn_paths_enable = false;
 bool vorn_4way_enable = false;
@@ -262,13 +263,31 @@ void apply_resolution(const char *value)
 		host_log(RETRO_LOG_WARN, "resolution \"%s\" is not of the form WIDTHxHEIGHT, keeping %d x %d\n", text, fb_width, fb_height);
 		return;
 	}
+	const int old_width = fb_width, old_height = fb_height;
 	if (!set_frame_size(width, height))
 		return;
 
-	host_log(RETRO_LOG_INFO, "[vazaziza-test]: Got size: %u x %u.\n", unsigned(fb_width), unsigned(fb_height));
-	NEWGAME_FROM_OSD = 1;
-	video_changed = true;
-	retro_aspect = float(fb_width) / float(fb_height);
+	host_log(RETRO_LOG_INFO, "Got size: %u x %u.\n", unsigned(fb_width), unsigned(fb_height));
+	const float aspect = float(fb_width) / float(fb_height);
+	// the host hears of the size only when it changed
+	if (fb_width != old_width || fb_height != old_height || aspect != retro_aspect)
+	{
+		NEWGAME_FROM_OSD = 1;
+		video_changed = true;
+	}
+	retro_aspect = aspect;
+}
+
+// The host's auto-save option, moved while a machine runs, counts at the
+// quit: the machine's own option follows it, and the quit reads that.
+void follow_auto_save(bool before)
+{
+	if (auto_save_enable == before)
+		return;
+	vorn_machine_manager *const manager = vorn_machine_manager::instance();
+	if (!manager || !manager->machine())
+		return;
+	manager->machine()->options().set_value("autosave", auto_save_enable ? "1" : "0", emu_options::PRIORITY_CMDLINE);
 }
 
 const char map_4way[] = "s8.4s8.44s8.4445";
@@ -389,16 +408,23 @@ void check_variables()
 
 	if ((value = read_option(option_renderer)))
 	{
+		const bool before = alternate_renderer;
 		if (!std::strcmp(value, "enabled"))
 			alternate_renderer = true;
 		else if (!std::strcmp(value, "disabled"))
 			alternate_renderer = false;
-		NEWGAME_FROM_OSD = 1;
-		video_changed = true;
+		// only a change of method can change the picture
+		if (alternate_renderer != before)
+		{
+			NEWGAME_FROM_OSD = 1;
+			video_changed = true;
+		}
 	}
 
 	read_flag(option_read_config, read_config_enable);
+	const bool auto_save_before = auto_save_enable;
 	read_flag(option_auto_save, auto_save_enable);
+	follow_auto_save(auto_save_before);
 
 	if ((value = read_option(option_saves)))
 	{

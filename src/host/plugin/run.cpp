@@ -46,28 +46,45 @@ bool run_frame_body()
 	return false;
 }
 
-void announce_geometry()
+bool same_geometry(const retro_game_geometry &a, const retro_game_geometry &b)
 {
-	if (environ_cb)
-	{
-		retro_game_geometry geometry{};
-		geometry.base_width = unsigned(fb_width);
-		geometry.base_height = unsigned(fb_height);
-		geometry.aspect_ratio = retro_aspect;
-		environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
-	}
-	host_log(RETRO_LOG_INFO, "w:%d h:%d a:%f\n", fb_width, fb_height, double(retro_aspect));
+	return a.base_width == b.base_width && a.base_height == b.base_height && a.aspect_ratio == b.aspect_ratio;
 }
 
-// the options are read again by the information call itself
+// A host resets its video and sound, and starts its recording again, at
+// every announcement: only a new size, aspect or timing is sent.
+void announce_geometry()
+{
+	retro_game_geometry geometry{};
+	geometry.base_width = unsigned(fb_width);
+	geometry.base_height = unsigned(fb_height);
+	geometry.aspect_ratio = retro_aspect;
+	if (host_told.known && same_geometry(geometry, host_told.info.geometry))
+		return;
+	if (environ_cb)
+		environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
+	host_log(RETRO_LOG_INFO, "w:%d h:%d a:%f\n", fb_width, fb_height, double(retro_aspect));
+	host_told.info.geometry.base_width = geometry.base_width;
+	host_told.info.geometry.base_height = geometry.base_height;
+	host_told.info.geometry.aspect_ratio = geometry.aspect_ratio;
+}
+
+// the options are read again by the information itself
 void announce_av_info()
 {
 	retro_system_av_info info{};
-	retro_get_system_av_info(&info);
+	fill_system_av_info(info);
+	const retro_system_av_info &told = host_told.info;
+	if (host_told.known && same_geometry(info.geometry, told.geometry) && info.geometry.max_width == told.geometry.max_width
+			&& info.geometry.max_height == told.geometry.max_height && info.timing.fps == told.timing.fps
+			&& info.timing.sample_rate == told.timing.sample_rate)
+		return;
 	if (environ_cb)
 		environ_cb(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &info);
 	host_log(RETRO_LOG_INFO, "ChangeAV: w:%d h:%d ra:%f.\n", info.geometry.base_width, info.geometry.base_height,
 			double(info.geometry.aspect_ratio));
+	host_told.known = true;
+	host_told.info = info;
 }
 
 // Before any start: start the front end now, with the content path if any.

@@ -213,9 +213,10 @@ void retro_window_info::update()
 	if (!alternate_renderer && usable_aspect(aspect))
 		view_aspect = aspect;
 
+	// a method changed back to this one takes the target's size at once
 	std::int32_t w = 0, h = 0;
 	target()->compute_minimum_size(w, h);
-	if (w != m_last_width || h != m_last_height || retro_aspect != view_aspect)
+	if (w != m_last_width || h != m_last_height || retro_aspect != view_aspect || (video_changed && !alternate_renderer))
 	{
 		m_last_width = w;
 		m_last_height = h;

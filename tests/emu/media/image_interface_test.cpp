@@ -1180,21 +1180,38 @@ TEST_F(managed_images, exit_writes_the_mounted_image_into_the_ini)
 
 	EXPECT_EQ(image_manager::write_config(tree.options, nullptr, &tree.driver), 0);
 
-	// a failed write keeps the previous ini byte for byte and leaves no temporary file
+	// a failed write keeps the previous ini byte for byte, leaves no
+	// temporary file and says so, at every attempt
 	tree.options.image_option("cartridge").specify("other.bin");
-	testhost_vfs::fail(testhost_vfs::WRITE);
-	EXPECT_EQ(image_manager::write_config(tree.options, nullptr, &tree.driver), 1);
-	machine->image().options_extract();
-	testhost_vfs::reset();
+	{
+		devtest::capture_output out;
+		testhost_vfs::fail(testhost_vfs::WRITE);
+		EXPECT_EQ(image_manager::write_config(tree.options, nullptr, &tree.driver), 1);
+		machine->image().options_extract();
+		testhost_vfs::reset();
+		const std::string failed = "The settings could not be written to " + root + "/ini/testroot.ini: ";
+		const std::vector<std::string> errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 2U);
+		for (const std::string &line : errors)
+			EXPECT_EQ(line.rfind(failed, 0), 0U) << line;
+		EXPECT_NE(errors[0].find("; the file keeps what it held\n"), std::string::npos) << errors[0];
+	}
 	EXPECT_EQ(ini_text(), ini);
 	EXPECT_EQ(std::distance(fs::directory_iterator(root + "/ini"), fs::directory_iterator()), 1);
 
-	// a folder that cannot take the file
-	tree.options.set_value("inipath", root + "/nosuch", 151);
-	EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 1);
-	tree.options.set_value("inipath", root + "/ini", 151);
+	// a missing folder is made, as on a fresh profile
+	tree.options.set_value("inipath", root + "/fresh/ini", 151);
 	EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 0);
-	EXPECT_TRUE(fs::exists(root + "/ini/named.ini"));
+	EXPECT_TRUE(fs::exists(root + "/fresh/ini/named.ini"));
+
+	// one that cannot be made, below a plain file
+	write("plain", test::sample_data(4));
+	tree.options.set_value("inipath", root + "/plain/ini", 151);
+	devtest::capture_output out;
+	EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 1);
+	const std::vector<std::string> errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+	ASSERT_EQ(errors.size(), 1U);
+	EXPECT_EQ(errors[0].rfind("The settings could not be written to named.ini in " + root + "/plain/ini: ", 0), 0U) << errors[0];
 }
 
 TEST_F(managed_images, working_folders_go_through_the_system_file)

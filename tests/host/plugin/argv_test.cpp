@@ -94,7 +94,7 @@ std::vector<std::string> settings(const char *standard = "pal", bool mouse = fal
 {
 	return { "kiro_cdi", "-cdi_video_standard", standard, "-nothrottle", "-joystick", "-joystick_deadzone", "0",
 		"-joystick_saturation", "1", "-samplerate", "48000", "-nocheat", mouse ? "-mouse" : "-nomouse", "-nolightgun",
-		"-noreadconfig" };
+		"-nowriteconfig", "-noreadconfig", "-noautosave" };
 }
 
 std::vector<std::string> join(std::vector<std::vector<std::string>> const &parts)
@@ -172,7 +172,7 @@ TEST_F(Argv, NormalRoad)
 
 	game_specific_nvram_enable = false;
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.v2.CHD"), 0);
-	EXPECT_EQ(g_args[18], "V/kiro_cdi/nvram");
+	EXPECT_EQ(g_args[20], "V/kiro_cdi/nvram");
 }
 
 // A list's saves take its first disc's name on both roads; the disc
@@ -198,7 +198,7 @@ TEST_F(Argv, AListsSavesTakeItsFirstDiscsName)
 	gameSavesPath[0] = '\0';
 	g_log.clear();
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
-	EXPECT_EQ(g_args[20], "V/kiro_cdi/nvram/Game-2");
+	EXPECT_EQ(g_args[22], "V/kiro_cdi/nvram/Game-2"); // after the two of "-statename"
 	for (auto const &[level, text] : g_log)
 		EXPECT_EQ(text.find("Saves named"), std::string::npos) << text;
 }
@@ -210,7 +210,7 @@ TEST_F(Argv, NoFoldersFromTheHost)
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.iso"), 0);
 	EXPECT_EQ(g_args, join({ settings(), folders(".", ".", "/Game", "/"),
 			{ "cdimono1", "-cdrom", "/roms/cdi/Game.iso", "-rp", "/roms/cdi/;./kiro_cdi/bios/" } }));
-	EXPECT_EQ(g_args[18], "./kiro_cdi/nvram/Game/");
+	EXPECT_EQ(g_args[20], "./kiro_cdi/nvram/Game/");
 }
 
 TEST_F(Argv, EverySettingOn)
@@ -310,7 +310,7 @@ TEST_F(Argv, CommandLineRoadSingleTokens)
 
 	ASSERT_EQ(vmain2(1, "-cc"), 0);
 	EXPECT_EQ(g_args.back(), "-createconfig");
-	EXPECT_EQ(g_args.size(), 15U + 1U + 22U + 1U);
+	EXPECT_EQ(g_args.size(), 17U + 1U + 22U + 1U);
 
 	// missing system: -2 unless the first token is the core's name
 	g_system_found = false;

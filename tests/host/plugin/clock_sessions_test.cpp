@@ -79,7 +79,7 @@ protected:
 		set_up_demo_system(dir, "rewind 1\n");
 	}
 	cpu_device &cpu() { return *first_cpu(machine().root_device()); }
-	fs::path state_folder() const { return dir / "kiro_cdi/states/cdimono1"; }
+	fs::path state_folder() const { return dir / "kiro_cdi/states/cdimono1/demo"; }
 
 	// The content loaded with the overclock option at `option` and the
 	// auto-save option as given.

@@ -62,7 +62,7 @@ protected:
 				lines.push_back(text);
 		return lines;
 	}
-	fs::path state_folder() const { return dir / "kiro_cdi/states/cdimono1"; }
+	fs::path state_folder() const { return dir / "kiro_cdi/states/cdimono1/demo"; }
 
 	std::vector<double> told; // the rates of the host's SET_SYSTEM_AV_INFO
 };

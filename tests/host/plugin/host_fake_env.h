@@ -160,6 +160,7 @@ inline void restore_load_time_state()
 	retro_aspect = 4.0f / 3.0f;
 	retro_fps = 60.0f;
 	NEWGAME_FROM_OSD = 0;
+	host_told = {};
 	draw_this_frame = false;
 	retro_pause = 0;
 	vfirst = false;
@@ -173,7 +174,7 @@ inline void restore_load_time_state()
 	experimental_cmdline = mouse_enable = throttle_enable = cheats_enable = false;
 	alternate_renderer = read_config_enable = write_config_enable = auto_save_enable = false;
 	buttons_profiles = true;
-	game_specific_saves_enable = false;
+	game_specific_saves_enable = true;
 	game_specific_nvram_enable = true;
 	vorn_paths_enable = vorn_4way_enable = false;
 	vorn_4way_map[0] = '\0';

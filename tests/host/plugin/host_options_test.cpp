@@ -41,7 +41,7 @@ TEST_F(HostOptions, SilentHostKeepsDefaultsAndStillGetsDescriptors)
 	pass();
 	EXPECT_TRUE(buttons_profiles);
 	EXPECT_TRUE(game_specific_nvram_enable);
-	EXPECT_FALSE(game_specific_saves_enable);
+	EXPECT_TRUE(game_specific_saves_enable); // "game", the declared default
 	EXPECT_EQ(cpu_overclock, 100);
 	EXPECT_EQ(lightgun_mode, 0);
 	EXPECT_EQ(NEWGAME_FROM_OSD, 0);
@@ -91,7 +91,15 @@ TEST_F(HostOptions, ResolutionNeedsTheRendererFromAnEarlierPass)
 	EXPECT_EQ(NEWGAME_FROM_OSD, 1);
 	EXPECT_TRUE(video_changed);
 	EXPECT_EQ(err.find("Got size"), std::string::npos) << err;
-	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "[vazaziza-test]: Got size: 1280 x 720.\n"));
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Got size: 1280 x 720.\n"));
+
+	// the same size read again is no news for the host
+	NEWGAME_FROM_OSD = 0;
+	video_changed = false;
+	pass();
+	EXPECT_EQ(NEWGAME_FROM_OSD, 0);
+	EXPECT_FALSE(video_changed);
+	EXPECT_EQ(fb_width, 1280);
 
 	// A value without "x" changes the width only.
 	set("altres", "800");
@@ -228,12 +236,30 @@ TEST_F(HostOptions, LightgunAndTwoValuedOptions)
 	EXPECT_TRUE(game_specific_saves_enable);
 }
 
-TEST_F(HostOptions, RendererAnswerRaisesTheVideoNotice)
+// Only a change of method can change the picture: an answer that repeats
+// the method tells the host nothing.
+TEST_F(HostOptions, RendererChangeRaisesTheVideoNotice)
 {
-	set("alternate_renderer", "disabled");
-	pass();
-	EXPECT_EQ(NEWGAME_FROM_OSD, 1);
-	EXPECT_TRUE(video_changed);
+	struct { const char *value; bool renderer; bool notice; } const passes[] = {
+		{ "disabled", false, false },
+		{ "enabled", true, true },
+		{ "enabled", true, false },
+		{ "other", true, false },
+		{ "disabled", false, true },
+		{ "disabled", false, false },
+	};
+	int step = 0;
+	for (auto const &p : passes)
+	{
+		SCOPED_TRACE(++step);
+		NEWGAME_FROM_OSD = 0;
+		video_changed = false;
+		set("alternate_renderer", p.value);
+		pass();
+		EXPECT_EQ(alternate_renderer, p.renderer);
+		EXPECT_EQ(NEWGAME_FROM_OSD, p.notice ? 1 : 0);
+		EXPECT_EQ(video_changed, p.notice);
+	}
 }
 
 } // namespace

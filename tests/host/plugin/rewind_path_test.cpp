@@ -181,7 +181,7 @@ TEST_F(rewind_path, ALoadOrAResetEndsTheWayBack)
 	run_to(SAVED);
 	const std::vector<std::uint8_t> saved = host_state();
 	run_to(FIRST);
-	ASSERT_TRUE(fs::exists(dir / "kiro_cdi/states/cdimono1/1.sta")) << log_text();
+	ASSERT_TRUE(fs::exists(dir / "kiro_cdi/states/cdimono1/demo/1.sta")) << log_text();
 	for (int c = FIRST; const route &k : routes)
 	{
 		SCOPED_TRACE(k.what);

@@ -197,7 +197,8 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 	auto r = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n"
 		"disk@2 unload\ndisk@3 load " + C("disc1.iso") + "\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
-	EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1/auto.sta")) << r.text;
+	// named after the game: the host gave no naming, so its default holds
+	EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta")) << r.text;
 	EXPECT_EQ(r.count("\nload true"), 2) << r.text;
 }
 
@@ -211,7 +212,7 @@ TEST_F(start_scenarios, AutoSaveAtUnloadKeepsASlotPerVideoStandard)
 		"disk@2 unload\ndisk@4 load " + C("disc1.iso") + "\n"
 		"disk@5 unload\ndisk@7 load " + C("disc1.iso") + "\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
-	fs::path const dir = root / "V/kiro_cdi/states/cdimono1";
+	fs::path const dir = root / "V/kiro_cdi/states/cdimono1/disc1";
 	EXPECT_TRUE(fs::exists(dir / "auto.sta")) << r.text;
 	EXPECT_TRUE(fs::exists(dir / "auto-ntsc.sta")) << r.text;
 	EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -228,7 +229,7 @@ TEST_F(start_scenarios, AutoSaveAtUnloadKeepsASlotPerVideoStandard)
 // screen say so, at the start and at the unload; the screen names files.
 TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 {
-	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/auto.sta";
+	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
 	auto first = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n");
 	ASSERT_EQ(first.exit_code, 0) << first.text;
 	std::string bytes = read_text_file(slot);
@@ -251,6 +252,17 @@ TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
+// A host that does not answer "Save state naming" gets its declared
+// default, per game, as one that shows the menu does.
+TEST_F(start_scenarios, SaveStateNamingStartsFromItsDefault)
+{
+	auto r = run("content " + C("disc1.iso") + "\nframes 2\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("log 0 KIRO_CDI OPTION = -statename\nlog 0 KIRO_CDI OPTION = %g/disc1\n")) << r.text;
+	auto system = run("var kiro_cdi_saves system\ncontent " + C("disc1.iso") + "\nframes 2\n");
+	EXPECT_FALSE(system.contains("-statename")) << system.text;
+}
+
 // The frame side: timing announced to the host, the picture switched off,
 // and the first run call's start without content.
 TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
@@ -258,12 +270,14 @@ TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
 	auto r = run("can_dupe true\ncontent " + C("disc1.iso") + "\nframes 12\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 1")) << r.text;
-	// announced in the first run call, before its frame; the aspect is the
-	// standard 4:3 view's, sized by the start-up text's frame
-	std::size_t const av = r.position("request 32 SET_SYSTEM_AV_INFO 768x280 max 768x280 aspect 1.3333334 fps 50.000000");
+	// what the host asks for after the load already has the timing, and
+	// the aspect of the standard 4:3 view, sized by the start-up text's
+	// frame; the run calls have nothing new to announce
+	std::size_t const av = r.position("\nav_info 768x280 max 768x280 aspect 1.3333334 fps 50.000000");
 	ASSERT_NE(av, std::string::npos) << r.text;
 	EXPECT_LT(av, r.position("run 0 "));
-	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 1);
+	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 0) << r.text;
+	EXPECT_EQ(r.count("SET_GEOMETRY"), 0) << r.text;
 	// one 20 ms block per PAL frame, the first frame's block still to come
 	EXPECT_TRUE(r.has("audio_total " + std::to_string(11 * 960)) || r.has("audio_total " + std::to_string(12 * 960))) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
@@ -353,7 +367,7 @@ TEST_F(start_scenarios, NtscRunsAt5994)
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 0")) << r.text;
-	EXPECT_TRUE(r.contains("SET_SYSTEM_AV_INFO 768x240 max 768x240 aspect 1.3333334 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.contains("\nav_info 768x240 max 768x240 aspect 1.3333334 fps 59.94")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 

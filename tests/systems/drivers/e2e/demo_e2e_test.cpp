@@ -354,7 +354,7 @@ TEST_F(DemoEndToEnd, ASlotLoadedFromTheMenuGoesOnSampleForSample)
 		SCOPED_TRACE(at);
 		const int load_at = at + 20;
 		const run_result slot = run(frames, "slot" + std::to_string(at), true, true, demo::DISC_XA_CODING, menu(at, true) + menu(load_at, false));
-		const fs::path file = root / ("slot" + std::to_string(at)) / "kiro_cdi/states/cdimono1/1.sta";
+		const fs::path file = root / ("slot" + std::to_string(at)) / "kiro_cdi/states/cdimono1/demo/1.sta";
 		ASSERT_TRUE(fs::exists(file));
 		const auto counts = audio_counts(slot.text);
 		// the save and the load are served in the first time slice of the run
@@ -384,8 +384,8 @@ TEST_F(DemoEndToEnd, ASlotOfTheOtherStandardIsRefusedFromTheMenu)
 	constexpr int frames = 100;
 	run(frames, "shared", true, true, demo::DISC_XA_CODING, slot_menu(50, true));
 	run(frames, "later", true, true, demo::DISC_XA_CODING, slot_menu(70, true));
-	const fs::path slot = root / "shared/kiro_cdi/states/cdimono1/1.sta";
-	const fs::path other = root / "later/kiro_cdi/states/cdimono1/1.sta";
+	const fs::path slot = root / "shared/kiro_cdi/states/cdimono1/demo/1.sta";
+	const fs::path other = root / "later/kiro_cdi/states/cdimono1/demo/1.sta";
 	demo::bytes taken, later;
 	ASSERT_TRUE(read_bytes(slot, taken));
 	ASSERT_TRUE(read_bytes(other, later));
@@ -666,7 +666,7 @@ TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
 TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
-	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/auto.sta";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/first/auto.sta";
 	discs = { "first", "second" };
 	run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@10 eject\ndisk@10 index 1\ndisk@10 insert\n");
 	demo::bytes saved;
@@ -858,7 +858,7 @@ TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
 	{
 		SCOPED_TRACE(c.name);
 		const std::string save = std::string("auto ") + c.name;
-		const fs::path slot = root / save / "kiro_cdi/states/cdimono1/auto.sta";
+		const fs::path slot = root / save / "kiro_cdi/states/cdimono1/demo/auto.sta";
 		const run_result good = run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
 		demo::bytes saved;
 		ASSERT_TRUE(read_bytes(slot, saved)) << good.text;
@@ -911,7 +911,7 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 	{
 		SCOPED_TRACE(c.name);
 		const std::string save = std::string("keep ") + c.name;
-		const fs::path dir = root / save / "kiro_cdi/states/cdimono1";
+		const fs::path dir = root / save / "kiro_cdi/states/cdimono1/demo";
 		const fs::path slot = dir / "auto.sta", kept = dir / "auto.refused.sta", ntsc_slot = dir / "auto-ntsc.sta";
 		run(60, save, false, true, demo::DISC_XA_CODING, auto_save);
 		demo::bytes saved;

@@ -1,0 +1,318 @@
+// The user's settings across starts, as a host's user meets them: the real
+// cdimono1 with the demo content, loaded through the host's entry points,
+// with one scratch folder as the host's system and save folders (one
+// user's profile). Damaged configuration files, the host's options in
+// their "off" forms and moved while running, the ini folder of a fresh
+// profile, what the host is told of the picture, and the other BIOS.
+#include "start_fixture.h"
+
+#include "demo_rom_set.h"
+#include "scratch_file.h"
+#include "tools/testhost_run.h"
+
+#include "emu/machine/emuopts.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/config.h"
+#include "frontend/ui/ui.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_options.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace settings_hold_test {
+
+namespace fs = std::filesystem;
+
+void RETRO_CALLCONV no_picture(const void *, unsigned, unsigned, std::size_t) {}
+std::size_t RETRO_CALLCONV no_sound(const std::int16_t *, std::size_t frames) { return frames; }
+
+class settings_hold : public content_start_test
+{
+protected:
+	void SetUp() override
+	{
+		content_start_test::SetUp();
+		saved_batch = audio_batch_cb;
+		retro_set_audio_sample_batch(no_sound);
+		retro_set_video_refresh(no_picture);
+		host.answers[RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE] = [this] (void *data) {
+			*static_cast<bool *>(data) = option_moved;
+			option_moved = false;
+			return true;
+		};
+		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
+		// a host answers every option, at its default until the user moves it
+		for (const retro_core_option_definition *o = host_option_definitions(); o->key; ++o)
+			host.variables[o->key] = o->default_value;
+		copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	}
+	void TearDown() override
+	{
+		quit();
+		audio_batch_cb = saved_batch;
+		content_start_test::TearDown();
+	}
+
+	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
+	fs::path cfg(const char *name) const { return dir / "kiro_cdi/cfg" / name; }
+
+	// The content loaded as a host does it, its information asked for after.
+	bool load()
+	{
+		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
+		retro_game_info info{};
+		info.path = disc.c_str();
+		if (!retro_load_game(&info))
+			return false;
+		retro_system_av_info av{};
+		retro_get_system_av_info(&av);
+		return true;
+	}
+	// The content closed, and the plug-in with it: the machine's end
+	// writes its files.
+	void quit()
+	{
+		retro_unload_game();
+		if (vorn_machine_manager::instance())
+			retro_finish();
+	}
+	void run(int calls)
+	{
+		for (int i = 0; i < calls; ++i)
+			retro_run();
+	}
+	// an option moved on the host's screen, read at the next run call
+	void move(const char *suffix, const char *value)
+	{
+		host.variables[std::string("kiro_cdi_") + suffix] = value;
+		option_moved = true;
+	}
+
+	// every auto slot under the state folder
+	std::vector<fs::path> auto_slots() const
+	{
+		std::vector<fs::path> found;
+		if (fs::exists(dir / "kiro_cdi/states"))
+			for (const auto &entry : fs::recursive_directory_iterator(dir / "kiro_cdi/states"))
+				if (entry.path().filename() == "auto.sta")
+					found.push_back(entry.path());
+		return found;
+	}
+
+	retro_audio_sample_batch_t saved_batch = nullptr;
+	bool option_moved = false;
+};
+
+// A configuration file that cannot be read is set aside byte for byte and
+// the start goes on as on a fresh profile: the built-in button profile and
+// 4:3 view, so the host is told 4:3; the log and the screen name the kept
+// files. At the end both files are written anew, with the built-in set-up,
+// and the next start finds them good.
+TEST_F(settings_hold, DamagedConfigurationKeepsTheBuiltInSetUp)
+{
+	const std::string builtin(configuration_manager::builtin_system_file());
+	const std::string cut = builtin.substr(0, 700);
+	const std::string shared = "<?xml version=\"1.0\"?>\n<vornconfig version=\"9\">\n    <system name=\"default\" />\n</vornconfig>\n";
+	write_file(cfg("cdimono1.cfg"), cut);
+	write_file(cfg("default.cfg"), shared);
+
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Configuration file " + cfg("cdimono1.cfg").string()
+			+ " is damaged (not XML): the built-in set-up is used; the file is kept as " + cfg("cdimono1.damaged.cfg").string() + "\n")) << log_text();
+	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Configuration file " + cfg("default.cfg").string()
+			+ " is damaged (version 9, not 10): its settings start from their defaults; the file is kept as " + cfg("default.damaged.cfg").string()
+			+ "\n")) << log_text();
+	EXPECT_EQ("Configuration file default.cfg is damaged: its settings start from their defaults.\nThe file is kept as default.damaged.cfg.\n"
+			"Configuration file cdimono1.cfg is damaged: the built-in set-up is used.\nThe file is kept as cdimono1.damaged.cfg.",
+			vorn_ui_manager::popup_text());
+	EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+	run(3);
+	quit();
+
+	EXPECT_EQ(cut, read_text_file(cfg("cdimono1.damaged.cfg")));
+	EXPECT_EQ(shared, read_text_file(cfg("default.damaged.cfg")));
+	const std::string written = read_text_file(cfg("cdimono1.cfg"));
+	for (const char *setting : { "JOYCODE_1_BUTTON4", "JOYCODE_1_BUTTON2", "JOYCODE_1_BUTTON1", "JOYCODE_1_HAT1RIGHT", "JOYCODE_1_HAT1UP",
+			"Main Screen Standard (4:3)" })
+		EXPECT_NE(std::string::npos, written.find(setting)) << setting << "\n" << written;
+
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "is damaged")) << log_text();
+	EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+	quit();
+	EXPECT_EQ(cut, read_text_file(cfg("cdimono1.damaged.cfg")));
+	EXPECT_EQ(std::vector<std::string>({ "cdimono1.cfg", "cdimono1.damaged.cfg", "default.cfg", "default.damaged.cfg" }), [this] {
+		std::vector<std::string> names;
+		for (const auto &entry : fs::directory_iterator(dir / "kiro_cdi/cfg"))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	}());
+}
+
+// "Write configuration" and "Auto save/load states" shown off on the host
+// win over an ini that turns them on while "Read configuration" reads it:
+// no slot is resumed or written, and the ini stays as the user wrote it.
+TEST_F(settings_hold, HostOptionsOffWinOverTheIni)
+{
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	const std::string text = "writeconfig 1\nautosave 1\n";
+	write_file(ini, text);
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "disabled";
+	host.variables["kiro_cdi_auto_save"] = "disabled";
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_FALSE(machine().options().bool_value("writeconfig"));
+		EXPECT_FALSE(machine().options().bool_value("autosave"));
+		run(30);
+		quit();
+		EXPECT_TRUE(auto_slots().empty());
+		EXPECT_EQ(text, read_text_file(ini));
+	}
+}
+
+// "Auto save/load states" moved while the content runs counts at the quit,
+// by the host's close and by the menu's exit alike.
+TEST_F(settings_hold, AutoSaveMovedInMidRunCountsAtTheQuit)
+{
+	struct quit_case { const char *at_start; const char *moved; bool from_menu; bool written; };
+	const quit_case cases[] = {
+		{ "disabled", "enabled", false, true },
+		{ "enabled", "disabled", false, false },
+		{ "disabled", "enabled", true, true },
+		{ "enabled", "disabled", true, false },
+	};
+	for (const quit_case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.at_start) + " then " + c.moved + (c.from_menu ? " by the menu" : " by the host"));
+		fs::remove_all(dir / "kiro_cdi/states");
+		host.variables["kiro_cdi_auto_save"] = c.at_start;
+		ASSERT_TRUE(load()) << log_text();
+		run(20);
+		move("auto_save", c.moved);
+		run(2);
+		if (c.from_menu)
+		{
+			machine().schedule_exit();
+			run(2);
+		}
+		quit();
+		EXPECT_EQ(c.written ? 1u : 0u, auto_slots().size());
+	}
+}
+
+// "Alternate render method" turned off goes back to the target's size in
+// the next run calls, as turning it on took the chosen size at once.
+TEST_F(settings_hold, AlternateRendererOffReturnsAtOnce)
+{
+	host.variables["kiro_cdi_altres"] = "800x600";
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	const int width = fb_width, height = fb_height;
+	ASSERT_NE(800, width);
+
+	move("alternate_renderer", "enabled");
+	run(2);
+	EXPECT_EQ(800, fb_width);
+	EXPECT_EQ(600, fb_height);
+	EXPECT_EQ(800u, host_told.info.geometry.base_width);
+
+	move("alternate_renderer", "disabled");
+	run(2);
+	EXPECT_EQ(width, fb_width);
+	EXPECT_EQ(height, fb_height);
+	EXPECT_EQ(unsigned(width), host_told.info.geometry.base_width);
+	EXPECT_EQ(unsigned(height), host_told.info.geometry.base_height);
+}
+
+// Options that change no picture or sound setting send the host nothing:
+// a host resets its video and sound, and starts its recording again, at
+// every announcement. A new size is still announced.
+TEST_F(settings_hold, OptionChangesWithoutANewPictureTellTheHostNothing)
+{
+	ASSERT_TRUE(load()) << log_text();
+	run(5);
+	const std::size_t av = host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), geometry = host.count(RETRO_ENVIRONMENT_SET_GEOMETRY);
+	const std::pair<const char *, const char *> moves[] = {
+		{ "read_config", "enabled" }, { "cheats_enable", "enabled" }, { "alternate_renderer", "disabled" },
+		{ "altres", "1024x768" }, { "throttle", "enabled" },
+	};
+	for (const auto &[suffix, value] : moves)
+	{
+		SCOPED_TRACE(suffix);
+		move(suffix, value);
+		run(3);
+		EXPECT_EQ(av, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+		EXPECT_EQ(geometry, host.count(RETRO_ENVIRONMENT_SET_GEOMETRY));
+	}
+
+	// nor does a restart that keeps the picture
+	machine().schedule_hard_reset();
+	run(3);
+	EXPECT_EQ(av, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+	EXPECT_EQ(geometry, host.count(RETRO_ENVIRONMENT_SET_GEOMETRY));
+
+	move("alternate_renderer", "enabled");
+	run(3);
+	EXPECT_EQ(av + 1, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+	EXPECT_EQ(1024u, host_told.info.geometry.base_width);
+	EXPECT_EQ(768u, host_told.info.geometry.max_height);
+}
+
+// "Write configuration" on a fresh profile makes the ini folder, as the
+// configuration files' folder is made; a folder that cannot be made is
+// named in the log.
+TEST_F(settings_hold, WriteConfigurationMakesTheIniFolder)
+{
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	ASSERT_FALSE(fs::exists(dir / "kiro_cdi/ini"));
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	quit();
+	const std::string ini = read_text_file(dir / "kiro_cdi/ini/cdimono1.ini");
+	EXPECT_NE(std::string::npos, ini.find("writeconfig")) << ini;
+	EXPECT_NE(std::string::npos, ini.find("demo.cue")) << ini;
+
+	fs::remove_all(dir / "kiro_cdi/ini");
+	write_file(dir / "kiro_cdi/ini", "a file where the folder goes");
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	quit();
+	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings could not be written to cdimono1.ini in " + (dir / "kiro_cdi/ini").string() + ": "))
+			<< log_text();
+	EXPECT_EQ("a file where the folder goes", read_text_file(dir / "kiro_cdi/ini"));
+}
+
+// A system folder with only the other BIOS stops the start with a message,
+// in the log and on the screen, that names the file found and how to pick
+// it; picked that way, it starts.
+TEST_F(settings_hold, OtherBiosIsNamedWithHowToPickIt)
+{
+	const fs::path bios = dir / "kiro_cdi/bios/cdimono1";
+	fs::rename(bios / "cdi200.rom", bios / "cdi220b.rom");
+	const std::string hint = "Found cdi220b.rom, the file of the BIOS pcdi220 (Philips CD-i 220 F2): to start with it, set \"bios pcdi220\" in "
+			"cdimono1.ini in " + (dir / "kiro_cdi/ini").string() + ", which is read while \"readconfig\" (the host's \"Read configuration\") is on";
+	EXPECT_FALSE(load());
+	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdi200.rom NOT FOUND")) << log_text();
+	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Required files are missing, the machine cannot be run. " + hint)) << log_text();
+	ASSERT_FALSE(host.messages.empty());
+	EXPECT_NE(std::string::npos, host.messages.back().first.find(hint)) << host.messages.back().first;
+
+	write_file(dir / "kiro_cdi/ini/cdimono1.ini", "bios pcdi220\n");
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	EXPECT_EQ(0, retro_pause);
+}
+
+} // namespace settings_hold_test
