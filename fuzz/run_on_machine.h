@@ -106,7 +106,7 @@ struct run_on_machine
 		if (r.machine->save().read_buffer(intact.data(), intact.size()) != STATERR_NONE
 				|| !r.sound().read_state(block.data(), std::uint32_t(block.size()), false)
 				|| !r.machine->ioport().read_state(input.data(), std::uint32_t(input.size()), false))
-			finding("restore", "the intact state was refused");
+			finding("restore", ("the intact state was refused: " + r.machine->save().refusal()).c_str());
 		// the host's record of its blocks would grow over a long run
 		r.osd.blocks.clear();
 	}

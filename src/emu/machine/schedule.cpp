@@ -658,7 +658,11 @@ std::string scale_percent(double scale)
 }
 
 // A device's clock is saved with its unscaled clock and its scale, which
-// make it; a device that runs now must not come back without one.
+// make it; a device built with a clock of its own must not come back
+// without one. What the machine runs at now is no measure: a state that
+// gave a clockless device a clock would then refuse every state of the
+// machine as built. A clock derived from the owner's follows the owner
+// after the load, whatever the state holds.
 save_error check_incoming_clock(const save_manager::incoming_state &state, const device_t &device)
 {
 	const save_manager &save = device.machine().save();
@@ -681,7 +685,8 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 	if (clock != std::uint32_t(made))
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %s do not make",
 				device.tag(), clock, unscaled, exact_number(scale));
-	if (clock == 0 && device.clock() != 0)
+	const bool own_clock = device.configured_clock() != 0 && (device.configured_clock() & 0xff000000U) != 0xff000000U;
+	if (clock == 0 && own_clock)
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of 0 Hz, so it would not run", device.tag());
 	// The device goes on at the running scale, from the loaded unscaled
 	// clock (one derived from its owner's follows the owner instead).
@@ -691,7 +696,7 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 		if (!(running < 4294967296.0))
 			return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz, which the running scale of %s %% takes past 4294967295 Hz",
 					device.tag(), unscaled, scale_percent(device.clock_scale()));
-		if (running == 0 && device.clock() != 0)
+		if (running == 0 && own_clock)
 			return state.refuse(STATERR_READ_ERROR, "its device %s has an unscaled clock of %u Hz, which the running scale of %s %% makes 0 Hz, so it would not run",
 					device.tag(), unscaled, scale_percent(device.clock_scale()));
 	}

@@ -237,3 +237,31 @@ TEST(ClockLoad, AnUnscaledClockTheRunningScaleCannotRunIsRefused)
 		r.cpu().set_clock_scale(1.0);
 	}
 }
+
+// A device built without a clock that a state gives one takes it, and the
+// machine's own states still load afterwards: what is refused for want of a
+// clock depends on the device as built, not on what a load left it at.
+TEST(ClockLoad, AClockGivenToAClocklessDeviceLeavesTheMachinesStatesLoadable)
+{
+	savetest::scratch_dir dir;
+	clock_rig r;
+	ASSERT_TRUE(r.start());
+	save_manager &save = r.machine->save();
+	device_t &root = r.machine->root_device();
+	ASSERT_EQ(root.configured_clock(), 0u);
+	std::vector<std::uint8_t> good(ram_state::get_size(save));
+	ASSERT_EQ(save.write_buffer(good.data(), good.size()), STATERR_NONE);
+
+	std::vector<std::uint8_t> clocked = good;
+	savetest::poke(clocked, savetest::offset_of(save, root, "m_unscaled_clock"), std::uint32_t(5));
+	savetest::poke(clocked, savetest::offset_of(save, root, "m_clock"), std::uint32_t(5));
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		ASSERT_EQ(save.read_buffer(clocked.data(), clocked.size()), STATERR_NONE) << save.refusal();
+		EXPECT_EQ(root.clock(), 5u);
+		ASSERT_EQ(save.read_buffer(good.data(), good.size()), STATERR_NONE) << save.refusal();
+		EXPECT_EQ(root.clock(), 0u);
+		r.expect_rate(CPU_CLOCK, "the state as built");
+	}
+}
