@@ -400,3 +400,12 @@ void timekeeper_device::nvram_write(emu_file &file)
 {
 	file.write(m_data.data(), m_size);
 }
+
+void timekeeper_device::nvram_unread(std::vector<std::uint8_t> &contents) const
+{
+	// a read takes the clock's registers from the host
+	for (const std::int32_t offset : { m_offset_control, m_offset_seconds, m_offset_minutes, m_offset_hours, m_offset_day, m_offset_date,
+			m_offset_month, m_offset_year, m_offset_century })
+		if (offset != NO_REGISTER && std::size_t(offset) < contents.size())
+			contents[std::size_t(offset)] = 0;
+}

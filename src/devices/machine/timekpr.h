@@ -52,6 +52,7 @@ protected:
 	void nvram_default() override;
 	void nvram_read(emu_file &file) override;
 	void nvram_write(emu_file &file) override;
+	void nvram_unread(std::vector<std::uint8_t> &contents) const override;
 
 private:
 	void tick();

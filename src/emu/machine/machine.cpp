@@ -274,6 +274,7 @@ void running_machine::start()
 		schedule_load(std::move(savegame));
 	else if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE))
 		schedule_auto_load();
+	m_resume_load = saveload_pending();
 
 	// C25
 	if (m_manager)

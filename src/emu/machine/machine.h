@@ -287,6 +287,10 @@ private:
 	// the last load check: puts the disc a state file recorded back in the
 	// drive, or refuses the file when the host's content lacks it
 	save_error check_state_disc(const save_manager::incoming_state &state);
+	// After the start resumed `slot`: every NVRAM file that differs from what
+	// the slot's machine would write over it at exit is copied aside. The
+	// note for the load's message, empty when nothing differed.
+	std::string keep_newer_nvram(const std::string &slot);
 	// true when one of them loaded a state
 	bool serve_rewind_requests();
 	// what a refused slot at this path becomes (machine_state.cpp)
@@ -344,6 +348,11 @@ private:
 	std::string m_saveload_fallback;
 	// those of a machine without front end
 	std::vector<withheld_slot> m_withheld_slots;
+	// the pending load is the start's own (the auto slot, the "state" option)
+	bool m_resume_load = false;
+	// NVRAM files a resumed slot would have written over, which could not be
+	// kept aside: the exit leaves them as they are
+	std::vector<const device_t *> m_nvram_held;
 	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;
 

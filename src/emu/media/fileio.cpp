@@ -225,10 +225,20 @@ std::error_condition emu_file::open_one()
 
 std::error_condition emu_file::open_ram(const void *data, std::uint32_t length)
 {
+	util::core_file::ptr file;
+	return open_memory(util::core_file::open_ram(data, length, m_openflags, file), std::move(file));
+}
+
+std::error_condition emu_file::open_vector(std::vector<std::uint8_t> &data)
+{
+	util::core_file::ptr file;
+	return open_memory(util::core_file::open_vector(data, m_openflags, file), std::move(file));
+}
+
+std::error_condition emu_file::open_memory(std::error_condition err, util::core_file::ptr &&file)
+{
 	m_filename = "RAM";
 	m_crc = 0;
-	util::core_file::ptr file;
-	std::error_condition const err = util::core_file::open_ram(data, length, m_openflags, file);
 	if (!err)
 	{
 		// the earlier file's data must not stand in for the caller's

@@ -115,6 +115,9 @@ public:
 	std::error_condition open_next();
 	// The caller's data stays the caller's and must outlive the file.
 	std::error_condition open_ram(const void *data, std::uint32_t length);
+	// Read and written in the caller's vector (with the file's open flags),
+	// which grows as it is written and must outlive the file.
+	std::error_condition open_vector(std::vector<std::uint8_t> &data);
 	void close();
 
 	bool is_open() const noexcept { return bool(m_file) || bool(m_zipfile); }
@@ -185,6 +188,8 @@ private:
 	std::error_condition attempt_zipped();
 	std::error_condition load_zipped_file();
 	void drop_zipped() noexcept;
+	// takes the memory file the opener made, unless it failed
+	std::error_condition open_memory(std::error_condition err, util::core_file::ptr &&file);
 
 	std::string m_filename;
 	std::string m_fullpath;

@@ -18,6 +18,7 @@
 #include "util/files/file_replace.h"
 #include "util/files/stream_filters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <system_error>
@@ -95,6 +96,39 @@ std::string move_refused_slot(const std::string &path, const std::string &home, 
 		}
 	}
 	return util::keep_aside(path, "refused", &why);
+}
+
+// A copy of an NVRAM file, byte for byte, under the first free name of
+// "NAME.newer", "NAME.newer-2", ..., so that neither a later copy nor the
+// exit's write reaches it; a copy kept before with these very bytes serves
+// again (a session that ended before its exit's write). The copy's path, or
+// empty when none could be made.
+std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+	for (int n = 1; n <= util::ASIDE_NAMES; n++)
+	{
+		const std::string kept = util::aside_path(path, "newer", n);
+		if (const std::unique_ptr<osd::directory::entry> entry = osd_stat(kept))
+		{
+			if (entry->type != osd::directory::entry::entry_type::FILE || entry->size != bytes.size())
+				continue;
+			emu_file earlier(OPEN_FLAG_READ);
+			std::vector<std::uint8_t> held(bytes.size());
+			if (!earlier.open(kept) && earlier.read(held.data(), std::uint32_t(held.size())) == held.size() && held == bytes)
+				return kept;
+			continue;
+		}
+		emu_file copy(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+		if (copy.open(kept))
+			return std::string();
+		if (copy.write(bytes.data(), std::uint32_t(bytes.size())) != bytes.size())
+		{
+			copy.remove_on_close();
+			return std::string();
+		}
+		return copy.commit() ? std::string() : kept;
+	}
+	return std::string();
 }
 
 // A state file ends with the sound block, which no saved item holds: the
@@ -313,6 +347,8 @@ void running_machine::set_saveload_filename(std::string &&filename)
 {
 	// a new request replaces the old one, its fallback too
 	m_saveload_fallback.clear();
+	// and the start's own is the start's no more
+	m_resume_load = false;
 	m_saveload_pending_file = compose_saveload_filename(std::move(filename), &m_saveload_searchpath);
 }
 
@@ -375,6 +411,7 @@ void running_machine::handle_saveload()
 		const bool loading = (m_saveload_schedule == saveload_schedule::LOAD);
 		const char *const opname = loading ? "load" : "save";
 		const char *const pastname = loading ? "loaded" : "saved";
+		const bool resuming = loading && m_resume_load;
 
 		if (!m_scheduler.can_save())
 		{
@@ -442,6 +479,8 @@ void running_machine::handle_saveload()
 					m_state_disc_pending = false;
 					if (result == STATERR_NONE)
 						load_sound_tail(*this, file, data_end);
+					if (result == STATERR_NONE && resuming)
+						kept_note += keep_newer_nvram(path);
 				}
 				else
 				{
@@ -467,6 +506,7 @@ void running_machine::handle_saveload()
 	m_saveload_fallback.clear();
 	m_saveload_searchpath = nullptr;
 	m_saveload_schedule = saveload_schedule::NONE;
+	m_resume_load = false;
 }
 
 save_error running_machine::check_state_disc(const save_manager::incoming_state &state)
@@ -663,11 +703,68 @@ void running_machine::nvram_load()
 	}
 }
 
+std::string running_machine::keep_newer_nvram(const std::string &slot)
+{
+	std::string note;
+	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
+	{
+		if (!nvram.nvram_can_save())
+			continue;
+		emu_file file(options().value("nvram_directory"), OPEN_FLAG_READ);
+		if (file.open(nvram_filename(nvram.device())))
+			continue;
+		const std::string path = file.fullpath();
+		const std::uint64_t size = file.size();
+		std::vector<std::uint8_t> stored;
+		bool read = size < 0x10000000;
+		if (read)
+		{
+			stored.resize(std::size_t(size));
+			read = file.read(stored.data(), std::uint32_t(size)) == size;
+		}
+		file.close();
+
+		// what the exit would write over it, from the resumed machine
+		std::vector<std::uint8_t> resumed;
+		emu_file out(OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+		if (read && !out.open_vector(resumed))
+		{
+			nvram.nvram_save(out);
+			out.close();
+			std::vector<std::uint8_t> held = stored;
+			nvram.nvram_clear_unread(held);
+			nvram.nvram_clear_unread(resumed);
+			if (resumed == held)
+				continue;
+		}
+
+		const std::string kept = read ? keep_nvram_copy(path, stored) : std::string();
+		if (!kept.empty())
+		{
+			osd_printf_warning("NVRAM file %s differs from the resumed state %s, whose machine writes its own at exit: the file is kept as %s\n",
+					path, slot, kept);
+			note += util::string_format("\nNVRAM file %s differs from this state's: it is kept as %s.", leaf_name(path), leaf_name(kept));
+		}
+		else
+		{
+			osd_printf_error("NVRAM file %s differs from the resumed state %s and cannot be kept aside: the exit leaves the file as it is\n",
+					path, slot);
+			note += util::string_format("\nNVRAM file %s differs from this state's and cannot be kept aside: the exit leaves it as it is.",
+					leaf_name(path));
+			m_nvram_held.push_back(&nvram.device());
+		}
+	}
+	return note;
+}
+
 void running_machine::nvram_save()
 {
 	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
 	{
 		if (!nvram.nvram_can_save())
+			continue;
+		// a newer file that could not be kept aside stays the user's
+		if (std::find(m_nvram_held.begin(), m_nvram_held.end(), &nvram.device()) != m_nvram_held.end())
 			continue;
 		// the previous file stays until the new contents are complete
 		emu_file file(options().value("nvram_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);

@@ -400,6 +400,94 @@ private:
 	bool m_data_allocated;
 };
 
+// A caller's vector, read and written.
+class core_vector_file : public core_text_file
+{
+public:
+	core_vector_file(std::uint32_t openflags, std::vector<std::uint8_t> &data) noexcept : core_text_file(openflags), m_data(data) {}
+
+	std::error_condition seek(std::int64_t offset, int whence) noexcept override
+	{
+		clear_putback();
+		return seek_position(m_offset, m_data.size(), offset, whence, m_offset);
+	}
+	std::error_condition tell(std::uint64_t &result) noexcept override
+	{
+		result = m_offset;
+		return std::error_condition();
+	}
+	std::error_condition length(std::uint64_t &result) noexcept override
+	{
+		result = m_data.size();
+		return std::error_condition();
+	}
+
+	std::error_condition read(void *buffer, std::size_t length, std::size_t &actual) noexcept override
+	{
+		clear_putback();
+		std::error_condition const err = read_at(m_offset, buffer, length, actual);
+		m_offset += actual;
+		return err;
+	}
+	std::error_condition read_at(std::uint64_t offset, void *buffer, std::size_t length, std::size_t &actual) noexcept override
+	{
+		actual = 0;
+		if (offset < m_data.size())
+		{
+			actual = std::size_t(std::min<std::uint64_t>(length, m_data.size() - offset));
+			std::memcpy(buffer, m_data.data() + offset, actual);
+		}
+		return std::error_condition();
+	}
+
+	std::error_condition write(void const *buffer, std::size_t length, std::size_t &actual) noexcept override
+	{
+		clear_putback();
+		std::error_condition const err = write_at(m_offset, buffer, length, actual);
+		m_offset += actual;
+		return err;
+	}
+	std::error_condition write_at(std::uint64_t offset, void const *buffer, std::size_t length, std::size_t &actual) noexcept override
+	{
+		actual = 0;
+		if (offset > U64_MAX - length || offset + length > m_data.max_size())
+			return std::errc::file_too_large;
+		try
+		{
+			if (offset + length > m_data.size())
+				m_data.resize(std::size_t(offset + length));
+		}
+		catch (std::bad_alloc const &)
+		{
+			return std::errc::not_enough_memory;
+		}
+		if (length)
+			std::memcpy(m_data.data() + offset, buffer, length);
+		actual = length;
+		return std::error_condition();
+	}
+
+	std::error_condition finalize() noexcept override { return std::error_condition(); }
+	std::error_condition flush() noexcept override
+	{
+		clear_putback();
+		return std::error_condition();
+	}
+	bool eof() const override { return !has_putback() && m_offset >= m_data.size(); }
+	void const *buffer() override { return m_data.data(); }
+	std::error_condition truncate(std::uint64_t offset) override
+	{
+		if (offset > m_data.size())
+			return std::errc::io_error;
+		m_data.resize(std::size_t(offset));
+		return std::error_condition();
+	}
+
+private:
+	std::vector<std::uint8_t> &m_data;
+	std::uint64_t m_offset = 0;
+};
+
 //**************************************************************************
 //  host files
 //**************************************************************************
@@ -655,6 +743,15 @@ std::error_condition core_file::open_ram(void const *data, std::size_t length, s
 	if ((openflags & (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE)) || (!data && length))
 		return std::errc::invalid_argument;
 	ptr result(new (std::nothrow) core_in_memory_file(openflags, data, length, false));
+	if (!result)
+		return std::errc::not_enough_memory;
+	file = std::move(result);
+	return std::error_condition();
+}
+
+std::error_condition core_file::open_vector(std::vector<std::uint8_t> &data, std::uint32_t openflags, ptr &file) noexcept
+{
+	ptr result(new (std::nothrow) core_vector_file(openflags, data));
 	if (!result)
 		return std::errc::not_enough_memory;
 	file = std::move(result);

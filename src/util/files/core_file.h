@@ -31,6 +31,9 @@ public:
 	// The block must outlive the file; write and create flags are EINVAL.
 	static std::error_condition open_ram(void const *data, std::size_t length, std::uint32_t openflags, ptr &file) noexcept;
 	static std::error_condition open_ram_copy(void const *data, std::size_t length, std::uint32_t openflags, ptr &file) noexcept;
+	// Read and written in the caller's vector, which grows as it is written
+	// and must outlive the file.
+	static std::error_condition open_vector(std::vector<std::uint8_t> &data, std::uint32_t openflags, ptr &file) noexcept;
 	// target must outlive the proxy.
 	static std::error_condition open_proxy(core_file &target, ptr &file) noexcept;
 	// A host file taken over with its size (the replacing writer uses this).

@@ -132,6 +132,18 @@ std::error_condition replace_file(std::string_view path, std::uint32_t openflags
 	return replacer->commit();
 }
 
+std::string aside_path(std::string const &path, std::string_view tag, int n)
+{
+	// the extension of the file's own name, not of a folder above it
+	std::size_t const leaf = path.find_last_of("/\\");
+	std::size_t const name = (leaf == std::string::npos) ? 0 : leaf + 1;
+	std::size_t const dot = path.rfind('.');
+	bool const has_ext = dot != std::string::npos && dot > name;
+	std::string const stem = has_ext ? path.substr(0, dot) : path;
+	std::string const ext = has_ext ? path.substr(dot) : std::string();
+	return stem + "." + std::string(tag) + (n <= 1 ? std::string() : string_format("-%d", n)) + ext;
+}
+
 std::string keep_aside(std::string const &path, std::string_view tag, std::string *why)
 {
 	std::unique_ptr<osd::directory::entry> const entry = osd_stat(path);
@@ -142,17 +154,9 @@ std::string keep_aside(std::string const &path, std::string_view tag, std::strin
 		return std::string();
 	}
 
-	// the extension of the file's own name, not of a folder above it
-	std::size_t const leaf = path.find_last_of("/\\");
-	std::size_t const name = (leaf == std::string::npos) ? 0 : leaf + 1;
-	std::size_t const dot = path.rfind('.');
-	bool const has_ext = dot != std::string::npos && dot > name;
-	std::string const stem = has_ext ? path.substr(0, dot) : path;
-	std::string const ext = has_ext ? path.substr(dot) : std::string();
-
-	for (int n = 1; n < 10000; n++)
+	for (int n = 1; n <= ASIDE_NAMES; n++)
 	{
-		std::string const kept = stem + "." + std::string(tag) + (n == 1 ? std::string() : string_format("-%d", n)) + ext;
+		std::string const kept = aside_path(path, tag, n);
 		if (osd_stat(kept))
 			continue;
 		std::error_condition const err = osd_file::rename(path, kept);

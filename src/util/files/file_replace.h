@@ -59,6 +59,10 @@ std::error_condition replace_file(std::string_view path, std::uint32_t openflags
 // given).
 std::string keep_aside(std::string const &path, std::string_view tag, std::string *why = nullptr);
 
+// The n-th of those names (1 to ASIDE_NAMES), for a copy kept aside.
+constexpr int ASIDE_NAMES = 9999;
+std::string aside_path(std::string const &path, std::string_view tag, int n);
+
 } // namespace util
 
 #endif

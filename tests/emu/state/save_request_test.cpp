@@ -586,6 +586,139 @@ TEST(SaveRequest, AnAutoSlotThatCouldNotMoveAsideIsNotWrittenOver)
 	EXPECT_NE(file_bytes(autofile), bad);
 }
 
+namespace {
+
+// A session of a machine with an NVRAM device whose contents the states
+// hold, as the timekeeper's are.
+std::unique_ptr<request_rig> nvram_session(bool autosave)
+{
+	auto r = std::make_unique<request_rig>();
+	r->t.options.set_value("nvram_directory", "nv");
+	r->t.options.set_int_value("autosave", autosave ? 1 : 0);
+	auto &nv = r->device<savetest::nvram_dev>("nvram");
+	r->machine->save().save_pointer(nullptr, "test", nullptr, 0, nv.data, "nvram", sizeof(nv.data));
+	return r;
+}
+
+// the user quits: the exit's auto-save, then its NVRAM write
+void quit(request_rig &r)
+{
+	r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+	r.machine->scheduler().timeslice();
+	r.machine->schedule_exit();
+	if (r.machine->saveload_pending())
+		r.machine->handle_saveload();
+	r.machine->nvram_save();
+}
+
+} // anonymous namespace
+
+// A slot the start resumes whose machine would write over an NVRAM file
+// written since: the slot resumes, and the file is kept aside byte for byte
+// under a name of its own, which the message gives; a later keeping never
+// writes over an earlier copy, and the same bytes kept again reuse theirs.
+// A file the resumed machine would write back as it is, and a load the user
+// asks for, keep nothing.
+TEST(SaveRequest, AResumedSlotKeepsANewerNvramFileAside)
+{
+	scratch_dir dir;
+	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
+	const std::filesystem::path kept = dir.path / "nv/cdimono1/nvram.newer", second = dir.path / "nv/cdimono1/nvram.newer-2",
+			third = dir.path / "nv/cdimono1/nvram.newer-3";
+	auto data = [] (request_rig &r) -> std::uint8_t (&)[16] { return r.device<savetest::nvram_dev>("nvram").data; };
+	{
+		auto r = nvram_session(true);
+		ASSERT_TRUE(r->begin());
+		std::memset(data(*r), 0xA1, 16);
+		quit(*r);
+	}
+	{
+		auto r = nvram_session(false);
+		ASSERT_TRUE(r->begin());
+		EXPECT_EQ(data(*r)[0], 0xA1);
+		std::memset(data(*r), 0xB2, 16);
+		quit(*r);
+	}
+	const std::vector<std::uint8_t> newer = file_bytes(file);
+	ASSERT_EQ(newer, std::vector<std::uint8_t>(16, 0xB2));
+	{
+		auto r = nvram_session(true);
+		devtest::capture_output log;
+		ASSERT_TRUE(r->start());
+		EXPECT_EQ(data(*r)[0], 0xA1) << "the slot did not resume";
+		EXPECT_EQ(r->popups(), std::vector<std::string>{
+				"State successfully loaded.\nNVRAM file nvram differs from this state's: it is kept as nvram.newer." });
+		const auto warnings = log.on(OSD_OUTPUT_CHANNEL_WARNING);
+		ASSERT_EQ(warnings.size(), 1u);
+		EXPECT_EQ(warnings[0], "NVRAM file nv/cdimono1/nvram differs from the resumed state sta/cdimono1/auto.sta, whose machine writes "
+				"its own at exit: the file is kept as nv/cdimono1/nvram.newer\n");
+		EXPECT_EQ(file_bytes(kept), newer);
+
+		// the user's own load keeps nothing
+		r->clear_popups();
+		r->machine->immediate_load("auto");
+		EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded." });
+		EXPECT_FALSE(std::filesystem::exists(second));
+		quit(*r);
+	}
+	EXPECT_EQ(file_bytes(file), std::vector<std::uint8_t>(16, 0xA1));
+
+	// a file the resumed slot holds as it is: nothing kept
+	{
+		auto r = nvram_session(true);
+		ASSERT_TRUE(r->begin());
+		EXPECT_FALSE(std::filesystem::exists(second));
+		quit(*r);
+	}
+
+	// written since once more: a copy of its own beside the first; a session
+	// that ends before its exit's write leaves the file, whose next keeping
+	// is that copy again
+	const std::vector<std::uint8_t> other(16, 0xC3);
+	write_file(file, other);
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start);
+		auto r = nvram_session(true);
+		ASSERT_TRUE(r->start());
+		EXPECT_EQ(r->popups(), std::vector<std::string>{
+				"State successfully loaded.\nNVRAM file nvram differs from this state's: it is kept as nvram.newer-2." });
+		EXPECT_EQ(file_bytes(second), other);
+		EXPECT_EQ(file_bytes(kept), newer);
+		EXPECT_FALSE(std::filesystem::exists(third));
+	}
+}
+
+// A newer NVRAM file that cannot be copied aside (one too large to read) is
+// left as it is: the slot resumes, the message says so, and the exit does
+// not write the resumed machine's over it.
+TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
+{
+	scratch_dir dir;
+	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
+	{
+		auto r = nvram_session(true);
+		ASSERT_TRUE(r->begin());
+		std::memset(r->device<savetest::nvram_dev>("nvram").data, 0xA1, 16);
+		quit(*r);
+	}
+	// sparse: it takes no room
+	const std::uintmax_t huge = 0x10000000;
+	std::filesystem::resize_file(file, huge);
+	auto r = nvram_session(true);
+	devtest::capture_output log;
+	ASSERT_TRUE(r->start());
+	EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
+	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram differs from this state's and cannot be kept "
+			"aside: the exit leaves it as it is." });
+	const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_NE(errors[0].find("cannot be kept aside"), std::string::npos) << errors[0];
+	quit(*r);
+	EXPECT_EQ(std::filesystem::file_size(file), huge);
+	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
+}
+
 TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)
 {
 	scratch_dir dir;

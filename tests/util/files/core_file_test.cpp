@@ -197,6 +197,40 @@ TEST(CoreFileRam, TruncateWriteSeek)
 	EXPECT_TRUE(f->eof());
 }
 
+// A file over the caller's vector: writes land in it and grow it (a gap
+// past the end reads as zeros), reads and seeks follow it, and it may be cut.
+TEST(CoreFileVector, ReadsAndWritesTheCallersVector)
+{
+	bytes data;
+	core_file::ptr f;
+	ASSERT_FALSE(core_file::open_vector(data, OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_NO_BOM, f));
+	EXPECT_TRUE(f->eof());
+	std::size_t actual = 0;
+	EXPECT_FALSE(f->write("abc", 3, actual));
+	EXPECT_EQ(3u, actual);
+	EXPECT_FALSE(f->write_at(5, "z", 1, actual));
+	EXPECT_EQ(data, (bytes{ 'a', 'b', 'c', 0, 0, 'z' }));
+	EXPECT_EQ(2, f->puts("de"));
+	EXPECT_EQ(data, (bytes{ 'a', 'b', 'c', 'd', 'e', 'z' }));
+	std::uint64_t v = 0;
+	EXPECT_FALSE(f->length(v));
+	EXPECT_EQ(6u, v);
+
+	EXPECT_FALSE(f->seek(-5, SEEK_END));
+	char got[8] = {};
+	EXPECT_FALSE(f->read(got, sizeof(got), actual));
+	EXPECT_EQ(5u, actual);
+	EXPECT_EQ(std::string(got, actual), "bcdez");
+	EXPECT_TRUE(f->eof());
+	EXPECT_FALSE(f->read_at(9, got, 1, actual));
+	EXPECT_EQ(0u, actual);
+	EXPECT_EQ(EINVAL_, f->seek(-7, SEEK_END));
+
+	EXPECT_FALSE(f->truncate(2));
+	EXPECT_EQ(data, (bytes{ 'a', 'b' }));
+	EXPECT_EQ(EIO_, f->truncate(3));
+}
+
 TEST(CoreFileProxy, ForwardsEverythingAndLeavesTheTarget)
 {
 	char const text[] = "line1\nline2";

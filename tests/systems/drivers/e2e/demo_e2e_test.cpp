@@ -701,6 +701,50 @@ TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 	EXPECT_EQ(1u, older.block.counter) << "the older slot resumed the first run's machine";
 }
 
+// No start rolls the NVRAM back without a word. Auto-save on for one run,
+// off for two (the run counter 1, 2, 3), then on again: the old auto slot
+// resumes, as auto-save asks, and the NVRAM file the runs in between wrote
+// is kept aside byte for byte under the name the log gives; the exit writes
+// the resumed machine's. Nothing writes over the kept file later: the next
+// run resumes a slot of its own NVRAM and keeps nothing, even when the
+// file's clock registers, which a start takes from the host, moved on.
+TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
+	const fs::path kept = nvram.string() + ".newer";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/demo/auto.sta";
+	const run_result first = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	run(120, "V");
+	const run_result third = run(120, "V");
+	ASSERT_TRUE(first.has_block && third.has_block);
+	ASSERT_EQ(1u, first.block.counter);
+	ASSERT_EQ(3u, third.block.counter);
+
+	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the resumed state " + slot.string()
+			+ ", whose machine writes its own at exit: the file is kept as " + kept.string() + "\n")) << resumed.text;
+	demo::bytes copy;
+	ASSERT_TRUE(read_bytes(kept, copy));
+	EXPECT_TRUE(copy == third.nvram) << "the kept file is not the third run's";
+	ASSERT_TRUE(resumed.has_block);
+	EXPECT_EQ(1u, resumed.block.counter) << "the slot did not resume";
+
+	// the control byte and the seven clock registers at the top of the chip
+	demo::bytes moved;
+	ASSERT_TRUE(read_bytes(nvram, moved));
+	ASSERT_EQ(0x2000u, moved.size());
+	for (std::size_t at = 0x1ff8; at < 0x2000; at++)
+		moved[at] ^= 0x11;
+	std::ofstream(nvram, std::ios::binary).write(reinterpret_cast<const char *>(moved.data()), std::streamsize(moved.size()));
+	const run_result later = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	EXPECT_FALSE(later.contains("NVRAM file ")) << later.text;
+	demo::bytes again;
+	ASSERT_TRUE(read_bytes(kept, again));
+	EXPECT_TRUE(again == third.nvram);
+	EXPECT_FALSE(fs::exists(nvram.string() + ".newer-2"));
+}
+
 TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
 {
 	const run_result cue = run(260, "V");
