@@ -745,6 +745,29 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 	EXPECT_FALSE(fs::exists(nvram.string() + ".newer-2"));
 }
 
+// The auto slot of the other video standard comes back after a session
+// under this one wrote the NVRAM: it resumes, and the newer file is kept.
+TEST_F(DemoEndToEnd, TheOtherStandardsAutoSlotKeepsTheNewerNvramAside)
+{
+	const std::string ntsc_auto_save = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_video_standard ntsc\n";
+	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/demo/auto-ntsc.sta";
+	const run_result first = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc_auto_save);
+	ASSERT_TRUE(fs::exists(slot));
+	const run_result pal = run(120, "V");
+	ASSERT_TRUE(first.has_block && pal.has_block);
+	ASSERT_EQ(2u, pal.block.counter);
+
+	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc_auto_save);
+	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the resumed state " + slot.string()
+			+ ", whose machine writes its own at exit: the file is kept as " + nvram.string() + ".newer\n")) << resumed.text;
+	demo::bytes copy;
+	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", copy));
+	EXPECT_TRUE(copy == pal.nvram) << "the kept file is not the PAL run's";
+	ASSERT_TRUE(resumed.has_block);
+	EXPECT_EQ(1u, resumed.block.counter) << "the NTSC slot did not resume";
+}
+
 TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
 {
 	const run_result cue = run(260, "V");
