@@ -9,8 +9,8 @@ kit_vfs_init_log history{};
 // calls: file streams need truncate (v2), paths and folders need v3.
 void bind(kit_vfs_family family, const retro_vfs_interface_info *info, uint32_t min_version)
 {
-	if (history.count < sizeof(history.calls) / sizeof(history.calls[0]))
-		history.calls[history.count++] = family;
+	// a process that loads many times keeps the latest calls
+	history.calls[history.count++ % kit_vfs_init_log::KEPT] = family;
 	kit_vfs_binding &b = bindings[int(family)];
 	if (info && info->iface && info->required_interface_version >= min_version)
 		b = { info->iface, info->required_interface_version };

@@ -23,12 +23,14 @@ struct kit_vfs_binding
 
 kit_vfs_binding kit_vfs(kit_vfs_family family);
 
-// The families initialised since load, oldest first (for tests of the
-// set-up order); at most 16 are kept.
+// The families initialised since load (for tests of the set-up order):
+// count is every call, the last 16 are kept, call n at at(n).
 struct kit_vfs_init_log
 {
-	kit_vfs_family calls[16];
+	static constexpr unsigned KEPT = 16;
+	kit_vfs_family calls[KEPT];
 	unsigned count;
+	kit_vfs_family at(unsigned n) const noexcept { return calls[n % KEPT]; }
 };
 const kit_vfs_init_log &kit_vfs_init_history();
 

@@ -133,9 +133,9 @@ TEST_F(EntryPoints, VfsReachesTheKitInOrderOnlyWhenGiven)
 			continue;
 		}
 		ASSERT_EQ(log.count, before + 3);
-		EXPECT_EQ(log.calls[before], kit_vfs_family::filestream);
-		EXPECT_EQ(log.calls[before + 1], kit_vfs_family::path);
-		EXPECT_EQ(log.calls[before + 2], kit_vfs_family::dirent);
+		EXPECT_EQ(log.at(before), kit_vfs_family::filestream);
+		EXPECT_EQ(log.at(before + 1), kit_vfs_family::path);
+		EXPECT_EQ(log.at(before + 2), kit_vfs_family::dirent);
 		for (auto family : { kit_vfs_family::filestream, kit_vfs_family::path, kit_vfs_family::dirent })
 		{
 			EXPECT_EQ(kit_vfs(family).iface, testhost_vfs::table());
