@@ -261,10 +261,9 @@ int configuration_manager::read_settings_file(emu_file &file, config_type which_
 	}
 	else
 	{
-		const std::size_t slash = kept.find_last_of("/\\");
 		osd_printf_warning("Configuration file %s is damaged (%s): %s; the file is kept as %s\n", path, damage, instead, kept);
 		m_damage_notes += util::string_format("Configuration file %s is damaged: %s.\nThe file is kept as %s.", name, instead,
-				(slash == std::string::npos) ? kept : kept.substr(slash + 1));
+				util::core_filename_leaf(kept));
 	}
 	return -1;
 }

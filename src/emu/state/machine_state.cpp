@@ -72,8 +72,7 @@ void show_saveload_result(running_machine &machine, save_error result, bool load
 
 std::string leaf_name(const std::string &path)
 {
-	const std::size_t slash = path.find_last_of("/\\");
-	return slash == std::string::npos ? path : path.substr(slash + 1);
+	return std::string(util::core_filename_leaf(path));
 }
 
 // Moves a refused slot to `home` (a slot name) when that is free, else to

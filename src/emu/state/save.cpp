@@ -370,9 +370,7 @@ save_error save_manager::logged(save_error error, const char *file, const refusa
 	else if (file)
 	{
 		// on screen the file's name is what can be read: a host cuts the line
-		const std::string_view path(file);
-		const std::size_t slash = path.find_last_of("/\\");
-		const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
+		const std::string_view leaf = util::core_filename_leaf(file);
 		osd_printf_error_shown(util::string_format("State file %s refused: %s%s\n", leaf, m_refusal, after ? after->shown : std::string()),
 				"State file %s refused: %s%s\n", file, m_refusal, after ? after->logged : std::string());
 	}

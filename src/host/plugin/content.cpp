@@ -475,12 +475,6 @@ std::uint64_t mounted_identity(const device_image_interface &drive)
 	return path_identity(name ? name : "");
 }
 
-std::string_view leaf(std::string_view path)
-{
-	auto const sep = last_separator(path);
-	return sep == std::string_view::npos ? path : path.substr(sep + 1);
-}
-
 constexpr unsigned NOT_HELD = ~0u;
 
 // The entry that holds a state's disc: the one of its identity, else the one
@@ -494,7 +488,7 @@ unsigned entry_of(const media_host::disc &disc)
 		return NOT_HELD;
 	unsigned found = NOT_HELD;
 	for (unsigned i = 0; i < count(); ++i)
-		if (!images[i].empty() && leaf(images[i]) == leaf(disc.path))
+		if (!images[i].empty() && util::core_filename_leaf(images[i]) == util::core_filename_leaf(disc.path))
 		{
 			if (found != NOT_HELD)
 				return NOT_HELD;
@@ -561,7 +555,7 @@ public:
 		{
 			why = wanted.path.empty()
 					? util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity)
-					: util::string_format("it was saved with the disc %s, which this content does not hold", std::string(leaf(wanted.path)));
+					: util::string_format("it was saved with the disc %s, which this content does not hold", std::string(util::core_filename_leaf(wanted.path)));
 			return false;
 		}
 		// the same disc under another path (the content moved) stays in
@@ -570,7 +564,7 @@ public:
 		std::string const before = mounted ? std::string(drive->filename()) : std::string();
 		if (drive->load(images[entry]) != image_load_result::OK)
 		{
-			why = util::string_format("its disc %s cannot be mounted: %s", std::string(leaf(images[entry])), drive->error());
+			why = util::string_format("its disc %s cannot be mounted: %s", std::string(util::core_filename_leaf(images[entry])), drive->error());
 			if (!before.empty())
 				drive->load(before);
 			return false;
@@ -578,7 +572,7 @@ public:
 		index = entry;
 		ejected = false;
 		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(),
-				std::string(leaf(images[entry])).c_str());
+				std::string(util::core_filename_leaf(images[entry])).c_str());
 		return true;
 	}
 };

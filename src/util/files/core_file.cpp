@@ -868,6 +868,12 @@ std::string_view core_filename_extract_base(std::string_view name, bool strip_ex
 	return base;
 }
 
+std::string_view core_filename_leaf(std::string_view path) noexcept
+{
+	std::size_t const slash = path.find_last_of("/\\");
+	return (slash == std::string_view::npos) ? path : path.substr(slash + 1);
+}
+
 std::string_view core_filename_extract_extension(std::string_view filename, bool strip_period) noexcept
 {
 	std::size_t const dot = filename.rfind('.');

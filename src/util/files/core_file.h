@@ -68,6 +68,8 @@ public:
 
 // File-name helpers; "/" is the only separator.
 std::string_view core_filename_extract_base(std::string_view name, bool strip_extension = false) noexcept;
+// The name after the last "/" or "\\": a host may hand paths of either kind.
+std::string_view core_filename_leaf(std::string_view path) noexcept;
 std::string_view core_filename_extract_extension(std::string_view filename, bool strip_period = false) noexcept;
 bool core_filename_ends_with(std::string_view filename, std::string_view extension) noexcept;
 

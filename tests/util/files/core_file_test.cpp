@@ -342,6 +342,17 @@ TEST(CoreFileNames, Helpers)
 	for (auto const &b : bases)
 		EXPECT_EQ(b.base, util::core_filename_extract_base(b.name, b.strip)) << b.name;
 
+	// a leaf after either separator: a host on another system sends "\\"
+	struct { const char *path; const char *leaf; } const leaves[] = {
+		{ "C:\\games\\disc.cue", "disc.cue" },
+		{ "/saves/states\\mixed/auto.sta", "auto.sta" },
+		{ "dir\\", "" },
+		{ "plain", "plain" },
+		{ "", "" },
+	};
+	for (auto const &l : leaves)
+		EXPECT_EQ(l.leaf, util::core_filename_leaf(l.path)) << l.path;
+
 	struct { const char *name; bool strip; const char *ext; } const exts[] = {
 		{ "a.b/c", false, ".b/c" },
 		{ "game.zip", false, ".zip" },
