@@ -160,7 +160,18 @@ std::error_condition emu_file::open_next()
 	if (m_file || m_zipfile || m_replacer)
 		close();
 
+	// A file found in one folder but not opened is what the search reports
+	// when no folder yields one: only a file found nowhere is absent.
 	std::error_condition result = std::errc::no_such_file_or_directory;
+	std::error_condition present;
+	std::string present_path;
+	auto const note = [&] (std::error_condition const &err) {
+		if (err && err != std::errc::no_such_file_or_directory && !present)
+		{
+			present = err;
+			present_path = m_fullpath;
+		}
+	};
 	while (result)
 	{
 		if (m_first)
@@ -179,7 +190,12 @@ std::error_condition emu_file::open_next()
 			while ((stepped != m_iterators.end()) && !stepped->first.next(stepped->second))
 				++stepped;
 			if (stepped == m_iterators.end())
-				return result;
+			{
+				if (!present)
+					return result;
+				m_fullpath = std::move(present_path);
+				return present;
+			}
 			for (auto it = m_iterators.begin(); it != stepped; ++it)
 			{
 				it->first.reset();
@@ -197,8 +213,12 @@ std::error_condition emu_file::open_next()
 		m_fullpath.append(m_filename);
 
 		result = open_one();
+		note(result);
 		if (result && ((m_openflags & (OPEN_FLAG_READ | OPEN_FLAG_WRITE)) == OPEN_FLAG_READ))
+		{
 			result = attempt_zipped();
+			note(result);
+		}
 	}
 	return result;
 }

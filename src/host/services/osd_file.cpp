@@ -157,14 +157,25 @@ void append_variable(std::string &result, std::string const &name)
 		osd_printf_warning("Warning: osd_subst_env variable %s not found.\n", name);
 }
 
+// Why a read open failed: only a path where nothing stands is absent. A
+// file that is there but could not be opened is kept from the caller, who
+// must not take it for missing and write over it.
+std::error_condition read_open_failure(std::string const &path)
+{
+	int const target = path_stat(path.c_str());
+	if (target & RETRO_VFS_STAT_IS_VALID)
+		return make_error((target & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+	return make_error(std::errc::no_such_file_or_directory);
+}
+
 // Why a write open failed: the host tells no cause, the paths do. A file
 // whose folder, or nearest folder above, is there was kept from it (a
 // read-only folder or file); a file in the way is no folder.
 std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags)
 {
-	int const target = path_stat(path.c_str());
-	if (target & RETRO_VFS_STAT_IS_VALID)
-		return make_error((target & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+	std::error_condition const there = read_open_failure(path);
+	if (there != std::errc::no_such_file_or_directory)
+		return there;
 	if (!(openflags & OPEN_FLAG_CREATE))
 		return make_error(std::errc::no_such_file_or_directory);
 	for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
@@ -198,7 +209,7 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 		{
 			std::uint32_t const all = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
 			if (!(openflags & OPEN_FLAG_WRITE))
-				return make_error(std::errc::no_such_file_or_directory);
+				return read_open_failure(expanded);
 			std::size_t const slash = expanded.rfind('/');
 			if ((openflags & all) != all || slash == std::string::npos || slash == 0 || !path_mkdir(expanded.substr(0, slash).c_str()))
 				return write_open_failure(expanded, openflags);

@@ -248,6 +248,55 @@ TEST_F(EmuFile, WhereTheFileIsFound)
 	}
 }
 
+// A file found but not opened is what the search reports, naming where it
+// stands, unless a later folder yields one: only a file found nowhere is
+// absent, so no caller takes an unreadable save for a missing one.
+TEST_F(EmuFile, AFileThatIsThereButWillNotOpenIsNoAbsence)
+{
+	scripted_host_files host;
+	struct row
+	{
+		const char *what;
+		std::vector<std::string> files;   // each holds its own name
+		unsigned failing_open;            // the nth host open fails (0: none)
+		std::errc expected;               // 0: opened
+		std::string found;                // what it read, or the path it names
+	};
+	std::vector<row> const rows = {
+		{ "the only copy will not open", { "a/name" }, 1, std::errc::permission_denied, "a/name" },
+		{ "a later folder's copy opens", { "a/name", "b/name" }, 1, std::errc(0), "b/name" },
+		{ "nothing anywhere", {}, 0, std::errc::no_such_file_or_directory, "" },
+	};
+	for (int round = 0; round < 2; round++)
+		for (auto const &r : rows)
+		{
+			std::filesystem::remove_all(dir.path);
+			std::filesystem::create_directories(dir.path);
+			for (auto const &name : r.files)
+				dir.write(name, text(name));
+			testhost_vfs::reset();
+			if (r.failing_open)
+				testhost_vfs::fail(testhost_vfs::OPEN, r.failing_open);
+
+			emu_file file(p("a") + ";" + p("b"), OPEN_FLAG_READ);
+			std::error_condition const err = file.open("name");
+			if (r.expected == std::errc(0))
+			{
+				ASSERT_FALSE(err) << r.what;
+				EXPECT_EQ(read_all(file), r.found) << r.what;
+			}
+			else
+			{
+				EXPECT_EQ(err, r.expected) << r.what;
+				EXPECT_FALSE(file.is_open()) << r.what;
+				if (!r.found.empty())
+				{
+					EXPECT_EQ(file.fullpath(), p(r.found)) << r.what;
+				}
+			}
+		}
+}
+
 TEST_F(EmuFile, CrcSteersTheArchiveSearch)
 {
 	std::string const good = "the good dump";

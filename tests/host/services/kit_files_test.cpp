@@ -200,6 +200,36 @@ TEST_P(KitFiles, ReservedPrefixesAndMissingAccess)
 	}
 }
 
+// Only a path where nothing stands reads as absent: a file or folder that is
+// there but would not open is kept from the caller, who must not write over it.
+TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
+{
+	write_file("there.bin", "0123456789");
+	ASSERT_EQ(::mkdir("folder", 0755), 0);
+	struct { const char *path; std::errc expected; } const cases[] = {
+		{ "there.bin", std::errc::permission_denied },
+		{ "folder", std::errc::is_a_directory },
+		{ "missing.bin", std::errc::no_such_file_or_directory },
+		{ "there.bin/inside", std::errc::no_such_file_or_directory },
+	};
+	for (int round = 0; round < 2; round++)
+		for (auto const &c : cases)
+		{
+			// the C library's open cannot be made to fail: there only the
+			// missing paths are asked
+			if (!through_host() && c.expected != std::errc::no_such_file_or_directory)
+				continue;
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN);
+			osd_file::ptr file;
+			std::uint64_t size = 0;
+			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), c.expected) << c.path;
+			EXPECT_FALSE(file) << c.path;
+		}
+	testhost_vfs::reset();
+	EXPECT_EQ(read_file("there.bin"), "0123456789");
+}
+
 TEST_P(KitFiles, AccessModesAndCreation)
 {
 	write_file("existing.bin", "0123456789");
