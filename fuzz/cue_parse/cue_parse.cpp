@@ -1,7 +1,8 @@
 // Description files of CD images: the input is written as a CUE sheet, a
 // cdrdao TOC file, a GDI file, a Nero image and a single-track image in
-// turn. A small track file t.bin lies beside it so that descriptions naming
-// it open and read. The single-track image is padded with zeros, by the
+// turn, in a folder whose name ends like a GDI file and a CUE sheet. A small
+// track file t.bin lies beside it so that descriptions naming it open and
+// read. The single-track image is padded with zeros, by the
 // input's length, to whole raw sectors in counts that are also whole
 // 2048- or 2336-byte sectors, so that its first bytes decide its form; or
 // to whole 2336 x 64 bytes, also 2048-byte sectors, with the input at the
@@ -25,7 +26,8 @@ namespace {
 // Made once, removed at exit.
 struct scratch_folder
 {
-	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cue_" + std::to_string(getpid()));
+	// named like a description of another kind, which must not count
+	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cue_" + std::to_string(getpid()) + ".gdi.cue");
 
 	scratch_folder()
 	{

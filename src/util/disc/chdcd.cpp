@@ -5,6 +5,7 @@
 
 #include "util/corestr.h"
 #include "util/disc/chd.h"
+#include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
 #include "host/services/osd_file.h"
@@ -1275,20 +1276,20 @@ std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, ch
 {
 	if (!tocfname)
 		return std::errc::invalid_argument;
-	std::string const lowered = strmakelower(tocfname);
-	auto const has = [&lowered](char const *ext) { return lowered.find(ext) != std::string::npos; };
+	// the file's own extension: a folder's name may hold a dot too
+	std::string const ext = strmakelower(util::core_filename_extract_extension(util::core_filename_leaf(tocfname)));
 
-	if (has(".gdi"))
+	if (ext == ".gdi")
 		return chdcd_parse_gdi(tocfname, outtoc, outinfo);
-	if (has(".cue"))
+	if (ext == ".cue")
 	{
 		if (chdcd_is_gdicue(tocfname))
 			return chdcd_parse_gdicue(tocfname, outtoc, outinfo);
 		return chdcd_parse_cue(tocfname, outtoc, outinfo);
 	}
-	if (has(".nrg"))
+	if (ext == ".nrg")
 		return chdcd_parse_nero(tocfname, outtoc, outinfo);
-	if (has(".iso") || has(".cdr") || has(".toast"))
+	if (ext == ".iso" || ext == ".cdr" || ext == ".toast")
 		return chdcd_parse_iso(tocfname, outtoc, outinfo);
 	return chdcd_parse_cdrdao(tocfname, outtoc, outinfo);
 }

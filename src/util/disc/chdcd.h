@@ -46,7 +46,8 @@ struct chdcd_track_input_info
 	}
 };
 
-// The format is chosen by the text of the path.
+// The format is chosen by the file name's extension (any case); an unknown one
+// is a cdrdao TOC file.
 std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo);
 std::error_condition chdcd_parse_cue(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo);
 std::error_condition chdcd_parse_gdicue(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo);

@@ -89,7 +89,7 @@ TEST_F(chdcd, CueSheetWithPregapSharingOneFile)
 	EXPECT_EQ(45150, input(1).index1_frame);
 }
 
-TEST_F(chdcd, FormatIsChosenByTheTextOfThePath)
+TEST_F(chdcd, FormatIsChosenByTheFileNamesExtension)
 {
 	write("d.bin", frames(1, 4, 2048));
 	// upper-case extension: a CUE sheet
@@ -106,16 +106,32 @@ TEST_F(chdcd, FormatIsChosenByTheTextOfThePath)
 		EXPECT_EQ(1u, toc.numtrks) << name;
 		EXPECT_EQ(3u, track(0).frames) << name;
 	}
+}
 
-	// a cdrdao file in a folder named like an image: the text decides
-	std::string toc_text = "TRACK MODE1\n";
-	toc_text.resize(2048, ' ');
-	std::string const odd = write("x.iso/disc.toc", toc_text);
-	ASSERT_FALSE(parse(odd));
-	EXPECT_EQ(1u, toc.numtrks);
-	EXPECT_EQ(unsigned(CD_TRACK_MODE1), track(0).track_type);
-	EXPECT_EQ(1u, track(0).frames);
-	EXPECT_EQ(odd, input(0).file_name);
+// Folders named like descriptions of another kind: only the file's own
+// extension counts.
+TEST_F(chdcd, FolderNamesNeverChooseTheFormat)
+{
+	struct named_folder { char const *folder; char const *name; bool iso; char const *text; std::uint32_t frames; };
+	named_folder const cases[] = {
+		{ "games.gdi.collection", "demo.cue", false, "FILE d.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", 4 },
+		{ "my.cue.discs", "disc.iso", true, "", 4 },
+		{ "x.iso", "disc.toc", false, "TRACK MODE1\nDATAFILE \"d.bin\" 00:00:00 00:00:03\n", 3 },
+		{ "set.nrg.d", "DEMO.Cue", false, "FILE \"d.bin\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n", 4 },
+		{ "a.cue", "notes", false, "TRACK MODE1\nDATAFILE d.bin\n", 0 },
+	};
+	for (auto const &c : cases)
+	{
+		std::string const folder = std::string(c.folder) + "/";
+		std::string const bin = write(folder + "d.bin", frames(2, 4, 2048));
+		std::string const file = c.iso ? write(folder + c.name, frames(3, 4, 2048)) : write(folder + c.name, std::string(c.text));
+		capture_messages();
+		ASSERT_FALSE(parse(file)) << file << "\n" << captured_messages();
+		ASSERT_EQ(1u, toc.numtrks) << file;
+		EXPECT_EQ(unsigned(CD_TRACK_MODE1), track(0).track_type) << file;
+		EXPECT_EQ(c.frames, track(0).frames) << file;
+		EXPECT_EQ(c.iso ? file : bin, input(0).file_name) << file;
+	}
 }
 
 TEST_F(chdcd, TrackFileIsFoundIgnoringCase)
