@@ -4,6 +4,8 @@
 #include "emu/media/romload.h"
 #include "emu/media/softlist_dev.h"
 
+#include "util/archive/zip_path.h"
+#include "util/corestr.h"
 #include "util/disc/cdrom.h"
 #include "util/files/core_file.h"
 
@@ -14,6 +16,47 @@ DEFINE_DEVICE_TYPE(CDROM, cdrom_image_device, "cdrom_image", "CD-ROM Image")
 namespace {
 
 constexpr const char *cd_extensions = "chd,cue,toc,nrg,gdi,iso,cdr";
+
+// the extension of the file's own name, without its dot: a folder's name
+// may hold a dot too
+std::string_view own_extension(std::string_view path)
+{
+	return util::core_filename_extract_extension(util::core_filename_leaf(path), true);
+}
+
+bool is_chd(std::string_view path)
+{
+	return !core_stricmp(own_extension(path), "chd");
+}
+
+// The disc of `chd` when given, else of the description file at `path` and
+// the track files it names; null with the reason when the drive cannot read
+// it. A description that names no track (a text file) is no disc.
+cdrom_file *open_disc(chd_file *chd, const char *path, std::error_condition &err, std::string &reason)
+{
+	err = std::error_condition();
+	reason.clear();
+	cdrom_file *const disc = chd ? cdrom_open(chd) : cdrom_open(path, err, reason);
+	if (!disc)
+	{
+		if (chd)
+		{
+			err = image_error_code::INVALID_IMAGE;
+			reason = "the CHD holds no CD-ROM";
+		}
+		else if (!err)
+			err = std::errc::io_error;
+		return nullptr;
+	}
+	if (!cdrom_get_toc(disc)->numtrks)
+	{
+		cdrom_close(disc);
+		err = image_error_code::INVALID_IMAGE;
+		reason = "it names no track";
+		return nullptr;
+	}
+	return disc;
+}
 
 } // namespace
 
@@ -73,51 +116,76 @@ void cdrom_image_device::close_disc()
 		m_self_chd.close();
 }
 
+std::error_condition cdrom_image_device::call_check(std::string_view path, std::string &reason)
+{
+	if (!uses_file_extension(std::string(own_extension(path)).c_str()))
+	{
+		std::string listed(cd_extensions);
+		strreplace(listed, ",", ", .");
+		reason = "not a disc image (." + listed + ")";
+		return image_error_code::INVALID_IMAGE;
+	}
+
+	// opened as the load would open it, then closed again
+	chd_file chd;
+	if (is_chd(path))
+	{
+		util::core_file::ptr file;
+		std::string revised;
+		std::error_condition err = util::zippath_fopen(path, OPEN_FLAG_READ, file, revised);
+		if (!err)
+			err = chd.open(std::move(file), false, nullptr);
+		if (err)
+		{
+			reason = err.message();
+			return err;
+		}
+	}
+	std::error_condition err;
+	if (cdrom_file *const disc = open_disc(chd.opened() ? &chd : nullptr, std::string(path).c_str(), err, reason))
+		cdrom_close(disc);
+	return err;
+}
+
 image_load_result cdrom_image_device::call_load()
 {
 	// whatever was open (a disc from start-up included) goes first
 	close_disc();
 
-	bool own_chd = false;
 	if (loaded_through_softlist())
 	{
 		// the part's disk was opened by the ROM loader into the drive's region
 		if (chd_file *chd = region_disk(rom_load_manager::cdrom_disk_region(*this)))
 			m_cdrom_handle = cdrom_open(chd);
 	}
-	else if (is_filetype("chd") && is_open())
-	{
-		util::core_file::ptr proxy;
-		std::error_condition err = util::core_file::open_proxy(image_core_file(), proxy);
-		if (!err)
-			err = m_self_chd.open(std::move(proxy), false, nullptr);
-		if (err)
-		{
-			// the reason stays with the message that names the file
-			seterror(err, err.message().c_str());
-			return image_load_result::FAILED;
-		}
-		own_chd = true;
-		m_cdrom_handle = cdrom_open(&m_self_chd);
-	}
 	else if (filename())
 	{
+		if (is_filetype("chd") && is_open())
+		{
+			util::core_file::ptr proxy;
+			std::error_condition err = util::core_file::open_proxy(image_core_file(), proxy);
+			if (!err)
+				err = m_self_chd.open(std::move(proxy), false, nullptr);
+			if (err)
+			{
+				// the reason stays with the message that names the file
+				seterror(err, err.message().c_str());
+				return image_load_result::FAILED;
+			}
+		}
 		std::error_condition err;
-		std::string message;
-		m_cdrom_handle = cdrom_open(filename(), err, message);
+		std::string reason;
+		m_cdrom_handle = open_disc(m_self_chd.opened() ? &m_self_chd : nullptr, filename(), err, reason);
 		if (!m_cdrom_handle)
 		{
-			seterror(err ? err : std::error_condition(std::errc::io_error), message.empty() ? nullptr : message.c_str());
+			close_disc();
+			seterror(err, reason.empty() ? nullptr : reason.c_str());
 			return image_load_result::FAILED;
 		}
 	}
 
 	if (!m_cdrom_handle)
-	{
-		if (own_chd)
-			m_self_chd.close();
 		return image_load_result::FAILED;
-	}
 	m_media_change_cb(1);
 	return image_load_result::OK;
 }

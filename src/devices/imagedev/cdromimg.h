@@ -28,6 +28,8 @@ public:
 	// disc is announced as a change)
 	void write_media_change(int state) { m_media_change_cb(state); }
 
+	// a file of another kind, or one the drive cannot read, is refused
+	std::error_condition call_check(std::string_view path, std::string &reason) override;
 	image_load_result call_load() override;
 	void call_unload() override;
 	const software_list_loader &get_software_list_loader() const override;

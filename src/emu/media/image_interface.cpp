@@ -504,6 +504,18 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 	// the path may be a view of a name this load is about to clear
 	const std::string image_path(path);
 
+	if (!is_create && !init_phase())
+	{
+		std::string reason;
+		if (const std::error_condition err = call_check(image_path, reason))
+		{
+			// nothing changed: the medium that was in stays, unannounced
+			seterror(err, reason.empty() ? nullptr : reason.c_str());
+			report_failure(false, image_path);
+			return image_load_result::FAILED;
+		}
+	}
+
 	if (m_file || loaded_through_softlist())
 		call_unload();
 
@@ -586,10 +598,10 @@ void device_image_interface::report_failure(bool is_create, std::string_view pat
 		return;
 
 	const char *const verb = is_create ? "create" : "load";
+	// the log keeps what the pop-up shows for a while
+	osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
 	if (device().machine().phase() == machine_phase::RUNNING)
 		device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, path, error());
-	else
-		osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
 }
 
 image_load_result device_image_interface::finish_load()

@@ -124,6 +124,15 @@ public:
 		return image_load_result::OK;
 	}
 	virtual void call_unload() {}
+	// Whether the device can read the file at `path` as its medium, asked
+	// before a running machine's medium gives way to it: a file refused here
+	// leaves the medium that is in. The error with the reason, when it can't.
+	virtual std::error_condition call_check(std::string_view path, std::string &reason)
+	{
+		(void)path;
+		(void)reason;
+		return std::error_condition();
+	}
 	virtual std::string call_display() { return std::string(); }
 	virtual std::uint32_t unhashed_header_length() const noexcept { return 0; }
 	virtual bool core_opens_image_file() const noexcept { return true; }

@@ -24,7 +24,8 @@ public:
 
 	virtual ~media_host() = default;
 
-	// after a medium was mounted, failed to mount, or was removed
+	// after a medium was mounted, failed to mount once the one in had gone
+	// out, or was removed; a file the device refused changed nothing
 	virtual void image_changed(device_image_interface &image) = 0;
 	// the disc in the machine's drive; false when it has no drive
 	virtual bool current_disc(running_machine &machine, disc &out) = 0;

@@ -133,8 +133,8 @@ std::vector<tiny_rom_entry> disk_region(const char *region, const char *hash)
 
 TEST(CdromRegion, DiskRegionOfTheOwnerIsInAtStartWithoutASignal)
 {
-	// the next mount puts the start disc away, whether it succeeds or fails;
-	// the region's CHD stays the loader's
+	// a next mount that succeeds puts the start disc away, one that fails
+	// leaves it in; the region's CHD stays the loader's
 	for (const bool next_fails : { false, true })
 	{
 		SCOPED_TRACE(next_fails ? "failed next mount" : "successful next mount");
@@ -159,7 +159,7 @@ TEST(CdromRegion, DiskRegionOfTheOwnerIsInAtStartWithoutASignal)
 			const std::filesystem::path bad = rig.dir.path / "bad.chd";
 			cd_disk::write(bad, chdtest::pattern(300, 9));
 			EXPECT_EQ(rig.cd().load(bad.string()), image_load_result::FAILED);
-			EXPECT_EQ(rig.cd().disc_file(), nullptr);
+			EXPECT_EQ(rig.cd().disc_file(), disc);
 			EXPECT_TRUE(rig.probe().states.empty());
 		}
 		else

@@ -1,6 +1,6 @@
 // The CD-ROM drive on a started machine: CUE, ISO and CHD discs mount as a
 // cdrom_file, mounts and removals drive the media-change line, and files
-// that are no disc leave the drive empty without a signal.
+// that are no disc are refused without a signal, leaving the disc that was in.
 #include "devices/imagedev/cdromimg.h"
 
 #include "emu/state/save.h"
@@ -159,6 +159,12 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 			"Unable to open file " + path("gone.bin") + ": No such file or directory" },
 		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")), "Error reading input file " + path("junk.cue") + ": " },
 		{ "ISO of no whole sector", write("tiny.iso", cdtest::bytes(1000, 0x5a)) },
+		// a list of discs and a text file are no disc, whatever they hold
+		{ "M3U list", write("set.m3u", std::string("data.iso\n")), "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)" },
+		{ "text file", write("notes.txt", std::string("TRACK MODE1\n")), "not a disc image (" },
+		{ "no extension", write("disc", std::string("TRACK MODE1\n")), "not a disc image (" },
+		{ "CUE naming no track", write("empty.cue", std::string("REM just a remark\n")), "it names no track" },
+		{ "missing file", path("nowhere.iso"), "Error reading input file " + path("nowhere.iso") + ": No such file or directory" },
 	};
 	for (const bad_case &c : cases)
 	{
@@ -179,15 +185,49 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 	EXPECT_NE(cd->disc_file(), nullptr);
 }
 
-TEST_F(CdromImage, FailedMountClosesThePreviousDisc)
+// A mount that fails leaves the disc that was in: the same open disc, no
+// signal on the media line; a good disc then replaces it as ever.
+TEST_F(CdromImage, FailedMountKeepsThePreviousDisc)
 {
-	ASSERT_EQ(cd->load(iso("one.iso", 10)), image_load_result::OK);
+	const std::string one = iso("one.iso", 10);
+	ASSERT_EQ(cd->load(one), image_load_result::OK);
+	cdrom_file *const disc = cd->disc_file();
 	probe->states.clear();
-	EXPECT_EQ(cd->load(write("bad.chd", cd_chd(8, 512))), image_load_result::FAILED);
-	EXPECT_EQ(cd->disc_file(), nullptr);
-	EXPECT_FALSE(cd->exists());
-	// the old disc was taken out (0); the failed one signals nothing
-	EXPECT_EQ(probe->states, std::vector<int>{ 0 });
+	for (const std::string &bad : { write("bad.chd", cd_chd(8, 512)), write("set.m3u", std::string("one.iso\n")),
+			write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")) })
+	{
+		SCOPED_TRACE(bad);
+		EXPECT_EQ(cd->load(bad), image_load_result::FAILED);
+		EXPECT_EQ(cd->disc_file(), disc);
+		EXPECT_STREQ(cd->filename(), one.c_str());
+		EXPECT_TRUE(probe->states.empty());
+	}
+	std::uint8_t sector[2048];
+	EXPECT_TRUE(cdrom_read_data(cd->disc_file(), 9, sector, CD_TRACK_MODE1));
+
+	ASSERT_EQ(cd->load(write("two.chd", cd_chd(12))), image_load_result::OK);
+	EXPECT_EQ(cdrom_get_toc(cd->disc_file())->tracks[0].frames, 12u);
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+}
+
+// A folder whose name looks like another kind of image never decides how
+// the disc in it is read.
+TEST_F(CdromImage, FolderNamesNeverChooseHowADiscIsRead)
+{
+	write("games.gdi.collection/demo.bin", cdtest::frames(9, 6, 2352));
+	const std::string cue = write("games.gdi.collection/demo.cue", "FILE \"demo.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	const std::string in_cue_folder = write("my.cue.d/data.iso", cdtest::frames(5, 4, 2048));
+	const std::string chd_in_iso_folder = write("x.iso/disc.chd", cd_chd(8));
+	for (int round = 0; round < 2; round++)
+		for (const std::string &p : { cue, in_cue_folder, chd_in_iso_folder })
+		{
+			SCOPED_TRACE(p);
+			ASSERT_EQ(cd->load(p), image_load_result::OK) << cd->error();
+			EXPECT_EQ(cdrom_get_last_track(cd->disc_file()), 1);
+		}
+	// and a list in a folder named like a disc is still no disc
+	EXPECT_EQ(cd->load(write("discs.iso/set.m3u", std::string("a.iso\n"))), image_load_result::FAILED);
+	EXPECT_STREQ(cd->filename(), chd_in_iso_folder.c_str());
 }
 
 // Every kind of disc image the drive lists, made by the test-disc writers:

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ public:
 
 	using device_image_interface::set_image_filename;
 	using device_image_interface::init_phase;
+
+	// refuses a file before the medium that is in gives way, when set
+	std::function<std::error_condition (std::string_view, std::string &)> check;
+	std::error_condition call_check(std::string_view path, std::string &reason) override
+	{
+		return check ? check(path, reason) : std::error_condition();
+	}
 
 	image_load_result call_load() override
 	{
@@ -645,7 +653,64 @@ TEST_F(running_images, failures_while_running_pop_up)
 			"Error: Unable to load image '" + path + "': Internal error",
 			"Error: Unable to load image '" + path + "': bad header",
 			"Error: Unable to load image '" + path + "': Internal error" }));
-	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	// the log keeps each of them
+	std::vector<std::string> logged = popups();
+	for (std::string &line : logged)
+		line += "\n";
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), logged);
+}
+
+// A file the device refuses changes nothing: the medium that was in stays
+// open and the host hears of no change; the refusal names the file on
+// screen and in the log, each time.
+TEST_F(running_images, a_refused_file_leaves_the_medium_in)
+{
+	struct change_count : media_host
+	{
+		int changes = 0;
+		void image_changed(device_image_interface &) override { ++changes; }
+		bool current_disc(running_machine &, disc &) override { return false; }
+		bool bring_back(running_machine &, const disc &, std::string &) override { return true; }
+	};
+	// outlives the machine, whichever way the test ends
+	static change_count host;
+	host.changes = 0;
+	osd.media_answer = &host;
+	const std::string first = write("first.bin", test::sample_data(64));
+	const std::string second = write("second.bin", test::sample_data(64, 2));
+	auto &cart = image();
+	run_machine();
+	ASSERT_EQ(cart.load(first), image_load_result::OK);
+	ASSERT_EQ(host.changes, 1);
+
+	std::vector<std::string> checked;
+	cart.check = [&checked] (std::string_view path, std::string &reason) {
+		checked.emplace_back(path);
+		reason = "not a cartridge";
+		return std::error_condition(image_error_code::INVALID_IMAGE);
+	};
+	devtest::capture_output out;
+	for (int attempt = 0; attempt < 2; ++attempt)
+	{
+		EXPECT_EQ(cart.load(second), image_load_result::FAILED);
+		EXPECT_STREQ(cart.error(), "not a cartridge");
+		EXPECT_EQ(cart.filename(), first);
+		EXPECT_TRUE(cart.is_open());
+		EXPECT_EQ(cart.loads, 1);
+		EXPECT_EQ(cart.unloads, 0);
+		EXPECT_EQ(host.changes, 1);
+	}
+	EXPECT_EQ(checked, (std::vector<std::string>{ second, second }));
+	const std::string refusal = "Error: Unable to load image '" + second + "': not a cartridge";
+	EXPECT_EQ(popups(), (std::vector<std::string>{ refusal, refusal }));
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ refusal + "\n", refusal + "\n" }));
+
+	// a file the device takes replaces the one in
+	cart.check = nullptr;
+	ASSERT_EQ(cart.load(second), image_load_result::OK);
+	EXPECT_EQ(cart.filename(), second);
+	EXPECT_EQ(cart.unloads, 1);
+	EXPECT_EQ(host.changes, 2);
 }
 
 TEST_F(running_images, failure_during_reset_is_printed)

@@ -4,9 +4,14 @@
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
+#include "host_frame_probe.h"
 
+#include "devices/imagedev/cdromimg.h"
 #include "emu/media/image_interface.h"
 #include "emu/render/manager.h"
+#include "frontend/ui/ingame/mainmenu.h"
+#include "frontend/ui/media/filemngr.h"
+#include "frontend/ui/media/filesel.h"
 #include "frontend/ui/media/imgcntrl.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
@@ -172,6 +177,166 @@ TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 	EXPECT_TRUE(disk_control::set_eject_state(false));
 	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(dir_text + "/c/disc1.iso"));
 	EXPECT_EQ(label(), "disc1");
+}
+
+// The File Manager as the user drives it, by the host's keys: Tab opens the
+// main menu, Return chooses the highlighted entry (the highlight is put
+// where the arrow keys would bring it).
+class file_manager_keys : public probed_content_test
+{
+protected:
+	void call(std::set<unsigned> keys = {})
+	{
+		host_probe::held_keys = std::move(keys);
+		retro_run();
+		host_probe::held_keys.clear();
+	}
+	// held over two run calls, as a short press reaches a host
+	void press(unsigned key)
+	{
+		call({ key });
+		call({ key });
+		call();
+		call();
+	}
+	ui::menu *top() { return ui::menu::get_global_state(*vorn_machine_manager::instance()->ui()).topmost_menu(); }
+	void choose(const std::string &text)
+	{
+		ui::menu *const menu = top();
+		ASSERT_NE(menu, nullptr);
+		auto const &items = menu->items();
+		auto const it = std::find_if(items.begin(), items.end(), [&text](const ui::menu_item &item) { return item.text == text; });
+		ASSERT_NE(it, items.end()) << text;
+		menu->set_selected_index(int(it - items.begin()));
+		press(RETROK_RETURN);
+	}
+	bool load_content(const std::string &path)
+	{
+		retro_game_info info{};
+		info.path = path.c_str();
+		return retro_load_game(&info);
+	}
+	// Tab and "File Manager" unless it is open, the drive, then the selector's
+	// entries in turn (folders, then the file)
+	void mount(std::initializer_list<std::string> entries)
+	{
+		if (!dynamic_cast<ui::menu_file_manager *>(top()))
+		{
+			press(RETROK_TAB);
+			ASSERT_NE(dynamic_cast<ui::menu_main *>(top()), nullptr);
+			ASSERT_NO_FATAL_FAILURE(choose("File Manager"));
+		}
+		ASSERT_NE(dynamic_cast<ui::menu_file_manager *>(top()), nullptr);
+		ASSERT_NO_FATAL_FAILURE(choose("cdrom (cdrm)"));
+		for (const std::string &entry : entries)
+		{
+			ASSERT_NE(dynamic_cast<ui::menu_file_selector *>(top()), nullptr) << entry;
+			ASSERT_NO_FATAL_FAILURE(choose(entry));
+		}
+		// back in the File Manager once the mount is done
+		ASSERT_NE(dynamic_cast<ui::menu_file_manager *>(top()), nullptr);
+	}
+	cdrom_image_device &drive() { return dynamic_cast<cdrom_image_device &>(disk_control::find_drive()->device()); }
+	std::string label()
+	{
+		char text[64];
+		return disk_control::get_image_label(disk_control::get_image_index(), text, sizeof(text)) ? std::string(text) : std::string();
+	}
+	bool logged_error(const std::string &text)
+	{
+		return std::any_of(host.logs.begin(), host.logs.end(), [&text](auto const &l) { return l.first == RETRO_LOG_ERROR && l.second == text; });
+	}
+};
+
+// A file that is no disc (a list, a text file), or a disc the drive cannot
+// read, chosen in the File Manager is refused with its name in the log: the
+// playing disc stays in, unclosed, the host's disc list neither grows nor
+// moves, and the host's own disc steps go on from there, in one run and
+// after a new load. A disc in a folder named like another kind of image
+// starts and mounts.
+TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
+{
+	namespace fs = std::filesystem;
+	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	fs::path const c = dir / "c";
+	fs::create_directories(c / "games.gdi.collection");
+	for (const char *name : { "demo.cue", "demo.bin" })
+	{
+		fs::copy_file(fs::path(KIRO_DEMO_CONTENT) / name, c / name);
+		fs::copy_file(fs::path(KIRO_DEMO_CONTENT) / name, c / "games.gdi.collection" / name);
+	}
+	std::ofstream(c / "set.m3u") << "demo.cue\ngames.gdi.collection/demo.cue\n";
+	std::ofstream(c / "two.m3u") << "demo.cue\n";
+	std::ofstream(c / "notes.txt") << "TRACK MODE1\n";
+	std::ofstream(c / "empty.cue") << "REM no track here\n";
+	std::ofstream(c / "lost.cue") << "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+	std::string const first = (c / "demo.cue").string();
+	std::string const second = (c / "games.gdi.collection/demo.cue").string();
+	std::string const not_a_disc = "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)";
+
+	struct refusal { const char *file; std::string reason; };
+	refusal const refusals[] = {
+		{ "two.m3u", not_a_disc },
+		{ "notes.txt", not_a_disc },
+		{ "empty.cue", "it names no track" },
+		{ "lost.cue", "Unable to open file " + (c / "gone.bin").string() + ": No such file or directory" },
+		{ "two.m3u", not_a_disc },
+	};
+	auto refuse_each = [&] {
+		cdrom_file *const disc = drive().disc_file();
+		ASSERT_NE(disc, nullptr);
+		std::uint64_t const identity = disk_control::media_identity();
+		for (const refusal &r : refusals)
+		{
+			SCOPED_TRACE(r.file);
+			ASSERT_NO_FATAL_FAILURE(mount({ r.file }));
+			std::string const path = (c / r.file).string();
+			EXPECT_TRUE(logged_error("Error: Unable to load image '" + path + "': " + r.reason + "\n")) << log_text();
+			EXPECT_EQ(drive().disc_file(), disc);
+			EXPECT_STREQ(drive().filename(), first.c_str());
+			EXPECT_EQ(disk_control::media_identity(), identity);
+			EXPECT_EQ(disk_control::get_num_images(), 2u);
+			EXPECT_EQ(disk_control::get_image_index(), 0u);
+			EXPECT_FALSE(disk_control::get_eject_state());
+		}
+	};
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start ? "after a new load" : "first load");
+		ASSERT_TRUE(load_content((c / "set.m3u").string())) << log_text();
+		for (int i = 0; i < 10; ++i)
+			call();
+		ASSERT_NO_FATAL_FAILURE(refuse_each());
+
+		// the host's disc steps: the second disc in, through the tray
+		EXPECT_TRUE(disk_control::set_eject_state(true));
+		EXPECT_TRUE(disk_control::set_image_index(1));
+		EXPECT_TRUE(disk_control::set_eject_state(false));
+		EXPECT_EQ(disk_control::get_image_index(), 1u);
+		EXPECT_EQ(label(), "demo");
+		EXPECT_STREQ(drive().filename(), second.c_str());
+		EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(second));
+
+		// the File Manager's disc of the list selects its entry
+		ASSERT_NO_FATAL_FAILURE(mount({ "..", "demo.cue" }));
+		EXPECT_EQ(disk_control::get_num_images(), 2u);
+		EXPECT_EQ(disk_control::get_image_index(), 0u);
+		EXPECT_STREQ(drive().filename(), first.c_str());
+		for (int i = 0; i < 5; ++i)
+			call();
+		retro_unload_game();
+	}
+
+	// the disc in the oddly named folder as the content itself
+	ASSERT_TRUE(load_content(second)) << log_text();
+	call();
+	EXPECT_STREQ(drive().filename(), second.c_str());
+	ASSERT_NO_FATAL_FAILURE(mount({ "..", "two.m3u" }));
+	EXPECT_TRUE(logged_error("Error: Unable to load image '" + (c / "two.m3u").string() + "': " + not_a_disc + "\n"));
+	EXPECT_STREQ(drive().filename(), second.c_str());
+	EXPECT_EQ(disk_control::get_num_images(), 1u);
+	EXPECT_EQ(disk_control::get_image_index(), 0u);
 }
 
 } // anonymous namespace
