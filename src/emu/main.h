@@ -20,12 +20,14 @@ class running_machine;
 class ui_manager;
 
 // A slot file that a content's session writes nothing over, and why: a
-// clause that starts with its path (logged) or its name (shown).
+// clause that starts with its path (logged) or its name (shown). One that
+// would not open is the session's again once a load reads it.
 struct withheld_slot
 {
 	std::string path;
 	std::string logged;
 	std::string shown;
+	bool unread = false;
 };
 
 class machine_manager

@@ -440,16 +440,31 @@ void running_machine::handle_saveload()
 			{
 				if (loading && filerr == std::errc::no_such_file_or_directory)
 				{
-					popup_message("Error: No savestate file to load.");
+					// a start that finds no slot (a fresh profile) starts
+					// from power-on: nothing is wrong
+					if (resuming)
+						osd_printf_info("State file %s is not there: the machine starts from power-on\n", path);
+					else
+						popup_message("Error: No savestate file to load.");
 					m_last_saveload_result = STATERR_NOT_FOUND;
+				}
+				else if (loading)
+				{
+					// there but unread: no save of this session goes over it
+					const std::string why = util::string_format(" could not be read (%s)", filerr.message());
+					if (!find_withheld(path))
+						withheld_slots().push_back(withheld_slot{ path, path + why, leaf_name(path) + why, true });
+					popup_message("Error: Failed to open file for load operation.\n%s%s: this session does not save over it.", leaf_name(path), why);
+					const char *const line = "State file %s cannot be opened for reading: %s; this session does not save over it\n";
+					osd_printf_error_shown(util::string_format(line, leaf_name(path), filerr.message()), line, path, filerr.message());
+					m_last_saveload_result = STATERR_READ_ERROR;
 				}
 				else
 				{
-					popup_message("Error: Failed to open file for %s operation.", opname);
-					osd_printf_error_shown(util::string_format("State file %s cannot be opened for %s: %s\n", leaf_name(path),
-							loading ? "reading" : "writing", filerr.message()),
-							"State file %s cannot be opened for %s: %s\n", path, loading ? "reading" : "writing", filerr.message());
-					m_last_saveload_result = loading ? STATERR_READ_ERROR : STATERR_WRITE_ERROR;
+					popup_message("Error: Failed to open file for save operation.");
+					const char *const line = "State file %s cannot be opened for writing: %s\n";
+					osd_printf_error_shown(util::string_format(line, leaf_name(path), filerr.message()), line, path, filerr.message());
+					m_last_saveload_result = STATERR_WRITE_ERROR;
 				}
 			}
 			else if (withheld)
@@ -477,7 +492,10 @@ void running_machine::handle_saveload()
 					});
 					m_state_disc_pending = false;
 					if (result == STATERR_NONE)
+					{
 						load_sound_tail(*this, file, data_end);
+						std::erase_if(withheld_slots(), [&path] (const withheld_slot &slot) { return slot.unread && slot.path == path; });
+					}
 					if (result == STATERR_NONE && resuming)
 						kept_note += keep_newer_nvram(path);
 				}

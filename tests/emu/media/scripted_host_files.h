@@ -6,6 +6,8 @@
 #include "host/kit/vfs_init.h"
 #include "vfs_instrumented.h"
 
+#include <string>
+
 struct scripted_host_files
 {
 	retro_vfs_interface_info info{ 3, nullptr };
@@ -27,5 +29,21 @@ struct scripted_host_files
 	scripted_host_files(const scripted_host_files &) = delete;
 	scripted_host_files &operator=(const scripted_host_files &) = delete;
 };
+
+// The number of the host's open call, counting from 1, that was the
+// occurrence-th to open path since the last reset; 0 when none was. A test
+// finds this in a run where nothing fails, then fails that call.
+inline unsigned nth_open_of(const std::string &path, unsigned occurrence = 1)
+{
+	unsigned n = 0, seen = 0;
+	for (const std::string &call : testhost_vfs::paths())
+		if (call.rfind("open ", 0) == 0)
+		{
+			n++;
+			if (call.compare(5, std::string::npos, path) == 0 && ++seen == occurrence)
+				return n;
+		}
+	return 0;
+}
 
 #endif

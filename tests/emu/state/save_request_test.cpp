@@ -869,6 +869,126 @@ TEST(SaveRequest, StartUpLoadsTheStateOption)
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
 }
 
+// A start that finds no slot to resume (a fresh profile's auto slot, the
+// "state" option's) starts from power-on without a word on screen; the log
+// says where it looked. A load the user asks for says there is none.
+TEST(SaveRequest, AStartWithoutASlotIsNoError)
+{
+	scratch_dir dir;
+	struct start_case { const char *what; const char *state; const char *file; };
+	const start_case cases[] = {
+		{ "auto-save", "", "sta/cdimono1/auto.sta" },
+		{ "the state option", "3", "sta/cdimono1/3.sta" },
+	};
+	for (int round = 0; round < 2; round++)
+		for (const start_case &c : cases)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			request_rig r;
+			r.t.options.set_int_value("autosave", 1);
+			r.t.options.set_value("state", c.state);
+			devtest::capture_output log;
+			ASSERT_TRUE(r.start());
+			EXPECT_TRUE(r.popups().empty()) << r.popups().front();
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{});
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_INFO), std::vector<std::string>{
+					"State file " + std::string(c.file) + " is not there: the machine starts from power-on\n" });
+			EXPECT_EQ(r.machine->last_saveload_result(), STATERR_NOT_FOUND);
+
+			r.machine->immediate_load(c.state[0] ? c.state : "auto");
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+		}
+}
+
+// One failed open loses no game: the auto slot is there but would not open,
+// so the start powers on, and nothing of the session writes over the slot
+// (neither a save from the menu nor the exit's auto-save); the log and the
+// screen say which file and why. A load that reads it makes it the
+// session's again, and a start where it opens resumes it.
+TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	const std::vector<std::uint8_t> saved = save_auto_slot(autofile, false);
+	ASSERT_GT(saved.size(), 40u);
+	std::uint8_t game[4000];
+	fill(game, sizeof(game), 7);
+	const std::uint8_t power_on[4000] = {};
+
+	scripted_host_files host;
+	// which of the start's opens is the slot's, from a start where it opens
+	unsigned nth = 0;
+	{
+		request_rig probe;
+		probe.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(probe.start());
+		ASSERT_EQ(std::memcmp(probe.memory, game, sizeof(game)), 0);
+		nth = nth_open_of("sta/cdimono1/auto.sta");
+	}
+	ASSERT_NE(nth, 0u) << testing::PrintToString(testhost_vfs::paths());
+
+	const std::string why = " could not be read (Permission denied)";
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::OPEN, nth);
+		request_rig r;
+		r.t.options.set_int_value("autosave", 1);
+		{
+			devtest::capture_output log;
+			ASSERT_TRUE(r.start());
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"State file sta/cdimono1/auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n" });
+			EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"State file auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n" });
+		}
+		EXPECT_EQ(r.popups(), std::vector<std::string>{
+				"Error: Failed to open file for load operation.\nauto.sta" + why + ": this session does not save over it." });
+		EXPECT_EQ(std::memcmp(r.memory, power_on, sizeof(power_on)), 0);
+
+		fill(r.memory, sizeof(r.memory), 9);
+		r.clear_popups();
+		r.machine->immediate_save("auto");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: auto.sta" + why + "; this session does not save over it." });
+		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+		r.machine->scheduler().timeslice();
+		{
+			devtest::capture_output exit_log;
+			r.machine->schedule_exit();
+			EXPECT_FALSE(r.machine->saveload_pending());
+			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta" + why + "\n" });
+		}
+		EXPECT_EQ(file_bytes(autofile), saved);
+		// no temporary file stays behind
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 1);
+
+		if (round == 1)
+		{
+			// the menu's load reads it: the game goes on from it, and is saved
+			r.clear_popups();
+			r.machine->immediate_load("auto");
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+			EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
+			EXPECT_EQ(r.machine->auto_slot_withheld(), nullptr);
+			r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+			r.machine->scheduler().timeslice();
+			r.machine->schedule_exit();
+			ASSERT_TRUE(r.machine->saveload_pending());
+			r.machine->handle_saveload();
+			EXPECT_NE(file_bytes(autofile), saved);
+		}
+	}
+
+	// the next start resumes the game
+	testhost_vfs::reset();
+	request_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	ASSERT_TRUE(r.start());
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+	EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
+}
+
 TEST(SaveRequest, AutosaveLoadsAndWritesAuto)
 {
 	scratch_dir dir;
@@ -888,7 +1008,7 @@ TEST(SaveRequest, AutosaveLoadsAndWritesAuto)
 		request_rig r;
 		r.t.options.set_int_value("autosave", 1);
 		ASSERT_TRUE(r.start());
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: No savestate file to load." });
+		EXPECT_TRUE(r.popups().empty()) << r.popups().front();
 
 		// an exit at time 0 saves nothing
 		r.clear_popups();
