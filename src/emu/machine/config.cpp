@@ -187,42 +187,32 @@ bool configuration_manager::load_settings()
 	}
 
 	emu_file file(options.value("cfg_directory"), OPEN_FLAG_READ);
-	const bool have_default = !file.open("default.cfg");
 	osd_printf_verbose("Attempting to parse: default.cfg\n");
-	if (have_default)
-		read_settings_file(file, config_type::DEFAULT);
+	read_settings_file(file, "default.cfg", config_type::DEFAULT);
 
-	// a damaged system file counts as a missing one
 	const std::string sysname = machine().basename() + ".cfg";
-	const bool have_system = !file.open(sysname);
 	osd_printf_verbose("Attempting to parse: %s.cfg\n", machine().basename());
-	const int applied = have_system ? read_settings_file(file, config_type::SYSTEM) : -1;
+	const int applied = read_settings_file(file, sysname, config_type::SYSTEM);
+	file.close();
 	bool loaded = applied > 0;
 	if (applied < 0 && machine().basename() == "cdimono1")
 	{
-		osd_printf_verbose("File not found - creating default: %s.cfg\n", machine().basename());
-		file.close();
+		// applied from memory, so that it holds whether or not its file can
+		// be written: the end writes the set-up in force
 		const std::string_view text = builtin_system_file();
-		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), sysname) != m_left_in_place.end())
+		std::string damage;
+		util::random_read::ptr builtin = util::ram_read(text.data(), text.size());
+		loaded = builtin && read_xml(*builtin, sysname.c_str(), config_type::SYSTEM, damage) > 0;
+		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), sysname) == m_left_in_place.end())
 		{
-			// the damaged file stays where it is: the built-in text is used
-			// without being written over it
-			std::string damage;
-			util::random_read::ptr builtin = util::ram_read(text.data(), text.size());
-			loaded = builtin && read_xml(*builtin, sysname.c_str(), config_type::SYSTEM, damage) > 0;
-		}
-		else
-		{
-			replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
-				std::size_t actual = 0;
-				return !out.write(text.data(), text.size(), actual) && actual == text.size();
-			});
-			file.set_openflags(OPEN_FLAG_READ);
-			if (!file.open(sysname))
-				loaded = load_xml(file, config_type::SYSTEM);
+			osd_printf_verbose("File not found - creating default: %s.cfg\n", machine().basename());
+			if (!replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
+					std::size_t actual = 0;
+					return !out.write(text.data(), text.size(), actual) && actual == text.size();
+				}))
+				osd_printf_verbose("%s could not be written now; the end of the session writes it\n", sysname);
 		}
 	}
-	file.close();
 
 	// one message on screen for both files
 	if (!m_damage_notes.empty())
@@ -234,38 +224,62 @@ bool configuration_manager::load_settings()
 	return loaded;
 }
 
-// An open default or system file. One that is no configuration file at all
-// still holds what the user had set: it is moved aside for them, the start
-// goes on as without it, and the user is told where it went.
-int configuration_manager::read_settings_file(emu_file &file, config_type which_type)
+// The default or system file as a start finds it: the elements that
+// applied, or -1 when it is not used. Only a file that is not there is
+// absent. One that is there but would not open is left as it is and not
+// written this session; one that is no configuration file at all still
+// holds what the user had set: it is moved aside for them (or, where it
+// cannot move, left as it is), the start goes on as without it, and the
+// user is told where it went.
+int configuration_manager::read_settings_file(emu_file &file, const std::string &name, config_type which_type)
 {
+	const bool builtin = which_type == config_type::SYSTEM && machine().basename() == "cdimono1";
+	const char *const instead = builtin ? "the built-in set-up is used" : "its settings start from their defaults";
+	const std::error_condition err = file.open(name);
+	if (err == std::errc::no_such_file_or_directory)
+		return -1;
+	if (err)
+	{
+		const std::string path = file.fullpath().empty() ? name : file.fullpath();
+		m_left_in_place.push_back(name);
+		// an error, which the host shows too: the user's settings are not
+		// in force this session
+		const char *const line = "Configuration file %s could not be read (%s): %s; it is left as it is and not written this session\n";
+		osd_printf_error_shown(util::string_format(line, name, err.message(), instead), line, path, err.message(), instead);
+		note_on_screen(util::string_format("Configuration file %s could not be read: %s.\nIt is left as it is and not written this session.",
+				name, instead));
+		return -1;
+	}
+
 	std::string damage;
 	const int applied = read_xml(file.core_file(), file.filename().c_str(), which_type, damage);
 	if (applied >= 0)
 		return applied;
 
-	const std::string name = file.filename();
 	const std::string path = file.fullpath();
 	file.close();
 	const std::string kept = util::keep_aside(path, "damaged");
-	const bool builtin = which_type == config_type::SYSTEM && machine().basename() == "cdimono1";
-	const char *const instead = builtin ? "the built-in set-up is used" : "its settings start from their defaults";
-	if (!m_damage_notes.empty())
-		m_damage_notes += '\n';
 	if (kept.empty())
 	{
 		m_left_in_place.push_back(name);
 		osd_printf_warning("Configuration file %s is damaged (%s): %s; it could not be moved aside, so it is left as it is and not written this session\n",
 				path, damage, instead);
-		m_damage_notes += util::string_format("Configuration file %s is damaged: %s.\nIt is left as it is and not written this session.", name, instead);
+		note_on_screen(util::string_format("Configuration file %s is damaged: %s.\nIt is left as it is and not written this session.", name, instead));
 	}
 	else
 	{
 		osd_printf_warning("Configuration file %s is damaged (%s): %s; the file is kept as %s\n", path, damage, instead, kept);
-		m_damage_notes += util::string_format("Configuration file %s is damaged: %s.\nThe file is kept as %s.", name, instead,
-				util::core_filename_leaf(kept));
+		note_on_screen(util::string_format("Configuration file %s is damaged: %s.\nThe file is kept as %s.", name, instead,
+				util::core_filename_leaf(kept)));
 	}
 	return -1;
+}
+
+void configuration_manager::note_on_screen(const std::string &text)
+{
+	if (!m_damage_notes.empty())
+		m_damage_notes += '\n';
+	m_damage_notes += text;
 }
 
 void configuration_manager::save_settings()

@@ -90,12 +90,14 @@ private:
 	// The elements that applied, or -1 when the text is no configuration
 	// file at all (damage then says why); nothing is handed on in that case.
 	int read_xml(util::read_stream &stream, const char *filename, config_type which_type, std::string &damage);
-	int read_settings_file(emu_file &file, config_type which_type);
+	int read_settings_file(emu_file &file, const std::string &name, config_type which_type);
+	void note_on_screen(const std::string &text);
 
 	running_machine &m_machine;
 	std::vector<config_element> m_typelist;
 	system_finder m_find_system;
-	// damaged files that could not be moved aside: never written over
+	// files this session neither used nor may write over: damaged ones
+	// that could not move aside, and ones that would not open
 	std::vector<std::string> m_left_in_place;
 	std::string m_damage_notes; // what the screen is told of them
 };

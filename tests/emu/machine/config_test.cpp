@@ -3,6 +3,7 @@
 #include "config_fixture.h"
 
 #include "emu/emu_exception.h"
+#include "emu/media/scripted_host_files.h"
 #include "util/files/streams.h"
 
 #include <gtest/gtest.h>
@@ -543,7 +544,8 @@ TEST(ConfigManager, OtherSystemsAndUnwritableFoldersGetNoBuiltInFile)
 		tm.options.set_value("cfg_directory", folder.file("plain") + "/cfg");
 		configuration_manager cm(*tm.machine);
 		capture_channel verbose(OSD_OUTPUT_CHANNEL_VERBOSE);
-		EXPECT_FALSE(cm.load_settings());
+		// the built-in set-up is used all the same
+		EXPECT_TRUE(cm.load_settings());
 		EXPECT_TRUE(verbose.has("File not found - creating default: cdimono1.cfg\n"));
 		EXPECT_EQ(std::vector<std::string>{ "plain" }, folder.names());
 
@@ -555,6 +557,133 @@ TEST(ConfigManager, OtherSystemsAndUnwritableFoldersGetNoBuiltInFile)
 		EXPECT_TRUE(warnings.lines.empty());
 		EXPECT_EQ(std::vector<std::string>{ "plain" }, folder.names());
 	}
+}
+
+// A file that is there but would not open is no missing one: nothing is
+// written over it that session, the log says which and why, and cdimono1
+// has its built-in set-up meanwhile. The next start reads it as ever.
+TEST(ConfigManager, AFileThatWouldNotOpenIsNeverWrittenOver)
+{
+	const std::string mine = cfg("<system name=\"cdimono1\"><video v=\"mine\"/></system>\n");
+	const std::string shared = cfg("<system name=\"default\"><video v=\"shared\"/></system>\n");
+	struct unread
+	{
+		const char *name;
+		const char *instead;
+		std::vector<std::string> calls;   // with the file unread
+	};
+	const unread cases[] = {
+		{ "cdimono1.cfg", "the built-in set-up is used", { "load video 0 0 none", "load video 2 0 shared", "load video 3 4 -", "load video 4 0 none" } },
+		{ "default.cfg", "its settings start from their defaults", { "load video 0 0 none", "load video 3 4 mine", "load video 4 0 none" } },
+	};
+	for (const unread &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		temp_folder folder("cfg_unread");
+		const std::string &held = std::string(c.name) == "default.cfg" ? shared : mine;
+		folder.write("cdimono1.cfg", mine);
+		folder.write("default.cfg", shared);
+		test_machine tm(folder, "cdimono1");
+		configuration_manager cm(*tm.machine);
+		recorder rec;
+		rec.attach(cm, "video");
+		// which open of a load is the file's, from a load where all open
+		scripted_host_files host;
+		cm.load_settings();
+		const unsigned nth = nth_open_of(folder.file(c.name));
+		ASSERT_NE(0u, nth);
+
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(round);
+			folder.write("cdimono1.cfg", mine);
+			folder.write("default.cfg", shared);
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN, nth);
+			rec.calls.clear();
+			{
+				capture_channel errors(OSD_OUTPUT_CHANNEL_ERROR);
+				EXPECT_TRUE(cm.load_settings());
+				EXPECT_EQ(std::vector<std::string>{ "Configuration file " + folder.file(c.name) + " could not be read (Permission denied): " + c.instead
+						+ "; it is left as it is and not written this session\n" }, errors.lines);
+			}
+			EXPECT_EQ(c.calls, rec.calls);
+			EXPECT_EQ(held, folder.read(c.name));
+
+			cm.save_settings();
+			EXPECT_EQ(held, folder.read(c.name));
+			// the other file is written as ever
+			const std::string other = std::string(c.name) == "default.cfg" ? "cdimono1.cfg" : "default.cfg";
+			EXPECT_TRUE(parse(folder.read(other)));
+			EXPECT_NE(other == "default.cfg" ? shared : mine, folder.read(other));
+			EXPECT_EQ((std::vector<std::string>{ "cdimono1.cfg", "default.cfg" }), [&folder] { auto n = folder.names(); std::sort(n.begin(), n.end()); return n; }());
+		}
+
+		// a start where it opens reads what the user had set
+		testhost_vfs::reset();
+		rec.calls.clear();
+		folder.write(std::string(c.name) == "default.cfg" ? "cdimono1.cfg" : "default.cfg", cfg(""));
+		cm.load_settings();
+		const std::string expected = std::string(c.name) == "default.cfg" ? "load video 2 0 shared" : "load video 3 4 mine";
+		EXPECT_NE(rec.calls.end(), std::find(rec.calls.begin(), rec.calls.end(), expected)) << testing::PrintToString(rec.calls);
+	}
+}
+
+// The built-in set-up never waits on its file: where the start cannot write
+// it (a failed rename, a folder that takes no file, after a damaged file was
+// moved aside too), cdimono1 has it all the same, as the log says, and the
+// end writes it once it can.
+TEST(ConfigManager, TheBuiltInSetUpHoldsWhenItsFileCannotBeWritten)
+{
+	struct unwritten
+	{
+		const char *what;
+		const char *damaged;            // the file a start finds, or none
+		testhost_vfs::slot failing;
+		unsigned nth;                   // 0: every call
+	};
+	const unwritten cases[] = {
+		{ "fresh profile, the rename fails", nullptr, testhost_vfs::RENAME, 1 },
+		{ "fresh profile, no file can be made", nullptr, testhost_vfs::OPEN, 0 },
+		{ "damaged file moved aside, then the rename fails", "not a configuration", testhost_vfs::RENAME, 2 },
+	};
+	for (const unwritten &c : cases)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			temp_folder folder("cfg_unwritten");
+			if (c.damaged)
+				folder.write("cdimono1.cfg", c.damaged);
+			test_machine tm(folder, "cdimono1");
+			configuration_manager cm(*tm.machine);
+			recorder rec;
+			rec.attach(cm, "video");
+			{
+				scripted_host_files host;
+				testhost_vfs::fail(c.failing, c.nth);
+				capture_channel warnings(OSD_OUTPUT_CHANNEL_WARNING);
+				EXPECT_TRUE(cm.load_settings());
+				if (c.damaged)
+				{
+					EXPECT_EQ(std::vector<std::string>{ "Configuration file " + folder.file("cdimono1.cfg")
+							+ " is damaged (not XML): the built-in set-up is used; the file is kept as " + folder.file("cdimono1.damaged.cfg") + "\n" },
+							warnings.lines);
+				}
+				else
+				{
+					EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+				}
+				EXPECT_EQ((std::vector<std::string>{ "load video 0 0 none", "load video 3 4 -", "load video 4 0 none" }), rec.calls);
+				EXPECT_FALSE(folder.exists("cdimono1.cfg"));
+				EXPECT_FALSE(folder.exists("cdimono1.cfg.tmp"));
+			}
+			cm.save_settings();
+			EXPECT_TRUE(parse(folder.read("cdimono1.cfg")));
+			if (c.damaged)
+			{
+				EXPECT_EQ(c.damaged, folder.read("cdimono1.damaged.cfg"));
+			}
+		}
 }
 
 TEST(ConfigManager, FailedWriteKeepsThePreviousFile)
@@ -579,21 +708,39 @@ TEST(ConfigManager, FailedWriteKeepsThePreviousFile)
 	EXPECT_TRUE(parse(folder.read("default.cfg")));
 }
 
+// The real cdimono1 record over a configuration folder, with stand-ins
+// for the files it needs to start in a folder of its own.
+struct cdimono1_machine
+{
+	cdimono1_machine(const temp_folder &folder, const temp_folder &roms) :
+		config(driver_cdimono1, prepared(options, folder, roms)),
+		machine(config)
+	{
+	}
+
+	static emu_options &prepared(emu_options &options, const temp_folder &folder, const temp_folder &roms)
+	{
+		fs::create_directories(roms.path / "cdimono1");
+		roms.write("cdimono1/cdi200.rom", std::string(0x80000, '\0'));
+		roms.write("cdimono1/zx405037p__cdi_servo_2.1__b43t__llek9215.mc68hc705c8a_withtestrom.7201", std::string(0x2000, '\0'));
+		roms.write("cdimono1/zx405042p__cdi_slave_2.0__b43t__zzmk9213.mc68hc705c8a_withtestrom.7206", std::string(0x2000, '\0'));
+		options.set_value("cfg_directory", folder.path.string());
+		options.set_value("rompath", roms.path.string());
+		return options;
+	}
+
+	emu_options options;
+	machine_config config;
+	running_machine machine;
+};
+
 // The real cdimono1 record, started and ended like the host does it.
 TEST(ConfigManager, Cdimono1MachineWritesItsFilesAtStartAndEnd)
 {
 	temp_folder folder("cfg_machine");
-	// stand-ins for the files the system needs to start
 	temp_folder roms("cfg_machine_roms");
-	fs::create_directories(roms.path / "cdimono1");
-	roms.write("cdimono1/cdi200.rom", std::string(0x80000, '\0'));
-	roms.write("cdimono1/zx405037p__cdi_servo_2.1__b43t__llek9215.mc68hc705c8a_withtestrom.7201", std::string(0x2000, '\0'));
-	roms.write("cdimono1/zx405042p__cdi_slave_2.0__b43t__zzmk9213.mc68hc705c8a_withtestrom.7206", std::string(0x2000, '\0'));
-	emu_options options;
-	options.set_value("cfg_directory", folder.path.string());
-	options.set_value("rompath", roms.path.string());
-	machine_config config(driver_cdimono1, options);
-	running_machine machine(config);
+	cdimono1_machine m(folder, roms);
+	running_machine &machine = m.machine;
 	ASSERT_EQ(0, machine.run(true));
 	EXPECT_EQ(std::string(expected_builtin), folder.read("cdimono1.cfg"));
 	EXPECT_FALSE(folder.exists("default.cfg"));
@@ -611,6 +758,35 @@ TEST(ConfigManager, Cdimono1MachineWritesItsFilesAtStartAndEnd)
 	}
 	EXPECT_STREQ("cdimono1", parse(folder.read("cdimono1.cfg"))->get_child("vornconfig")->get_child("system")->get_attribute_string("name", ""));
 	EXPECT_EQ((std::vector<std::string>{ "cdimono1.cfg", "default.cfg" }), [&folder] { auto n = folder.names(); std::sort(n.begin(), n.end()); return n; }());
+}
+
+// Where the start's write of the built-in file fails, the set-up is in
+// force all the same: the end writes it (the pointer on the first joypad;
+// the view is the host window's, which this machine has not), and the next
+// start keeps it.
+TEST(ConfigManager, Cdimono1MachineWritesTheSetUpInForceWhenItsFirstWriteFails)
+{
+	temp_folder folder("cfg_machine_unwritten");
+	temp_folder roms("cfg_machine_unwritten_roms");
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start);
+		cdimono1_machine m(folder, roms);
+		running_machine &machine = m.machine;
+		{
+			// the first start's only rename is its write of the built-in file
+			scripted_host_files host;
+			if (start == 0)
+				testhost_vfs::fail(testhost_vfs::RENAME, 1);
+			ASSERT_EQ(0, machine.run(true));
+		}
+		EXPECT_EQ(start == 1, folder.exists("cdimono1.cfg"));
+		machine.retro_machineexit();
+		const std::string written = folder.read("cdimono1.cfg");
+		for (const char *setting : { "JOYCODE_1_BUTTON4", "JOYCODE_1_BUTTON2", "JOYCODE_1_BUTTON1", "JOYCODE_1_HAT1RIGHT", "JOYCODE_1_HAT1LEFT",
+				"JOYCODE_1_HAT1DOWN", "JOYCODE_1_HAT1UP" })
+			EXPECT_NE(std::string::npos, written.find(setting)) << setting << "\n" << written;
+	}
 }
 
 } // namespace config_manager_test

@@ -1,9 +1,10 @@
 // The user's settings across starts, as a host's user meets them: the real
 // cdimono1 with the demo content, loaded through the host's entry points,
 // with one scratch folder as the host's system and save folders (one
-// user's profile). Damaged configuration files, the host's options in
-// their "off" forms and moved while running, the ini folder of a fresh
-// profile, what the host is told of the picture, and the other BIOS.
+// user's profile). Damaged configuration files, files that would not
+// open, the host's options in their "off" forms and moved while running,
+// the ini folder of a fresh profile, what the host is told of the picture,
+// and the other BIOS.
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
@@ -13,6 +14,8 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/config.h"
+#include "emu/media/scripted_host_files.h"
+#include "emu/state/save.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
 #include "host/plugin/host_options.h"
@@ -154,6 +157,123 @@ TEST_F(settings_hold, DamagedConfigurationKeepsTheBuiltInSetUp)
 		std::sort(names.begin(), names.end());
 		return names;
 	}());
+}
+
+// One failed open loses neither the game nor the user's remaps: the auto
+// slot, or cdimono1.cfg, there but not opened at a start is left as it is
+// that session, as the log and the screen say; the next start finds both.
+TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
+{
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	ASSERT_TRUE(load()) << log_text();
+	run(30);
+	quit();
+	ASSERT_EQ(1u, auto_slots().size());
+	const fs::path slot = auto_slots().front();
+	// the user's remap: the pointer's first button on the joypad's third
+	std::string remapped = read_text_file(cfg("cdimono1.cfg"));
+	const std::size_t at = remapped.find("JOYCODE_1_BUTTON4");
+	ASSERT_NE(std::string::npos, at) << remapped;
+	remapped.replace(at, 17, "JOYCODE_1_BUTTON3");
+	write_file(cfg("cdimono1.cfg"), remapped);
+	const std::string game = read_text_file(slot);
+
+	// which open of a start is each file's, from a start where both open
+	unsigned slot_open = 0, cfg_open = 0;
+	{
+		scripted_host_files files;
+		ASSERT_TRUE(load()) << log_text();
+		slot_open = nth_open_of(slot.string());
+		cfg_open = nth_open_of(cfg("cdimono1.cfg").string());
+		quit();
+	}
+	ASSERT_NE(0u, slot_open);
+	ASSERT_NE(0u, cfg_open);
+	write_file(slot, game);
+	write_file(cfg("cdimono1.cfg"), remapped);
+
+	const std::string unread = " could not be read (Permission denied)";
+	struct failed_open
+	{
+		const char *what;
+		unsigned nth;
+		std::string logged;
+		std::string shown;
+		save_error resumed;
+	};
+	const failed_open cases[] = {
+		{ "the auto slot", slot_open, "State file " + slot.string() + " cannot be opened for reading: Permission denied; this session does not save over it\n",
+			"State file auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n", STATERR_READ_ERROR },
+		{ "cdimono1.cfg", cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
+				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
+			"Configuration file cdimono1.cfg" + unread + ": the built-in set-up is used; it is left as it is and not written this session\n", STATERR_NONE },
+	};
+	for (const failed_open &c : cases)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			host.logs.clear();
+			host.messages.clear();
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(testhost_vfs::OPEN, c.nth);
+				ASSERT_TRUE(load()) << log_text();
+				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, c.logged)) << log_text();
+				EXPECT_NE(host.messages.end(), std::find_if(host.messages.begin(), host.messages.end(), [&c] (const auto &m) { return m.first == c.shown; }))
+						<< log_text();
+				EXPECT_EQ(c.resumed, machine().last_saveload_result());
+				EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+				run(5);
+				quit();
+			}
+			if (c.resumed != STATERR_NONE)
+			{
+				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + unread + "\n")) << log_text();
+				EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
+			}
+			else
+			{
+				EXPECT_EQ(remapped, read_text_file(cfg("cdimono1.cfg")));
+			}
+		}
+
+	// a start where both open resumes the game with the user's remap
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_EQ(STATERR_NONE, machine().last_saveload_result());
+	EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, unread)) << log_text();
+	run(3);
+	quit();
+	EXPECT_NE(std::string::npos, read_text_file(cfg("cdimono1.cfg")).find("JOYCODE_1_BUTTON3"));
+}
+
+// The built-in set-up never waits on its file: a fresh profile whose first
+// write of cdimono1.cfg fails (its rename) starts with the pointer on the
+// joypad and the 4:3 view all the same; the end writes them, and the next
+// starts keep them.
+TEST_F(settings_hold, TheBuiltInSetUpHoldsWhenItsFirstWriteFails)
+{
+	{
+		scripted_host_files files;
+		testhost_vfs::fail(testhost_vfs::RENAME, 1);
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_FALSE(fs::exists(cfg("cdimono1.cfg")));
+		EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+		run(3);
+		quit();
+	}
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start);
+		const std::string written = read_text_file(cfg("cdimono1.cfg"));
+		for (const char *setting : { "JOYCODE_1_BUTTON4", "JOYCODE_1_BUTTON2", "JOYCODE_1_BUTTON1", "JOYCODE_1_HAT1RIGHT", "JOYCODE_1_HAT1UP",
+				"Main Screen Standard (4:3)" })
+			EXPECT_NE(std::string::npos, written.find(setting)) << setting << "\n" << written;
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+		run(3);
+		quit();
+	}
 }
 
 // "Write configuration" and "Auto save/load states" shown off on the host
