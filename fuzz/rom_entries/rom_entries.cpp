@@ -43,17 +43,19 @@ fuzz_root::fuzz_root(const machine_config &mconfig, const char *tag, device_t *o
 }
 
 constexpr const char *REGIONS[] = { "r0", "r1", "r2", "r3" };
-constexpr const char *FILES[] = { "f0", "f1", "f2", "f3", "missing" };
+// "missing" is nowhere; "folder" is there but is no file, so it would not open
+constexpr const char *FILES[] = { "f0", "f1", "f2", "f3", "missing", "folder" };
 constexpr std::size_t FILE_SIZES[] = { 0, 1, 0x100, 0x1003 };
 constexpr const char *HASHES[] = { "", "!", "R00000000", "R12345678^", "Rzz", "S0123456789abcdef0123456789abcdef01234567", "R0", "^" };
 constexpr const char *BIOS_NAMES[] = { "one", "two", nullptr };
 
-// the root device's folder "fuzz_root" with the four files, made once
+// the root device's folder "fuzz_root" with the four files and a folder
+// in the way of a fifth, made once
 const std::filesystem::path &rom_folder()
 {
 	static const std::filesystem::path folder = [] {
 		const std::filesystem::path base = std::filesystem::temp_directory_path() / "kiro_fuzz_rom_entries";
-		std::filesystem::create_directories(base / "fuzz_root");
+		std::filesystem::create_directories(base / "fuzz_root" / "folder");
 		for (std::size_t i = 0; i < std::size(FILE_SIZES); i++)
 		{
 			std::ofstream out(base / "fuzz_root" / FILES[i], std::ios::binary);

@@ -527,6 +527,8 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 	if (core_opens_image_file())
 	{
 		bool opened = false;
+		// a file that is there but refused every way it was tried says so
+		std::error_condition refused;
 		for (std::uint32_t open_flags : determine_open_plan(is_create))
 		{
 			const std::error_condition err = load_image_by_path(open_flags, image_path);
@@ -540,9 +542,11 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 				m_err = err;
 				break;
 			}
+			if (is_generic(err, EACCES))
+				refused = err;
 		}
 		if (!opened && !m_err)
-			m_err = std::errc::no_such_file_or_directory;
+			m_err = refused ? refused : std::error_condition(std::errc::no_such_file_or_directory);
 	}
 
 	if (!m_err)

@@ -435,9 +435,10 @@ void rom_load_manager::process_rom_entries(const searchpath_list &searchpath, st
 		std::unique_ptr<emu_file> file;
 		if (!irrelevant)
 		{
-			file = open_rom_file(searchpath, romp, tried, from_list);
+			std::string unopened;
+			file = open_rom_file(searchpath, romp, tried, from_list, unopened);
 			if (!file)
-				handle_missing_file(romp, tried, std::error_condition());
+				handle_missing_file(romp, tried, std::error_condition(), unopened);
 		}
 
 		const rom_entry *const filerom = romp;
@@ -471,7 +472,8 @@ void rom_load_manager::process_rom_entries(const searchpath_list &searchpath, st
 	}
 }
 
-std::unique_ptr<emu_file> rom_load_manager::open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list)
+std::unique_ptr<emu_file> rom_load_manager::open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list,
+		std::string &unopened)
 {
 	std::error_condition filerr = std::errc::no_such_file_or_directory;
 	tried.clear();
@@ -489,8 +491,13 @@ std::unique_ptr<emu_file> rom_load_manager::open_rom_file(const searchpath_list 
 		filerr = has_crc ? result->open(romp->name(), crc) : result->open(romp->name());
 		if (!filerr)
 			break;
+		// there but not opened: said as such, unless a later place yields it
+		if (filerr != std::errc::no_such_file_or_directory && unopened.empty())
+			unopened = util::string_format("%s (%s)", filerr.message(), result->fullpath());
 		result.reset();
 	}
+	if (result)
+		unopened.clear();
 
 	// counted found or not, so that the progress moves on
 	m_romsloaded++;
@@ -660,7 +667,8 @@ void rom_load_manager::dump_wrong_and_correct_checksums(const util::hash_collect
 	m_errorstring.append(util::string_format("       FOUND: %s\n", acthashes.macro_string()));
 }
 
-void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr)
+void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr,
+		const std::string &unopened)
 {
 	std::string tried_in;
 	if (!tried.empty())
@@ -688,8 +696,11 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 	if (chderr)
 		name += ".chd";
 
-	const bool is_chd_error = chderr && (chderr != std::errc::no_such_file_or_directory);
-	if (is_chd_error)
+	// a file that is there but would not open is no missing one
+	const bool is_chd_error = (chderr && (chderr != std::errc::no_such_file_or_directory)) || !unopened.empty();
+	if (!unopened.empty())
+		m_errorstring.append(util::string_format("%s COULD NOT BE OPENED: %s\n", name, unopened));
+	else if (is_chd_error)
 		m_errorstring.append(util::string_format("%s CHD ERROR: %s\n", name, chderr.message()));
 
 	if (romp->get_flags() & ROM_OPTIONAL)
@@ -709,7 +720,7 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 		if (!is_chd_error)
 			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
-		if (bios_of(romp))
+		if (bios_of(romp) && unopened.empty())
 			m_bios_file_missing = true;
 	}
 }
@@ -880,6 +891,7 @@ std::error_condition rom_load_manager::do_open_disk(const emu_options &options, 
 {
 	const util::hash_collection hashes(romp->hashdata());
 	std::error_condition result = std::errc::no_such_file_or_directory;
+	std::error_condition unopened; // an image there that would not open
 	std::set<std::string> tried;
 	const rom_entry *parent = nullptr;
 	const rom_entry *region = nullptr;
@@ -896,8 +908,12 @@ std::error_condition rom_load_manager::do_open_disk(const emu_options &options, 
 				{
 					emu_file imgfile(options.value("rompath"), paths, OPEN_FLAG_READ);
 					imgfile.set_restrict_to_media_path(1);
-					if (imgfile.open(filename))
+					if (const std::error_condition err = imgfile.open(filename))
+					{
+						if (err != std::errc::no_such_file_or_directory && !unopened)
+							unopened = err;
 						continue;
+					}
 					fullpath = imgfile.fullpath();
 				}
 				result = chd.open(fullpath);
@@ -920,7 +936,7 @@ std::error_condition rom_load_manager::do_open_disk(const emu_options &options, 
 				{
 					parent = next_parent ? next_parent() : nullptr;
 					if (!parent)
-						return result;
+						return (result == std::errc::no_such_file_or_directory && unopened) ? unopened : result;
 					region = rom_first_region(parent);
 				}
 				if (region->get_flags() & ROMREGION_DATATYPEDISK)
@@ -1008,7 +1024,12 @@ std::error_condition rom_load_manager::open_disk_diff(const emu_options &options
 	std::string fullpath;
 	{
 		emu_file diff_file(options.value("diff_directory"), OPEN_FLAG_READ | OPEN_FLAG_WRITE);
-		if (!diff_file.open(fname))
+		const std::error_condition err = diff_file.open(fname);
+		// one that is there but would not open holds the user's changes:
+		// it is never made anew
+		if (err && err != std::errc::no_such_file_or_directory)
+			return err;
+		if (!err)
 			fullpath = diff_file.fullpath();
 	}
 	if (!fullpath.empty())

@@ -121,14 +121,18 @@ private:
 	void count_roms();
 	void process_region_list();
 	void process_rom_entries(const searchpath_list &searchpath, std::uint8_t bios, const rom_entry *parent_region, const rom_entry *romp, bool from_list);
-	std::unique_ptr<emu_file> open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list);
+	// null when no place yields the file; `unopened` then says why one that
+	// is there would not open, and where it is
+	std::unique_ptr<emu_file> open_rom_file(const searchpath_list &searchpath, const rom_entry *romp, std::vector<std::string> &tried, bool from_list,
+			std::string &unopened);
 	std::uint32_t read_rom_data(emu_file *file, const rom_entry *parent_region, const rom_entry *romp);
 	std::uint32_t rom_fread(emu_file *file, std::uint8_t *buffer, std::uint32_t length, const rom_entry *parent_region);
 	void fill_rom_data(const rom_entry *romp);
 	void copy_rom_data(const rom_entry *romp);
 	void verify_length_and_hash(emu_file *file, std::string_view name, std::uint32_t explength, const util::hash_collection &hashes);
 	void dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes);
-	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr);
+	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr,
+			const std::string &unopened = std::string());
 	void name_other_bios_files(const searchpath_list &searchpath, const device_t &device, const rom_entry *region);
 	void display_loading_rom_message(const char *name, bool from_list);
 	void region_post_process(memory_region *region, bool invert);

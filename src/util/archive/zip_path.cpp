@@ -226,7 +226,9 @@ std::error_condition zippath_fopen(std::string_view filename, std::uint32_t open
 			else
 			{
 				err = core_file::open(mainpath, openflags, file);
-				if (!err)
+				// a file that is there but would not be read is no path into
+				// an archive: why it failed is the answer
+				if (!err || (!(openflags & OPEN_FLAG_WRITE) && err != std::errc::no_such_file_or_directory))
 					break;
 			}
 

@@ -298,6 +298,8 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		util::core_file::ptr track;
 		if (missing.empty())
 			message = util::string_format("Error reading input file %s: %s", inputfile, err.message());
+		else if (err != std::errc::no_such_file_or_directory)
+			message = util::string_format("Unable to open file %s: %s", missing, err.message());
 		else if (std::error_condition const why = util::core_file::open(missing, OPEN_FLAG_READ, track); why)
 		{
 			err = why;

@@ -39,13 +39,18 @@ void report_problem(char const *fmt, Params const &... args)
 	osd_printf_error("%s in [%s]\n", util::string_format(fmt, args...), s_description);
 }
 
-std::uint64_t get_file_size(std::string const &filename)
+// The file's size, or why it would not open.
+std::error_condition file_size(std::string const &filename, std::uint64_t &size)
 {
 	osd_file::ptr file;
+	size = 0;
+	return osd_file::open(filename, OPEN_FLAG_READ, file, size);
+}
+
+std::uint64_t get_file_size(std::string const &filename)
+{
 	std::uint64_t size = 0;
-	if (osd_file::open(filename, OPEN_FLAG_READ, file, size))
-		return 0;
-	return size;
+	return file_size(filename, size) ? 0 : size;
 }
 
 // Up to and including the last backslash, else the last slash.
@@ -408,7 +413,15 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 		}
 		else
 		{
-			std::uint64_t const size = get_file_size(input.file_name);
+			std::uint64_t size = 0;
+			std::error_condition const why = file_size(input.file_name, size);
+			// one that is there but would not open is no missing one
+			if (why && why != std::errc::no_such_file_or_directory)
+			{
+				report("ERROR: couldn't open bin file [%s]: %s\n", input.file_name, why.message());
+				outinfo.missing_file = input.file_name;
+				return why;
+			}
 			if (!size)
 			{
 				report("ERROR: couldn't find bin file [%s]\n", input.file_name);

@@ -35,7 +35,7 @@ struct chdcd_track_input_info
 {
 	chdcd_track_input_entry track[CD_MAX_TRACKS];
 	// a track file the description names that a failed parse could not
-	// find (or found empty), so that the failure can name it
+	// find, found empty or could not open, so that the failure can name it
 	std::string missing_file;
 
 	void reset()

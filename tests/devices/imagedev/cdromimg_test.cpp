@@ -3,6 +3,7 @@
 // that are no disc are refused without a signal, leaving the disc that was in.
 #include "devices/imagedev/cdromimg.h"
 
+#include "emu/media/scripted_host_files.h"
 #include "emu/state/save.h"
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/cdrom.h"
@@ -183,6 +184,59 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 	// the drive still takes a good disc afterwards
 	ASSERT_EQ(cd->load(write("good.chd", cd_chd(8))), image_load_result::OK);
 	EXPECT_NE(cd->disc_file(), nullptr);
+}
+
+// A disc file that is there but would not open (the image, or the track
+// file its sheet names) is named with why, never as missing; the drive
+// takes it once it opens.
+TEST_F(CdromImage, ADiscThatWouldNotOpenIsNoMissingOne)
+{
+	const std::string chd = write("disc.chd", cd_chd(8));
+	const std::string sheet = bin_cue("game", 10);
+	std::filesystem::create_directories(dir / "folder.iso");
+	// the open of the track file that sizes it, from a load where all open
+	unsigned track_open = 0;
+	{
+		scripted_host_files host;
+		ASSERT_EQ(cd->load(sheet), image_load_result::OK);
+		cd->unload();
+		probe->states.clear();
+		track_open = nth_open_of(path("game.bin"), 2);
+	}
+	ASSERT_NE(track_open, 0u);
+	struct unopened
+	{
+		const char *what;
+		std::string path;
+		unsigned failing_open;   // 0: none
+		std::string says;
+	};
+	const unopened cases[] = {
+		{ "the image", chd, 1, "Permission denied" },
+		{ "the sheet", sheet, 1, "Permission denied" },
+		{ "the sheet's track file", sheet, track_open, "Unable to open file " + path("game.bin") + ": Permission denied" },
+		{ "a folder named as a disc", path("folder.iso"), 0, "Is a directory" },
+	};
+	for (int round = 0; round < 2; round++)
+		for (const unopened &c : cases)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			probe->states.clear();
+			{
+				scripted_host_files host;
+				if (c.failing_open)
+					testhost_vfs::fail(testhost_vfs::OPEN, c.failing_open);
+				EXPECT_EQ(cd->load(c.path), image_load_result::FAILED);
+			}
+			EXPECT_EQ(std::string(cd->error()), c.says);
+			EXPECT_EQ(cd->disc_file(), nullptr);
+			EXPECT_TRUE(probe->states.empty());
+			if (c.failing_open)
+			{
+				ASSERT_EQ(cd->load(c.path), image_load_result::OK) << cd->error();
+				cd->unload();
+			}
+		}
 }
 
 // A mount that fails leaves the disc that was in: the same open disc, no

@@ -7,6 +7,7 @@
 #include "emu/memory/memory_interface.h"
 #include "emu/media/slot_interface.h"
 #include "emu/media/romload.h"
+#include "emu/media/scripted_host_files.h"
 #include "emu/media/softlist_fixture.h"
 #include "util/archive/archive_test_writers.h"
 #include "util/disc/chd.h"
@@ -721,6 +722,66 @@ TEST(RomLoadDisk, WriteableDiskNeedsADifferenceImage)
 	EXPECT_EQ(report_of(again, false), "disc.chd DIFF CHD ERROR: File not writeable\n");
 }
 
+// The number of the host's open call that opens path in a start, from a
+// start in which nothing fails; 0 when none does.
+template <typename Rig>
+unsigned nth_open_in_start(Rig &rig, const std::filesystem::path &path)
+{
+	testhost_vfs::reset();
+	rig.start();
+	return nth_open_of(path.string());
+}
+
+// An image that is there but would not open says so, where a missing one
+// is not found.
+TEST(RomLoadDisk, AnImageThatWouldNotOpenIsNoMissingOne)
+{
+	const test_disk disk;
+	const auto roms = disk_roms("disc", disk.hash.c_str());
+	rom_rig rig(roms.data());
+	std::filesystem::create_directories(rig.romdir / "testroot" / "disc.chd");
+	EXPECT_FALSE(rig.start());
+	EXPECT_EQ(report_of(rig, false), "disc.chd CHD ERROR: Is a directory\n");
+}
+
+// A difference image that is there but would not open holds the user's
+// changes: the start stops with why, and the file is not made anew.
+TEST(RomLoadDisk, ADifferenceImageThatWouldNotOpenIsNotMadeAnew)
+{
+	const test_disk disk;
+	const auto roms = disk_roms("disc", disk.hash.c_str(), ROMENTRYTYPE_ROM);
+	const std::string changes = "the user's changes";
+	scratch_dir diff;
+	const std::filesystem::path diffile = diff.path / "disc.dif";
+	const auto rig_for = [&] {
+		auto rig = std::make_unique<rom_rig>(roms.data());
+		rig->file("disc.chd", disk.file);
+		rig->setup = [&diff] (emu_options &opts) { opts.set_value("diff_directory", diff.path.string()); };
+		return rig;
+	};
+	{
+		std::ofstream(diffile, std::ios::binary) << changes;
+	}
+	scripted_host_files host;
+	unsigned nth = 0;
+	{
+		auto probe = rig_for();
+		nth = nth_open_in_start(*probe, diffile);
+	}
+	ASSERT_NE(nth, 0u);
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::OPEN, nth);
+		auto rig = rig_for();
+		EXPECT_FALSE(rig->start());
+		EXPECT_EQ(report_of(*rig, false), "disc.chd DIFF CHD ERROR: Permission denied\n");
+		std::ifstream in(diffile, std::ios::binary);
+		EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), changes);
+	}
+}
+
 // The list's items, made while the machine is configured.
 struct software_rig : rom_rig
 {
@@ -1016,6 +1077,61 @@ TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
 	EXPECT_EQ(rig.errors[1].rfind("Folders searched, in order: ", 0), 0u) << rig.errors[1];
 	EXPECT_EQ(rig.errors[2], "Fatal error: Required files are missing, the machine cannot be run.\n");
 	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0x5a)); // the last region was still loaded
+}
+
+// A BIOS file that is there but would not open is reported as such, with
+// why and where, not as missing (nor is another BIOS offered for it); the
+// start stops all the same, and one where it opens goes on.
+TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
+{
+	const bytes bios = test::sample_data(0x80000, 7);
+	struct unopened { const char *what; bool folder; const char *why; };
+	const unopened cases[] = {
+		{ "a failed open", false, "Permission denied" },
+		{ "a folder in its place", true, "Is a directory" },
+	};
+	for (const unopened &c : cases)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			const auto rig_for = [&] {
+				auto rig = std::make_unique<cdi_rig>();
+				if (c.folder)
+					std::filesystem::create_directories(rig->dir.path / "roms" / "cdimono1" / "cdi200.rom");
+				else
+					rig->file("cdi200.rom", bios);
+				rig->file("cdi220b.rom", bios);
+				rig->placeholders();
+				rig->file("vmpega.rom", bytes(0x40000, 0x5a));
+				return rig;
+			};
+			scripted_host_files host;
+			auto rig = rig_for();
+			const std::filesystem::path file = rig->dir.path / "roms" / "cdimono1" / "cdi200.rom";
+			if (!c.folder)
+			{
+				auto probe = rig_for();
+				const unsigned nth = nth_open_in_start(*probe, probe->dir.path / "roms" / "cdimono1" / "cdi200.rom");
+				ASSERT_NE(nth, 0u);
+				testhost_vfs::reset();
+				testhost_vfs::fail(testhost_vfs::OPEN, nth);
+			}
+			EXPECT_EQ(rig->start(), 2);
+			ASSERT_FALSE(rig->errors.empty());
+			const std::string line = "cdi200.rom COULD NOT BE OPENED: " + std::string(c.why) + " (" + file.string() + ")\n";
+			EXPECT_EQ(rig->errors[0].substr(0, line.size()), line) << rig->errors[0];
+			EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
+			EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
+			for (const std::string &e : rig->errors)
+				EXPECT_EQ(e.find("cdi220b.rom"), std::string::npos) << e;
+		}
+
+	// where it opens, the start goes on
+	cdi_rig rig;
+	rig.file("cdi200.rom", bios);
+	rig.placeholders();
+	rig.file("vmpega.rom", bytes(0x40000, 0x5a));
+	EXPECT_EQ(rig.start(), 0);
 }
 
 TEST(CdiRoms, BiosChoice)

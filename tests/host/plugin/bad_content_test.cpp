@@ -136,4 +136,54 @@ TEST(BadContent, MissingBiosNamesTheFoldersSearched)
 	EXPECT_EQ("", plugin_errors(r));
 }
 
+// A BIOS or disc file that is there but would not open (one failed open of
+// the host's) is named with why, in the log and on screen, never as not
+// found; the next start, where it opens, runs.
+TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
+{
+	const fs::path root = testhost_scratch_dir() / "unopened";
+	fs::remove_all(root);
+	const fs::path system = root / "S", content = root / "c", save = root / "V";
+	copy_demo_rom_set(system / "kiro_cdi/bios/cdimono1");
+	write_file(content / "disc.iso", std::string(2048 * 32, '\0'));
+	const fs::path bios = system / "kiro_cdi/bios/cdimono1/cdi200.rom", disc = content / "disc.iso";
+	const auto run = [&] (const std::string &failing) {
+		fs::remove_all(save);
+		fs::create_directories(save);
+		return run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nvfs 3\n" + failing + "system_dir "
+				+ system.string() + "\nsave_dir " + save.string() + "\ncontent " + disc.string() + "\nframes 2\n", "--strict");
+	};
+	// the first open of each, from a start where all open
+	const testhost_result probe = run("");
+	ASSERT_TRUE(probe.has("load true")) << probe.report;
+	const auto first_open = [&probe] (const fs::path &path) {
+		unsigned n = 0;
+		for (const std::string &l : probe.starting("vfs_path open "))
+			if (++n, l == "vfs_path open " + path.string())
+				return n;
+		return 0u;
+	};
+
+	struct unopened { const char *what; fs::path path; std::string line; };
+	const unopened cases[] = {
+		{ "the BIOS", bios, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")" },
+		{ "the disc", disc, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied" },
+	};
+	for (const unopened &c : cases)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			const unsigned nth = first_open(c.path);
+			ASSERT_NE(0u, nth);
+			const testhost_result r = run("vfs_fail open " + std::to_string(nth) + "\n");
+			EXPECT_TRUE(r.has("load false")) << r.report;
+			EXPECT_TRUE(r.has("log 3 " + c.line)) << r.report;
+			EXPECT_TRUE(r.has("message 300 " + c.line)) << r.report;
+			EXPECT_EQ(std::string::npos, r.report.find("NOT FOUND")) << r.report;
+			EXPECT_EQ(std::string::npos, r.report.find("No such file")) << r.report;
+			EXPECT_EQ("", plugin_errors(r));
+		}
+	EXPECT_TRUE(run("").has("load true"));
+}
+
 } // namespace

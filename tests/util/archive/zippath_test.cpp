@@ -119,7 +119,10 @@ TEST_P(ZipPathArchive, Open)
 		{ game + "/missing.rom", OPEN_FLAG_READ, std::errc::no_such_file_or_directory },
 		{ game + "/a.rom", OPEN_FLAG_READ | OPEN_FLAG_WRITE, std::errc::permission_denied },
 		{ plain + "/sub", OPEN_FLAG_READ, std::errc::no_such_file_or_directory },
-		{ roms + "/nothing.bin", OPEN_FLAG_READ, std::errc::no_such_file_or_directory } };
+		{ roms + "/nothing.bin", OPEN_FLAG_READ, std::errc::no_such_file_or_directory },
+		// a folder that is there is no path into an archive: why it would
+		// not open is the answer, not a missing file
+		{ roms, OPEN_FLAG_READ, std::errc::is_a_directory } };
 	for (auto const &r : rows)
 	{
 		revised = "junk";

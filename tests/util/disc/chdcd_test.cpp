@@ -531,6 +531,19 @@ TEST_F(chdcd, CueSheetMissingLastFileNamesIt)
 	EXPECT_EQ("", info.missing_file);
 }
 
+// A track file that is there but would not open is named with why, not as
+// a file that could not be found.
+TEST_F(chdcd, CueSheetTrackFileThatWouldNotOpenSaysWhy)
+{
+	std::filesystem::create_directories(dir / "two.bin");
+	std::string const cue = write("disc.cue", "FILE two.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+	test::log_recorder log;
+	EXPECT_EQ(std::error_condition(std::errc::is_a_directory), parse(cue));
+	EXPECT_TRUE(log.has("ERROR: couldn't open bin file [" + path("two.bin") + "]: Is a directory", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
+	EXPECT_FALSE(log.has("ERROR: couldn't find bin file [" + path("two.bin") + "]", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
+	EXPECT_EQ(path("two.bin"), info.missing_file);
+}
+
 TEST_F(chdcd, MotorolaAudioIsAlreadyMostSignificantByteFirst)
 {
 	write("a.bin", frames(1, 3, 2352));
