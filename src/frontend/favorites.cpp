@@ -7,6 +7,7 @@
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist_dev.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/language.h"
 
@@ -127,8 +128,17 @@ bool favorite_manager::favorite_compare::operator()(const software_key &lhs, con
 favorite_manager::favorite_manager(core_options &options) : m_options(options)
 {
 	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_READ);
-	if (file.open(FAVORITE_FILENAME))
+	if (const std::error_condition err = file.open(FAVORITE_FILENAME))
+	{
+		// there but unread: what it holds is not in the list, so no save
+		// may go over it
+		if (err != std::errc::no_such_file_or_directory)
+		{
+			m_unread = file.fullpath().empty() ? std::string(FAVORITE_FILENAME) : file.fullpath();
+			osd_printf_error("Favorites file %s could not be read (%s): it is left as it is and not written\n", m_unread, err.message());
+		}
 		return;
+	}
 
 	char buffer[LINE_BUFFER + 1];
 	// the header: "[" lines, then one more line
@@ -344,6 +354,11 @@ void favorite_manager::update_sorted()
 
 void favorite_manager::save_favorites()
 {
+	if (!m_unread.empty())
+	{
+		osd_printf_error("Favorites not saved: %s could not be read, so it is not written over\n", m_unread);
+		return;
+	}
 	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
 	if (m_favorites.empty())
 	{

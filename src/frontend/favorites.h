@@ -73,6 +73,8 @@ private:
 	favorites_set m_favorites;
 	std::vector<std::reference_wrapper<const ui_software_info>> m_sorted;
 	bool m_need_sort = true;
+	// the file when it was there but would not be read: never written
+	std::string m_unread;
 };
 
 #endif // KIRO_FRONTEND_FAVORITES_H

@@ -4,6 +4,8 @@
 #include "emu/machine/system_list.h"
 #include "frontend/ui_options.h"
 
+#include "emu/machine/device_fixture.h"
+#include "emu/media/scripted_host_files.h"
 #include "frontend_fixture.h"
 
 #include <vector>
@@ -159,6 +161,34 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 	fav.add_favorite_system(sys("cdimono2"));
 	EXPECT_EQ(read("ui/favorites.ini"), before);
 	EXPECT_TRUE(fav.is_favorite_system(sys("cdimono2")));
+}
+
+// A file that is there but would not open is never written over: what it
+// holds is not in the list, so the changes of that session are not saved,
+// as the log says. The next start reads it.
+TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
+{
+	const std::string held = "[ROOT_FOLDER]\n[Favorite]\n\n" + SYSTEM_ENTRY;
+	write("ui/favorites.ini", held);
+	const std::string path = (root / "ui/favorites.ini").string();
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::OPEN, 1);
+		devtest::capture_output log;
+		favorite_manager fav(options);
+		EXPECT_TRUE(names(fav, false).empty());
+		fav.add_favorite_system(sys("cdimono2"));
+		EXPECT_TRUE(fav.is_favorite_system(sys("cdimono2")));
+		fav.remove_favorite_system(sys("cdimono2"));
+		EXPECT_EQ(read("ui/favorites.ini"), held);
+		const std::string not_saved = "Favorites not saved: " + path + " could not be read, so it is not written over\n";
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+				"Favorites file " + path + " could not be read (Permission denied): it is left as it is and not written\n", not_saved, not_saved }));
+	}
+	favorite_manager fav(options);
+	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));
 }
 
 TEST_F(favorites_test, sorted_view)

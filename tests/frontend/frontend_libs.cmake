@@ -7,3 +7,8 @@ endif()
 if(PL_TESTS)
   target_link_libraries(${PL_TESTS} PRIVATE chd_test_writer)
 endif()
+# The files of the user's lists fail host calls through the test host's
+# instrumented file table.
+if(PL_TESTS)
+  target_link_libraries(${PL_TESTS} PRIVATE testhost_vfs)
+endif()
