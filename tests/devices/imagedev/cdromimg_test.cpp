@@ -187,56 +187,82 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 }
 
 // A disc file that is there but would not open (the image, or the track
-// file its sheet names) is named with why, never as missing; the drive
-// takes it once it opens.
+// file its sheet names) is named with why, never as missing, at whichever
+// of its opens fails; the drive takes it once it opens.
 TEST_F(CdromImage, ADiscThatWouldNotOpenIsNoMissingOne)
 {
 	const std::string chd = write("disc.chd", cd_chd(8));
 	const std::string sheet = bin_cue("game", 10);
 	std::filesystem::create_directories(dir / "folder.iso");
-	// the open of the track file that sizes it, from a load where all open
-	unsigned track_open = 0;
-	{
-		scripted_host_files host;
-		ASSERT_EQ(cd->load(sheet), image_load_result::OK);
-		cd->unload();
-		probe->states.clear();
-		track_open = nth_open_of(path("game.bin"), 2);
-	}
-	ASSERT_NE(track_open, 0u);
 	struct unopened
 	{
 		const char *what;
-		std::string path;
-		unsigned failing_open;   // 0: none
-		std::string says;
+		std::string load;     // what is mounted
+		std::string failing;  // the file whose opens fail, one at a time
+		std::string says;     // how the error ends
 	};
 	const unopened cases[] = {
-		{ "the image", chd, 1, "Permission denied" },
-		{ "the sheet", sheet, 1, "Permission denied" },
-		{ "the sheet's track file", sheet, track_open, "Unable to open file " + path("game.bin") + ": Permission denied" },
-		{ "a folder named as a disc", path("folder.iso"), 0, "Is a directory" },
+		{ "the image", chd, chd, "Permission denied" },
+		{ "the sheet", sheet, sheet, "Permission denied" },
+		{ "the sheet's track file", sheet, path("game.bin"), "Unable to open file " + path("game.bin") + ": Permission denied" },
+		{ "a folder named as a disc", path("folder.iso"), "", "Is a directory" },
 	};
-	for (int round = 0; round < 2; round++)
-		for (const unopened &c : cases)
+	auto const ends_with = [] (const std::string &text, const std::string &tail) {
+		return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+	};
+	for (const unopened &c : cases)
+	{
+		// the calls that open the file, from a mount where every open works
+		std::vector<unsigned> opens;
+		if (!c.failing.empty())
 		{
-			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
-			probe->states.clear();
-			{
-				scripted_host_files host;
-				if (c.failing_open)
-					testhost_vfs::fail(testhost_vfs::OPEN, c.failing_open);
-				EXPECT_EQ(cd->load(c.path), image_load_result::FAILED);
-			}
-			EXPECT_EQ(std::string(cd->error()), c.says);
-			EXPECT_EQ(cd->disc_file(), nullptr);
-			EXPECT_TRUE(probe->states.empty());
-			if (c.failing_open)
-			{
-				ASSERT_EQ(cd->load(c.path), image_load_result::OK) << cd->error();
-				cd->unload();
-			}
+			scripted_host_files host;
+			ASSERT_EQ(cd->load(c.load), image_load_result::OK) << c.what;
+			cd->unload();
+			for (unsigned n = 1; unsigned call = nth_open_of(c.failing, n); n++)
+				opens.push_back(call);
+			ASSERT_FALSE(opens.empty()) << c.what;
 		}
+		else
+			opens.push_back(0);
+		// an open that a later way of opening makes good is no failure; every
+		// failure names why, and one of the opens fails the mount
+		for (int round = 0; round < 2; round++)
+		{
+			unsigned refused = 0;
+			for (unsigned failing_open : opens)
+			{
+				SCOPED_TRACE(std::string(c.what) + ", open " + std::to_string(failing_open) + (round ? ", again" : ""));
+				probe->states.clear();
+				image_load_result result;
+				{
+					scripted_host_files host;
+					if (failing_open)
+						testhost_vfs::fail(testhost_vfs::OPEN, failing_open);
+					result = cd->load(c.load);
+				}
+				if (result == image_load_result::OK)
+				{
+					EXPECT_NE(failing_open, 0u);
+					cd->unload();
+					probe->states.clear();
+					continue;
+				}
+				refused++;
+				EXPECT_TRUE(ends_with(cd->error(), c.says)) << cd->error();
+				EXPECT_EQ(std::string(cd->error()).find("No such file"), std::string::npos) << cd->error();
+				EXPECT_EQ(cd->disc_file(), nullptr);
+				EXPECT_TRUE(probe->states.empty());
+				if (failing_open)
+				{
+					ASSERT_EQ(cd->load(c.load), image_load_result::OK) << cd->error();
+					cd->unload();
+					probe->states.clear();
+				}
+			}
+			EXPECT_NE(refused, 0u) << c.what;
+		}
+	}
 }
 
 // A mount that fails leaves the disc that was in: the same open disc, no
