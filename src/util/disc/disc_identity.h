@@ -1,0 +1,30 @@
+// A disc known by what it holds: 64 bits that are the same for every
+// container of one disc (a CUE/BIN, a CHD, an ISO, a Nero image) and differ
+// for another disc. They are made of the table of contents (the number of
+// tracks, each track's kind, data or audio, and its length in frames) and
+// of the user data of the first data track's sectors from sector 16 on,
+// where a CD-i or ISO 9660 disc keeps its label.
+#ifndef KIRO_UTIL_DISC_DISC_IDENTITY_H
+#define KIRO_UTIL_DISC_DISC_IDENTITY_H
+
+#include "util/disc/cdrom.h"
+
+#include <cstdint>
+#include <string>
+
+namespace util {
+
+// the sectors read: enough for the label and what follows it
+constexpr std::uint32_t DISC_IDENTITY_FIRST_SECTOR = 16;
+constexpr std::uint32_t DISC_IDENTITY_SECTORS = 16;
+
+// 0 for no disc or one without a track; never 0 otherwise.
+std::uint64_t disc_identity(cdrom_file *disc);
+
+// The identity of the image at `path` (a CHD or a description or track
+// file), or 0 with the reason when it cannot be opened.
+std::uint64_t disc_identity_of_image(std::string const &path, std::string &why);
+
+} // namespace util
+
+#endif // KIRO_UTIL_DISC_DISC_IDENTITY_H

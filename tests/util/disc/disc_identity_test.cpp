@@ -1,0 +1,132 @@
+// A disc's identity is what it holds: every container of one disc gives the
+// same, another disc (another label, another track length) another; an
+// image that cannot be read gives none, with the reason.
+#include "util/disc/disc_identity.h"
+
+#include "support/disc_writer.h"
+#include "util/disc/chdcd_test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using discw::container;
+
+discw::options form(container c, std::uint32_t iso_sector = 2352, std::uint32_t codec = 0x63646c7a)
+{
+	discw::options o;
+	o.form = c;
+	o.iso_sector = iso_sector;
+	o.chd_codec = codec;
+	return o;
+}
+
+// a data track of 40 frames (mode 2: a form 2 sector every 4th) and, unless
+// `audio` is false, an audio track; `label` goes into sector 16
+discw::disc disc_of(std::uint32_t seed, bool audio, const char *label = "CD-I LABEL", std::uint32_t frames = 40, bool mode1 = false)
+{
+	discw::layout l;
+	l.data_frames = frames;
+	l.audio_frames = audio ? 12 : 0;
+	l.seed = seed;
+	l.mode1 = mode1;
+	discw::disc d = discw::make_disc(l);
+	std::uint8_t user[discw::FORM1_DATA] = {};
+	std::memcpy(user, label, std::strlen(label));
+	const std::uint8_t sub[4] = { 0, 0, 0x09, 0 };
+	d.tracks[0].frames[16] = mode1 ? discw::mode1_sector(16, user) : discw::mode2_form1_sector(16, sub, user);
+	return d;
+}
+
+class DiscIdentity : public cdtest::scratch
+{
+protected:
+	std::uint64_t identity_of(const discw::disc &d, const std::string &base, const discw::options &opts)
+	{
+		std::string error;
+		const std::string path = discw::write_disc(d, dir, base, opts, error);
+		EXPECT_FALSE(path.empty()) << error;
+		std::string why;
+		const std::uint64_t id = util::disc_identity_of_image(path, why);
+		EXPECT_NE(id, 0u) << base << ": " << why;
+		EXPECT_TRUE(why.empty()) << why;
+		return id;
+	}
+};
+
+TEST_F(DiscIdentity, EveryContainerOfOneDiscGivesTheSame)
+{
+	const discw::options chd = form(container::chd), chd_stored = form(container::chd, 2352, 0), cue = form(container::cue),
+			motorola = form(container::cue_motorola), wave = form(container::cue_wave), toc = form(container::toc),
+			nrg = form(container::nrg), nrg_tao = form(container::nrg_tao), gdi = form(container::gdi),
+			iso2352 = form(container::iso, 2352), iso2336 = form(container::iso, 2336), iso2048 = form(container::iso, 2048);
+	struct disc_case
+	{
+		const char *name;
+		discw::disc d;
+		std::vector<discw::options> forms;
+	};
+	const disc_case discs[] = {
+		{ "mode 2 and audio", disc_of(3, true), { chd, chd_stored, cue, motorola, wave, toc, nrg, nrg_tao } },
+		{ "mode 2", disc_of(3, false), { chd, cue, nrg, iso2352, iso2336 } },
+		{ "mode 1 and audio", disc_of(3, true, "CD-I LABEL", 40, true), { chd, cue, toc, nrg, gdi } },
+		{ "mode 1", disc_of(3, false, "CD-I LABEL", 40, true), { chd, cue, gdi, iso2352, iso2048 } },
+	};
+	std::vector<std::uint64_t> seen;
+	for (const disc_case &c : discs)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string base = "d" + std::to_string(seen.size());
+		const std::uint64_t first = identity_of(c.d, base, cue);
+		for (std::size_t i = 0; i < c.forms.size(); i++)
+			EXPECT_EQ(identity_of(c.d, base + "_" + std::to_string(i), c.forms[i]), first) << "container " << int(c.forms[i].form);
+		for (std::uint64_t other : seen)
+			EXPECT_NE(first, other);
+		seen.push_back(first);
+	}
+}
+
+TEST_F(DiscIdentity, AnotherDiscGivesAnother)
+{
+	const std::uint64_t disc = identity_of(disc_of(3, true), "disc", form(container::chd));
+	struct other_case
+	{
+		const char *name;
+		discw::disc d;
+	};
+	const other_case others[] = {
+		{ "another label", disc_of(3, true, "CD-I OTHER") },
+		{ "other bytes", disc_of(4, true) },
+		{ "a frame more", disc_of(3, true, "CD-I LABEL", 41) },
+		{ "no audio track", disc_of(3, false) },
+	};
+	std::vector<std::uint64_t> seen = { disc };
+	for (const other_case &o : others)
+	{
+		const std::uint64_t id = identity_of(o.d, std::string("other_") + std::to_string(seen.size()), form(container::cue));
+		for (std::uint64_t before : seen)
+			EXPECT_NE(id, before) << o.name;
+		seen.push_back(id);
+	}
+	// the same disc written again is the same
+	EXPECT_EQ(identity_of(disc_of(3, true), "again", form(container::cue)), disc);
+}
+
+TEST_F(DiscIdentity, AnImageThatCannotBeReadHasNone)
+{
+	write("junk.chd", cdtest::bytes(200, 0x41));
+	write("gone.cue", std::string("FILE \"x.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"));
+	for (const char *name : { "junk.chd", "gone.cue", "missing.iso", "missing.chd" })
+	{
+		std::string why;
+		EXPECT_EQ(util::disc_identity_of_image((dir / name).string(), why), 0u) << name;
+		EXPECT_FALSE(why.empty()) << name;
+	}
+	EXPECT_EQ(util::disc_identity(nullptr), 0u);
+}
+
+} // namespace
