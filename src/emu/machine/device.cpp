@@ -228,7 +228,7 @@ device_t::~device_t() = default;
 
 std::uint32_t device_t::calculate_derived_clock_value(std::uint32_t configured) const noexcept
 {
-	if ((configured & 0xff000000U) != 0xff000000U)
+	if (!is_derived_clock(configured))
 		return configured;
 
 	// 64-bit product so large owner clocks times the multiplier do not wrap
@@ -420,7 +420,7 @@ void device_t::set_clock(std::uint32_t clock)
 
 void device_t::calculate_derived_clock()
 {
-	if ((m_configured_clock & 0xff000000U) == 0xff000000U)
+	if (is_derived_clock(m_configured_clock))
 		set_unscaled_clock(calculate_derived_clock_value(m_configured_clock));
 }
 
@@ -435,7 +435,7 @@ void device_t::set_unscaled_clock(std::uint32_t clock)
 
 	// children on derived clocks follow before this device is notified
 	for (device_t *child = m_subdevices.first(); child; child = child->m_next)
-		if ((child->m_configured_clock & 0xff000000U) == 0xff000000U)
+		if (is_derived_clock(child->m_configured_clock))
 			child->set_unscaled_clock(child->calculate_derived_clock_value(child->m_configured_clock));
 
 	if (m_started)
@@ -453,7 +453,7 @@ void device_t::set_clock_scale(double clockscale)
 	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);
 
 	for (device_t *child = m_subdevices.first(); child; child = child->m_next)
-		if ((child->m_configured_clock & 0xff000000U) == 0xff000000U)
+		if (is_derived_clock(child->m_configured_clock))
 			child->set_unscaled_clock(child->calculate_derived_clock_value(child->m_configured_clock));
 
 	if (m_started)
@@ -766,7 +766,7 @@ void device_t::post_load()
 	// follows the owner as it runs now (the owner has loaded first). The
 	// period, and the rates the interfaces keep, follow here.
 	m_saved_clock_scale = m_clock_scale;
-	if ((m_configured_clock & 0xff000000U) == 0xff000000U)
+	if (is_derived_clock(m_configured_clock))
 		m_unscaled_clock = calculate_derived_clock_value(m_configured_clock);
 	m_clock = clock_at_scale(m_unscaled_clock, m_clock_scale);
 	m_attoseconds_per_clock = HZ_TO_ATTOSECONDS(m_clock);

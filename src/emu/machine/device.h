@@ -49,6 +49,11 @@ constexpr std::uint32_t DERIVED_CLOCK(std::uint32_t num, std::uint32_t den) noex
 {
 	return 0xff000000U | ((num & 0xfffU) << 12) | (den & 0xfffU);
 }
+// whether a configured clock is of that form: it follows the owner's
+constexpr bool is_derived_clock(std::uint32_t configured) noexcept
+{
+	return (configured & 0xff000000U) == 0xff000000U;
+}
 
 // The empty tag names the device itself.
 constexpr const char *DEVICE_SELF = "";

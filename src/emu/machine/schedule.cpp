@@ -685,12 +685,12 @@ save_error check_incoming_clock(const save_manager::incoming_state &state, const
 	if (clock != std::uint32_t(made))
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of %u Hz, which its unscaled clock of %u Hz and its scale of %s do not make",
 				device.tag(), clock, unscaled, exact_number(scale));
-	const bool own_clock = device.configured_clock() != 0 && (device.configured_clock() & 0xff000000U) != 0xff000000U;
+	const bool own_clock = device.configured_clock() != 0 && !is_derived_clock(device.configured_clock());
 	if (clock == 0 && own_clock)
 		return state.refuse(STATERR_READ_ERROR, "its device %s has a clock of 0 Hz, so it would not run", device.tag());
 	// The device goes on at the running scale, from the loaded unscaled
 	// clock (one derived from its owner's follows the owner instead).
-	if ((device.configured_clock() & 0xff000000U) != 0xff000000U && device.clock_scale() != scale)
+	if (!is_derived_clock(device.configured_clock()) && device.clock_scale() != scale)
 	{
 		const double running = std::floor(double(unscaled) * device.clock_scale());
 		if (!(running < 4294967296.0))
