@@ -147,6 +147,9 @@ discw::disc make_disc(const disc_options &opts)
 			samples[0] = std::int16_t(samples[0] + 1);
 		audio.frames.push_back(discw::audio_frame(samples));
 	}
+	const std::int16_t silence[2 * 588] = {};
+	for (std::uint32_t f = 0; f < opts.padding; ++f)
+		audio.frames.push_back(discw::audio_frame(silence));
 	d.tracks.push_back(std::move(audio));
 	return d;
 }
@@ -187,7 +190,7 @@ std::string write_disc(const std::filesystem::path &folder, discw::container for
 	std::filesystem::create_directories(folder, ec);
 	discw::options o;
 	o.form = form;
-	return discw::write_disc(make_disc(opts), folder, "demo", o, error);
+	return discw::write_disc(make_disc(opts), folder, opts.name, o, error);
 }
 
 } // namespace demo

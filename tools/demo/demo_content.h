@@ -36,6 +36,9 @@ bytes cartridge_rom(const bytes &stream);
 struct disc_options
 {
 	std::uint8_t xa_coding = 0x01;  // the coding byte of the XA sectors
+	// silent frames after the tones: another disc that plays the same
+	std::uint32_t padding = 0;
+	std::string name = "demo";      // the files' name
 };
 
 // Track 1: system area, the form 1 sectors of file 1, the form 2 sectors
@@ -46,7 +49,7 @@ discw::disc make_disc(const disc_options &opts = {});
 // or `with_cartridge` is false. False with a reason on failure.
 bool write_rom_set(const std::filesystem::path &folder, const bytes &bios, const bytes &stream,
 		bool with_placeholders, bool with_cartridge, std::string &error);
-// Writes "demo.cue" (or another container) into `folder`; the path to open,
+// Writes "demo.cue" (or another container, or another name) into `folder`; the path to open,
 // or empty with a reason.
 std::string write_disc(const std::filesystem::path &folder, discw::container form, const disc_options &opts,
 		std::string &error);

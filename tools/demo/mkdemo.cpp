@@ -22,7 +22,10 @@ void usage()
 			"  --no-cartridge        leave out vmpega.rom\n"
 			"  --no-disc             write no disc\n"
 			"  --container cue|chd   the disc's container (default cue)\n"
-			"  --xa-coding N         the XA sectors' coding byte (default 1)\n",
+			"  --xa-coding N         the XA sectors' coding byte (default 1)\n"
+			"  --disc-padding N      N silent frames after the tones: another disc\n"
+			"                        that plays the same\n"
+			"  --disc-name NAME      the disc's files are NAME.cue and so on\n",
 			stderr);
 }
 
@@ -79,6 +82,19 @@ int main(int argc, char **argv)
 			}
 			opts.xa_coding = std::uint8_t(v);
 		}
+		else if (arg == "--disc-padding" && i + 1 < argc)
+		{
+			char *end = nullptr;
+			const unsigned long v = std::strtoul(argv[++i], &end, 0);
+			if (*end || v > 75 * 60)
+			{
+				usage();
+				return 2;
+			}
+			opts.padding = std::uint32_t(v);
+		}
+		else if (arg == "--disc-name" && i + 1 < argc)
+			opts.name = argv[++i];
 		else if (arg.rfind("--", 0) == 0 || n == 3)
 		{
 			usage();

@@ -25,6 +25,8 @@
 //         | state | unload | load PATH
 //         | save NAME [EXTRA] | restore NAME [cut N|pad N|blank N|poke BACK VALUE]
 //         | same NAME NAME | trailer NAME | memory | sleep MS
+//         | write NAME FILE | read NAME FILE   (a saved state to or from a file,
+//           as a host keeps its states between runs)
 #include "testhost.h"
 
 #include "host/kit/vazaziza_api.h"
@@ -38,6 +40,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -899,6 +902,26 @@ void disk_operation(const std::string &text)
 		}
 		bool const ok = plugin.unserialize(blob.data(), blob.size());
 		line("state restore " + name + (how.empty() ? "" : " " + how) + " -> " + yes_no(ok));
+	}
+	else if (op == "write" || op == "read")
+	{
+		std::string name, path;
+		words >> name;
+		std::getline(words >> std::ws, path);
+		bool ok;
+		if (op == "write")
+		{
+			std::vector<unsigned char> const &blob = saved_states[name];
+			std::ofstream out(path, std::ios::binary | std::ios::trunc);
+			ok = bool(out.write(reinterpret_cast<const char *>(blob.data()), std::streamsize(blob.size())));
+		}
+		else
+		{
+			std::ifstream in(path, std::ios::binary);
+			ok = bool(in);
+			saved_states[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		}
+		line("state " + op + " " + name + " " + path + " -> " + yes_no(ok));
 	}
 	else if (op == "same")
 	{
