@@ -293,8 +293,9 @@ private:
 	std::string keep_newer_nvram(const std::string &slot);
 	// true when one of them loaded a state
 	bool serve_rewind_requests();
-	// what a refused slot at this path becomes (machine_state.cpp)
-	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup);
+	// what a refused slot at this path becomes (machine_state.cpp); `resuming`
+	// when the start's own load refused it
+	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup, bool resuming);
 	const withheld_slot *find_withheld(const std::string &path) const;
 	std::vector<withheld_slot> &withheld_slots() noexcept { return m_manager ? m_manager->withheld_slots() : m_withheld_slots; }
 	void logfile_callback(const char *buffer);

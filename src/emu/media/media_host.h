@@ -14,12 +14,15 @@ class running_machine;
 class media_host
 {
 public:
-	// A disc as a state records it: its identity (0 when the drive was
-	// empty) and the image's path, which messages name.
+	// A disc as a state records it: its identity, 0 when the drive was
+	// empty, and the image's file name, which messages name (never opened).
+	// The identity is what the disc holds; a state of the last build
+	// records a hash of the image's path instead.
 	struct disc
 	{
 		std::uint64_t identity = 0;
-		std::string path;
+		bool path_hash = false;
+		std::string name;
 	};
 
 	virtual ~media_host() = default;

@@ -75,6 +75,12 @@ std::string leaf_name(const std::string &path)
 	return std::string(util::core_filename_leaf(path));
 }
 
+// the slot at `path` is one the session may write again
+void release_withheld(std::vector<withheld_slot> &slots, const std::string &path)
+{
+	std::erase_if(slots, [&path] (const withheld_slot &slot) { return slot.path == path; });
+}
+
 // Moves a refused slot to `home` (a slot name) when that is free, else to
 // the first free name of "NAME.refused.sta", "NAME.refused-2.sta", ...:
 // no kept file is written over. The new path, or empty with `why` set.
@@ -240,13 +246,27 @@ void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end
 }
 
 // A state file ends with the disc that was in the drive, when the host keeps
-// a disc list: its path, then a footer of the magic, the disc's identity (0
-// for an empty drive) and the path's length. A load brings that disc back
-// before the state is applied; a file without the record (one of before it)
-// loads with whatever disc is in.
-constexpr char DISC_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+// a disc list: the image's file name, then a footer of the magic, the
+// disc's identity (0 for an empty drive) and the name's length. A load
+// brings that disc back before the state is applied; a file without the
+// record (one of before it) loads with whatever disc is in. The last
+// build's record has its own magic: the identity was a hash of the image's
+// path, which it kept whole.
+constexpr char DISC_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
+constexpr char PATH_HASH_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
 constexpr std::uint32_t DISC_TAIL_FOOTER = 20;
 constexpr std::uint32_t DISC_TAIL_MAX_PATH = 4096;
+
+// A recorded name as messages may show it: its file name alone, every
+// control byte (a NUL would end the text) replaced.
+std::string shown_disc_name(std::string_view recorded)
+{
+	std::string name(util::core_filename_leaf(recorded));
+	for (char &c : name)
+		if (std::uint8_t(c) < 0x20 || c == 0x7f)
+			c = '?';
+	return name;
+}
 
 bool write_disc_tail(running_machine &machine, emu_file &file)
 {
@@ -254,23 +274,25 @@ bool write_disc_tail(running_machine &machine, emu_file &file)
 	media_host::disc disc;
 	if (!host || !host->current_disc(machine, disc))
 		return true;
-	// a path too long to keep is left out: the identity still decides
-	if (disc.path.size() > DISC_TAIL_MAX_PATH)
-		disc.path.clear();
+	// the file name alone, which messages name: where the image lay is the
+	// user's business, and no load opens what a record names
+	std::string name = disc.identity ? std::string(util::core_filename_leaf(disc.name)) : std::string();
+	if (name.size() > DISC_TAIL_MAX_PATH)
+		name.clear();
 	std::uint8_t footer[DISC_TAIL_FOOTER];
 	std::memcpy(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC));
 	for (int i = 0; i < 8; i++)
 		footer[8 + i] = std::uint8_t(disc.identity >> (8 * i));
 	for (int i = 0; i < 4; i++)
-		footer[16 + i] = std::uint8_t(disc.path.size() >> (8 * i));
-	const auto length = std::uint32_t(disc.path.size());
-	return !file.seek(0, SEEK_END) && file.write(disc.path.data(), length) == length
+		footer[16 + i] = std::uint8_t(name.size() >> (8 * i));
+	const auto length = std::uint32_t(name.size());
+	return !file.seek(0, SEEK_END) && file.write(name.data(), length) == length
 			&& file.write(footer, DISC_TAIL_FOOTER) == DISC_TAIL_FOOTER;
 }
 
 // The file's disc record, when it has one; `end` becomes where the record
 // starts (the file's size without one). A record whose footer is whole but
-// whose path cannot be read is left out with a warning: the state then
+// whose name cannot be read is left out with a warning: the state then
 // loads as one of before the record.
 bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
 {
@@ -278,7 +300,10 @@ bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
 	end = size;
 	std::uint8_t footer[DISC_TAIL_FOOTER];
 	if (size < save_manager::HEADER_SIZE + DISC_TAIL_FOOTER || file.seek(std::int64_t(size - DISC_TAIL_FOOTER), SEEK_SET)
-			|| file.read(footer, DISC_TAIL_FOOTER) != DISC_TAIL_FOOTER || std::memcmp(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC)))
+			|| file.read(footer, DISC_TAIL_FOOTER) != DISC_TAIL_FOOTER)
+		return false;
+	const bool path_hash = !std::memcmp(footer, PATH_HASH_TAIL_MAGIC, sizeof(PATH_HASH_TAIL_MAGIC));
+	if (!path_hash && std::memcmp(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC)))
 		return false;
 	std::uint64_t identity = 0;
 	std::uint32_t length = 0;
@@ -286,15 +311,16 @@ bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
 		identity |= std::uint64_t(footer[8 + i]) << (8 * i);
 	for (int i = 0; i < 4; i++)
 		length |= std::uint32_t(footer[16 + i]) << (8 * i);
-	std::string path(length <= DISC_TAIL_MAX_PATH ? length : 0, '\0');
+	std::string name(length <= DISC_TAIL_MAX_PATH ? length : 0, '\0');
 	if (length > DISC_TAIL_MAX_PATH || length > size - save_manager::HEADER_SIZE - DISC_TAIL_FOOTER
-			|| file.seek(std::int64_t(size - DISC_TAIL_FOOTER - length), SEEK_SET) || file.read(path.data(), length) != length)
+			|| file.seek(std::int64_t(size - DISC_TAIL_FOOTER - length), SEEK_SET) || file.read(name.data(), length) != length)
 	{
 		osd_printf_warning("State file %s: its disc record is damaged and was left out\n", file.fullpath());
 		return false;
 	}
 	disc.identity = identity;
-	disc.path = std::move(path);
+	disc.path_hash = path_hash;
+	disc.name = shown_disc_name(name);
 	end = size - DISC_TAIL_FOOTER - length;
 	return true;
 }
@@ -480,6 +506,7 @@ void running_machine::handle_saveload()
 			{
 				save_error result;
 				std::string kept_note;
+				bool quiet = false;
 				if (loading)
 				{
 					// the disc comes back once every check took the state,
@@ -488,13 +515,17 @@ void running_machine::handle_saveload()
 					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end) && host_media();
 					result = m_save.read_file(file, [&] {
 						file.close();
-						return keep_refused_slot(path, kept_note);
+						save_manager::refusal_note note = keep_refused_slot(path, kept_note, resuming);
+						quiet = note.quiet;
+						return note;
 					});
 					m_state_disc_pending = false;
 					if (result == STATERR_NONE)
 					{
 						load_sound_tail(*this, file, data_end);
-						std::erase_if(withheld_slots(), [&path] (const withheld_slot &slot) { return slot.unread && slot.path == path; });
+						// a slot read whole (one that would not open before, another
+						// game's that its disc brought back) is this session's now
+						release_withheld(withheld_slots(), path);
 					}
 					if (result == STATERR_NONE && resuming)
 						kept_note += keep_newer_nvram(path);
@@ -513,7 +544,8 @@ void running_machine::handle_saveload()
 					osd_printf_error_shown(util::string_format("State file %s could not be written (error %d); the slot keeps what it held\n",
 							leaf_name(path), int(result)),
 							"State file %s could not be written (error %d); the slot keeps what it held\n", path, int(result));
-				show_saveload_result(*this, result, loading, opname, pastname, kept_note);
+				if (!quiet)
+					show_saveload_result(*this, result, loading, opname, pastname, kept_note);
 				m_last_saveload_result = result;
 			}
 		}
@@ -535,27 +567,36 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 	std::string why;
 	if (!host || host->bring_back(*this, m_state_disc, why))
 		return STATERR_NONE;
-	return state.refuse(STATERR_INVALID_HEADER, "%s", why);
+	// another game's, or its disc is away for now: the slot is sound
+	return state.refuse_keeping(STATERR_INVALID_HEADER, "%s", why);
 }
 
 // A refused slot stays where it is, unless this session would write over
-// it: its auto slot, which moves aside (or stays, by the refusal's word).
-// One that cannot move aside is written over by nothing in this session.
-// A slot inside an archive is one no save writes over.
-save_manager::refusal_note running_machine::keep_refused_slot(const std::string &path, std::string &popup)
+// it: its auto slot, which moves aside when it is damaged or of another
+// layout or configuration, and stays when it is sound but another game's.
+// One that stays or cannot move aside is written over by nothing in this
+// session. A slot inside an archive is one no save writes over. At a
+// start, another configuration's slot left for it (or moved to its own
+// name) is no fault: an information line, nothing on screen.
+save_manager::refusal_note running_machine::keep_refused_slot(const std::string &path, std::string &popup, bool resuming)
 {
 	const std::string leaf = leaf_name(path);
 	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
+	const bool another_configuration = resuming && !m_save.refusal_home().empty();
 	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		popup = util::string_format("\n%s stays as it is.", leaf);
-		return { "; it stays as it is", "; it stays as it is" };
+		return { "; it stays as it is", "; it stays as it is", another_configuration };
 	}
 
-	// what it does, said after its name
-	std::string fate;
+	// what it does, said after its name; why, where the session's own
+	// lines say that it writes nothing over it
+	std::string fate, because;
 	if (m_save.refusal_slot() == refused_slot::STAYS)
+	{
 		fate = "stays as it is";
+		because = ": " + m_save.refusal();
+	}
 	else
 	{
 		std::string why;
@@ -563,15 +604,15 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 		if (!kept.empty())
 		{
 			// moved at last (by a hard reset's new machine, say): the slot is free again
-			std::vector<withheld_slot> &slots = withheld_slots();
-			std::erase_if(slots, [&path] (const withheld_slot &slot) { return slot.path == path; });
+			release_withheld(withheld_slots(), path);
 			popup = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
-			return { "; it is kept as " + kept, "; it is kept as " + leaf_name(kept) };
+			const bool home = another_configuration && leaf_name(kept) == m_save.refusal_home() + ".sta";
+			return { "; it is kept as " + kept, "; it is kept as " + leaf_name(kept), home };
 		}
 		fate = "could not be moved aside (" + why + ")";
 	}
 	if (!find_withheld(path))
-		withheld_slots().push_back(withheld_slot{ path, path + " was refused and " + fate, leaf + " was refused and " + fate });
+		withheld_slots().push_back(withheld_slot{ path, path + " was refused and " + fate + because, leaf + " was refused and " + fate + because });
 	popup = util::string_format("\n%s %s: this session does not save over it.", leaf, fate);
 	const std::string note = "; it " + fate + ", so this session does not save over it";
 	return { note, note };

@@ -367,6 +367,8 @@ save_error save_manager::logged(save_error error, const char *file, const refusa
 		m_refusal_slot = refused_slot::MOVES_ASIDE;
 		m_refusal_home.clear();
 	}
+	else if (file && after && after->quiet)
+		osd_printf_info("State file %s refused: %s%s\n", file, m_refusal, after->logged);
 	else if (file)
 	{
 		// on screen the file's name is what can be read: a host cuts the line

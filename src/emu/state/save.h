@@ -61,8 +61,8 @@ enum class refused_slot
 	// damaged, of another layout or of another configuration: it moves
 	// aside, to its home when the refusal names a free one
 	MOVES_ASIDE,
-	// sound, only not for this session: it stays, and the session writes
-	// nothing over it
+	// sound, only not for this session (another game's): it stays, and the
+	// session writes nothing over it
 	STAYS
 };
 
@@ -151,8 +151,9 @@ public:
 			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::MOVES_ASIDE, std::move(home));
 			return error;
 		}
-		// Refuses a sound state that is not this session's to load: its
-		// slot stays where it is, even the auto slot.
+		// Refuses a sound state that is not this session's to load (another
+		// game's): its slot stays where it is, even the auto slot, and the
+		// session writes nothing over it.
 		template <typename... Params>
 		save_error refuse_keeping(save_error error, const char *format, Params &&... args) const
 		{
@@ -284,11 +285,14 @@ public:
 	std::uint32_t signature() const;
 
 	// What the caller adds to a slot file's refusal line: where the file
-	// went, in the log with whole paths, on screen with file names.
+	// went, in the log with whole paths, on screen with file names. A quiet
+	// refusal is no fault (a slot left for another configuration): its
+	// line is an information line, and nothing is shown.
 	struct refusal_note
 	{
 		std::string logged;
 		std::string shown;
+		bool quiet = false;
 	};
 
 	// the state carriers

@@ -1,6 +1,7 @@
 #include "host/plugin/argv.h"
 
 #include "host/kit/file_stream.h"
+#include "host/plugin/game_identity.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 #include "host/plugin/vmain.h"
@@ -25,7 +26,6 @@ char VgamePath[1024];
 char VgameName[512];
 char VsystemName[512];
 char VparentPath[1024];
-char gameSavesPath[4096];
 char VsavesName[512];
 char g_rom_dir[1024];
 const char forcedSystem[9] = "cdimono1";
@@ -99,10 +99,11 @@ bool ends_with_nocase(std::string_view text, const char *tail)
 	return text.size() >= n && core_stricmp(text.substr(text.size() - n), std::string_view(tail)) == 0;
 }
 
-// Step 2 of the split: folder and name without extension (up to the first
-// "." of the file name). False when the path has neither a separator with a
-// "." after it nor a "." after its first character: the name is the path.
-bool split_name(std::string_view path, std::string_view &folder, std::string_view &name)
+// Step 2 of the split: the folder before the last "/", and the name: the
+// file name without its extension. False when the path has neither a "/"
+// with a "." after it nor a "." after its first character: the name is the
+// path.
+bool split_name(std::string_view path, std::string_view &folder, std::string &name)
 {
 	std::size_t dot = std::string_view::npos;
 	std::size_t sep = std::string_view::npos;
@@ -119,13 +120,13 @@ bool split_name(std::string_view path, std::string_view &folder, std::string_vie
 	if (sep != std::string_view::npos && dot != std::string_view::npos)
 	{
 		folder = path.substr(0, sep);
-		name = path.substr(sep + 1, dot - sep - 1);
+		name = game_identity::file_stem(path);
 		return true;
 	}
 	if (sep == std::string_view::npos && dot != std::string_view::npos && dot > 0)
 	{
 		folder = ".";
-		name = path.substr(0, dot);
+		name = game_identity::file_stem(path);
 		return true;
 	}
 	name = path;
@@ -134,7 +135,8 @@ bool split_name(std::string_view path, std::string_view &folder, std::string_vie
 
 bool split_game_path(std::string_view path)
 {
-	std::string_view folder, name;
+	std::string_view folder;
+	std::string name;
 	bool const split = split_name(path, folder, name);
 	if (split)
 		store(VgamePath, folder);
@@ -142,17 +144,30 @@ bool split_game_path(std::string_view path)
 	return split;
 }
 
-// The saves' name: the game's, or for a list the first disc's, so that
+// The folders of this game's states and NVRAM, below the state and NVRAM
+// folders: the saves' name, unless the last build's could not be copied.
+std::string g_state_name;
+std::string g_nvram_name;
+
+// The saves' name: the game's, or for a list the list's own, so that
 // whichever disc starts, the list keeps one NVRAM folder and one set of
-// slots (those a start on its first disc has always used).
-void choose_saves_name()
+// slots. With the folders ours (not the ini's), a start that finds nothing
+// under that name takes a copy of what the last build kept under its name.
+void choose_saves_name(std::string_view started, bool our_folders)
 {
-	std::string_view folder, name(VgameName);
-	if (gameSavesPath[0])
-		split_name(gameSavesPath, folder, name);
+	std::string const name = game_identity::saves_name(started);
 	store(VsavesName, name);
-	if (std::strcmp(VsavesName, VgameName) != 0)
-		host_log(RETRO_LOG_INFO, "Saves named after the list's first disc: %s\n", VsavesName);
+	if (name != VgameName)
+		host_log(RETRO_LOG_INFO, "Saves named after the list: %s\n", VsavesName);
+	g_state_name = g_nvram_name = VsavesName;
+	if (!our_folders || g_overflow)
+		return;
+	std::string const old = game_identity::last_build_saves_name(started);
+	std::string const root = std::string(retro_save_directory ? retro_save_directory : ".") + slash + "kiro_cdi" + slash;
+	if (game_specific_saves_enable)
+		g_state_name = game_identity::carry_over(root + "states" + slash + forcedSystem, g_state_name, old);
+	if (game_specific_nvram_enable)
+		g_nvram_name = game_identity::carry_over(root + "nvram", g_nvram_name, old);
 }
 
 // Positions of the last and the second-to-last separator.
@@ -195,7 +210,7 @@ std::string folder_argument(const char *root, const char *folder, bool per_game)
 	if (per_game)
 	{
 		result += slash;
-		result += VsavesName;
+		result += g_nvram_name;
 	}
 	if (!root)
 		result += slash;
@@ -354,8 +369,10 @@ void Set_Default_Option()
 	append_argument(auto_save_enable ? "-autosave" : "-noautosave");
 	if (game_specific_saves_enable)
 	{
+		// the front end cuts the pattern at its last dot, as at an
+		// extension: a name with dots of its own keeps them before an empty one
 		append_argument("-statename");
-		append_argument(std::string("%g/") + VsavesName);
+		append_argument(std::string("%g/") + g_state_name + (g_state_name.find('.') != std::string::npos ? "." : ""));
 	}
 	if (vorn_4way_enable)
 	{
@@ -404,7 +421,7 @@ int execute_game_cmd(const char *cpath)
 		host_log(RETRO_LOG_ERROR, "parse path failed! path=%s.\n", cpath ? cpath : "");
 	if (ARGUC == 1 && !split_system_name(path))
 		host_log(RETRO_LOG_ERROR, "parse systemname failed! path=%s\n", cpath ? cpath : "");
-	choose_saves_name();
+	choose_saves_name(path, true);
 	if (g_overflow)
 		return -1;
 
@@ -491,7 +508,7 @@ int vmain2(int count, const char *path)
 		host_log(RETRO_LOG_INFO, "Starting game:%s\n", gameName);
 		std::memset(xargv_cmd, 0, sizeof(xargv_cmd));
 		Extract_AllPath(gameName);
-		choose_saves_name();
+		choose_saves_name(gameName, !vorn_paths_enable);
 		store(VsystemName, forcedSystem);
 		host_log(RETRO_LOG_INFO, "Game System: %s\n", VsystemName);
 		host_log(RETRO_LOG_INFO, "Game Path: %s\n", VgamePath);

@@ -21,10 +21,8 @@ extern char VgamePath[1024];
 extern char VgameName[512];
 extern char VsystemName[512];
 extern char VparentPath[1024];
-// The disc a list's saves are named after (its first), set by the content
-// load before a start; empty: the saves take the started disc's name.
-extern char gameSavesPath[4096];
-// The name the NVRAM folder and a game's state folder take.
+// The name of the game's saves (game_identity): the NVRAM folder and the
+// game's state folder take it, unless the last build's could not be copied.
 extern char VsavesName[512];
 extern char g_rom_dir[1024];       // folder of the selected disc
 extern const char forcedSystem[9]; // "cdimono1"

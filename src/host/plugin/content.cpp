@@ -2,6 +2,7 @@
 #include "host/plugin/content.h"
 
 #include "host/plugin/argv.h"
+#include "host/plugin/game_identity.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 #include "host/plugin/vmain.h"
@@ -104,7 +105,7 @@ void clear()
 	loaded = false;
 	ejected = false;
 	initial_path.clear();
-	gameSavesPath[0] = '\0';
+	game_identity::clear();
 }
 
 bool has_disc_extension(std::string_view path)
@@ -236,17 +237,8 @@ bool load(const retro_game_info *info)
 
 	std::memcpy(RPATH, selected.c_str(), selected.size() + 1);
 
-	// a list keeps one set of saves, named after its first disc; its name is
-	// at the path's end, which is what stays of one too long to hold
-	gameSavesPath[0] = '\0';
-	if (list)
-	{
-		std::string_view first(images.front());
-		if (first.size() >= sizeof(gameSavesPath))
-			first.remove_prefix(first.size() - (sizeof(gameSavesPath) - 1));
-		std::memcpy(gameSavesPath, first.data(), first.size());
-		gameSavesPath[first.size()] = '\0';
-	}
+	// a list keeps one set of saves, named after the list, whichever disc starts
+	game_identity::set_content(path, list ? std::string_view(images.front()) : std::string_view());
 
 	// a second load ends what the last start left, its platform object too
 	if (vfirst)
@@ -314,28 +306,29 @@ device_image_interface *find_drive()
 	return image;
 }
 
-std::uint64_t path_identity(std::string_view path)
-{
-	std::uint64_t hash = 0xcbf29ce484222325ull;
-	if (path.empty())
-		return hash;
-	for (char c : path)
-	{
-		if (c == '\0')
-			break;
-		hash ^= static_cast<unsigned char>(c == '\\' ? '/' : c);
-		hash *= 0x100000001b3ull;
-	}
-	return hash ? hash : 1;
-}
-
 std::uint64_t media_identity()
 {
 	device_image_interface *const drive = find_drive();
-	if (!drive || !drive->is_open())
+	return drive ? game_identity::mounted_identity(*drive) : 0;
+}
+
+unsigned entry_holding(const media_host::disc &disc)
+{
+	if (!disc.identity)
+		return NOT_HELD;
+	for (unsigned i = 0; i < count(); ++i)
+	{
+		if (images[i].empty())
+			continue;
+		// the last build named a disc by its path
+		const std::uint64_t held = disc.path_hash ? game_identity::path_hash(images[i]) : game_identity::image_identity(images[i]);
+		if (held == disc.identity)
+			return i;
+	}
+	// a state of the last build with the content's only disc is that disc's
+	if (disc.path_hash && count() == 1 && !images[0].empty())
 		return 0;
-	const char *const name = drive->filename();
-	return path_identity(name ? name : "");
+	return NOT_HELD;
 }
 
 bool RETRO_CALLCONV set_eject_state(bool eject)
@@ -447,14 +440,7 @@ bool RETRO_CALLCONV get_image_label(unsigned i, char *buffer, std::size_t length
 	return host_guard("get_image_label", false, [&] {
 		if (i >= images.size())
 			return copy_out({}, buffer, length);
-		std::string_view label(images[i]);
-		auto const sep = last_separator(label);
-		if (sep != std::string_view::npos)
-			label.remove_prefix(sep + 1);
-		auto const dot = label.rfind('.');
-		if (dot != std::string_view::npos)
-			label = label.substr(0, dot);
-		return copy_out(label, buffer, length);
+		return copy_out(game_identity::file_stem(images[i]), buffer, length);
 	});
 }
 
@@ -467,35 +453,35 @@ device_image_interface *drive_of(running_machine &machine)
 	return (drive && drive->interface(image)) ? image : nullptr;
 }
 
-std::uint64_t mounted_identity(const device_image_interface &drive)
+// Whether the disc in the drive is the one a state records: by what it
+// holds, or for a state of the last build by its path (or as the content's
+// only disc).
+bool holds(device_image_interface &drive, const media_host::disc &disc)
 {
-	if (!drive.is_open())
-		return 0;
+	const std::uint64_t mounted = game_identity::mounted_identity(drive);
+	if (!disc.identity || !mounted)
+		return disc.identity == mounted;
+	if (!disc.path_hash)
+		return disc.identity == mounted;
 	const char *const name = drive.filename();
-	return path_identity(name ? name : "");
+	return game_identity::path_hash(name ? name : "") == disc.identity || (count() == 1 && !images[0].empty());
 }
 
-constexpr unsigned NOT_HELD = ~0u;
-
-// The entry that holds a state's disc: the one of its identity, else the one
-// entry of its file name (the content's folder moved since).
-unsigned entry_of(const media_host::disc &disc)
+// the same path, whichever separators it was written with
+bool same_path(std::string_view a, std::string_view b)
 {
-	for (unsigned i = 0; i < count(); ++i)
-		if (path_identity(images[i]) == disc.identity)
-			return i;
-	if (disc.path.empty())
-		return NOT_HELD;
-	unsigned found = NOT_HELD;
-	for (unsigned i = 0; i < count(); ++i)
-		if (!images[i].empty() && util::core_filename_leaf(images[i]) == util::core_filename_leaf(disc.path))
-		{
-			if (found != NOT_HELD)
-				return NOT_HELD;
-			found = i;
-		}
-	return found;
+	return game_identity::path_hash(a) == game_identity::path_hash(b);
 }
+
+} // namespace
+
+bool mounted_is(const media_host::disc &disc)
+{
+	device_image_interface *const drive = find_drive();
+	return drive ? holds(*drive, disc) : disc.identity == 0;
+}
+
+namespace {
 
 class disc_list_host : public media_host
 {
@@ -504,23 +490,24 @@ public:
 	{
 		if (images.empty() || drive_of(image.device().machine()) != &image)
 			return;
+		game_identity::forget_mount();
 		if (!image.is_open())
 		{
 			ejected = true;
 			return;
 		}
 		ejected = false;
-		std::uint64_t const mounted = mounted_identity(image);
-		if (index < images.size() && path_identity(images[index]) == mounted)
+		const std::string_view mounted = image.filename() ? std::string_view(image.filename()) : std::string_view();
+		if (index < images.size() && same_path(images[index], mounted))
 			return;
 		for (unsigned i = 0; i < count(); ++i)
-			if (path_identity(images[i]) == mounted)
+			if (same_path(images[i], mounted))
 			{
 				index = i;
 				return;
 			}
 		// a disc from elsewhere (the File Manager's) joins the list
-		images.emplace_back(image.filename());
+		images.emplace_back(mounted);
 		index = count() - 1;
 		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u\n", image.filename(), index + 1);
 	}
@@ -530,8 +517,9 @@ public:
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
 			return false;
-		out.identity = mounted_identity(*drive);
-		out.path = (out.identity && drive->filename()) ? drive->filename() : "";
+		out.identity = game_identity::mounted_identity(*drive);
+		out.path_hash = false;
+		out.name = (out.identity && drive->filename()) ? std::string(util::core_filename_leaf(drive->filename())) : std::string();
 		return true;
 	}
 
@@ -540,8 +528,7 @@ public:
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
 			return true;
-		std::uint64_t const mounted = mounted_identity(*drive);
-		if (wanted.identity == mounted)
+		if (holds(*drive, wanted))
 			return true;
 		if (wanted.identity == 0)
 		{
@@ -550,18 +537,27 @@ public:
 			host_log(RETRO_LOG_INFO, "Disc taken out: the state was saved with the drive empty\n");
 			return true;
 		}
-		unsigned const entry = entry_of(wanted);
+		unsigned const entry = entry_holding(wanted);
 		if (entry == NOT_HELD)
 		{
-			why = wanted.path.empty()
+			why = wanted.name.empty()
 					? util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity)
-					: util::string_format("it was saved with the disc %s, which this content does not hold", std::string(util::core_filename_leaf(wanted.path)));
+					: util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name);
+			// a disc away for a moment may be the one
+			if (!wanted.path_hash)
+				for (const std::string &image : images)
+					if (!image.empty() && !game_identity::image_identity(image))
+					{
+						why += util::string_format(" (its disc %s cannot be read)", std::string(util::core_filename_leaf(image)));
+						break;
+					}
+			// where every game shares one folder of slots, another game's are met
+			if (!game_specific_saves_enable)
+				why += "; with \"Save state naming\" set to \"game\" each game keeps its own";
 			return false;
 		}
-		// the same disc under another path (the content moved) stays in
-		if (path_identity(images[entry]) == mounted)
-			return true;
-		std::string const before = mounted ? std::string(drive->filename()) : std::string();
+		const bool mounted = drive->is_open();
+		std::string const before = mounted && drive->filename() ? std::string(drive->filename()) : std::string();
 		if (drive->load(images[entry]) != image_load_result::OK)
 		{
 			why = util::string_format("its disc %s cannot be mounted: %s", std::string(util::core_filename_leaf(images[entry])), drive->error());

@@ -3,6 +3,7 @@
 #ifndef KIRO_HOST_PLUGIN_CONTENT_H
 #define KIRO_HOST_PLUGIN_CONTENT_H
 
+#include "emu/media/media_host.h"
 #include "host/kit/vazaziza_api.h"
 
 #include <cstddef>
@@ -13,7 +14,6 @@
 
 class running_machine;
 class device_image_interface;
-class media_host;
 namespace util { class core_file; }
 
 namespace disk_control {
@@ -49,10 +49,17 @@ bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std
 bool load(const retro_game_info *info);
 void unload();
 
-// 64-bit FNV-1a of a path with backslashes read as slashes; 0 becomes 1.
-std::uint64_t path_identity(std::string_view path);
-// path_identity of the mounted disc, 0 when none is mounted.
+// What the mounted disc holds (game_identity), 0 when none is mounted.
 std::uint64_t media_identity();
+
+// The list's entry that holds a state's disc: by what each entry holds (read
+// once an entry), or for a state of the last build by its path, or as the
+// content's only disc. NOT_HELD when no entry does.
+constexpr unsigned NOT_HELD = ~0u;
+unsigned entry_holding(const media_host::disc &disc);
+// Whether the disc in the drive is the one a state records (an empty drive
+// is the record of none).
+bool mounted_is(const media_host::disc &disc);
 
 // The "cdrom" drive of the running machine, when the list is loaded.
 device_image_interface *find_drive();

@@ -281,11 +281,30 @@ namespace disk_control {
 
 legacy_check legacy_media_check = &cdi_legacy_media_mismatch;
 
+namespace {
+
+// The disc a trailer names, when it names one (either magic).
+bool trailer_disc(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc)
+{
+	if (!trailer || length < host_state::TRAILER_SIZE)
+		return false;
+	disc.path_hash = !std::memcmp(trailer, host_state::PATH_HASH_TRAILER_MAGIC, sizeof(host_state::PATH_HASH_TRAILER_MAGIC));
+	if (!disc.path_hash && std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+		return false;
+	disc.identity = 0;
+	for (int i = 0; i < 8; ++i)
+		disc.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
+	return true;
+}
+
+} // namespace
+
 bool valid_state(const std::uint8_t *trailer, std::size_t length)
 {
 	if (length == 0)
 		return true;
-	if (length >= host_state::TRAILER_SIZE && !std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+	media_host::disc disc;
+	if (trailer_disc(trailer, length, disc))
 		return true;
 	for (std::size_t i = 0; i < length; ++i)
 		if (trailer[i])
@@ -295,14 +314,12 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length)
 
 bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std::string &why)
 {
-	if (!trailer || length < host_state::TRAILER_SIZE || std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
+	media_host::disc wanted;
+	if (!trailer_disc(trailer, length, wanted))
 		return true;
 	running_machine *const machine = current_machine();
 	if (!machine)
 		return true;
-	media_host::disc wanted;
-	for (int i = 0; i < 8; ++i)
-		wanted.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
 	return host_media().bring_back(*machine, wanted, why);
 }
 
@@ -314,13 +331,9 @@ void restored(const std::uint8_t *trailer, std::size_t length)
 		return;
 
 	bool differs;
-	if (length >= host_state::TRAILER_SIZE && !std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
-	{
-		std::uint64_t saved = 0;
-		for (int i = 0; i < 8; ++i)
-			saved |= std::uint64_t(trailer[8 + i]) << (8 * i);
-		differs = saved != media_identity();
-	}
+	media_host::disc saved;
+	if (trailer_disc(trailer, length, saved))
+		differs = !mounted_is(saved);
 	else
 	{
 		device_t *const cdic = machine->root_device().subdevice("cdic");

@@ -14,8 +14,12 @@ class running_machine;
 
 namespace host_state {
 
+// The trailer: a magic and the mounted disc's identity, little-endian. The
+// identity is what the disc holds; under the last build's magic it is a
+// hash of the image's path.
 constexpr std::size_t TRAILER_SIZE = 16;
-constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
+constexpr char PATH_HASH_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
 
 // The three blocks of a running machine. Each size is fixed while the
 // machine runs; a check-only read changes nothing.
@@ -109,8 +113,8 @@ void *system_ram_data(running_machine &machine);
 
 namespace disk_control {
 
-// A trailer is valid when empty, when it starts with the magic, or when it
-// is all zero.
+// A trailer is valid when empty, when it starts with either magic, or when
+// it is all zero.
 bool valid_state(const std::uint8_t *trailer, std::size_t length);
 
 // After a restore: tells the drive of a disc change when the state was

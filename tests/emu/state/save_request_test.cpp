@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -287,7 +288,7 @@ namespace {
 // drive, and whether it can bring a state's disc back.
 struct disc_host : media_host
 {
-	disc in_drive{ 0x1234, "/discs/second.cue" };
+	disc in_drive{ 0x1234, false, "/discs/second.cue" };
 	bool holds = true;
 	std::vector<disc> asked;
 	std::function<void ()> on_ask;
@@ -305,12 +306,19 @@ struct disc_host : media_host
 			on_ask();
 		if (!holds)
 		{
-			why = "it was saved with the disc second.cue, which this content does not hold";
+			why = "it was saved with the disc " + wanted.name + ", which this content does not hold";
 			return false;
 		}
 		in_drive = wanted;
 		return true;
 	}
+};
+
+// a started machine whose host keeps a disc list
+struct disc_rig : request_rig
+{
+	disc_rig() { osd.media_answer = &host; }
+	disc_host host;
 };
 
 void write_file(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
@@ -324,32 +332,32 @@ void write_file(const std::filesystem::path &path, const std::vector<std::uint8_
 
 } // anonymous namespace
 
-// A slot records the disc in the drive: its path, then a footer of the
-// magic, the identity and the path's length. Its load hands that disc to
-// the host once every check took the state and before anything is applied;
-// a disc the host cannot bring back refuses the slot with the host's
-// reason and changes nothing. A slot without the record, or with a damaged
-// one, loads with whatever disc is in; without a host none is written.
+// A slot records the disc in the drive: its file name (no folder), then a
+// footer of the magic, the identity and the name's length. Its load hands
+// that disc to the host once every check took the state and before
+// anything is applied; a disc the host cannot bring back refuses the slot
+// with the host's reason and changes nothing. A slot without the record, or
+// with a damaged one, loads with whatever disc is in; without a host none
+// is written.
 TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 {
 	scratch_dir dir;
-	request_rig r;
-	disc_host host;
-	r.osd.media_answer = &host;
+	disc_rig r;
+	disc_host &host = r.host;
 	ASSERT_TRUE(r.begin());
 	fill(r.memory, sizeof(r.memory), 1);
 	const std::uint8_t first = r.memory[0];
 	r.machine->immediate_save("1");
 	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
 	const std::vector<std::uint8_t> saved = file_bytes(slot);
-	const std::string path = "/discs/second.cue";
-	ASSERT_GT(saved.size(), 20 + path.size());
-	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(20 + path.size()), saved.end());
-	const std::string footer("CDIMEDIA\x34\x12\0\0\0\0\0\0\x11\0\0\0", 20);
-	const std::string expected = path + footer;
+	const std::string name = "second.cue";
+	ASSERT_GT(saved.size(), 20 + name.size());
+	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(20 + name.size()), saved.end());
+	const std::string footer("CDIDISC1\x34\x12\0\0\0\0\0\0\x0a\0\0\0", 20);
+	const std::string expected = name + footer;
 	EXPECT_EQ(std::string(record.begin(), record.end()), expected);
 
-	host.in_drive = { 0x99, "/discs/first.cue" };
+	host.in_drive = { 0x99, false, "/discs/first.cue" };
 	fill(r.memory, sizeof(r.memory), 2);
 	const std::uint8_t second = r.memory[0];
 	ASSERT_NE(first, second);
@@ -360,7 +368,8 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
 	ASSERT_EQ(host.asked.size(), 1u);
 	EXPECT_EQ(host.asked[0].identity, 0x1234u);
-	EXPECT_EQ(host.asked[0].path, path);
+	EXPECT_FALSE(host.asked[0].path_hash);
+	EXPECT_EQ(host.asked[0].name, name);
 	EXPECT_EQ(at_ask, second) << "the state was applied before its disc came back";
 	EXPECT_EQ(r.memory[0], first);
 
@@ -410,7 +419,128 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	r.machine->immediate_save("2");
 	const std::vector<std::uint8_t> plain = file_bytes(dir.path / "sta/cdimono1/2.sta");
 	ASSERT_GT(plain.size(), 20u);
-	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIMEDIA");
+	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIDISC1");
+}
+
+// The disc records a slot may end with, as the host is asked for them: the
+// last build's (its magic, a hash of the path, the whole path) by their
+// file name; crafted ones name no folder and no control byte, which would
+// cut the refusal's text; one whose name runs past the file is left out.
+TEST(SaveRequest, ASlotsDiscRecordNamesAFileAlone)
+{
+	scratch_dir dir;
+	disc_rig r;
+	disc_host &host = r.host;
+	ASSERT_TRUE(r.begin());
+	r.machine->immediate_save("1");
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	std::vector<std::uint8_t> items = file_bytes(slot);
+	ASSERT_GT(items.size(), 20 + host.in_drive.name.size());
+	items.resize(items.size() - 20 - std::string("second.cue").size());
+
+	auto with_record = [&items] (const char *magic, const std::string &name, std::uint32_t length) {
+		std::vector<std::uint8_t> bytes = items;
+		bytes.insert(bytes.end(), name.begin(), name.end());
+		bytes.insert(bytes.end(), magic, magic + 8);
+		for (int i = 0; i < 8; i++)
+			bytes.push_back(std::uint8_t(std::uint64_t(0x77) >> (8 * i)));
+		for (int i = 0; i < 4; i++)
+			bytes.push_back(std::uint8_t(length >> (8 * i)));
+		return bytes;
+	};
+	struct record_case
+	{
+		const char *what;
+		const char *magic;
+		std::string name;
+		std::uint32_t length;   // 0: the name's
+		bool path_hash;
+		const char *asked;      // the name the host is asked for, null: not asked
+	};
+	const record_case cases[] = {
+		{ "the last build's", "CDIMEDIA", "/discs/old/second.cue", 0, true, "second.cue" },
+		{ "a folder up", "CDIDISC1", "../../etc/passwd", 0, false, "passwd" },
+		{ "an absolute path", "CDIDISC1", "/etc/passwd", 0, false, "passwd" },
+		{ "a Windows path", "CDIDISC1", "C:\\discs\\second.cue", 0, false, "second.cue" },
+		{ "control bytes", "CDIDISC1", std::string("sec\0ond\x07\x7f.cue", 13), 0, false, "sec?ond??.cue" },
+		{ "a length past the file", "CDIDISC1", "second.cue", 0xffffffffu, false, nullptr },
+		{ "another magic", "CDIDISCX", "second.cue", 0, false, nullptr },
+	};
+	for (const record_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(slot, with_record(c.magic, c.name, c.length ? c.length : std::uint32_t(c.name.size())));
+		host.asked.clear();
+		host.holds = false;
+		r.clear_popups();
+		devtest::capture_output log;
+		r.machine->immediate_load("1");
+		if (!c.asked)
+		{
+			EXPECT_TRUE(host.asked.empty());
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+			continue;
+		}
+		ASSERT_EQ(host.asked.size(), 1u);
+		EXPECT_EQ(host.asked[0].identity, 0x77u);
+		EXPECT_EQ(host.asked[0].path_hash, c.path_hash);
+		EXPECT_EQ(host.asked[0].name, c.asked);
+		// the whole refusal, and what became of the slot after it
+		ASSERT_EQ(r.popups().size(), 1u);
+		EXPECT_EQ(r.popups()[0], std::string("Error: Unable to load state: it was saved with the disc ") + c.asked
+				+ ", which this content does not hold.\n1.sta stays as it is.");
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_NE(errors[0].find(std::string("the disc ") + c.asked + ", which this content does not hold; it stays as it is\n"),
+				std::string::npos) << errors[0];
+		EXPECT_TRUE(std::filesystem::exists(slot));
+	}
+}
+
+// Another game's auto slot (its disc is not in the content) stays as it is
+// and nothing in the session writes over it, until its disc is back: loaded
+// then, it is the session's, and the exit's auto-save writes it.
+TEST(SaveRequest, AnotherGamesAutoSlotIsTheSessionsOnceItsDiscIsBack)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	{
+		disc_rig first;
+		ASSERT_TRUE(first.begin());
+		fill(first.memory, sizeof(first.memory), 5);
+		first.machine->immediate_save("auto");
+	}
+	const std::vector<std::uint8_t> saved = file_bytes(autofile);
+	ASSERT_GT(saved.size(), 40u);
+
+	disc_rig r;
+	disc_host &host = r.host;
+	host.holds = false;
+	r.t.options.set_int_value("autosave", 1);
+	{
+		devtest::capture_output log;
+		ASSERT_TRUE(r.start());
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_NE(errors[0].find("refused: it was saved with the disc second.cue, which this content does not hold; it stays as it is, "
+				"so this session does not save over it\n"), std::string::npos) << errors[0];
+	}
+	fill(r.memory, sizeof(r.memory), 6);
+	r.machine->immediate_save("auto");
+	EXPECT_EQ(file_bytes(autofile), saved);
+	EXPECT_FALSE(std::filesystem::exists(autofile.parent_path() / "auto.refused.sta"));
+
+	host.holds = true;
+	r.clear_popups();
+	r.machine->immediate_load("auto");
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+	r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+	r.machine->scheduler().timeslice();
+	fill(r.memory, sizeof(r.memory), 8);
+	r.machine->schedule_exit();
+	ASSERT_TRUE(r.machine->saveload_pending());
+	r.machine->handle_saveload();
+	EXPECT_NE(file_bytes(autofile), saved);
 }
 
 // What a refused auto slot becomes, by its refusal's word: it moves to its
@@ -432,11 +562,13 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		bool home_taken;
 		bool from_menu;
 		const char *kept;        // where the slot went, or null: it stayed
+		bool quiet = false;      // no fault: an information line, nothing shown
 	};
 	const row rows[] = {
 		{ "damaged", refusal::DAMAGED, false, false, "auto.refused.sta" },
 		{ "damaged, loaded from the menu", refusal::DAMAGED, false, true, "auto.refused.sta" },
-		{ "another configuration's", refusal::ANOTHER_CONFIGURATION, false, false, "auto-b.sta" },
+		{ "another configuration's", refusal::ANOTHER_CONFIGURATION, false, false, "auto-b.sta", true },
+		{ "another configuration's, loaded from the menu", refusal::ANOTHER_CONFIGURATION, false, true, "auto-b.sta" },
 		{ "another configuration's, whose slot is taken", refusal::ANOTHER_CONFIGURATION, true, false, "auto.refused.sta" },
 		{ "not this session's", refusal::NOT_THIS_SESSION, false, false, nullptr },
 	};
@@ -473,11 +605,25 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		const std::string note = c.kept ? std::string("; it is kept as ") : std::string("; it stays as it is, so this session does not save over it");
 		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
 		const auto shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
-		ASSERT_EQ(errors.size(), 1u);
-		ASSERT_EQ(shown.size(), 1u);
-		EXPECT_EQ(errors[0].rfind("State file " + path + " refused: ", 0), 0u) << errors[0];
-		EXPECT_EQ(shown[0].rfind("State file auto.sta refused: ", 0), 0u) << shown[0];
-		if (c.kept)
+		if (c.quiet)
+		{
+			EXPECT_TRUE(errors.empty()) << errors[0];
+			EXPECT_TRUE(shown.empty());
+			EXPECT_TRUE(r.popups().empty()) << r.popups()[0];
+			const auto infos = log.on(OSD_OUTPUT_CHANNEL_INFO);
+			EXPECT_NE(std::find(infos.begin(), infos.end(), "State file " + path + " refused: it is another configuration's" + note
+					+ "sta/cdimono1/" + c.kept + "\n"), infos.end());
+			EXPECT_EQ(file_bytes(folder / c.kept), saved);
+			EXPECT_FALSE(std::filesystem::exists(autofile));
+		}
+		else
+		{
+			ASSERT_EQ(errors.size(), 1u);
+			ASSERT_EQ(shown.size(), 1u);
+			EXPECT_EQ(errors[0].rfind("State file " + path + " refused: ", 0), 0u) << errors[0];
+			EXPECT_EQ(shown[0].rfind("State file auto.sta refused: ", 0), 0u) << shown[0];
+		}
+		if (c.kept && !c.quiet)
 		{
 			EXPECT_NE(errors[0].find(note + "sta/cdimono1/" + c.kept + "\n"), std::string::npos) << errors[0];
 			EXPECT_NE(shown[0].find(note + c.kept + "\n"), std::string::npos) << shown[0];
@@ -486,7 +632,7 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 			EXPECT_EQ(file_bytes(folder / c.kept), saved);
 			EXPECT_FALSE(std::filesystem::exists(autofile));
 		}
-		else
+		else if (!c.kept)
 		{
 			EXPECT_NE(errors[0].find(note + "\n"), std::string::npos) << errors[0];
 			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state: it is not this session's.\n"
@@ -517,9 +663,9 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		else
 		{
 			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"Auto-save left out: " + path + " was refused and stays as it is\n" });
+					"Auto-save left out: " + path + " was refused and stays as it is: it is not this session's\n" });
 			EXPECT_EQ(exit_log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"Auto-save left out: auto.sta was refused and stays as it is\n" });
+					"Auto-save left out: auto.sta was refused and stays as it is: it is not this session's\n" });
 			EXPECT_EQ(file_bytes(autofile), saved);
 		}
 	}

@@ -1,9 +1,12 @@
 #include "host/plugin/argv.h"
+#include "host/plugin/game_identity.h"
 
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -133,7 +136,7 @@ protected:
 		game_specific_nvram_enable = true;
 		lightgun_mode = 0;
 		std::strcpy(g_rom_dir, "/roms/cdi");
-		gameSavesPath[0] = '\0';
+		game_identity::clear();
 	}
 
 	void TearDown() override
@@ -144,7 +147,7 @@ protected:
 		environ_cb = m_env;
 		retro_system_directory = m_sys;
 		retro_save_directory = m_save;
-		gameSavesPath[0] = '\0';
+		game_identity::clear();
 	}
 
 private:
@@ -160,14 +163,14 @@ TEST_F(Argv, NormalRoad)
 {
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.v2.chd"), 0);
 	EXPECT_STREQ(VgamePath, "/roms/cdi");
-	EXPECT_STREQ(VgameName, "Game");
+	EXPECT_STREQ(VgameName, "Game.v2");
 	EXPECT_STREQ(VparentPath, "/roms");
 	EXPECT_STREQ(VsystemName, "cdimono1");
 	EXPECT_TRUE(logged(RETRO_LOG_DEBUG, "Path extraction result: System name=cdi\n"));
 	EXPECT_TRUE(logged(RETRO_LOG_DEBUG, "System type: CONSOLE\n"));
 	EXPECT_TRUE(logged(RETRO_LOG_INFO, "Game name: cdimono1, Game description: CD-i (Revu-Z) (PAL)\n"));
 	EXPECT_EQ(g_vmain_calls, 1);
-	EXPECT_EQ(g_args, join({ settings(), folders("V", "S", "/Game"),
+	EXPECT_EQ(g_args, join({ settings(), folders("V", "S", "/Game.v2"),
 			{ "cdimono1", "-cdrom", "/roms/cdi/Game.v2.chd", "-rp", "/roms/cdi/;S/kiro_cdi/bios/" } }));
 
 	game_specific_nvram_enable = false;
@@ -175,32 +178,61 @@ TEST_F(Argv, NormalRoad)
 	EXPECT_EQ(g_args[20], "V/kiro_cdi/nvram");
 }
 
-// A list's saves take its first disc's name on both roads; the disc
-// started and the name a command-line start runs stay the second's.
-TEST_F(Argv, AListsSavesTakeItsFirstDiscsName)
+// A list's saves take the list's name on both roads; the disc started and
+// the name a command-line start runs stay the disc's.
+TEST_F(Argv, AListsSavesTakeTheListsName)
 {
 	game_specific_saves_enable = true;
-	std::strcpy(gameSavesPath, "/roms/cdi/Game-1.v2.chd");
+	game_identity::set_content("/roms/cdi/Game.v2.m3u", "/roms/cdi/Game-1.v2.chd");
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
 	EXPECT_STREQ(VgameName, "Game-2");
-	EXPECT_TRUE(logged(RETRO_LOG_INFO, "Saves named after the list's first disc: Game-1\n"));
+	EXPECT_TRUE(logged(RETRO_LOG_INFO, "Saves named after the list: Game.v2\n"));
 	std::vector<std::string> settings_on = settings();
-	settings_on.insert(settings_on.end(), { "-statename", "%g/Game-1" });
-	EXPECT_EQ(g_args, join({ settings_on, folders("V", "S", "/Game-1"),
+	// the front end cuts the pattern at its last dot: an empty extension goes
+	settings_on.insert(settings_on.end(), { "-statename", "%g/Game.v2." });
+	EXPECT_EQ(g_args, join({ settings_on, folders("V", "S", "/Game.v2"),
 			{ "cdimono1", "-cdrom", "/roms/cdi/Game-2.chd", "-rp", "/roms/cdi/;S/kiro_cdi/bios/" } }));
 
 	experimental_cmdline = true;
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
-	EXPECT_EQ(g_args, join({ settings_on, { "-mouse" }, folders("V", "S", "/Game-1"), { "-rp", "/roms/cdi", "Game-2" } }));
+	EXPECT_EQ(g_args, join({ settings_on, { "-mouse" }, folders("V", "S", "/Game.v2"), { "-rp", "/roms/cdi", "Game-2" } }));
 
 	// a single disc's saves are its own
 	experimental_cmdline = false;
-	gameSavesPath[0] = '\0';
+	game_identity::clear();
 	g_log.clear();
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game-2.chd"), 0);
 	EXPECT_EQ(g_args[22], "V/kiro_cdi/nvram/Game-2"); // after the two of "-statename"
 	for (auto const &[level, text] : g_log)
 		EXPECT_EQ(text.find("Saves named"), std::string::npos) << text;
+}
+
+// The game's name ends at the extension, not at the first dot: two games
+// whose names share their first word keep their own saves.
+TEST_F(Argv, TheGamesNameEndsAtItsExtension)
+{
+	game_specific_saves_enable = true;
+	struct name_case { const char *path; const char *name; };
+	const name_case cases[] = {
+		{ "/roms/cdi/Mr. Bean.cue", "Mr. Bean" },
+		{ "/roms/cdi/Mr. Sketch.cue", "Mr. Sketch" },
+		{ "/roms/cdi/Game.v2.chd", "Game.v2" },
+		{ "/roms/cdi/.hidden.iso", ".hidden" },
+		{ "Mr. Bean.nrg", "Mr. Bean" },
+		{ "/roms/cdi/Plain.cue", "Plain" },
+	};
+	for (const name_case &c : cases)
+	{
+		SCOPED_TRACE(c.path);
+		ASSERT_EQ(vmain2(1, c.path), 0);
+		EXPECT_STREQ(VgameName, c.name);
+		EXPECT_STREQ(VsavesName, c.name);
+		const auto statename = std::find(g_args.begin(), g_args.end(), "-statename");
+		ASSERT_NE(statename, g_args.end());
+		// the front end cuts the pattern at its last dot: a name with dots ends with an empty extension
+		EXPECT_EQ(statename[1], std::string("%g/") + c.name + (std::strchr(c.name, '.') ? "." : ""));
+		EXPECT_NE(std::find(g_args.begin(), g_args.end(), std::string("V/kiro_cdi/nvram/") + c.name), g_args.end());
+	}
 }
 
 TEST_F(Argv, NoFoldersFromTheHost)

@@ -3,6 +3,8 @@
 // cannot be mounted leaves the tray open, and the identity names the disc.
 #include "devices/imagedev/cdromimg.h"
 #include "host/plugin/content.h"
+#include "host/plugin/game_identity.h"
+#include "util/disc/disc_identity.h"
 
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
@@ -12,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 using savetest::machine_rig;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,9 +45,7 @@ protected:
 	{
 		scratch::SetUp();
 		restore_load_time_state();
-		host.give_log();
-		host.attach();
-		log_cb = fake_host::log;
+		host.take_log();
 		rig = std::make_unique<machine_rig>(drive_machine, 0);
 		ASSERT_TRUE(rig->start());
 		g_rig = rig.get();
@@ -58,6 +60,7 @@ protected:
 	{
 		disk_control::clear();
 		disk_control::current_machine = m_finder;
+		game_specific_saves_enable = true;
 		g_rig = nullptr;
 		rig.reset();
 		restore_load_time_state();
@@ -68,6 +71,12 @@ protected:
 	{
 		return write(name, cdtest::frames(seed, frames, 2048));
 	}
+
+	static std::uint64_t identity(const std::string &path)
+	{
+		std::string why;
+		return util::disc_identity_of_image(path, why);
+	}
 };
 
 TEST_F(ContentDrive, TheTrayUnmountsAndMountsTheSelectedDisc)
@@ -76,7 +85,8 @@ TEST_F(ContentDrive, TheTrayUnmountsAndMountsTheSelectedDisc)
 	disk_control::images = { one, two };
 	disk_control::loaded = true;
 	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
-	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(one));
+	EXPECT_EQ(disk_control::media_identity(), identity(one));
+	EXPECT_NE(identity(one), identity(two));
 	probe->states.clear();
 
 	EXPECT_FALSE(disk_control::set_image_index(1)); // the tray is closed
@@ -89,7 +99,7 @@ TEST_F(ContentDrive, TheTrayUnmountsAndMountsTheSelectedDisc)
 	EXPECT_FALSE(disk_control::get_eject_state());
 	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
 	ASSERT_NE(cd->disc_file(), nullptr);
-	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(two));
+	EXPECT_EQ(disk_control::media_identity(), identity(two));
 
 	// the selected entry removed: closing mounts nothing
 	EXPECT_TRUE(disk_control::set_eject_state(true));
@@ -98,6 +108,74 @@ TEST_F(ContentDrive, TheTrayUnmountsAndMountsTheSelectedDisc)
 	EXPECT_TRUE(disk_control::set_eject_state(false));
 	EXPECT_EQ(cd->disc_file(), nullptr);
 	EXPECT_EQ(disk_control::media_identity(), 0u);
+}
+
+// A state's disc is the entry that holds what it holds, wherever that
+// lies now: it comes back in the drive, and each entry is read once. The
+// last build's state names a path, or goes with the content's only disc.
+// One of a disc the content lacks is refused, naming the disc.
+TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
+{
+	std::string const one = iso("disc1.iso", 20, 1), two = iso("sub/disc2.iso", 24, 2), three = iso("disc3.iso", 22, 3);
+	std::string const moved = write("moved/renamed.iso", cdtest::frames(1, 20, 2048));
+	disk_control::images = { moved, two };
+	disk_control::loaded = true;
+	ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
+	probe->states.clear();
+
+	const media_host::disc first{ identity(one), false, "disc1.iso" };
+	EXPECT_EQ(disk_control::entry_holding(first), 0u);
+	EXPECT_EQ(disk_control::entry_holding({ identity(three), false, "disc3.iso" }), disk_control::NOT_HELD);
+	EXPECT_EQ(disk_control::entry_holding({ game_identity::path_hash(two), true, "disc2.iso" }), 1u);
+	EXPECT_EQ(disk_control::entry_holding({ game_identity::path_hash(one), true, "disc1.iso" }), disk_control::NOT_HELD);
+	EXPECT_EQ(disk_control::entry_holding({ 0, false, "" }), disk_control::NOT_HELD);
+
+	std::string why;
+	media_host &list = disk_control::host_media();
+	ASSERT_TRUE(list.bring_back(*rig->machine, first, why)) << why;
+	EXPECT_EQ(disk_control::get_image_index(), 0u);
+	EXPECT_STREQ(cd->filename(), moved.c_str());
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Disc 1 of 2 (renamed.iso) inserted: the state was saved with it\n"));
+	// with its disc in, nothing moves
+	probe->states.clear();
+	ASSERT_TRUE(list.bring_back(*rig->machine, first, why)) << why;
+	EXPECT_TRUE(probe->states.empty());
+	EXPECT_TRUE(disk_control::mounted_is(first));
+
+	for (bool per_game : { true, false })
+	{
+		SCOPED_TRACE(per_game);
+		game_specific_saves_enable = per_game;
+		why.clear();
+		EXPECT_FALSE(list.bring_back(*rig->machine, { identity(three), false, "disc3.iso" }, why));
+		std::string expected = "it was saved with the disc disc3.iso, which this content does not hold";
+		if (!per_game)
+			expected += "; with \"Save state naming\" set to \"game\" each game keeps its own";
+		EXPECT_EQ(why, expected);
+		EXPECT_STREQ(cd->filename(), moved.c_str());
+	}
+
+	game_specific_saves_enable = true;
+
+	// read once an entry: the file gone, the entry still holds that disc
+	fs::remove(moved);
+	EXPECT_EQ(disk_control::entry_holding(first), 0u);
+	// an entry that cannot be read may hold the state's disc: the refusal says so
+	disk_control::images.push_back((dir / "gone.iso").string());
+	why.clear();
+	EXPECT_FALSE(list.bring_back(*rig->machine, { identity(three), false, "disc3.iso" }, why));
+	EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold (its disc gone.iso cannot be read)");
+	disk_control::images.pop_back();
+
+	// the last build's state of the only disc goes with it, whatever its path
+	disk_control::images = { moved };
+	const media_host::disc old{ game_identity::path_hash("/elsewhere/disc1.iso"), true, "disc1.iso" };
+	EXPECT_EQ(disk_control::entry_holding(old), 0u);
+	EXPECT_TRUE(disk_control::mounted_is(old));
+	probe->states.clear();
+	ASSERT_TRUE(list.bring_back(*rig->machine, old, why)) << why;
+	EXPECT_TRUE(probe->states.empty());
 }
 
 TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)

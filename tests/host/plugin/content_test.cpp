@@ -292,9 +292,9 @@ TEST_F(Content, ListEditsFollowTheTrayAndTheSelection)
 
 TEST_F(Content, PathsAndLabelsStayWithinTheHostsBuffer)
 {
-	disk_control::images = { "/d/Game (Disc 1).chd", "archive.tar.chd", "C:\\x\\y.iso", "noext", "" };
+	disk_control::images = { "/d/Game (Disc 1).chd", "archive.tar.chd", "C:\\x\\y.iso", "noext", "", "/d/.chd" };
 	struct { unsigned i; const char *label; } const labels[] = {
-		{ 0, "Game (Disc 1)" }, { 1, "archive.tar" }, { 2, "y" }, { 3, "noext" },
+		{ 0, "Game (Disc 1)" }, { 1, "archive.tar" }, { 2, "y" }, { 3, "noext" }, { 5, ".chd" },
 	};
 	for (auto const &c : labels)
 	{
@@ -322,12 +322,8 @@ TEST_F(Content, PathsAndLabelsStayWithinTheHostsBuffer)
 	EXPECT_FALSE(disk_control::get_image_path(0, small, 0));
 }
 
-TEST_F(Content, MediaIdentityHashesThePathWithSlashes)
+TEST_F(Content, NoDiscIsMountedWithoutAMachine)
 {
-	EXPECT_EQ(disk_control::path_identity(""), 0xcbf29ce484222325ull);
-	EXPECT_EQ(disk_control::path_identity("a"), 0xaf63dc4c8601ec8cull);
-	EXPECT_EQ(disk_control::path_identity("/d/a\\b.chd"), disk_control::path_identity("/d/a/b.chd"));
-	EXPECT_NE(disk_control::path_identity("/d/a.chd"), disk_control::path_identity("/d/b.chd"));
 	// no machine, or not loaded: nothing mounted
 	EXPECT_EQ(disk_control::media_identity(), 0u);
 	disk_control::loaded = true;

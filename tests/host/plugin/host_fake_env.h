@@ -91,6 +91,14 @@ struct fake_host
 	}
 
 	// Hooks this host into the plug-in's callbacks.
+	// the host's log and callbacks, as a host that gives a log interface
+	void take_log()
+	{
+		give_log();
+		attach();
+		log_cb = log;
+	}
+
 	void attach()
 	{
 		retro_set_environment(environment);

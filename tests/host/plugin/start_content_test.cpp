@@ -17,6 +17,7 @@
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
 #include "host/plugin/host_options.h"
+#include "util/disc/disc_identity.h"
 
 #include <fstream>
 #include <memory>
@@ -41,6 +42,11 @@ protected:
 		return n;
 	}
 
+	static std::uint64_t identity_of(const std::string &path)
+	{
+		std::string why;
+		return util::disc_identity_of_image(path, why);
+	}
 };
 
 TEST_F(start_content_test, LoadStartsRunsFramesAndLoadsAgain)
@@ -138,8 +144,9 @@ TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 {
 	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
 	std::filesystem::create_directories(dir / "c");
+	char fill = 0;
 	for (const char *name : { "disc1.iso", "disc2.iso", "other.iso" })
-		std::ofstream(dir / "c" / name, std::ios::binary) << std::string(2048 * 32, '\0');
+		std::ofstream(dir / "c" / name, std::ios::binary) << std::string(2048 * 32, fill++);
 	std::ofstream(dir / "c/set.m3u") << "disc1.iso\ndisc2.iso\n";
 	ASSERT_TRUE(load(dir_text + "/c/set.m3u")) << log_text();
 	retro_run();
@@ -168,14 +175,14 @@ TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 	EXPECT_EQ(disk_control::get_num_images(), 3u);
 	EXPECT_EQ(disk_control::get_image_index(), 2u);
 	EXPECT_EQ(label(), "other");
-	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(dir_text + "/c/other.iso"));
+	EXPECT_EQ(disk_control::media_identity(), identity_of(dir_text + "/c/other.iso"));
 
 	// the File Manager's "[empty slot]"
 	drive->unload();
 	EXPECT_TRUE(disk_control::get_eject_state());
 	EXPECT_TRUE(disk_control::set_image_index(0));
 	EXPECT_TRUE(disk_control::set_eject_state(false));
-	EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(dir_text + "/c/disc1.iso"));
+	EXPECT_EQ(disk_control::media_identity(), identity_of(dir_text + "/c/disc1.iso"));
 	EXPECT_EQ(label(), "disc1");
 }
 

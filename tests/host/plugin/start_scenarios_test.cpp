@@ -5,12 +5,17 @@
 #include "scratch_file.h"
 #include "tools/testhost_run.h"
 
+#include "host/plugin/game_identity.h"
+#include "util/disc/disc_identity.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,7 +49,8 @@ protected:
 		copy_demo_rom_set(root / "S/kiro_cdi/bios/cdimono1");
 		// two small data discs and a junk container
 		write_file(root / "c/disc1.iso", std::string(2048 * 32, '\0'));
-		write_file(root / "c/sub/disc2.bin", std::string(2352 * 32, '\0'));
+		// a frame longer than the first: another disc
+		write_file(root / "c/sub/disc2.bin", std::string(2352 * 33, '\0'));
 		write_file(root / "c/sub/disc2.cue", "FILE \"disc2.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
 		write_file(root / "c/bad.chd", "this is no CHD container at all, only text\n");
 		write_file(root / "c/missing.cue", "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
@@ -216,12 +222,92 @@ TEST_F(start_scenarios, AutoSaveAtUnloadKeepsASlotPerVideoStandard)
 	EXPECT_TRUE(fs::exists(dir / "auto.sta")) << r.text;
 	EXPECT_TRUE(fs::exists(dir / "auto-ntsc.sta")) << r.text;
 	EXPECT_EQ(2, std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-	// only the NTSC start found no slot of its own
-	EXPECT_EQ(1, r.count("log 3 State file ")) << r.text;
-	EXPECT_EQ(1, r.count("log 3 State file " + (dir / "auto.sta").string() + " refused: it was taken under PAL and the video standard is NTSC;"
+	// only the NTSC start found no slot of its own, which is no fault
+	EXPECT_EQ(0, r.count("log 3 State file ")) << r.text;
+	EXPECT_EQ(1, r.count("log 1 State file " + (dir / "auto.sta").string() + " refused: it was taken under PAL and the video standard is NTSC;"
 		" it stays as it is\n")) << r.text;
+	EXPECT_FALSE(r.contains("\nmessage ")) << r.text;
 	EXPECT_EQ(r.count("\nload true"), 3) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+namespace {
+
+// "run N ... hash H" lines of a report: run call -> picture hash
+std::map<int, std::string> picture_hashes(const std::vector<std::string> &lines)
+{
+	std::map<int, std::string> out;
+	for (const std::string &line : lines)
+	{
+		const auto at = line.find(" hash ");
+		if (line.rfind("run ", 0) == 0 && at != std::string::npos)
+			out[std::atoi(line.c_str() + 4)] = line.substr(at + 6);
+	}
+	return out;
+}
+
+} // namespace
+
+// An NTSC start that finds only PAL's auto slot meets nothing wrong: an
+// information line in the log and nothing on screen (its pictures are
+// those of the same NTSC start that looks for no slot); the slot stays for
+// PAL.
+TEST_F(start_scenarios, AnotherStandardsSlotAtAStartShowsNothing)
+{
+	auto pal = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n");
+	ASSERT_EQ(pal.exit_code, 0) << pal.text;
+	fs::path const dir = root / "V/kiro_cdi/states/cdimono1/disc1";
+	std::string const slot = read_text_file(dir / "auto.sta");
+	ASSERT_FALSE(slot.empty()) << pal.text;
+	fs::remove_all(root / "V_pal");
+	fs::copy(root / "V", root / "V_pal", fs::copy_options::recursive);
+
+	std::string script = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 60\n";
+	for (int f = 0; f < 60; f += 3)
+		script += "hash " + std::to_string(f) + "\n";
+	auto ntsc = run(script, "", false);
+	ASSERT_EQ(ntsc.exit_code, 0) << ntsc.text;
+	EXPECT_EQ(1, ntsc.count("log 1 State file " + (dir / "auto.sta").string() + " refused: it was taken under PAL and the video standard is NTSC;"
+		" it stays as it is\n")) << ntsc.text;
+	EXPECT_FALSE(ntsc.contains("log 3 ")) << ntsc.text;
+	EXPECT_FALSE(ntsc.contains("\nmessage ")) << ntsc.text;
+	EXPECT_EQ(read_text_file(dir / "auto.sta"), slot);
+
+	// the same start, the same files, looking for no slot
+	fs::remove_all(root / "V");
+	fs::copy(root / "V_pal", root / "V", fs::copy_options::recursive);
+	std::string without = script;
+	without.replace(without.find("enabled"), 7, "disabled");
+	auto plain = run(without, "", false);
+	ASSERT_EQ(plain.exit_code, 0) << plain.text;
+	const auto pictures = picture_hashes(ntsc.lines);
+	EXPECT_EQ(pictures.size(), 20u);
+	EXPECT_EQ(pictures, picture_hashes(plain.lines));
+	fs::remove_all(root / "V_pal");
+}
+
+// A game's saves are its own, named after the whole name of its file:
+// "Mr. Bean" and "Mr. Sketch" share nothing, twice over.
+TEST_F(start_scenarios, AGamesSavesAreNamedAfterTheWholeName)
+{
+	write_file(root / "c/Mr. Bean.iso", std::string(2048 * 32, 'b'));
+	write_file(root / "c/Mr. Sketch.iso", std::string(2048 * 32, 's'));
+	fs::remove_all(root / "V");
+	for (int round = 0; round < 2; ++round)
+		for (const char *game : { "Mr. Bean", "Mr. Sketch" })
+		{
+			SCOPED_TRACE(game);
+			auto r = run("var kiro_cdi_auto_save enabled\ncontent " + C(std::string(game) + ".iso") + "\nframes 4\n", "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			// behind an empty extension, which the front end cuts
+			EXPECT_TRUE(r.contains("log 0 KIRO_CDI OPTION = %g/" + std::string(game) + ".\n")) << r.text;
+			EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1" / game / "auto.sta")) << r.text;
+			EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/nvram" / game / "cdimono1/mk48t08")) << r.text;
+			// each resumes its own slot
+			EXPECT_FALSE(r.contains("State file ")) << r.text;
+		}
+	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/states/cdimono1/Mr"));
+	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/Mr"));
 }
 
 // One failed rename loses no slot: the auto slot the start refuses cannot
@@ -407,27 +493,24 @@ TEST_F(start_scenarios, FirstRunCallWithoutTheBiosLivesOn)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
-// The little-endian hex of the FNV-1a of a path: the disc's identity as the
-// blob's trailer holds it.
-std::string identity_hex(const std::string &path)
+// The little-endian hex of the identity of the disc at a path, as the
+// blob's trailer holds it: what the disc holds, or for the last build the
+// FNV-1a of its path.
+std::string identity_hex(const std::string &path, bool last_build = false)
 {
-	std::uint64_t hash = 0xcbf29ce484222325ull;
-	for (unsigned char c : path)
-	{
-		hash ^= c;
-		hash *= 0x100000001b3ull;
-	}
+	std::string why;
+	const std::uint64_t identity = last_build ? game_identity::path_hash(path) : util::disc_identity_of_image(path, why);
 	std::string hex;
 	char byte[4];
 	for (int i = 0; i < 8; ++i)
 	{
-		std::snprintf(byte, sizeof(byte), "%02x", unsigned(hash >> (8 * i)) & 0xff);
+		std::snprintf(byte, sizeof(byte), "%02x", unsigned(identity >> (8 * i)) & 0xff);
 		hex += byte;
 	}
 	return hex;
 }
 
-const std::string magic_hex = "4344494d45444941";   // "CDIMEDIA"
+const std::string magic_hex = "4344494449534331";   // "CDIDISC1"
 
 TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 {
@@ -486,6 +569,52 @@ TEST_F(start_scenarios, AHostStateBringsBackItsDisc)
 		"disk state index 1 of 2 tray closed label disc2",
 		"disk state index 1 of 2 tray closed label disc2" })) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// A host state names its disc by what it holds. Kept by the host between
+// runs, it loads after its disc's folder moved, through a link and after a
+// rename, twice in one run. One of the last build names the disc's path:
+// it loads where the list holds that path or the content has one disc, and
+// is refused where neither is so.
+TEST_F(start_scenarios, AHostStateLoadsWhereverItsDiscLies)
+{
+	fs::path const kept = root / "kept.state", old = root / "old.state";
+	auto first = run("content " + C("disc1.iso") + "\nframes 4\ndisk@2 save a\ndisk@2 write a " + kept.string() + "\n");
+	ASSERT_TRUE(first.has("state write a " + kept.string() + " -> true")) << first.text;
+
+	fs::path const moved = root / "moved";
+	fs::remove_all(moved);
+	fs::create_directories(moved / "deeper");
+	fs::copy_file(C("disc1.iso"), moved / "deeper/disc1.iso");
+	fs::copy_file(C("disc1.iso"), moved / "renamed.iso");
+	fs::create_symlink(C("disc1.iso"), moved / "link.iso");
+	write_file(moved / "two.m3u", "renamed.iso\n../c/sub/disc2.cue\n");
+	auto r = run("content " + (moved / "deeper/disc1.iso").string() + "\nframes 8\n"
+		"disk@1 read a " + kept.string() + "\ndisk@1 restore a\n"
+		"disk@2 unload\ndisk@2 load " + (moved / "link.iso").string() + "\ndisk@3 restore a\n"
+		"disk@4 unload\ndisk@4 load " + (moved / "renamed.iso").string() + "\ndisk@5 restore a\ndisk@6 restore a\n", "", false);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_EQ(4, r.count("state restore a -> true")) << r.text;
+	EXPECT_FALSE(r.contains("Save state refused")) << r.text;
+
+	// the last build's trailer: its magic and the hash of the disc's path
+	std::string blob = read_text_file(kept);
+	ASSERT_GT(blob.size(), 16u);
+	const std::uint64_t hash = game_identity::path_hash(C("disc1.iso"));
+	std::memcpy(&blob[blob.size() - 16], "CDIMEDIA", 8);
+	for (int i = 0; i < 8; ++i)
+		blob[blob.size() - 8 + std::size_t(i)] = char(std::uint8_t(hash >> (8 * i)));
+	write_file(old, blob);
+	auto last = run("content " + C("set.m3u") + "\nframes 8\n"
+		"disk@1 read o " + old.string() + "\ndisk@1 restore o\n"
+		"disk@2 unload\ndisk@2 load " + (moved / "deeper/disc1.iso").string() + "\ndisk@3 restore o\n"
+		"disk@4 unload\ndisk@4 load " + (moved / "two.m3u").string() + "\ndisk@5 restore o\ndisk@5 state\n", "", false);
+	ASSERT_EQ(last.exit_code, 0) << last.text;
+	EXPECT_EQ(2, last.count("state restore o -> true")) << last.text;
+	EXPECT_EQ(1, last.count("state restore o -> false")) << last.text;
+	EXPECT_TRUE(last.contains("log 3 Save state refused: it was saved with a disc this content does not hold (identity ")) << last.text;
+	EXPECT_TRUE(last.has("disk state index 0 of 2 tray closed label renamed")) << last.text;
+	fs::remove_all(moved);
 }
 
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)

@@ -8,7 +8,9 @@
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
 #include "host/plugin/content.h"
+#include "host/plugin/game_identity.h"
 #include "host/plugin/retro_output.h"
+#include "util/disc/disc_identity.h"
 
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,7 +121,7 @@ TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
 	EXPECT_EQ(blob[39], 0xA1);
 	EXPECT_EQ(blob[40], 0xB2);
 	EXPECT_EQ(blob[52], 0x11);
-	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIMEDIA");
+	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIDISC1");
 	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
 	EXPECT_EQ(std::memcmp(&blob[68], identity, 8), 0);
 	for (std::size_t i = 76; i < blob.size(); ++i)
@@ -303,12 +306,17 @@ TEST(StateBlob, TrailerValidity)
 {
 	struct { std::vector<std::uint8_t> bytes; bool valid; } const cases[] = {
 		{ {}, true },
+		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1', 1, 2, 3, 4, 5, 6, 7, 8 }, true },
+		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0 }, true },
+		// the last build's
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A', 1, 2, 3, 4, 5, 6, 7, 8 }, true },
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0 }, true },
 		{ std::vector<std::uint8_t>(16, 0), true },
 		{ std::vector<std::uint8_t>(3, 0), true },
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' }, false },
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'B', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
+		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
+		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1', 1, 2, 3, 4, 5, 6, 7 }, false },
 		{ { 0, 0, 0, 1 }, false },
 	};
 	for (const auto &c : cases)
@@ -375,11 +383,14 @@ protected:
 		scratch::TearDown();
 	}
 
-	std::vector<std::uint8_t> trailer_for(const std::string &path)
+	// the trailer of a state saved with the disc at `path`: what it holds,
+	// or as the last build named it, by a hash of its path
+	static std::vector<std::uint8_t> trailer_for(const std::string &path, bool last_build = false)
 	{
 		std::vector<std::uint8_t> t(16);
-		std::memcpy(t.data(), "CDIMEDIA", 8);
-		const std::uint64_t id = disk_control::path_identity(path);
+		std::memcpy(t.data(), last_build ? "CDIMEDIA" : "CDIDISC1", 8);
+		std::string why;
+		const std::uint64_t id = last_build ? game_identity::path_hash(path) : util::disc_identity_of_image(path, why);
 		for (int i = 0; i < 8; ++i)
 			t[8 + i] = std::uint8_t(id >> (8 * i));
 		return t;
@@ -404,6 +415,55 @@ TEST_F(StateBlobDisc, IdentityDecidesTheMediaChange)
 	disk_control::restored(other.data(), other.size());
 	EXPECT_EQ(probe->states, std::vector<int>{ 0 });
 	EXPECT_EQ(legacy_calls, 0);
+}
+
+// A state of the last build names its disc by the path it had: the same
+// path is the same disc; another is another disc, unless the content has
+// only one, which is the one the state goes with.
+TEST_F(StateBlobDisc, TheLastBuildsTrailerNamesADiscByItsPath)
+{
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	probe->states.clear();
+	const auto same = trailer_for(one, true), other = trailer_for(two, true), elsewhere = trailer_for("/elsewhere/disc1.iso", true);
+	disk_control::restored(same.data(), same.size());
+	EXPECT_TRUE(probe->states.empty());
+	disk_control::restored(elsewhere.data(), elsewhere.size());
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+
+	disk_control::images = { one };
+	probe->states.clear();
+	disk_control::restored(elsewhere.data(), elsewhere.size());
+	disk_control::restored(other.data(), other.size());
+	EXPECT_TRUE(probe->states.empty());
+	std::string why;
+	EXPECT_TRUE(disk_control::bring_back_state_disc(elsewhere.data(), elsewhere.size(), why)) << why;
+	EXPECT_EQ(legacy_calls, 0);
+}
+
+// A state's disc is found by what it holds: a copy of the disc elsewhere
+// (the content moved, renamed, or reached through a link) is that disc,
+// and another disc is refused by its identity.
+TEST_F(StateBlobDisc, AStatesDiscIsWhatItHolds)
+{
+	const std::string moved = write("moved/renamed.iso", cdtest::frames(1, 20, 2048));
+	std::filesystem::create_symlink(moved, dir / "link.iso");
+	for (const std::string &path : { moved, (dir / "link.iso").string() })
+	{
+		SCOPED_TRACE(path);
+		disk_control::images = { path, two };
+		ASSERT_EQ(cd->load(path), image_load_result::OK) << cd->error();
+		probe->states.clear();
+		const auto saved = trailer_for(one);
+		std::string why;
+		EXPECT_TRUE(disk_control::bring_back_state_disc(saved.data(), saved.size(), why)) << why;
+		disk_control::restored(saved.data(), saved.size());
+		EXPECT_TRUE(probe->states.empty());
+	}
+	const std::string three = write("disc3.iso", cdtest::frames(3, 20, 2048));
+	const auto lacking = trailer_for(three);
+	std::string why;
+	EXPECT_FALSE(disk_control::bring_back_state_disc(lacking.data(), lacking.size(), why));
+	EXPECT_EQ(why.rfind("it was saved with a disc this content does not hold (identity ", 0), 0u) << why;
 }
 
 TEST_F(StateBlobDisc, OldStatesAskTheDiscController)

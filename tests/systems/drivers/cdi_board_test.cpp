@@ -534,7 +534,9 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 // auto-save taken under its own, whatever ran in between, and a switch adds
 // no file. PAL's keeps the name the one slot always had. The one slot of an
 // older build still resumes under the standard that wrote it: an NTSC one
-// resumes under NTSC, and a PAL start files it as NTSC's.
+// resumes under NTSC, and a PAL start files it as NTSC's. A start that
+// meets the other standard's slot meets no fault: it says so in an
+// information line, and no error.
 TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 {
 	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_auto_slots_" + std::to_string(::getpid()));
@@ -545,6 +547,7 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 		attotime resumed;  // the time the start resumed at
 		attotime saved;    // the time of the exit's auto-save
 		std::vector<std::string> errors;
+		std::vector<std::string> infos;
 	};
 	auto session = [&states] (const char *standard, int msec) {
 		session_result out;
@@ -570,6 +573,9 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 			EXPECT_EQ(r.machine().last_saveload_result(), STATERR_NONE);
 		}
 		out.errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		for (const std::string &line : log.on(OSD_OUTPUT_CHANNEL_INFO))
+			if (line.rfind("State file ", 0) == 0)
+				out.infos.push_back(line);
 		return out;
 	};
 	auto files = [&folder] {
@@ -587,7 +593,8 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 	const std::vector<std::uint8_t> pal_bytes = savetest::file_bytes(pal_slot);
 	// no slot of its own yet: the one slot is PAL's, and stays
 	const session_result ntsc = session("ntsc", 50);
-	EXPECT_EQ(ntsc.errors, std::vector<std::string>{ "State file " + pal_slot +
+	EXPECT_TRUE(ntsc.errors.empty()) << ntsc.errors[0];
+	EXPECT_EQ(ntsc.infos, std::vector<std::string>{ "State file " + pal_slot +
 			" refused: it was taken under PAL and the video standard is NTSC; it stays as it is\n" });
 	EXPECT_EQ(savetest::file_bytes(pal_slot), pal_bytes);
 	EXPECT_EQ(files(), (std::vector<std::string>{ "auto-ntsc.sta", "auto.sta" }));
@@ -604,7 +611,8 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 	EXPECT_TRUE(ntsc_legacy.errors.empty());
 	EXPECT_EQ(ntsc_legacy.resumed, ntsc.saved);
 	const session_result pal_files_it = session("pal", 0);
-	EXPECT_EQ(pal_files_it.errors, std::vector<std::string>{ "State file " + pal_slot +
+	EXPECT_TRUE(pal_files_it.errors.empty()) << pal_files_it.errors[0];
+	EXPECT_EQ(pal_files_it.infos, std::vector<std::string>{ "State file " + pal_slot +
 			" refused: it was taken under NTSC and the video standard is PAL; it is kept as " + ntsc_slot + "\n" });
 	EXPECT_EQ(files(), std::vector<std::string>{ "auto-ntsc.sta" });
 	EXPECT_EQ(savetest::file_bytes(ntsc_slot), legacy);

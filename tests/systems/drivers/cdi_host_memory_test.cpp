@@ -66,7 +66,7 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	part.resize(input);
 	ASSERT_TRUE(r.machine().ioport().write_state(part.data(), std::uint32_t(input)));
 	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine + sound));
-	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], "CDIMEDIA", 8), 0);
+	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], "CDIDISC1", 8), 0);
 	EXPECT_EQ(blob.back(), 0x11);
 
 	r.program().write_word(0x500000, 0x5555);

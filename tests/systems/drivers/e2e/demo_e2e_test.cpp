@@ -36,15 +36,28 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 }
 
 // The demo disc through mkdemo, which writes the BIOS beside it too; "cue"
-// or "chd".
+// or "chd", under the name `name`; `padding` silent frames after its tones
+// make another disc that plays the same.
 // `program` names the assembled program the BIOS is made of.
 std::string write_disc(const fs::path &dir, int xa_coding, const std::string &container = "cue",
-		const char *program = "demo.bin")
+		const char *program = "demo.bin", const std::string &name = "demo", unsigned padding = 0)
 {
 	const std::string cmd = std::string("'") + KIRO_MKDEMO + "' --no-placeholders --no-cartridge --container " + container
-			+ " --xa-coding " + std::to_string(xa_coding) + " '" + dir.string() + "' '"
-			+ (CONTENT.parent_path() / program).string() + "' '" + KIRO_DEMO_STREAM + "'";
-	return std::system(cmd.c_str()) == 0 ? (dir / ("demo." + container)).string() : std::string();
+			+ " --xa-coding " + std::to_string(xa_coding) + " --disc-name '" + name + "' --disc-padding " + std::to_string(padding)
+			+ " '" + dir.string() + "' '" + (CONTENT.parent_path() / program).string() + "' '" + KIRO_DEMO_STREAM + "'";
+	return std::system(cmd.c_str()) == 0 ? (dir / (name + "." + container)).string() : std::string();
+}
+
+// The last build's identity of a disc: the 64-bit FNV-1a of its path.
+std::uint64_t path_hash(const std::string &path)
+{
+	std::uint64_t hash = 0xcbf29ce484222325ull;
+	for (unsigned char c : path)
+	{
+		hash ^= c;
+		hash *= 0x100000001b3ull;
+	}
+	return hash ? hash : 1;
 }
 
 struct run_result
@@ -67,9 +80,21 @@ protected:
 	bool busy_wait = false;
 	// the front end's ini in the next runs' system folders, when not empty
 	std::string ini;
-	// when not empty, the next runs' content is an M3U list of copies of the
-	// demo disc under these names ("demo" is the disc itself)
+	// when not empty, the next runs' content is an M3U list, named
+	// `list_name`, of demo discs under these names ("demo" is the disc
+	// itself), each another disc that plays the same: its padding is
+	// `padding` and a number made of its name
 	std::vector<std::string> discs;
+	std::string list_name = "list";
+	unsigned padding = 0;
+	// the name of the next runs' single disc
+	std::string disc_name = "demo";
+	// the content of the last run
+	std::string content_path;
+	// runs so far: each has folders of its own
+	int counter = 0;
+	// where the next run's discs will lie
+	fs::path next_disc_folder() const { return root / ("d" + std::to_string(counter + 1)); }
 
 	void SetUp() override
 	{
@@ -82,7 +107,6 @@ protected:
 	run_result run(int frames, const std::string &save = "V", bool cartridge = true, bool placeholders = true,
 			int xa_coding = demo::DISC_XA_CODING, const std::string &extra = "", const std::string &container = "cue")
 	{
-		static int counter = 0;
 		const fs::path sys = root / ("S" + std::to_string(++counter));
 		const fs::path bios = sys / "kiro_cdi/bios/cdimono1";
 		fs::create_directories(bios);
@@ -92,7 +116,8 @@ protected:
 			std::ofstream(sys / "kiro_cdi/ini/tulk.ini") << ini;
 		}
 		const fs::path disc = root / ("d" + std::to_string(counter));
-		const std::string cue = write_disc(disc, xa_coding, container, busy_wait ? "demo_spin.bin" : "demo.bin");
+		const char *const program = busy_wait ? "demo_spin.bin" : "demo.bin";
+		const std::string cue = write_disc(disc, xa_coding, container, program, discs.empty() ? disc_name : "demo", padding);
 		EXPECT_FALSE(cue.empty());
 		for (const char *name : { demo::BIOS_NAME, demo::SERVO_NAME, demo::SLAVE_NAME, demo::CARTRIDGE_NAME })
 		{
@@ -105,15 +130,19 @@ protected:
 		std::string script_extra = extra;
 		if (!discs.empty())
 		{
-			std::ofstream list(disc / "list.m3u");
+			std::ofstream list(disc / (list_name + ".m3u"));
 			for (const std::string &name : discs)
 			{
+				unsigned of_name = 0;
+				for (unsigned char c : name)
+					of_name += c;
 				if (name != "demo")
-					fs::copy_file(disc / "demo.cue", disc / (name + ".cue"));
+					EXPECT_FALSE(write_disc(disc, xa_coding, "cue", program, name, padding + of_name % 50).empty());
 				list << name << ".cue\n";
 			}
-			content = (disc / "list.m3u").string();
+			content = (disc / (list_name + ".m3u")).string();
 		}
+		content_path = content;
 		for (std::size_t at; (at = script_extra.find("%DISCS%")) != std::string::npos;)
 			script_extra.replace(at, 7, disc.string());
 		const fs::path savedir = root / save;
@@ -125,7 +154,7 @@ protected:
 		run_result out;
 		out.exit_code = r.exit_code;
 		out.text = r.report;
-		read_bytes(savedir / "kiro_cdi/nvram" / (discs.empty() ? std::string("demo") : discs.front()) / "cdimono1/mk48t08", out.nvram);
+		read_bytes(savedir / "kiro_cdi/nvram" / (discs.empty() ? disc_name : list_name) / "cdimono1/mk48t08", out.nvram);
 		out.has_block = demo::parse_result_block(out.nvram, out.block);
 		demo::bytes w;
 		if (read_bytes(wav, w) && w.size() > 44)
@@ -635,8 +664,8 @@ TEST_F(DemoEndToEnd, CounterGoesOnInTheSaveFolderAndRunsRepeat)
 
 // A list keeps one set of saves whichever disc it starts on: started on its
 // second disc (as a host does after a quit there), the start finds the NVRAM
-// and the auto slot that a start on its first disc wrote, under the first
-// disc's name, and the resumed machine counts no new run.
+// and the auto slot that a start on its first disc wrote, under the list's
+// name, and the resumed machine counts no new run.
 TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
 {
 	discs = { "first", "second" };
@@ -645,19 +674,22 @@ TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
 	const run_result on_first = run(120, "V", true, true, demo::DISC_XA_CODING, saves);
 	ASSERT_TRUE(on_first.has_block) << on_first.text;
 	EXPECT_EQ(1u, on_first.block.counter);
-	ASSERT_TRUE(fs::exists(states / "first/auto.sta")) << on_first.text;
+	ASSERT_TRUE(fs::exists(states / "list/auto.sta")) << on_first.text;
 
 	const run_result on_second = run(120, "V", true, true, demo::DISC_XA_CODING, saves + "disk@load initial 1 %DISCS%/second.cue\n");
 	EXPECT_TRUE(on_second.contains("/second.cue -> true\n")) << on_second.text;
-	EXPECT_TRUE(on_second.contains("Saves named after the list's first disc: first\n")) << on_second.text;
-	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/second")) << on_second.text;
-	EXPECT_FALSE(fs::exists(states / "second"));
+	EXPECT_TRUE(on_second.contains("Saves named after the list: list\n")) << on_second.text;
+	for (const char *other : { "first", "second" })
+	{
+		EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram" / other)) << on_second.text;
+		EXPECT_FALSE(fs::exists(states / other));
+	}
 	ASSERT_TRUE(on_second.has_block) << on_second.text;
 	EXPECT_EQ(1u, on_second.block.counter) << "the auto slot resumed after the first run's count";
 }
 
 // A slot resumes with the disc it was saved with. With auto-save on and a
-// list of two copies of the demo disc, a run that swaps to the second disc
+// list of two demo discs, a run that swaps to the second disc
 // leaves a slot of it; the next run, started on the first disc (from
 // another folder, as after a move), resumes on the second, and the host's
 // disc interface says so. A list that lacks that disc refuses the slot,
@@ -666,7 +698,7 @@ TEST_F(DemoEndToEnd, AListKeepsOneSetOfSavesWhicheverDiscStarts)
 TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
-	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/first/auto.sta";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/list/auto.sta";
 	discs = { "first", "second" };
 	run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@10 eject\ndisk@10 index 1\ndisk@10 insert\n");
 	demo::bytes saved;
@@ -686,10 +718,11 @@ TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 	EXPECT_TRUE(lacking.contains("disk state index 0 of 2 tray closed label first\n")) << lacking.text;
 
 	// the slot of the second disc without its record: the footer (magic,
-	// identity, the path's length) and the path before it
+	// identity, the name's length) and the disc's file name before it
 	ASSERT_GT(saved.size(), 20u);
 	const std::size_t footer = saved.size() - 20;
-	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIMEDIA");
+	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC1");
+	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer - 10), saved.begin() + std::ptrdiff_t(footer)), "second.cue");
 	const std::size_t path = std::size_t(saved[footer + 16]) | std::size_t(saved[footer + 17]) << 8;
 	saved.resize(footer - path);
 	std::ofstream(slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(saved.data()), std::streamsize(saved.size()));
@@ -778,6 +811,162 @@ TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
 	EXPECT_FALSE(chd.left.empty());
 	EXPECT_EQ(cue.left, chd.left);
 	EXPECT_EQ(cue.right, chd.right);
+}
+
+// A disc is known by what it holds: the game auto-saved from the CUE image
+// resumes from the same disc as a CHD, and from the CUE again, each from a
+// folder of its own.
+TEST_F(DemoEndToEnd, AnAutoSlotResumesWithTheSameDiscInAnotherContainer)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const run_result cue = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	ASSERT_TRUE(cue.has_block) << cue.text;
+	ASSERT_EQ(1u, cue.block.counter);
+	for (const char *container : { "chd", "cue", "chd" })
+	{
+		SCOPED_TRACE(container);
+		const run_result again = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save, container);
+		EXPECT_FALSE(again.contains(" refused: ")) << again.text;
+		ASSERT_TRUE(again.has_block) << again.text;
+		EXPECT_EQ(1u, again.block.counter) << "the slot did not resume";
+	}
+}
+
+// A start that finds nothing under its game's name takes a copy of what the
+// last build kept under the name it gave: up to the first dot, or a list's
+// first disc's. The copy resumes (its slot's record of the last build, which
+// named the disc by its path, goes with the content's disc), the old
+// folders stay as they were, and the next start copies nothing again.
+TEST_F(DemoEndToEnd, TheLastBuildsSavesAreCopiedOnce)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	struct copy_case
+	{
+		const char *what;
+		const char *name;                 // a single disc, or the list
+		std::vector<std::string> list;    // empty: a single disc
+		const char *old;
+	};
+	const copy_case cases[] = {
+		{ "a disc", "Mr. Bean", {}, "Mr" },
+		{ "a list", "Two", { "Disc 1", "Disc 2" }, "Disc 1" },
+	};
+	for (const copy_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string save = std::string("copy ") + c.what;
+		disc_name = c.name;
+		list_name = c.name;
+		discs = c.list;
+		const fs::path states = root / save / "kiro_cdi/states/cdimono1", nvram = root / save / "kiro_cdi/nvram";
+		const run_result first = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+		ASSERT_TRUE(first.has_block) << first.text;
+		ASSERT_EQ(1u, first.block.counter);
+
+		// as the last build left them: under its name, the slot's disc
+		// record naming the disc's whole path by its hash
+		fs::rename(states / c.name, states / c.old);
+		fs::rename(nvram / c.name, nvram / c.old);
+		demo::bytes slot;
+		ASSERT_TRUE(read_bytes(states / c.old / "auto.sta", slot));
+		const std::size_t footer = slot.size() - 20;
+		ASSERT_EQ(std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC1");
+		const std::size_t name = std::size_t(slot[footer + 16]) | std::size_t(slot[footer + 17]) << 8;
+		slot.resize(footer - name);
+		// a disc moved since, the content's only one; a list's first disc where the list has it
+		const std::string disc = c.list.empty() ? content_path : (next_disc_folder() / (c.list[0] + ".cue")).string();
+		slot.insert(slot.end(), disc.begin(), disc.end());
+		const std::string magic = "CDIMEDIA";
+		slot.insert(slot.end(), magic.begin(), magic.end());
+		for (int i = 0; i < 8; ++i)
+			slot.push_back(std::uint8_t(path_hash(disc) >> (8 * i)));
+		for (int i = 0; i < 4; ++i)
+			slot.push_back(std::uint8_t(disc.size() >> (8 * i)));
+		std::ofstream(states / c.old / "auto.sta", std::ios::binary | std::ios::trunc)
+				.write(reinterpret_cast<const char *>(slot.data()), std::streamsize(slot.size()));
+		demo::bytes old_nvram;
+		ASSERT_TRUE(read_bytes(nvram / c.old / "cdimono1/mk48t08", old_nvram));
+
+		const run_result copied = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+		for (const fs::path &folder : { states, nvram })
+			EXPECT_TRUE(copied.contains("log 1 Saves of " + (folder / c.name).string() + " copied from " + (folder / c.old).string()
+					+ ", where the last build kept them: ")) << copied.text;
+		EXPECT_FALSE(copied.contains(" refused: ")) << copied.text;
+		ASSERT_TRUE(copied.has_block) << copied.text;
+		EXPECT_EQ(1u, copied.block.counter) << "the copied slot did not resume";
+		demo::bytes still;
+		ASSERT_TRUE(read_bytes(states / c.old / "auto.sta", still));
+		EXPECT_TRUE(still == slot);
+		ASSERT_TRUE(read_bytes(nvram / c.old / "cdimono1/mk48t08", still));
+		EXPECT_TRUE(still == old_nvram);
+
+		const run_result later = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+		EXPECT_FALSE(later.contains(" copied from ")) << later.text;
+		ASSERT_TRUE(later.has_block) << later.text;
+		EXPECT_EQ(1u, later.block.counter);
+	}
+	disc_name = list_name = "demo";
+	discs.clear();
+}
+
+// Two lists whose first discs have the same file name but are other discs
+// never load each other's slots. Each keeps its own folder; with one
+// folder for every game ("Save state naming: system") the other list's
+// auto slot is refused, naming its disc, stays as it is, is not written
+// over by the auto-save, and resumes when its own list comes back.
+TEST_F(DemoEndToEnd, TwoListsWithTheSameDiscNamesKeepTheirOwnSlots)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n", per_system = "var kiro_cdi_saves system\n";
+	discs = { "Disc 1", "Disc 2" };
+	auto as_list = [this] (const char *name, unsigned disc_padding) {
+		list_name = name;
+		padding = disc_padding;
+	};
+	for (const std::string &naming : { std::string(), per_system })
+	{
+		SCOPED_TRACE(naming.empty() ? "per game" : "per system");
+		const std::string save = naming.empty() ? "per game" : "per system";
+		const fs::path shared = root / save / "kiro_cdi/states/cdimono1/auto.sta";
+		as_list("A", 0);
+		const run_result a = run(120, save, true, true, demo::DISC_XA_CODING, auto_save + naming);
+		ASSERT_TRUE(a.has_block) << a.text;
+		ASSERT_EQ(1u, a.block.counter);
+		demo::bytes a_slot;
+		if (!naming.empty())
+			ASSERT_TRUE(read_bytes(shared, a_slot)) << a.text;
+		else
+			EXPECT_TRUE(fs::exists(root / save / "kiro_cdi/states/cdimono1/A/auto.sta")) << a.text;
+
+		as_list("B", 10);
+		for (int round = 0; round < 2; ++round)
+		{
+			const run_result b = run(120, save, true, true, demo::DISC_XA_CODING, auto_save + naming);
+			ASSERT_TRUE(b.has_block) << b.text;
+			if (naming.empty())
+			{
+				EXPECT_FALSE(b.contains(" refused: ")) << b.text;
+				EXPECT_EQ(1u, b.block.counter) << "B resumes its own";
+				continue;
+			}
+			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it was saved with the disc Disc 1.cue, which this "
+					"content does not hold; with \"Save state naming\" set to \"game\" each game keeps its own; it stays as it is, "
+					"so this session does not save over it\n")) << b.text;
+			EXPECT_TRUE(b.contains("log 3 Auto-save left out: " + shared.string() + " was refused and stays as it is: it was saved with "
+					"the disc Disc 1.cue")) << b.text;
+			EXPECT_EQ(unsigned(round + 1), b.block.counter) << "B starts from power-on";
+			demo::bytes still;
+			ASSERT_TRUE(read_bytes(shared, still));
+			EXPECT_TRUE(still == a_slot) << "A's slot was written over";
+		}
+
+		as_list("A", 0);
+		const run_result back = run(120, save, true, true, demo::DISC_XA_CODING, auto_save + naming);
+		EXPECT_FALSE(back.contains(" refused: ")) << back.text;
+		ASSERT_TRUE(back.has_block) << back.text;
+		EXPECT_EQ(1u, back.block.counter) << "A's slot did not resume";
+	}
+	as_list("list", 0);
+	discs.clear();
 }
 
 TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
@@ -956,8 +1145,9 @@ TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
 // gives, and the session's auto-save goes on as usual: a damaged slot or
 // one of another build's layout costs the user nothing, and the log has the
 // whole paths where the screen has the file names. A start under the other
-// standard finds no slot of its own: PAL's stays as it is for PAL, the
-// session saves NTSC's beside it, and back under PAL the PAL game resumes.
+// standard finds no slot of its own, which is no fault (an information line,
+// nothing on screen): PAL's stays as it is for PAL, the session saves
+// NTSC's beside it, and back under PAL the PAL game resumes.
 TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
@@ -991,7 +1181,9 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 
 		const run_result refused = run(60, save, false, true, demo::DISC_XA_CODING, auto_save + c.vars);
 		const std::string line = "State file " + slot.string() + " refused: ";
-		EXPECT_TRUE(refused.contains("log 3 " + line)) << refused.text;
+		// the other standard's slot is no fault: an information line alone
+		EXPECT_TRUE(refused.contains((c.damage ? "log 3 " : "log 1 ") + line)) << refused.text;
+		EXPECT_EQ(!c.damage, !refused.contains("message 300 State file")) << refused.text;
 		EXPECT_TRUE(refused.contains(std::string(c.reason))) << refused.text;
 		EXPECT_FALSE(refused.contains("Emulation stopped")) << refused.text;
 		EXPECT_FALSE(refused.contains("Auto-save left out")) << refused.text;

@@ -1,0 +1,52 @@
+// What the game is: its content file (one disc image, or an M3U list of
+// them), what each of its discs holds, and the names of its save folders.
+// The content load, the argument builder and the host states ask here, so
+// that a game's saves are found by what the game is, never by where its
+// files lie.
+#ifndef KIRO_HOST_PLUGIN_GAME_IDENTITY_H
+#define KIRO_HOST_PLUGIN_GAME_IDENTITY_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class device_image_interface;
+
+namespace game_identity {
+
+// The content a load hands over: its path and, for a list, its first disc.
+void set_content(std::string_view path, std::string_view first_disc);
+// no content: the names come from the path a start is given
+void clear();
+
+// A path's file name without its extension: "Mr. Bean" of "/cdi/Mr. Bean.cue".
+std::string file_stem(std::string_view path);
+
+// The name of a game's saves: the content file's ("Two" of "Two.m3u", not
+// its first disc's), or `started`'s when no content was loaded.
+std::string saves_name(std::string_view started);
+// The name the last build gave them: the file name up to its first ".",
+// and for a list its first disc's. Empty when that name could be no folder.
+std::string last_build_saves_name(std::string_view started);
+
+// A game's save folder `folder`/`name` that holds nothing takes a copy of
+// the last build's `folder`/`old_name`, which stays as it is. The name the
+// session uses: `name`, or `old_name` when the copy could not be made
+// (its saves stay found where they are).
+std::string carry_over(const std::string &folder, const std::string &name, const std::string &old_name);
+
+// What the disc at `path` holds, read once a path (until the content
+// changes); 0 when it cannot be read, which is tried again when asked again.
+std::uint64_t image_identity(const std::string &path);
+// What the disc in the drive holds, read once a mount; 0 for an empty drive.
+std::uint64_t mounted_identity(device_image_interface &drive);
+// the drive's disc changed: its identity is read again when asked for
+void forget_mount();
+
+// The last build's identity of a disc: the 64-bit FNV-1a hash of its path
+// with backslashes read as slashes; 0 becomes 1.
+std::uint64_t path_hash(std::string_view path);
+
+} // namespace game_identity
+
+#endif // KIRO_HOST_PLUGIN_GAME_IDENTITY_H

@@ -1,0 +1,188 @@
+// What a game is called and what its discs are: the saves' name ends at the
+// extension, and a list's is the list's; the last build's name is its first
+// dot's; a save folder that holds nothing takes one copy of the last
+// build's, which stays; a disc's identity is read once a path.
+#include "host/plugin/game_identity.h"
+
+#include "emu/media/scripted_host_files.h"
+#include "util/disc/disc_identity.h"
+#include "util/disc/chdcd_test_images.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(GameIdentity, TheSavesNameEndsAtTheExtensionAndAListIsNamedAfterItself)
+{
+	struct name_case
+	{
+		const char *content;     // empty: none loaded
+		const char *first_disc;
+		const char *started;
+		const char *name;
+		const char *last_build;
+	};
+	const name_case cases[] = {
+		{ "/cdi/Mr. Bean.cue", "", "/cdi/Mr. Bean.cue", "Mr. Bean", "Mr" },
+		{ "/cdi/Mr. Sketch.cue", "", "/cdi/Mr. Sketch.cue", "Mr. Sketch", "Mr" },
+		{ "/cdi/Game.v2.chd", "", "/cdi/Game.v2.chd", "Game.v2", "Game" },
+		{ "/lists/Two.m3u", "/lists/discs/Disc 1.cue", "/lists/discs/Disc 2.cue", "Two", "Disc 1" },
+		{ "/lists/One.m3u", "/lists/discs/Disc 1.cue", "/lists/discs/Disc 1.cue", "One", "Disc 1" },
+		{ "C:\\cdi\\Mr. Bean.iso", "", "C:\\cdi\\Mr. Bean.iso", "Mr. Bean", "" },
+		{ "/cdi/.hidden.nrg", "", "/cdi/.hidden.nrg", ".hidden", "" },
+		{ "", "", "/cdi/Started. Here.chd", "Started. Here", "Started" },
+		{ "", "", "Plain.cue", "Plain", "Plain" },
+	};
+	for (const name_case &c : cases)
+	{
+		SCOPED_TRACE(c.started);
+		game_identity::set_content(c.content, c.first_disc);
+		EXPECT_EQ(game_identity::saves_name(c.started), c.name);
+		EXPECT_EQ(game_identity::last_build_saves_name(c.started), c.last_build);
+	}
+	game_identity::clear();
+	EXPECT_EQ(game_identity::file_stem("/a/b.c/d"), "d");
+	EXPECT_EQ(game_identity::file_stem("/a/archive.tar.chd"), "archive.tar");
+}
+
+TEST(GameIdentity, ThePathHashOfTheLastBuildReadsBackslashesAsSlashes)
+{
+	EXPECT_EQ(game_identity::path_hash(""), 0xcbf29ce484222325ull);
+	EXPECT_EQ(game_identity::path_hash("a"), 0xaf63dc4c8601ec8cull);
+	EXPECT_EQ(game_identity::path_hash("/d/a\\b.chd"), game_identity::path_hash("/d/a/b.chd"));
+	EXPECT_NE(game_identity::path_hash("/d/a.chd"), game_identity::path_hash("/d/b.chd"));
+}
+
+class CarryOver : public cdtest::scratch
+{
+protected:
+	fake_host host;
+
+	void SetUp() override
+	{
+		scratch::SetUp();
+		restore_load_time_state();
+		host.take_log();
+	}
+	void TearDown() override
+	{
+		restore_load_time_state();
+		scratch::TearDown();
+	}
+
+	static std::string text_of(const fs::path &p)
+	{
+		std::ifstream in(p, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	static void put(const fs::path &p, const std::string &text)
+	{
+		fs::create_directories(p.parent_path());
+		std::ofstream(p, std::ios::binary) << text;
+	}
+	std::string nvram() const { return (dir / "nvram").string(); }
+	bool logged_part(int level, const std::string &part) const
+	{
+		for (auto const &[l, t] : host.logs)
+			if (l == level && t.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+};
+
+// Copied once, whole, below folders too; the old folder stays as it was,
+// and what the copy's game writes later is its own.
+TEST_F(CarryOver, AFolderThatHoldsNothingTakesOneCopyOfTheLastBuilds)
+{
+	put(dir / "nvram/Mr/cdimono1/mk48t08", "clock and saves");
+	put(dir / "nvram/Mr/cdimono1/other", "more");
+	put(dir / "nvram/Mr/top", "top");
+	fs::create_directories(dir / "nvram/Mr. Bean/empty");   // folders alone hold nothing
+
+	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "clock and saves");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/other"), "more");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/top"), "top");
+	EXPECT_EQ(text_of(dir / "nvram/Mr/cdimono1/mk48t08"), "clock and saves");
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Saves of " + nvram() + "/Mr. Bean copied from " + nvram() + "/Mr, where the last build kept them: "
+			+ nvram() + "/Mr stays as it is\n"));
+
+	// the next start finds its own: nothing is copied again
+	put(dir / "nvram/Mr/cdimono1/mk48t08", "the old folder moved on");
+	put(dir / "nvram/Mr. Bean/cdimono1/mk48t08", "this game's");
+	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "this game's");
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/cdimono1/mk48t08.tmp"));
+}
+
+TEST_F(CarryOver, NothingIsCopiedWhereThereIsNothingToCopyOrTheNameIsTheSame)
+{
+	put(dir / "nvram/Mr/mk48t08", "old");
+	struct none_case { const char *what; const char *name; const char *old; };
+	const none_case cases[] = {
+		{ "the same name", "Mr", "Mr" },
+		{ "no last build's name", "Mr. Bean", "" },
+		{ "no old folder", "Mr. Sketch", "Ms" },
+	};
+	for (const none_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(game_identity::carry_over(nvram(), c.name, c.old), c.name);
+	}
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean"));
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Sketch"));
+	// a folder that holds a file is the game's own already
+	put(dir / "nvram/Mr. Bean/mine", "mine");
+	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/mk48t08"));
+}
+
+// A copy that fails takes back what it made: the session keeps the saves
+// where they are, and the next start copies them whole.
+TEST_F(CarryOver, ACopyThatFailsLeavesNothingHalfDone)
+{
+	put(dir / "nvram/Mr/a", "first");
+	put(dir / "nvram/Mr/b", "second");
+	{
+		scripted_host_files files;
+		// each file's copy is committed by a rename: the second fails
+		testhost_vfs::fail(testhost_vfs::RENAME, 2);
+		EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr");
+	}
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/a"));
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/b"));
+	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Saves in " + nvram() + "/Mr could not be copied to " + nvram() + "/Mr. Bean ("));
+	EXPECT_EQ(text_of(dir / "nvram/Mr/a"), "first");
+
+	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/b"), "second");
+}
+
+// A disc is read once a path while the content stays: the file gone, the
+// identity is still known; a new content reads again.
+TEST_F(CarryOver, ADiscsIdentityIsReadOncePerContent)
+{
+	const std::string disc = write("disc.iso", cdtest::frames(5, 40, 2048));
+	std::string why;
+	const std::uint64_t identity = util::disc_identity_of_image(disc, why);
+	ASSERT_NE(identity, 0u) << why;
+	game_identity::set_content(disc, "");
+	EXPECT_EQ(game_identity::image_identity(disc), identity);
+	fs::remove(disc);
+	EXPECT_EQ(game_identity::image_identity(disc), identity);
+	game_identity::set_content(disc, "");
+	EXPECT_EQ(game_identity::image_identity(disc), 0u);
+	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " cannot be read to know it: "));
+	game_identity::clear();
+}
+
+} // namespace
