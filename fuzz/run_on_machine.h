@@ -6,6 +6,13 @@
 // run_on() runs host frames as a host does. The emulation stopping, or the
 // host being handed no sound where the intact state hands it a block every
 // update, is a finding: it aborts, so that the fuzzer keeps the input.
+//
+// A target may add devices (a CD-ROM drive, a device with a clock of its
+// own) and set the machine up once it started, before its intact state is
+// taken. A device tagged "clocked" runs at the clock scale a try asks for,
+// as the overclock option runs a processor; the intact state comes back at
+// it. Devices added change the state's layout: such a machine is another
+// machine beside the plain one, whose inputs it refuses by their header.
 #ifndef KIRO_FUZZ_RUN_ON_MACHINE_H
 #define KIRO_FUZZ_RUN_ON_MACHINE_H
 
@@ -15,13 +22,16 @@
 #include "emu/main.h"
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
+#include "util/files/core_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -30,6 +40,12 @@
 namespace statefuzz {
 
 using bytes = std::vector<std::uint8_t>;
+
+struct machine_extras
+{
+	std::function<void (sndtest::rig &)> configure;      // devices to add
+	std::function<void (running_machine &)> started;     // before the intact state
+};
 
 struct run_on_machine
 {
@@ -41,7 +57,7 @@ struct run_on_machine
 	static attotime silence() { return sound_manager::STREAMS_UPDATE_ATTOTIME * 3; }
 	static attotime span() { return sound_manager::STREAMS_UPDATE_ATTOTIME * 6; }
 
-	explicit run_on_machine(const char *name)
+	explicit run_on_machine(const char *name, const machine_extras &extras = {})
 	{
 		dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
 		std::filesystem::remove_all(dir);
@@ -61,8 +77,13 @@ struct run_on_machine
 			screen_device &screen = *r.tree.config.device_add("screen", SCREEN, SCREEN_TYPE_RASTER);
 			screen.set_raw_timing(60'000, 40, 0, 32, 30, 0, 24);
 			screen.set_screen_update([] (screen_device &, bitmap_rgb32 &, const rectangle &) -> std::uint32_t { return 0; }, "blank");
+			if (extras.configure)
+				extras.configure(r);
 		}
 		r.start();
+		clocked = r.machine->root_device().subdevice("clocked");
+		if (extras.started)
+			extras.started(*r.machine);
 		// the test rig ends no frame: the vertical blank does, as the
 		// host's frame update at it does
 		r.machine->root_device().subdevice<screen_device>("screen")->register_vblank_callback(
@@ -89,6 +110,7 @@ struct run_on_machine
 			finding("setup", "the intact state does not come back as it was saved");
 		run_on("the intact state");
 		restore();
+		reference = intact;
 	}
 	~run_on_machine() { std::filesystem::remove_all(dir); }
 
@@ -114,8 +136,49 @@ struct run_on_machine
 	// a refused load leaves the machine as it was
 	void unchanged(const char *carrier)
 	{
-		if (machine_buffer() != intact)
+		if (machine_buffer() != reference)
 			finding(carrier, "a refused state changed the machine");
+	}
+
+	// The sound block with every ring's samples zeroed: seeds written of it
+	// pack small.
+	bytes silent_block() const
+	{
+		bytes out = block;
+		std::size_t at = sound_manager::STATE_HEADER_SIZE;
+		for (sound_stream *stream : r.machine->sound().state_streams())
+		{
+			at += sound_manager::STATE_STREAM_SIZE;
+			for (int output = 0; output < stream->output_count() && at + sound_manager::STATE_OUTPUT_SIZE <= out.size(); output++)
+			{
+				std::fill(out.begin() + std::ptrdiff_t(at + 16), out.begin() + std::ptrdiff_t(at + sound_manager::STATE_OUTPUT_SIZE), 0);
+				at += sound_manager::STATE_OUTPUT_SIZE;
+			}
+		}
+		return out;
+	}
+
+	// The scale a try runs the clocked device at, picked by the input's
+	// bytes: 1 among others, below and above, so that a loaded clock is
+	// checked at a running scale other than the state's.
+	static double scale_for(const std::uint8_t *data, std::size_t size)
+	{
+		static constexpr double scales[] = { 1.0, 0.5, 2.0, 0.25, 3.0 };
+		unsigned sum = 0;
+		for (std::size_t i = 0; i < size; i++)
+			sum += data[i];
+		return scales[sum % std::size(scales)];
+	}
+
+	// The clocked device at `scale`, the intact state back at it: what a
+	// refused state must leave.
+	void set_scale(double scale)
+	{
+		if (!clocked || clocked->clock_scale() == scale)
+			return;
+		clocked->set_clock_scale(scale);
+		restore();
+		reference = machine_buffer();
 	}
 
 	// Host frames after a load that was taken: none may stop the emulation,
@@ -169,9 +232,76 @@ struct run_on_machine
 
 	sndtest::rig r;
 	std::vector<sndtest::source_device *> sources;
+	device_t *clocked = nullptr;
 	std::filesystem::path dir, slot;
-	bytes intact, block, input;
+	// the intact state, and the machine's after it came back at the scale in force
+	bytes intact, reference, block, input;
 };
+
+// A device with a clock of its own (3 MHz), which runs at the scale a try
+// picks.
+inline void add_clocked_device(sndtest::rig &r)
+{
+	r.tree.add(r.tree.root(), "clocked", 3'000'000);
+}
+
+// The seeds of a machine with a clocked device: its intact state, and that
+// state with the device's unscaled clock (and its clock) at 1 Hz, which a
+// scale below 1 runs at 0 Hz, and at 0x90000000 Hz, which a scale of 2 or
+// more takes past the clock's range. As buffers, or (`files`) as the
+// compressed files a save writes; each named "clocked_...".
+inline void write_clocked_seeds(run_on_machine &m, const std::filesystem::path &folder, bool files)
+{
+	save_manager &save = m.r.machine->save();
+	const device_t *const clocked = m.clocked;
+	std::size_t clock_at = 0, unscaled_at = 0;
+	std::size_t offset = save_manager::HEADER_SIZE;
+	for (const save_manager::state_entry &e : save.entries())
+	{
+		if (e.device == clocked && e.name == "m_clock")
+			clock_at = offset;
+		if (e.device == clocked && e.name == "m_unscaled_clock")
+			unscaled_at = offset;
+		offset += std::size_t(e.state_size());
+	}
+	if (!clock_at || !unscaled_at)
+		run_on_machine::finding("seeds", "the clocked device saves no clock");
+	const struct { const char *name; std::uint32_t clock; } seeds[] = {
+		{ "clocked_intact", 0 }, { "clocked_1_hz", 1 }, { "clocked_past_2_31_hz", 0x90000000u } };
+	for (const auto &seed : seeds)
+	{
+		bytes state = m.intact;
+		if (seed.clock)
+			for (std::size_t at : { clock_at, unscaled_at })
+				std::memcpy(&state[at], &seed.clock, sizeof(seed.clock));
+		const std::filesystem::path path = folder / seed.name;
+		if (!files)
+		{
+			std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(state.data()), std::streamsize(state.size()));
+			continue;
+		}
+		util::core_file::ptr file;
+		if (save.read_buffer(state.data(), state.size()) != STATERR_NONE
+				|| util::core_file::open(path.string(), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, file) || save.write_file(*file) != STATERR_NONE)
+			run_on_machine::finding("seeds", "a seed could not be written");
+	}
+	m.restore();
+}
+
+// The machine with a clocked device beside the plain one, one a target;
+// its seeds are written when the environment names a folder in
+// KIRO_FUZZ_WRITE_SEEDS.
+inline run_on_machine &clocked_machine(const char *name, bool file_seeds = false)
+{
+	static run_on_machine m(name, machine_extras{ &add_clocked_device, nullptr });
+	static const bool seeded = [file_seeds] {
+		if (const char *const folder = std::getenv("KIRO_FUZZ_WRITE_SEEDS"))
+			write_clocked_seeds(m, folder, file_seeds);
+		return true;
+	}();
+	(void)seeded;
+	return m;
+}
 
 } // namespace statefuzz
 

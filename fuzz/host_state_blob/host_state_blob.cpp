@@ -5,17 +5,31 @@
 // silent. An input longer than the machine state is tried whole and as the
 // short form too, its machine state alone.
 //
+// Each input goes to two machines: the plain one, and one with a CD-ROM
+// drive, the host's list of two discs and a clocked device
+// (../disc_machine.h), run at a clock scale the input's bytes pick, where
+// the trailer's disc is brought back before the blob is applied (or the
+// blob refused when the list lacks it) and announced to the drive after.
+//
 // Besides the older inputs, the corpus holds the intact blob (its sound
 // block's rings zeroed, so that the file packs small), its short form, the
 // short forms of the state buffer target's states with moved times and
 // frame periods, and blobs whose sound block holds a ring sample that is no
-// number or a downmix leftover past a step.
-#include "../run_on_machine.h"
+// number or a downmix leftover past a step. The inputs named "discs_..."
+// are the disc machine's intact blob and that blob with other trailers (the
+// second disc, the last build's magic with a path the list lacks), their
+// sound blocks' rings zeroed, written by this target itself when the
+// environment names a folder in KIRO_FUZZ_WRITE_SEEDS.
+#include "../disc_machine.h"
 
 #include "host/plugin/state_blob.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,20 +39,35 @@ void ignore_trailer(const std::uint8_t *, std::size_t) {}
 
 struct blob_machine
 {
-	blob_machine() : m("fuzz_host_state_blob"), blocks(*m.r.machine)
+	// with_discs: the disc list checks and announces the trailer's disc
+	blob_machine(statefuzz::run_on_machine &machine, bool with_discs) :
+		m(machine), blocks(*m.r.machine), discs(with_discs)
 	{
 		before.resize(std::size_t(host_state::blob_size(blocks)));
-		if (!host_state::save(blocks, before.data(), before.size(), 7))
-			statefuzz::run_on_machine::finding("setup", "the intact blob could not be saved");
 		after.resize(before.size());
+		take(before);
+	}
+
+	void take(std::vector<std::uint8_t> &out)
+	{
+		if (!host_state::save(blocks, out.data(), out.size(), discs ? disk_control::media_identity() : 7))
+			statefuzz::run_on_machine::finding("setup", "the blob could not be saved");
+	}
+
+	bool restore(const std::uint8_t *data, std::size_t size, std::string *why = nullptr)
+	{
+		if (!discs)
+			return host_state::restore(blocks, data, size, &ignore_trailer, why);
+		return host_state::restore(blocks, data, size, &disk_control::restored, why, &disk_control::bring_back_state_disc);
 	}
 
 	void try_blob(const std::uint8_t *data, std::size_t size, const char *form)
 	{
 		m.restore();
-		const bool ok = host_state::restore(blocks, data, size, &ignore_trailer);
-		if (!host_state::save(blocks, after.data(), after.size(), 7))
-			statefuzz::run_on_machine::finding(form, "the state could not be saved after the restore");
+		// the machine as the try finds it, at its scale and with its disc
+		take(before);
+		const bool ok = restore(data, size);
+		take(after);
 		if (!ok)
 		{
 			// the save manager may have refused after the input block was
@@ -48,24 +77,58 @@ struct blob_machine
 			return;
 		}
 		std::string why;
-		if (!host_state::restore(blocks, after.data(), after.size(), &ignore_trailer, &why))
+		if (!restore(after.data(), after.size(), &why))
 			statefuzz::run_on_machine::finding(form, ("a blob saved after a restore was refused: " + why).c_str());
 		m.run_on(form);
 	}
 
-	statefuzz::run_on_machine m;
+	void try_input(const std::uint8_t *data, std::size_t size)
+	{
+		static const std::uint8_t none = 0;
+		try_blob(size ? data : &none, size, "blob");
+		const std::size_t machine = std::size_t(blocks.machine_size());
+		if (size > machine)
+			try_blob(data, machine, "short form");
+	}
+
+	statefuzz::run_on_machine &m;
 	host_state::machine_blocks blocks;
+	bool discs;
 	std::vector<std::uint8_t> before, after;
 };
+
+// The disc machine's seeds: its intact blob, the sound block's rings
+// zeroed behind the block's header, with each kind of trailer.
+void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d)
+{
+	std::vector<std::uint8_t> blob = b.before;
+	const statefuzz::bytes silent = b.m.silent_block();
+	std::copy(silent.begin(), silent.end(), blob.begin() + std::ptrdiff_t(b.blocks.machine_size()));
+	const std::uint64_t one = disk_control::media_identity();
+	d.drive->load(d.two);
+	const std::uint64_t two = disk_control::media_identity();
+	d.drive->load(d.one);
+	const struct { const char *name; const char *magic; std::uint64_t identity; } seeds[] = {
+		{ "discs_intact", "CDIDISC1", one },
+		{ "discs_second_disc", "CDIDISC1", two },
+		{ "discs_last_build_trailer", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso") },
+	};
+	const std::size_t trailer = blob.size() - host_state::TRAILER_SIZE;
+	for (const auto &seed : seeds)
+	{
+		std::memcpy(&blob[trailer], seed.magic, 8);
+		for (int i = 0; i < 8; i++)
+			blob[trailer + 8 + std::size_t(i)] = std::uint8_t(seed.identity >> (8 * i));
+		std::ofstream(std::filesystem::path(folder) / seed.name, std::ios::binary)
+				.write(reinterpret_cast<const char *>(blob.data()), std::streamsize(blob.size()));
+	}
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-	static blob_machine g;
-	g.try_blob(size ? data : g.before.data(), size, "blob");
-	const std::size_t machine = std::size_t(g.blocks.machine_size());
-	if (size > machine)
-		g.try_blob(data, machine, "short form");
+	static statefuzz::plain_and_disc_machines<blob_machine> g("fuzz_host_state_blob", &write_seeds);
+	g.try_input(data, size);
 	return 0;
 }

@@ -11,6 +11,15 @@
 // that is no number, and gains whose product overflows (a found input); and
 // the screen at the ends of the refresh rate's reach (40 and 60 Hz) and
 // past them (an attosecond shorter than 60 Hz's frame, a millisecond).
+//
+// Each input also goes to a machine with a clocked device
+// (../run_on_machine.h), run at a clock scale the input's bytes pick, so
+// that the loaded clocks are checked at a running scale other than theirs.
+// Its seeds are the inputs named "clocked_...": its intact buffer, and that
+// buffer with the clocked device's unscaled clock at 1 Hz (which a scale
+// below 1 runs at 0 Hz) and past 2^31 Hz (which a scale above 2 takes past
+// the clock's range), written by this target itself when the environment
+// names a folder in KIRO_FUZZ_WRITE_SEEDS.
 #include "../run_on_machine.h"
 #include "../state_fixture.h"
 
@@ -19,19 +28,11 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// One run of read_buffer and read_stream on a started machine.
+void try_machine(statefuzz::run_on_machine &m, const std::uint8_t *data, std::size_t size)
 {
-	static statefuzz::fixture fix;
-	fix.fill();
-	fix.check(fix.save.read_buffer(data, size));
-
-	fix.fill();
-	{
-		util::vectorstream str(std::vector<char>(data, data + size));
-		fix.check(fix.save.read_stream(str));
-	}
-
-	static statefuzz::run_on_machine m("fuzz_state_buffer");
 	save_manager &save = m.r.machine->save();
 	m.restore();
 	const bool buffer_taken = save.read_buffer(data, size) == STATERR_NONE;
@@ -47,5 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		m.unchanged("stream");
 	else if (!buffer_taken)
 		m.run_on("stream");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	static statefuzz::fixture fix;
+	fix.fill();
+	fix.check(fix.save.read_buffer(data, size));
+
+	fix.fill();
+	{
+		util::vectorstream str(std::vector<char>(data, data + size));
+		fix.check(fix.save.read_stream(str));
+	}
+
+	static statefuzz::run_on_machine m("fuzz_state_buffer");
+	try_machine(m, data, size);
+
+	static statefuzz::run_on_machine &clocked = statefuzz::clocked_machine("fuzz_state_buffer_clocked");
+	clocked.set_scale(statefuzz::run_on_machine::scale_for(data, size));
+	try_machine(clocked, data, size);
 	return 0;
 }

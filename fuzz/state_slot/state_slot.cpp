@@ -8,6 +8,12 @@
 // from the intact machine; a refused file leaves it as it was, a loaded one
 // runs on for some host frames (see ../run_on_machine.h).
 //
+// Each input goes to two machines: the plain one, and one with a CD-ROM
+// drive, the host's list of two discs and a clocked device
+// (../disc_machine.h), run at a clock scale the input's bytes pick. There a
+// slot's disc record reaches the disc check: its disc brought back, or
+// refused when the list lacks it.
+//
 // Besides the older inputs, the corpus holds the intact slot and slots made
 // from it (its sound block's rings zeroed, so that the files pack small) by
 // moving its times: every time but the last sound update 0.8 to 1.9 s on
@@ -19,10 +25,17 @@
 // The intact slot with a disc record behind it (of a disc, of the empty
 // drive, and one whose path's length runs past the file), and a sound
 // block's footer with a disc record behind it, reach the record.
-#include "../run_on_machine.h"
+// The inputs named "discs_..." are the disc machine's: its intact slot and
+// that slot with other records (the second disc, a disc the list lacks,
+// the empty drive, the last build's record of a path the list lacks, names
+// with control bytes, "..", an absolute path, a length past the file),
+// written by this target itself when the environment names a folder in
+// KIRO_FUZZ_WRITE_SEEDS.
+#include "../disc_machine.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,18 +47,29 @@ using statefuzz::bytes;
 
 struct slot_machine
 {
-	slot_machine() : m("fuzz_state_slot")
+	// the slot is the same on both machines; only its disc record differs
+	slot_machine(statefuzz::run_on_machine &machine, bool) : m(machine)
 	{
 		m.r.machine->immediate_save("1");
 		valid = contents();
 		std::filesystem::remove(m.slot);
-		// the footer's last word is the block's compressed length
-		if (valid.size() < 16 || std::string(valid.end() - 16, valid.end() - 8) != "SNDBLOCK")
+		// a disc record ends the slot where the host keeps a disc list
+		std::size_t end = valid.size();
+		if (end >= 20 && std::string(valid.end() - 20, valid.end() - 12) == "CDIDISC1")
+		{
+			std::uint32_t name = 0;
+			for (int i = 0; i < 4; i++)
+				name |= std::uint32_t(valid[valid.size() - 4 + std::size_t(i)]) << (8 * i);
+			end -= 20 + name;
+		}
+		// the sound block's footer's last word is the block's compressed length
+		if (end < 16 || std::string(valid.begin() + std::ptrdiff_t(end) - 16, valid.begin() + std::ptrdiff_t(end) - 8) != "SNDBLOCK")
 			std::abort();
 		std::uint32_t compressed = 0;
 		for (int i = 0; i < 4; i++)
-			compressed |= std::uint32_t(valid[valid.size() - 4 + std::size_t(i)]) << (8 * i);
-		items.assign(valid.begin(), valid.end() - 16 - std::ptrdiff_t(compressed));
+			compressed |= std::uint32_t(valid[end - 4 + std::size_t(i)]) << (8 * i);
+		items.assign(valid.begin(), valid.begin() + std::ptrdiff_t(end) - 16 - std::ptrdiff_t(compressed));
+		record.assign(valid.begin() + std::ptrdiff_t(end), valid.end());
 	}
 
 	bytes contents() const
@@ -70,22 +94,79 @@ struct slot_machine
 		m.unchanged("slot");
 	}
 
-	statefuzz::run_on_machine m;
-	bytes valid, items;
+	void try_input(const std::uint8_t *data, std::size_t size)
+	{
+		if (size >= sizeof(save_manager::STATE_MAGIC) && !std::memcmp(data, save_manager::STATE_MAGIC, sizeof(save_manager::STATE_MAGIC)))
+		{
+			try_file(bytes(data, data + size));
+			return;
+		}
+		bytes behind = items;
+		behind.insert(behind.end(), data, data + size);
+		try_file(behind);
+	}
+
+	statefuzz::run_on_machine &m;
+	bytes valid, items, record;
 };
+
+// A slot's disc record: the name, the magic, the identity and the name's
+// length (or another length).
+bytes disc_record(const std::string &name, const char *magic, std::uint64_t identity, std::uint32_t length)
+{
+	bytes out(name.begin(), name.end());
+	out.insert(out.end(), magic, magic + 8);
+	for (int i = 0; i < 8; i++)
+		out.push_back(std::uint8_t(identity >> (8 * i)));
+	for (int i = 0; i < 4; i++)
+		out.push_back(std::uint8_t(length >> (8 * i)));
+	return out;
+}
+
+// The disc machine's seeds: its intact slot, saved with the sound block's
+// rings zeroed, with each kind of record.
+void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d)
+{
+	statefuzz::run_on_machine &m = d.m;
+	m.restore();
+	const bytes silent = m.silent_block();
+	if (!m.r.sound().read_state(silent.data(), std::uint32_t(silent.size()), false))
+		statefuzz::run_on_machine::finding("seeds", "the silent sound block was refused");
+	m.r.machine->immediate_save("1");
+	const bytes saved = s.contents();
+	std::filesystem::remove(m.slot);
+	m.restore();
+	const bytes sound(saved.begin() + std::ptrdiff_t(s.items.size()), saved.end() - std::ptrdiff_t(s.record.size()));
+	const std::uint64_t one = disk_control::media_identity();
+	d.drive->load(d.two);
+	const std::uint64_t two = disk_control::media_identity();
+	d.drive->load(d.one);
+	const struct { const char *name; bytes record; } seeds[] = {
+		{ "discs_intact", s.record },
+		{ "discs_second_disc", disc_record("disc2.iso", "CDIDISC1", two, 9) },
+		{ "discs_disc_not_held", disc_record("other.iso", "CDIDISC1", 0x0123456789abcdefull, 9) },
+		{ "discs_empty_drive", disc_record("", "CDIDISC1", 0, 0) },
+		{ "discs_last_build_record", disc_record("/moved/disc1.iso", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso"), 16) },
+		{ "discs_control_bytes", disc_record(std::string("dis\0c\x07\x1b[2J.iso", 14), "CDIDISC1", 0x77, 14) },
+		{ "discs_folder_up", disc_record("../../etc/passwd", "CDIDISC1", 0x77, 16) },
+		{ "discs_absolute_path", disc_record("/etc/passwd", "CDIDISC1", 0x77, 11) },
+		{ "discs_length_past_the_file", disc_record("disc1.iso", "CDIDISC1", one, 0xfffffff0u) },
+	};
+	for (const auto &seed : seeds)
+	{
+		bytes file = s.items;
+		file.insert(file.end(), sound.begin(), sound.end());
+		file.insert(file.end(), seed.record.begin(), seed.record.end());
+		std::ofstream(std::filesystem::path(folder) / seed.name, std::ios::binary)
+				.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+	}
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-	static slot_machine g;
-	if (size >= sizeof(save_manager::STATE_MAGIC) && !std::memcmp(data, save_manager::STATE_MAGIC, sizeof(save_manager::STATE_MAGIC)))
-	{
-		g.try_file(bytes(data, data + size));
-		return 0;
-	}
-	bytes behind = g.items;
-	behind.insert(behind.end(), data, data + size);
-	g.try_file(behind);
+	static statefuzz::plain_and_disc_machines<slot_machine> g("fuzz_state_slot", &write_seeds);
+	g.try_input(data, size);
 	return 0;
 }

@@ -54,6 +54,8 @@ public:
 	void set_mastervolume(int attenuation) override { volumes.push_back(attenuation); }
 	bool no_sound() override { return silent; }
 	void add_audio_to_recording(const std::int16_t *, int frames) override { recorded_frames += frames; }
+	// the host's view of the drive, when a test gives one
+	media_host *media() override { return media_answer; }
 
 	bool silent = false;
 	bool keep = true;              // keep the samples of every block
@@ -61,6 +63,7 @@ public:
 	std::vector<std::int16_t> samples;
 	std::vector<int> volumes;
 	long recorded_frames = 0;
+	media_host *media_answer = nullptr;
 };
 
 struct rig

@@ -1,0 +1,113 @@
+// The started machine of run_on_machine.h with a CD-ROM drive and a clocked
+// device, and the host's disc list beside it: two small discs, the first in
+// the drive. A state's disc check then brings the second back, refuses a
+// disc the list lacks, and takes a state of the last build by its path or
+// as the content's only disc; each try starts with the first disc in.
+// For targets built on the host plug-in.
+#ifndef KIRO_FUZZ_DISC_MACHINE_H
+#define KIRO_FUZZ_DISC_MACHINE_H
+
+#include "run_on_machine.h"
+
+#include "devices/imagedev/cdromimg.h"
+#include "host/plugin/content.h"
+#include "host/plugin/game_identity.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace statefuzz {
+
+struct disc_machine
+{
+	explicit disc_machine(const char *name) :
+		m(name, machine_extras{
+			[] (sndtest::rig &r) {
+				add_clocked_device(r);
+				r.tree.config.device_add("cdrom", CDROM, 0);
+			},
+			[this] (running_machine &machine) { start_list(machine); } })
+	{
+	}
+
+	~disc_machine()
+	{
+		disk_control::clear();
+		disk_control::current_machine = s_saved_finder;
+		s_machine = nullptr;
+	}
+
+	// the first disc in, the list as it was built
+	void reset()
+	{
+		disk_control::images = { one, two };
+		disk_control::loaded = true;
+		disk_control::ejected = false;
+		if (!drive->is_open() || drive->filename() != one)
+		{
+			if (drive->load(one) != image_load_result::OK)
+				run_on_machine::finding("setup", "the first disc cannot be mounted again");
+		}
+		disk_control::index = 0;
+	}
+
+	// set while m starts: declared before it
+	cdrom_image_device *drive = nullptr;
+	std::string one, two;
+	run_on_machine m;
+
+private:
+	void start_list(running_machine &machine)
+	{
+		// two discs of 2048-byte frames, told apart by their bytes and lengths
+		one = (m.dir / "disc1.iso").string();
+		two = (m.dir / "disc2.iso").string();
+		std::ofstream(one, std::ios::binary) << std::string(2048 * 20, '\x11');
+		std::ofstream(two, std::ios::binary) << std::string(2048 * 24, '\x22');
+		drive = machine.root_device().subdevice<cdrom_image_device>("cdrom");
+		s_machine = &machine;
+		s_saved_finder = disk_control::current_machine;
+		disk_control::current_machine = [] { return s_machine; };
+		m.r.osd.media_answer = &disk_control::host_media();
+		reset();
+	}
+
+	static inline running_machine *s_machine = nullptr;
+	static inline disk_control::machine_finder s_saved_finder = nullptr;
+};
+
+// A target's carrier on both machines: each input goes to the plain one,
+// then to the disc machine at the scale the input picks, its first disc in.
+// The carrier is made of a machine and whether it is the disc machine; the
+// disc machine's seeds are written when the environment names a folder in
+// KIRO_FUZZ_WRITE_SEEDS.
+template <class Carrier>
+struct plain_and_disc_machines
+{
+	using seed_writer = void (*)(const char *folder, Carrier &carrier, disc_machine &discs);
+
+	plain_and_disc_machines(const std::string &name, seed_writer seeds) :
+		plain(name.c_str()), discs((name + "_discs").c_str()), on_plain(plain, false), on_discs(discs.m, true)
+	{
+		if (const char *const folder = std::getenv("KIRO_FUZZ_WRITE_SEEDS"))
+			seeds(folder, on_discs, discs);
+	}
+
+	void try_input(const std::uint8_t *data, std::size_t size)
+	{
+		on_plain.try_input(data, size);
+		discs.m.set_scale(run_on_machine::scale_for(data, size));
+		discs.reset();
+		on_discs.try_input(data, size);
+	}
+
+	run_on_machine plain;
+	disc_machine discs;
+	Carrier on_plain, on_discs;
+};
+
+} // namespace statefuzz
+
+#endif // KIRO_FUZZ_DISC_MACHINE_H
