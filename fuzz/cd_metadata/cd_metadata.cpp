@@ -1,7 +1,9 @@
 // CD metadata of a CHD: the input is a list of entries (a byte choosing the
 // tag, a 16-bit big-endian length, the data) stored in a small CD image made
-// by the tests' CHD writer; the image is opened from memory and read as a CD.
+// by the tests' CHD writer; the image is opened from memory and read as a CD,
+// and its identity (what a state names the disc by) is taken.
 #include "util/disc/cdrom.h"
+#include "util/disc/disc_identity.h"
 #include "util/disc/chd.h"
 #include "util/disc/chd_writer.h"
 #include "util/files/core_file.h"
@@ -57,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
 		cdrom_get_adr_control(cd, t);
 		cdrom_get_track_type(cd, t);
 	}
+	// what the disc holds, as a state names it: never the empty drive's 0
+	if (last > 0 && !util::disc_identity(cd))
+		__builtin_trap();
 	cdrom_close(cd);
 	return 0;
 }

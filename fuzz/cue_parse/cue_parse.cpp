@@ -8,8 +8,10 @@
 // to whole 2336 x 64 bytes, also 2048-byte sectors, with the input at the
 // start of each of the first 32 sectors of 2336 bytes (where subheaders
 // and the label behind the one of sector 16 decide) and at sector 16 of
-// 2048 bytes (where a volume descriptor decides).
+// 2048 bytes (where a volume descriptor decides). Each image that opens is
+// read, and its identity (what a state names the disc by) taken.
 #include "util/disc/cdrom.h"
+#include "util/disc/disc_identity.h"
 #include "util/disc/chdcd.h"
 
 #include <unistd.h>
@@ -117,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 				cdrom_get_track(cd, frame);
 			}
 		}
+		// what the disc holds, as a state names it: never the empty drive's 0
+		if (last > 0 && !util::disc_identity(cd))
+			__builtin_trap();
 		cdrom_close(cd);
 	}
 	return 0;
