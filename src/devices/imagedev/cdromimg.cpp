@@ -69,6 +69,9 @@ cdrom_image_device::cdrom_image_device(const machine_config &mconfig, device_typ
 		std::uint32_t clock) :
 	device_t(mconfig, type, tag, owner, clock),
 	device_image_interface(mconfig, *this),
+	// known before configuration completes: a drive added to a finished
+	// configuration still tells its discs by their extension
+	m_extension_list(cd_extensions),
 	m_media_change_cb(*this)
 {
 }

@@ -16,6 +16,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
+#include "host/plugin/game_identity.h"
 #include "host/plugin/host_options.h"
 #include "util/disc/disc_identity.h"
 
@@ -323,7 +324,7 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 		EXPECT_EQ(disk_control::get_image_index(), 1u);
 		EXPECT_EQ(label(), "demo");
 		EXPECT_STREQ(drive().filename(), second.c_str());
-		EXPECT_EQ(disk_control::media_identity(), disk_control::path_identity(second));
+		EXPECT_EQ(disk_control::media_identity(), game_identity::image_identity(second));
 
 		// the File Manager's disc of the list selects its entry
 		ASSERT_NO_FATAL_FAILURE(mount({ "..", "demo.cue" }));

@@ -303,8 +303,10 @@ TEST_F(start_scenarios, AGamesSavesAreNamedAfterTheWholeName)
 			EXPECT_TRUE(r.contains("log 0 KIRO_CDI OPTION = %g/" + std::string(game) + ".\n")) << r.text;
 			EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1" / game / "auto.sta")) << r.text;
 			EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/nvram" / game / "cdimono1/mk48t08")) << r.text;
-			// each resumes its own slot
-			EXPECT_FALSE(r.contains("State file ")) << r.text;
+			// each resumes its own slot: none there at the first start, and
+			// none refused
+			EXPECT_EQ(r.contains("auto.sta is not there"), round == 0) << r.text;
+			EXPECT_FALSE(r.contains("auto.sta refused")) << r.text;
 		}
 	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/states/cdimono1/Mr"));
 	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/Mr"));
