@@ -278,16 +278,17 @@ void apply_resolution(const char *value)
 	retro_aspect = aspect;
 }
 
-// The host's auto-save option, moved while a machine runs, counts at the
-// quit: the machine's own option follows it, and the quit reads that.
-void follow_auto_save(bool before)
+// A host option moved while a machine runs counts at the quit (auto-save,
+// writing the configuration): the machine's own option follows it, and the
+// quit reads that.
+void follow_flag(const char *option, bool now, bool before)
 {
-	if (auto_save_enable == before)
+	if (now == before)
 		return;
 	vorn_machine_manager *const manager = vorn_machine_manager::instance();
 	if (!manager || !manager->machine())
 		return;
-	manager->machine()->options().set_value("autosave", auto_save_enable ? "1" : "0", emu_options::PRIORITY_CMDLINE);
+	manager->machine()->options().set_value(option, now ? "1" : "0", emu_options::PRIORITY_CMDLINE);
 }
 
 const char map_4way[] = "s8.4s8.44s8.4445";
@@ -424,7 +425,7 @@ void check_variables()
 	read_flag(option_read_config, read_config_enable);
 	const bool auto_save_before = auto_save_enable;
 	read_flag(option_auto_save, auto_save_enable);
-	follow_auto_save(auto_save_before);
+	follow_flag("autosave", auto_save_enable, auto_save_before);
 
 	if ((value = read_option(option_saves)))
 	{
@@ -435,7 +436,9 @@ void check_variables()
 	}
 
 	read_flag(option_nvram_saves, game_specific_nvram_enable);
+	const bool write_config_before = write_config_enable;
 	read_flag(option_write_config, write_config_enable);
+	follow_flag("writeconfig", write_config_enable, write_config_before);
 	read_flag(option_vorn_paths, vorn_paths_enable);
 
 	if ((value = read_option(option_vorn_4way)))

@@ -331,6 +331,54 @@ TEST_F(settings_hold, AutoSaveMovedInMidRunCountsAtTheQuit)
 	}
 }
 
+// "Write configuration" moved while the content runs counts at the quit, as
+// auto-saving does: moved once or back and forth, by the host's close, by
+// the menu's exit and after a restart of the machine alike, each run on its
+// own after the one before.
+TEST_F(settings_hold, WriteConfigurationMovedInMidRunCountsAtTheQuit)
+{
+	enum class end { host_close, menu_exit, hard_reset };
+	struct quit_case { const char *at_start; std::vector<const char *> moves; end by; bool written; };
+	const quit_case cases[] = {
+		{ "disabled", { "enabled" }, end::host_close, true },
+		{ "enabled", { "disabled" }, end::host_close, false },
+		{ "disabled", { "enabled" }, end::menu_exit, true },
+		{ "enabled", { "disabled" }, end::menu_exit, false },
+		{ "disabled", { "enabled", "disabled" }, end::host_close, false },
+		{ "enabled", { "disabled", "enabled" }, end::menu_exit, true },
+		{ "disabled", { "enabled" }, end::hard_reset, true },
+		{ "enabled", { "disabled" }, end::hard_reset, false },
+	};
+	const char *const ends[] = { "the host's close", "the menu's exit", "a hard reset and the host's close" };
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	for (const quit_case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.at_start) + ", moved " + std::to_string(c.moves.size()) + " time(s) to " + c.moves.back()
+				+ ", ended by " + ends[int(c.by)]);
+		fs::remove_all(dir / "kiro_cdi/ini");
+		host.variables["kiro_cdi_write_config"] = c.at_start;
+		ASSERT_TRUE(load()) << log_text();
+		run(20);
+		for (const char *moved : c.moves)
+		{
+			move("write_config", moved);
+			run(2);
+		}
+		if (c.by == end::menu_exit)
+			machine().schedule_exit();
+		if (c.by == end::hard_reset)
+		{
+			// the restart's end writes too; only the quit's is looked at
+			machine().schedule_hard_reset();
+			run(3);
+			fs::remove_all(dir / "kiro_cdi/ini");
+		}
+		run(2);
+		quit();
+		EXPECT_EQ(c.written, fs::exists(ini));
+	}
+}
+
 // "Alternate render method" turned off goes back to the target's size in
 // the next run calls, as turning it on took the chosen size at once.
 TEST_F(settings_hold, AlternateRendererOffReturnsAtOnce)
