@@ -83,6 +83,9 @@ void cli_frontend::start_execution(vorn_machine_manager *manager, const std::vec
 {
 	std::ostringstream option_errors;
 
+	// each start reads its ini files afresh: what an earlier one read is
+	// not this one's to write over
+	m_options.forget_ini_contents();
 	vorn_options::populate_hashpath_from_args_and_inis(m_options, args);
 
 	try

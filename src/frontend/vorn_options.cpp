@@ -14,8 +14,15 @@
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+
+namespace {
+
+constexpr std::uint64_t MAX_NOTED_INI = 16U << 20;
+
+} // anonymous namespace
 
 void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver)
 {
@@ -90,9 +97,19 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 
 	emu_file file(options.value("inipath"), OPEN_FLAG_READ);
 	osd_printf_verbose("Attempting load of %s.ini\n", basename);
-	if (file.open(std::string(basename) + ".ini"))
+	const std::string name = std::string(basename) + ".ini";
+	if (file.open(name))
 		return;
 	osd_printf_verbose("Parsing %s.ini\n", basename);
+	// what was read may be written over at the exit; a file too large to
+	// note is kept as it is
+	if (const std::uint64_t size = file.size(); size <= MAX_NOTED_INI)
+	{
+		std::string content(std::size_t(size), '\0');
+		if (file.read(content.data(), std::uint32_t(size)) == size)
+			options.note_ini_content(name, content);
+		file.seek(0, SEEK_SET);
+	}
 	try
 	{
 		// only the system's own file reports names it does not know

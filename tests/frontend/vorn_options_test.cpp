@@ -93,6 +93,28 @@ TEST_F(vorn_options_test, more_specific_files_win_and_the_command_line_wins_over
 	EXPECT_EQ(errors.str(), "");
 }
 
+// A file read is noted by name and content, byte-order mark and all, so
+// that the settings may later go over it; it is parsed whole all the same.
+TEST_F(vorn_options_test, files_read_are_noted_and_parsed_whole)
+{
+	const std::string text = "\xEF\xBB\xBFsnapname marked\nsnapsize 640x480";
+	write("ini/cdimono1.ini", text);
+	vorn_options::parse_standard_inis(options, errors, &cdimono1());
+	EXPECT_STREQ(options.value("snapname"), "marked");
+	EXPECT_STREQ(options.value("snapsize"), "640x480");
+	EXPECT_TRUE(options.ini_content_known("cdimono1.ini", text));
+	EXPECT_FALSE(options.ini_content_known("cdimono1.ini", "snapname marked\nsnapsize 640x480"));
+	EXPECT_TRUE(options.ini_name_known("cdimono1.ini"));
+	EXPECT_FALSE(options.ini_name_known("console.ini")) << "not there, not read";
+
+	// with readconfig off nothing is read, nor noted
+	emu_options off;
+	off.set_default_value("inipath", path("ini").c_str());
+	off.set_value("readconfig", "0", 151);
+	vorn_options::parse_standard_inis(off, errors, &cdimono1());
+	EXPECT_FALSE(off.ini_name_known("cdimono1.ini"));
+}
+
 TEST_F(vorn_options_test, unknown_names_are_reported_only_from_the_system_file)
 {
 	write("ini/tulk.ini", "bogus_one 1\n");

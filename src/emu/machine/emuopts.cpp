@@ -308,6 +308,22 @@ emu_options::emu_options(option_support support) : m_support(support)
 
 emu_options::~emu_options() = default;
 
+void emu_options::note_ini_content(std::string_view name, std::string_view content)
+{
+	m_known_inis.emplace(std::string(name), std::string(content));
+}
+
+bool emu_options::ini_content_known(std::string_view name, std::string_view content) const
+{
+	return m_known_inis.find(std::make_pair(std::string(name), std::string(content))) != m_known_inis.end();
+}
+
+bool emu_options::ini_name_known(std::string_view name) const
+{
+	const auto found = m_known_inis.lower_bound(std::make_pair(std::string(name), std::string()));
+	return found != m_known_inis.end() && found->first == name;
+}
+
 const char *emu_options::system_name() const noexcept
 {
 	return m_system ? m_system->name : "";

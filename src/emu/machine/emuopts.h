@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -192,6 +193,15 @@ public:
 		return m_image_options.try_emplace(std::move(device_name), *this, std::move(canonical)).first->second;
 	}
 
+	// The ini files read into this set, or written from it, since the front
+	// end started, by name ("cdimono1.ini") and content: the settings are
+	// written only over a file that holds one of these, so one the user made
+	// or changed meanwhile is kept.
+	void note_ini_content(std::string_view name, std::string_view content);
+	bool ini_content_known(std::string_view name, std::string_view content) const;
+	bool ini_name_known(std::string_view name) const;
+	void forget_ini_contents() noexcept { m_known_inis.clear(); }
+
 protected:
 	void command_argument_processed() override;
 	// makes a system the selected one; no change when it already is
@@ -211,6 +221,7 @@ private:
 
 	std::string m_attempted_system_name;
 	std::string m_software_name;
+	std::set<std::pair<std::string, std::string>, std::less<>> m_known_inis;
 };
 
 #endif // KIRO_EMU_MACHINE_EMUOPTS_H

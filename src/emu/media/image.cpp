@@ -13,11 +13,13 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/archive/zip_path.h"
+#include "util/files/core_file.h"
 #include "util/corestr.h"
 #include "util/xml.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -146,14 +148,49 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 		osd_printf_error("The settings could not be written to %s in %s: %s\n", filename, options.value("inipath"), err.message());
 		return 1;
 	}
-	file.puts(options.output_ini());
 	const std::string path = file.fullpath();
+	std::string why;
+	if (!may_replace_ini(options, filename, path, why))
+	{
+		file.remove_on_close();
+		file.close();
+		osd_printf_warning("The settings were not written to %s: %s; the file keeps what it held\n", path, why);
+		return 1;
+	}
+	file.puts(options.output_ini());
 	if (const std::error_condition err = file.commit())
 	{
 		osd_printf_error("The settings could not be written to %s: %s; the file keeps what it held\n", path, err.message());
 		return 1;
 	}
+	// this session's own file: a later exit may write it again
+	std::vector<std::uint8_t> written;
+	if (!util::core_file::load(path, written))
+		options.note_ini_content(filename, std::string_view(reinterpret_cast<const char *>(written.data()), written.size()));
 	return 0;
+}
+
+bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)
+{
+	std::vector<std::uint8_t> held;
+	const std::error_condition err = util::core_file::load(path, held);
+	// only "not there" is absence
+	if (err == std::errc::no_such_file_or_directory)
+		return true;
+	if (err)
+	{
+		why = "it could not be read (" + err.message() + ")";
+		return false;
+	}
+	if (options.ini_content_known(name, std::string_view(reinterpret_cast<const char *>(held.data()), held.size())))
+		return true;
+	if (!options.bool_value("readconfig"))
+		why = "it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off";
+	else if (options.ini_name_known(name))
+		why = "it was changed since this session read it";
+	else
+		why = "it was not read in this session";
+	return false;
 }
 
 void image_manager::config_load(config_type cfg_type, config_level, const util::xml::data_node *parentnode)

@@ -5,6 +5,7 @@
 #define KIRO_EMU_MEDIA_IMAGE_H
 
 #include <string>
+#include <string_view>
 
 class emu_options;
 class running_machine;
@@ -32,7 +33,8 @@ public:
 
 	// writes the whole option set as ini text to "<system>.ini", or to the
 	// file name when no system is given, on "inipath"; 0 on success, 1 when
-	// the file could not be written
+	// the file could not be written or was kept: a file there that this
+	// session neither read nor wrote, or that cannot be read, is the user's
 	static int write_config(emu_options &options, const char *filename, const game_driver *system);
 
 	// where an image's file browser starts when the image has no folder yet
@@ -44,6 +46,9 @@ public:
 	int postdevice_init_calls() const noexcept { return m_postdevice_init_calls; }
 
 private:
+	// whether the file at path may be replaced by the settings; why not, when not
+	static bool may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);
+
 	void config_load(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode);
 	void config_save(config_type cfg_type, util::xml::data_node *parentnode);
 

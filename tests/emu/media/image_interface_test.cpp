@@ -1279,6 +1279,63 @@ TEST_F(managed_images, exit_writes_the_mounted_image_into_the_ini)
 	EXPECT_EQ(errors[0].rfind("The settings could not be written to named.ini in " + root + "/plain/ini: ", 0), 0U) << errors[0];
 }
 
+// The settings go only over an ini this session read or wrote: one it did
+// not read, one changed since, or one that cannot be read is kept byte for
+// byte and the warning says why; none there is written, and so is the
+// session's own file at every later write.
+TEST_F(managed_images, write_config_keeps_an_ini_the_session_did_not_read)
+{
+	const std::string mine = "# by hand\nsnapname mine\n";
+	struct keep_case { const char *name; bool there; const char *noted; bool read_config; bool unreadable; const char *why; };
+	const keep_case cases[] = {
+		{ "none there", false, nullptr, false, false, nullptr },
+		{ "read", true, "same", true, false, nullptr },
+		{ "not read, readconfig off", true, nullptr, false, false,
+				"it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off" },
+		{ "not read, readconfig on", true, nullptr, true, false, "it was not read in this session" },
+		{ "changed since it was read", true, "# older\n", true, false, "it was changed since this session read it" },
+		{ "cannot be read", true, "same", true, true, "it could not be read (" },
+	};
+	const std::string path = root + "/ini/named.ini";
+	for (const keep_case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		fs::remove(path);
+		tree.options.forget_ini_contents();
+		tree.options.set_value("readconfig", c.read_config ? "1" : "0", 151);
+		if (c.there)
+			write("ini/named.ini", test::bytes(mine.begin(), mine.end()));
+		if (c.noted)
+			tree.options.note_ini_content("named.ini", std::string(c.noted) == "same" ? mine : std::string(c.noted));
+
+		devtest::capture_output out;
+		if (c.unreadable)
+			testhost_vfs::fail(testhost_vfs::READ);
+		const int result = image_manager::write_config(tree.options, "named.ini", nullptr);
+		testhost_vfs::reset();
+		const std::vector<std::string> warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		const test::bytes now = read(path);
+		if (c.why)
+		{
+			EXPECT_EQ(result, 1);
+			EXPECT_EQ(std::string(now.begin(), now.end()), mine);
+			ASSERT_EQ(warnings.size(), 1U);
+			EXPECT_EQ(warnings[0].rfind("The settings were not written to " + path + ": " + c.why, 0), 0U) << warnings[0];
+			EXPECT_NE(warnings[0].find("; the file keeps what it held\n"), std::string::npos) << warnings[0];
+			EXPECT_EQ(std::distance(fs::directory_iterator(root + "/ini"), fs::directory_iterator()), 1) << "no temporary file is left";
+			continue;
+		}
+		EXPECT_EQ(result, 0);
+		EXPECT_TRUE(warnings.empty());
+		EXPECT_NE(std::string(now.begin(), now.end()).find("writeconfig"), std::string::npos);
+		// the session's own file, written again
+		tree.options.set_value("snapname", "again", 151);
+		EXPECT_EQ(image_manager::write_config(tree.options, "named.ini", nullptr), 0);
+		const test::bytes again = read(path);
+		EXPECT_NE(std::string(again.begin(), again.end()).find("again"), std::string::npos);
+	}
+}
+
 TEST_F(managed_images, working_folders_go_through_the_system_file)
 {
 	ASSERT_EQ(start(), 0);

@@ -8,6 +8,7 @@
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
+#include "emu/media/scripted_host_files.h"
 #include "scratch_file.h"
 #include "tools/testhost_run.h"
 
@@ -376,6 +377,105 @@ TEST_F(settings_hold, WriteConfigurationMovedInMidRunCountsAtTheQuit)
 		run(2);
 		quit();
 		EXPECT_EQ(c.written, fs::exists(ini));
+	}
+}
+
+// "Write configuration" writes the ini only over one this session read or
+// wrote itself: a hand-made ini with "Read configuration" off is kept byte
+// for byte at every quit, and the log says why; read, it is written; one
+// changed by hand while the content runs is kept. With no ini there, the
+// session's own file is written at every end of a machine.
+TEST_F(settings_hold, WriteConfigurationKeepsAnIniItDidNotRead)
+{
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	const std::string mine = "# my own set-up\nsnapsize 640x480\n";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	auto kept_because = [this, &ini] (const std::string &why) {
+		return logged_part(RETRO_LOG_WARN, "The settings were not written to " + ini.string() + ": " + why + "; the file keeps what it held\n");
+	};
+	auto ini_folder = [this] {
+		std::vector<std::string> names;
+		for (const auto &entry : fs::directory_iterator(dir / "kiro_cdi/ini"))
+			names.push_back(entry.path().filename().string());
+		return names;
+	};
+
+	write_file(ini, mine);
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE("read configuration off, start " + std::to_string(start));
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		run(10);
+		quit();
+		EXPECT_EQ(mine, read_text_file(ini));
+		EXPECT_TRUE(kept_because("it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off")) << log_text();
+		EXPECT_EQ(std::vector<std::string>({ "cdimono1.ini" }), ini_folder());
+	}
+
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE("read configuration on, start " + std::to_string(start));
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_STREQ("640x480", machine().options().value("snapsize")) << "the ini is read";
+		run(10);
+		quit();
+		const std::string written = read_text_file(ini);
+		EXPECT_NE(std::string::npos, written.find("writeconfig")) << written;
+		EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "The settings were not written")) << log_text();
+	}
+
+	// changed by hand while the content runs: the change is the user's
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	run(10);
+	write_file(ini, mine);
+	run(2);
+	quit();
+	EXPECT_EQ(mine, read_text_file(ini));
+	EXPECT_TRUE(kept_because("it was changed since this session read it")) << log_text();
+
+	// none there: the session writes it, and again at the end of a restart
+	host.variables["kiro_cdi_read_config"] = "disabled";
+	fs::remove(ini);
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	run(10);
+	machine().schedule_hard_reset();
+	run(3);
+	const std::string first = read_text_file(ini);
+	EXPECT_NE(std::string::npos, first.find("writeconfig")) << first;
+	machine().options().set_value("snapsize", "320x240", emu_options::PRIORITY_CMDLINE);
+	run(2);
+	quit();
+	EXPECT_NE(first, read_text_file(ini)) << "the quit wrote the session's own file again";
+	EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "The settings were not written")) << log_text();
+}
+
+// An ini that is there but cannot be read is never written over, whatever
+// "Read configuration" says; the log names it and why.
+TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
+{
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	const std::string mine = "snapsize 640x480\n";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	write_file(ini, mine);
+	for (const char *read_config : { "disabled", "enabled" })
+	{
+		SCOPED_TRACE(read_config);
+		host.variables["kiro_cdi_read_config"] = read_config;
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		run(10);
+		{
+			scripted_host_files files;
+			testhost_vfs::fail(testhost_vfs::READ);
+			quit();
+		}
+		EXPECT_EQ(mine, read_text_file(ini));
+		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
 	}
 }
 
