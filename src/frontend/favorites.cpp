@@ -7,6 +7,7 @@
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist_dev.h"
+#include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/language.h"
@@ -193,17 +194,17 @@ favorite_manager::favorite_manager(core_options &options) : m_options(options)
 	}
 }
 
-void favorite_manager::add_favorite_system(const game_driver &driver)
+bool favorite_manager::add_favorite_system(const game_driver &driver)
 {
-	add_impl(driver);
+	return add_impl(driver) != change::failed;
 }
 
-void favorite_manager::add_favorite_software(const ui_software_info &item)
+bool favorite_manager::add_favorite_software(const ui_software_info &item)
 {
 	// the set's order and the saved file both name the system
 	if (!item.driver)
-		return;
-	add_impl(item);
+		return false;
+	return add_impl(item) != change::failed;
 }
 
 bool favorite_manager::apply_running_machine(running_machine &machine, const std::function<bool (const software_key &, device_t &)> &action) const
@@ -224,10 +225,11 @@ bool favorite_manager::apply_running_machine(running_machine &machine, const std
 	return counted;
 }
 
-void favorite_manager::add_favorite(running_machine &machine)
+bool favorite_manager::add_favorite(running_machine &machine)
 {
+	bool written = true;
 	const bool counted = apply_running_machine(machine,
-			[this, &machine] (const software_key &key, device_t &device)
+			[this, &machine, &written] (const software_key &key, device_t &device)
 			{
 				device_image_interface &image = dynamic_cast<device_image_interface &>(device);
 				const char *const type = device_image_interface::device_typename(image.image_type());
@@ -249,11 +251,13 @@ void favorite_manager::add_favorite(running_machine &machine)
 						}
 					}
 				}
-				add_impl(std::move(info));
+				if (add_impl(std::move(info)) == change::failed)
+					written = false;
 				return false;
 			});
 	if (!counted)
-		add_impl(machine.system());
+		written = add_impl(machine.system()) != change::failed;
+	return written;
 }
 
 bool favorite_manager::is_favorite_system(const game_driver &driver) const
@@ -286,26 +290,27 @@ bool favorite_manager::is_favorite(running_machine &machine) const
 	return counted ? found : is_favorite_system(machine.system());
 }
 
-void favorite_manager::remove_favorite_system(const game_driver &driver)
+bool favorite_manager::remove_favorite_system(const game_driver &driver)
 {
-	remove_impl(driver);
+	return remove_impl(driver) != change::failed;
 }
 
-void favorite_manager::remove_favorite_software(const ui_software_info &item)
+bool favorite_manager::remove_favorite_software(const ui_software_info &item)
 {
-	if (item.driver)
-		remove_impl(item);
+	return !item.driver || remove_impl(item) != change::failed;
 }
 
-void favorite_manager::remove_favorite(running_machine &machine)
+bool favorite_manager::remove_favorite(running_machine &machine)
 {
+	change result = change::none;
 	const bool counted = apply_running_machine(machine,
-			[this] (const software_key &key, device_t &) { return remove_impl(key); });
+			[this, &result] (const software_key &key, device_t &) { result = remove_impl(key); return result != change::none; });
 	if (!counted)
-		remove_impl(machine.system());
+		result = remove_impl(machine.system());
+	return result != change::failed;
 }
 
-template <typename T> void favorite_manager::add_impl(T &&key)
+template <typename T> favorite_manager::change favorite_manager::add_impl(T &&key)
 {
 	auto inserted = [&] ()
 	{
@@ -315,23 +320,33 @@ template <typename T> void favorite_manager::add_impl(T &&key)
 			return m_favorites.emplace(std::forward<T>(key));
 	}();
 	if (!inserted.second)
-		return;
+		return change::none;
 	if (!m_sorted.empty())
 		m_sorted.emplace_back(std::cref(*inserted.first));
 	m_need_sort = true;
-	save_favorites();
+	if (save_favorites())
+		return change::done;
+
+	// the list keeps what the file holds
+	m_sorted.clear();
+	m_favorites.erase(inserted.first);
+	return change::failed;
 }
 
-template <typename T> bool favorite_manager::remove_impl(const T &key)
+template <typename T> favorite_manager::change favorite_manager::remove_impl(const T &key)
 {
 	const auto found = m_favorites.find(key);
 	if (found == m_favorites.end())
-		return false;
+		return change::none;
 	m_sorted.clear();
-	m_favorites.erase(found);
 	m_need_sort = true;
-	save_favorites();
-	return true;
+	auto removed = m_favorites.extract(found);
+	if (save_favorites())
+		return change::done;
+
+	// the file still holds it, and so does the list
+	m_favorites.insert(std::move(removed));
+	return change::failed;
 }
 
 void favorite_manager::update_sorted()
@@ -352,31 +367,37 @@ void favorite_manager::update_sorted()
 	m_need_sort = false;
 }
 
-void favorite_manager::save_favorites()
+bool favorite_manager::save_favorites()
 {
 	if (!m_unread.empty())
 	{
 		osd_printf_error("Favorites not saved: %s could not be read, so it is not written over\n", m_unread);
-		return;
+		return false;
 	}
-	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	const char *const folder = m_options.value("ui_path") ? m_options.value("ui_path") : "";
+	emu_file file(folder, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	auto failed = [folder] (const std::error_condition &err) {
+		osd_printf_error("The favorites could not be written to %s in %s: %s; the list stays as the file holds it\n",
+				FAVORITE_FILENAME, folder, err.message());
+		return false;
+	};
 	if (m_favorites.empty())
 	{
-		// an empty list leaves no file: opened in place, since removing a
-		// replacing write only abandons it and keeps the old file
-		file.set_replace(false);
-		if (!file.open(FAVORITE_FILENAME))
-		{
-			file.remove_on_close();
-			file.close();
-		}
-		return;
+		// an empty list leaves no file: the one read goes, whole or not at all
+		emu_file found(folder, OPEN_FLAG_READ);
+		if (found.open(FAVORITE_FILENAME))
+			return true;
+		const std::string path = found.fullpath();
+		found.close();
+		if (const std::error_condition err = osd_file::remove(path))
+			return failed(err);
+		return true;
 	}
 
 	// written aside and renamed over the old file only once complete
 	file.set_replace(true);
-	if (file.open(FAVORITE_FILENAME))
-		return;
+	if (const std::error_condition err = file.open(FAVORITE_FILENAME))
+		return failed(err);
 	// written as plain bytes: puts() would lead the file with a byte-order mark
 	static constexpr char HEADER[] = "[ROOT_FOLDER]\n[Favorite]\n\n";
 	file.write(HEADER, sizeof(HEADER) - 1);
@@ -403,5 +424,8 @@ void favorite_manager::save_favorites()
 		const std::string entry = text.str();
 		file.write(entry.data(), std::uint32_t(entry.size()));
 	}
-	file.commit();
+	// a write that failed quietly shows at the commit
+	if (const std::error_condition err = file.commit())
+		return failed(err);
+	return true;
 }

@@ -21,18 +21,20 @@ public:
 	// reads "favorites.ini" from the "ui_path" folders
 	explicit favorite_manager(core_options &options);
 
-	void add_favorite_system(const game_driver &driver);
-	void add_favorite_software(const ui_software_info &item);
-	void add_favorite(running_machine &machine);
+	// Every change rewrites the file; a change whose write fails is logged
+	// and undone, and these return false: the list stays as the file has it.
+	bool add_favorite_system(const game_driver &driver);
+	bool add_favorite_software(const ui_software_info &item);
+	bool add_favorite(running_machine &machine);
 
 	bool is_favorite_system(const game_driver &driver) const;
 	bool is_favorite_software(const ui_software_info &item) const;
 	bool is_favorite_system_software(const ui_software_info &item) const;
 	bool is_favorite(running_machine &machine) const;
 
-	void remove_favorite_system(const game_driver &driver);
-	void remove_favorite_software(const ui_software_info &item);
-	void remove_favorite(running_machine &machine);
+	bool remove_favorite_system(const game_driver &driver);
+	bool remove_favorite_software(const ui_software_info &item);
+	bool remove_favorite(running_machine &machine);
 
 	template <typename T> void for_each_favorite(T &&action) const
 	{
@@ -62,12 +64,15 @@ private:
 	};
 	using favorites_set = std::set<ui_software_info, favorite_compare>;
 
-	template <typename T> void add_impl(T &&key);
-	template <typename T> bool remove_impl(const T &key);
+	// what became of one change: nothing to do, made and written, or undone
+	// because the write failed
+	enum class change { none, done, failed };
+	template <typename T> change add_impl(T &&key);
+	template <typename T> change remove_impl(const T &key);
 	// calls the action with the key of every image device mounting a
 	// software-list item; returns whether any did (arcade systems never do)
 	bool apply_running_machine(running_machine &machine, const std::function<bool (const software_key &, device_t &)> &action) const;
-	void save_favorites();
+	bool save_favorites();
 
 	core_options &m_options;
 	favorites_set m_favorites;

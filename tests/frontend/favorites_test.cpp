@@ -153,14 +153,24 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 {
 	favorite_manager fav(options);
 	fav.add_favorite_system(sys("cdimono1"));
+	fav.add_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda"));
 	const std::string before = read("ui/favorites.ini");
 	// the temporary file lands on a device that is always full
 	if (!std::filesystem::is_character_file("/dev/full"))
 		GTEST_SKIP() << "no /dev/full device";
-	std::filesystem::create_symlink("/dev/full", root / "ui/favorites.ini.tmp");
-	fav.add_favorite_system(sys("cdimono2"));
+	const std::filesystem::path temporary = root / "ui/favorites.ini.tmp";
+	std::filesystem::create_symlink("/dev/full", temporary);
+	EXPECT_FALSE(fav.add_favorite_system(sys("cdimono2")));
 	EXPECT_EQ(read("ui/favorites.ini"), before);
-	EXPECT_TRUE(fav.is_favorite_system(sys("cdimono2")));
+
+	// the list keeps what the file holds, after an addition and a removal
+	EXPECT_FALSE(fav.is_favorite_system(sys("cdimono2")));
+	std::filesystem::remove(temporary);
+	std::filesystem::create_symlink("/dev/full", temporary);
+	EXPECT_FALSE(fav.remove_favorite_system(sys("cdimono1")));
+	EXPECT_EQ(read("ui/favorites.ini"), before);
+	EXPECT_TRUE(fav.is_favorite_system(sys("cdimono1")));
+	EXPECT_EQ(std::vector<std::string>({ ":cdimono1@cdimono1", "cdi:zelda@cdimono1" }), names(fav, true));
 }
 
 // A file that is there but would not open is never written over: what it

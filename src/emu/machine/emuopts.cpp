@@ -134,6 +134,7 @@ const options_entry emu_options::s_option_entries[] =
 	{ "diff_directory", "system/vorn/diff", S, "directory to save hard drive image difference files" },
 	{ "comment_directory", "system/vorn/comments", S, "directory to save debugger comments" },
 	{ "share_directory", "system/vorn/share", S, "directory to share with emulated machines" },
+	{ "ui_path", "", S, "path to UI files (favourites, system lists, filters); when given, it wins over ui.ini" },
 
 	{ nullptr, nullptr, H, "CORE STATE/PLAYBACK OPTIONS" },
 	{ "state", nullptr, S, "saved state to load" },

@@ -48,16 +48,24 @@ bool write_ini(const emu_options &options, const std::string &name, const std::s
 void vorn_ui_manager::load_ui_options()
 {
 	emu_file file(machine().options().value("inipath"), OPEN_FLAG_READ);
-	if (file.open("ui.ini"))
-		return;
-	try
+	if (!file.open("ui.ini"))
 	{
-		m_ui_options.parse_ini_file(file.core_file(), 101, true, false);
+		try
+		{
+			m_ui_options.parse_ini_file(file.core_file(), 101, true, false);
+		}
+		catch (const options_exception &)
+		{
+			osd_printf_error("**Error loading ui.ini**\n");
+		}
 	}
-	catch (const options_exception &)
-	{
-		osd_printf_error("**Error loading ui.ini**\n");
-	}
+
+	// a host that keeps the user's files in its own folders names the UI
+	// folder among the emulator's options, above what ui.ini says
+	const auto given = machine().options().get_entry("ui_path");
+	const auto held = m_ui_options.get_entry("ui_path");
+	if (given && held && given->value() && *given->value() && given->priority() > held->priority())
+		m_ui_options.set_value("ui_path", given->value(), given->priority());
 }
 
 void vorn_ui_manager::save_ui_options()

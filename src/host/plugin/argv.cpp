@@ -391,6 +391,8 @@ void Set_Path_Option()
 		{ "-state_directory", "states", true, false },
 		{ "-snapshot_directory", "snaps", true, false },
 		{ "-diff_directory", "diff", true, false },
+		// favourites and the other UI files, not the working folder's "ui"
+		{ "-ui_path", "ui", true, false },
 		{ "-samplepath", "samples", false, false },
 		{ "-artpath", "artwork", false, false },
 		{ "-cheatpath", "cheat", false, false },

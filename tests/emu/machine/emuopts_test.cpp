@@ -19,10 +19,10 @@ TEST(EmuOptions, TableShape)
 	for (const options_entry *row = emu_options::s_option_entries; row->name || row->type == ot::HEADER; ++row)
 		(row->type == ot::HEADER) ? ++headers : ++options;
 	EXPECT_EQ(18, headers);
-	EXPECT_EQ(143, options);
+	EXPECT_EQ(144, options);
 
 	emu_options o;
-	ASSERT_EQ(161u, o.entries().size());
+	ASSERT_EQ(162u, o.entries().size());
 	EXPECT_EQ("<UNADORNED0>", o.entries()[0]->name());
 	EXPECT_EQ("<UNADORNED1>", o.entries()[1]->name());
 	EXPECT_EQ("cdi_video_standard", o.entries()[2]->name());
@@ -234,7 +234,7 @@ TEST(EmuOptions, SupportModes)
 	{
 		emu_options o(mode);
 		EXPECT_EQ(mode, o.support());
-		EXPECT_EQ(161u, o.entries().size());
+		EXPECT_EQ(162u, o.entries().size());
 		o.set_value("<UNADORNED0>", "cdimono1", 151);
 		EXPECT_STREQ("cdimono1", o.value("<UNADORNED0>"));
 	}

@@ -144,9 +144,9 @@ TEST(SlotOptions, ImageDevicesGetEntriesUnderTheirNames)
 
 	test_options o;
 	o.select_system(&sys);
-	ASSERT_EQ(163u, o.entries().size());
-	EXPECT_EQ(ot::HEADER, o.entries()[161]->type());
-	EXPECT_STREQ("IMAGE DEVICES", o.entries()[161]->description());
+	ASSERT_EQ(164u, o.entries().size());
+	EXPECT_EQ(ot::HEADER, o.entries()[162]->type());
+	EXPECT_STREQ("IMAGE DEVICES", o.entries()[162]->description());
 	EXPECT_EQ((std::vector<std::string>{ "cdrom", "cdrm", "cdrom1", "cdrm1" }), o.entries().back()->names());
 	EXPECT_STREQ("", o.value("cdrom"));
 
@@ -249,13 +249,13 @@ TEST(SlotOptions, ModesWithoutImageOptions)
 	emu_options system_only(support::general_and_system);
 	system_only.set_value("<UNADORNED0>", "cdimono1", 151);
 	EXPECT_STREQ("cdimono1", system_only.system_name());
-	EXPECT_EQ(161u, system_only.entries().size());
+	EXPECT_EQ(162u, system_only.entries().size());
 	EXPECT_EQ(nullptr, system_only.find_image_option("cdrom"));
 
 	emu_options general(support::general_only);
 	general.set_value("<UNADORNED0>", "cdimono1", 151);
 	EXPECT_EQ(nullptr, general.system());
-	EXPECT_EQ(161u, general.entries().size());
+	EXPECT_EQ(162u, general.entries().size());
 }
 
 TEST(SlotOptions, SlotEntriesAndCardSpecifications)

@@ -85,6 +85,7 @@ std::vector<std::string> folders(std::string const &save, std::string const &sys
 		"-state_directory", save + "/kiro_cdi/states" + end,
 		"-snapshot_directory", save + "/kiro_cdi/snaps" + end,
 		"-diff_directory", save + "/kiro_cdi/diff" + end,
+		"-ui_path", save + "/kiro_cdi/ui" + end,
 		"-samplepath", sys + "/kiro_cdi/samples" + end,
 		"-artpath", sys + "/kiro_cdi/artwork" + end,
 		"-cheatpath", sys + "/kiro_cdi/cheat" + end,
@@ -253,7 +254,7 @@ TEST_F(Argv, EverySettingOn)
 	std::strcpy(vorn_4way_map, "4444s8888.4444s8888");
 	g_video_standard = "ntsc";
 	ASSERT_EQ(vmain2(1, "/roms/cdi/Game.cue"), 0);
-	ASSERT_EQ(g_args.size(), 48U);
+	ASSERT_EQ(g_args.size(), 50U);
 	EXPECT_EQ(g_args, join({ { "kiro_cdi", "-cdi_video_standard", "ntsc", "-throttle", "-joystick", "-joystick_deadzone", "0",
 			"-joystick_saturation", "1", "-samplerate", "48000", "-cheat", "-mouse", "-lightgun", "-writeconfig",
 			"-readconfig", "-autosave", "-statename", "%g/Game", "-joystick_map", "4444s8888.4444s8888" },
@@ -342,7 +343,7 @@ TEST_F(Argv, CommandLineRoadSingleTokens)
 
 	ASSERT_EQ(vmain2(1, "-cc"), 0);
 	EXPECT_EQ(g_args.back(), "-createconfig");
-	EXPECT_EQ(g_args.size(), 17U + 1U + 22U + 1U);
+	EXPECT_EQ(g_args.size(), 17U + 1U + 24U + 1U);
 
 	// missing system: -2 unless the first token is the core's name
 	g_system_found = false;

@@ -16,7 +16,11 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/config.h"
 #include "emu/media/scripted_host_files.h"
+#include "emu/render/manager.h"
 #include "emu/state/save.h"
+#include "frontend/favorites.h"
+#include "frontend/ui/ingame/mainmenu.h"
+#include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
 #include "host/plugin/host_options.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -477,6 +482,110 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
 		EXPECT_EQ(mine, read_text_file(ini));
 		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
 	}
+}
+
+// The main menu as the user opens it over the running content, with its
+// selection reachable as a press would reach it.
+struct main_menu_keys : ui::menu_main
+{
+	using ui::menu_main::menu_main;
+	using ui::menu_main::handle;
+
+	std::vector<std::string> texts() const
+	{
+		std::vector<std::string> shown;
+		for (const ui::menu_item &item : items())
+			shown.push_back(item.text);
+		return shown;
+	}
+	bool shows(const char *text) const
+	{
+		const std::vector<std::string> shown = texts();
+		return std::find(shown.begin(), shown.end(), text) != shown.end();
+	}
+	void choose(const char *text)
+	{
+		for (ui::menu_item &item : items())
+			if (item.text == text)
+			{
+				ui::menu::event ev;
+				ev.itemref = item.ref;
+				ev.item = &item;
+				ev.key = ui::UI_SELECT;
+				handle(&ev);
+				return;
+			}
+		ADD_FAILURE() << "no menu item " << text;
+	}
+};
+
+// "Add To Favorites" keeps the favourite under the plug-in's save folder:
+// the host started from another working folder finds it again, the next
+// start and within one run alike. A write that fails is logged, shown, and
+// the menu goes on offering to add it.
+TEST_F(settings_hold, FavouriteIsFoundAgainFromAnotherWorkingFolder)
+{
+	const fs::path favorites = dir / "kiro_cdi/ui/favorites.ini";
+	auto open_menu = [this] () -> main_menu_keys & {
+		vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+		auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
+		main_menu_keys &menu = *made;
+		ui::menu::get_global_state(ui).stack_push(std::move(made));
+		ui.show_menu();
+		run(1);
+		return menu;
+	};
+	auto started_in = [this] (const char *folder) {
+		fs::create_directories(dir / folder);
+		fs::current_path(dir / folder);
+	};
+
+	started_in("first");
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	{
+		main_menu_keys &menu = open_menu();
+		ASSERT_TRUE(menu.shows("Add To Favorites"));
+		menu.choose("Add To Favorites");
+		run(1);
+		EXPECT_TRUE(menu.shows("Remove From Favorites"));
+		// taken back and given again in one run
+		menu.choose("Remove From Favorites");
+		run(1);
+		EXPECT_FALSE(fs::exists(favorites));
+		menu.choose("Add To Favorites");
+		run(1);
+		EXPECT_TRUE(menu.shows("Remove From Favorites"));
+	}
+	quit();
+	EXPECT_NE(std::string::npos, read_text_file(favorites).find("cdimono1")) << read_text_file(favorites);
+	EXPECT_FALSE(fs::exists(dir / "first/ui"));
+
+	started_in("second");
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	EXPECT_TRUE(vorn_machine_manager::instance()->favorite()->is_favorite(machine()));
+	{
+		main_menu_keys &menu = open_menu();
+		EXPECT_TRUE(menu.shows("Remove From Favorites"));
+		menu.choose("Remove From Favorites");
+		run(1);
+		EXPECT_TRUE(menu.shows("Add To Favorites"));
+
+		// the folder cannot be made: nothing is claimed
+		fs::remove_all(dir / "kiro_cdi/ui");
+		write_file(dir / "kiro_cdi/ui", "a file where the folder goes");
+		host.logs.clear();
+		menu.choose("Add To Favorites");
+		run(1);
+		EXPECT_TRUE(menu.shows("Add To Favorites"));
+		EXPECT_FALSE(vorn_machine_manager::instance()->favorite()->is_favorite(machine()));
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The favorites could not be written to favorites.ini in " + (dir / "kiro_cdi/ui").string() + ": "))
+				<< log_text();
+		EXPECT_NE(std::string::npos, vorn_ui_manager::popup_text().find("The favorites could not be saved")) << vorn_ui_manager::popup_text();
+	}
+	quit();
+	EXPECT_EQ("a file where the folder goes", read_text_file(dir / "kiro_cdi/ui"));
 }
 
 // "Alternate render method" turned off goes back to the target's size in

@@ -295,10 +295,12 @@ void menu_select_game::toggle_favorite(void *ref)
 	if (m_showing_favorites)
 	{
 		const ui_software_info &favorite = *static_cast<const ui_software_info *>(ref);
-		machine().popmessage(tr("%s\n removed from favorites list."), favorite.long_name);
 		// the record goes with the entry: copy what removing it needs
 		const ui_software_info copy(favorite);
-		mfav->remove_favorite_software(copy);
+		if (mfav->remove_favorite_software(copy))
+			machine().popmessage(tr("%s\n removed from favorites list."), copy.long_name);
+		else
+			machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), copy.long_name);
 		m_remembered_ref = nullptr;
 		reset(RESET_SELECT_FIRST);
 	}
@@ -307,13 +309,17 @@ void menu_select_game::toggle_favorite(void *ref)
 		const ui_system_info &system = *static_cast<const ui_system_info *>(ref);
 		if (mfav->is_favorite_system(*system.driver))
 		{
-			mfav->remove_favorite_system(*system.driver);
-			machine().popmessage(tr("%s\n removed from favorites list."), system.title);
+			if (mfav->remove_favorite_system(*system.driver))
+				machine().popmessage(tr("%s\n removed from favorites list."), system.title);
+			else
+				machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), system.title);
 		}
 		else
 		{
-			mfav->add_favorite_system(*system.driver);
-			machine().popmessage(tr("%s\n added to favorites list."), system.title);
+			if (mfav->add_favorite_system(*system.driver))
+				machine().popmessage(tr("%s\n added to favorites list."), system.title);
+			else
+				machine().popmessage(tr("%s\n is not added: the favorites could not be saved."), system.title);
 		}
 	}
 }

@@ -207,13 +207,17 @@ void menu_select_software::toggle_favorite(const ui_software_info &software)
 		return;
 	if (mfav->is_favorite_system_software(software))
 	{
-		machine().popmessage(tr("%s\n removed from favorites list."), software.long_name);
-		mfav->remove_favorite_software(software);
+		if (mfav->remove_favorite_software(software))
+			machine().popmessage(tr("%s\n removed from favorites list."), software.long_name);
+		else
+			machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), software.long_name);
 	}
 	else
 	{
-		machine().popmessage(tr("%s\n added to favorites list."), software.long_name);
-		mfav->add_favorite_software(software);
+		if (mfav->add_favorite_software(software))
+			machine().popmessage(tr("%s\n added to favorites list."), software.long_name);
+		else
+			machine().popmessage(tr("%s\n is not added: the favorites could not be saved."), software.long_name);
 	}
 }
 
