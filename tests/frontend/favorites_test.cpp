@@ -174,8 +174,8 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 }
 
 // A file that is there but would not open is never written over: what it
-// holds is not in the list, so the changes of that session are not saved,
-// as the log says. The next start reads it.
+// holds is not in the list, so no change of that session is made, as the
+// log says. The next start reads it.
 TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
 {
 	const std::string held = "[ROOT_FOLDER]\n[Favorite]\n\n" + SYSTEM_ENTRY;
@@ -189,13 +189,13 @@ TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
 		devtest::capture_output log;
 		favorite_manager fav(options);
 		EXPECT_TRUE(names(fav, false).empty());
-		fav.add_favorite_system(sys("cdimono2"));
-		EXPECT_TRUE(fav.is_favorite_system(sys("cdimono2")));
-		fav.remove_favorite_system(sys("cdimono2"));
+		// an addition that cannot be saved is not made
+		EXPECT_FALSE(fav.add_favorite_system(sys("cdimono2")));
+		EXPECT_FALSE(fav.is_favorite_system(sys("cdimono2")));
 		EXPECT_EQ(read("ui/favorites.ini"), held);
 		const std::string not_saved = "Favorites not saved: " + path + " could not be read, so it is not written over\n";
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
-				"Favorites file " + path + " could not be read (Permission denied): it is left as it is and not written\n", not_saved, not_saved }));
+				"Favorites file " + path + " could not be read (Permission denied): it is left as it is and not written\n", not_saved }));
 	}
 	favorite_manager fav(options);
 	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));

@@ -8,7 +8,6 @@
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
-#include "emu/media/scripted_host_files.h"
 #include "scratch_file.h"
 #include "tools/testhost_run.h"
 
