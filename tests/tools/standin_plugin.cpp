@@ -3,8 +3,11 @@
 // makes it break one host rule: "null_frame", "no_poll", "grow" (a growing
 // state size), "geometry_outside" (SET_GEOMETRY from retro_init),
 // "no_game_late" (SET_SUPPORT_NO_GAME from retro_init), "reserved" (request
-// 4) or "options_change" (a second, shorter option table). "probe" reports
-// the host's answers of each run call in a SET_MESSAGE.
+// 4), "options_change" (a second, shorter option table), "outgrow" (a frame
+// one pixel wider than its maximum) or "geometry_grow" (the same after a
+// SET_GEOMETRY of that width); "av_grow" tells the wider maximum first, as
+// it should. "probe" reports the host's answers of each run call in a
+// SET_MESSAGE.
 #include "host/kit/vazaziza_api.h"
 #include "standin_media.h"
 
@@ -66,7 +69,8 @@ RETRO_API void retro_set_environment(retro_environment_t cb)
 	retro_vfs_interface_info info = { 3, nullptr };
 	if (cb(RETRO_ENVIRONMENT_GET_VFS_INTERFACE, &info))
 		vfs = info.iface;
-	retro_variable vars[] = { { "standin_mode", "Mode; good|null_frame|no_poll|grow|geometry_outside" }, { nullptr, nullptr } };
+	retro_variable vars[] = { { "standin_mode", "Mode; good|null_frame|no_poll|grow|geometry_outside" }, { "standin_shade", "Shade; dark|light" },
+		{ nullptr, nullptr } };
 	cb(RETRO_ENVIRONMENT_SET_VARIABLES, vars);
 }
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t cb) { video = cb; }
@@ -101,7 +105,7 @@ RETRO_API void retro_init(void)
 		env(4, nullptr);
 	else if (m == "options_change")
 	{
-		retro_variable vars[] = { { "a", "A; x|y" }, { "b", "B; x|y" }, { nullptr, nullptr } };
+		retro_variable vars[] = { { "a", "A; x|y" }, { nullptr, nullptr } };
 		env(RETRO_ENVIRONMENT_SET_VARIABLES, vars);
 	}
 }
@@ -129,10 +133,20 @@ RETRO_API void retro_run(void)
 	++runs;
 	if (m != "no_poll")
 		poll();
+	unsigned width = STANDIN_WIDTH;
+	if (m == "outgrow" || m == "geometry_grow" || m == "av_grow")
+	{
+		width = STANDIN_WIDTH + 1;
+		retro_system_av_info av{ { width, STANDIN_HEIGHT, width, STANDIN_HEIGHT, 2.0f }, { 50.0, 48000.0 } };
+		if (m == "geometry_grow")
+			env(RETRO_ENVIRONMENT_SET_GEOMETRY, &av.geometry);
+		else if (m == "av_grow" && runs == 1)
+			env(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &av);
+	}
 	if (m == "null_frame")
 		video(nullptr, STANDIN_WIDTH, STANDIN_HEIGHT, STANDIN_PITCH * 4);
 	else
-		video(picture, STANDIN_WIDTH, STANDIN_HEIGHT, STANDIN_PITCH * 4);
+		video(picture, width, STANDIN_HEIGHT, STANDIN_PITCH * 4);
 	batch(tone, STANDIN_AUDIO_FRAMES);
 	if (m == "probe")
 	{
@@ -140,10 +154,13 @@ RETRO_API void retro_run(void)
 		env(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated);
 		retro_variable var = { "probe_value", nullptr };
 		env(RETRO_ENVIRONMENT_GET_VARIABLE, &var);
+		retro_variable shade = { "standin_shade", nullptr };
+		env(RETRO_ENVIRONMENT_GET_VARIABLE, &shade);
 		int av = -1;
 		env(RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE, &av);
 		bool bits = env(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
 		std::string text = "probe updated " + std::to_string(updated) + " value " + (var.value ? var.value : "(none)") +
+			" shade " + (shade.value ? shade.value : "(none)") +
 			" av " + std::to_string(av) + " bitmasks " + std::to_string(bits) +
 			" mask " + std::to_string(state(0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK)) +
 			" a " + std::to_string(state(0, RETRO_DEVICE_SUBCLASS(RETRO_DEVICE_JOYPAD, 1), 0, RETRO_DEVICE_ID_JOYPAD_A)) +

@@ -125,7 +125,10 @@ TEST(TesthostStrict, ReportsEachBreachAndFails)
 		{ "var standin_mode geometry_outside\n", "breach SET_GEOMETRY outside retro_run" },
 		{ "var standin_mode no_game_late\n", "breach SET_SUPPORT_NO_GAME outside retro_set_environment" },
 		{ "var standin_mode reserved\n", "breach reserved request 4" },
-		{ "var standin_mode options_change\n", "breach number of options changed from 1 to 2" },
+		{ "var standin_mode options_change\n", "breach number of options changed from 2 to 1" },
+		{ "var standin_mode outgrow\nframes 2\n", "breach frame 9x4 larger than the maximum 8x4 at run 0" },
+		// a host ignores the maximum of a geometry change
+		{ "var standin_mode geometry_grow\n", "breach frame 9x4 larger than the maximum 8x4 at run 0" },
 	};
 	for (auto const &c : cases)
 	{
@@ -151,13 +154,18 @@ TEST(TesthostScript, AnswersChangeByFrame)
 	             "frames 3\n");
 	ASSERT_EQ(r.exit_code, 0) << r.errors;
 	EXPECT_EQ(r.starting("message "), (std::vector<std::string>{
-		"message 1 probe updated 0 value first av 9 bitmasks 1 mask 256 a 1 stick 0",
-		"message 1 probe updated 0 value first av 9 bitmasks 1 mask 257 a 1 stick 0",
-		"message 1 probe updated 1 value second av 9 bitmasks 1 mask 256 a 1 stick -1234",
+		"message 1 probe updated 0 value first shade dark av 9 bitmasks 1 mask 256 a 1 stick 0",
+		"message 1 probe updated 0 value first shade dark av 9 bitmasks 1 mask 257 a 1 stick 0",
+		"message 1 probe updated 1 value second shade dark av 9 bitmasks 1 mask 256 a 1 stick -1234",
 	})) << r.report;
 
-	auto plain = run("var standin_mode probe\nav_enable 0\ninput * 0 1 0 8 1\n");
-	EXPECT_TRUE(plain.has("message 1 probe updated 0 value (none) av 0 bitmasks 0 mask 0 a 1 stick 0")) << plain.report;
+	// an option the plug-in registered is answered with its default, as a
+	// real host does, until the script sets it
+	auto plain = run("var standin_mode probe\nav_enable 0\ninput * 0 1 0 8 1\nvar@1 standin_shade light\nframes 2\n");
+	EXPECT_EQ(plain.starting("message "), (std::vector<std::string>{
+		"message 1 probe updated 0 value (none) shade dark av 0 bitmasks 0 mask 0 a 1 stick 0",
+		"message 1 probe updated 1 value (none) shade light av 0 bitmasks 0 mask 0 a 1 stick 0",
+	})) << plain.report;
 }
 
 TEST(TesthostStrict, WellBehavedPluginPasses)
@@ -166,6 +174,13 @@ TEST(TesthostStrict, WellBehavedPluginPasses)
 	EXPECT_EQ(r.exit_code, 0) << r.report;
 	EXPECT_TRUE(r.has("run 1 polls 1 video dupe audio 960"));
 	EXPECT_TRUE(r.has("breaches 0"));
+
+	// a frame that grows after its new maximum was told
+	auto grown = run("var standin_mode av_grow\nframes 2\n", "--strict");
+	EXPECT_EQ(grown.exit_code, 0) << grown.report;
+	EXPECT_TRUE(grown.has("request 32 SET_SYSTEM_AV_INFO 9x4 max 9x4 aspect 2 fps 50.000000 rate 48000.000000")) << grown.report;
+	EXPECT_TRUE(grown.has("run 1 polls 1 video 9x4 pitch 44 audio 960")) << grown.report;
+	EXPECT_TRUE(grown.has("breaches 0"));
 }
 
 TEST(TesthostVfs, CountsPathsAndInjectedFailures)

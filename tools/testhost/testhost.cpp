@@ -8,6 +8,11 @@
 // Standard error ends with the content load's wall time and the mean time of
 // a run call.
 //
+// As a real host does, an option the plug-in registered is answered with its
+// default until the script sets it, and the host asks for the audio/video
+// information after every load. Strict mode fails the run on any breach,
+// among them a frame wider or taller than the last maximum the plug-in told.
+//
 // Script lines (# starts a comment):
 //   options_version refuse|N        disk_version refuse|N
 //   disk_ext accept|refuse          pixel_format accept|refuse
@@ -212,6 +217,12 @@ bool keep_audio = false;
 std::string png_dir;
 std::string video_note;
 long option_count = -1;
+// the registered options' defaults, answered while the script sets none
+std::map<std::string, std::string> option_defaults;
+// the largest frame the plug-in last told (its information, or
+// SET_SYSTEM_AV_INFO); SET_GEOMETRY leaves it, as a host ignores its maximum
+bool max_known = false;
+unsigned max_frame_width = 0, max_frame_height = 0;
 retro_keyboard_event_t keyboard_cb = nullptr;
 retro_disk_control_ext_callback disk_cb{};
 
@@ -231,12 +242,17 @@ std::string show(const char *text)
 const char *variable_value(const std::string &key, int frame)
 {
 	auto it = script.vars.find(key);
-	if (it == script.vars.end())
-		return nullptr;
 	const char *value = nullptr;
-	for (auto const &[from, v] : it->second)
-		if (from <= frame)
-			value = v.c_str();
+	if (it != script.vars.end())
+		for (auto const &[from, v] : it->second)
+			if (from <= frame)
+				value = v.c_str();
+	if (!value)
+	{
+		auto const def = option_defaults.find(key);
+		if (def != option_defaults.end())
+			value = def->second.c_str();
+	}
 	return value;
 }
 
@@ -404,11 +420,19 @@ void registered_options(long count)
 	line("options " + std::to_string(count));
 }
 
+void note_default(const char *key, const char *value)
+{
+	if (key && value)
+		option_defaults[key] = value;
+}
+
 void report_v1(const retro_core_option_definition *defs)
 {
+	option_defaults.clear();
 	long n = 0;
 	for (; defs[n].key; ++n)
 	{
+		note_default(defs[n].key, defs[n].default_value ? defs[n].default_value : defs[n].values[0].value);
 		int count;
 		std::string values = option_values(defs[n].values, count);
 		line("option " + std::string(defs[n].key) + " | " + show(defs[n].desc) + " | - | " + values + " | " +
@@ -428,9 +452,11 @@ void report_v2(const retro_core_options_v2 *opts)
 		line(std::string("categories_end ") + (all_zero(opts->categories[c]) ? "zero" : "nonzero"));
 	}
 	const retro_core_option_v2_definition *defs = opts->definitions;
+	option_defaults.clear();
 	long n = 0;
 	for (; defs && defs[n].key; ++n)
 	{
+		note_default(defs[n].key, defs[n].default_value ? defs[n].default_value : defs[n].values[0].value);
 		int count;
 		std::string values = option_values(defs[n].values, count);
 		line("option " + std::string(defs[n].key) + " | " + show(defs[n].desc) + " | " + show(defs[n].category_key) + " | " + values +
@@ -444,9 +470,18 @@ void report_v2(const retro_core_options_v2 *opts)
 
 void report_variables(const retro_variable *vars)
 {
+	option_defaults.clear();
 	long n = 0;
 	for (; vars[n].key; ++n)
+	{
 		line("variable " + std::string(vars[n].key) + " = " + show(vars[n].value));
+		// "Description; first|second|...": the first value is the default
+		if (const char *text = vars[n].value ? std::strstr(vars[n].value, "; ") : nullptr)
+		{
+			std::string first(text + 2);
+			note_default(vars[n].key, first.substr(0, first.find('|')).c_str());
+		}
+	}
 	line(std::string("variables_end ") + (vars[n].value ? "nonzero" : "zero"));
 	registered_options(n);
 }
@@ -459,6 +494,13 @@ int non_null_slots(const T &table)
 	for (size_t i = 0; i < sizeof(T) / sizeof(void *); ++i)
 		n += slots[i] != nullptr;
 	return n;
+}
+
+void note_maximum(const retro_game_geometry &geometry)
+{
+	max_known = true;
+	max_frame_width = geometry.max_width;
+	max_frame_height = geometry.max_height;
 }
 
 bool RETRO_CALLCONV environment(unsigned cmd, void *data)
@@ -569,6 +611,7 @@ bool RETRO_CALLCONV environment(unsigned cmd, void *data)
 			av->geometry.base_width, av->geometry.base_height, av->geometry.max_width, av->geometry.max_height,
 			double(av->geometry.aspect_ratio), av->timing.fps, av->timing.sample_rate);
 		line(buf);
+		note_maximum(av->geometry);
 		return true;
 	}
 	case RETRO_ENVIRONMENT_SET_GEOMETRY:
@@ -643,6 +686,10 @@ void RETRO_CALLCONV video_refresh(const void *data, unsigned width, unsigned hei
 	video_note += " video " + std::to_string(width) + "x" + std::to_string(height) + " pitch " + std::to_string(pitch);
 	if (pitch < size_t(width) * 4)
 		breach("pitch smaller than the width");
+	// a host sizes its buffers (and its recording) by the maximum
+	if (max_known && (width > max_frame_width || height > max_frame_height))
+		breach("frame " + std::to_string(width) + "x" + std::to_string(height) + " larger than the maximum " + std::to_string(max_frame_width) +
+		       "x" + std::to_string(max_frame_height) + " at run " + std::to_string(current_frame));
 	if (script.hash_frames.count(current_frame))
 	{
 		// the visible pixels only, row by row
@@ -772,6 +819,18 @@ std::string loaded_path;
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
 
+// What a host asks after a load: the picture's size, its maximum and timing.
+void ask_av_info()
+{
+	retro_system_av_info av{};
+	plugin.get_system_av_info(&av);
+	char buf[256];
+	std::snprintf(buf, sizeof(buf), "av_info %ux%u max %ux%u aspect %.8g fps %f rate %f", av.geometry.base_width, av.geometry.base_height,
+		av.geometry.max_width, av.geometry.max_height, double(av.geometry.aspect_ratio), av.timing.fps, av.timing.sample_rate);
+	line(buf);
+	note_maximum(av.geometry);
+}
+
 // One disc-control or content operation of the script, with its answer.
 void disk_operation(const std::string &text)
 {
@@ -854,6 +913,8 @@ void disk_operation(const std::string &text)
 		game.path = loaded_path.c_str();
 		content_loaded = plugin.load_game(&game);
 		line(std::string("load ") + (content_loaded ? "true" : "false"));
+		if (content_loaded)
+			ask_av_info();
 	}
 	else if (op == "save")
 	{
@@ -1049,12 +1110,7 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 	state_size = p.serialize_size();
 	line("serialize_size " + std::to_string(state_size));
 
-	retro_system_av_info av{};
-	p.get_system_av_info(&av);
-	char buf[256];
-	std::snprintf(buf, sizeof(buf), "av_info %ux%u max %ux%u aspect %.8g fps %f rate %f", av.geometry.base_width, av.geometry.base_height,
-		av.geometry.max_width, av.geometry.max_height, double(av.geometry.aspect_ratio), av.timing.fps, av.timing.sample_rate);
-	line(buf);
+	ask_av_info();
 	line("region " + std::to_string(p.get_region()));
 	return true;
 }
