@@ -1,6 +1,8 @@
 // Arbitrary texts for all 17 option keys through a scripted environment
 // into check_variables: it must never crash, keep the frame size inside the
-// buffer and the overclock at 100 or a listed value.
+// buffer and within the largest frame, leave no size pending that outgrows
+// the host's maximum unannounced, and keep the overclock at 100 or a listed
+// value.
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 
@@ -67,12 +69,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	environ_cb = environment;
 	log_cb = quiet_log;
-	// Two passes, so a renderer turned on in the first lets the size apply.
-	for (int pass = 0; pass < 2; ++pass)
+	// every input starts from a loaded machine's picture, the renderer off
+	alternate_renderer = false;
+	set_frame_size(768, 280);
+	target_width = 768;
+	target_height = 280;
+	target_aspect = 4.0f / 3.0f;
+	chosen_width = 640;
+	chosen_height = 480;
+	max_width = 768;
+	max_height = 480;
+	NEWGAME_FROM_OSD = 0;
+	// Three passes, the renderer's answer turned over in the second, so that
+	// a renderer turned on is also turned off again, and the other way.
+	for (int pass = 0; pass < 3; ++pass)
 	{
+		std::string &renderer = values[12];   // "kiro_cdi_alternate_renderer"
+		if (pass == 1)
+			renderer = renderer == "enabled" ? "disabled" : "enabled";
 		check_variables();
 		if (fb_width < 1 || fb_width > FB_MAX_WIDTH || fb_height < 1 || fb_height > FB_MAX_HEIGHT || fb_pitch != fb_width)
 			std::abort();
+		int largest_w = 0, largest_h = 0;
+		largest_frame(largest_w, largest_h);
+		if (largest_w > FB_MAX_WIDTH || largest_h > FB_MAX_HEIGHT || fb_width > largest_w || fb_height > largest_h)
+			std::abort();
+		if (NEWGAME_FROM_OSD < 0 || NEWGAME_FROM_OSD > 2 || (NEWGAME_FROM_OSD != 1 && outgrows_host()))
+			std::abort();
+		// the host hears what was pending, as the next run call does
+		if (NEWGAME_FROM_OSD == 1)
+		{
+			max_width = largest_w;
+			max_height = largest_h;
+		}
+		NEWGAME_FROM_OSD = 0;
 		if (!valid_overclock(cpu_overclock))
 			std::abort();
 		if (std::strlen(vorn_4way_map) >= sizeof(vorn_4way_map))

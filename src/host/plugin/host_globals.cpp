@@ -39,6 +39,9 @@ int fb_height = 480;
 int fb_pitch = 640;
 int max_width = 640;
 int max_height = 480;
+int target_width = 0;
+int target_height = 0;
+float target_aspect = 0.0f;
 float retro_aspect = 4.0f / 3.0f;
 float retro_fps = 60.0f;
 float view_aspect = 1.0f;
@@ -82,10 +85,9 @@ void fill_system_av_info(retro_system_av_info &info)
 	info = {};
 	info.geometry.base_width = unsigned(fb_width);
 	info.geometry.base_height = unsigned(fb_height);
-	info.geometry.max_width = unsigned(fb_width);
-	info.geometry.max_height = unsigned(fb_height);
-	max_width = fb_width;
-	max_height = fb_height;
+	largest_frame(max_width, max_height);
+	info.geometry.max_width = unsigned(max_width);
+	info.geometry.max_height = unsigned(max_height);
 	info.geometry.aspect_ratio = retro_aspect;
 	info.timing.fps = double(retro_fps);
 	info.timing.sample_rate = 48000.0;
@@ -106,9 +108,35 @@ void update_geometry()
 	environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
 }
 
+void largest_frame(int &width, int &height)
+{
+	width = std::max({ fb_width, target_width, chosen_width });
+	height = std::max({ fb_height, target_height, chosen_height });
+}
+
+bool outgrows_host()
+{
+	int width = 0, height = 0;
+	largest_frame(width, height);
+	return width > max_width || height > max_height;
+}
+
+void raise_geometry_change()
+{
+	if (outgrows_host())
+		NEWGAME_FROM_OSD = 1;
+	else if (NEWGAME_FROM_OSD != 1)
+		NEWGAME_FROM_OSD = 2;
+}
+
+bool frame_size_fits(long width, long height)
+{
+	return width >= 1 && width <= FB_MAX_WIDTH && height >= 1 && height <= FB_MAX_HEIGHT;
+}
+
 bool set_frame_size(long width, long height)
 {
-	if (width < 1 || width > FB_MAX_WIDTH || height < 1 || height > FB_MAX_HEIGHT)
+	if (!frame_size_fits(width, height))
 	{
 		host_log(RETRO_LOG_WARN, "frame size %ld x %ld refused, keeping %d x %d\n", width, height, fb_width, fb_height);
 		return false;

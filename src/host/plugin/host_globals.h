@@ -28,6 +28,12 @@ extern int fb_height;
 extern int fb_pitch;            // row distance in pixels
 extern int max_width;           // maximum last announced to the host
 extern int max_height;
+// What the render target asks for, the picture's own size and aspect, kept
+// while the alternate renderer draws at another size; 0 before a window
+// measured it.
+extern int target_width;
+extern int target_height;
+extern float target_aspect;
 extern float retro_aspect;
 extern float retro_fps;
 extern float view_aspect;
@@ -63,8 +69,19 @@ struct host_av_record
 extern host_av_record host_told;
 
 // The information retro_get_system_av_info answers, the options read again
-// first; the announced maximum becomes the present size.
+// first; the announced maximum is the largest frame (below).
 void fill_system_av_info(retro_system_av_info &info);
+
+// The largest frame either renderer hands over at the chosen resolution:
+// the present size, the target's and the resolution option's. Told to the
+// host as its maximum, so that a switch of renderer changes only geometry.
+void largest_frame(int &width, int &height);
+// The largest frame is wider or taller than the maximum the host was told.
+bool outgrows_host();
+// A new size or aspect is due: a geometry change while the largest frame fits
+// the maximum the host was told, new audio/video information otherwise (a
+// pending 1 stays).
+void raise_geometry_change();
 
 // For the host layer.
 uint32_t *retro_get_fb_ptr();
@@ -76,6 +93,8 @@ void update_geometry();
 // 1..FB_MAX_WIDTH x 1..FB_MAX_HEIGHT, otherwise keeps the previous size,
 // logs a warning and returns false.
 bool set_frame_size(long width, long height);
+// Whether set_frame_size takes the size.
+bool frame_size_fits(long width, long height);
 
 // Zeros every pixel a picture can have shown since the last clear (the
 // largest rows x pitch in use), not the whole buffer.

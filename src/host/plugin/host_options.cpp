@@ -48,6 +48,8 @@ bool vorn_paths_enable = false;
 bool vorn_4way_enable = false;
 char vorn_4way_map[256] = "";
 bool video_changed = false;
+int chosen_width = 640;
+int chosen_height = 480;
 int cpu_overclock = 100;
 int applied_cpu_overclock = 100;
 
@@ -249,33 +251,54 @@ long parse_dimension(const char *begin, const char *end)
 	return result;
 }
 
-void apply_resolution(const char *value)
+// The option's value becomes the chosen size; a value that gives none keeps
+// the last one and is named in the log.
+void read_resolution(const char *value)
 {
 	char text[ALTRES_COPY_MAX + 1];
 	std::snprintf(text, sizeof(text), "%s", value);
 
 	const char *end = text + std::strlen(text);
 	const char *cross = std::strchr(text, 'x');
-	long width = parse_dimension(text, cross ? cross : end);
-	long height = cross ? parse_dimension(cross + 1, end) : fb_height;
+	const long width = parse_dimension(text, cross ? cross : end);
+	const long height = cross ? parse_dimension(cross + 1, end) : chosen_height;
 	if (width < 0 || height < 0)
 	{
-		host_log(RETRO_LOG_WARN, "resolution \"%s\" is not of the form WIDTHxHEIGHT, keeping %d x %d\n", text, fb_width, fb_height);
+		host_log(RETRO_LOG_WARN, "resolution \"%s\" is not of the form WIDTHxHEIGHT, keeping %d x %d\n", text, chosen_width, chosen_height);
 		return;
 	}
-	const int old_width = fb_width, old_height = fb_height;
-	if (!set_frame_size(width, height))
+	if (!frame_size_fits(width, height))
+	{
+		host_log(RETRO_LOG_WARN, "frame size %ld x %ld refused, keeping %d x %d\n", width, height, chosen_width, chosen_height);
 		return;
+	}
+	chosen_width = int(width);
+	chosen_height = int(height);
+}
 
+// The alternate renderer draws at the chosen size.
+void take_chosen_size()
+{
+	const int old_width = fb_width, old_height = fb_height;
+	if (!set_frame_size(chosen_width, chosen_height))
+		return;
 	host_log(RETRO_LOG_INFO, "Got size: %u x %u.\n", unsigned(fb_width), unsigned(fb_height));
 	const float aspect = float(fb_width) / float(fb_height);
 	// the host hears of the size only when it changed
 	if (fb_width != old_width || fb_height != old_height || aspect != retro_aspect)
 	{
-		NEWGAME_FROM_OSD = 1;
+		retro_aspect = aspect;
+		raise_geometry_change();
 		video_changed = true;
 	}
-	retro_aspect = aspect;
+}
+
+// Back from the alternate renderer: the target's size and aspect at once,
+// so that the host hears of the switch once, with its final size.
+void take_target_size()
+{
+	if (set_frame_size(target_width, target_height) && target_aspect > 0.0f)
+		retro_aspect = view_aspect = target_aspect;
 }
 
 // A host option moved while a machine runs counts at the quit (auto-save,
@@ -398,29 +421,30 @@ void check_variables()
 	read_flag(option_buttons_profiles, buttons_profiles);
 	read_flag(option_throttle, throttle_enable);
 
-	// The renderer flag is the one an earlier pass left: it is read below.
-	if ((value = read_option(option_res)) && alternate_renderer)
-		apply_resolution(value);
+	if ((value = read_option(option_res)))
+		read_resolution(value);
 
 	read_flag(option_cheats, cheats_enable);
 
 	if ((value = read_option(option_overclock)))
 		cpu_overclock = parse_overclock(value);
 
-	if ((value = read_option(option_renderer)))
+	// Both renderers fit in the largest frame the host was told: a switch
+	// is a change of geometry, which keeps the host's video, sound and
+	// recording, and a resolution that outgrows it announces a new maximum.
+	const bool renderer_before = alternate_renderer;
+	read_flag(option_renderer, alternate_renderer);
+	if (alternate_renderer)
+		take_chosen_size();
+	else if (renderer_before)
+		take_target_size();
+	if (alternate_renderer != renderer_before)
 	{
-		const bool before = alternate_renderer;
-		if (!std::strcmp(value, "enabled"))
-			alternate_renderer = true;
-		else if (!std::strcmp(value, "disabled"))
-			alternate_renderer = false;
-		// only a change of method can change the picture
-		if (alternate_renderer != before)
-		{
-			NEWGAME_FROM_OSD = 1;
-			video_changed = true;
-		}
+		raise_geometry_change();
+		video_changed = true;
 	}
+	else if (outgrows_host())
+		NEWGAME_FROM_OSD = 1;
 
 	read_flag(option_read_config, read_config_enable);
 	const bool auto_save_before = auto_save_enable;

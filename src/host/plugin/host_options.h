@@ -42,6 +42,10 @@ extern bool vorn_paths_enable;
 extern bool vorn_4way_enable;
 extern char vorn_4way_map[256];
 extern bool video_changed;
+// The resolution option's size: the frame's while the alternate renderer
+// draws, and part of the largest frame the host is told at any time.
+extern int chosen_width;
+extern int chosen_height;
 extern int cpu_overclock;          // percent
 // The overclock the machine was last set to: the speed is the user's, and
 // only a move of the option sets it again (a slider may have moved it since).

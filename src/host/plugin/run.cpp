@@ -158,6 +158,14 @@ void run_call()
 	// the start's call hands no picture
 	if (!starting)
 	{
+		// a frame that outgrew the maximum the host was told (the window
+		// asked for it while the frame ran) is announced before it is
+		// handed over: a host sizes its buffers by that maximum
+		if (fb_width > max_width || fb_height > max_height)
+		{
+			announce_av_info();
+			NEWGAME_FROM_OSD = 0;
+		}
 		RLOOP = 1;
 		hand_over_picture(drawn);
 	}

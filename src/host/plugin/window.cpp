@@ -48,6 +48,20 @@ bool set_clamped_frame_size(std::int32_t width, std::int32_t height)
 	return set_frame_size(std::min<long>(width, FB_MAX_WIDTH), std::min<long>(height, FB_MAX_HEIGHT));
 }
 
+// What the target asks for, whichever renderer draws: a switch back from the
+// alternate one takes it at once, and the host's maximum covers it.
+void note_target(std::int32_t width, std::int32_t height, float aspect)
+{
+	const long w = std::min<long>(width, FB_MAX_WIDTH), h = std::min<long>(height, FB_MAX_HEIGHT);
+	if (frame_size_fits(w, h))
+	{
+		target_width = int(w);
+		target_height = int(h);
+	}
+	if (usable_aspect(aspect))
+		target_aspect = aspect;
+}
+
 } // namespace
 
 bool first_screen_rate(running_machine &machine, float &rate)
@@ -159,21 +173,25 @@ int retro_window_info::window_init()
 	if (machine())
 		first_screen_rate(*machine(), retro_fps);
 
-	if (!alternate_renderer)
+	// without a target the frame buffer keeps its size, but a new rate is
+	// still announced, whichever renderer draws
+	if (target())
 	{
-		// without a target the frame buffer keeps its size, but a new rate
-		// is still announced
-		if (target())
+		const float aspect = view_aspect_of(*target());
+		std::int32_t w = 0, h = 0;
+		target()->compute_minimum_size(w, h);
+		note_target(w, h, aspect);
+		if (!alternate_renderer)
 		{
-			const float aspect = view_aspect_of(*target());
 			if (usable_aspect(aspect))
 				retro_aspect = aspect;
-			std::int32_t w = 0, h = 0;
-			target()->compute_minimum_size(w, h);
 			set_clamped_frame_size(w, h);
 		}
-		NEWGAME_FROM_OSD = (retro_fps != old_fps || fb_height > max_height || fb_width > max_width) ? 1 : 2;
 	}
+	if (retro_fps != old_fps)
+		NEWGAME_FROM_OSD = 1;
+	else if (!alternate_renderer || outgrows_host())
+		raise_geometry_change();
 
 	if (result != 0)
 	{
@@ -216,6 +234,7 @@ void retro_window_info::update()
 	// a method changed back to this one takes the target's size at once
 	std::int32_t w = 0, h = 0;
 	target()->compute_minimum_size(w, h);
+	note_target(w, h, aspect);
 	if (w != m_last_width || h != m_last_height || retro_aspect != view_aspect || (video_changed && !alternate_renderer))
 	{
 		m_last_width = w;
@@ -226,12 +245,11 @@ void retro_window_info::update()
 				retro_aspect = view_aspect = aspect;
 			if (monitor())
 				monitor()->refresh();
-			if (fb_width > max_width || fb_height > max_height)
-				NEWGAME_FROM_OSD = 1;
-			else if (NEWGAME_FROM_OSD != 1)
-				NEWGAME_FROM_OSD = 2;
+			raise_geometry_change();
 			video_changed = false;
 		}
+		else if (alternate_renderer && outgrows_host())
+			NEWGAME_FROM_OSD = 1;
 
 		if (m_fullscreen && video_config.switchres)
 		{

@@ -160,8 +160,8 @@ TEST(EntryScenarios, SetUpInformationAndTearDown)
 	EXPECT_TRUE(r.has("system_info \"KIRO_CDI\" \"0.1.0\" \"chd|iso|cue|nrg|m3u\" need_fullpath 1 block_extract 1"));
 	EXPECT_TRUE(r.has("load false"));
 	// the start got as far as the windows, which took the PAL screen's rate
-	// and the view's size
-	EXPECT_TRUE(r.has("av_info 768x280 max 768x280 aspect 2.7428572 fps 50.000000 rate 48000.000000"));
+	// and the view's size; the maximum fits the alternate renderer's too
+	EXPECT_TRUE(r.has("av_info 768x280 max 768x480 aspect 2.7428572 fps 50.000000 rate 48000.000000")) << r.report;
 	EXPECT_TRUE(r.has("region 1"));
 	EXPECT_TRUE(r.has("run 0 polls 1 video dupe audio 0"));
 	EXPECT_TRUE(r.has("descriptors 33 end zero"));
@@ -172,8 +172,9 @@ TEST(EntryScenarios, SetUpInformationAndTearDown)
 TEST(EntryScenarios, ResolutionChosenOnTheOptionScreen)
 {
 	auto r = run("var kiro_cdi_alternate_renderer enabled\nvar kiro_cdi_altres 1280x720\n");
-	// The first pass turns the renderer on; the size waits for a later one.
-	EXPECT_TRUE(r.has("av_info 640x480 max 640x480 aspect 1.3333334 fps 60.000000 rate 48000.000000"));
+	// The pass that turns the renderer on takes its size.
+	EXPECT_TRUE(r.has("av_info 1280x720 max 1280x720 aspect 1.7777778 fps 60.000000 rate 48000.000000")) << r.report;
+	EXPECT_TRUE(r.has("log 1 Got size: 1280 x 720.")) << r.report;
 	EXPECT_EQ(r.errors.find("Got size"), std::string::npos);
 }
 

@@ -165,6 +165,8 @@ inline void restore_load_time_state()
 	clear_frame_buffer();
 	max_width = 640;
 	max_height = 480;
+	target_width = target_height = 0;
+	target_aspect = 0.0f;
 	retro_aspect = 4.0f / 3.0f;
 	retro_fps = 60.0f;
 	NEWGAME_FROM_OSD = 0;
@@ -187,6 +189,8 @@ inline void restore_load_time_state()
 	vorn_paths_enable = vorn_4way_enable = false;
 	vorn_4way_map[0] = '\0';
 	video_changed = false;
+	chosen_width = 640;
+	chosen_height = 480;
 	lightgun_mode = 0;
 	cpu_overclock = 100;
 	applied_cpu_overclock = 100;

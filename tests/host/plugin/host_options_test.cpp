@@ -63,32 +63,34 @@ TEST_F(HostOptions, SilentHostKeepsDefaultsAndStillGetsDescriptors)
 	EXPECT_EQ(std::memcmp(&sent[32], &zero, sizeof(zero)), 0);
 }
 
-TEST_F(HostOptions, ResolutionNeedsTheRendererFromAnEarlierPass)
+// The resolution is the frame's while the alternate renderer draws, from the
+// pass that turns it on; while it is off the size still counts for the
+// largest frame the host must be told.
+TEST_F(HostOptions, ResolutionTakesEffectWithTheRenderer)
 {
 	set("altres", "1280x720");
 	set("alternate_renderer", "disabled");
 	pass();
 	EXPECT_EQ(fb_width, 640);
 	EXPECT_EQ(fb_height, 480);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 1) << "1280x720 outgrows the 640x480 the host was told";
+	max_width = 1280;
+	max_height = 720;
 
-	// Renderer and size chosen in one pass: the size waits for the next.
-	set("alternate_renderer", "enabled");
-	pass();
-	EXPECT_TRUE(alternate_renderer);
-	EXPECT_EQ(fb_width, 640);
-
+	// renderer and size chosen in one pass: both at once, within the maximum
 	NEWGAME_FROM_OSD = 0;
 	video_changed = false;
-	host.variables.erase("kiro_cdi_alternate_renderer");
+	set("alternate_renderer", "enabled");
 	::testing::internal::CaptureStderr();
 	pass();
 	std::string err = ::testing::internal::GetCapturedStderr();
+	EXPECT_TRUE(alternate_renderer);
 	EXPECT_EQ(fb_width, 1280);
 	EXPECT_EQ(fb_height, 720);
 	EXPECT_EQ(fb_pitch, 1280);
 	EXPECT_FLOAT_EQ(retro_aspect, 1.7777778f);
 	EXPECT_EQ(retro_aspect, 1280.0f / 720.0f);
-	EXPECT_EQ(NEWGAME_FROM_OSD, 1);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 2);
 	EXPECT_TRUE(video_changed);
 	EXPECT_EQ(err.find("Got size"), std::string::npos) << err;
 	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Got size: 1280 x 720.\n"));
@@ -107,6 +109,21 @@ TEST_F(HostOptions, ResolutionNeedsTheRendererFromAnEarlierPass)
 	EXPECT_EQ(fb_width, 800);
 	EXPECT_EQ(fb_pitch, 800);
 	EXPECT_EQ(fb_height, 720);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 2);
+
+	// Turned off, the frame goes back to the target's size and aspect in the
+	// same pass; before any window measured it the frame keeps its size.
+	target_width = 768;
+	target_height = 280;
+	target_aspect = 4.0f / 3.0f;
+	NEWGAME_FROM_OSD = 0;
+	set("alternate_renderer", "disabled");
+	pass();
+	EXPECT_EQ(fb_width, 768);
+	EXPECT_EQ(fb_height, 280);
+	EXPECT_EQ(fb_pitch, 768);
+	EXPECT_FLOAT_EQ(retro_aspect, 4.0f / 3.0f);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 2);
 }
 
 TEST_F(HostOptions, ResolutionOutsideTheBufferIsRefused)
@@ -120,6 +137,9 @@ TEST_F(HostOptions, ResolutionOutsideTheBufferIsRefused)
 	}
 	set("altres", "1024x768");
 	pass();
+	// the host was told this size
+	max_width = 1024;
+	max_height = 768;
 	const float aspect = retro_aspect;
 	for (const char *bad : { "0x480", "640x0", "4097x480", "640x3073", "abc", "-5x10", "", "x", "99999999999x2", "640x480x2" })
 	{
@@ -237,7 +257,7 @@ TEST_F(HostOptions, LightgunAndTwoValuedOptions)
 }
 
 // Only a change of method can change the picture: an answer that repeats
-// the method tells the host nothing.
+// the method tells the host nothing, and a change is one of geometry.
 TEST_F(HostOptions, RendererChangeRaisesTheVideoNotice)
 {
 	struct { const char *value; bool renderer; bool notice; } const passes[] = {
@@ -257,7 +277,7 @@ TEST_F(HostOptions, RendererChangeRaisesTheVideoNotice)
 		set("alternate_renderer", p.value);
 		pass();
 		EXPECT_EQ(alternate_renderer, p.renderer);
-		EXPECT_EQ(NEWGAME_FROM_OSD, p.notice ? 1 : 0);
+		EXPECT_EQ(NEWGAME_FROM_OSD, p.notice ? 2 : 0);
 		EXPECT_EQ(video_changed, p.notice);
 	}
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,58 @@ TEST_F(RunCall, PendingGeometryIsSentAlone)
 	NEWGAME_FROM_OSD = 7;
 	retro_run();
 	EXPECT_EQ(NEWGAME_FROM_OSD, 7);
+}
+
+// the frames a host was handed, each with the maximum it had been told
+struct handed_frame { unsigned width, height, max_width, max_height; };
+std::vector<handed_frame> handed;
+retro_game_geometry told_maximum{};
+void RETRO_CALLCONV sized_video(const void *, unsigned width, unsigned height, size_t)
+{
+	handed.push_back({ width, height, told_maximum.max_width, told_maximum.max_height });
+}
+
+// A window that outgrows the maximum while a frame runs (a new view, the
+// resolution switching path) gets the new maximum announced in that run
+// call, before its frame is handed over: a host sizes its buffers by it.
+TEST_F(RunCall, AFrameThatOutgrewTheMaximumIsAnnouncedBeforeItIsHandedOver)
+{
+	started();
+	handed.clear();
+	retro_set_video_refresh(sized_video);
+	host.answers[RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO] = [] (void *data) {
+		told_maximum = static_cast<retro_system_av_info *>(data)->geometry;
+		return true;
+	};
+	retro_system_av_info info{};
+	retro_get_system_av_info(&info);
+	told_maximum = info.geometry;
+
+	static int grow_to = 0;
+	retro_frame_body = [] {
+		drawing_frame();
+		if (grow_to && set_frame_size(grow_to, grow_to * 3 / 4))
+			NEWGAME_FROM_OSD = 1;
+		grow_to = 0;
+	};
+	for (int size : { 1000, 0, 1200, 0 })
+	{
+		grow_to = size;
+		retro_run();
+	}
+	ASSERT_EQ(handed.size(), 4u);
+	const handed_frame expected[] = { { 1000, 750, 1000, 750 }, { 1000, 750, 1000, 750 }, { 1200, 900, 1200, 900 }, { 1200, 900, 1200, 900 } };
+	for (std::size_t i = 0; i < handed.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(handed[i].width, expected[i].width);
+		EXPECT_EQ(handed[i].height, expected[i].height);
+		EXPECT_EQ(handed[i].max_width, expected[i].max_width);
+		EXPECT_EQ(handed[i].max_height, expected[i].max_height);
+	}
+	// each growth announced once, and nothing left pending for the next call
+	EXPECT_EQ(host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), 2u);
+	EXPECT_EQ(NEWGAME_FROM_OSD, 0);
 }
 
 TEST_F(RunCall, FirstCallWithoutContentStartsTheFrontEnd)

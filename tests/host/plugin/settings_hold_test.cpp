@@ -613,15 +613,17 @@ TEST_F(settings_hold, AlternateRendererOffReturnsAtOnce)
 
 // Options that change no picture or sound setting send the host nothing:
 // a host resets its video and sound, and starts its recording again, at
-// every announcement. A new size is still announced.
+// every announcement. A resolution that outgrows the maximum the host was
+// told is announced once, as a new maximum; the renderer switched on to it
+// later is a change of geometry alone.
 TEST_F(settings_hold, OptionChangesWithoutANewPictureTellTheHostNothing)
 {
 	ASSERT_TRUE(load()) << log_text();
 	run(5);
-	const std::size_t av = host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), geometry = host.count(RETRO_ENVIRONMENT_SET_GEOMETRY);
+	std::size_t av = host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO), geometry = host.count(RETRO_ENVIRONMENT_SET_GEOMETRY);
 	const std::pair<const char *, const char *> moves[] = {
 		{ "read_config", "enabled" }, { "cheats_enable", "enabled" }, { "alternate_renderer", "disabled" },
-		{ "altres", "1024x768" }, { "throttle", "enabled" },
+		{ "altres", "640x360" }, { "throttle", "enabled" },
 	};
 	for (const auto &[suffix, value] : moves)
 	{
@@ -632,6 +634,17 @@ TEST_F(settings_hold, OptionChangesWithoutANewPictureTellTheHostNothing)
 		EXPECT_EQ(geometry, host.count(RETRO_ENVIRONMENT_SET_GEOMETRY));
 	}
 
+	const unsigned width = host_told.info.geometry.base_width, height = host_told.info.geometry.base_height;
+	move("altres", "1024x768");
+	run(3);
+	EXPECT_EQ(av + 1, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+	EXPECT_EQ(geometry, host.count(RETRO_ENVIRONMENT_SET_GEOMETRY));
+	EXPECT_EQ(width, host_told.info.geometry.base_width) << "the picture keeps its size";
+	EXPECT_EQ(height, host_told.info.geometry.base_height);
+	EXPECT_EQ(1024u, host_told.info.geometry.max_width);
+	EXPECT_EQ(768u, host_told.info.geometry.max_height);
+	av = host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+
 	// nor does a restart that keeps the picture
 	machine().schedule_hard_reset();
 	run(3);
@@ -640,8 +653,10 @@ TEST_F(settings_hold, OptionChangesWithoutANewPictureTellTheHostNothing)
 
 	move("alternate_renderer", "enabled");
 	run(3);
-	EXPECT_EQ(av + 1, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+	EXPECT_EQ(av, host.count(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO));
+	EXPECT_EQ(geometry + 1, host.count(RETRO_ENVIRONMENT_SET_GEOMETRY));
 	EXPECT_EQ(1024u, host_told.info.geometry.base_width);
+	EXPECT_EQ(768u, host_told.info.geometry.base_height);
 	EXPECT_EQ(768u, host_told.info.geometry.max_height);
 }
 

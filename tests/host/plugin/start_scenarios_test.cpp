@@ -360,8 +360,9 @@ TEST_F(start_scenarios, FramesAnnounceThePalTimingFirst)
 	EXPECT_TRUE(r.has("region 1")) << r.text;
 	// what the host asks for after the load already has the timing, and
 	// the aspect of the standard 4:3 view, sized by the start-up text's
-	// frame; the run calls have nothing new to announce
-	std::size_t const av = r.position("\nav_info 768x280 max 768x280 aspect 1.3333334 fps 50.000000");
+	// frame, with a maximum that the alternate renderer's 640x480 fits in
+	// too; the run calls have nothing new to announce
+	std::size_t const av = r.position("\nav_info 768x280 max 768x480 aspect 1.3333334 fps 50.000000");
 	ASSERT_NE(av, std::string::npos) << r.text;
 	EXPECT_LT(av, r.position("run 0 "));
 	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 0) << r.text;
@@ -455,8 +456,58 @@ TEST_F(start_scenarios, NtscRunsAt5994)
 	auto r = run("var kiro_cdi_video_standard ntsc\ncontent " + C("disc1.iso") + "\nframes 3\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("region 0")) << r.text;
-	EXPECT_TRUE(r.contains("\nav_info 768x240 max 768x240 aspect 1.3333334 fps 59.94")) << r.text;
+	EXPECT_TRUE(r.contains("\nav_info 768x240 max 768x480 aspect 1.3333334 fps 59.94")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// "Alternate render method" switched on and off as a host's user does it,
+// twice in one run and again after the content is loaded anew (with the
+// renderer on): the maximum the host was told fits both renderers, so each
+// switch is one geometry change, with its final size and in the run call of
+// the switch, and the host's video, sound and recording go on (no new
+// audio/video information). No frame is larger than that maximum.
+TEST_F(start_scenarios, RendererSwitchKeepsTheHostsRecording)
+{
+	struct step { int at; const char *renderer; const char *size; };
+	const step steps[] = {
+		{ 5, "enabled", "640x480" }, { 10, "disabled", "768x280" }, { 15, "enabled", "640x480" },
+		{ 20, "disabled", "768x280" }, { 22, "enabled", "640x480" },
+		// loaded anew at 25, the renderer on
+		{ 30, "disabled", "768x280" }, { 35, "enabled", "640x480" },
+	};
+	std::string script = "content " + C("disc1.iso") + "\nframes 40\ndisk@25 unload\ndisk@25 load " + C("disc1.iso") + "\n";
+	for (const step &s : steps)
+		script += "var@" + std::to_string(s.at) + " kiro_cdi_alternate_renderer " + s.renderer + "\n";
+	auto r = run(script);
+	EXPECT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	EXPECT_EQ(r.count("SET_SYSTEM_AV_INFO"), 0) << r.text;
+
+	std::vector<std::string> geometry;
+	for (const step &s : steps)
+		geometry.push_back(std::string("request 37 SET_GEOMETRY ") + s.size + " aspect 1.3333334");
+	EXPECT_EQ(r.starting("request 37 "), geometry) << r.text;
+	const std::string pitch[] = { "640x480 pitch 2560", "768x280 pitch 3072" };
+	for (const step &s : steps)
+	{
+		SCOPED_TRACE(s.at);
+		const bool on = std::string(s.renderer) == "enabled";
+		// the switch's own call announces it before its frame, at its size
+		const std::size_t before = r.position("\nrun " + std::to_string(s.at - 1) + " polls ");
+		const std::size_t frame = r.position("\nrun " + std::to_string(s.at) + " polls ");
+		const std::size_t announced = r.text.rfind("\nrequest 37 ", frame);
+		ASSERT_NE(frame, std::string::npos) << r.text;
+		EXPECT_TRUE(announced != std::string::npos && announced > before) << r.text;
+		const std::string expected = "\nrequest 37 SET_GEOMETRY " + std::string(s.size) + " aspect";
+		EXPECT_EQ(r.text.substr(announced, expected.size()), expected) << r.text;
+		EXPECT_TRUE(r.has("run " + std::to_string(s.at - 1) + " polls 1 video " + pitch[on ? 1 : 0] + " audio 960")) << r.text;
+		EXPECT_TRUE(r.has("run " + std::to_string(s.at) + " polls 1 video " + pitch[on ? 0 : 1] + " audio 960")) << r.text;
+	}
+	// what the host asks after each load: the maximum fits both renderers
+	EXPECT_EQ(r.starting("av_info "), (std::vector<std::string>{
+		"av_info 768x280 max 768x480 aspect 1.3333334 fps 50.000000 rate 48000.000000",
+		"av_info 640x480 max 768x480 aspect 1.3333334 fps 50.000000 rate 48000.000000",
+	})) << r.text;
 }
 
 TEST_F(start_scenarios, VideoOffKeepsFramesAndSoundRunning)

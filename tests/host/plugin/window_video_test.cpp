@@ -200,6 +200,27 @@ TEST_F(HostWindow, AChangedFramePeriodAsksForNewTiming)
 	EXPECT_NEAR(retro_fps, 59.94f, 0.001f);
 }
 
+// A new machine's rate (another video standard after a restart) is
+// announced whichever renderer draws; the target's size is kept either way,
+// for the way back from the alternate renderer and the host's maximum.
+TEST_F(HostWindow, NewTimingIsAnnouncedWhicheverRendererDraws)
+{
+	for (bool alternate : { false, true })
+	{
+		SCOPED_TRACE(alternate);
+		restore_load_time_state();
+		alternate_renderer = alternate;
+		auto window = make_window(start_screen_machine());
+		EXPECT_FLOAT_EQ(retro_fps, 50.0f);
+		EXPECT_EQ(NEWGAME_FROM_OSD, 1) << "the rate changed from 60";
+		EXPECT_EQ(target_width, 384);
+		EXPECT_EQ(target_height, 280);
+		EXPECT_FLOAT_EQ(target_aspect, 4.0f / 3.0f);
+		EXPECT_EQ(fb_width, alternate ? 640 : 384);
+		window_exit();
+	}
+}
+
 TEST_F(HostWindow, AlternateRendererLeavesTheGeometryAlone)
 {
 	alternate_renderer = true;
