@@ -10,11 +10,13 @@
 #include "emu/state/save.h"
 #include "host/plugin/content.h"
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,9 +108,42 @@ protected:
 		return n;
 	}
 
+	// where in a machine state a byte of the largest item (the RAM) lies
+	std::size_t ram_byte() const
+	{
+		std::uint64_t at = save_manager::HEADER_SIZE, largest_at = 0, largest = 0;
+		for (const save_manager::state_entry &entry : vorn_machine_manager::instance()->machine()->save().entries())
+		{
+			if (entry.state_size() > largest)
+			{
+				largest = entry.state_size();
+				largest_at = at;
+			}
+			at += entry.state_size();
+		}
+		return std::size_t(largest_at + largest / 2);
+	}
+
 	int calls = 0;
 	std::map<int, std::set<unsigned>> keys;
 	std::map<int, std::uint64_t> hashes;
+};
+
+// One way for the machine to leave the path the snapshots lie on, and the
+// run calls it takes from its first to the machine it left.
+struct route
+{
+	const char *what;
+	int takes;
+};
+
+inline void PrintTo(const route &r, std::ostream *os)
+{
+	*os << r.what;
+}
+
+class rewind_route : public rewind_path, public ::testing::WithParamInterface<route>
+{
 };
 
 } // namespace rewind_path_test
@@ -145,62 +180,71 @@ TEST_F(rewind_path, AStepAfterARunLandsWhereTheRunCameFrom)
 		EXPECT_EQ(stepped.at(f), hashes.at(restored_at + f - SECOND_RESUME)) << "run call " << f;
 }
 
-// After a host state restored, a slot loaded, the host's reset and a hard
-// reset (Shift+F3), a step finds nothing older: it loads nothing, and the
-// host's log says why. The snapshots taken before belong to a timeline the
-// machine never passed.
-TEST_F(rewind_path, ALoadOrAResetEndsTheWayBack)
+// After a host state from before the captures restored, one from elsewhere
+// (a state of this time whose machine differs, as another session's), a
+// slot loaded, the host's reset and a hard reset (Shift+F3), a step finds
+// nothing older: it loads nothing, and the host's log says why. The
+// snapshots taken before belong to a timeline the machine never passed.
+// Each route is a test of its own, from its own start.
+TEST_P(rewind_route, ALoadOrAResetEndsTheWayBack)
 {
-	// `takes`: the run calls from the route's first to the machine it left
-	struct route { const char *what; int takes; };
-	const route routes[] = { { "a host state", 1 }, { "a slot", 10 }, { "the host's reset", 2 }, { "a hard reset", 4 } };
+	const route &k = GetParam();
+	const std::string what = k.what;
 	constexpr int SAVED = 50, FIRST = 70;
-	// each route's calls: two captures (Shift+P), a resume, the route, a
-	// pause, a step back, and a resume before the next
-	auto route_at = [] (int c, const route &) { return c + 12; };
-	auto step_at = [] (int c, const route &k) { return c + 12 + k.takes + 10; };
-	auto next_at = [] (int c, const route &k) { return c + 12 + k.takes + 18; };
+	// two captures (Shift+P), a resume, the route, a pause and a step back
+	constexpr int ROUTE = FIRST + 12;
+	const int step = ROUTE + k.takes + 10;
 	ASSERT_NO_FATAL_FAILURE(start());
 	slot_menu(SAVED, true);
-	for (int c = FIRST; const route &k : routes)
-	{
-		const std::string what = k.what;
-		press(c, { SHIFT, P });
-		press(c + 4, { SHIFT, P });
-		press(c + 8, { P });
-		if (what == "a slot")
-			slot_menu(route_at(c, k), false);
-		else if (what == "a hard reset")
-			press(route_at(c, k), { SHIFT, F3 });
-		press(step_at(c, k) - 6, { P });
-		press(step_at(c, k), { SHIFT, BACKQUOTE });
-		press(next_at(c, k) - 4, { P });
-		c = next_at(c, k);
-	}
+	press(FIRST, { SHIFT, P });
+	press(FIRST + 4, { SHIFT, P });
+	press(FIRST + 8, { P });
+	if (what == "a slot")
+		slot_menu(ROUTE, false);
+	else if (what == "a hard reset")
+		press(ROUTE, { SHIFT, F3 });
+	press(step - 6, { P });
+	press(step, { SHIFT, BACKQUOTE });
 
 	run_to(SAVED);
 	const std::vector<std::uint8_t> saved = host_state();
-	run_to(FIRST);
+	run_to(ROUTE);
 	ASSERT_TRUE(fs::exists(dir / "kiro_cdi/states/cdimono1/demo/1.sta")) << log_text();
-	for (int c = FIRST; const route &k : routes)
+	ASSERT_EQ(machine().save().rewind()->snapshot_count(), 2u);
+	const attotime before_route = machine().scheduler().time();
+	if (what == "a host state")
 	{
-		SCOPED_TRACE(k.what);
-		const std::string what = k.what;
-		run_to(route_at(c, k));
-		ASSERT_EQ(machine().save().rewind()->snapshot_count(), 2u);
-		if (what == "a host state")
-			ASSERT_TRUE(retro_unserialize(saved.data(), saved.size()));
-		else if (what == "the host's reset")
-			retro_reset();
-		run_to(step_at(c, k));
-		EXPECT_EQ(machine().save().rewind()->snapshot_count(), 0u);
-		const std::vector<std::uint8_t> before = machine_state();
-		const int refused = logged_lines("Rewind error: nothing older to step back to");
-		run_to(step_at(c, k) + 4);
-		EXPECT_EQ(logged_lines("Rewind error: nothing older to step back to"), refused + 1);
-		EXPECT_TRUE(machine_state() == before) << "the step loaded a snapshot";
-		c = next_at(c, k);
-		run_to(c);
+		ASSERT_TRUE(retro_unserialize(saved.data(), saved.size())) << log_text();
 	}
-	EXPECT_EQ(logged_lines("Rewind error"), int(std::size(routes))) << log_text();
+	else if (what == "a host state from elsewhere")
+	{
+		std::vector<std::uint8_t> other = host_state();
+		other[ram_byte()] ^= 0xff;
+		ASSERT_TRUE(retro_unserialize(other.data(), other.size())) << log_text();
+	}
+	else if (what == "the host's reset")
+		retro_reset();
+	run_to(step);
+	if (what == "a hard reset")
+	{
+		EXPECT_LT(machine().scheduler().time(), before_route) << "no new machine started";
+	}
+	EXPECT_EQ(machine().save().rewind()->snapshot_count(), 0u);
+	const std::vector<std::uint8_t> before = machine_state();
+	const int refused = logged_lines("Rewind error: nothing older to step back to");
+	run_to(step + 4);
+	EXPECT_EQ(logged_lines("Rewind error: nothing older to step back to"), refused + 1) << log_text();
+	EXPECT_TRUE(machine_state() == before) << "the step loaded a snapshot";
+	EXPECT_EQ(logged_lines("Rewind error"), 1) << log_text();
 }
+
+INSTANTIATE_TEST_SUITE_P(routes, rewind_route,
+		::testing::Values(route{ "a host state", 1 }, route{ "a host state from elsewhere", 1 }, route{ "a slot", 10 },
+				route{ "the host's reset", 2 }, route{ "a hard reset", 4 }),
+		[] (const ::testing::TestParamInfo<route> &info) {
+			std::string name;
+			for (const char *c = info.param.what; *c; ++c)
+				if (std::isalnum(static_cast<unsigned char>(*c)))
+					name += *c;
+			return name;
+		});
