@@ -45,6 +45,7 @@ struct machine_extras
 {
 	std::function<void (sndtest::rig &)> configure;      // devices to add
 	std::function<void (running_machine &)> started;     // before the intact state
+	bool rewind = false;                                 // rewinding on, in a small budget
 };
 
 struct run_on_machine
@@ -64,6 +65,11 @@ struct run_on_machine
 		std::filesystem::create_directories(dir);
 		r.tree.options.set_value("state_directory", dir.string().c_str());
 		r.tree.options.set_value("statename", "%g");
+		if (extras.rewind)
+		{
+			r.tree.options.set_int_value("rewind", 1);
+			r.tree.options.set_int_value("rewind_capacity", 1);
+		}
 		auto &left = r.source("left", 37800, [] (std::int64_t n) { return float(n % 100) / 100.0F; });
 		auto &right = r.source("right", 44100, [] (std::int64_t n) { return -float(n % 70) / 70.0F; });
 		// the blocks' lengths are enough: what the host is handed, not how loud

@@ -20,6 +20,10 @@
 // below 1 runs at 0 Hz) and past 2^31 Hz (which a scale above 2 takes past
 // the clock's range), written by this target itself when the environment
 // names a folder in KIRO_FUZZ_WRITE_SEEDS.
+//
+// The plain machine rewinds: each try captures two snapshots first, which a
+// buffer the session handed out keeps and any other ends; a refused state
+// leaves the way back as it was, and the rewinder's places stay in its list.
 #include "../run_on_machine.h"
 #include "../state_fixture.h"
 
@@ -34,8 +38,16 @@ namespace {
 void try_machine(statefuzz::run_on_machine &m, const std::uint8_t *data, std::size_t size)
 {
 	save_manager &save = m.r.machine->save();
+	rewinder &rewind = *save.rewind();
 	m.restore();
+	rewind.capture();
+	rewind.capture();
+	const std::size_t snapshots = rewind.snapshot_count();
 	const bool buffer_taken = save.read_buffer(data, size) == STATERR_NONE;
+	if (!buffer_taken && rewind.snapshot_count() != snapshots)
+		m.finding("buffer", "a refused state changed the way back");
+	if (rewind.current_index() >= int(rewind.snapshot_count()) || rewind.first_invalid_index() >= int(rewind.snapshot_count()))
+		m.finding("buffer", "the rewinder's places lie outside its list");
 	if (buffer_taken)
 		m.run_on("buffer");
 	else
@@ -64,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		fix.check(fix.save.read_stream(str));
 	}
 
-	static statefuzz::run_on_machine m("fuzz_state_buffer");
+	static statefuzz::run_on_machine m("fuzz_state_buffer", statefuzz::machine_extras{ nullptr, nullptr, true });
 	try_machine(m, data, size);
 
 	static statefuzz::run_on_machine &clocked = statefuzz::clocked_machine("fuzz_state_buffer_clocked");

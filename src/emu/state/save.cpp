@@ -479,10 +479,13 @@ save_error save_manager::run_load_checks(const std::uint8_t *state) const
 	return STATERR_NONE;
 }
 
-void save_manager::finish_load()
+void save_manager::finish_load(const std::uint8_t *buffer_state, std::size_t size)
 {
 	dispatch_postload();
-	m_rewind->end_path();
+	if (buffer_state)
+		m_rewind->loaded(buffer_state, size);
+	else
+		m_rewind->end_path();
 }
 
 // copies a complete data part into the items; the caller has checked its length
@@ -528,6 +531,7 @@ save_error save_manager::write_buffer(void *buf, std::size_t size)
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride, dest += blocksize)
 			std::memcpy(dest, src, blocksize);
 	}
+	m_rewind->handed_out(buf, size);
 	return STATERR_NONE;
 }
 
@@ -554,7 +558,7 @@ save_error save_manager::read_buffer_quiet(const void *buf, std::size_t size)
 		return err;
 
 	load_data(src + HEADER_SIZE, needs_flip(src));
-	finish_load();
+	finish_load(src, size);
 	return STATERR_NONE;
 }
 
@@ -840,6 +844,47 @@ std::size_t ram_state::get_size(const save_manager &save)
 
 namespace {
 
+attotime machine_time_of(const save_manager &save) noexcept
+{
+	running_machine *const machine = save.machine();
+	return machine ? machine->scheduler().time() : attotime::zero;
+}
+
+// A digest of a state's bytes, to know one this session handed out: four
+// lanes of multiply and shift over 8-byte words, then the tail and the size.
+std::uint64_t state_digest(const void *data, std::size_t size) noexcept
+{
+	constexpr std::uint64_t K = 0x9e3779b97f4a7c15ULL;
+	const auto *const bytes = static_cast<const std::uint8_t *>(data);
+	std::uint64_t lane[4] = { K, K ^ 1, K ^ 2, K ^ 3 };
+	auto mix = [] (std::uint64_t h, std::uint64_t word) noexcept {
+		h = (h ^ word) * K;
+		return h ^ (h >> 29);
+	};
+	std::size_t at = 0;
+	for (; at + 32 <= size; at += 32)
+		for (int i = 0; i < 4; i++)
+		{
+			std::uint64_t word;
+			std::memcpy(&word, bytes + at + 8 * i, 8);
+			lane[i] = mix(lane[i], word);
+		}
+	std::uint64_t tail = 0;
+	for (int shift = 0; at < size; at++, shift = (shift + 8) & 63)
+	{
+		tail ^= std::uint64_t(bytes[at]) << shift;
+		if (shift == 56)
+		{
+			lane[0] = mix(lane[0], tail);
+			tail = 0;
+		}
+	}
+	std::uint64_t h = mix(lane[0], tail);
+	for (int i = 1; i < 4; i++)
+		h = mix(h, lane[i]);
+	return mix(h, std::uint64_t(size));
+}
+
 sound_manager *sound_of(save_manager &save) noexcept
 {
 	running_machine *const machine = save.machine();
@@ -855,6 +900,7 @@ save_error ram_state::save()
 	const save_error err = m_save.write_stream(m_data);
 	if (err != STATERR_NONE)
 		return err;
+	m_time = machine_time_of(m_save);
 	// sized once: the graph fixes the block's size
 	if (sound_manager *const sound = sound_of(m_save))
 	{
@@ -923,8 +969,7 @@ void rewinder::refuse(const std::string &reason)
 
 attotime rewinder::machine_time() const noexcept
 {
-	running_machine *const machine = m_save.machine();
-	return machine ? machine->scheduler().time() : attotime::zero;
+	return machine_time_of(m_save);
 }
 
 // no frame has run since the machine came to its origin
@@ -976,6 +1021,67 @@ void rewinder::end_path()
 	m_current_index = -1;
 	m_first_invalid_index = -1;
 	m_origin = -1;
+	m_handed.clear();
+}
+
+void rewinder::handed_out(const void *state, std::size_t size)
+{
+	if (!m_enabled)
+		return;
+	const attotime now = machine_time();
+	// the machine never goes back in time on one path; a later state that
+	// says otherwise comes from elsewhere
+	while (!m_handed.empty() && m_handed.back().time > now)
+		m_handed.pop_back();
+	m_handed.push_back({ state_digest(state, size), now });
+	if (m_handed.size() > HANDED_KEPT)
+		m_handed.pop_front();
+}
+
+void rewinder::loaded(const void *state, std::size_t size)
+{
+	if (m_stepping)
+		return;
+	if (m_enabled && !m_handed.empty())
+	{
+		const std::uint64_t digest = state_digest(state, size);
+		const attotime now = machine_time();
+		for (auto it = m_handed.rbegin(); it != m_handed.rend(); ++it)
+			if (it->digest == digest && it->time == now)
+			{
+				keep_up_to(now);
+				return;
+			}
+	}
+	end_path();
+}
+
+void rewinder::keep_up_to(const attotime &time)
+{
+	// what was handed out later lies ahead of the machine now
+	while (!m_handed.empty() && m_handed.back().time > time)
+		m_handed.pop_back();
+	// A step forgets what was handed out before it, so a state handed out
+	// while stepped back lies after the snapshot stepped to: the snapshots
+	// stay as they are. At the present, the snapshots captured after the
+	// state are ahead of the machine now.
+	if (!at_last())
+		return;
+	bool dropped = false;
+	while (!m_state_list.empty() && m_state_list.back()->time() > time)
+	{
+		if (!m_spare)
+			m_spare = std::move(m_state_list.back());
+		m_state_list.pop_back();
+		dropped = true;
+	}
+	if (!dropped)
+		return;
+	m_current_index = int(m_state_list.size()) - 1;
+	m_first_invalid_index = -1;
+	m_origin = m_current_index;
+	if (m_origin >= 0)
+		m_origin_time = m_state_list.back()->time();
 }
 
 namespace {
@@ -1094,6 +1200,8 @@ bool rewinder::step()
 	{
 		m_origin = m_current_index;
 		m_origin_time = machine_time();
+		// the present left the path the host's states were handed out on
+		m_handed.clear();
 	}
 	report_error(err, rewind_operation::LOAD);
 	return err == STATERR_NONE;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -357,7 +358,8 @@ private:
 	save_error read_file_quiet(util::core_file &file);
 	void load_data(const std::uint8_t *data, bool flip);
 	// after a state was taken: the postload callbacks, and the way back ends
-	void finish_load();
+	// unless the state is a host state handed out on it (the buffer form)
+	void finish_load(const std::uint8_t *buffer_state = nullptr, std::size_t size = 0);
 	void index_entries() const;
 
 	running_machine *m_machine;
@@ -396,11 +398,14 @@ public:
 	// the bytes of the last save
 	const std::vector<char> &data() const noexcept { return m_data.vec(); }
 	const std::vector<std::uint8_t> &sound_block() const noexcept { return m_sound; }
+	// the machine's time at the last save
+	const attotime &time() const noexcept { return m_time; }
 
 private:
 	save_manager &m_save;
 	util::vectorstream m_data;
 	std::vector<std::uint8_t> m_sound;
+	attotime m_time;
 };
 
 // Snapshots to step the emulation back through, within a memory budget.
@@ -423,6 +428,16 @@ public:
 	// A load or a reset: the machine no longer comes from any snapshot held,
 	// so none of them is on the way back. A step's own load keeps its path.
 	void end_path();
+
+	// The host's own states (the buffer form). One this session handed out
+	// on the present's path brings the machine back to a point of that path:
+	// its load keeps the snapshots up to it (a host that saves and restores
+	// every frame, for its run-ahead, keeps the way back). Any other state's
+	// load ends the way back. Known by a digest of its bytes and its time,
+	// kept in memory while the present stays on that path: the state itself
+	// holds nothing of the session, and its size stays.
+	void handed_out(const void *state, std::size_t size);
+	void loaded(const void *state, std::size_t size);
 
 private:
 	enum class rewind_operation
@@ -457,6 +472,18 @@ private:
 	bool m_stepping = false; // inside a step's own load
 	std::vector<std::unique_ptr<ram_state> > m_state_list;
 	std::unique_ptr<ram_state> m_spare;
+
+	// the machine came back to `time` on the present's path
+	void keep_up_to(const attotime &time);
+	struct handed_state
+	{
+		std::uint64_t digest;
+		attotime time;
+	};
+	// The host states handed out on the present's path, in the order of
+	// their times (the latest kept); forgotten when the present leaves it.
+	static constexpr std::size_t HANDED_KEPT = 1024;
+	std::deque<handed_state> m_handed;
 };
 
 #endif // KIRO_EMU_STATE_SAVE_H

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,8 @@ struct rewind_machine : savetest::machine_rig
 	std::uint32_t counter = 0;
 	std::vector<std::uint8_t> memory;
 	bool refuse_loads = false;
+	// host states handed out, by name
+	std::map<std::string, std::vector<std::uint8_t>> handed;
 };
 
 const std::string WARNING = "Rewind warning: Save states are not officially supported for this machine.\n";
@@ -372,7 +375,8 @@ namespace {
 
 // Plays the user's rewind actions: "c<n>" captures with the counter at n,
 // "s" steps back, "i" is the resume from pause (which invalidates), "r" runs
-// a frame, "x" and "y" make the loads refused and taken again.
+// a frame, "x" and "y" make the loads refused and taken again; the host's
+// "h<name>" hands a state out (its buffer form) and "l<name>" loads it back.
 void play(rewind_machine &r, const std::string &script)
 {
 	std::istringstream words(script);
@@ -392,6 +396,17 @@ void play(rewind_machine &r, const std::string &script)
 			ASSERT_NO_FATAL_FAILURE(r.run_frame());
 		else if (w == "x" || w == "y")
 			r.refuse_loads = w == "x";
+		else if (w[0] == 'h')
+		{
+			std::vector<std::uint8_t> &state = r.handed[w.substr(1)];
+			state.resize(ram_state::get_size(r.machine->save()));
+			ASSERT_EQ(r.machine->save().write_buffer(state.data(), state.size()), STATERR_NONE);
+		}
+		else if (w[0] == 'l')
+		{
+			const std::vector<std::uint8_t> &state = r.handed.at(w.substr(1));
+			ASSERT_EQ(r.machine->save().read_buffer(state.data(), state.size()), STATERR_NONE);
+		}
 		else
 			FAIL() << "no such action";
 	}
@@ -438,6 +453,41 @@ TEST(SaveRewindPath, ACaptureKeepsTheSnapshotThePresentCameFrom)
 		play(r, c.script);
 		EXPECT_EQ(way_back(r), c.back);
 	}
+}
+
+// A host state this session handed out on the path the snapshots lie on
+// brings the machine back to a point of that path: its load keeps the
+// snapshots up to it, as a host that saves and restores every frame for its
+// run-ahead needs. One handed out elsewhere (before a step, on a branch the
+// machine left, before the captures) ends the way back.
+TEST(SaveRewindPath, AHostStateHandedOutOnThePathKeepsTheWayBack)
+{
+	struct row { const char *what; const char *script; std::uint32_t loaded; std::vector<std::uint32_t> back; };
+	const row rows[] = {
+		{ "run-ahead: handed out, run, loaded back, each frame", "c1 r c2 r ha r la ha r la ha r la", 2, { 1 } },
+		{ "loaded twice", "c1 r c2 r ha r la r la", 2, { 1 } },
+		{ "handed out while paused on the last capture", "c1 r c2 ha r la", 2, { 1 } },
+		{ "handed out between two captures", "c1 r c2 r ha r c3 r la", 2, { 1 } },
+		{ "handed out after a step", "c1 r c2 r c3 r s r ha r la", 2, { 1 } },
+		{ "handed out before the first capture", "ha r c1 r c2 r la", 0, {} },
+		{ "handed out before a step", "c1 r c2 r c3 r ha s r la", 3, {} },
+		{ "handed out on a branch the machine left", "c1 r c2 r ha r hb r la r lb", 2, {} },
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		rewind_machine r(1, 100, 16, machine_flags::SUPPORTS_SAVE, rewind_frame_machine);
+		ASSERT_TRUE(r.start());
+		ASSERT_NO_FATAL_FAILURE(play(r, c.script));
+		EXPECT_EQ(r.counter, c.loaded);
+		EXPECT_EQ(way_back(r), c.back);
+	}
+
+	// with the rewinder off nothing is kept of the states handed out
+	rewind_machine off(0, 100, 16, machine_flags::SUPPORTS_SAVE, rewind_frame_machine);
+	ASSERT_TRUE(off.start());
+	ASSERT_NO_FATAL_FAILURE(play(off, "ha r la"));
+	EXPECT_EQ(off.rw().snapshot_count(), 0u);
 }
 
 // No step goes to a snapshot taken before a load or a reset: the machine

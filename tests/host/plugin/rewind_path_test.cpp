@@ -2,7 +2,8 @@
 // content and rewinding on, driven by the keys a host sends (Shift+P for a
 // single step, which captures, Shift+~ to step back, P to pause and resume).
 // What a step lands on is checked against host states saved at the same
-// calls; each load and reset ends the way back.
+// calls; a load from elsewhere and each reset end the way back, and the
+// host's own run-ahead keeps it.
 #include "demo_rom_set.h"
 #include "host_frame_probe.h"
 
@@ -108,6 +109,23 @@ protected:
 		return n;
 	}
 
+	// A host's run-ahead of one frame: each host frame restores the state
+	// saved after the last real frame, runs the real frame (which the keys
+	// reach first), saves, and runs the frame ahead that the host shows.
+	// The machine after the real calls named in `kept` is kept.
+	void run_ahead_frame()
+	{
+		if (!ahead.empty())
+		{
+			ASSERT_TRUE(retro_unserialize(ahead.data(), ahead.size()));
+		}
+		call();
+		if (kept.count(calls - 1))
+			kept[calls - 1] = machine_state();
+		ahead = host_state();
+		call();
+	}
+
 	// where in a machine state a byte of the largest item (the RAM) lies
 	std::size_t ram_byte() const
 	{
@@ -127,6 +145,8 @@ protected:
 	int calls = 0;
 	std::map<int, std::set<unsigned>> keys;
 	std::map<int, std::uint64_t> hashes;
+	std::vector<std::uint8_t> ahead;
+	std::map<int, std::vector<std::uint8_t>> kept;
 };
 
 // One way for the machine to leave the path the snapshots lie on, and the
@@ -248,3 +268,72 @@ INSTANTIATE_TEST_SUITE_P(routes, rewind_route,
 					name += *c;
 			return name;
 		});
+
+// A host that runs ahead saves and restores a state every frame: each is one
+// this session handed out on the path the snapshots lie on, so the way back
+// stays. Two captures and a step back, twice in one run and again after the
+// host's reset (which ends the way back): each step lands on its round's
+// first capture, with the keys a host sends, and nothing is refused.
+TEST_F(rewind_path, TheHostsRunAheadKeepsTheWayBack)
+{
+	// the real calls (even numbers) of each round's first capture
+	const int rounds[] = { 60, 100, 150 };
+	constexpr int RESET = 140, END = 190;
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const int r : rounds)
+	{
+		press(r, { SHIFT, P });
+		press(r + 4, { SHIFT, P });
+		press(r + 8, { P });
+		press(r + 20, { P });
+		press(r + 26, { SHIFT, BACKQUOTE });
+		press(r + 32, { P });
+		kept[r];
+		kept[r + 26];
+	}
+	while (calls < END)
+	{
+		// a host starts its run-ahead afresh after its reset
+		if (calls == RESET)
+		{
+			retro_reset();
+			ahead.clear();
+		}
+		ASSERT_NO_FATAL_FAILURE(run_ahead_frame());
+	}
+	EXPECT_EQ(logged_lines("Rewind error"), 0) << log_text();
+	for (const int r : rounds)
+	{
+		SCOPED_TRACE(r);
+		ASSERT_FALSE(kept[r].empty());
+		EXPECT_TRUE(kept[r + 26] == kept[r]) << "the step did not land on the round's first capture";
+	}
+}
+
+// A host state taken between two captures and restored later brings the
+// machine back to a point after the first of them: the snapshots before it
+// stay (the one captured after it is ahead of the machine now), and a step
+// lands on the first capture.
+TEST_F(rewind_path, AHostStateBetweenCapturesKeepsTheSnapshotsBeforeIt)
+{
+	constexpr int A = 60, B = 64, RESUME = 68, SAVED = 70, C = 72, RESUME_C = 76, LOAD = 80, PAUSE = 86, STEP = 92;
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const int capture : { A, B, C })
+		press(capture, { SHIFT, P });
+	press(RESUME, { P });
+	press(RESUME_C, { P });
+	press(PAUSE, { P });
+	press(STEP, { SHIFT, BACKQUOTE });
+
+	run_to(A + 1);
+	const std::vector<std::uint8_t> at_a = machine_state();
+	run_to(SAVED);
+	const std::vector<std::uint8_t> saved = host_state();
+	run_to(LOAD);
+	ASSERT_EQ(machine().save().rewind()->snapshot_count(), 3u);
+	ASSERT_TRUE(retro_unserialize(saved.data(), saved.size())) << log_text();
+	EXPECT_EQ(machine().save().rewind()->snapshot_count(), 2u);
+	run_to(STEP + 1);
+	EXPECT_EQ(logged_lines("Rewind error"), 0) << log_text();
+	EXPECT_TRUE(machine_state() == at_a) << "the step did not land on the first capture";
+}
