@@ -25,6 +25,13 @@ ui_input_manager::ui_input_manager(running_machine &machine) :
 		return target.map_point_input(x, y, port, mask, within_x, within_y);
 	})
 {
+	// A key held while the machine is built was pressed for the machine
+	// before it (a hard reset builds this one within the frame of the
+	// press): it acts once released and pressed anew. The host layer knows
+	// the held keys only from its next poll, so every key starts blocked
+	// and the first frame lets go of those not held.
+	for (int code = UI_FIRST; code <= UI_LAST; ++code)
+		m_seqpressed[code] = STATE_BLOCKED;
 	machine.add_notifier(MACHINE_NOTIFY_FRAME, machine_notify_delegate(&ui_input_manager::frame_update, this));
 }
 

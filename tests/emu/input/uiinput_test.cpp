@@ -24,6 +24,8 @@ struct ui_rig
 		EXPECT_TRUE(m.start());
 		s_now = 1;
 		ui().set_tick_source(&fake_ticks);
+		// the first frame, no key held: every key reads released
+		m.frame();
 	}
 	ui_input_manager &ui() { return m.machine().ui_input(); }
 	void advance(double seconds) { s_now += std::uint64_t(seconds * double(osd_ticks_per_second())); }
@@ -117,6 +119,33 @@ TEST(UiInput, PressedOncePerPressAndBlockedAfterReset)
 	r.m.press(ITEM_ID_ENTER);
 	r.m.frame();
 	EXPECT_TRUE(r.ui().pressed(UI_SELECT_TYPE));
+}
+
+// A key held while the machine is built (a hard reset builds it within the
+// frame of the press) is no new press: it acts once released and pressed
+// again. Keys not held act from the first frame on.
+TEST(UiInput, KeyHeldWhileTheMachineIsBuiltIsNoNewPress)
+{
+	input_machine m(machine_setup{});
+	m.press(ITEM_ID_ENTER);
+	ASSERT_TRUE(m.start());
+	constexpr int UI_CANCEL_TYPE = 203;
+	m.frame();
+	m.press(ITEM_ID_ESC);
+	m.frame();
+	EXPECT_TRUE(m.machine().ui_input().pressed(UI_CANCEL_TYPE)) << "a key pressed after the build";
+	for (int held = 0; held < 30; ++held)
+	{
+		EXPECT_FALSE(m.machine().ui_input().pressed(UI_SELECT_TYPE)) << "frame " << held;
+		EXPECT_FALSE(m.machine().ui_input().pressed_repeat(UI_SELECT_TYPE, 6)) << "frame " << held;
+		m.frame();
+	}
+	m.press(ITEM_ID_ENTER, false);
+	m.frame();
+	EXPECT_FALSE(m.machine().ui_input().pressed(UI_SELECT_TYPE));
+	m.press(ITEM_ID_ENTER);
+	m.frame();
+	EXPECT_TRUE(m.machine().ui_input().pressed(UI_SELECT_TYPE));
 }
 
 TEST(UiInput, RepeatTiming)
