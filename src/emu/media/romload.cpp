@@ -6,6 +6,7 @@
 #include "emu/machine/device.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
+#include "emu/machine/machine_config.h"
 #include "emu/machine/parameters.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
@@ -250,17 +251,30 @@ rom_load_manager::parent_walker rom_load_manager::next_parent_software(const std
 rom_load_manager::rom_load_manager(running_machine &machine) :
 	m_machine(machine)
 {
-	// BIOS choices: the "bios" option for the system, a slot option's BIOS
-	// for the card in that slot
+	for (const auto &[device, choice] : bios_choices(machine.options(), machine.root_device()))
+	{
+		determine_bios_rom(*device, choice);
+		fall_back_bios(*device);
+	}
+
+	count_roms();
+	process_region_list();
+	display_rom_load_results(false);
+}
+
+// BIOS choices: the "bios" option for the system, a slot option's BIOS for
+// the card in that slot
+std::vector<std::pair<device_t *, std::string>> rom_load_manager::bios_choices(const emu_options &options, device_t &root)
+{
+	std::vector<std::pair<device_t *, std::string>> result;
 	std::map<std::string, std::string, std::less<>> card_bios;
-	device_t &root = machine.root_device();
 	for (device_t &device : device_enumerator(root))
 	{
 		device_slot_interface *slot = nullptr;
 		if (device.interface(slot) && slot->get_card_device())
 		{
 			const char *const tag = device.tag();
-			const slot_option *const opt = machine.options().find_slot_option((tag[0] == ':') ? tag + 1 : tag);
+			const slot_option *const opt = options.find_slot_option((tag[0] == ':') ? tag + 1 : tag);
 			if (opt && !opt->bios().empty())
 				card_bios[slot->get_card_device()->tag()] = opt->bios();
 		}
@@ -269,7 +283,7 @@ rom_load_manager::rom_load_manager(running_machine &machine) :
 			std::string choice;
 			if (&device == &root)
 			{
-				choice = machine.options().value("bios");
+				choice = options.value("bios");
 			}
 			else
 			{
@@ -280,13 +294,27 @@ rom_load_manager::rom_load_manager(running_machine &machine) :
 					card_bios.erase(found);
 				}
 			}
-			determine_bios_rom(device, choice);
+			result.emplace_back(&device, std::move(choice));
 		}
 	}
+	return result;
+}
 
-	count_roms();
-	process_region_list();
-	display_rom_load_results(false);
+// the BIOS number a choice names (its index from 0, or its name); 0 for
+// the default or a text that names none
+std::uint8_t rom_load_manager::bios_by_choice(const device_t &device, std::string_view choice)
+{
+	if (choice.empty() || equal_nocase(choice, "default"))
+		return 0;
+	for (const rom_entry &entry : device.rom_region_vector())
+	{
+		if (entry_type(&entry) != ROMENTRYTYPE_SYSTEM_BIOS)
+			continue;
+		const std::uint8_t number = bios_of(&entry);
+		if (equal_nocase(choice, std::to_string(int(number) - 1)) || equal_nocase(choice, entry.name()))
+			return number;
+	}
+	return 0;
 }
 
 void rom_load_manager::determine_bios_rom(device_t &device, std::string_view specbios)
@@ -294,20 +322,145 @@ void rom_load_manager::determine_bios_rom(device_t &device, std::string_view spe
 	if (specbios.empty() || equal_nocase(specbios, "default"))
 		return;
 
-	for (const rom_entry &entry : device.rom_region_vector())
+	if (const std::uint8_t number = bios_by_choice(device, specbios))
 	{
-		if (entry_type(&entry) != ROMENTRYTYPE_SYSTEM_BIOS)
-			continue;
-		const std::uint8_t number = bios_of(&entry);
-		if (equal_nocase(specbios, std::to_string(int(number) - 1)) || equal_nocase(specbios, entry.name()))
-		{
-			device.set_system_bios(number);
-			return;
-		}
+		device.set_system_bios(number);
+		return;
 	}
 
 	m_errorstring.append(util::string_format("%s: invalid BIOS \"%s\", reverting to default\n", device.tag(), specbios));
 	m_warnings++;
+}
+
+// Where a start looks: a file of a system or device definition, in the
+// device's folders along the ROM path, by its checksum too.
+rom_load_manager::unusable_files rom_load_manager::unusable_files_of(const emu_options &options, const device_t &device, std::uint8_t bios, bool shared_rows)
+{
+	unusable_files result;
+	const std::vector<std::string> paths = device.searchpath();
+	for (const rom_entry *region = rom_first_region(device); region; region = rom_next_region(region))
+	{
+		if (region->get_flags() & ROMREGION_DATATYPEDISK)
+			continue;
+		for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
+		{
+			const std::uint8_t of = bios_of(rom);
+			if ((of && (of != bios)) || (!of && !shared_rows))
+				continue;
+			const util::hash_collection hashes(rom->hashdata());
+			if ((rom->get_flags() & ROM_OPTIONAL) || hashes.flag(util::hash_collection::FLAG_NO_DUMP))
+				continue;
+			if (std::any_of(result.begin(), result.end(), [rom] (const unusable_file &f) { return f.name == rom->name(); }))
+				continue;
+			std::uint32_t crc = 0;
+			const bool has_crc = hashes.crc(crc);
+			emu_file file(std::string(options.value("rompath")), paths, OPEN_FLAG_READ);
+			file.set_restrict_to_media_path(1);
+			if (const std::error_condition err = has_crc ? file.open(rom->name(), crc) : file.open(rom->name()))
+				result.push_back(unusable_file{ rom->name(), err != std::errc::no_such_file_or_directory });
+		}
+	}
+	return result;
+}
+
+rom_load_manager::unusable_files rom_load_manager::unusable_bios_files(const emu_options &options, const device_t &device, std::uint8_t bios)
+{
+	return bios ? unusable_files_of(options, device, bios, false) : unusable_files();
+}
+
+// The BIOS a device starts with: the chosen one, or when files of it are
+// not there (a file that is there and cannot be read is reported, not
+// passed over), another BIOS whose files are all there, the default first.
+std::uint8_t rom_load_manager::starting_bios(const emu_options &options, const device_t &device, std::uint8_t chosen, unusable_files &chosen_unusable)
+{
+	chosen_unusable = unusable_bios_files(options, device, chosen);
+	if (chosen_unusable.empty() || std::any_of(chosen_unusable.begin(), chosen_unusable.end(), [] (const unusable_file &f) { return f.unreadable; }))
+		return chosen;
+	std::vector<std::uint8_t> order;
+	if (device.default_bios())
+		order.push_back(device.default_bios());
+	for (const rom_entry &entry : device.rom_region_vector())
+		if (entry_type(&entry) == ROMENTRYTYPE_SYSTEM_BIOS && std::find(order.begin(), order.end(), bios_of(&entry)) == order.end())
+			order.push_back(bios_of(&entry));
+	for (const std::uint8_t bios : order)
+		if (bios != chosen && unusable_bios_files(options, device, bios).empty())
+			return bios;
+	return chosen;
+}
+
+rom_load_manager::unusable_files rom_load_manager::unusable_start_files(const machine_config &config)
+{
+	unusable_files result;
+	const emu_options &options = config.options();
+	for (const auto &[device, choice] : bios_choices(options, config.root_device()))
+	{
+		std::uint8_t bios = bios_by_choice(*device, choice);
+		unusable_files chosen_unusable;
+		bios = starting_bios(options, *device, bios ? bios : device->system_bios(), chosen_unusable);
+		for (unusable_file &file : unusable_files_of(options, *device, bios, true))
+			if (std::find(result.begin(), result.end(), file) == result.end())
+				result.push_back(std::move(file));
+	}
+	return result;
+}
+
+std::string rom_load_manager::name_files(const std::vector<std::string> &names, std::size_t room)
+{
+	std::string text;
+	for (std::size_t n = 0; n < names.size(); ++n)
+	{
+		const std::size_t left = names.size() - n - 1;
+		const std::string more = left ? util::string_format(" and %d more", int(left)) : std::string();
+		const std::string next = (n ? ", " : "") + names[n];
+		// the first name always, cut where it is longer than the line
+		if (n && (text.size() + next.size() + more.size() > room))
+			return text + util::string_format(" and %d more", int(names.size() - n));
+		text += next;
+		if (text.size() > room)
+			return text.substr(0, room > 3 ? room - 3 : room) + "..." + more;
+	}
+	return text;
+}
+
+std::string rom_load_manager::describe_files(const unusable_files &files, std::size_t room)
+{
+	std::vector<std::string> absent, unreadable;
+	for (const unusable_file &file : files)
+		(file.unreadable ? unreadable : absent).push_back(file.name);
+	std::string text;
+	if (!absent.empty())
+		text = name_files(absent, room) + " not found";
+	if (!unreadable.empty())
+		text += (text.empty() ? "" : "; ") + name_files(unreadable, room) + " cannot be read";
+	return text;
+}
+
+// A file of the chosen BIOS is missing and another BIOS of the device has
+// all its files: the machine starts with that one. The options keep the
+// user's choice, so that the BIOS is used once its files are there.
+void rom_load_manager::fall_back_bios(device_t &device)
+{
+	const std::uint8_t chosen = device.system_bios();
+	unusable_files missing;
+	const std::uint8_t other = starting_bios(machine().options(), device, chosen, missing);
+	if (other == chosen)
+		return; // the load names what is missing
+	device.set_system_bios(other);
+
+	auto entry_of = [&device] (std::uint8_t bios) -> const rom_entry * {
+		for (const rom_entry &entry : device.rom_region_vector())
+			if (entry_type(&entry) == ROMENTRYTYPE_SYSTEM_BIOS && bios_of(&entry) == bios)
+				return &entry;
+		return nullptr;
+	};
+	const rom_entry *const was = entry_of(chosen);
+	const rom_entry *const now = entry_of(other);
+	if (!was || !now)
+		return;
+	const std::string owner = device.owner() ? std::string(device.tag() + 1) : std::string(machine().system().name);
+	osd_printf_warning("%s: for the chosen BIOS %s (%s), %s; it starts with the BIOS %s (%s), whose files are all there\n",
+			owner, was->name(), was->hashdata(), describe_files(missing), now->name(), now->hashdata());
+	machine().popup_message("%s: started with the BIOS %s", describe_files(missing, 40), now->hashdata());
 }
 
 void rom_load_manager::count_roms()
@@ -380,10 +533,7 @@ void rom_load_manager::process_region_list()
 			if ((regionflags & ROMREGION_ERASE) && m_region->base())
 				std::memset(m_region->base(), int((regionflags & ROMREGION_ERASEVALMASK) >> ROMREGION_ERASEVALSHIFT), m_region->bytes());
 
-			m_bios_file_missing = false;
 			process_rom_entries(searchpath, device.system_bios(), region, region + 1, false);
-			if (m_bios_file_missing)
-				name_other_bios_files(searchpath, device, region);
 		}
 	}
 
@@ -720,57 +870,9 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 		if (!is_chd_error)
 			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
-		if (bios_of(romp) && unopened.empty())
-			m_bios_file_missing = true;
-	}
-}
-
-// A file of the chosen BIOS is missing: the files of the region's other
-// BIOSes that are there are named, with the setting that picks each, so that
-// a user who has another BIOS than the default one can start.
-void rom_load_manager::name_other_bios_files(const searchpath_list &searchpath, const device_t &device, const rom_entry *region)
-{
-	std::string inifolder = machine().options().value("inipath");
-	inifolder.resize(std::min(inifolder.size(), inifolder.find(';')));
-	const std::string ininame = util::string_format("%s.ini", machine().system().name);
-	const std::string where = inifolder.empty() ? ininame : util::string_format("%s in %s", ininame, inifolder);
-
-	std::vector<std::uint8_t> named;
-	for (const rom_entry *rom = rom_first_file(region); rom; rom = rom_next_file(rom))
-	{
-		const std::uint8_t bios = bios_of(rom);
-		if (!bios || bios == device.system_bios() || std::find(named.begin(), named.end(), bios) != named.end())
-			continue;
-
-		std::uint32_t crc = 0;
-		const bool has_crc = util::hash_collection(rom->hashdata()).crc(crc);
-		bool found = false;
-		for (const std::vector<std::string> &paths : searchpath)
-		{
-			emu_file file(std::string(machine().options().value("rompath")), paths, OPEN_FLAG_READ);
-			file.set_restrict_to_media_path(1);
-			if (!(has_crc ? file.open(rom->name(), crc) : file.open(rom->name())))
-			{
-				found = true;
-				break;
-			}
-		}
-		if (!found)
-			continue;
-
-		for (const rom_entry &entry : device.rom_region_vector())
-		{
-			if (entry_type(&entry) != ROMENTRYTYPE_SYSTEM_BIOS || bios_of(&entry) != bios)
-				continue;
-			named.push_back(bios);
-			const std::string text = util::string_format(
-					"Found %s, the file of the BIOS %s (%s): to start with it, set \"bios %s\" in %s, "
-					"which is read while \"readconfig\" (the host's \"Read configuration\") is on\n",
-					rom->name(), entry.name(), entry.hashdata(), entry.name(), where);
-			m_errorstring.append(text);
-			m_other_bios.append(text);
-			break;
-		}
+		// a file that is there but would not open is named as such, not as missing
+		if (unopened.empty())
+			m_missing_names.push_back(name);
 	}
 }
 
@@ -816,15 +918,15 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 
 	if (m_errors)
 	{
-		osd_printf_error("%s", m_errorstring);
+		// each line on screen is one short line; the log keeps the whole text
+		const std::string missing = name_files(m_missing_names, 80);
+		const std::string first = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
+		osd_printf_error_shown(missing.empty() ? first : "Not found: " + missing, "%s", m_errorstring);
 		std::string folders;
 		for (const std::string &folder : m_searched_folders)
 			folders += (folders.empty() ? "" : ", ") + folder;
 		if (!folders.empty())
-			osd_printf_error("Folders searched, in order: %s\n", folders);
-		// the screen keeps the last message: it names the other BIOS too
-		if (!m_other_bios.empty())
-			throw emu_fatalerror(2, "Required files are missing, the machine cannot be run. %s", m_other_bios.substr(0, m_other_bios.size() - 1));
+			osd_printf_error_shown("The log names the folders searched", "Folders searched, in order: %s\n", folders);
 		throw emu_fatalerror(2, "Required files are missing, the machine cannot be run.");
 	}
 	if (m_warnings || m_knownbad)
@@ -1074,6 +1176,7 @@ void rom_load_manager::normalize_flags_for_device(std::string_view rgntag, std::
 void rom_load_manager::load_software_part_region(device_t &device, software_list_device &swlist, std::string_view swname, const rom_entry *start_region)
 {
 	m_errorstring.clear();
+	m_missing_names.clear();
 	m_softwarningstring.clear();
 	m_romstotal = 0;
 	m_romsloadedsize = 0;

@@ -16,11 +16,13 @@
 #include <string_view>
 #include <system_error>
 #include <string>
+#include <utility>
 #include <vector>
 
 class device_t;
 class emu_file;
 class emu_options;
+class machine_config;
 class memory_region;
 class running_machine;
 class software_info;
@@ -107,6 +109,28 @@ public:
 	// item and each of its parents, then the bare item names
 	static std::vector<std::string> get_software_searchpath(software_list_device &swlist, const software_info &swinfo);
 
+	// A required file that a start could not use: not there, or there and
+	// not readable.
+	struct unusable_file
+	{
+		std::string name;
+		bool unreadable = false;
+		bool operator==(const unusable_file &) const = default;
+	};
+	using unusable_files = std::vector<unusable_file>;
+
+	// The required files of the device's BIOS `bios` (counted from 1) that a
+	// start could not use; the rows every BIOS shares are left out.
+	static unusable_files unusable_bios_files(const emu_options &options, const device_t &device, std::uint8_t bios);
+	// The required ROM files that a machine of this configuration could
+	// not use at its start, with the BIOS each device would start with.
+	static unusable_files unusable_start_files(const machine_config &config);
+	// Names for one line on screen, within about `room` characters:
+	// "a, b and 2 more".
+	static std::string name_files(const std::vector<std::string> &names, std::size_t room);
+	// "a, b not found; c cannot be read", each list within about `room`
+	static std::string describe_files(const unusable_files &files, std::size_t room = std::string::npos);
+
 private:
 	using searchpath_list = std::vector<std::vector<std::string>>;
 
@@ -116,6 +140,11 @@ private:
 	std::error_condition open_disk_diff(const emu_options &options, const rom_entry *romp, chd_file &source, chd_file &diff_chd);
 	static std::vector<std::string> make_software_searchpath(software_list_device &swlist, const software_info &swinfo, std::vector<const software_info *> &parents);
 	static parent_walker next_parent_software(const std::vector<const software_info *> &parents);
+	static std::vector<std::pair<device_t *, std::string>> bios_choices(const emu_options &options, device_t &root);
+	static std::uint8_t bios_by_choice(const device_t &device, std::string_view choice);
+	static unusable_files unusable_files_of(const emu_options &options, const device_t &device, std::uint8_t bios, bool shared_rows);
+	static std::uint8_t starting_bios(const emu_options &options, const device_t &device, std::uint8_t chosen, unusable_files &chosen_unusable);
+	void fall_back_bios(device_t &device);
 	void normalize_flags_for_device(std::string_view rgntag, std::uint8_t &width, endianness_t &endian);
 	void determine_bios_rom(device_t &device, std::string_view specbios);
 	void count_roms();
@@ -133,7 +162,6 @@ private:
 	void dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes);
 	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr,
 			const std::string &unopened = std::string());
-	void name_other_bios_files(const searchpath_list &searchpath, const device_t &device, const rom_entry *region);
 	void display_loading_rom_message(const char *name, bool from_list);
 	void region_post_process(memory_region *region, bool invert);
 	void display_rom_load_results(bool from_list);
@@ -150,8 +178,7 @@ private:
 	memory_region *m_region = nullptr;
 	std::string m_errorstring;
 	std::vector<std::string> m_searched_folders;   // for the missing files, in search order
-	bool m_bios_file_missing = false;               // a file of the chosen BIOS, in the region being loaded
-	std::string m_other_bios;                       // the other BIOSes whose files are there, and how to pick one
+	std::vector<std::string> m_missing_names;      // the required files not found, for the screen
 	std::string m_softwarningstring;
 	std::list<open_chd> m_chd_list;
 };

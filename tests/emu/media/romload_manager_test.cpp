@@ -975,6 +975,7 @@ struct cdi_rig
 		devtest::capture_output out;
 		const int result = machine->run(false);
 		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
 		return result;
 	}
 
@@ -996,6 +997,7 @@ struct cdi_rig
 	std::unique_ptr<mtest::test_manager> manager;
 	std::unique_ptr<running_machine> machine;
 	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
 };
 
 std::string found_line(const bytes &data)
@@ -1164,5 +1166,106 @@ TEST(CdiRoms, BiosChoice)
 		{
 			EXPECT_EQ(text.substr(0, 45), ":: invalid BIOS \"7\", reverting to default\ncdi") << r.choice;
 		}
+	}
+}
+
+// A chosen BIOS whose file is missing gives way to another BIOS whose files
+// are all there (the default first, then in table order), and the warning
+// names both; with none there the start stops as before. The check a hard
+// reset makes agrees with what the start does.
+TEST(CdiRoms, MissingChosenBiosGivesWayToOneThatIsThere)
+{
+	struct row { const char *choice; std::vector<const char *> files; int started; bool controllers; std::vector<std::string> missing; };
+	const row rows[] = {
+		{ "", { "cdi220b.rom" }, 2, true, {} },
+		{ "pcdi220_alt", { "cdi220b.rom" }, 2, true, {} },
+		{ "pcdi220_alt", { "cdi200.rom", "cdi220b.rom" }, 1, true, {} },
+		{ "", { "cdi220.rom" }, 3, true, {} },
+		{ "1", { "cdi220b.rom" }, 2, true, {} },
+		{ "", {}, 1, true, { "cdi200.rom" } },
+		{ "", { "cdi220b.rom" }, 2, false, { cdi_rig::SERVO, cdi_rig::SLAVE } },
+	};
+	for (const row &r : rows)
+	{
+		std::string what = std::string("choice \"") + r.choice + "\" with";
+		for (const char *file : r.files)
+			what += std::string(" ") + file;
+		SCOPED_TRACE(what);
+		cdi_rig rig(r.choice);
+		for (const char *file : r.files)
+			rig.file(file, bytes(0x80000, 0x01));
+		if (r.controllers)
+			rig.placeholders();
+
+		// before the start, as a hard reset asks
+		rig.options.set_value("rompath", (rig.dir.path / "roms").string());
+		if (!rig.biosopt.empty())
+			rig.options.set_value("bios", rig.biosopt);
+		rig.options.set_system_name(std::string("cdimono1"));
+		{
+			const machine_config config(*rig.options.system(), rig.options);
+			std::vector<std::string> names;
+			for (const rom_load_manager::unusable_file &file : rom_load_manager::unusable_start_files(config))
+			{
+				EXPECT_FALSE(file.unreadable) << file.name;
+				names.push_back(file.name);
+			}
+			EXPECT_EQ(names, r.missing);
+		}
+
+		ASSERT_EQ(rig.start(), r.missing.empty() ? 0 : 2);
+		EXPECT_EQ(rig.machine->root_device().system_bios(), r.started);
+		const bool fell_back = std::any_of(rig.warnings.begin(), rig.warnings.end(), [] (const std::string &w) {
+			return w.find("cdimono1: for the chosen BIOS ") == 0 && w.find(", whose files are all there\n") != std::string::npos; });
+		const int chosen = std::string(r.choice).empty() ? 1 : (std::string(r.choice) == "1") ? 2 : 3;
+		EXPECT_EQ(fell_back, r.started != chosen);
+		// the option keeps the user's choice
+		EXPECT_EQ(std::string(rig.options.value("bios")), r.choice);
+	}
+}
+
+TEST(RomLoadManager, FileNamesForOneScreenLine)
+{
+	struct row { std::vector<std::string> names; std::size_t room; std::string text; };
+	const std::string long_name(70, 'x');
+	const row rows[] = {
+		{ {}, 40, "" },
+		{ { "a.rom" }, 40, "a.rom" },
+		{ { "a.rom", "b.rom" }, 40, "a.rom, b.rom" },
+		{ { "a.rom", long_name, "c.rom" }, 40, "a.rom and 2 more" },
+		{ { long_name }, 40, std::string(37, 'x') + "..." },
+		{ { long_name, "b.rom" }, 40, std::string(37, 'x') + "... and 1 more" },
+	};
+	for (const row &r : rows)
+		EXPECT_EQ(rom_load_manager::name_files(r.names, r.room), r.text) << r.text;
+}
+
+// A BIOS file that is there but cannot be read is no absent file: the
+// check names it as unreadable, and no other BIOS is started in its place.
+TEST(CdiRoms, AFileThatCannotBeReadIsNotPassedOver)
+{
+	struct row { std::vector<const char *> files; std::string described; };
+	const std::string controllers = std::string(cdi_rig::SERVO) + " and 1 more";
+	const row rows[] = {
+		{ { "cdi200.rom", "cdi220b.rom" }, "cdi200.rom, " + std::string(cdi_rig::SERVO) + ", " + cdi_rig::SLAVE + " cannot be read" },
+		{ { "cdi220b.rom" }, "cdi200.rom not found; " + std::string(cdi_rig::SERVO) + ", " + cdi_rig::SLAVE + " cannot be read" },
+	};
+	for (const row &r : rows)
+	{
+		cdi_rig rig;
+		for (const char *file : r.files)
+			rig.file(file, bytes(0x80000, 0x01));
+		rig.placeholders();
+		rig.options.set_value("rompath", (rig.dir.path / "roms").string());
+		rig.options.set_system_name(std::string("cdimono1"));
+		const machine_config config(*rig.options.system(), rig.options);
+
+		scripted_host_files files;
+		testhost_vfs::fail(testhost_vfs::OPEN);
+		const rom_load_manager::unusable_files found = rom_load_manager::unusable_start_files(config);
+		EXPECT_EQ(rom_load_manager::describe_files(found), r.described);
+		EXPECT_EQ(rom_load_manager::describe_files(found, 30), r.files.size() == 2 ? "cdi200.rom and 2 more cannot be read"
+				: "cdi200.rom not found; " + controllers.substr(0, 27) + "... and 1 more cannot be read");
+		EXPECT_EQ(config.root_device().system_bios(), 1);
 	}
 }

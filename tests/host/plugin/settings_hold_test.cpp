@@ -81,19 +81,6 @@ protected:
 		retro_get_system_av_info(&av);
 		return true;
 	}
-	// The content closed, and the plug-in with it: the machine's end
-	// writes its files.
-	void quit()
-	{
-		retro_unload_game();
-		if (vorn_machine_manager::instance())
-			retro_finish();
-	}
-	void run(int calls)
-	{
-		for (int i = 0; i < calls; ++i)
-			retro_run();
-	}
 	// an option moved on the host's screen, read at the next run call
 	void move(const char *suffix, const char *value)
 	{
@@ -684,26 +671,62 @@ TEST_F(settings_hold, WriteConfigurationMakesTheIniFolder)
 	EXPECT_EQ("a file where the folder goes", read_text_file(dir / "kiro_cdi/ini"));
 }
 
-// A system folder with only the other BIOS stops the start with a message,
-// in the log and on the screen, that names the file found and how to pick
-// it; picked that way, it starts.
-TEST_F(settings_hold, OtherBiosIsNamedWithHowToPickIt)
+// A system folder with only the other BIOS's file starts with that BIOS
+// and says so, in the log and in one short line on screen. The user's
+// choice stays as it was: nothing writes the BIOS started with into the
+// ini, and once the chosen BIOS's file is there it is used again. Twice in
+// one run, and again after a restart.
+TEST_F(settings_hold, OnlyTheOtherBiosStartsWithItAndSaysSo)
 {
 	const fs::path bios = dir / "kiro_cdi/bios/cdimono1";
 	fs::rename(bios / "cdi200.rom", bios / "cdi220b.rom");
-	const std::string hint = "Found cdi220b.rom, the file of the BIOS pcdi220 (Philips CD-i 220 F2): to start with it, set \"bios pcdi220\" in "
-			"cdimono1.ini in " + (dir / "kiro_cdi/ini").string() + ", which is read while \"readconfig\" (the host's \"Read configuration\") is on";
-	EXPECT_FALSE(load());
-	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdi200.rom NOT FOUND")) << log_text();
-	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Required files are missing, the machine cannot be run. " + hint)) << log_text();
-	ASSERT_FALSE(host.messages.empty());
-	EXPECT_NE(std::string::npos, host.messages.back().first.find(hint)) << host.messages.back().first;
-
-	write_file(dir / "kiro_cdi/ini/cdimono1.ini", "bios pcdi220\n");
 	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "cdimono1: for the chosen BIOS mcdi200 (Magnavox CD-i 200), cdi200.rom not found; "
+				"it starts with the BIOS pcdi220 (Philips CD-i 220 F2), whose files are all there\n")) << log_text();
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "cdi200.rom not found: started with the BIOS Philips CD-i 220 F2");
+		EXPECT_EQ(machine().root_device().system_bios(), 2);
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "NOT FOUND")) << log_text();
+		run(3);
+		EXPECT_EQ(0, retro_pause);
+		quit();
+		const std::string ini = read_text_file(dir / "kiro_cdi/ini/cdimono1.ini");
+		EXPECT_EQ(ini.find("\nbios                      1"), std::string::npos) << ini;
+	}
+
+	fs::copy_file(bios / "cdi220b.rom", bios / "cdi200.rom");
 	ASSERT_TRUE(load()) << log_text();
-	run(3);
-	EXPECT_EQ(0, retro_pause);
+	EXPECT_EQ(machine().root_device().system_bios(), 1);
+}
+
+// With no BIOS's file there the start stops as before; each line the host
+// shows is one line of at most 100 characters (a host's message box shows
+// about 118 at 746 pixels), while the log keeps the whole text.
+TEST_F(settings_hold, NoBiosStopsTheStartWithShortScreenLines)
+{
+	fs::remove(dir / "kiro_cdi/bios/cdimono1/cdi200.rom");
+	for (int round = 0; round < 2; ++round)
+	{
+		host.messages.clear();
+		EXPECT_FALSE(load());
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdi200.rom NOT FOUND (tried in cdimono1)\n")) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ", " + (dir / "kiro_cdi/bios/cdimono1").string() + "\n")) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Fatal error: Required files are missing, the machine cannot be run.\n")) << log_text();
+		ASSERT_FALSE(host.messages.empty());
+		for (const auto &[text, frames] : host.messages)
+		{
+			const std::string line = text.substr(0, text.find('\n'));
+			EXPECT_LE(line.size(), 100u) << text;
+			EXPECT_TRUE(line.size() + 1 >= text.size()) << "more than one line: " << text;
+		}
+		EXPECT_EQ(host.messages.front().first, "Not found: cdi200.rom");
+		EXPECT_EQ(host.messages.back().first.rfind("Fatal error: Required files are missing", 0), 0u) << host.messages.back().first;
+	}
 }
 
 } // namespace settings_hold_test

@@ -147,6 +147,20 @@ protected:
 		retro_load_ok = false;
 	}
 
+	// The content closed, and the plug-in with it: the machine's end
+	// writes its files.
+	static void quit()
+	{
+		retro_unload_game();
+		if (vorn_machine_manager::instance())
+			retro_finish();
+	}
+	static void run(int calls)
+	{
+		for (int i = 0; i < calls; ++i)
+			retro_run();
+	}
+
 	std::string dir_text;
 };
 
