@@ -31,3 +31,4 @@ void machine_manager::load_cheatfiles(running_machine &) {}
 void machine_manager::ui_initialize(running_machine &) {}
 void machine_manager::before_load_settings(running_machine &) {}
 void machine_manager::update_machine() {}
+bool machine_manager::can_restart(running_machine &) { return true; }

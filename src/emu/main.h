@@ -45,6 +45,10 @@ public:
 	virtual void ui_initialize(running_machine &machine);
 	virtual void before_load_settings(running_machine &machine);
 	virtual void update_machine();
+	// Asked when a hard reset is about to end the machine: false keeps the
+	// machine running (the one the reset would build could not start),
+	// after saying why.
+	virtual bool can_restart(running_machine &machine);
 
 	osd_interface &osd() const noexcept { return m_osd; }
 	emu_options &options() const noexcept { return m_options; }

@@ -7,6 +7,7 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
+#include "emu/media/romload.h"
 #include "emu/render.h"
 #include "emu/validity/validity.h"
 #include "emu/video/video.h"
@@ -23,6 +24,7 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/archive/archive.h"
+#include "util/language.h"
 #include "util/options/option_table.h"
 
 #include <cstdio>
@@ -221,6 +223,45 @@ void vorn_machine_manager::before_load_settings(running_machine &)
 
 void vorn_machine_manager::update_machine()
 {
+}
+
+// The files of the machine the reset would build are looked for before the
+// running one ends: a start that cannot find them would leave the session
+// with no machine at all.
+bool vorn_machine_manager::can_restart(running_machine &machine)
+{
+	const game_driver *const system = m_new_driver_pending ? m_new_driver_pending : vorn_options::system(options());
+	if (!system || system == &driver____empty)
+		return true;
+	rom_load_manager::unusable_files missing;
+	try
+	{
+		const machine_config config(*system, options());
+		missing = rom_load_manager::unusable_start_files(config);
+	}
+	catch (const std::exception &)
+	{
+		return true; // the start reports what it meets
+	}
+	if (missing.empty())
+		return true;
+
+	osd_printf_error("Hard reset left out: for %s, %s (in %s); the running machine goes on\n",
+			system->name, rom_load_manager::describe_files(missing), options().value("rompath"));
+	machine.popup_message(util::lang_translate("Hard reset refused: %s"), rom_load_manager::describe_files(missing, 50));
+	if (m_new_driver_pending)
+	{
+		// the running system stays the one a later reset builds
+		m_new_driver_pending = nullptr;
+		try
+		{
+			options().set_system_name(std::string(machine.system().name));
+		}
+		catch (const std::exception &)
+		{
+		}
+	}
+	return false;
 }
 
 void vorn_machine_manager::reset()

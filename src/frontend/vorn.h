@@ -36,6 +36,7 @@ public:
 	void ui_initialize(running_machine &machine) override;
 	void before_load_settings(running_machine &machine) override;
 	void update_machine() override;
+	bool can_restart(running_machine &machine) override;
 
 	plugin_options &plugins() noexcept { return *m_plugins; }
 	const std::vector<std::string> &plugin_menus() const noexcept { return m_plugin_menus; }

@@ -507,6 +507,12 @@ void running_machine::retro_loop()
 
 	if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)
 		return;
+	// a hard reset whose machine could not start leaves this one running
+	if (!m_exit_pending && m_manager && !m_manager->can_restart(*this))
+	{
+		m_hard_reset_pending = false;
+		return;
+	}
 
 	m_current_phase = machine_phase::EXIT;
 	m_sound->mute(true, sound_manager::MUTE_REASON_UI);

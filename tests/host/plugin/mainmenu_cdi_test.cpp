@@ -12,6 +12,7 @@
 #include "frontend/ui/ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -71,7 +72,10 @@ TEST_F(cdi_main_menu, EntriesOfTheCdiSystem)
 
 TEST_F(cdi_main_menu, ThreeBiosImagesWrapAndTheOptionFollows)
 {
+	// the files of all three, so that each can be chosen
 	copy_demo_rom_set(dir / "cdimono1");
+	for (const char *other : { "cdi220b.rom", "cdi220.rom" })
+		std::filesystem::copy_file(dir / "cdimono1/cdi200.rom", dir / "cdimono1" / other);
 	ASSERT_EQ(start({ "cdimono1", "-rompath", dir.string(), "-nothrottle", "-ui", "simple" }), 0) << log_text();
 	// the page, with its key handling reachable as a press would reach it
 	struct keys : ui::menu_bios_selection

@@ -175,8 +175,11 @@ TEST_F(manager_test, PendingSystemStartsAsAFirstRunWithoutTheLine)
 
 TEST_F(manager_test, FailedRestartStopsTheFramesWithAMessage)
 {
-	// the pending system cannot start: its ROM files are nowhere
+	// the pending system's files are there, but its disc is not
+	copy_demo_rom_set(dir / "cdimono1");
 	ASSERT_EQ(start({ "-nothrottle", "-rompath", dir.string() }), 0);
+	manager().options().set_system_name(std::string("cdimono1"));
+	manager().options().set_value("cdrom", (dir / "nowhere.cue").string(), 151);
 	manager().schedule_new_driver(driver_list::driver(std::size_t(driver_list::find("cdimono1"))));
 	machine().schedule_hard_reset();
 	host.messages.clear();
@@ -193,6 +196,36 @@ TEST_F(manager_test, FailedRestartStopsTheFramesWithAMessage)
 	std::string const out = trace.text;
 	EXPECT_EQ(out, "retro_finish begin\nretro_finish end\n");
 	EXPECT_EQ(vorn_machine_manager::instance(), nullptr);
+}
+
+// A restart whose machine would not find its files is not begun: the
+// running machine goes on, the log names the files, and the system a
+// later reset builds is the running one.
+TEST_F(manager_test, RestartThatWouldMissItsFilesKeepsTheMachine)
+{
+	ASSERT_EQ(start({ "-nothrottle", "-rompath", dir.string() }), 0);
+	running_machine *const before = &machine();
+	for (int attempt = 0; attempt < 2; ++attempt)
+	{
+		manager().options().set_system_name(std::string("cdimono1"));
+		manager().schedule_new_driver(driver_list::driver(std::size_t(driver_list::find("cdimono1"))));
+		machine().schedule_hard_reset();
+		host.logs.clear();
+		EXPECT_EQ(step(), "");
+		EXPECT_EQ(&machine(), before);
+		EXPECT_FALSE(machine().hard_reset_pending());
+		EXPECT_EQ(manager().new_driver_pending(), nullptr);
+		EXPECT_STREQ(manager().options().system_name(), "___empty");
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Hard reset left out: for cdimono1, cdi200.rom, ")) << log_text();
+		EXPECT_EQ(retro_pause, 0);
+		unsigned const polls = host.polls;
+		step();
+		EXPECT_EQ(host.polls, polls + 1) << "the machine stopped";
+	}
+	// a reset of the running system still builds it anew
+	machine().schedule_hard_reset();
+	EXPECT_EQ(step().rfind("exit scope, restart empty driver\n", 0), 0u);
+	EXPECT_STREQ(machine().system().name, "___empty");
 }
 
 TEST_F(manager_test, ReadconfigRevertsIniValuesBeforeEachStart)

@@ -13,7 +13,9 @@
 #include "emu/machine/netdev.h"
 #include "emu/media/fileio.h"
 #include "emu/media/romentry.h"
+#include "emu/media/romload.h"
 #include "emu/media/slot_interface.h"
+#include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/files/core_file.h"
 #include "util/language.h"
@@ -57,11 +59,11 @@ unsigned bios_count(const device_t &device)
 	return count;
 }
 
-const tiny_rom_entry *selected_bios(const device_t &device)
+const tiny_rom_entry *bios_row(const device_t &device, unsigned bios)
 {
 	const tiny_rom_entry *row = device.rom_region();
 	for ( ; row && rom_type(*row) != ROMENTRYTYPE_END; ++row)
-		if (rom_type(*row) == ROMENTRYTYPE_SYSTEM_BIOS && bios_number(*row) == device.system_bios())
+		if (rom_type(*row) == ROMENTRYTYPE_SYSTEM_BIOS && bios_number(*row) == bios)
 			return row;
 	return nullptr;
 }
@@ -102,7 +104,7 @@ void menu_bios_selection::populate(float &customtop, float &custombottom)
 	{
 		if (!chooses_bios(device))
 			continue;
-		if (const tiny_rom_entry *const bios = selected_bios(device))
+		if (const tiny_rom_entry *const bios = bios_row(device, device.system_bios()))
 		{
 			std::string name = device.owner() ? std::string(device.tag() + 1) : std::string("driver");
 			item_append(std::move(name), std::string(bios->hashdata ? bios->hashdata : ""), ITEM_LEFT_ARROW | ITEM_RIGHT_ARROW, &device);
@@ -125,25 +127,53 @@ void menu_bios_selection::handle(const event *ev)
 	}
 
 	device_t &device = *static_cast<device_t *>(ev->itemref);
+	const emu_options &current = machine().options();
+	const int now = int(device.system_bios());
+	// a BIOS whose files are missing is passed over, and named: chosen, it
+	// would stop the next start
+	std::string refused;
+	auto usable = [&] (int bios) {
+		if (bios == now)
+			return true;
+		const rom_load_manager::unusable_files missing = rom_load_manager::unusable_bios_files(current, device, std::uint8_t(bios));
+		if (missing.empty())
+			return true;
+		const tiny_rom_entry *const row = bios_row(device, unsigned(bios));
+		refused += (refused.empty() ? "" : "\n") + util::string_format(util::lang_translate("%s cannot be chosen: %s"),
+				(row && row->hashdata) ? row->hashdata : "", rom_load_manager::describe_files(missing, 40));
+		return false;
+	};
 	int chosen = 0;
 	switch (ev->key)
 	{
 	case UI_LEFT:
 	case UI_RIGHT:
-		if (const int count = int(bios_count(device)); count > 0)
+		if (const int count = int(bios_count(device)); count == 1)
 		{
-			chosen = int(device.system_bios()) + ((ev->key == UI_LEFT) ? -1 : 1);
-			if (chosen <= 0)
-				chosen = count;
-			else if (chosen > count)
-				chosen = 1;
+			chosen = 1;
+		}
+		else if (count > 1)
+		{
+			const int step = (ev->key == UI_LEFT) ? -1 : 1;
+			for (int n = 1; n < count && !chosen; ++n)
+			{
+				const int bios = ((now - 1 + step * n) % count + count) % count + 1;
+				if (usable(bios))
+					chosen = bios;
+			}
 		}
 		break;
 	case UI_SELECT:
-		chosen = device.default_bios();
+		if (device.default_bios() && usable(device.default_bios()))
+			chosen = device.default_bios();
 		break;
 	default:
 		break;
+	}
+	if (!refused.empty())
+	{
+		osd_printf_warning("%s\n", refused);
+		machine().popup_message("%s", refused);
 	}
 	if (chosen <= 0)
 		return;

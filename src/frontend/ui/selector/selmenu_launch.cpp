@@ -6,6 +6,7 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/machine_config.h"
 #include "emu/media/romentry.h"
+#include "emu/media/romload.h"
 #include "emu/media/softlist.h"
 #include "emu/media/softlist_dev.h"
 #include "emu/render/manager.h"
@@ -239,6 +240,27 @@ void menu_select_launch::bios_selection::handle(const event *ev)
 	if (chosen == m_choices.end())
 		return;
 	int bios = chosen->second;
+
+	// a BIOS whose files are missing is not started: the reset would be
+	// refused, and the choice kept for every later start
+	{
+		const game_driver *const driver = m_for_software
+				? static_cast<const ui_software_info *>(m_bios_target)->driver : static_cast<const game_driver *>(m_bios_target);
+		if (!driver)
+			return;
+		driver_enumerator drivlist(machine().options(), *driver);
+		drivlist.next();
+		const std::shared_ptr<machine_config> config = drivlist.config();
+		const rom_load_manager::unusable_files missing = config
+				? rom_load_manager::unusable_bios_files(machine().options(), config->root_device(), std::uint8_t(bios + 1)) : rom_load_manager::unusable_files();
+		if (!missing.empty())
+		{
+			const std::string refused = util::string_format(tr("%s cannot be chosen: %s"), chosen->first, rom_load_manager::describe_files(missing, 40));
+			osd_printf_warning("%s\n", refused);
+			machine().popup_message("%s", refused);
+			return;
+		}
+	}
 
 	if (m_for_software)
 	{

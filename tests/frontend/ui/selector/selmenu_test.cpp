@@ -693,6 +693,36 @@ TEST(SelectorBios, ChoosingInTheBiosMenuLaunchesWithIt)
 	EXPECT_TRUE(menu_select_launch::reselect_last::s_reselect);
 }
 
+// A BIOS whose files are nowhere is refused with its file named: nothing is
+// launched and the option keeps its value, so that no later start reads
+// the choice; another choice on the same menu still launches.
+TEST(SelectorBios, ABiosWhoseFilesAreMissingIsNotLaunched)
+{
+	launch_rig l;
+	const std::string bios_before = l.value("bios");
+	menu_select_launch::bios_vector choices{ { "Philips CD-i 220 F2", 1 }, { "Other", 3 } };
+	l.r.state().stack_push(std::make_unique<menu_select_launch::bios_selection>(l.r.ui(), l.r.container(), std::move(choices), cdimono1(), false));
+	l.r.frame();
+	for (int press = 0; press < 2; ++press)
+	{
+		devtest::capture_output out;
+		l.r.tap(ui::UI_SELECT);
+		l.r.frame();
+		out.release();
+		EXPECT_EQ(l.manager->new_driver_pending(), nullptr);
+		EXPECT_FALSE(l.r.machine().hard_reset_pending());
+		EXPECT_EQ(l.value("bios"), bios_before);
+		EXPECT_NE(dynamic_cast<menu_select_launch::bios_selection *>(l.r.top()), nullptr) << "the menu stays";
+		const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Philips CD-i 220 F2 cannot be chosen: cdi220b.rom not found\n"), warnings.end());
+	}
+	l.r.tap(ui::UI_DOWN);
+	l.r.frame();
+	l.r.tap(ui::UI_SELECT);
+	l.r.frame();
+	l.expect_launched(cdimono1());
+}
+
 // an entry with parts, as a software list holds it
 struct parts_entry
 {

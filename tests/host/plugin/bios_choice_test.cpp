@@ -1,0 +1,254 @@
+// The BIOS choice and the hard reset as a host's user meets them: the real
+// cdimono1 with the demo content, loaded through the host's entry points,
+// driven with the key codes a host sends, keys held for as many calls as
+// people hold them. A BIOS whose files are missing cannot be chosen, a
+// hard reset that could not start leaves the machine running, and one press
+// of a key that rebuilds the machine acts once.
+#include "demo_rom_set.h"
+#include "host_frame_probe.h"
+#include "scratch_file.h"
+#include "tools/testhost_run.h"
+
+#include "emu/machine/cpu_device.h"
+#include "emu/machine/emuopts.h"
+#include "frontend/ui/ingame/miscmenu_ingame.h"
+#include "frontend/ui/menu.h"
+#include "frontend/ui/ui.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_options.h"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace bios_choice_test {
+
+namespace fs = std::filesystem;
+
+// the host's key codes
+constexpr unsigned KEY_TAB = 9, KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_DOWN = 274, KEY_RIGHT = 275, KEY_LEFT = 276, KEY_F3 = 284,
+		KEY_LSHIFT = 304;
+
+class bios_choice : public probed_content_test
+{
+protected:
+	void SetUp() override
+	{
+		probed_content_test::SetUp();
+		host.answers[RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE] = [] (void *data) {
+			*static_cast<bool *>(data) = false;
+			return true;
+		};
+		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
+		for (const retro_core_option_definition *o = host_option_definitions(); o->key; ++o)
+			host.variables[o->key] = o->default_value;
+		copy_demo_rom_set(bios_folder());
+	}
+	void TearDown() override
+	{
+		quit();
+		probed_content_test::TearDown();
+	}
+
+	fs::path bios_folder() const { return dir / "kiro_cdi/bios/cdimono1"; }
+
+	void load()
+	{
+		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
+		retro_game_info info{};
+		info.path = disc.c_str();
+		ASSERT_TRUE(retro_load_game(&info)) << log_text();
+	}
+
+	// Shift+F3 as people press it: Shift first, F3 held for `calls` run
+	// calls, Shift let go one call after F3. The hard resets it made.
+	int press_shift_f3(int calls)
+	{
+		trace_recorder trace;
+		host_probe::held_keys = { KEY_LSHIFT };
+		retro_run();
+		host_probe::held_keys.insert(KEY_F3);
+		run(calls);
+		host_probe::held_keys.erase(KEY_F3);
+		retro_run();
+		host_probe::held_keys.clear();
+		run(2);
+		int resets = 0;
+		for (std::size_t at = trace.text.find("exit scope"); at != std::string::npos; at = trace.text.find("exit scope", at + 1))
+			++resets;
+		return resets;
+	}
+	// a key down for two run calls, then up for two
+	void tap(unsigned key)
+	{
+		host_probe::held_keys = { key };
+		run(2);
+		host_probe::held_keys.clear();
+		run(2);
+	}
+
+	ui::menu *top_menu() { return ui::menu::get_global_state(*vorn_machine_manager::instance()->ui()).topmost_menu(); }
+	// the main menu opened with Tab, and the entry chosen with the arrows
+	void open_main_menu_entry(const std::string &entry)
+	{
+		tap(KEY_TAB);
+		ASSERT_NE(top_menu(), nullptr) << "no main menu";
+		for (int n = 0; n < 40; ++n)
+		{
+			const ui::menu_item *const item = top_menu()->selected_item();
+			if (item && item->text == entry)
+				break;
+			tap(KEY_DOWN);
+		}
+		ASSERT_NE(top_menu()->selected_item(), nullptr);
+		ASSERT_EQ(top_menu()->selected_item()->text, entry);
+		tap(KEY_RETURN);
+	}
+
+	std::uint8_t bios() { return machine().root_device().system_bios(); }
+	// the value of a setting in the system's ini file
+	std::string ini_value(const std::string &name) const
+	{
+		std::istringstream lines(read_text_file(dir / "kiro_cdi/ini/cdimono1.ini"));
+		for (std::string line; std::getline(lines, line);)
+		{
+			std::istringstream words(line);
+			std::string key, value;
+			if (words >> key && key == name)
+				return (words >> value) ? value : std::string();
+		}
+		return "(no line)";
+	}
+};
+
+// With only the default BIOS's file there, the BIOS page passes the other
+// two by, naming their files, whichever way the user steps; Reset there
+// and Shift+F3 later start the machine again with the BIOS it has. The
+// configuration written at the quit holds no BIOS choice, and the next
+// start starts; twice in one run.
+TEST_F(bios_choice, AMissingBiosCannotBeChosenInTheMenu)
+{
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		ASSERT_NO_FATAL_FAILURE(load());
+		run(5);
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		ASSERT_NE(dynamic_cast<ui::menu_bios_selection *>(top_menu()), nullptr);
+
+		for (unsigned key : { KEY_LEFT, KEY_RIGHT })
+		{
+			tap(key);
+			EXPECT_EQ(bios(), 1);
+			EXPECT_STREQ(machine().options().value("bios"), "");
+			const std::string &popup = vorn_ui_manager::popup_text();
+			EXPECT_NE(popup.find("Philips CD-i 220 F2 cannot be chosen: cdi220b.rom not found"), std::string::npos) << popup;
+			EXPECT_NE(popup.find("Philips CD-i 220? cannot be chosen: cdi220.rom not found"), std::string::npos) << popup;
+		}
+		ASSERT_NE(top_menu()->selected_item(), nullptr);
+		EXPECT_EQ(top_menu()->selected_item()->subtext, "Magnavox CD-i 200");
+
+		// backed out, and reset later
+		tap(KEY_ESCAPE);
+		tap(KEY_ESCAPE);
+		EXPECT_EQ(top_menu(), nullptr);
+		EXPECT_EQ(press_shift_f3(6), 1);
+		EXPECT_EQ(retro_pause, 0) << log_text();
+		EXPECT_EQ(bios(), 1);
+
+		// Reset on the page
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		trace_recorder trace;
+		tap(KEY_DOWN);
+		ASSERT_NE(top_menu()->selected_item(), nullptr);
+		ASSERT_EQ(top_menu()->selected_item()->text, "Reset");
+		tap(KEY_RETURN);
+		EXPECT_NE(trace.text.find("exit scope"), std::string::npos) << "no hard reset";
+		EXPECT_EQ(retro_pause, 0) << log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "Restart failed")) << log_text();
+		run(3);
+		quit();
+		EXPECT_EQ(ini_value("bios"), "") << read_text_file(dir / "kiro_cdi/ini/cdimono1.ini");
+	}
+}
+
+// The BIOS files gone in mid-session: Shift+F3 and Reset on the BIOS page
+// leave the machine running, with a message naming the file, and the quit
+// writes the auto-save. With the file back the reset works.
+TEST_F(bios_choice, AHardResetThatCouldNotStartKeepsTheMachine)
+{
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	const fs::path rom = bios_folder() / "cdi200.rom", aside = dir / "cdi200.rom.aside";
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		ASSERT_NO_FATAL_FAILURE(load());
+		run(5);
+		fs::rename(rom, aside);
+		host.logs.clear();
+		EXPECT_EQ(press_shift_f3(6), 0);
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Hard reset left out: for cdimono1, cdi200.rom not found (in ")) << log_text();
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "Hard reset refused: cdi200.rom not found");
+
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		tap(KEY_DOWN);
+		ASSERT_EQ(top_menu()->selected_item()->text, "Reset");
+		host_probe::sound_hash = host_probe::HASH_START;
+		tap(KEY_RETURN);
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "Hard reset refused: cdi200.rom not found");
+		EXPECT_NE(host_probe::sound_hash, host_probe::HASH_START) << "no sound";
+		const std::uint64_t cycles = first_cpu(machine().root_device())->total_cycles();
+		run(3);
+		EXPECT_GT(first_cpu(machine().root_device())->total_cycles(), cycles) << "the machine stopped";
+		EXPECT_EQ(retro_pause, 0);
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "Restart failed")) << log_text();
+
+		host.logs.clear();
+		quit();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "Auto-save left out")) << log_text();
+		EXPECT_TRUE(fs::exists(dir / "kiro_cdi/states/cdimono1/demo/auto.sta"));
+
+		fs::rename(aside, rom);
+		ASSERT_NO_FATAL_FAILURE(load());
+		run(3);
+		EXPECT_EQ(press_shift_f3(6), 1);
+		quit();
+	}
+}
+
+// One press of Shift+F3 is one hard reset, held 6 or 30 calls (0.1 s and
+// 0.5 s at 60 Hz), and again after the content is loaded anew.
+TEST_F(bios_choice, OnePressOfShiftF3IsOneHardReset)
+{
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		ASSERT_NO_FATAL_FAILURE(load());
+		run(5);
+		for (int calls : { 6, 30, 6 })
+		{
+			EXPECT_EQ(press_shift_f3(calls), 1) << "held " << calls << " calls";
+			EXPECT_EQ(retro_pause, 0) << log_text();
+		}
+		quit();
+	}
+}
+
+// With only the other BIOS's file in the system folder the machine starts
+// with that BIOS, and a hard reset builds it with that BIOS again.
+TEST_F(bios_choice, AHardResetKeepsTheBiosTheStartFellBackTo)
+{
+	fs::rename(bios_folder() / "cdi200.rom", bios_folder() / "cdi220b.rom");
+	ASSERT_NO_FATAL_FAILURE(load());
+	run(3);
+	EXPECT_EQ(bios(), 2);
+	EXPECT_EQ(press_shift_f3(6), 1);
+	EXPECT_EQ(bios(), 2);
+	EXPECT_EQ(retro_pause, 0) << log_text();
+}
+
+} // namespace bios_choice_test
