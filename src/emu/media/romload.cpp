@@ -871,8 +871,7 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
 		// a file that is there but would not open is named as such, not as missing
-		if (unopened.empty())
-			m_missing_names.push_back(name);
+		(unopened.empty() ? m_missing_names : m_unopened_names).push_back(name);
 	}
 }
 
@@ -920,8 +919,10 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 	{
 		// each line on screen is one short line; the log keeps the whole text
 		const std::string missing = name_files(m_missing_names, 80);
+		const std::string unopened = name_files(m_unopened_names, 75);
 		const std::string first = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
-		osd_printf_error_shown(missing.empty() ? first : "Not found: " + missing, "%s", m_errorstring);
+		osd_printf_error_shown(!missing.empty() ? "Not found: " + missing : !unopened.empty() ? "Could not be opened: " + unopened : first,
+				"%s", m_errorstring);
 		std::string folders;
 		for (const std::string &folder : m_searched_folders)
 			folders += (folders.empty() ? "" : ", ") + folder;
@@ -1177,6 +1178,7 @@ void rom_load_manager::load_software_part_region(device_t &device, software_list
 {
 	m_errorstring.clear();
 	m_missing_names.clear();
+	m_unopened_names.clear();
 	m_softwarningstring.clear();
 	m_romstotal = 0;
 	m_romsloadedsize = 0;

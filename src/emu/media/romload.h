@@ -179,6 +179,7 @@ private:
 	std::string m_errorstring;
 	std::vector<std::string> m_searched_folders;   // for the missing files, in search order
 	std::vector<std::string> m_missing_names;      // the required files not found, for the screen
+	std::vector<std::string> m_unopened_names;     // those there that would not open
 	std::string m_softwarningstring;
 	std::list<open_chd> m_chd_list;
 };

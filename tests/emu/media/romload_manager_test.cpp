@@ -725,11 +725,18 @@ TEST(RomLoadDisk, WriteableDiskNeedsADifferenceImage)
 // The number of the host's open call that opens path in a start, from a
 // start in which nothing fails; 0 when none does.
 template <typename Rig>
-unsigned nth_open_in_start(Rig &rig, const std::filesystem::path &path)
+unsigned nth_open_in_start(Rig &rig, const std::filesystem::path &path, bool last = false)
 {
 	testhost_vfs::reset();
 	rig.start();
-	return nth_open_of(path.string());
+	unsigned found = 0;
+	for (unsigned n = 1; unsigned call = nth_open_of(path.string(), n); n++)
+	{
+		found = call;
+		if (!last)
+			break;
+	}
+	return found;
 }
 
 // An image that is there but would not open says so, where a missing one
@@ -1113,7 +1120,8 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 			if (!c.folder)
 			{
 				auto probe = rig_for();
-				const unsigned nth = nth_open_in_start(*probe, probe->dir.path / "roms" / "cdimono1" / "cdi200.rom");
+				// the load's open: the BIOS check before it opens the file too
+				const unsigned nth = nth_open_in_start(*probe, probe->dir.path / "roms" / "cdimono1" / "cdi200.rom", true);
 				ASSERT_NE(nth, 0u);
 				testhost_vfs::reset();
 				testhost_vfs::fail(testhost_vfs::OPEN, nth);

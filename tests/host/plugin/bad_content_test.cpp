@@ -153,32 +153,38 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 		return run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nvfs 3\n" + failing + "system_dir "
 				+ system.string() + "\nsave_dir " + save.string() + "\ncontent " + disc.string() + "\nframes 2\n", "--strict");
 	};
-	// the first open of each, from a start where all open
+	// the open that loads each, from a start where all open: the disc's
+	// first, the BIOS's last (the BIOS check before the load opens it too)
 	const testhost_result probe = run("");
 	ASSERT_TRUE(probe.has("load true")) << probe.report;
-	const auto first_open = [&probe] (const fs::path &path) {
-		unsigned n = 0;
+	const auto loading_open = [&probe] (const fs::path &path, bool last) {
+		unsigned n = 0, found = 0;
 		for (const std::string &l : probe.starting("vfs_path open "))
 			if (++n, l == "vfs_path open " + path.string())
-				return n;
-		return 0u;
+			{
+				found = n;
+				if (!last)
+					break;
+			}
+		return found;
 	};
 
-	struct unopened { const char *what; fs::path path; std::string line; };
+	struct unopened { const char *what; fs::path path; bool last; std::string line, shown; };
 	const unopened cases[] = {
-		{ "the BIOS", bios, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")" },
-		{ "the disc", disc, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied" },
+		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")",
+			"Could not be opened: cdi200.rom" },
+		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied", "" },
 	};
 	for (const unopened &c : cases)
 		for (int round = 0; round < 2; round++)
 		{
 			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
-			const unsigned nth = first_open(c.path);
+			const unsigned nth = loading_open(c.path, c.last);
 			ASSERT_NE(0u, nth);
 			const testhost_result r = run("vfs_fail open " + std::to_string(nth) + "\n");
 			EXPECT_TRUE(r.has("load false")) << r.report;
 			EXPECT_TRUE(r.has("log 3 " + c.line)) << r.report;
-			EXPECT_TRUE(r.has("message 300 " + c.line)) << r.report;
+			EXPECT_TRUE(r.has("message 300 " + (c.shown.empty() ? c.line : c.shown))) << r.report;
 			EXPECT_EQ(std::string::npos, r.report.find("NOT FOUND")) << r.report;
 			EXPECT_EQ(std::string::npos, r.report.find("No such file")) << r.report;
 			EXPECT_EQ("", plugin_errors(r));
