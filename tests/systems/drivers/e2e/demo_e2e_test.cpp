@@ -137,7 +137,9 @@ protected:
 				for (unsigned char c : name)
 					of_name += c;
 				if (name != "demo")
+				{
 					EXPECT_FALSE(write_disc(disc, xa_coding, "cue", program, name, padding + of_name % 50).empty());
+				}
 				list << name << ".cue\n";
 			}
 			content = (disc / (list_name + ".m3u")).string();
