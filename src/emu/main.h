@@ -56,6 +56,9 @@ public:
 	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
 	// the session's, which outlive a hard reset's new machine
 	std::vector<withheld_slot> &withheld_slots() noexcept { return m_withheld_slots; }
+	// What an ending machine had to tell the user but could show no more
+	// (a failed NVRAM write): the session's next machine shows it.
+	std::vector<std::string> &carried_notices() noexcept { return m_carried_notices; }
 
 	// A start that a hard reset asked for powers the machine on: the state
 	// the content starts from (the "state" option, or the auto-save) is for
@@ -69,6 +72,7 @@ private:
 	running_machine *m_machine = nullptr;
 	bool m_power_on_restart = false;
 	std::vector<withheld_slot> m_withheld_slots;
+	std::vector<std::string> m_carried_notices;
 };
 
 // Names and texts of the application, given by the host layer, and the

@@ -123,6 +123,11 @@ std::string driver_device::auto_slot_name() const
 	return "auto";
 }
 
+std::string driver_device::nvram_suffix() const
+{
+	return std::string();
+}
+
 void driver_device::driver_init() {}
 void driver_device::driver_start() {}
 void driver_device::machine_start() {}

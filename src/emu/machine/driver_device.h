@@ -44,6 +44,10 @@ public:
 	// one per configuration that takes no state of another (a television
 	// standard, say), so that a start finds its own whatever ran between.
 	virtual std::string auto_slot_name() const;
+	// What such a configuration adds to the names of its NVRAM files, so
+	// that each keeps the saves its own slots go with; empty for the one
+	// set older builds shared.
+	virtual std::string nvram_suffix() const;
 
 	// the init function of records without their own
 	static void empty_init(device_t &device);

@@ -144,6 +144,15 @@ int running_machine::run(bool quiet)
 
 		if (m_saveload_schedule != saveload_schedule::NONE)
 			handle_saveload();
+		// what the machine before this one could not show
+		if (m_manager && !m_manager->carried_notices().empty())
+		{
+			std::string notices;
+			for (const std::string &notice : m_manager->carried_notices())
+				notices += (notices.empty() ? "" : "\n") + notice;
+			m_manager->carried_notices().clear();
+			popup_message("%s", notices);
+		}
 
 		// the host's frame loop takes over from here
 		if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)
@@ -151,9 +160,7 @@ int running_machine::run(bool quiet)
 
 		m_current_phase = machine_phase::EXIT;
 		m_sound->mute(true, sound_manager::MUTE_REASON_UI);
-		if (options().bool_value("nvram_save"))
-			nvram_save();
-		m_configuration->save_settings();
+		write_exit_files(options().bool_value("nvram_save"));
 	}
 	catch (emu_fatalerror &fatal)
 	{
@@ -187,6 +194,9 @@ int running_machine::run(bool quiet)
 		error = 3;
 	}
 
+	// a start that failed has nothing whole to write, then or later
+	if (error)
+		m_exit_files_written = true;
 	m_current_phase = machine_phase::EXIT;
 	call_notifiers(MACHINE_NOTIFY_EXIT);
 	util::archive_file::cache_clear();
@@ -392,14 +402,23 @@ std::string running_machine::describe_context() const
 //  teardown
 //**************************************************************************
 
+void running_machine::write_exit_files(bool nvram)
+{
+	if (m_exit_files_written)
+		return;
+	m_exit_files_written = true;
+	if (nvram)
+		nvram_save();
+	if (m_configuration)
+		m_configuration->save_settings();
+}
+
 void running_machine::retro_machineexit()
 {
 	m_current_phase = machine_phase::EXIT;
 	if (m_sound)
 		m_sound->mute(true, sound_manager::MUTE_REASON_UI);
-	nvram_save();
-	if (m_configuration)
-		m_configuration->save_settings();
+	write_exit_files();
 	call_notifiers(MACHINE_NOTIFY_EXIT);
 	osd_printf_verbose("retro exit machine\n");
 	util::archive_file::cache_clear();
@@ -413,6 +432,7 @@ void running_machine::retro_machineexit()
 
 void running_machine::retro_loop()
 {
+	m_frame_run = true;
 	osd().input_update();
 	call_notifiers(MACHINE_NOTIFY_FRAME);
 
@@ -516,8 +536,7 @@ void running_machine::retro_loop()
 
 	m_current_phase = machine_phase::EXIT;
 	m_sound->mute(true, sound_manager::MUTE_REASON_UI);
-	nvram_save();
-	m_configuration->save_settings();
+	write_exit_files();
 	call_notifiers(MACHINE_NOTIFY_EXIT);
 	util::archive_file::cache_clear();
 	m_logfile.reset();

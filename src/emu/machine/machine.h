@@ -24,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class bookkeeping_manager;
@@ -256,10 +257,24 @@ public:
 	// while the auto-save may go on.
 	const withheld_slot *auto_slot_withheld();
 
-	// NVRAM and emulated time (machine_state.cpp)
+	// NVRAM and emulated time (machine_state.cpp). A device's NVRAM file is
+	// its configuration's own (see driver_device::nvram_suffix); where that
+	// is not there yet, the start reads the one older builds shared.
 	std::string nvram_filename(device_t &device) const;
 	void nvram_load();
 	void nvram_save();
+	// The host loaded a state in place of the start's own (before the first
+	// frame): the NVRAM files its machine would write over at exit are kept
+	// aside as for a resumed slot. What the host is to show of it, empty
+	// when nothing differed.
+	std::string host_state_resumed();
+	// Once the frame loop has run a frame.
+	bool frame_run() const noexcept { return m_frame_run; }
+	// What the machine's end writes, the NVRAM (unless `nvram` is false) and
+	// the configuration: once, at the first of the content's unload and the
+	// end, so that nothing older is written after it. A machine whose start
+	// failed writes nothing.
+	void write_exit_files(bool nvram = true);
 	void set_rtc_datetime(const system_time &systime);
 	void base_datetime(system_time &systime);
 	void current_datetime(system_time &systime);
@@ -287,10 +302,20 @@ private:
 	// the last load check: puts the disc a state file recorded back in the
 	// drive, or refuses the file when the host's content lacks it
 	save_error check_state_disc(const save_manager::incoming_state &state);
-	// After the start resumed `slot`: every NVRAM file that differs from what
-	// the slot's machine would write over it at exit is copied aside. The
-	// note for the load's message, empty when nothing differed.
-	std::string keep_newer_nvram(const std::string &slot);
+	// After the start resumed a state (`resumed` says which, for the log):
+	// every NVRAM file that differs from what its machine would write over it
+	// at exit is copied aside. The note for the load's message, empty when
+	// nothing differed.
+	std::string keep_newer_nvram(const std::string &resumed);
+	// the name older builds gave a device's NVRAM file, which every
+	// configuration shared
+	std::string shared_nvram_filename(device_t &device) const;
+	// nothing of this session is written over the device's NVRAM file
+	void hold_nvram(const device_t &device);
+	// holds a file that is there but could not be read, and says so: `fate`
+	// is what became of the machine's NVRAM
+	void hold_unreadable_nvram(const device_t &device, const std::string &path, const std::error_condition &err, const char *fate);
+	bool nvram_held(const device_t &device) const;
 	// true when one of them loaded a state
 	bool serve_rewind_requests();
 	// what a refused slot at this path becomes (machine_state.cpp); `resuming`
@@ -352,8 +377,11 @@ private:
 	// the pending load is the start's own (the auto slot, the "state" option)
 	bool m_resume_load = false;
 	// NVRAM files a resumed slot would have written over, which could not be
-	// kept aside: the exit leaves them as they are
+	// kept aside, and files there that could not be read: the exit leaves
+	// them as they are
 	std::vector<const device_t *> m_nvram_held;
+	bool m_exit_files_written = false;
+	bool m_frame_run = false;
 	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;
 

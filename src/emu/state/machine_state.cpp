@@ -105,11 +105,15 @@ std::string move_refused_slot(const std::string &path, const std::string &home, 
 
 // A copy of an NVRAM file, byte for byte, under the first free name of
 // "NAME.newer", "NAME.newer-2", ..., so that neither a later copy nor the
-// exit's write reaches it; a copy kept before with these very bytes serves
-// again (a session that ended before its exit's write). The copy's path, or
-// empty when none could be made.
-std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes)
+// exit's write reaches it; a copy kept before with these saves serves again
+// (a session that ended before its exit's write, or a file written since
+// with the same saves and a later clock). The copy's path, or empty when
+// none could be made.
+std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes, const device_nvram_interface &nvram)
 {
+	// copies that differ only where a read takes nothing (a clock) hold the same saves
+	std::vector<std::uint8_t> saves = bytes;
+	nvram.nvram_clear_unread(saves);
 	for (int n = 1; n <= util::ASIDE_NAMES; n++)
 	{
 		const std::string kept = util::aside_path(path, "newer", n);
@@ -119,7 +123,10 @@ std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint
 				continue;
 			emu_file earlier(OPEN_FLAG_READ);
 			std::vector<std::uint8_t> held(bytes.size());
-			if (!earlier.open(kept) && earlier.read(held.data(), std::uint32_t(held.size())) == held.size() && held == bytes)
+			if (earlier.open(kept) || earlier.read(held.data(), std::uint32_t(held.size())) != held.size())
+				continue;
+			nvram.nvram_clear_unread(held);
+			if (held == saves)
 				return kept;
 			continue;
 		}
@@ -528,7 +535,7 @@ void running_machine::handle_saveload()
 						release_withheld(withheld_slots(), path);
 					}
 					if (result == STATERR_NONE && resuming)
-						kept_note += keep_newer_nvram(path);
+						kept_note += keep_newer_nvram("the resumed state " + path);
 				}
 				else
 				{
@@ -713,7 +720,7 @@ bool running_machine::serve_rewind_requests()
 //  NVRAM
 //**************************************************************************
 
-std::string running_machine::nvram_filename(device_t &device) const
+std::string running_machine::shared_nvram_filename(device_t &device) const
 {
 	std::string result = m_basename;
 
@@ -744,75 +751,126 @@ std::string running_machine::nvram_filename(device_t &device) const
 	return result;
 }
 
+std::string running_machine::nvram_filename(device_t &device) const
+{
+	const driver_device *const driver = dynamic_cast<const driver_device *>(&root_device());
+	return shared_nvram_filename(device) + (driver ? driver->nvram_suffix() : std::string());
+}
+
+void running_machine::hold_nvram(const device_t &device)
+{
+	if (!nvram_held(device))
+		m_nvram_held.push_back(&device);
+}
+
+bool running_machine::nvram_held(const device_t &device) const
+{
+	return std::find(m_nvram_held.begin(), m_nvram_held.end(), &device) != m_nvram_held.end();
+}
+
 void running_machine::nvram_load()
 {
 	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
 	{
+		const std::string name = nvram_filename(nvram.device());
+		const std::string shared = shared_nvram_filename(nvram.device());
 		emu_file file(options().value("nvram_directory"), OPEN_FLAG_READ);
-		if (!file.open(nvram_filename(nvram.device())))
+		std::error_condition err = file.open(name);
+		// a configuration's first start goes on from the saves older builds kept
+		if (err == std::errc::no_such_file_or_directory && shared != name)
+			err = file.open(shared);
+		if (!err)
 		{
 			nvram.nvram_load(file);
 			file.close();
+			continue;
 		}
-		else
-		{
-			nvram.nvram_reset();
-		}
+		nvram.nvram_reset();
+		// Its own file is not written either where the shared one could not
+		// be read, so that a later start reads that one again.
+		if (err != std::errc::no_such_file_or_directory)
+			hold_unreadable_nvram(nvram.device(), file.fullpath().empty() ? name : file.fullpath(), err,
+					"the machine starts without it");
 	}
 }
 
-std::string running_machine::keep_newer_nvram(const std::string &slot)
+void running_machine::hold_unreadable_nvram(const device_t &device, const std::string &path, const std::error_condition &err,
+		const char *fate)
+{
+	// there, but not to be read: the user's saves stay in it
+	hold_nvram(device);
+	const char *const format = "NVRAM file %s cannot be read (%s): %s, and this session does not write over it\n";
+	osd_printf_error_shown(util::string_format(format, leaf_name(path), err.message(), fate), format, path, err.message(), fate);
+}
+
+std::string running_machine::keep_newer_nvram(const std::string &resumed)
 {
 	std::string note;
 	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
 	{
-		if (!nvram.nvram_can_save())
+		// one the exit leaves as it is needs no copy
+		if (!nvram.nvram_can_save() || nvram_held(nvram.device()))
 			continue;
 		emu_file file(options().value("nvram_directory"), OPEN_FLAG_READ);
-		if (file.open(nvram_filename(nvram.device())))
+		const std::string name = nvram_filename(nvram.device());
+		const std::error_condition err = file.open(name);
+		if (err == std::errc::no_such_file_or_directory)
 			continue;
-		const std::string path = file.fullpath();
-		const std::uint64_t size = file.size();
+		const std::string path = file.fullpath().empty() ? name : file.fullpath();
+		if (err)
+		{
+			// no telling whether the resumed machine's would roll it back
+			hold_unreadable_nvram(nvram.device(), path, err, "it cannot be compared with the resumed state");
+			note += util::string_format("\nNVRAM file %s cannot be read: the exit leaves it as it is.", leaf_name(path));
+			continue;
+		}
 		std::vector<std::uint8_t> stored;
-		bool read = size < 0x10000000;
+		bool read = file.size() < 0x10000000;
 		if (read)
 		{
+			const std::uint64_t size = file.size();
 			stored.resize(std::size_t(size));
 			read = file.read(stored.data(), std::uint32_t(size)) == size;
 		}
 		file.close();
 
 		// what the exit would write over it, from the resumed machine
-		std::vector<std::uint8_t> resumed;
+		std::vector<std::uint8_t> written;
 		emu_file out(OPEN_FLAG_READ | OPEN_FLAG_WRITE);
-		if (read && !out.open_vector(resumed))
+		if (read && !out.open_vector(written))
 		{
 			nvram.nvram_save(out);
 			out.close();
 			std::vector<std::uint8_t> held = stored;
 			nvram.nvram_clear_unread(held);
-			nvram.nvram_clear_unread(resumed);
-			if (resumed == held)
+			nvram.nvram_clear_unread(written);
+			if (written == held)
 				continue;
 		}
 
-		const std::string kept = read ? keep_nvram_copy(path, stored) : std::string();
+		const std::string kept = read ? keep_nvram_copy(path, stored, nvram) : std::string();
 		if (!kept.empty())
 		{
-			osd_printf_warning("NVRAM file %s differs from the resumed state %s, whose machine writes its own at exit: the file is kept as %s\n",
-					path, slot, kept);
+			osd_printf_warning("NVRAM file %s differs from %s, whose machine writes its own at exit: the file is kept as %s\n",
+					path, resumed, kept);
 			note += util::string_format("\nNVRAM file %s differs from this state's: it is kept as %s.", leaf_name(path), leaf_name(kept));
 		}
 		else
 		{
-			osd_printf_error("NVRAM file %s differs from the resumed state %s and cannot be kept aside: the exit leaves the file as it is\n",
-					path, slot);
+			osd_printf_error("NVRAM file %s differs from %s and cannot be kept aside: the exit leaves the file as it is\n",
+					path, resumed);
 			note += util::string_format("\nNVRAM file %s differs from this state's and cannot be kept aside: the exit leaves it as it is.",
 					leaf_name(path));
-			m_nvram_held.push_back(&nvram.device());
+			hold_nvram(nvram.device());
 		}
 	}
 	return note;
+}
+
+std::string running_machine::host_state_resumed()
+{
+	const std::string note = keep_newer_nvram("the state the host loaded at start");
+	return note.empty() ? note : note.substr(1);
 }
 
 void running_machine::nvram_save()
@@ -821,15 +879,28 @@ void running_machine::nvram_save()
 	{
 		if (!nvram.nvram_can_save())
 			continue;
-		// a newer file that could not be kept aside stays the user's
-		if (std::find(m_nvram_held.begin(), m_nvram_held.end(), &nvram.device()) != m_nvram_held.end())
+		// a file the session may not write over stays the user's
+		if (nvram_held(nvram.device()))
 			continue;
 		// the previous file stays until the new contents are complete
+		const std::string name = nvram_filename(nvram.device());
 		emu_file file(options().value("nvram_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-		if (!file.open(nvram_filename(nvram.device())))
+		std::error_condition err = file.open(name);
+		const std::string path = file.fullpath().empty() ? name : file.fullpath();
+		if (!err)
 		{
 			nvram.nvram_save(file);
-			file.commit();
+			err = file.commit();
+		}
+		// the session's saves are lost: the user must hear of it, on the
+		// next machine's screen too (a hard reset's)
+		if (err)
+		{
+			const char *const format = "NVRAM file %s could not be written (%s): it keeps what it held before this session";
+			const std::string shown = util::string_format(format, leaf_name(path), err.message());
+			osd_printf_error_shown(shown + "\n", "%s\n", util::string_format(format, path, err.message()));
+			if (m_manager)
+				m_manager->carried_notices().push_back(shown);
 		}
 	}
 }

@@ -5,6 +5,7 @@
 #include "host/plugin/game_identity.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
+#include "host/plugin/retro_output.h"
 #include "host/plugin/vmain.h"
 
 #include "emu/machine/emuopts.h"
@@ -92,6 +93,16 @@ std::size_t last_separator(std::string_view path)
 	auto const slash = path.rfind('/');
 	return slash != std::string_view::npos ? slash : path.rfind('\\');
 }
+
+// For its life every error line reaches the host's screen too, as during a
+// start.
+struct errors_shown : retro_output
+{
+	errors_shown() { osd_output::push(this); }
+	~errors_shown() override { osd_output::pop(this); }
+	errors_shown(const errors_shown &) = delete;
+	errors_shown &operator=(const errors_shown &) = delete;
+};
 
 } // namespace
 
@@ -285,6 +296,10 @@ void unload()
 			else
 				machine->immediate_save(machine->auto_slot_name().c_str());
 		}
+		// the host may end the process without tearing the core down; what
+		// fails is for its screen too, as no frame follows
+		errors_shown shown;
+		machine->write_exit_files();
 	}
 	if (retro_pause == 0)
 		retro_pause = -1;

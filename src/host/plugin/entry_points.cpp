@@ -7,6 +7,7 @@
 #include "host/kit/vfs_init.h"
 #include "host/plugin/state_blob.h"
 #include "host/plugin/vmain.h"
+#include "emu/machine/machine.h"
 #include "frontend/vorn.h"
 #include "util/text/strformat.h"
 
@@ -188,7 +189,18 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 		host_state::machine_blocks blocks(*machine);
 		std::string why;
 		if (host_state::restore(blocks, data, size, &disk_control::restored, &why, &disk_control::bring_back_state_disc))
+		{
+			// a host's "load state at start" resumes as the auto slot does;
+			// the host's screen says what became of a newer NVRAM file, as
+			// it says the state loaded
+			if (!machine->frame_run())
+			{
+				const std::string note = machine->host_state_resumed();
+				if (!note.empty())
+					host_message(note.c_str());
+			}
 			return true;
+		}
 		// logged already; the host's own text would be all the screen says
 		host_message(("Save state refused: " + why).c_str());
 		return false;

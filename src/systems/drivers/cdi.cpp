@@ -37,10 +37,17 @@ const char *cdi_video_standard_of_clock(std::uint32_t clock)
 	return clock == PAL_CPU_CLOCK ? "PAL" : clock == NTSC_CPU_CLOCK ? "NTSC" : nullptr;
 }
 
-// The auto slot of each standard: PAL's keeps the name it always had
-const char *auto_slot_of(bool ntsc)
+// What each standard adds to the names of its own saves: PAL's keep the
+// names they always had
+const char *standard_suffix(bool ntsc)
 {
-	return ntsc ? "auto-ntsc" : "auto";
+	return ntsc ? "-ntsc" : "";
+}
+
+// The auto slot of each standard
+std::string auto_slot_of(bool ntsc)
+{
+	return std::string("auto") + standard_suffix(ntsc);
 }
 
 // the main screen's configured frame period under each standard: 312 lines
@@ -347,9 +354,19 @@ save_error cdi_state::check_state_standard(const save_manager::incoming_state &s
 	return STATERR_NONE;
 }
 
+bool cdi_state::runs_ntsc() const
+{
+	return m_maincpu.found() && m_maincpu->unscaled_clock() == NTSC_CPU_CLOCK;
+}
+
 std::string cdi_state::auto_slot_name() const
 {
-	return auto_slot_of(m_maincpu.found() && m_maincpu->unscaled_clock() == NTSC_CPU_CLOCK);
+	return auto_slot_of(runs_ntsc());
+}
+
+std::string cdi_state::nvram_suffix() const
+{
+	return standard_suffix(runs_ntsc());
 }
 
 void cdi_state::machine_reset()

@@ -72,8 +72,10 @@ public:
 	// the front-panel font: the segment bits that light pixel (y, c) of a cell
 	static std::uint16_t lcd_mask(int y, int c);
 
-	// one auto slot per television standard, whose states the other refuses
+	// one auto slot per television standard, whose states the other
+	// refuses, and the NVRAM files those slots go with
 	std::string auto_slot_name() const override;
+	std::string nvram_suffix() const override;
 
 protected:
 	void device_post_load() override;
@@ -81,6 +83,7 @@ protected:
 	void machine_reset() override;
 
 private:
+	bool runs_ntsc() const;
 	void raise_bus_error(offs_t address, bool read);
 	save_error check_state_standard(const save_manager::incoming_state &state);
 	void charge(int cycles);

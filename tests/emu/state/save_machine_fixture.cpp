@@ -3,6 +3,8 @@
 
 #include "util/files/core_file.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace savetest {
@@ -40,6 +42,28 @@ rtc_dev::rtc_dev(const machine_config &mconfig, const char *tag, device_t *owner
 	test_device(mconfig, SAVE_TEST_RTC, tag, owner, clock),
 	device_rtc_interface(mconfig, *this)
 {
+}
+
+file_size_limit::file_size_limit(std::uint64_t bytes)
+{
+	rlimit limit{};
+	if (getrlimit(RLIMIT_FSIZE, &limit))
+		return;
+	saved_current = limit.rlim_cur;
+	limit.rlim_cur = rlim_t(bytes);
+	std::signal(SIGXFSZ, SIG_IGN);
+	set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+file_size_limit::~file_size_limit()
+{
+	rlimit limit{};
+	if (set && !getrlimit(RLIMIT_FSIZE, &limit))
+	{
+		limit.rlim_cur = rlim_t(saved_current);
+		setrlimit(RLIMIT_FSIZE, &limit);
+	}
+	std::signal(SIGXFSZ, SIG_DFL);
 }
 
 scratch_dir::scratch_dir()

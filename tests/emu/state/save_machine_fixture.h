@@ -64,6 +64,8 @@ public:
 
 	std::uint8_t data[16] = {};
 	bool writable = true;
+	// a byte a read takes from elsewhere, as a clock's, or -1
+	int unread_byte = -1;
 	std::vector<std::string> log;
 
 protected:
@@ -84,6 +86,11 @@ protected:
 		log.push_back("write");
 	}
 	bool nvram_can_write() override { return writable; }
+	void nvram_unread(std::vector<std::uint8_t> &contents) const override
+	{
+		if (unread_byte >= 0 && std::size_t(unread_byte) < contents.size())
+			contents[std::size_t(unread_byte)] = 0;
+	}
 };
 
 class rtc_dev : public devtest::test_device, public device_rtc_interface
@@ -122,6 +129,18 @@ struct scratch_dir
 	~scratch_dir();
 	std::filesystem::path path;
 	std::filesystem::path previous;
+};
+
+// For its life a file may grow to `bytes` only, as on a full disk: a write
+// past it fails, without the signal that would end the process.
+struct file_size_limit
+{
+	explicit file_size_limit(std::uint64_t bytes);
+	~file_size_limit();
+	file_size_limit(const file_size_limit &) = delete;
+	file_size_limit &operator=(const file_size_limit &) = delete;
+	std::uint64_t saved_current = 0;
+	bool set = false;
 };
 
 // Reads a whole file; empty when missing.

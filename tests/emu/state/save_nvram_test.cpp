@@ -2,12 +2,12 @@
 #include "emu/state/save_machine_fixture.h"
 
 #include "emu/media/romentry.h"
+#include "emu/media/scripted_host_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <fstream>
 
 using savetest::file_bytes;
 using savetest::machine_rig;
@@ -126,6 +126,9 @@ TEST(SaveNvram, DefaultsFirstThenFilesWrittenAtExit)
 	EXPECT_EQ(x.data[3], 0xDD);
 }
 
+// A write that fails keeps the file's older contents, and the user hears
+// of the saves the session lost: the line names the file, and its screen
+// form the file's own name.
 TEST(SaveNvram, FailedWriteKeepsThePreviousFile)
 {
 	scratch_dir dir;
@@ -137,20 +140,127 @@ TEST(SaveNvram, FailedWriteKeepsThePreviousFile)
 	r.machine->nvram_save();
 	const std::vector<std::uint8_t> before = file_bytes(dir.path / "nv/cdimono1/a_b");
 	ASSERT_EQ(before, std::vector<std::uint8_t>(16, 0x11));
+	auto expect_reported = [] (const devtest::capture_output &log, const std::string &why) {
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		const std::string tail = " could not be written (" + why + "): it keeps what it held before this session\n";
+		EXPECT_EQ(errors, (std::vector<std::string>{ "NVRAM file nv/cdimono1/a_b" + tail, "NVRAM file nv/cdimono1/cdrom_x" + tail,
+				"NVRAM file nv/cdimono1/ro" + tail }));
+		const auto shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(shown.size(), 3u);
+		EXPECT_EQ(shown[0], "NVRAM file a_b" + tail);
+	};
 
 	// the file layer takes only 8 bytes of the new contents: the old file stays, no temporary is left
 	std::memset(ab.data, 0x22, sizeof(ab.data));
-	std::signal(SIGXFSZ, SIG_IGN);
-	rlimit old{};
-	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-	rlimit small = old;
-	small.rlim_cur = 8;
-	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-	r.machine->nvram_save();
-	setrlimit(RLIMIT_FSIZE, &old);
-	std::signal(SIGXFSZ, SIG_DFL);
+	{
+		devtest::capture_output log;
+		{
+			savetest::file_size_limit small(8);
+			ASSERT_TRUE(small.set);
+			r.machine->nvram_save();
+		}
+		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+		const std::size_t why = errors[0].find(" could not be written (");
+		ASSERT_NE(why, std::string::npos) << errors[0];
+		EXPECT_EQ(errors[0].substr(0, why), "NVRAM file nv/cdimono1/a_b");
+	}
 	EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), before);
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "nv/cdimono1/a_b.tmp"));
+
+	// the new file does not take the old one's place
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::RENAME);
+		devtest::capture_output log;
+		r.machine->nvram_save();
+		expect_reported(log, "Input/output error");
+	}
+	EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), before);
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "nv/cdimono1/a_b.tmp"));
+
+	// a folder that cannot be made, for a file in its way
+	std::filesystem::remove_all(dir.path / "nv");
+	std::ofstream(dir.path / "nv") << 'x';
+	r.manager->carried_notices().clear();
+	devtest::capture_output log;
+	r.machine->nvram_save();
+	expect_reported(log, "Not a directory");
+
+	// the ending machine shows no more frames: the session's next one (a
+	// hard reset's) shows what failed, once
+	const std::vector<std::string> carried = r.manager->carried_notices();
+	ASSERT_EQ(carried.size(), 3u);
+	EXPECT_EQ(carried[0], "NVRAM file a_b could not be written (Not a directory): it keeps what it held before this session");
+	machine_rig next(nvram_devices, 0);
+	next.manager->carried_notices() = carried;
+	ASSERT_TRUE(next.start());
+	EXPECT_EQ(next.popups(), std::vector<std::string>{ carried[0] + "\n" + carried[1] + "\n" + carried[2] });
+	EXPECT_TRUE(next.manager->carried_notices().empty());
+}
+
+namespace {
+
+// Which open call of the file table, counting from 1, a start of the rig
+// makes for the file at `path`; 0 when it makes none.
+unsigned start_open_of(const std::string &path)
+{
+	scripted_host_files host;
+	machine_rig r(nvram_devices, 0);
+	r.t.options.set_value("nvram_directory", "nv");
+	if (!r.start())
+		return 0;
+	return scripted_host_files::open_call_of(path);
+}
+
+} // anonymous namespace
+
+// A file that is there but cannot be read is no missing file: the device
+// starts from its defaults, the log and the screen say which file and why,
+// and nothing of the session is written over it; the other files go on.
+// The next start that can read it finds the user's contents.
+TEST(SaveNvram, AFileThatCannotBeReadIsNotWrittenOver)
+{
+	scratch_dir dir;
+	{
+		machine_rig r(nvram_devices, 0);
+		r.t.options.set_value("nvram_directory", "nv");
+		ASSERT_TRUE(r.start());
+		std::memset(r.device<nvram_dev>("a:b").data, 0x11, 16);
+		std::memset(r.device<nvram_dev>("cdrom:x").data, 0x33, 16);
+		r.machine->nvram_save();
+	}
+	const std::vector<std::uint8_t> saved = file_bytes(dir.path / "nv/cdimono1/a_b");
+	ASSERT_EQ(saved, std::vector<std::uint8_t>(16, 0x11));
+	const unsigned open = start_open_of("nv/cdimono1/a_b");
+	ASSERT_NE(open, 0u);
+
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start);
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::OPEN, open);
+		machine_rig r(nvram_devices, 0);
+		r.t.options.set_value("nvram_directory", "nv");
+		devtest::capture_output log;
+		ASSERT_TRUE(r.start());
+		auto &ab = r.device<nvram_dev>("a:b");
+		EXPECT_EQ(ab.log, std::vector<std::string>{ "default" });
+		EXPECT_EQ(r.device<nvram_dev>("cdrom:x").log, std::vector<std::string>{ "read 16" });
+		const std::string tail = " cannot be read (Permission denied): the machine starts without it, and this session does not write over it\n";
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/a_b" + tail });
+		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file a_b" + tail });
+		std::memset(ab.data, 0x22, sizeof(ab.data));
+		std::memset(r.device<nvram_dev>("cdrom:x").data, 0x44, 16);
+		r.machine->nvram_save();
+		EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), saved);
+		EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/cdrom_x"), std::vector<std::uint8_t>(16, 0x44));
+	}
+
+	machine_rig r(nvram_devices, 0);
+	r.t.options.set_value("nvram_directory", "nv");
+	ASSERT_TRUE(r.start());
+	EXPECT_EQ(r.device<nvram_dev>("a:b").data[0], 0x11);
 }
 
 TEST(SaveNvram, ClocksAndDates)

@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 
 using savetest::file_bytes;
 using savetest::machine_rig;
@@ -757,6 +755,16 @@ void quit(request_rig &r)
 	r.machine->nvram_save();
 }
 
+// A session whose machine holds `value` in its NVRAM when the user quits:
+// with auto-save on, its slot holds it too.
+void quit_holding(std::uint8_t value, bool autosave = true)
+{
+	auto r = nvram_session(autosave);
+	ASSERT_TRUE(r->begin());
+	std::memset(r->device<savetest::nvram_dev>("nvram").data, value, 16);
+	quit(*r);
+}
+
 } // anonymous namespace
 
 // A slot the start resumes whose machine would write over an NVRAM file
@@ -772,12 +780,7 @@ TEST(SaveRequest, AResumedSlotKeepsANewerNvramFileAside)
 	const std::filesystem::path kept = dir.path / "nv/cdimono1/nvram.newer", second = dir.path / "nv/cdimono1/nvram.newer-2",
 			third = dir.path / "nv/cdimono1/nvram.newer-3";
 	auto data = [] (request_rig &r) -> std::uint8_t (&)[16] { return r.device<savetest::nvram_dev>("nvram").data; };
-	{
-		auto r = nvram_session(true);
-		ASSERT_TRUE(r->begin());
-		std::memset(data(*r), 0xA1, 16);
-		quit(*r);
-	}
+	quit_holding(0xA1);
 	{
 		auto r = nvram_session(false);
 		ASSERT_TRUE(r->begin());
@@ -833,6 +836,65 @@ TEST(SaveRequest, AResumedSlotKeepsANewerNvramFileAside)
 		EXPECT_EQ(file_bytes(kept), newer);
 		EXPECT_FALSE(std::filesystem::exists(third));
 	}
+
+	// the same saves with another clock (a file written again since) are
+	// kept already
+	std::vector<std::uint8_t> later = newer;
+	later[15] = 0x07;
+	write_file(file, later);
+	auto r = nvram_session(true);
+	r->device<savetest::nvram_dev>("nvram").unread_byte = 15;
+	ASSERT_TRUE(r->start());
+	EXPECT_EQ(r->popups(), std::vector<std::string>{
+			"State successfully loaded.\nNVRAM file nvram differs from this state's: it is kept as nvram.newer." });
+	EXPECT_EQ(file_bytes(kept), newer);
+	EXPECT_FALSE(std::filesystem::exists(third));
+}
+
+// A state the host loads before the first frame stands in for the start's
+// own slot: the NVRAM file written since is kept aside as for a resumed
+// slot, with the log and the note for the host's screen saying so; one the
+// state agrees with keeps nothing.
+TEST(SaveRequest, AHostStateResumedAtStartKeepsANewerNvramFileAside)
+{
+	scratch_dir dir;
+	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
+	std::vector<std::uint8_t> state;
+	{
+		auto r = nvram_session(false);
+		ASSERT_TRUE(r->begin());
+		std::memset(r->device<savetest::nvram_dev>("nvram").data, 0xA1, 16);
+		state.resize(std::size_t(r->machine->save().state_size()));
+		ASSERT_EQ(r->machine->save().write_buffer(state.data(), state.size()), STATERR_NONE);
+		quit(*r);
+	}
+	quit_holding(0xB2, false);
+	for (const std::uint8_t held : { std::uint8_t(0xB2), std::uint8_t(0xA1) })
+	{
+		SCOPED_TRACE(int(held));
+		auto r = nvram_session(false);
+		ASSERT_TRUE(r->begin());
+		EXPECT_FALSE(r->machine->frame_run());
+		devtest::capture_output log;
+		ASSERT_EQ(r->machine->save().read_buffer(state.data(), state.size()), STATERR_NONE);
+		const std::string note = r->machine->host_state_resumed();
+		EXPECT_TRUE(r->popups().empty());
+		if (held == 0xB2)
+		{
+			EXPECT_EQ(note, "NVRAM file nvram differs from this state's: it is kept as nvram.newer.");
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_WARNING), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram differs from the state "
+					"the host loaded at start, whose machine writes its own at exit: the file is kept as nv/cdimono1/nvram.newer\n" });
+			EXPECT_EQ(file_bytes(file.string() + ".newer"), std::vector<std::uint8_t>(16, 0xB2));
+		}
+		else
+		{
+			EXPECT_EQ(note, "");
+			EXPECT_TRUE(log.messages.empty());
+		}
+		quit(*r);
+		EXPECT_EQ(file_bytes(file), std::vector<std::uint8_t>(16, 0xA1));
+	}
+	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer-2"));
 }
 
 // A newer NVRAM file that cannot be copied aside (one too large to read) is
@@ -842,12 +904,7 @@ TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
 {
 	scratch_dir dir;
 	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
-	{
-		auto r = nvram_session(true);
-		ASSERT_TRUE(r->begin());
-		std::memset(r->device<savetest::nvram_dev>("nvram").data, 0xA1, 16);
-		quit(*r);
-	}
+	quit_holding(0xA1);
 	// sparse: it takes no room
 	const std::uintmax_t huge = 0x10000000;
 	std::filesystem::resize_file(file, huge);
@@ -862,6 +919,44 @@ TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
 	EXPECT_NE(errors[0].find("cannot be kept aside"), std::string::npos) << errors[0];
 	quit(*r);
 	EXPECT_EQ(std::filesystem::file_size(file), huge);
+	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
+}
+
+// A newer NVRAM file the comparison cannot read (the start read it) is no
+// missing file: the slot resumes, the log, the screen and the message say
+// which file and why, and the exit does not roll it back.
+TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
+{
+	scratch_dir dir;
+	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
+	quit_holding(0xA1);
+	const std::vector<std::uint8_t> newer(16, 0xB2);
+	write_file(file, newer);
+	unsigned comparison = 0;
+	{
+		scripted_host_files host;
+		auto r = nvram_session(true);
+		ASSERT_TRUE(r->start());
+		// the start's read, then the comparison's
+		comparison = scripted_host_files::open_call_of("nv/cdimono1/nvram", 2);
+	}
+	ASSERT_NE(comparison, 0u);
+	write_file(file, newer);
+	std::filesystem::remove(file.string() + ".newer");
+
+	scripted_host_files host;
+	testhost_vfs::fail(testhost_vfs::OPEN, comparison);
+	auto r = nvram_session(true);
+	devtest::capture_output log;
+	ASSERT_TRUE(r->start());
+	EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
+	const std::string tail = " cannot be read (Permission denied): it cannot be compared with the resumed state, and this session does not "
+			"write over it\n";
+	EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram" + tail });
+	EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nvram" + tail });
+	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram cannot be read: the exit leaves it as it is." });
+	quit(*r);
+	EXPECT_EQ(file_bytes(file), newer);
 	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
 }
 
@@ -900,18 +995,14 @@ TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
 
 	// the file layer refuses bytes beyond a small limit: the write fails part-way
 	fill(r.memory, sizeof(r.memory), 3);
-	std::signal(SIGXFSZ, SIG_IGN);
-	rlimit old{};
-	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-	rlimit small = old;
-	small.rlim_cur = 100;
-	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 	r.clear_popups();
 	{
 		devtest::capture_output log;
-		r.machine->immediate_save("1");
-		setrlimit(RLIMIT_FSIZE, &old);
-		std::signal(SIGXFSZ, SIG_DFL);
+		{
+			savetest::file_size_limit small(100);
+			ASSERT_TRUE(small.set);
+			r.machine->immediate_save("1");
+		}
 		// the line names the slot it kept
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
 				"State file sta/cdimono1/1.sta could not be written (error 5); the slot keeps what it held\n" });

@@ -347,4 +347,58 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 	EXPECT_EQ(disk_control::get_image_index(), 0u);
 }
 
+// The content's unload writes the NVRAM and the configuration: a host that
+// closes the content and is then killed keeps them. The end writes neither
+// again: files that moved on since keep what they hold.
+TEST_F(start_content_test, UnloadWritesTheNvramAndConfigurationOnce)
+{
+	namespace fs = std::filesystem;
+	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	fs::create_directories(dir / "c");
+	std::ofstream(dir / "c/disc1.iso", std::ios::binary) << std::string(2048 * 32, '\0');
+	auto find = [this] (const char *leaf) {
+		if (fs::exists(dir / "kiro_cdi"))
+			for (const fs::directory_entry &entry : fs::recursive_directory_iterator(dir / "kiro_cdi"))
+				if (entry.path().filename() == leaf && entry.path().parent_path().filename() != "bios")
+					return entry.path();
+		return fs::path();
+	};
+	auto text = [] (const fs::path &path) {
+		std::ifstream in(path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	};
+
+	for (int session = 0; session < 2; session++)
+	{
+		SCOPED_TRACE(session);
+		ASSERT_TRUE(load(dir_text + "/c/disc1.iso")) << log_text();
+		retro_run();
+		retro_run();
+		for (const fs::path &file : { find("mk48t08"), find("cdimono1.cfg") })
+			if (!file.empty())
+				fs::remove(file);
+		retro_unload_game();
+		const fs::path nvram = find("mk48t08"), cfg = find("cdimono1.cfg");
+		ASSERT_FALSE(nvram.empty()) << "no NVRAM file after the unload";
+		ASSERT_FALSE(cfg.empty()) << "no configuration file after the unload";
+		EXPECT_EQ(fs::file_size(nvram), 8192u);
+		EXPECT_NE(text(cfg).find("<system name=\"cdimono1\">"), std::string::npos) << text(cfg);
+
+		// as another session or the user leaves them
+		const std::string moved_nvram(8192, '\x5a');
+		const std::string moved_cfg = text(cfg) + "<!-- moved on -->\n";
+		std::ofstream(nvram, std::ios::binary | std::ios::trunc) << moved_nvram;
+		std::ofstream(cfg, std::ios::binary | std::ios::trunc) << moved_cfg;
+		// the next load ends the machine, as the host's tear-down does
+		if (session == 0)
+			ASSERT_TRUE(load(dir_text + "/c/disc1.iso")) << log_text();
+		else
+			retro_deinit();
+		EXPECT_TRUE(text(nvram) == moved_nvram) << "the end wrote the NVRAM again";
+		EXPECT_EQ(text(cfg), moved_cfg);
+		if (session == 0)
+			retro_unload_game();
+	}
+}
+
 } // anonymous namespace

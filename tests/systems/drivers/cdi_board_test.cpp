@@ -578,13 +578,7 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 				out.infos.push_back(line);
 		return out;
 	};
-	auto files = [&folder] {
-		std::vector<std::string> names;
-		for (const auto &entry : std::filesystem::directory_iterator(folder))
-			names.push_back(entry.path().filename().string());
-		std::sort(names.begin(), names.end());
-		return names;
-	};
+	auto files = [&folder] { return cdirig::file_names(folder); };
 	const std::string pal_slot = (folder / "auto.sta").string();
 	const std::string ntsc_slot = (folder / "auto-ntsc.sta").string();
 

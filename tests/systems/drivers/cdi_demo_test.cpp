@@ -521,6 +521,38 @@ TEST(CdiDemo, RunCounterSurvivesInTheNvramFile)
 	std::filesystem::remove_all(nvram);
 }
 
+// Each video standard counts in an NVRAM file of its own, as it resumes an
+// auto slot of its own: PAL's keeps the name the one file always had, and
+// NTSC's first start goes on from that one, which it leaves as it is.
+TEST(CdiDemo, EachVideoStandardCountsInItsOwnNvramFile)
+{
+	const std::filesystem::path nvram = std::filesystem::temp_directory_path() / ("cdi_demo_standards_" + std::to_string(::getpid()));
+	const std::filesystem::path folder = nvram / "cdimono1";
+	std::filesystem::remove_all(nvram);
+	auto run = [&] (const char *standard) {
+		demo_machine m(false, standard, {}, nvram);
+		EXPECT_TRUE(m.start());
+		EXPECT_TRUE(m.run_to_step(5));
+		return m.counter();
+	};
+
+	EXPECT_EQ(1u, run("pal"));
+	demo::bytes pal;
+	ASSERT_TRUE(demo::read_file(folder / "mk48t08", pal));
+	EXPECT_EQ(2u, run("ntsc")) << "from the one file there was";
+	demo::bytes still;
+	ASSERT_TRUE(demo::read_file(folder / "mk48t08", still));
+	EXPECT_TRUE(still == pal) << "the NTSC start wrote over PAL's file";
+	for (unsigned round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		EXPECT_EQ(2u + round, run("pal"));
+		EXPECT_EQ(3u + round, run("ntsc"));
+	}
+	EXPECT_EQ(cdirig::file_names(folder), (std::vector<std::string>{ "mk48t08", "mk48t08-ntsc" }));
+	std::filesystem::remove_all(nvram);
+}
+
 TEST(CdiDemo, DiscImageWithoutSectorHeadersIsReportedOnceAndStillLoads)
 {
 	struct image_case

@@ -33,6 +33,15 @@ void write_file(const std::filesystem::path &path, const std::vector<std::uint8_
 
 } // anonymous namespace
 
+std::vector<std::string> file_names(const std::filesystem::path &folder)
+{
+	std::vector<std::string> names;
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
 rig::rig(const game_driver &driver, const files &roms, const std::function<void(emu_options &)> &opts)
 {
 	static int counter = 0;

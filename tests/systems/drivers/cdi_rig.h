@@ -23,6 +23,9 @@ extern const game_driver driver_cdi490a;
 
 namespace cdirig {
 
+// The names of the files in a folder, sorted.
+std::vector<std::string> file_names(const std::filesystem::path &folder);
+
 // A program image padded with zeros to the BIOS size.
 std::vector<std::uint8_t> bios_image(const std::uint8_t *image, std::size_t size);
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -64,12 +65,19 @@ struct run_result
 {
 	int exit_code = -1;
 	std::string text;              // the host's report
-	demo::bytes nvram;             // empty when no file was written
+	demo::bytes nvram;             // the run's standard's; empty when no file was written
 	demo::result_block block;
 	bool has_block = false;
 	std::vector<std::int16_t> left, right;
 
 	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
+	int count(const std::string &part) const
+	{
+		int n = 0;
+		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			n++;
+		return n;
+	}
 };
 
 class DemoEndToEnd : public ::testing::Test
@@ -156,7 +164,9 @@ protected:
 		run_result out;
 		out.exit_code = r.exit_code;
 		out.text = r.report;
-		read_bytes(savedir / "kiro_cdi/nvram" / (discs.empty() ? disc_name : list_name) / "cdimono1/mk48t08", out.nvram);
+		const bool ntsc = script_extra.find("var kiro_cdi_video_standard ntsc\n") != std::string::npos;
+		read_bytes(savedir / "kiro_cdi/nvram" / (discs.empty() ? disc_name : list_name) / "cdimono1" / (ntsc ? "mk48t08-ntsc" : "mk48t08"),
+				out.nvram);
 		out.has_block = demo::parse_result_block(out.nvram, out.block);
 		demo::bytes w;
 		if (read_bytes(wav, w) && w.size() > 44)
@@ -780,27 +790,97 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 	EXPECT_FALSE(fs::exists(nvram.string() + ".newer-2"));
 }
 
-// The auto slot of the other video standard comes back after a session
-// under this one wrote the NVRAM: it resumes, and the newer file is kept.
-TEST_F(DemoEndToEnd, TheOtherStandardsAutoSlotKeepsTheNewerNvramAside)
+// Each video standard resumes its auto slot over an NVRAM file of its own.
+// Ten starts alternating PAL and NTSC with auto-save on: each resumes its
+// own run, no NVRAM file is kept aside and none rolls back; NTSC's first
+// start goes on from the file PAL's wrote. NTSC's own newer file is kept
+// aside when its slot resumes over it, and PAL's stays as it is.
+TEST_F(DemoEndToEnd, EachVideoStandardResumesOverItsOwnNvram)
 {
-	const std::string ntsc_auto_save = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_video_standard ntsc\n";
-	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
-	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/demo/auto-ntsc.sta";
-	const run_result first = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc_auto_save);
-	ASSERT_TRUE(fs::exists(slot));
-	const run_result pal = run(120, "V");
-	ASSERT_TRUE(first.has_block && pal.has_block);
-	ASSERT_EQ(2u, pal.block.counter);
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const std::string ntsc = "var kiro_cdi_video_standard ntsc\n";
+	const fs::path folder = root / "V/kiro_cdi/nvram/demo/cdimono1";
+	auto files = [&folder] {
+		std::vector<std::string> names;
+		for (const auto &entry : fs::directory_iterator(folder))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	};
+	for (int start = 0; start < 10; start++)
+	{
+		SCOPED_TRACE(start);
+		const bool pal = start % 2 == 0;
+		const run_result r = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save + (pal ? "" : ntsc));
+		ASSERT_TRUE(r.has_block) << r.text;
+		EXPECT_EQ(pal ? 1u : 2u, r.block.counter) << "the start did not resume its own run";
+		EXPECT_FALSE(r.contains("NVRAM file ")) << r.text;
+	}
+	EXPECT_EQ(files(), (std::vector<std::string>{ "mk48t08", "mk48t08-ntsc" }));
 
-	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc_auto_save);
-	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the resumed state " + slot.string()
-			+ ", whose machine writes its own at exit: the file is kept as " + nvram.string() + ".newer\n")) << resumed.text;
+	demo::bytes pal;
+	ASSERT_TRUE(read_bytes(folder / "mk48t08", pal));
+	const run_result newer = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc);
+	ASSERT_TRUE(newer.has_block);
+	ASSERT_EQ(3u, newer.block.counter);
+	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save + ntsc);
+	const fs::path file = folder / "mk48t08-ntsc";
+	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + file.string() + " differs from the resumed state "
+			+ (root / "V/kiro_cdi/states/cdimono1/demo/auto-ntsc.sta").string() + ", whose machine writes its own at exit: the file is kept as "
+			+ file.string() + ".newer\n")) << resumed.text;
 	demo::bytes copy;
-	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", copy));
-	EXPECT_TRUE(copy == pal.nvram) << "the kept file is not the PAL run's";
+	ASSERT_TRUE(read_bytes(file.string() + ".newer", copy));
+	EXPECT_TRUE(copy == newer.nvram) << "the kept file is not the last NTSC run's";
 	ASSERT_TRUE(resumed.has_block);
-	EXPECT_EQ(1u, resumed.block.counter) << "the NTSC slot did not resume";
+	EXPECT_EQ(2u, resumed.block.counter) << "the NTSC slot did not resume";
+	demo::bytes still;
+	ASSERT_TRUE(read_bytes(folder / "mk48t08", still));
+	EXPECT_TRUE(still == pal) << "PAL's file changed";
+
+	// the same run again, whose file differs from the kept one in its clock
+	// alone: the copy kept holds it already
+	const run_result again = run(120, "V", true, true, demo::DISC_XA_CODING, ntsc);
+	ASSERT_TRUE(again.has_block);
+	ASSERT_EQ(3u, again.block.counter);
+	const run_result once_more = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save + ntsc);
+	EXPECT_TRUE(once_more.contains("the file is kept as " + file.string() + ".newer\n")) << once_more.text;
+	EXPECT_FALSE(fs::exists(file.string() + ".newer-2"));
+}
+
+// A host's "load state at start" (a state restored before the content's
+// first frame) resumes as the auto slot does. Three starts in one session
+// count 1, 2, 3; the first start's state loaded at the fourth keeps the
+// third's NVRAM file aside and says so. A state loaded later keeps nothing,
+// and the next session counts on from the resumed run.
+TEST_F(DemoEndToEnd, AHostStateLoadedAtStartKeepsTheNewerNvramAside)
+{
+	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
+	std::string ops = "disk@119 save first\n";
+	for (int start = 1; start < 4; start++)
+		ops += "disk@" + std::to_string(120 * start) + " unload\ndisk@" + std::to_string(120 * start) + " load %DISCS%/demo.cue\n";
+	ops += "disk@360 restore first\ndisk@400 restore first\n";
+	const run_result resumed = run(480, "V", true, true, demo::DISC_XA_CODING, ops);
+	EXPECT_TRUE(resumed.contains("message 300 NVRAM file mk48t08 differs from this state's: it is kept as mk48t08.newer.\n"
+			"state restore first -> true\nrun 360 ")) << resumed.text;
+	EXPECT_EQ(1, resumed.count("log 2 NVRAM file ")) << resumed.text;
+	EXPECT_EQ(1, resumed.count("message 300 NVRAM file ")) << resumed.text;
+	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the state the host loaded at start, whose machine "
+			"writes its own at exit: the file is kept as " + nvram.string() + ".newer\n")) << resumed.text;
+	demo::bytes copy;
+	demo::result_block kept;
+	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", copy));
+	ASSERT_TRUE(demo::parse_result_block(copy, kept));
+	EXPECT_EQ(3u, kept.counter) << "the kept file is not the third start's";
+	ASSERT_TRUE(resumed.has_block);
+	EXPECT_EQ(1u, resumed.block.counter) << "the state did not resume";
+
+	const run_result next = run(120, "V");
+	ASSERT_TRUE(next.has_block);
+	EXPECT_EQ(2u, next.block.counter);
+	EXPECT_FALSE(next.contains("NVRAM file ")) << next.text;
+	demo::bytes again;
+	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", again));
+	EXPECT_TRUE(again == copy);
 }
 
 TEST_F(DemoEndToEnd, TheDiscAsAChdGivesTheSameRun)
@@ -982,6 +1062,12 @@ TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
 	ASSERT_TRUE(second.has_block);
 	EXPECT_EQ(1u, second.block.counter);
 	EXPECT_EQ(first.nvram, second.nvram);
+	// the session's saves are lost, which the log and the screen say, once
+	const std::string why = " could not be written (Input/output error): it keeps what it held before this session\n";
+	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
+	EXPECT_TRUE(second.contains("log 3 NVRAM file " + nvram.string() + why)) << second.text;
+	EXPECT_TRUE(second.contains("message 300 NVRAM file mk48t08" + why)) << second.text;
+	EXPECT_EQ(1, second.count("log 3 NVRAM file ")) << second.text;
 	// through the same file table without the fault it goes on
 	const run_result third = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n");
 	ASSERT_TRUE(third.has_block);
