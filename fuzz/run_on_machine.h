@@ -13,13 +13,18 @@
 // as the overclock option runs a processor; the intact state comes back at
 // it. Devices added change the state's layout: such a machine is another
 // machine beside the plain one, whose inputs it refuses by their header.
+//
+// The left source keeps NVRAM too, whose file holds other contents than the
+// machine's, as after a session that ran since the state was taken.
 #ifndef KIRO_FUZZ_RUN_ON_MACHINE_H
 #define KIRO_FUZZ_RUN_ON_MACHINE_H
 
 #include "emu/sound/sound_fixture.h"
 #include "emu/emu_exception.h"
 #include "emu/machine/machine.h"
+#include "emu/machine/nvram_interface.h"
 #include "emu/main.h"
+#include "emu/media/fileio.h"
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
 #include "util/files/core_file.h"
@@ -40,6 +45,25 @@
 namespace statefuzz {
 
 using bytes = std::vector<std::uint8_t>;
+
+// A sound source that keeps NVRAM too. It is of the sources' own type, so
+// that the state's layout, and so the corpus, stays that of a plain source.
+class nvram_source : public sndtest::source_device, public device_nvram_interface
+{
+public:
+	nvram_source(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
+		sndtest::source_device(mconfig, tag, owner, clock),
+		device_nvram_interface(mconfig, *this)
+	{
+	}
+
+	std::uint8_t data[16] = {};
+
+protected:
+	void nvram_default() override { std::memset(data, 0, sizeof(data)); }
+	void nvram_read(emu_file &file) override { file.read(data, sizeof(data)); }
+	void nvram_write(emu_file &file) override { file.write(data, sizeof(data)); }
+};
 
 struct machine_extras
 {
@@ -70,7 +94,14 @@ struct run_on_machine
 			r.tree.options.set_int_value("rewind", 1);
 			r.tree.options.set_int_value("rewind_capacity", 1);
 		}
-		auto &left = r.source("left", 37800, [] (std::int64_t n) { return float(n % 100) / 100.0F; });
+		auto &left = r.tree.add<nvram_source>(r.tree.root(), "left");
+		left.rate = 37800;
+		left.wave = [] (std::int64_t n) { return float(n % 100) / 100.0F; };
+		nvram = &left;
+		r.tree.options.set_value("nvram_directory", dir.string().c_str());
+		nvram_file = dir / "testroot" / "left";
+		std::filesystem::create_directories(nvram_file.parent_path());
+		std::ofstream(nvram_file, std::ios::binary) << std::string(sizeof(left.data), NVRAM_FILED);
 		auto &right = r.source("right", 44100, [] (std::int64_t n) { return -float(n % 70) / 70.0F; });
 		// the blocks' lengths are enough: what the host is handed, not how loud
 		r.osd.keep = false;
@@ -87,6 +118,7 @@ struct run_on_machine
 				extras.configure(r);
 		}
 		r.start();
+		std::memset(nvram->data, NVRAM_RUN, sizeof(nvram->data));
 		clocked = r.machine->root_device().subdevice("clocked");
 		if (extras.started)
 			extras.started(*r.machine);
@@ -137,6 +169,22 @@ struct run_on_machine
 			finding("restore", ("the intact state was refused: " + r.machine->save().refusal()).c_str());
 		// the host's record of its blocks would grow over a long run
 		r.osd.blocks.clear();
+	}
+
+	// A state taken in place of the start's own: the NVRAM file, which
+	// differs from the machine's, is kept aside (one copy serves every try)
+	// and stays as it is.
+	void resume_nvram(const char *carrier)
+	{
+		const bytes filed(sizeof(nvram->data), std::uint8_t(NVRAM_FILED));
+		if (r.machine->host_state_resumed().empty() || file_bytes(nvram_file) != filed || file_bytes(nvram_file.string() + ".newer") != filed)
+			finding(carrier, "the NVRAM file that differs was not kept aside");
+	}
+
+	static bytes file_bytes(const std::filesystem::path &path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 	}
 
 	// a refused load leaves the machine as it was
@@ -236,10 +284,13 @@ struct run_on_machine
 		RLOOP = 0;
 	}
 
+	static constexpr char NVRAM_FILED = 0x5a, NVRAM_RUN = char(0xa5);
+
 	sndtest::rig r;
 	std::vector<sndtest::source_device *> sources;
 	device_t *clocked = nullptr;
-	std::filesystem::path dir, slot;
+	nvram_source *nvram = nullptr;
+	std::filesystem::path dir, slot, nvram_file;
 	// the intact state, and the machine's after it came back at the scale in force
 	bytes intact, reference, block, input;
 };

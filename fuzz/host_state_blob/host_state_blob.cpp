@@ -19,7 +19,9 @@
 // are the disc machine's intact blob and that blob with other trailers (the
 // second disc, the last build's magic with a path the list lacks), their
 // sound blocks' rings zeroed, written by this target itself when the
-// environment names a folder in KIRO_FUZZ_WRITE_SEEDS.
+// environment names a folder in KIRO_FUZZ_WRITE_SEEDS. An accepted blob is
+// taken as a host's load at start: the machine's NVRAM file, which differs,
+// is kept aside.
 #include "../disc_machine.h"
 
 #include "host/plugin/state_blob.h"
@@ -79,6 +81,8 @@ struct blob_machine
 		std::string why;
 		if (!restore(after.data(), after.size(), &why))
 			statefuzz::run_on_machine::finding(form, ("a blob saved after a restore was refused: " + why).c_str());
+		// as a host's load at start
+		m.resume_nvram(form);
 		m.run_on(form);
 	}
 
