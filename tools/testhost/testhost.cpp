@@ -32,12 +32,14 @@
 //         | same NAME NAME | trailer NAME | memory | sleep MS
 //         | write NAME FILE | read NAME FILE   (a saved state to or from a file,
 //           as a host keeps its states between runs)
+//         (same names the part of the blob where the two first differ)
 #include "testhost.h"
 
 #include "host/kit/vazaziza_api.h"
 #include "media.h"
 #include "vfs_instrumented.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -831,6 +833,28 @@ void ask_av_info()
 	note_maximum(av.geometry);
 }
 
+// The part of a plug-in's state blob an offset lies in: the machine's
+// state, then the sound and input blocks (each begins with its magic and
+// version 1), then the trailer (its magic "CDIDISC1", or the last build's
+// "CDIMEDIA").
+std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
+{
+	// where the last copy of `mark` before `before` starts
+	auto const last = [&blob](std::string const &mark, size_t before) {
+		for (size_t i = std::min(before, blob.size()); i >= mark.size(); --i)
+			if (std::equal(mark.begin(), mark.end(), blob.begin() + std::ptrdiff_t(i - mark.size())))
+				return i - mark.size();
+		return std::string::npos;
+	};
+	size_t const disc = last("CDIDISC1", blob.size()), media = last("CDIMEDIA", blob.size());
+	size_t const trailer = disc == std::string::npos ? media : media == std::string::npos ? disc : std::max(disc, media);
+	size_t const input = trailer == std::string::npos ? trailer : last(std::string("INPT\1\0\0\0", 8), trailer);
+	size_t const sound = input == std::string::npos ? input : last(std::string("AUDS\1\0\0\0", 8), input);
+	if (sound == std::string::npos)
+		return "blob";
+	return at < sound ? "machine state" : at < input ? "sound block" : at < trailer ? "input block" : "trailer";
+}
+
 // One disc-control or content operation of the script, with its answer.
 void disk_operation(const std::string &text)
 {
@@ -995,7 +1019,7 @@ void disk_operation(const std::string &text)
 			size_t i = 0;
 			while (i < x.size() && i < y.size() && x[i] == y[i])
 				++i;
-			where = " first difference at " + std::to_string(i);
+			where = " first difference at " + std::to_string(i) + " (" + blob_part(x, i) + ")";
 		}
 		line("state same " + a + " " + b + " -> " + yes_no(x == y) + where);
 	}

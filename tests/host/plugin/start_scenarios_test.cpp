@@ -213,11 +213,15 @@ TEST_F(start_scenarios, AutoSaveAtUnload)
 // resumes its own without a word.
 TEST_F(start_scenarios, AutoSaveAtUnloadKeepsASlotPerVideoStandard)
 {
+	// the host's states right before the PAL unload and right after the
+	// PAL start: a slot holds no input, the rest is the unloaded machine's
 	auto r = run("var kiro_cdi_auto_save enabled\nvar@3 kiro_cdi_video_standard ntsc\nvar@6 kiro_cdi_video_standard pal\n"
 		"content " + C("disc1.iso") + "\nframes 9\n"
-		"disk@2 unload\ndisk@4 load " + C("disc1.iso") + "\n"
-		"disk@5 unload\ndisk@7 load " + C("disc1.iso") + "\n");
+		"disk@2 save unloaded\ndisk@2 unload\ndisk@4 load " + C("disc1.iso") + "\n"
+		"disk@5 unload\ndisk@7 load " + C("disc1.iso") + "\ndisk@7 save resumed\ndisk@7 same unloaded resumed\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("state same unloaded resumed -> false first difference at ")) << r.text;
+	EXPECT_TRUE(r.contains(" (input block)\n")) << "the PAL start did not resume the PAL slot\n" << r.text;
 	fs::path const dir = root / "V/kiro_cdi/states/cdimono1/disc1";
 	EXPECT_TRUE(fs::exists(dir / "auto.sta")) << r.text;
 	EXPECT_TRUE(fs::exists(dir / "auto-ntsc.sta")) << r.text;
