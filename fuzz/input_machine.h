@@ -13,12 +13,13 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/slot_interface.h"
 
+#include "scratch_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace inputfuzz {
 
@@ -135,10 +136,9 @@ inline void fuzz_root::device_add_mconfig(machine_config &config)
 // a machine started with the options the caller sets; false when the start failed
 struct fuzz_machine
 {
-	explicit fuzz_machine(const char *name, const std::function<void (emu_options &)> &setup = nullptr)
+	explicit fuzz_machine(const char *name, const std::function<void (emu_options &)> &setup = nullptr) :
+		scratch(std::string("kiro_fuzz_") + name)
 	{
-		folder = std::filesystem::temp_directory_path() / (std::string("kiro_fuzz_") + name + "_" + std::to_string(::getpid()));
-		std::filesystem::create_directories(folder);
 		options.set_value("cfg_directory", (folder / "cfg").string());
 		options.set_value("input_directory", folder.string());
 		if (setup)
@@ -149,7 +149,15 @@ struct fuzz_machine
 	}
 
 	game_driver driver{ FUZZ_INPUT_ROOT, "0", "1991", "Fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "fuzzsys" };
-	std::filesystem::path folder;
+	// gone before its folder
+	~fuzz_machine()
+	{
+		machine.reset();
+		config.reset();
+	}
+
+	fuzzsupport::scratch_folder scratch;
+	const std::filesystem::path &folder = scratch.path;
 	emu_options options;
 	std::unique_ptr<machine_config> config;
 	std::unique_ptr<running_machine> machine;

@@ -7,12 +7,13 @@
 #include "emu/machine/emuopts.h"
 #include "frontend/cheat_fixture.h"
 
+#include "../scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -25,8 +26,8 @@ public:
 
 const std::filesystem::path &folder()
 {
-	static const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cheat_" + std::to_string(::getpid()));
-	return dir;
+	static const fuzzsupport::scratch_folder dir("kiro_fuzz_cheat");
+	return dir.path;
 }
 
 struct harness

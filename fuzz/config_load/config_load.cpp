@@ -23,6 +23,8 @@
 #include "util/files/streams.h"
 #include "util/xml.h"
 
+#include "../scratch_folder.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -115,8 +117,6 @@ struct fuzz_machine
 	fuzz_machine()
 	{
 		// pictures are looked up in an empty folder of our own
-		folder = std::filesystem::temp_directory_path() / "kiro_fuzz_config_load";
-		std::filesystem::create_directories(folder);
 		options.set_value("cfg_directory", folder.string());
 		options.set_value("crosshairpath", folder.string());
 		config = std::make_unique<machine_config>(driver, options);
@@ -131,6 +131,13 @@ struct fuzz_machine
 		machine->render().target_alloc(nullptr, RENDER_CREATE_HIDDEN);
 	}
 
+	// gone before its folder
+	~fuzz_machine()
+	{
+		machine.reset();
+		config.reset();
+	}
+
 	// the folder holds only what one input put there
 	void clear_folder() const
 	{
@@ -139,7 +146,8 @@ struct fuzz_machine
 	}
 
 	game_driver driver{ FUZZ_ROOT, "0", "1991", "Fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, "fuzzsys" };
-	std::filesystem::path folder;
+	fuzzsupport::scratch_folder scratch{ "kiro_fuzz_config_load" };
+	const std::filesystem::path &folder = scratch.path;
 	emu_options options;
 	std::unique_ptr<machine_config> config;
 	std::unique_ptr<running_machine> machine;

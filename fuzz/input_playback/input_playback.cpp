@@ -7,6 +7,8 @@
 
 #include "emu/emu_exception.h"
 
+#include "../scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (size < 1)
 		return 0;
 
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kiro_fuzz_input_playback_" + std::to_string(::getpid()));
-	std::filesystem::create_directories(folder);
+	static const fuzzsupport::scratch_folder scratch("kiro_fuzz_input_playback_file");
+	const std::filesystem::path &folder = scratch.path;
 	{
 		std::ofstream file(folder / "fuzz.inp", std::ios::binary | std::ios::trunc);
 		if (!(data[0] & 1))

@@ -6,12 +6,13 @@
 #include "emu/machine/emuopts.h"
 #include "host/services/osdcore.h"
 
+#include "../scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (!size)
 		return 0;
 	static const char *const extensions[] = { ".zip", ".7z", ".chd", ".jed", ".bin" };
-	static const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_ident_" + std::to_string(::getpid()));
+	static const fuzzsupport::scratch_folder scratch("kiro_fuzz_ident");
+	const std::filesystem::path &dir = scratch.path;
 	static quiet_output quiet;
 	static bool pushed = false;
 	if (!pushed)

@@ -10,6 +10,8 @@
 #include "emu/media/romentry.h"
 #include "emu/media/romload.h"
 
+#include "../scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,18 +55,19 @@ constexpr const char *BIOS_NAMES[] = { "one", "two", nullptr };
 // in the way of a fifth, made once
 const std::filesystem::path &rom_folder()
 {
-	static const std::filesystem::path folder = [] {
-		const std::filesystem::path base = std::filesystem::temp_directory_path() / "kiro_fuzz_rom_entries";
-		std::filesystem::create_directories(base / "fuzz_root" / "folder");
+	static const fuzzsupport::scratch_folder base("kiro_fuzz_rom_entries");
+	static const bool filled = [] {
+		std::filesystem::create_directories(base.path / "fuzz_root" / "folder");
 		for (std::size_t i = 0; i < std::size(FILE_SIZES); i++)
 		{
-			std::ofstream out(base / "fuzz_root" / FILES[i], std::ios::binary);
+			std::ofstream out(base.path / "fuzz_root" / FILES[i], std::ios::binary);
 			for (std::size_t b = 0; b < FILE_SIZES[i]; b++)
 				out.put(char(b * 7 + i));
 		}
-		return base;
+		return true;
 	}();
-	return folder;
+	(void)filled;
+	return base.path;
 }
 
 std::uint32_t take32(const std::uint8_t *p)
