@@ -24,7 +24,7 @@
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
 //   content none|null|PATH          frames N
 //   png FRAME                       strict on|off
-//   hash FRAME                      (the run line gets the picture's FNV-1a)
+//   hash FRAME                      (the run line gets the picture's and the sound's FNV-1a)
 //   disk@FRAME|load OP...           (before that run call, or before the load)
 //     OP: eject | insert | index N | replace N PATH|null | add | initial N PATH
 //         | state | unload | load PATH
@@ -32,7 +32,13 @@
 //         | same NAME NAME | trailer NAME | memory | sleep MS
 //         | write NAME FILE | read NAME FILE   (a saved state to or from a file,
 //           as a host keeps its states between runs)
+//         | move FROM TO   (a file the user moves while the game runs)
 //         (same names the part of the blob where the two first differ)
+//
+// As a real host does, a load after "initial" checks that the plug-in gives
+// back that index and path ("disk initial check", a breach when it fails),
+// and every content close first asks which disc to remember ("disk
+// remembered"). A hash line carries the sound of its run call too.
 #include "testhost.h"
 
 #include "host/kit/vazaziza_api.h"
@@ -214,6 +220,8 @@ int current_frame = -1;
 bool update_reported = false;
 unsigned polls = 0;
 size_t audio_frames = 0;
+// the FNV-1a of the sound handed over in this run call
+std::uint64_t sound_hash = 0;
 std::vector<int16_t> audio;
 bool keep_audio = false;
 std::string png_dir;
@@ -715,9 +723,21 @@ void RETRO_CALLCONV video_refresh(const void *data, unsigned width, unsigned hei
 	}
 }
 
+void fold_sound(const int16_t *data, size_t samples)
+{
+	const auto *const bytes = reinterpret_cast<const unsigned char *>(data);
+	for (size_t i = 0; i < samples * sizeof(int16_t); ++i)
+	{
+		sound_hash ^= bytes[i];
+		sound_hash *= 0x100000001b3ull;
+	}
+}
+
 void RETRO_CALLCONV audio_sample(int16_t left, int16_t right)
 {
 	++audio_frames;
+	int16_t const pair[2] = { left, right };
+	fold_sound(pair, 2);
 	if (keep_audio)
 	{
 		audio.push_back(left);
@@ -728,6 +748,8 @@ void RETRO_CALLCONV audio_sample(int16_t left, int16_t right)
 size_t RETRO_CALLCONV audio_batch(const int16_t *data, size_t frames)
 {
 	audio_frames += frames;
+	if (data)
+		fold_sound(data, frames * 2);
 	if (keep_audio && data)
 		audio.insert(audio.end(), data, data + frames * 2);
 	return frames;
@@ -821,6 +843,44 @@ std::string loaded_path;
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
 
+// the disc the host chose with "initial" for the next load
+bool initial_chosen = false;
+unsigned initial_index = 0;
+std::string initial_path;
+
+std::string image_path(unsigned index)
+{
+	char buffer[4096];
+	return disk_cb.get_image_path && disk_cb.get_image_path(index, buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
+}
+
+// After a load: the disc the host chose is the one the plug-in has.
+void check_initial_disc()
+{
+	if (!initial_chosen || !disk_cb.get_image_index)
+		return;
+	initial_chosen = false;
+	unsigned const index = disk_cb.get_image_index();
+	std::string const path = image_path(index);
+	if (index == initial_index && path == initial_path)
+	{
+		line("disk initial check index " + std::to_string(index) + " " + path + " -> passed");
+		return;
+	}
+	line("disk initial check expected " + std::to_string(initial_index) + " " + initial_path + " detected " + std::to_string(index) + " " +
+	     path + " -> failed");
+	breach("the disc the host chose at start is not the plug-in's");
+}
+
+// Before a content close: the disc the host writes down for the next start.
+void remember_disc()
+{
+	if (!content_loaded || !disk_cb.get_image_index)
+		return;
+	unsigned const index = disk_cb.get_image_index();
+	line("disk remembered index " + std::to_string(index) + " path " + image_path(index));
+}
+
 // What a host asks after a load: the picture's size, its maximum and timing.
 void ask_av_info()
 {
@@ -909,7 +969,14 @@ void disk_operation(const std::string &text)
 		std::getline(words >> std::ws, path);
 		if (missing(reinterpret_cast<const void *>(d.set_initial_image)))
 			return;
-		line("disk initial " + std::to_string(i) + " " + path + " -> " + yes_no(d.set_initial_image(i, path.c_str())));
+		bool const ok = d.set_initial_image(i, path.c_str());
+		if (ok)
+		{
+			initial_chosen = true;
+			initial_index = i;
+			initial_path = path;
+		}
+		line("disk initial " + std::to_string(i) + " " + path + " -> " + yes_no(ok));
 	}
 	else if (op == "state")
 	{
@@ -926,6 +993,7 @@ void disk_operation(const std::string &text)
 	}
 	else if (op == "unload")
 	{
+		remember_disc();
 		plugin.unload_game();
 		content_loaded = false;
 		line("unload");
@@ -938,7 +1006,10 @@ void disk_operation(const std::string &text)
 		content_loaded = plugin.load_game(&game);
 		line(std::string("load ") + (content_loaded ? "true" : "false"));
 		if (content_loaded)
+		{
+			check_initial_disc();
 			ask_av_info();
+		}
 	}
 	else if (op == "save")
 	{
@@ -1048,6 +1119,12 @@ void disk_operation(const std::string &text)
 			line("memory " + std::to_string(id) + " size " + std::to_string(size) + " data " + (data ? "set" : "null"));
 		}
 	}
+	else if (op == "move")
+	{
+		std::string from, to;
+		words >> from >> to;
+		line("moved " + from + " " + to + " -> " + yes_no(std::rename(from.c_str(), to.c_str()) == 0));
+	}
 	else if (op == "sleep")
 	{
 		int ms = 0;
@@ -1130,6 +1207,8 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 		content_loaded = p.load_game(script.content == "null" ? nullptr : &game);
 		load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 		line(std::string("load ") + (content_loaded ? "true" : "false"));
+		if (content_loaded)
+			check_initial_disc();
 	}
 	state_size = p.serialize_size();
 	line("serialize_size " + std::to_string(state_size));
@@ -1146,6 +1225,7 @@ void run_frame(int f, bool record)
 	update_reported = false;
 	polls = 0;
 	size_t audio_before = audio_frames;
+	sound_hash = 0xcbf29ce484222325ull;
 	video_note.clear();
 	current_phase = phase::run;
 	plugin.run();
@@ -1153,7 +1233,16 @@ void run_frame(int f, bool record)
 	if (!polls)
 		breach("run " + std::to_string(f) + " without an input poll");
 	if (record)
-		line("run " + std::to_string(f) + " polls " + std::to_string(polls) + video_note + " audio " + std::to_string(audio_frames - audio_before));
+	{
+		std::string sound;
+		if (script.hash_frames.count(f))
+		{
+			char text[32];
+			std::snprintf(text, sizeof(text), " sound %016llx", static_cast<unsigned long long>(sound_hash));
+			sound = text;
+		}
+		line("run " + std::to_string(f) + " polls " + std::to_string(polls) + video_note + " audio " + std::to_string(audio_frames - audio_before) + sound);
+	}
 	if (content_loaded)
 	{
 		size_t now = plugin.serialize_size();
@@ -1172,6 +1261,7 @@ void close(const std::string &wav_path)
 	if (!plugin_handle)
 		return;
 	current_phase = phase::teardown;
+	remember_disc();
 	plugin.unload_game();
 	plugin.deinit();
 	dlclose(plugin_handle);
