@@ -1,7 +1,9 @@
 // The started machine of run_on_machine.h with a CD-ROM drive and a clocked
 // device, and the host's disc list beside it: two small discs, the first in
-// the drive. A state's disc check then brings the second back, refuses a
-// disc the list lacks, and takes a state of the last build by its path or
+// the drive, and a third whose file went away after the list read it. A
+// state's disc check then brings the second back, refuses a disc the list
+// lacks or cannot mount (without touching the drive: every mount and
+// removal is counted), and takes a state of the last build by its path or
 // as the content's only disc; each try starts with the first disc in.
 // For targets built on the host plug-in.
 #ifndef KIRO_FUZZ_DISC_MACHINE_H
@@ -15,10 +17,27 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace statefuzz {
+
+// the host's disc list, counting what reaches the drive
+struct counted_media : media_host
+{
+	void image_changed(device_image_interface &image) override
+	{
+		++changes;
+		disk_control::host_media().image_changed(image);
+	}
+	bool current_disc(running_machine &machine, disc &out) override { return disk_control::host_media().current_disc(machine, out); }
+	bool bring_back(running_machine &machine, const disc &wanted, std::string &why) override
+	{
+		return disk_control::host_media().bring_back(machine, wanted, why);
+	}
+	unsigned changes = 0;
+};
 
 struct disc_machine
 {
@@ -42,7 +61,7 @@ struct disc_machine
 	// the first disc in, the list as it was built
 	void reset()
 	{
-		disk_control::images = { one, two };
+		disk_control::images = { one, two, gone };
 		disk_control::loaded = true;
 		disk_control::ejected = false;
 		if (!drive->is_open() || drive->filename() != one)
@@ -53,12 +72,17 @@ struct disc_machine
 		disk_control::index = 0;
 	}
 
+	// the drive's mounts and removals so far
+	static unsigned drive_changes() { return s_media.changes; }
+
 	// set while m starts: declared before it
 	cdrom_image_device *drive = nullptr;
-	std::string one, two;
+	std::string one, two, gone;
+	std::uint64_t gone_identity = 0;
 	run_on_machine m;
 
 private:
+
 	void start_list(running_machine &machine)
 	{
 		// two discs of 2048-byte frames, told apart by their bytes and lengths
@@ -66,14 +90,22 @@ private:
 		two = (m.dir / "disc2.iso").string();
 		std::ofstream(one, std::ios::binary) << std::string(2048 * 20, '\x11');
 		std::ofstream(two, std::ios::binary) << std::string(2048 * 24, '\x22');
+		// read once while it was there, then moved away
+		gone = (m.dir / "disc3.iso").string();
+		std::ofstream(gone, std::ios::binary) << std::string(2048 * 22, '\x33');
+		gone_identity = game_identity::image_identity(gone);
+		std::filesystem::remove(gone);
+		if (!gone_identity)
+			run_on_machine::finding("setup", "the third disc could not be read");
 		drive = machine.root_device().subdevice<cdrom_image_device>("cdrom");
 		s_machine = &machine;
 		s_saved_finder = disk_control::current_machine;
 		disk_control::current_machine = [] { return s_machine; };
-		m.r.osd.media_answer = &disk_control::host_media();
+		m.r.osd.media_answer = &s_media;
 		reset();
 	}
 
+	static inline counted_media s_media;
 	static inline running_machine *s_machine = nullptr;
 	static inline disk_control::machine_finder s_saved_finder = nullptr;
 };

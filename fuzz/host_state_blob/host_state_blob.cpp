@@ -68,6 +68,7 @@ struct blob_machine
 		m.restore();
 		// the machine as the try finds it, at its scale and with its disc
 		take(before);
+		const unsigned changes = statefuzz::disc_machine::drive_changes();
 		const bool ok = restore(data, size);
 		take(after);
 		if (!ok)
@@ -76,6 +77,8 @@ struct blob_machine
 			// applied: it must have been put back
 			if (after != before)
 				statefuzz::run_on_machine::finding(form, "a refused blob changed the machine");
+			if (statefuzz::disc_machine::drive_changes() != changes)
+				statefuzz::run_on_machine::finding(form, "a refused blob touched the drive");
 			return;
 		}
 		std::string why;
@@ -116,6 +119,7 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 		{ "discs_intact", "CDIDISC1", one },
 		{ "discs_second_disc", "CDIDISC1", two },
 		{ "discs_last_build_trailer", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso") },
+		{ "discs_gone_disc", "CDIDISC1", d.gone_identity },
 	};
 	const std::size_t trailer = blob.size() - host_state::TRAILER_SIZE;
 	for (const auto &seed : seeds)

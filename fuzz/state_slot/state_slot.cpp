@@ -27,7 +27,7 @@
 // block's footer with a disc record behind it, reach the record.
 // The inputs named "discs_..." are the disc machine's: its intact slot and
 // that slot with other records (the second disc, a disc the list lacks,
-// the empty drive, the last build's record of a path the list lacks, names
+// the disc whose file went away, the empty drive, the last build's record of a path the list lacks, names
 // with control bytes, "..", an absolute path, a length past the file),
 // written by this target itself when the environment names a folder in
 // KIRO_FUZZ_WRITE_SEEDS.
@@ -48,7 +48,7 @@ using statefuzz::bytes;
 struct slot_machine
 {
 	// the slot is the same on both machines; only its disc record differs
-	slot_machine(statefuzz::run_on_machine &machine, bool) : m(machine)
+	slot_machine(statefuzz::run_on_machine &machine, bool with_discs) : m(machine), discs(with_discs)
 	{
 		m.r.machine->immediate_save("1");
 		valid = contents();
@@ -82,6 +82,7 @@ struct slot_machine
 	{
 		m.restore();
 		std::ofstream(m.slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+		const unsigned changes = statefuzz::disc_machine::drive_changes();
 		m.r.machine->immediate_load("1");
 		if (m.r.machine->last_saveload_result() == STATERR_NONE)
 		{
@@ -92,6 +93,8 @@ struct slot_machine
 		// a refused slot stays where it is, for the next try to replace
 		std::filesystem::remove(m.slot);
 		m.unchanged("slot");
+		if (discs && statefuzz::disc_machine::drive_changes() != changes)
+			statefuzz::run_on_machine::finding("slot", "a refused slot touched the drive");
 	}
 
 	void try_input(const std::uint8_t *data, std::size_t size)
@@ -107,6 +110,7 @@ struct slot_machine
 	}
 
 	statefuzz::run_on_machine &m;
+	bool discs;
 	bytes valid, items, record;
 };
 
@@ -145,6 +149,7 @@ void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d
 		{ "discs_intact", s.record },
 		{ "discs_second_disc", disc_record("disc2.iso", "CDIDISC1", two, 9) },
 		{ "discs_disc_not_held", disc_record("other.iso", "CDIDISC1", 0x0123456789abcdefull, 9) },
+		{ "discs_gone_disc", disc_record("disc3.iso", "CDIDISC1", d.gone_identity, 9) },
 		{ "discs_empty_drive", disc_record("", "CDIDISC1", 0, 0) },
 		{ "discs_last_build_record", disc_record("/moved/disc1.iso", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso"), 16) },
 		{ "discs_control_bytes", disc_record(std::string("dis\0c\x07\x1b[2J.iso", 14), "CDIDISC1", 0x77, 14) },

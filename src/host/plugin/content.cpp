@@ -571,19 +571,29 @@ public:
 				why += "; with \"Save state naming\" set to \"game\" each game keeps its own";
 			return false;
 		}
-		const bool mounted = drive->is_open();
-		std::string const before = mounted && drive->filename() ? std::string(drive->filename()) : std::string();
-		if (drive->load(images[entry]) != image_load_result::OK)
+		// a copy: the mount may add to the list
+		const std::string path = images[entry];
+		const std::string leaf(util::core_filename_leaf(path));
+		// checked as a mount checks it, before the drive is touched: a state
+		// refused for its disc leaves the disc in the drive as it was
+		std::string reason;
+		if (const std::error_condition err = drive->call_check(path, reason))
 		{
-			why = util::string_format("its disc %s cannot be mounted: %s", std::string(util::core_filename_leaf(images[entry])), drive->error());
-			if (!before.empty())
+			why = util::string_format("its disc %s cannot be mounted: %s", leaf, reason.empty() ? err.message() : reason);
+			return false;
+		}
+		std::string const before = drive->is_open() && drive->filename() ? std::string(drive->filename()) : std::string();
+		if (drive->load(path) != image_load_result::OK)
+		{
+			why = util::string_format("its disc %s cannot be mounted: %s", leaf, drive->error());
+			// only a disc that went out goes back in
+			if (!before.empty() && !drive->is_open())
 				drive->load(before);
 			return false;
 		}
 		index = entry;
 		ejected = false;
-		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(),
-				std::string(util::core_filename_leaf(images[entry])).c_str());
+		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(), leaf.c_str());
 		return true;
 	}
 };

@@ -178,6 +178,58 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	EXPECT_TRUE(probe->states.empty());
 }
 
+// A state whose disc is in the list but can no longer be mounted (its file
+// moved away since the list's entry was read, or is no disc now) is
+// refused before the drive is touched: the disc in stays open as it was,
+// the drive's media-change line never moves, and the list stays. Twice,
+// and again once the file is back, when the disc comes in.
+TEST_F(ContentDrive, AStateWhoseDiscCannotMountLeavesTheDriveAsItWas)
+{
+	std::string const one = iso("disc1.iso", 20, 1), two = iso("sub/disc2.iso", 24, 2);
+	disk_control::images = { one, two };
+	disk_control::loaded = true;
+	rig->osd.media_answer = &disk_control::host_media();
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	const media_host::disc second{ identity(two), false, "disc2.iso" };
+	ASSERT_EQ(disk_control::entry_holding(second), 1u);
+	probe->states.clear();
+
+	struct away_case { const char *what; std::string content; std::string reason; };
+	const away_case cases[] = {
+		{ "moved away", "", "its disc disc2.iso cannot be mounted: " },
+		{ "no disc now", "CD001 but nothing more", "its disc disc2.iso cannot be mounted: " },
+	};
+	media_host &list = disk_control::host_media();
+	for (const away_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::rename(two, dir / "aside.iso");
+		if (!c.content.empty())
+			write("sub/disc2.iso", c.content);
+		cdrom_file *const disc = cd->disc_file();
+		for (int attempt = 0; attempt < 2; ++attempt)
+		{
+			std::string why;
+			EXPECT_FALSE(list.bring_back(*rig->machine, second, why));
+			EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+			EXPECT_EQ(cd->disc_file(), disc);
+			EXPECT_STREQ(cd->filename(), one.c_str());
+			EXPECT_TRUE(probe->states.empty());
+			EXPECT_EQ(disk_control::get_image_index(), 0u);
+			EXPECT_EQ(disk_control::get_num_images(), 2u);
+			EXPECT_FALSE(disk_control::get_eject_state());
+		}
+		fs::remove(two);
+		fs::rename(dir / "aside.iso", two);
+	}
+
+	std::string why;
+	ASSERT_TRUE(list.bring_back(*rig->machine, second, why)) << why;
+	EXPECT_EQ(disk_control::get_image_index(), 1u);
+	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
+	rig->osd.media_answer = nullptr;
+}
+
 TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 {
 	std::string const one = iso("disc1.iso", 20, 1);

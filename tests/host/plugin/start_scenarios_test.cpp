@@ -550,6 +550,14 @@ TEST_F(start_scenarios, FirstRunCallWithoutTheBiosLivesOn)
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
+// A swap through the host's disc interface before run call `frame`, and the
+// disc interface's state after it.
+std::string swap_disc(int frame, int index)
+{
+	std::string const at = "disk@" + std::to_string(frame);
+	return at + " eject\n" + at + " index " + std::to_string(index) + "\n" + at + " insert\n" + at + " state\n";
+}
+
 // The little-endian hex of the identity of the disc at a path, as the
 // blob's trailer holds it: what the disc holds, or for the last build the
 // FNV-1a of its path.
@@ -672,6 +680,65 @@ TEST_F(start_scenarios, AHostStateLoadsWhereverItsDiscLies)
 	EXPECT_TRUE(last.contains("log 3 Save state refused: it was saved with a disc this content does not hold (identity ")) << last.text;
 	EXPECT_TRUE(last.has("disk state index 0 of 2 tray closed label renamed")) << last.text;
 	fs::remove_all(moved);
+}
+
+// A host state whose disc's file moved away is refused before the drive is
+// touched: the pictures and the sound run on as in the run without the
+// load, twice in one run (the disc's identity was read before it went), and
+// again after a restart that finds the file gone from the start. The demo
+// disc and a second one, copied here: one of them moves.
+TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
+{
+	fs::path const l = root / "gone";
+	fs::remove_all(l);
+	fs::create_directories(l / "sub");
+	for (const char *name : { "demo.cue", "demo.bin" })
+		fs::copy_file(fs::path(KIRO_DEMO_CONTENT) / name, l / name);
+	for (const char *name : { "disc2.cue", "disc2.bin" })
+		fs::copy_file(root / "c/sub" / name, l / "sub" / name);
+	write_file(l / "set.m3u", "demo.cue\nsub/disc2.cue\n");
+	fs::path const disc = l / "sub/disc2.cue", away = l / "away.cue", kept = l / "two.state";
+	std::string const content = "content " + (l / "set.m3u").string() + "\n";
+	std::string hashes;
+	for (int f = 14; f < 120; ++f)
+		hashes += "hash " + std::to_string(f) + "\n";
+	// the run calls' pictures and sound from the first refused load on
+	auto runs = [] (const scenario_result &r) {
+		std::vector<std::string> out;
+		for (const std::string &l : r.lines)
+			if (l.rfind("run ", 0) == 0 && l.find(" hash ") != std::string::npos)
+				out.push_back(l);
+		return out;
+	};
+	std::string const refusal = "log 3 Save state refused: its disc disc2.cue cannot be mounted: ";
+
+	std::string const body = content + "frames 120\n" + hashes + swap_disc(5, 1) + "disk@8 save two\ndisk@8 write two " + kept.string() + "\n" +
+		swap_disc(10, 0) + "disk@15 move " + disc.string() + " " + away.string() + "\n";
+	auto with = run(body + "disk@15 restore two\ndisk@16 restore two\n");
+	fs::rename(away, disc);
+	auto without = run(body);
+	fs::rename(away, disc);
+	ASSERT_EQ(with.exit_code, 0) << with.text;
+	EXPECT_EQ(2, with.count("state restore two -> false")) << with.text;
+	EXPECT_EQ(2, with.count(refusal)) << with.text;
+	ASSERT_EQ(runs(with).size(), 106u) << with.text;
+	EXPECT_EQ(runs(with), runs(without));
+	EXPECT_TRUE(with.has("disk remembered index 0 path " + (l / "demo.cue").string())) << with.text;
+	EXPECT_TRUE(with.has("breaches 0")) << with.text;
+
+	fs::rename(disc, away);
+	std::string const later = content + "frames 120\n" + hashes;
+	auto later_with = run(later + "disk@14 read two " + kept.string() + "\ndisk@14 restore two\ndisk@15 restore two\n");
+	auto later_without = run(later);
+	fs::rename(away, disc);
+	EXPECT_EQ(2, later_with.count("state restore two -> false")) << later_with.text;
+	EXPECT_EQ(2, later_with.count("log 3 Save state refused: it was saved with a disc this content does not hold (identity ")) << later_with.text;
+	// in the log and on screen, each time
+	EXPECT_EQ(4, later_with.count(") (its disc disc2.cue cannot be read)\n")) << later_with.text;
+	ASSERT_EQ(runs(later_with).size(), 106u) << later_with.text;
+	EXPECT_EQ(runs(later_with), runs(later_without));
+	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;
+	fs::remove_all(l);
 }
 
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
