@@ -143,7 +143,16 @@ int running_machine::run(bool quiet)
 		m_current_phase = machine_phase::RUNNING;
 
 		if (m_saveload_schedule != saveload_schedule::NONE)
-			handle_saveload();
+		{
+			// a host that checks its start disc once the start returns finds
+			// it there: the start's own load, which may bring another disc
+			// back, waits for the first frame
+			media_host *const host = host_media();
+			if (m_resume_load && host && host->checks_start_disc())
+				m_resume_held = true;
+			else
+				handle_saveload();
+		}
 		// what the machine before this one could not show
 		if (m_manager && !m_manager->carried_notices().empty())
 		{
@@ -433,6 +442,7 @@ void running_machine::retro_machineexit()
 void running_machine::retro_loop()
 {
 	m_frame_run = true;
+	serve_held_resume();
 	osd().input_update();
 	call_notifiers(MACHINE_NOTIFY_FRAME);
 

@@ -228,6 +228,10 @@ public:
 	std::string compose_saveload_filename(std::string &&base_filename, const char **searchpath = nullptr);
 	std::string get_statename(const char *statename_opt) const;
 	void handle_saveload();
+	// The start's own load, held back for a host that checks its start disc
+	// once the start returns, is served before anything else reaches the
+	// machine: its first frame, a request, a state the host saves or loads.
+	void serve_held_resume();
 	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
 	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
 	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }
@@ -376,6 +380,8 @@ private:
 	std::vector<withheld_slot> m_withheld_slots;
 	// the pending load is the start's own (the auto slot, the "state" option)
 	bool m_resume_load = false;
+	// that load waits for the first frame (serve_held_resume)
+	bool m_resume_held = false;
 	// NVRAM files a resumed slot would have written over, which could not be
 	// kept aside, and files there that could not be read: the exit leaves
 	// them as they are

@@ -36,6 +36,10 @@ public:
 	// the reason, a clause ("it was saved with ..."), when the content does
 	// not hold that disc or it cannot be mounted; the drive is as it was.
 	virtual bool bring_back(running_machine &machine, const disc &wanted, std::string &why) = 0;
+	// Whether the host checks, once the start returns, that the disc it
+	// chose is in the drive: the start's own state load, which may bring
+	// another disc back, then waits for the machine's first frame.
+	virtual bool checks_start_disc() const { return false; }
 };
 
 #endif // KIRO_EMU_MEDIA_MEDIA_HOST_H

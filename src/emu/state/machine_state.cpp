@@ -341,6 +341,7 @@ bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
 
 void running_machine::schedule_save(std::string &&filename)
 {
+	serve_held_resume();
 	set_saveload_filename(std::move(filename));
 	m_saveload_schedule = saveload_schedule::SAVE;
 	m_saveload_schedule_time = m_scheduler.time();
@@ -349,6 +350,7 @@ void running_machine::schedule_save(std::string &&filename)
 
 void running_machine::schedule_load(std::string &&filename)
 {
+	serve_held_resume();
 	set_saveload_filename(std::move(filename));
 	m_saveload_schedule = saveload_schedule::LOAD;
 	m_saveload_schedule_time = m_scheduler.time();
@@ -357,6 +359,7 @@ void running_machine::schedule_load(std::string &&filename)
 
 void running_machine::immediate_save(const char *filename)
 {
+	serve_held_resume();
 	set_saveload_filename(std::string(filename ? filename : ""));
 	m_saveload_schedule = saveload_schedule::SAVE;
 	m_saveload_schedule_time = m_scheduler.time();
@@ -367,11 +370,22 @@ void running_machine::immediate_save(const char *filename)
 
 void running_machine::immediate_load(const char *filename)
 {
+	serve_held_resume();
 	set_saveload_filename(std::string(filename ? filename : ""));
 	m_saveload_schedule = saveload_schedule::LOAD;
 	m_saveload_schedule_time = m_scheduler.time();
 	// inside a slice the machine is not whole: the frame loop serves it next
 	if (!m_scheduler.inside_slice())
+		handle_saveload();
+}
+
+void running_machine::serve_held_resume()
+{
+	if (!m_resume_held)
+		return;
+	m_resume_held = false;
+	// still the start's own: nothing asked for another since
+	if (m_resume_load && !m_scheduler.inside_slice())
 		handle_saveload();
 }
 

@@ -108,6 +108,13 @@ struct errors_shown : retro_output
 
 machine_finder current_machine = &manager_machine;
 
+namespace {
+
+// inside a start whose disc the host checks once the load returns
+bool host_checks_start = false;
+
+} // namespace
+
 void clear()
 {
 	images.clear();
@@ -223,6 +230,8 @@ bool load(const retro_game_info *info)
 		return false;
 	}
 
+	// a host that names its start disc checks it once the load returns
+	const bool start_checked = !initial_path.empty();
 	if (initial_index < images.size() && images[initial_index] == initial_path)
 		index = initial_index;
 	initial_index = 0;
@@ -259,7 +268,15 @@ bool load(const retro_game_info *info)
 	}
 
 	vfirst = true;
-	int const result = vmain2(1, RPATH);
+	int result;
+	{
+		struct start_check
+		{
+			explicit start_check(bool checked) { host_checks_start = checked; }
+			~start_check() { host_checks_start = false; }
+		} const check(start_checked);
+		result = vmain2(1, RPATH);
+	}
 	host_log(RETRO_LOG_INFO, "RES:%d\n", result);
 	if (result == 0)
 	{
@@ -278,6 +295,10 @@ bool load(const retro_game_info *info)
 
 void unload()
 {
+	// a start's resume still held finds its disc in the list, and the
+	// auto-save below saves the machine it resumed
+	if (running_machine *const machine = current_machine())
+		machine->serve_held_resume();
 	clear();
 	if (running_machine *const machine = current_machine())
 	{
@@ -488,6 +509,25 @@ bool same_path(std::string_view a, std::string_view b)
 	return game_identity::path_hash(a) == game_identity::path_hash(b);
 }
 
+// The list's entry of the disc the drive has just mounted: the entry of its
+// path, or else one that holds what it holds, whatever the spelling of the
+// path it was mounted from ("../", a link, another container of the disc).
+// The selected entry first, so that of two entries that hold one disc the
+// chosen one stays chosen.
+unsigned listed_entry(device_image_interface &drive)
+{
+	const std::string_view mounted = drive.filename() ? std::string_view(drive.filename()) : std::string_view();
+	if (index < images.size() && same_path(images[index], mounted))
+		return index;
+	for (unsigned i = 0; i < count(); ++i)
+		if (same_path(images[i], mounted))
+			return i;
+	const std::uint64_t identity = game_identity::mounted_identity(drive);
+	if (index < images.size() && !images[index].empty() && game_identity::image_identity(images[index]) == identity)
+		return index;
+	return entry_holding({ identity, false, {} });
+}
+
 } // namespace
 
 bool mounted_is(const media_host::disc &disc)
@@ -512,17 +552,13 @@ public:
 			return;
 		}
 		ejected = false;
-		const std::string_view mounted = image.filename() ? std::string_view(image.filename()) : std::string_view();
-		if (index < images.size() && same_path(images[index], mounted))
+		if (const unsigned entry = listed_entry(image); entry != NOT_HELD)
+		{
+			index = entry;
 			return;
-		for (unsigned i = 0; i < count(); ++i)
-			if (same_path(images[i], mounted))
-			{
-				index = i;
-				return;
-			}
+		}
 		// a disc from elsewhere (the File Manager's) joins the list
-		images.emplace_back(mounted);
+		images.emplace_back(image.filename() ? image.filename() : "");
 		index = count() - 1;
 		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u\n", image.filename(), index + 1);
 	}
@@ -596,6 +632,8 @@ public:
 		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(), leaf.c_str());
 		return true;
 	}
+
+	bool checks_start_disc() const override { return host_checks_start; }
 };
 
 disc_list_host g_disc_list;

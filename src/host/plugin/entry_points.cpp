@@ -175,6 +175,8 @@ RETRO_API bool RETRO_CALLCONV retro_serialize(void *data, size_t size)
 		running_machine *const machine = disk_control::current_machine();
 		if (!machine || refused_after_stop("Save state not taken"))
 			return false;
+		// the state is of the machine the start resumed
+		machine->serve_held_resume();
 		host_state::machine_blocks blocks(*machine);
 		return host_state::save(blocks, data, size, disk_control::media_identity());
 	});
@@ -186,6 +188,8 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 		running_machine *const machine = disk_control::current_machine();
 		if (!machine || refused_after_stop("Save state refused"))
 			return false;
+		// the host's state goes over the machine the start resumed
+		machine->serve_held_resume();
 		host_state::machine_blocks blocks(*machine);
 		std::string why;
 		if (host_state::restore(blocks, data, size, &disk_control::restored, &why, &disk_control::bring_back_state_disc))

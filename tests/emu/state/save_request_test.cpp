@@ -288,6 +288,8 @@ struct disc_host : media_host
 {
 	disc in_drive{ 0x1234, false, "/discs/second.cue" };
 	bool holds = true;
+	// the host checks its start disc once the start returns
+	bool checks = false;
 	std::vector<disc> asked;
 	std::function<void ()> on_ask;
 
@@ -310,6 +312,7 @@ struct disc_host : media_host
 		in_drive = wanted;
 		return true;
 	}
+	bool checks_start_disc() const override { return checks; }
 };
 
 // a started machine whose host keeps a disc list
@@ -418,6 +421,48 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	const std::vector<std::uint8_t> plain = file_bytes(dir.path / "sta/cdimono1/2.sta");
 	ASSERT_GT(plain.size(), 20u);
 	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIDISC1");
+}
+
+// A host that checks its start disc once the start returns finds it there:
+// the start's own load (the "state" option's slot, saved with another disc)
+// waits, and the first request served after the start serves it first, so
+// that a save then saves the machine the start resumed, with its disc. Any
+// other host's start loads at once.
+TEST(SaveRequest, TheStartsLoadWaitsForAHostThatChecksItsStartDisc)
+{
+	scratch_dir dir;
+	std::uint8_t resumed[sizeof(disc_rig::memory)];
+	fill(resumed, sizeof(resumed), 5);
+	{
+		disc_rig saved;
+		ASSERT_TRUE(saved.begin());
+		std::memcpy(saved.memory, resumed, sizeof(resumed));
+		saved.machine->immediate_save("1");
+	}
+	for (const bool checks : { true, false })
+	{
+		SCOPED_TRACE(checks);
+		disc_rig r;
+		r.host.checks = checks;
+		r.host.in_drive = { 0x99, false, "/discs/first.cue" };
+		r.t.options.set_value("state", "1");
+		ASSERT_TRUE(r.start());
+		EXPECT_EQ(r.host.asked.size(), checks ? 0u : 1u);
+		EXPECT_EQ(r.host.in_drive.identity, checks ? 0x99u : 0x1234u);
+		EXPECT_EQ(std::memcmp(r.memory, resumed, sizeof(resumed)) == 0, !checks);
+		EXPECT_EQ(r.machine->saveload_pending(), checks);
+
+		r.machine->immediate_save("2");
+		EXPECT_EQ(r.host.asked.size(), 1u);
+		EXPECT_EQ(r.host.in_drive.identity, 0x1234u);
+		EXPECT_EQ(std::memcmp(r.memory, resumed, sizeof(resumed)), 0);
+		EXPECT_FALSE(r.machine->saveload_pending());
+		EXPECT_EQ(r.popups(), (std::vector<std::string>{ "State successfully loaded.", "State successfully saved." }));
+		// nothing held any more: a later request is served alone
+		r.machine->serve_held_resume();
+		EXPECT_EQ(r.host.asked.size(), 1u);
+		std::filesystem::remove(dir.path / "sta/cdimono1/2.sta");
+	}
 }
 
 // The disc records a slot may end with, as the host is asked for them: the

@@ -230,6 +230,33 @@ TEST_F(ContentDrive, AStateWhoseDiscCannotMountLeavesTheDriveAsItWas)
 	rig->osd.media_answer = nullptr;
 }
 
+// A disc mounted from another path names the list's entry that holds it:
+// the selected one when two entries hold that disc, the list never grows.
+TEST_F(ContentDrive, AMountNamesTheEntryThatHoldsItsDisc)
+{
+	std::string const one = iso("disc1.iso", 20, 1), copy = iso("copy/disc1.iso", 20, 1), two = iso("disc2.iso", 24, 2);
+	std::string const cue = write("other/disc1.cue", "FILE \"../disc1.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
+	ASSERT_EQ(identity(cue), identity(one));
+	disk_control::images = { one, copy, two };
+	disk_control::loaded = true;
+	rig->osd.media_answer = &disk_control::host_media();
+	struct mount_case { unsigned selected; std::string path; unsigned named; };
+	const mount_case cases[] = {
+		{ 0, cue, 0 }, { 1, cue, 1 }, { 2, cue, 0 }, { 1, one, 0 }, { 0, copy, 1 }, { 0, two, 2 }, { 2, (dir / "copy/../disc2.iso").string(), 2 },
+	};
+	for (const mount_case &c : cases)
+	{
+		SCOPED_TRACE(c.path + " with " + std::to_string(c.selected));
+		disk_control::index = c.selected;
+		ASSERT_EQ(cd->load(c.path), image_load_result::OK) << cd->error();
+		EXPECT_EQ(disk_control::get_image_index(), c.named);
+		EXPECT_EQ(disk_control::get_num_images(), 3u);
+	}
+	for (auto const &[level, text] : host.logs)
+		EXPECT_EQ(text.find("joins the disc list"), std::string::npos) << text;
+	rig->osd.media_answer = nullptr;
+}
+
 TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 {
 	std::string const one = iso("disc1.iso", 20, 1);

@@ -139,8 +139,9 @@ public:
 
 // A disc mounted or taken out through the File Manager is what the host's
 // disc interface reports, as after a swap through the host's own calls: a
-// disc of the list selects its entry, one from elsewhere joins the list, an
-// emptied drive is an open tray, and the host's calls go on from there.
+// disc of the list selects its entry (through a link or another container
+// of it too), one from elsewhere joins the list, an emptied drive is an
+// open tray, and the host's calls go on from there.
 TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 {
 	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
@@ -171,6 +172,18 @@ TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 	EXPECT_EQ(disk_control::get_image_index(), 1u);
 	EXPECT_EQ(label(), "disc2");
 	EXPECT_FALSE(disk_control::get_eject_state());
+
+	// the list's disc however it is reached: a link, another container of it
+	std::filesystem::create_symlink(dir / "c/disc1.iso", dir / "c/link.iso");
+	std::ofstream(dir / "c/disc1.cue") << "FILE \"disc1.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n";
+	for (const char *name : { "link.iso", "disc1.cue", "disc2.iso", "disc1.cue" })
+	{
+		SCOPED_TRACE(name);
+		mount(dir_text + "/c/" + name);
+		EXPECT_EQ(disk_control::get_num_images(), 2u);
+		EXPECT_EQ(disk_control::get_image_index(), name == std::string("disc2.iso") ? 1u : 0u);
+	}
+	EXPECT_FALSE(logged_part(RETRO_LOG_INFO, "joins the disc list")) << log_text();
 
 	mount(dir_text + "/c/other.iso");
 	EXPECT_EQ(disk_control::get_num_images(), 3u);

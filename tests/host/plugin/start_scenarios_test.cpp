@@ -682,6 +682,76 @@ TEST_F(start_scenarios, AHostStateLoadsWhereverItsDiscLies)
 	fs::remove_all(moved);
 }
 
+// The host's disc index and path are the disc in the drive, however the
+// list spells its discs' paths ("../", "./", "//", a link): a swap through
+// the host's disc interface never adds a disc, and the disc the host writes
+// down at quit is the one in the drive, which the auto slot was saved with.
+// The next start plays a real host's: it names that disc before the load
+// and checks after it that the plug-in gives back its index and path; a
+// host state saved on the second disc loads. A host that remembers the first
+// disc while the slot was saved on the second passes its check too, and the
+// slot brings its disc back before anything else reaches the machine (the
+// first frame, a host state, the quit's auto-save).
+TEST_F(start_scenarios, TheHostsDiscIsTheDiscInTheDrive)
+{
+	fs::path const m = root / "m";
+	fs::remove_all(m);
+	fs::create_directories(m);
+	fs::create_directory_symlink(root / "c/sub", m / "link");
+	fs::path const kept = root / "kept_two.state";
+	std::string const disc1 = "disk state index 0 of 2 tray closed label disc1", disc2 = "disk state index 1 of 2 tray closed label disc2";
+	struct spelling { const char *name, *first, *second; } const lists[] = {
+		{ "up", "../c/disc1.iso", "../c/sub/disc2.cue" },
+		{ "dots", "./..//c/./disc1.iso", "link//disc2.cue" },
+	};
+	for (const spelling &l : lists)
+	{
+		SCOPED_TRACE(l.name);
+		std::string const list = (m / (std::string(l.name) + ".m3u")).string();
+		write_file(list, std::string(l.first) + "\n" + l.second + "\n");
+		// the entries as the list gives them: its folder, then the line
+		std::string const one = (m / "").string() + l.first, two = (m / "").string() + l.second;
+		std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+
+		auto first = run(auto_save + "content " + list + "\nframes 10\n" + swap_disc(2, 1) + swap_disc(4, 0) + swap_disc(6, 1) +
+			"disk@8 save two\ndisk@8 write two " + kept.string() + "\n");
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ disc2, disc1, disc2 })) << first.text;
+		EXPECT_FALSE(first.contains("joins the disc list")) << first.text;
+		EXPECT_TRUE(first.has("disk remembered index 1 path " + two)) << first.text;
+		EXPECT_TRUE(first.has("breaches 0")) << first.text;
+
+		auto again = run(auto_save + "disk@load initial 1 " + two + "\ncontent " + list + "\nframes 6\ndisk@1 state\n"
+			"disk@2 read two " + kept.string() + "\ndisk@2 restore two\ndisk@3 state\n", "", false);
+		ASSERT_EQ(again.exit_code, 0) << again.text;
+		EXPECT_TRUE(again.has("disk initial check index 1 " + two + " -> passed")) << again.text;
+		EXPECT_TRUE(again.has("state restore two -> true")) << again.text;
+		EXPECT_EQ(again.starting("disk state "), (std::vector<std::string>{ disc2, disc2 })) << again.text;
+		EXPECT_TRUE(again.has("disk remembered index 1 path " + two)) << again.text;
+		EXPECT_TRUE(again.has("breaches 0")) << again.text;
+
+		// a quit before the first frame saves the machine the start resumed
+		auto early = run(auto_save + "disk@load initial 0 " + one + "\ncontent " + list + "\nframes 0\n", "", false);
+		ASSERT_EQ(early.exit_code, 0) << early.text;
+		EXPECT_TRUE(early.has("disk initial check index 0 " + one + " -> passed")) << early.text;
+		EXPECT_TRUE(early.contains("log 1 Disc 2 of 2 (disc2.cue) inserted: the state was saved with it")) << early.text;
+		EXPECT_TRUE(early.has("breaches 0")) << early.text;
+
+		// a host state saved before the first frame is of the resumed machine
+		auto stale = run(auto_save + "disk@load initial 0 " + one + "\ncontent " + list + "\nframes 4\n"
+			"disk@0 state\ndisk@0 save early\ndisk@0 trailer early\ndisk@1 state\n", "", false);
+		ASSERT_EQ(stale.exit_code, 0) << stale.text;
+		EXPECT_TRUE(stale.has("disk initial check index 0 " + one + " -> passed")) << stale.text;
+		EXPECT_TRUE(stale.contains("log 1 Disc 2 of 2 (disc2.cue) inserted: the state was saved with it")) << stale.text;
+		EXPECT_TRUE(stale.has("state trailer early " + magic_hex + identity_hex(two))) << stale.text;
+		EXPECT_EQ(stale.starting("disk state "), (std::vector<std::string>{ disc1, disc2 })) << stale.text;
+		EXPECT_TRUE(stale.has("disk remembered index 1 path " + two)) << stale.text;
+		EXPECT_TRUE(stale.has("breaches 0")) << stale.text;
+	}
+	fs::remove_all(m);
+	fs::remove(kept);
+}
+
 // A host state whose disc's file moved away is refused before the drive is
 // touched: the pictures and the sound run on as in the run without the
 // load, twice in one run (the disc's identity was read before it went), and
