@@ -232,6 +232,10 @@ public:
 	// once the start returns, is served before anything else reaches the
 	// machine: its first frame, a request, a state the host saves or loads.
 	void serve_held_resume();
+	// The disc the state about to be loaded was taken with (a rewind
+	// snapshot's), brought back by the load's last check as a state file's
+	// record is; null when the load brings none.
+	void expect_state_disc(const media_host::disc *disc);
 	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
 	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
 	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }

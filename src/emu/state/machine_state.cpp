@@ -389,6 +389,13 @@ void running_machine::serve_held_resume()
 		handle_saveload();
 }
 
+void running_machine::expect_state_disc(const media_host::disc *disc)
+{
+	m_state_disc_pending = disc && host_media();
+	if (m_state_disc_pending)
+		m_state_disc = *disc;
+}
+
 void running_machine::set_saveload_filename(std::string &&filename)
 {
 	// a new request replaces the old one, its fallback too

@@ -901,6 +901,10 @@ save_error ram_state::save()
 	if (err != STATERR_NONE)
 		return err;
 	m_time = machine_time_of(m_save);
+	m_has_disc = false;
+	if (running_machine *const machine = m_save.machine())
+		if (media_host *const host = machine->host_media())
+			m_has_disc = host->current_disc(*machine, m_disc);
 	// sized once: the graph fixes the block's size
 	if (sound_manager *const sound = sound_of(m_save))
 	{
@@ -927,7 +931,14 @@ save_error ram_state::load()
 		if (!sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), true, timed ? &resume : nullptr))
 			return m_save.refuse_state(STATERR_READ_ERROR, "its sound block does not fit this machine");
 	}
+	// the load's last check brings the snapshot's disc back, once every
+	// other check took the snapshot
+	running_machine *const machine = m_has_disc ? m_save.machine() : nullptr;
+	if (machine)
+		machine->expect_state_disc(&m_disc);
 	const save_error err = m_save.read_stream(m_data);
+	if (machine)
+		machine->expect_state_disc(nullptr);
 	if (err != STATERR_NONE)
 		return err;
 	if (sound && !sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), false))

@@ -4,6 +4,7 @@
 #define KIRO_EMU_STATE_SAVE_H
 
 #include "emu/machine/attotime.h"
+#include "emu/media/media_host.h"
 #include "util/delegate.h"
 #include "util/text/strformat.h"
 #include "util/text/vecstream.h"
@@ -406,6 +407,10 @@ private:
 	util::vectorstream m_data;
 	std::vector<std::uint8_t> m_sound;
 	attotime m_time;
+	// the disc in the drive at the last save, when the host keeps a disc
+	// list: a load brings it back, as a slot's record does
+	media_host::disc m_disc;
+	bool m_has_disc = false;
 };
 
 // Snapshots to step the emulation back through, within a memory budget.

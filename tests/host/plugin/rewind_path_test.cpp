@@ -3,17 +3,20 @@
 // single step, which captures, Shift+~ to step back, P to pause and resume).
 // What a step lands on is checked against host states saved at the same
 // calls; a load from elsewhere and each reset end the way back, and the
-// host's own run-ahead keeps it.
+// host's own run-ahead keeps it. With a list of two discs, a step and a slot
+// bring back the disc their machine was taken with.
 #include "demo_rom_set.h"
 #include "host_frame_probe.h"
 
 #include "emu/machine/schedule.h"
+#include "emu/media/image_interface.h"
 #include "emu/state/save.h"
 #include "host/plugin/content.h"
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -27,7 +30,7 @@ namespace rewind_path_test {
 namespace fs = std::filesystem;
 
 // the host's key codes
-constexpr unsigned SHIFT = 304, P = 112, BACKQUOTE = 96, F3 = 284, F7 = 288, DIGIT_1 = 49;
+constexpr unsigned SHIFT = 304, P = 112, BACKQUOTE = 96, F3 = 284, F7 = 288, DIGIT_1 = 49, DIGIT_2 = 50;
 
 class rewind_path : public probed_content_test
 {
@@ -40,11 +43,10 @@ protected:
 		set_up_demo_system(dir, "rewind 1\n");
 	}
 
-	void start()
+	void start(const std::string &content = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string())
 	{
 		retro_game_info info{};
-		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
-		info.path = disc.c_str();
+		info.path = content.c_str();
 		ASSERT_TRUE(retro_load_game(&info)) << log_text();
 	}
 
@@ -55,8 +57,9 @@ protected:
 		for (int f = at; f < at + 2; ++f)
 			keys[f].insert(codes.begin(), codes.end());
 	}
-	// the state menu (Shift+F7 to save, F7 to load) and slot 1 a few calls later
-	void slot_menu(int at, bool save)
+	// the state menu (Shift+F7 to save, F7 to load) and a slot (1 unless
+	// another digit is given) a few calls later
+	void slot_menu(int at, bool save, unsigned digit = DIGIT_1)
 	{
 		for (int f = at; f < at + 3; ++f)
 		{
@@ -65,7 +68,7 @@ protected:
 				keys[f].insert(SHIFT);
 		}
 		for (int f = at + 6; f < at + 8; ++f)
-			keys[f].insert(DIGIT_1);
+			keys[f].insert(digit);
 	}
 
 	// One run call with its keys; its hash (the sound, the screen as the
@@ -336,4 +339,149 @@ TEST_F(rewind_path, AHostStateBetweenCapturesKeepsTheSnapshotsBeforeIt)
 	run_to(STEP + 1);
 	EXPECT_EQ(logged_lines("Rewind error"), 0) << log_text();
 	EXPECT_TRUE(machine_state() == at_a) << "the step did not land on the first capture";
+}
+
+namespace rewind_path_test {
+
+// The demo disc and a blank second disc in a list, swapped through the
+// host's disc interface between run calls.
+class two_disc_path : public rewind_path
+{
+protected:
+	void SetUp() override
+	{
+		rewind_path::SetUp();
+		demo = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
+		blank = (dir / "c/blank.iso").string();
+		list = (dir / "c/two.m3u").string();
+		fs::create_directories(dir / "c");
+		std::ofstream(blank, std::ios::binary) << std::string(2048 * 32, '\0');
+		std::ofstream(list) << demo << "\nblank.iso\n";
+	}
+
+	void swap_to(unsigned index)
+	{
+		ASSERT_TRUE(disk_control::set_eject_state(true));
+		ASSERT_TRUE(disk_control::set_image_index(index));
+		ASSERT_TRUE(disk_control::set_eject_state(false));
+		ASSERT_EQ(disk_control::get_image_index(), index);
+	}
+	std::string in_drive() const
+	{
+		device_image_interface *const drive = disk_control::find_drive();
+		return drive && drive->filename() ? std::string(drive->filename()) : std::string();
+	}
+	// a new session of the same content: the run calls count from 0 again
+	void restart()
+	{
+		retro_unload_game();
+		calls = 0;
+		keys.clear();
+		hashes.clear();
+		ASSERT_NO_FATAL_FAILURE(start(list));
+	}
+
+	std::string demo, blank, list;
+};
+
+} // namespace rewind_path_test
+
+// A capture with the demo disc in, a swap to the blank disc through the
+// host, a capture there and a step back: the step lands on the first
+// capture with the demo disc back in the drive and the host's disc index
+// on it, twice in one run and again after a restart. The machine then is
+// the one the first capture held.
+TEST_F(two_disc_path, AStepBringsBackItsSnapshotsDisc)
+{
+	auto round = [this] (int at) {
+		press(at, { SHIFT, P });
+		press(at + 3, { P });
+		press(at + 16, { SHIFT, P });
+		press(at + 20, { SHIFT, BACKQUOTE });
+		press(at + 25, { P });
+		run_to(at + 1);
+		const std::vector<std::uint8_t> captured = machine_state();
+		ASSERT_EQ(disk_control::get_image_index(), 0u);
+		run_to(at + 10);
+		ASSERT_NO_FATAL_FAILURE(swap_to(1));
+		run_to(at + 21);
+		EXPECT_EQ(disk_control::get_image_index(), 0u);
+		EXPECT_EQ(in_drive(), demo);
+		EXPECT_FALSE(disk_control::get_eject_state());
+		EXPECT_EQ(disk_control::get_num_images(), 2u);
+		EXPECT_TRUE(machine_state() == captured) << "the step did not land on the capture";
+		run_to(at + 40);
+		EXPECT_EQ(in_drive(), demo);
+	};
+	ASSERT_NO_FATAL_FAILURE(start(list));
+	for (const int at : { 60, 110 })
+	{
+		SCOPED_TRACE(at);
+		round(at);
+	}
+	ASSERT_NO_FATAL_FAILURE(restart());
+	SCOPED_TRACE("after a restart");
+	round(60);
+	EXPECT_EQ(logged_lines("Rewind error"), 0) << log_text();
+	EXPECT_EQ(logged_lines("Disc 1 of 2 (demo.cue) inserted: the state was saved with it"), 3) << log_text();
+}
+
+// A slot saved with the blank disc in, whose file then moves away, is
+// refused when loaded through the state menu (F7, then 1) without the
+// drive touched: the machine runs on as in the run that chose a slot that
+// is no state (2) instead, twice in one run and again after a restart that
+// finds the file gone.
+TEST_F(two_disc_path, ASlotWhoseDiscIsGoneChangesNothing)
+{
+	constexpr int SWAP = 20, SAVE = 30, BACK = 45, MOVE = 55, END = 130;
+	const fs::path away = dir / "c/away.iso";
+	// one session: the loads of a slot, the blank disc away from MOVE
+	auto session = [&] (unsigned slot, bool gone_from_start) {
+		std::map<int, std::uint64_t> seen;
+		keys.clear();
+		if (!gone_from_start)
+			slot_menu(SAVE, true);
+		for (const int at : { 60, 80 })
+			slot_menu(at, false, slot);
+		for (calls = 0; calls < END;)
+		{
+			if (!gone_from_start && calls == SWAP)
+				swap_to(1);
+			if (!gone_from_start && calls == BACK)
+				swap_to(0);
+			if (!gone_from_start && calls == MOVE)
+				fs::rename(blank, away);
+			call();
+		}
+		for (int f = MOVE; f < END; ++f)
+			seen[f] = hashes.at(f);
+		return seen;
+	};
+	const fs::path slot = dir / "kiro_cdi/states/cdimono1/two/1.sta";
+	fs::create_directories(slot.parent_path());
+	std::ofstream(slot.parent_path() / "2.sta") << "no state at all";
+	ASSERT_NO_FATAL_FAILURE(start(list));
+	const auto loaded = session(DIGIT_1, false);
+	ASSERT_TRUE(fs::exists(slot)) << log_text();
+	EXPECT_EQ(logged_lines("its disc blank.iso cannot be mounted"), 2) << log_text();
+	// the drive was never asked to mount it
+	EXPECT_EQ(logged_lines("Unable to load image"), 0) << log_text();
+	EXPECT_EQ(in_drive(), demo);
+	EXPECT_EQ(disk_control::get_image_index(), 0u);
+
+	fs::rename(away, blank);
+	const fs::path kept = dir / "kept.sta";
+	fs::copy_file(slot, kept);
+	ASSERT_NO_FATAL_FAILURE(restart());
+	const auto plain = session(DIGIT_2, false);
+	EXPECT_TRUE(loaded == plain) << "the refused loads changed the run";
+
+	// the blank disc gone before the start: its entry cannot be read
+	fs::copy_file(kept, slot, fs::copy_options::overwrite_existing);
+	ASSERT_NO_FATAL_FAILURE(restart());
+	const auto later = session(DIGIT_1, true);
+	EXPECT_EQ(logged_lines("(its disc blank.iso cannot be read)"), 2) << log_text();
+	ASSERT_NO_FATAL_FAILURE(restart());
+	const auto later_plain = session(DIGIT_2, true);
+	EXPECT_TRUE(later == later_plain) << "the refused loads changed the run";
 }
