@@ -11,7 +11,8 @@
 // As a real host does, an option the plug-in registered is answered with its
 // default until the script sets it, and the host asks for the audio/video
 // information after every load. Strict mode fails the run on any breach,
-// among them a frame wider or taller than the last maximum the plug-in told.
+// among them a frame wider or taller than the last maximum the plug-in told
+// and a message longer than 100 characters, of two lines or with a folder.
 //
 // Script lines (# starts a comment):
 //   options_version refuse|N        disk_version refuse|N
@@ -242,6 +243,35 @@ void breach(const std::string &text)
 {
 	breaches.push_back(text);
 	line("breach " + text);
+}
+
+// A real host shows one line of about 118 characters at any window width and
+// cuts the rest at the window's edge: a message must fit in 100, and a folder
+// on screen says nothing the user can act on.
+constexpr std::size_t MESSAGE_ROOM = 100;
+
+void check_message(const std::string &text)
+{
+	if (text.size() > MESSAGE_ROOM)
+		breach("message of " + std::to_string(text.size()) + " characters, more than " + std::to_string(MESSAGE_ROOM) + " fit");
+	if (text.find_first_of("\r\n") != std::string::npos)
+		breach("message of more than one line");
+	// a path: rooted, two separators, or a file name after a folder
+	// ("Input/output error" is none)
+	std::istringstream words(text);
+	for (std::string word; words >> word;)
+	{
+		word.erase(0, std::min(word.find_first_not_of("(\"'<["), word.size()));
+		const std::size_t first = word.find_first_of("/\\"), last = word.find_last_of("/\\");
+		if (first == std::string::npos)
+			continue;
+		const bool rooted = first == 0 || word[0] == '~' || word[0] == '.' || (first == 2 && word[1] == ':');
+		if (rooted || first != last || word.find('.', last) != std::string::npos)
+		{
+			breach("message with a folder in it: " + word);
+			break;
+		}
+	}
 }
 
 std::string show(const char *text)
@@ -531,6 +561,8 @@ bool RETRO_CALLCONV environment(unsigned cmd, void *data)
 	{
 		auto msg = static_cast<const retro_message *>(data);
 		line("message " + std::to_string(msg ? msg->frames : 0) + " " + (msg && msg->msg ? msg->msg : "(null)"));
+		if (msg && msg->msg)
+			check_message(msg->msg);
 		return true;
 	}
 	case RETRO_ENVIRONMENT_SHUTDOWN:

@@ -245,7 +245,8 @@ int configuration_manager::read_settings_file(emu_file &file, const std::string 
 		// an error, which the host shows too: the user's settings are not
 		// in force this session
 		const char *const line = "Configuration file %s could not be read (%s): %s; it is left as it is and not written this session\n";
-		osd_printf_error_shown(util::string_format(line, name, err.message(), instead), line, path, err.message(), instead);
+		osd_printf_error_shown(util::string_format("Configuration file %s could not be read (%s): %s", name, err.message(), instead),
+				line, path, err.message(), instead);
 		note_on_screen(util::string_format("Configuration file %s could not be read: %s.\nIt is left as it is and not written this session.",
 				name, instead));
 		return -1;

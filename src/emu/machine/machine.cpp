@@ -29,6 +29,7 @@
 #include "host/services/osdepend.h"
 #include "util/archive/archive.h"
 #include "util/delegate.h"
+#include "util/files/core_file.h"
 
 #include <cstdio>
 #include <exception>
@@ -645,7 +646,8 @@ void running_machine::schedule_exit()
 	if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE) && m_scheduler.time() > attotime::zero)
 	{
 		if (const withheld_slot *const withheld = auto_slot_withheld())
-			osd_printf_error_shown("Auto-save left out: " + withheld->shown + "\n", "Auto-save left out: %s\n", withheld->logged);
+			osd_printf_error_shown("Auto-save left out: this session does not save over " + std::string(util::core_filename_leaf(withheld->path)),
+					"Auto-save left out: %s\n", withheld->logged);
 		else
 			schedule_save(auto_slot_name());
 	}

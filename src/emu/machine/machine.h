@@ -321,8 +321,10 @@ private:
 	// nothing of this session is written over the device's NVRAM file
 	void hold_nvram(const device_t &device);
 	// holds a file that is there but could not be read, and says so: `fate`
-	// is what became of the machine's NVRAM
-	void hold_unreadable_nvram(const device_t &device, const std::string &path, const std::error_condition &err, const char *fate);
+	// is what became of the machine's NVRAM; `noted` when the caller's
+	// message shows it on screen
+	void hold_unreadable_nvram(const device_t &device, const std::string &path, const std::error_condition &err, const char *fate,
+			bool noted = false);
 	bool nvram_held(const device_t &device) const;
 	// true when one of them loaded a state
 	bool serve_rewind_requests();

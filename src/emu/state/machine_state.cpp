@@ -472,7 +472,8 @@ void running_machine::handle_saveload()
 			if (!now.is_never() && !((now - m_saveload_schedule_time) > attotime::from_seconds(1)))
 				return; // wait for the anonymous timers to fire
 			popup_message("Unable to %s due to pending anonymous timers. See error.log for details.", opname);
-			osd_printf_error("State file %s was not %s: anonymous timers stayed pending for a second\n", m_saveload_pending_file, pastname);
+			osd_printf_error_popped(util::string_format("State file %s was not %s: timers stayed pending", leaf_name(m_saveload_pending_file), pastname),
+					"State file %s was not %s: anonymous timers stayed pending for a second\n", m_saveload_pending_file, pastname);
 			m_last_saveload_result = loading ? STATERR_READ_ERROR : STATERR_WRITE_ERROR;
 		}
 		else
@@ -509,15 +510,15 @@ void running_machine::handle_saveload()
 					if (!find_withheld(path))
 						withheld_slots().push_back(withheld_slot{ path, path + why, leaf_name(path) + why, true });
 					popup_message("Error: Failed to open file for load operation.\n%s%s: this session does not save over it.", leaf_name(path), why);
-					const char *const line = "State file %s cannot be opened for reading: %s; this session does not save over it\n";
-					osd_printf_error_shown(util::string_format(line, leaf_name(path), filerr.message()), line, path, filerr.message());
+					osd_printf_error_popped(util::string_format("State file %s cannot be read (%s): this session does not save over it", leaf_name(path), filerr.message()),
+							"State file %s cannot be opened for reading: %s; this session does not save over it\n", path, filerr.message());
 					m_last_saveload_result = STATERR_READ_ERROR;
 				}
 				else
 				{
 					popup_message("Error: Failed to open file for save operation.");
-					const char *const line = "State file %s cannot be opened for writing: %s\n";
-					osd_printf_error_shown(util::string_format(line, leaf_name(path), filerr.message()), line, path, filerr.message());
+					osd_printf_error_popped(util::string_format("State file %s cannot be opened for writing (%s)", leaf_name(path), filerr.message()),
+							"State file %s cannot be opened for writing: %s\n", path, filerr.message());
 					m_last_saveload_result = STATERR_WRITE_ERROR;
 				}
 			}
@@ -527,7 +528,8 @@ void running_machine::handle_saveload()
 				file.remove_on_close();
 				file.close();
 				popup_message("Error: %s; this session does not save over it.", withheld->shown);
-				osd_printf_error_shown(util::string_format("State save left out: %s\n", withheld->shown), "State save left out: %s\n", withheld->logged);
+				osd_printf_error_popped(util::string_format("State save left out: this session does not save over %s", leaf_name(path)),
+						"State save left out: %s\n", withheld->logged);
 				m_last_saveload_result = STATERR_WRITE_ERROR;
 			}
 			else
@@ -569,8 +571,7 @@ void running_machine::handle_saveload()
 						result = STATERR_WRITE_ERROR;
 				}
 				if (!loading && result != STATERR_NONE)
-					osd_printf_error_shown(util::string_format("State file %s could not be written (error %d); the slot keeps what it held\n",
-							leaf_name(path), int(result)),
+					osd_printf_error_popped(util::string_format("State file %s could not be written (error %d): it keeps what it held", leaf_name(path), int(result)),
 							"State file %s could not be written (error %d); the slot keeps what it held\n", path, int(result));
 				if (!quiet)
 					show_saveload_result(*this, result, loading, opname, pastname, kept_note);
@@ -614,7 +615,7 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		popup = util::string_format("\n%s stays as it is.", leaf);
-		return { "; it stays as it is", "; it stays as it is", another_configuration };
+		return { "; it stays as it is", another_configuration };
 	}
 
 	// what it does, said after its name; why, where the session's own
@@ -635,15 +636,14 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 			release_withheld(withheld_slots(), path);
 			popup = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
 			const bool home = another_configuration && leaf_name(kept) == m_save.refusal_home() + ".sta";
-			return { "; it is kept as " + kept, "; it is kept as " + leaf_name(kept), home };
+			return { "; it is kept as " + kept, home };
 		}
 		fate = "could not be moved aside (" + why + ")";
 	}
 	if (!find_withheld(path))
 		withheld_slots().push_back(withheld_slot{ path, path + " was refused and " + fate + because, leaf + " was refused and " + fate + because });
 	popup = util::string_format("\n%s %s: this session does not save over it.", leaf, fate);
-	const std::string note = "; it " + fate + ", so this session does not save over it";
-	return { note, note };
+	return { "; it " + fate + ", so this session does not save over it" };
 }
 
 const withheld_slot *running_machine::find_withheld(const std::string &path) const
@@ -816,12 +816,18 @@ void running_machine::nvram_load()
 }
 
 void running_machine::hold_unreadable_nvram(const device_t &device, const std::string &path, const std::error_condition &err,
-		const char *fate)
+		const char *fate, bool noted)
 {
 	// there, but not to be read: the user's saves stay in it
 	hold_nvram(device);
 	const char *const format = "NVRAM file %s cannot be read (%s): %s, and this session does not write over it\n";
-	osd_printf_error_shown(util::string_format(format, leaf_name(path), err.message(), fate), format, path, err.message(), fate);
+	// on screen what became of the machine's NVRAM; that the file stays
+	// the user's is the log's
+	const std::string shown = util::string_format("NVRAM file %s cannot be read (%s): %s", leaf_name(path), err.message(), fate);
+	if (noted)
+		osd_printf_error_popped(shown, format, path, err.message(), fate);
+	else
+		osd_printf_error_shown(shown, format, path, err.message(), fate);
 }
 
 std::string running_machine::keep_newer_nvram(const std::string &resumed)
@@ -841,7 +847,7 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 		if (err)
 		{
 			// no telling whether the resumed machine's would roll it back
-			hold_unreadable_nvram(nvram.device(), path, err, "it cannot be compared with the resumed state");
+			hold_unreadable_nvram(nvram.device(), path, err, "it cannot be compared with the resumed state", true);
 			note += util::string_format("\nNVRAM file %s cannot be read: the exit leaves it as it is.", leaf_name(path));
 			continue;
 		}
@@ -878,10 +884,12 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 		}
 		else
 		{
-			osd_printf_error("NVRAM file %s differs from %s and cannot be kept aside: the exit leaves the file as it is\n",
-					path, resumed);
-			note += util::string_format("\nNVRAM file %s differs from this state's and cannot be kept aside: the exit leaves it as it is.",
+			// the load's message says it on screen, with the file's name alone
+			const std::string shown = util::string_format("NVRAM file %s is left as it is: it differs from this state's and cannot be kept aside.",
 					leaf_name(path));
+			osd_printf_error_popped(shown, "NVRAM file %s differs from %s and cannot be kept aside: the exit leaves the file as it is\n",
+					path, resumed);
+			note += "\n" + shown;
 			hold_nvram(nvram.device());
 		}
 	}
@@ -917,9 +925,10 @@ void running_machine::nvram_save()
 		// next machine's screen too (a hard reset's)
 		if (err)
 		{
-			const char *const format = "NVRAM file %s could not be written (%s): it keeps what it held before this session";
-			const std::string shown = util::string_format(format, leaf_name(path), err.message());
-			osd_printf_error_shown(shown + "\n", "%s\n", util::string_format(format, path, err.message()));
+			const char *const format = "NVRAM file %s could not be written (%s): it keeps what it held before this session\n";
+			// what was lost first: the screen has room for one short line
+			const std::string shown = util::string_format("Saves lost: NVRAM file %s could not be written (%s)", leaf_name(path), err.message());
+			osd_printf_error_shown(shown, format, path, err.message());
 			if (m_manager)
 				m_manager->carried_notices().push_back(shown);
 		}

@@ -371,9 +371,8 @@ save_error save_manager::logged(save_error error, const char *file, const refusa
 		osd_printf_info("State file %s refused: %s%s\n", file, m_refusal, after->logged);
 	else if (file)
 	{
-		// on screen the file's name is what can be read: a host cuts the line
-		const std::string_view leaf = util::core_filename_leaf(file);
-		osd_printf_error_shown(util::string_format("State file %s refused: %s%s\n", leaf, m_refusal, after ? after->shown : std::string()),
+		// the request's pop-up says it on screen, once
+		osd_printf_error_popped(util::string_format("State file %s refused: %s", util::core_filename_leaf(file), m_refusal),
 				"State file %s refused: %s%s\n", file, m_refusal, after ? after->logged : std::string());
 	}
 	else

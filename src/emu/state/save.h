@@ -287,13 +287,12 @@ public:
 	std::uint32_t signature() const;
 
 	// What the caller adds to a slot file's refusal line: where the file
-	// went, in the log with whole paths, on screen with file names. A quiet
+	// went, with its whole path (the request's pop-up says it on screen). A quiet
 	// refusal is no fault (a slot left for another configuration): its
 	// line is an information line, and nothing is shown.
 	struct refusal_note
 	{
 		std::string logged;
-		std::string shown;
 		bool quiet = false;
 	};
 

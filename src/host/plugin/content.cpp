@@ -95,10 +95,10 @@ std::size_t last_separator(std::string_view path)
 }
 
 // For its life every error line reaches the host's screen too, as during a
-// start.
+// start; no frame follows to show the machine's pop-ups.
 struct errors_shown : retro_output
 {
-	errors_shown() { osd_output::push(this); }
+	errors_shown() : retro_output(false) { osd_output::push(this); }
 	~errors_shown() override { osd_output::pop(this); }
 	errors_shown(const errors_shown &) = delete;
 	errors_shown &operator=(const errors_shown &) = delete;
@@ -312,7 +312,7 @@ void unload()
 			{
 				// the slot holds a refused state that could not be kept aside
 				host_log(RETRO_LOG_ERROR, "Auto-save left out: %s\n", withheld->logged.c_str());
-				host_message(("Auto-save left out: " + withheld->shown).c_str());
+				host_message(("Auto-save left out: this session does not save over " + std::string(util::core_filename_leaf(withheld->path))).c_str());
 			}
 			else
 				machine->immediate_save(machine->auto_slot_name().c_str());
@@ -612,16 +612,22 @@ public:
 		const std::string leaf(util::core_filename_leaf(path));
 		// checked as a mount checks it, before the drive is touched: a state
 		// refused for its disc leaves the disc in the drive as it was
+		// the drive's reason may name the whole path: the log keeps it, the
+		// refusal (which the screen shows) names the file alone
+		auto unmountable = [&] (const std::string &reason) {
+			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", path.c_str(), reason.c_str());
+			why = util::string_format("its disc %s cannot be mounted: %s", leaf, host_screen_text(reason));
+		};
 		std::string reason;
 		if (const std::error_condition err = drive->call_check(path, reason))
 		{
-			why = util::string_format("its disc %s cannot be mounted: %s", leaf, reason.empty() ? err.message() : reason);
+			unmountable(reason.empty() ? err.message() : reason);
 			return false;
 		}
 		std::string const before = drive->is_open() && drive->filename() ? std::string(drive->filename()) : std::string();
 		if (drive->load(path) != image_load_result::OK)
 		{
-			why = util::string_format("its disc %s cannot be mounted: %s", leaf, drive->error());
+			unmountable(drive->error());
 			// only a disc that went out goes back in
 			if (!before.empty() && !drive->is_open())
 				drive->load(before);

@@ -205,8 +205,9 @@ RETRO_API bool RETRO_CALLCONV retro_unserialize(const void *data, size_t size)
 			}
 			return true;
 		}
-		// logged already; the host's own text would be all the screen says
-		host_message(("Save state refused: " + why).c_str());
+		// logged already; the host's own text would be all the screen says.
+		// The reason leads, without the advice after it
+		host_message(("Save state refused: " + why.substr(0, why.find("; "))).c_str());
 		return false;
 	});
 }

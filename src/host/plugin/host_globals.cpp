@@ -178,10 +178,73 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 	}
 }
 
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// a word with a folder in it: one that starts at the root, at home, at a
+// drive or here, or holds two folders or a file's extension after one;
+// "1/2", "and/or" and "Input/output" are no paths
+bool names_a_folder(std::string_view word)
+{
+	word.remove_prefix(std::min(word.find_first_not_of("(\"'<["), word.size()));
+	const std::size_t last = word.find_last_of("/\\");
+	if (last == std::string_view::npos)
+		return false;
+	const std::size_t first = word.find_first_of("/\\");
+	const bool rooted = first == 0 || word[0] == '~' || word[0] == '.' || (first == 2 && word[1] == ':');
+	return rooted || first != last || word.substr(last + 1).find('.') != std::string_view::npos;
+}
+
+} // anonymous namespace
+
+std::string host_screen_text(std::string_view text)
+{
+	std::string line;
+	std::size_t at = 0;
+	while (at < text.size())
+	{
+		const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+		std::string_view word = text.substr(at, end - at);
+		const bool line_end = end < text.size() && (text[end] == '\n' || text[end] == '\r');
+		at = end + 1;
+		if (word.empty())
+			continue;
+		if (names_a_folder(word))
+		{
+			// the file's name alone, after what opens it: "(", a quote
+			const std::size_t start = std::min(word.find_first_not_of("(\"'<["), word.size());
+			const std::size_t last = word.find_last_of("/\\");
+			line.append(word.substr(0, start));
+			word.remove_prefix(last + 1 > start ? last + 1 : start);
+		}
+		line.append(word);
+		// a line of its own ends in a stop, or is parted from the next by one
+		if (line_end && !line.empty() && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
+			line.push_back(';');
+		line.push_back(' ');
+	}
+	while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
+		line.pop_back();
+	if (line.size() <= HOST_MESSAGE_ROOM)
+		return line;
+	// cut at a word (never inside a character), the cut said
+	std::size_t cut = HOST_MESSAGE_ROOM - 3;
+	const std::size_t space = line.rfind(' ', cut);
+	if (space != std::string::npos && space > cut / 2)
+		cut = space;
+	while (cut > 0 && (std::uint8_t(line[cut]) & 0xc0) == 0x80)
+		cut--;
+	line.resize(cut);
+	while (!line.empty() && std::string_view(" ;,:").find(line.back()) != std::string_view::npos)
+		line.pop_back();
+	return line + "...";
+}
+
 void host_message(const char *text)
 {
 	static std::string shown;
-	shown.assign(text ? text : "");
+	shown = host_screen_text(text ? text : "");
 	if (environ_cb)
 	{
 		retro_message msg = { shown.c_str(), 300 };

@@ -7,8 +7,11 @@
 #include "emu/main.h"
 #include "host/kit/vazaziza_api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <string_view>
 
 // Host callbacks; null until the host sets them.
 extern retro_environment_t environ_cb;
@@ -117,8 +120,19 @@ inline void host_log(retro_log_level level, const char *fmt, Args... args)
 		log_cb(level, fmt, args...);
 }
 
-// Shows a text on the host's screen for 300 frames (the host may keep its
-// address while it shows it: the text is kept until the next message).
+// The most a message on the host's screen holds: a host cuts a longer one
+// at its window's edge (about 118 characters at any width).
+constexpr std::size_t HOST_MESSAGE_ROOM = 100;
+
+// A text as the host's screen can show it: one line (the lines joined),
+// file names without their folders, at most HOST_MESSAGE_ROOM characters
+// (cut at a word, with "..."). A message's own screen form leads with what
+// the user must know; this keeps any other text readable.
+std::string host_screen_text(std::string_view text);
+
+// Shows a text on the host's screen for 300 frames in its screen form (the
+// host may keep its address while it shows it: the text is kept until the
+// next message).
 void host_message(const char *text);
 // Logs a text at error level and shows it on the host's screen.
 void host_notice(const char *text);

@@ -22,16 +22,21 @@ int s_output_top = -1;
 std::recursive_mutex s_output_lock;
 // the screen form of the line being delivered (under the lock)
 std::string const *s_screen_form = nullptr;
+bool s_popped = false;
 
-void deliver(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args, std::string const *shown = nullptr)
+void deliver(osd_output_channel channel, util::detail::format_argument_pack<std::ostream> const &args, std::string const *shown = nullptr,
+		bool popped = false)
 {
 	std::lock_guard<std::recursive_mutex> guard(s_output_lock);
 	// a line a handler prints while it handles this one has no screen form
 	std::string const *const outer = s_screen_form;
+	bool const outer_popped = s_popped;
 	s_screen_form = shown;
+	s_popped = popped;
 	if (s_output_top >= 0)
 		s_output_stack[s_output_top]->output_callback(channel, args);
 	s_screen_form = outer;
+	s_popped = outer_popped;
 }
 
 } // anonymous namespace
@@ -67,10 +72,19 @@ std::string const *osd_output::screen_form() noexcept
 	return s_screen_form;
 }
 
+bool osd_output::popped() noexcept
+{
+	return s_popped;
+}
+
 void osd_vprintf_error(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_ERROR, args); }
 void osd_vprintf_error_shown(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args)
 {
 	deliver(OSD_OUTPUT_CHANNEL_ERROR, args, &shown);
+}
+void osd_vprintf_error_popped(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args)
+{
+	deliver(OSD_OUTPUT_CHANNEL_ERROR, args, &shown, true);
 }
 void osd_vprintf_warning(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_WARNING, args); }
 void osd_vprintf_info(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_INFO, args); }

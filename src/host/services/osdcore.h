@@ -60,6 +60,10 @@ public:
 	// paths), when its sender gave one; null otherwise. Valid only inside
 	// output_callback.
 	static std::string const *screen_form() noexcept;
+	// Whether the machine's pop-up shows the error line being delivered:
+	// a screen that shows it as well shows the event twice. Valid only
+	// inside output_callback.
+	static bool popped() noexcept;
 
 protected:
 	void chain_output(osd_output_channel channel, pack const &args) const
@@ -78,6 +82,7 @@ void osd_vprintf_info(util::detail::format_argument_pack<std::ostream> const &ar
 void osd_vprintf_verbose(util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_debug(util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_error_shown(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
+void osd_vprintf_error_popped(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
 
 // The wrappers pack the format and the arguments by address; nothing is
 // formatted unless a handler prints the message.
@@ -93,6 +98,14 @@ template <typename Format, typename... Params>
 inline void osd_printf_error_shown(std::string const &shown, Format const &fmt, Params const &... args)
 {
 	osd_vprintf_error_shown(shown, util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
+}
+
+// An error line whose event the machine's pop-up shows: the log keeps the
+// line; a screen shows `shown` only where no frame will show the pop-up.
+template <typename Format, typename... Params>
+inline void osd_printf_error_popped(std::string const &shown, Format const &fmt, Params const &... args)
+{
+	osd_vprintf_error_popped(shown, util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
 }
 
 template <typename Format, typename... Params>

@@ -162,15 +162,18 @@ public:
 	{
 		messages.emplace_back(channel, util::string_format(args));
 		std::string const *const screen = osd_output::screen_form();
-		shown.emplace_back(channel, screen ? *screen : messages.back().second);
+		(osd_output::popped() ? popped : shown).emplace_back(channel, screen ? *screen : messages.back().second);
 	}
 
 	std::vector<std::string> on(osd_output_channel channel) const { return of(messages, channel); }
-	// the lines as a handler that puts them on screen shows them
+	// the lines as a handler that puts them on screen during a start shows
+	// them; those the machine's pop-up says are apart, in their screen form
 	std::vector<std::string> shown_on(osd_output_channel channel) const { return of(shown, channel); }
+	std::vector<std::string> popped_on(osd_output_channel channel) const { return of(popped, channel); }
 
 	std::vector<std::pair<osd_output_channel, std::string>> messages;
 	std::vector<std::pair<osd_output_channel, std::string>> shown;
+	std::vector<std::pair<osd_output_channel, std::string>> popped;
 
 private:
 	static std::vector<std::string> of(const std::vector<std::pair<osd_output_channel, std::string>> &lines, osd_output_channel channel)

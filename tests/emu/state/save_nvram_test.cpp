@@ -147,7 +147,7 @@ TEST(SaveNvram, FailedWriteKeepsThePreviousFile)
 				"NVRAM file nv/cdimono1/ro" + tail }));
 		const auto shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
 		ASSERT_EQ(shown.size(), 3u);
-		EXPECT_EQ(shown[0], "NVRAM file a_b" + tail);
+		EXPECT_EQ(shown[0], "Saves lost: NVRAM file a_b could not be written (" + why + ")");
 	};
 
 	// the file layer takes only 8 bytes of the new contents: the old file stays, no temporary is left
@@ -191,7 +191,7 @@ TEST(SaveNvram, FailedWriteKeepsThePreviousFile)
 	// hard reset's) shows what failed, once
 	const std::vector<std::string> carried = r.manager->carried_notices();
 	ASSERT_EQ(carried.size(), 3u);
-	EXPECT_EQ(carried[0], "NVRAM file a_b could not be written (Not a directory): it keeps what it held before this session");
+	EXPECT_EQ(carried[0], "Saves lost: NVRAM file a_b could not be written (Not a directory)");
 	machine_rig next(nvram_devices, 0);
 	next.manager->carried_notices() = carried;
 	ASSERT_TRUE(next.start());
@@ -249,7 +249,8 @@ TEST(SaveNvram, AFileThatCannotBeReadIsNotWrittenOver)
 		EXPECT_EQ(r.device<nvram_dev>("cdrom:x").log, std::vector<std::string>{ "read 16" });
 		const std::string tail = " cannot be read (Permission denied): the machine starts without it, and this session does not write over it\n";
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/a_b" + tail });
-		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file a_b" + tail });
+		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+				"NVRAM file a_b cannot be read (Permission denied): the machine starts without it" });
 		std::memset(ab.data, 0x22, sizeof(ab.data));
 		std::memset(r.device<nvram_dev>("cdrom:x").data, 0x44, 16);
 		r.machine->nvram_save();

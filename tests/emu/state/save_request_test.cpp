@@ -647,7 +647,9 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		const std::string path = "sta/cdimono1/auto.sta";
 		const std::string note = c.kept ? std::string("; it is kept as ") : std::string("; it stays as it is, so this session does not save over it");
 		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
-		const auto shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
+		const auto shown = log.popped_on(OSD_OUTPUT_CHANNEL_ERROR);
+		// the request's pop-up says it on screen, once
+		EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty()) << log.shown_on(OSD_OUTPUT_CHANNEL_ERROR)[0];
 		if (c.quiet)
 		{
 			EXPECT_TRUE(errors.empty()) << errors[0];
@@ -669,7 +671,6 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		if (c.kept && !c.quiet)
 		{
 			EXPECT_NE(errors[0].find(note + "sta/cdimono1/" + c.kept + "\n"), std::string::npos) << errors[0];
-			EXPECT_NE(shown[0].find(note + c.kept + "\n"), std::string::npos) << shown[0];
 			ASSERT_EQ(r.popups().size(), 1u);
 			EXPECT_NE(r.popups()[0].find(std::string("\nauto.sta is kept as ") + c.kept + "."), std::string::npos) << r.popups()[0];
 			EXPECT_EQ(file_bytes(folder / c.kept), saved);
@@ -708,7 +709,7 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
 					"Auto-save left out: " + path + " was refused and stays as it is: it is not this session's\n" });
 			EXPECT_EQ(exit_log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"Auto-save left out: auto.sta was refused and stays as it is: it is not this session's\n" });
+					"Auto-save left out: this session does not save over auto.sta" });
 			EXPECT_EQ(file_bytes(autofile), saved);
 		}
 	}
@@ -957,11 +958,15 @@ TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
 	devtest::capture_output log;
 	ASSERT_TRUE(r->start());
 	EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
-	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram differs from this state's and cannot be kept "
-			"aside: the exit leaves it as it is." });
+	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram is left as it is: it differs from this "
+			"state's and cannot be kept aside." });
 	const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
 	ASSERT_EQ(errors.size(), 1u);
 	EXPECT_NE(errors[0].find("cannot be kept aside"), std::string::npos) << errors[0];
+	// the pop-up says it; no other screen shows it with its folders
+	EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+			"NVRAM file nvram is left as it is: it differs from this state's and cannot be kept aside." });
 	quit(*r);
 	EXPECT_EQ(std::filesystem::file_size(file), huge);
 	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
@@ -998,7 +1003,9 @@ TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
 	const std::string tail = " cannot be read (Permission denied): it cannot be compared with the resumed state, and this session does not "
 			"write over it\n";
 	EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram" + tail });
-	EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nvram" + tail });
+	EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+			"NVRAM file nvram cannot be read (Permission denied): it cannot be compared with the resumed state" });
 	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram cannot be read: the exit leaves it as it is." });
 	quit(*r);
 	EXPECT_EQ(file_bytes(file), newer);
@@ -1222,8 +1229,9 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 			ASSERT_TRUE(r.start());
 			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
 					"State file sta/cdimono1/auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n" });
-			EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"State file auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n" });
+			EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+			EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"State file auto.sta cannot be read (Permission denied): this session does not save over it" });
 		}
 		EXPECT_EQ(r.popups(), std::vector<std::string>{
 				"Error: Failed to open file for load operation.\nauto.sta" + why + ": this session does not save over it." });

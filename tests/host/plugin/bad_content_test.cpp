@@ -173,7 +173,8 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 	const unopened cases[] = {
 		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")",
 			"Could not be opened: cdi200.rom" },
-		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied", "" },
+		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied",
+			"Fatal error: Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: Permission denied" },
 	};
 	for (const unopened &c : cases)
 		for (int round = 0; round < 2; round++)

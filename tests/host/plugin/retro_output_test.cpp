@@ -52,7 +52,7 @@ TEST_F(RetroOutput, ChannelsReachTheHostAtTheirLevels)
 	}
 	// only the error went to the screen, for 300 frames
 	ASSERT_EQ(host.messages.size(), 1u);
-	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("msg 0\n", 300)));
+	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("msg 0", 300)));
 
 	host.logs.clear();
 	osd_printf_info("%s\n", "100% done");
@@ -79,7 +79,7 @@ TEST_F(RetroOutput, WithoutALogErrorsStillReachTheScreen)
 	osd_output::pop(&out);
 	EXPECT_TRUE(host.logs.empty());
 	ASSERT_EQ(host.messages.size(), 1u);
-	EXPECT_EQ(host.messages[0].first, "Unknown system 'nosuch'\n");
+	EXPECT_EQ(host.messages[0].first, "Unknown system 'nosuch'");
 }
 
 // A host cuts a message at its window's edge: a line with a screen form of
@@ -97,8 +97,62 @@ TEST_F(RetroOutput, ALineWithAScreenFormShowsThatForm)
 			{ RETRO_LOG_ERROR, "State file /home/user/.config/host/saves/kiro_cdi/states/cdimono1/auto.sta refused: it is damaged\n" },
 			{ RETRO_LOG_ERROR, "Unknown system 'nosuch'\n" } }));
 	ASSERT_EQ(host.messages.size(), 2u);
-	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("State file auto.sta refused: it is damaged\n", 300)));
-	EXPECT_EQ(host.messages[1].first, "Unknown system 'nosuch'\n");
+	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("State file auto.sta refused: it is damaged", 300)));
+	EXPECT_EQ(host.messages[1].first, "Unknown system 'nosuch'");
+}
+
+// An event the machine's pop-up shows is shown once: a start's handler
+// leaves it to the pop-up; the unload's, whose machine shows no more
+// frames, shows its screen form. The log keeps the whole line either way.
+TEST_F(RetroOutput, ALinePoppedUpIsShownOnce)
+{
+	for (bool const popups_seen : { true, false })
+	{
+		SCOPED_TRACE(popups_seen ? "a start" : "the unload");
+		host.logs.clear();
+		host.messages.clear();
+		retro_output out(popups_seen);
+		osd_output::push(&out);
+		osd_printf_error_popped("State file auto.sta cannot be opened for writing (Permission denied)",
+				"State file %s cannot be opened for writing: %s\n", "/home/user/saves/auto.sta", "Permission denied");
+		osd_output::pop(&out);
+		EXPECT_EQ(host.logs, (std::vector<std::pair<int, std::string>>{
+				{ RETRO_LOG_ERROR, "State file /home/user/saves/auto.sta cannot be opened for writing: Permission denied\n" } }));
+		if (popups_seen)
+			EXPECT_TRUE(host.messages.empty()) << host.messages[0].first;
+		else
+			EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
+					{ "State file auto.sta cannot be opened for writing (Permission denied)", 300 } }));
+	}
+}
+
+// Whatever a line holds, the host's screen gets one line without folders
+// that it shows whole.
+TEST(HostScreenText, OneLineWithoutFoldersThatFits)
+{
+	const std::string long_name(120, 'x');
+	struct { const char *what; std::string text, shown; } const cases[] = {
+		{ "short", "Not found: cdi200.rom\n", "Not found: cdi200.rom" },
+		{ "a path", "its disc disc2.cue cannot be mounted: Unable to open file /tmp/a b/sub/disc2.cue",
+			"its disc disc2.cue cannot be mounted: Unable to open file a disc2.cue" },
+		{ "in brackets", "load (-cdrom /home/u/c/demo.cue) failed", "load (-cdrom demo.cue) failed" },
+		{ "a Windows path", "file C:\\Games\\demo.cue is gone", "file demo.cue is gone" },
+		{ "no paths", "disc 1/2 and/or (Input/output error)", "disc 1/2 and/or (Input/output error)" },
+		{ "a relative path", "found sub/disc2.cue and a/b/c", "found disc2.cue and c" },
+		{ "lines", "State loaded.\nNVRAM file x differs\nit stays", "State loaded. NVRAM file x differs; it stays" },
+		{ "too long", "State file auto.sta refused: it was saved with the disc demo.cue, which this content does not hold; "
+			"it is kept as auto.refused.sta",
+			"State file auto.sta refused: it was saved with the disc demo.cue, which this content does not..." },
+		{ "one long word", long_name, std::string(97, 'x') + "..." },
+		{ "a character cut", std::string(95, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::string(95, 'a') + "\xc3\xa9..." },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string shown = host_screen_text(c.text);
+		EXPECT_EQ(shown, c.shown);
+		EXPECT_LE(shown.size(), HOST_MESSAGE_ROOM);
+	}
 }
 
 } // namespace

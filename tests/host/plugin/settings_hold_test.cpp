@@ -195,10 +195,10 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	};
 	const failed_open cases[] = {
 		{ "the auto slot", slot_open, "State file " + slot.string() + " cannot be opened for reading: Permission denied; this session does not save over it\n",
-			"State file auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n", STATERR_READ_ERROR },
+			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": this session does not save over it.", STATERR_READ_ERROR },
 		{ "cdimono1.cfg", cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
-			"Configuration file cdimono1.cfg" + unread + ": the built-in set-up is used; it is left as it is and not written this session\n", STATERR_NONE },
+			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used", STATERR_NONE },
 	};
 	for (const failed_open &c : cases)
 		for (int round = 0; round < 2; round++)
@@ -211,8 +211,15 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 				testhost_vfs::fail(testhost_vfs::OPEN, c.nth);
 				ASSERT_TRUE(load()) << log_text();
 				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, c.logged)) << log_text();
-				EXPECT_NE(host.messages.end(), std::find_if(host.messages.begin(), host.messages.end(), [&c] (const auto &m) { return m.first == c.shown; }))
-						<< log_text();
+				// a state request's pop-up says it, and nothing on the host's
+				// screen says it again; the configuration's is the host's
+				if (c.resumed != STATERR_NONE)
+				{
+					EXPECT_EQ(vorn_ui_manager::popup_text(), c.shown);
+					EXPECT_TRUE(host.messages.empty()) << host.messages[0].first;
+				}
+				else
+					EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { c.shown, 300 } }));
 				EXPECT_EQ(c.resumed, machine().last_saveload_result());
 				EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
 				run(5);

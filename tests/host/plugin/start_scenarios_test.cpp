@@ -334,11 +334,13 @@ TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	std::string const why = " was refused and could not be moved aside (Input/output error)";
 	EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " refused: Incompatible save file")) << r.text;
-	// in the log and on screen
-	EXPECT_EQ(2, r.count("; it could not be moved aside (Input/output error), so this session does not save over it\n")) << r.text;
-	EXPECT_EQ(1, r.count("message 300 State file auto.sta refused: Incompatible save file")) << r.text;
+	// in the log; on screen the start's pop-up says it, and the host's box
+	// not again
+	EXPECT_EQ(1, r.count("; it could not be moved aside (Input/output error), so this session does not save over it\n")) << r.text;
+	EXPECT_FALSE(r.contains("message 300 State file")) << r.text;
 	EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string() + why + "\n")) << r.text;
-	EXPECT_EQ(1, r.count("message 300 Auto-save left out: auto.sta" + why)) << r.text;
+	// the unload's, in a line the host shows whole
+	EXPECT_EQ(1, r.count("message 300 Auto-save left out: this session does not save over auto.sta\n")) << r.text;
 	EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
 	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 	EXPECT_TRUE(r.has("breaches 0"));
@@ -791,6 +793,8 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	ASSERT_EQ(with.exit_code, 0) << with.text;
 	EXPECT_EQ(2, with.count("state restore two -> false")) << with.text;
 	EXPECT_EQ(2, with.count(refusal)) << with.text;
+	// on screen the disc's name, never its folder (strict mode fails one)
+	EXPECT_EQ(2, with.count("message 300 Save state refused: its disc disc2.cue cannot be mounted: ")) << with.text;
 	ASSERT_EQ(runs(with).size(), 106u) << with.text;
 	EXPECT_EQ(runs(with), runs(without));
 	EXPECT_TRUE(with.has("disk remembered index 0 path " + (l / "demo.cue").string())) << with.text;
@@ -803,8 +807,9 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	fs::rename(away, disc);
 	EXPECT_EQ(2, later_with.count("state restore two -> false")) << later_with.text;
 	EXPECT_EQ(2, later_with.count("log 3 Save state refused: it was saved with a disc this content does not hold (identity ")) << later_with.text;
-	// in the log and on screen, each time
-	EXPECT_EQ(4, later_with.count(") (its disc disc2.cue cannot be read)\n")) << later_with.text;
+	// in the log each time; the screen's line fits (strict mode checks it)
+	EXPECT_EQ(2, later_with.count(") (its disc disc2.cue cannot be read)\n")) << later_with.text;
+	EXPECT_EQ(2, later_with.count("message 300 Save state refused: it was saved with a disc this content does not hold")) << later_with.text;
 	ASSERT_EQ(runs(later_with).size(), 106u) << later_with.text;
 	EXPECT_EQ(runs(later_with), runs(later_without));
 	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;

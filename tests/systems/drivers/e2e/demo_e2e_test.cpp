@@ -1066,7 +1066,7 @@ TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
 	const std::string why = " could not be written (Input/output error): it keeps what it held before this session\n";
 	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
 	EXPECT_TRUE(second.contains("log 3 NVRAM file " + nvram.string() + why)) << second.text;
-	EXPECT_TRUE(second.contains("message 300 NVRAM file mk48t08" + why)) << second.text;
+	EXPECT_TRUE(second.contains("message 300 Saves lost: NVRAM file mk48t08 could not be written (Input/output error)\n")) << second.text;
 	EXPECT_EQ(1, second.count("log 3 NVRAM file ")) << second.text;
 	// through the same file table without the fault it goes on
 	const run_result third = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n");
@@ -1271,7 +1271,8 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 		const std::string line = "State file " + slot.string() + " refused: ";
 		// the other standard's slot is no fault: an information line alone
 		EXPECT_TRUE(refused.contains((c.damage ? "log 3 " : "log 1 ") + line)) << refused.text;
-		EXPECT_EQ(!c.damage, !refused.contains("message 300 State file")) << refused.text;
+		// a refusal is the start's pop-up, which the host's box never covers
+		EXPECT_FALSE(refused.contains("message 300 State file")) << refused.text;
 		EXPECT_TRUE(refused.contains(std::string(c.reason))) << refused.text;
 		EXPECT_FALSE(refused.contains("Emulation stopped")) << refused.text;
 		EXPECT_FALSE(refused.contains("Auto-save left out")) << refused.text;
@@ -1279,9 +1280,6 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 		if (c.damage)
 		{
 			EXPECT_TRUE(refused.contains("; it is kept as " + kept.string() + "\n")) << refused.text;
-			// the screen's form of the line names files only
-			EXPECT_TRUE(refused.contains("message 300 State file auto.sta refused: ")) << refused.text;
-			EXPECT_TRUE(refused.contains("; it is kept as auto.refused.sta\n")) << refused.text;
 			demo::bytes kept_bytes;
 			ASSERT_TRUE(read_bytes(kept, kept_bytes));
 			EXPECT_TRUE(kept_bytes == saved) << "the refused slot was not kept as it was";
