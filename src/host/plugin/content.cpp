@@ -591,17 +591,24 @@ public:
 		unsigned const entry = entry_holding(wanted);
 		if (entry == NOT_HELD)
 		{
-			why = wanted.name.empty()
-					? util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity)
-					: util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name);
 			// a disc away for a moment may be the one
+			std::string unread;
 			if (!wanted.path_hash)
 				for (const std::string &image : images)
 					if (!image.empty() && !game_identity::image_identity(image))
 					{
-						why += util::string_format(" (its disc %s cannot be read)", std::string(util::core_filename_leaf(image)));
+						unread = std::string(util::core_filename_leaf(image));
 						break;
 					}
+			if (!wanted.name.empty())
+				why = util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name)
+						+ (unread.empty() ? std::string() : util::string_format(" (its disc %s cannot be read)", unread));
+			else if (unread.empty())
+				why = util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity);
+			else
+				// the file the user can mend leads: a host's box shows one short line
+				why = util::string_format("its disc %s cannot be read, and may hold the disc it was saved with (identity %016x)",
+						unread, wanted.identity);
 			// where every game shares one folder of slots, another game's are met
 			if (!game_specific_saves_enable)
 				why += "; with \"Save state naming\" set to \"game\" each game keeps its own";

@@ -806,10 +806,9 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	auto later_without = run(later);
 	fs::rename(away, disc);
 	EXPECT_EQ(2, later_with.count("state restore two -> false")) << later_with.text;
-	EXPECT_EQ(2, later_with.count("log 3 Save state refused: it was saved with a disc this content does not hold (identity ")) << later_with.text;
-	// in the log each time; the screen's line fits (strict mode checks it)
-	EXPECT_EQ(2, later_with.count(") (its disc disc2.cue cannot be read)\n")) << later_with.text;
-	EXPECT_EQ(2, later_with.count("message 300 Save state refused: it was saved with a disc this content does not hold")) << later_with.text;
+	EXPECT_EQ(2, later_with.count("log 3 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was saved with (identity ")) << later_with.text;
+	// the screen's line fits (strict mode checks it) and leads with the file to mend
+	EXPECT_EQ(2, later_with.count("message 300 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was")) << later_with.text;
 	ASSERT_EQ(runs(later_with).size(), 106u) << later_with.text;
 	EXPECT_EQ(runs(later_with), runs(later_without));
 	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;
