@@ -180,8 +180,6 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
 // a word with a folder in it: one that starts at the root, at home, at a
 // drive or here, or holds two folders or a file's extension after one;
 // "1/2", "and/or" and "Input/output" are no paths
