@@ -183,7 +183,7 @@ namespace {
 // a word with a folder in it: one that starts at the root, at home, at a
 // drive or here, or holds two folders or a file's extension after one;
 // "1/2", "and/or" and "Input/output" are no paths
-bool names_a_folder(std::string_view word)
+bool names_a_folder(std::string_view word, bool *rooted_out = nullptr)
 {
 	word.remove_prefix(std::min(word.find_first_not_of("(\"'<["), word.size()));
 	const std::size_t last = word.find_last_of("/\\");
@@ -191,6 +191,8 @@ bool names_a_folder(std::string_view word)
 		return false;
 	const std::size_t first = word.find_first_of("/\\");
 	const bool rooted = first == 0 || word[0] == '~' || word[0] == '.' || (first == 2 && word[1] == ':');
+	if (rooted_out)
+		*rooted_out = rooted;
 	return rooted || first != last || word.substr(last + 1).find('.') != std::string_view::npos;
 }
 
@@ -202,13 +204,24 @@ std::string host_screen_text(std::string_view text)
 	std::size_t at = 0;
 	while (at < text.size())
 	{
-		const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+		std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+		bool rooted = false;
+		const bool folder = names_a_folder(text.substr(at, end - at), &rooted);
+		// a whole path goes on past a space in a folder's name ("My Games"):
+		// up to the last word of the line that still holds a separator
+		while (folder && rooted && end < text.size() && text[end] == ' ')
+		{
+			const std::size_t next = std::min(text.find_first_of(" \t\r\n", end + 1), text.size());
+			if (text.substr(end + 1, next - end - 1).find_first_of("/\\") == std::string_view::npos)
+				break;
+			end = next;
+		}
 		std::string_view word = text.substr(at, end - at);
 		const bool line_end = end < text.size() && (text[end] == '\n' || text[end] == '\r');
 		at = end + 1;
 		if (word.empty())
 			continue;
-		if (names_a_folder(word))
+		if (folder)
 		{
 			// the file's name alone, after what opens it: "(", a quote
 			const std::size_t start = std::min(word.find_first_not_of("(\"'<["), word.size());

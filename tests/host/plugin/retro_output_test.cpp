@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -130,11 +131,26 @@ TEST_F(RetroOutput, ALinePoppedUpIsShownOnce)
 // that it shows whole.
 TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 {
+	// filled in place and read through views: g++ warns falsely of array
+	// bounds on a table of strings and on strings joined with "+"
 	const std::string long_name(120, 'x');
-	struct { const char *what; std::string text, shown; } const cases[] = {
+	std::string long_shown(100, '.'), accents(103, 'a'), accents_shown(100, '.');
+	long_shown.replace(0, 97, 97, 'x');
+	accents_shown.replace(0, 95, 95, 'a');
+	for (std::size_t i = 95; i < accents.size(); i += 2)
+	{
+		accents[i] = '\xc3';
+		accents[i + 1] = '\xa9';
+	}
+	accents_shown[95] = '\xc3';
+	accents_shown[96] = '\xa9';
+	struct { const char *what; std::string_view text, shown; } const cases[] = {
 		{ "short", "Not found: cdi200.rom\n", "Not found: cdi200.rom" },
 		{ "a path", "its disc disc2.cue cannot be mounted: Unable to open file /tmp/a b/sub/disc2.cue",
-			"its disc disc2.cue cannot be mounted: Unable to open file a disc2.cue" },
+			"its disc disc2.cue cannot be mounted: Unable to open file disc2.cue" },
+		{ "spaces in its folders and name", "Unable to open file /home/u/My Games/CD-i/Mr. Bean.cue: gone",
+			"Unable to open file Mr. Bean.cue: gone" },
+		{ "a Windows path with spaces", "file C:\\My Games\\Mr. Bean.cue is gone", "file Mr. Bean.cue is gone" },
 		{ "in brackets", "load (-cdrom /home/u/c/demo.cue) failed", "load (-cdrom demo.cue) failed" },
 		{ "a Windows path", "file C:\\Games\\demo.cue is gone", "file demo.cue is gone" },
 		{ "no paths", "disc 1/2 and/or (Input/output error)", "disc 1/2 and/or (Input/output error)" },
@@ -143,8 +159,8 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 		{ "too long", "State file auto.sta refused: it was saved with the disc demo.cue, which this content does not hold; "
 			"it is kept as auto.refused.sta",
 			"State file auto.sta refused: it was saved with the disc demo.cue, which this content does not..." },
-		{ "one long word", long_name, std::string(97, 'x') + "..." },
-		{ "a character cut", std::string(95, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::string(95, 'a') + "\xc3\xa9..." },
+		{ "one long word", long_name, long_shown },
+		{ "a character cut", accents, accents_shown },
 	};
 	for (auto const &c : cases)
 	{
