@@ -870,8 +870,9 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 		if (!is_chd_error)
 			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
-		// a file that is there but would not open is named as such, not as missing
-		(unopened.empty() ? m_missing_names : m_unopened_names).push_back(name);
+		// a file that is there but would not open (a CHD the reader refused
+		// too) is named as such, not as missing
+		(is_chd_error ? m_unopened_names : m_missing_names).push_back(name);
 	}
 }
 
@@ -917,12 +918,17 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 
 	if (m_errors)
 	{
-		// each line on screen is one short line; the log keeps the whole text
-		const std::string missing = name_files(m_missing_names, 80);
-		const std::string unopened = name_files(m_unopened_names, 75);
-		const std::string first = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
-		osd_printf_error_shown(!missing.empty() ? "Not found: " + missing : !unopened.empty() ? "Could not be opened: " + unopened : first,
-				"%s", m_errorstring);
+		// each line on screen is one short line, naming both kinds where both
+		// are met; the log keeps the whole text
+		const bool both = !m_missing_names.empty() && !m_unopened_names.empty();
+		std::string shown;
+		if (!m_missing_names.empty())
+			shown = "Not found: " + name_files(m_missing_names, both ? 35 : 80);
+		if (!m_unopened_names.empty())
+			shown += (both ? "; could not be opened: " : "Could not be opened: ") + name_files(m_unopened_names, both ? 28 : 75);
+		if (shown.empty())
+			shown = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
+		osd_printf_error_shown(shown, "%s", m_errorstring);
 		std::string folders;
 		for (const std::string &folder : m_searched_folders)
 			folders += (folders.empty() ? "" : ", ") + folder;

@@ -170,6 +170,7 @@ struct rom_rig
 		});
 		exitcode = rig->machine->run(false);
 		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		shown = out.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
 		warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
 		return exitcode == 0;
 	}
@@ -189,6 +190,8 @@ struct rom_rig
 	std::unique_ptr<machine_rig> rig;
 	int exitcode = -1;
 	std::vector<std::string> errors;
+	// the error lines as a start shows them on screen
+	std::vector<std::string> shown;
 	std::vector<std::string> warnings;
 };
 
@@ -749,6 +752,8 @@ TEST(RomLoadDisk, AnImageThatWouldNotOpenIsNoMissingOne)
 	std::filesystem::create_directories(rig.romdir / "testroot" / "disc.chd");
 	EXPECT_FALSE(rig.start());
 	EXPECT_EQ(report_of(rig, false), "disc.chd CHD ERROR: Is a directory\n");
+	ASSERT_FALSE(rig.shown.empty());
+	EXPECT_EQ(rig.shown[0], "Could not be opened: disc.chd");
 }
 
 // A difference image that is there but would not open holds the user's
@@ -982,6 +987,7 @@ struct cdi_rig
 		devtest::capture_output out;
 		const int result = machine->run(false);
 		errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		shown = out.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
 		warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
 		return result;
 	}
@@ -1004,6 +1010,7 @@ struct cdi_rig
 	std::unique_ptr<mtest::test_manager> manager;
 	std::unique_ptr<running_machine> machine;
 	std::vector<std::string> errors;
+	std::vector<std::string> shown;
 	std::vector<std::string> warnings;
 };
 
@@ -1134,7 +1141,24 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 			EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
 			for (const std::string &e : rig->errors)
 				EXPECT_EQ(e.find("cdi220b.rom"), std::string::npos) << e;
+			ASSERT_FALSE(rig->shown.empty());
+			EXPECT_EQ(rig->shown[0], "Could not be opened: cdi200.rom");
 		}
+
+	// one missing and one that would not open: the screen names both, as such
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		cdi_rig rig;
+		std::filesystem::create_directories(rig.dir.path / "roms" / "cdimono1" / "cdi200.rom");
+		rig.file(cdi_rig::SLAVE, bytes(0x2000, 0x22));
+		rig.file("vmpega.rom", bytes(0x40000, 0x5a));
+		EXPECT_EQ(rig.start(), 2);
+		ASSERT_FALSE(rig.shown.empty());
+		EXPECT_EQ(rig.shown[0].rfind("Not found: zx405037p", 0), 0u) << rig.shown[0];
+		EXPECT_NE(rig.shown[0].find("; could not be opened: cdi200.rom"), std::string::npos) << rig.shown[0];
+		EXPECT_LE(rig.shown[0].size(), 100u) << rig.shown[0];
+	}
 
 	// where it opens, the start goes on
 	cdi_rig rig;
