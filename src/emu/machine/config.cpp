@@ -242,13 +242,12 @@ int configuration_manager::read_settings_file(emu_file &file, const std::string 
 	{
 		const std::string path = file.fullpath().empty() ? name : file.fullpath();
 		m_left_in_place.push_back(name);
-		// an error, which the host shows too: the user's settings are not
-		// in force this session
+		// an error, which the host's screen shows (once: no pop-up says it
+		// again, where a later one would hide it): the user's settings are
+		// not in force this session
 		const char *const line = "Configuration file %s could not be read (%s): %s; it is left as it is and not written this session\n";
-		osd_printf_error_shown(util::string_format("Configuration file %s could not be read (%s): %s", name, err.message(), instead),
-				line, path, err.message(), instead);
-		note_on_screen(util::string_format("Configuration file %s could not be read: %s.\nIt is left as it is and not written this session.",
-				name, instead));
+		osd_printf_error_shown(util::string_format("Configuration file %s could not be read (%s): %s", name, err.message(),
+				builtin ? instead : "defaults are used"), line, path, err.message(), instead);
 		return -1;
 	}
 

@@ -144,8 +144,12 @@ public:
 
 	void output_callback(osd_output_channel channel, pack const &args) override
 	{
-		if (channel == m_channel)
-			lines.push_back(util::string_format(args));
+		if (channel != m_channel)
+			return;
+		lines.push_back(util::string_format(args));
+		// as a screen shows it: its own form where it has one
+		std::string const *const form = osd_output::screen_form();
+		shown.push_back(form ? *form : lines.back());
 	}
 
 	bool has(const std::string &line) const
@@ -157,6 +161,7 @@ public:
 	}
 
 	std::vector<std::string> lines;
+	std::vector<std::string> shown;
 
 private:
 	osd_output_channel m_channel;

@@ -571,10 +571,13 @@ TEST(ConfigManager, AFileThatWouldNotOpenIsNeverWrittenOver)
 		const char *name;
 		const char *instead;
 		std::vector<std::string> calls;   // with the file unread
+		const char *shown;                // one screen line, within 100 characters
 	};
 	const unread cases[] = {
-		{ "cdimono1.cfg", "the built-in set-up is used", { "load video 0 0 none", "load video 2 0 shared", "load video 3 4 -", "load video 4 0 none" } },
-		{ "default.cfg", "its settings start from their defaults", { "load video 0 0 none", "load video 3 4 mine", "load video 4 0 none" } },
+		{ "cdimono1.cfg", "the built-in set-up is used", { "load video 0 0 none", "load video 2 0 shared", "load video 3 4 -", "load video 4 0 none" },
+			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used" },
+		{ "default.cfg", "its settings start from their defaults", { "load video 0 0 none", "load video 3 4 mine", "load video 4 0 none" },
+			"Configuration file default.cfg could not be read (Permission denied): defaults are used" },
 	};
 	for (const unread &c : cases)
 	{
@@ -606,6 +609,7 @@ TEST(ConfigManager, AFileThatWouldNotOpenIsNeverWrittenOver)
 				EXPECT_TRUE(cm.load_settings());
 				EXPECT_EQ(std::vector<std::string>{ "Configuration file " + folder.file(c.name) + " could not be read (Permission denied): " + c.instead
 						+ "; it is left as it is and not written this session\n" }, errors.lines);
+				EXPECT_EQ(std::vector<std::string>{ c.shown }, errors.shown);
 			}
 			EXPECT_EQ(c.calls, rec.calls);
 			EXPECT_EQ(held, folder.read(c.name));

@@ -151,6 +151,27 @@ TEST_F(settings_hold, DamagedConfigurationKeepsTheBuiltInSetUp)
 	}());
 }
 
+// A configuration file that cannot be read is told once, on the host's
+// screen, in one line that fits: no pop-up says it again.
+TEST_F(settings_hold, AConfigurationFileThatCannotBeReadIsToldOnce)
+{
+	fs::create_directories(cfg("default.cfg"));
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		host.messages.clear();
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
+				{ "Configuration file default.cfg could not be read (Is a directory): defaults are used", 300 } }));
+		// (the pop-up text outlives its test: only this file's line is looked for)
+		EXPECT_EQ(vorn_ui_manager::popup_text().find("default.cfg could not be read"), std::string::npos) << vorn_ui_manager::popup_text();
+		run(3);
+		quit();
+		EXPECT_TRUE(fs::is_directory(cfg("default.cfg")));
+	}
+	fs::remove_all(cfg("default.cfg"));
+}
+
 // One failed open loses neither the game nor the user's remaps: the auto
 // slot, or cdimono1.cfg, there but not opened at a start is left as it is
 // that session, as the log and the screen say; the next start finds both.
