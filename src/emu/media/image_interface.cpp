@@ -17,6 +17,7 @@
 #include "host/services/osdcore.h"
 #include "util/archive/zip_path.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 #include "util/files/file_replace.h"
 #include "util/options/opresolv.h"
 
@@ -125,6 +126,26 @@ std::size_t read_battery_file(std::string_view folders, const std::string &name,
 bool is_generic(const std::error_condition &err, int value) noexcept
 {
 	return (err.category() == std::generic_category()) && (err.value() == value);
+}
+
+// A host's screen holds one line of this many characters.
+constexpr std::size_t screen_line = 100;
+
+// The failure as one screen line: the file's name, and why where that fits.
+std::string failure_screen_line(const char *verb, std::string_view leaf, std::string_view why)
+{
+	std::string line = util::string_format("Unable to %s %s: %s", verb, leaf, why);
+	if (line.size() > screen_line)
+		line = util::string_format("Unable to %s %s", verb, leaf);
+	if (line.size() > screen_line)
+	{
+		// not inside a character of several bytes
+		std::size_t cut = screen_line - 3;
+		while (cut && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80)
+			--cut;
+		line = line.substr(0, cut) + "...";
+	}
+	return line;
 }
 
 } // namespace
@@ -602,10 +623,17 @@ void device_image_interface::report_failure(bool is_create, std::string_view pat
 		return;
 
 	const char *const verb = is_create ? "create" : "load";
-	// the log keeps what the pop-up shows for a while
-	osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
-	if (device().machine().phase() == machine_phase::RUNNING)
-		device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, path, error());
+	if (device().machine().phase() != machine_phase::RUNNING)
+	{
+		osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
+		return;
+	}
+	// the log keeps the whole path; the pop-up, which shows the event,
+	// and a screen that shows it in its stead, the file's name
+	const std::string_view leaf = util::core_filename_leaf(path);
+	osd_printf_error_popped(failure_screen_line(verb, leaf, error()),
+			"Error: Unable to %s image '%s': %s\n", verb, path, error());
+	device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, leaf, error());
 }
 
 image_load_result device_image_interface::finish_load()

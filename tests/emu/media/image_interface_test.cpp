@@ -650,19 +650,22 @@ TEST_F(running_images, failures_while_running_pop_up)
 	EXPECT_EQ(popups(), (std::vector<std::string>{
 			"Error: Unable to load image 'missing.bin': " + enoent,
 			"Error: Unable to create image 'new.bin': " + enoent,
-			"Error: Unable to load image '" + path + "': Internal error",
-			"Error: Unable to load image '" + path + "': bad header",
-			"Error: Unable to load image '" + path + "': Internal error" }));
-	// the log keeps each of them
-	std::vector<std::string> logged = popups();
-	for (std::string &line : logged)
-		line += "\n";
-	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), logged);
+			"Error: Unable to load image 'game.bin': Internal error",
+			"Error: Unable to load image 'game.bin': bad header",
+			"Error: Unable to load image 'game.bin': Internal error" }));
+	// the log keeps each of them, with the whole path
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+			"Error: Unable to load image 'missing.bin': " + enoent + "\n",
+			"Error: Unable to create image 'new.bin': " + enoent + "\n",
+			"Error: Unable to load image '" + path + "': Internal error\n",
+			"Error: Unable to load image '" + path + "': bad header\n",
+			"Error: Unable to load image '" + path + "': Internal error\n" }));
 }
 
 // A file the device refuses changes nothing: the medium that was in stays
 // open and the host hears of no change; the refusal names the file on
-// screen and in the log, each time.
+// screen and in the log, each time. The pop-up shows the file's name and
+// is the one place on screen that shows the event; the log keeps the path.
 TEST_F(running_images, a_refused_file_leaves_the_medium_in)
 {
 	struct change_count : media_host
@@ -677,7 +680,8 @@ TEST_F(running_images, a_refused_file_leaves_the_medium_in)
 	host.changes = 0;
 	osd.media_answer = &host;
 	const std::string first = write("first.bin", test::sample_data(64));
-	const std::string second = write("second.bin", test::sample_data(64, 2));
+	// a folder as the host's File Manager gives it, spaces and all
+	const std::string second = write("Games/CD-i/Some Game (Europe)/second.bin", test::sample_data(64, 2));
 	auto &cart = image();
 	run_machine();
 	ASSERT_EQ(cart.load(first), image_load_result::OK);
@@ -701,9 +705,30 @@ TEST_F(running_images, a_refused_file_leaves_the_medium_in)
 		EXPECT_EQ(host.changes, 1);
 	}
 	EXPECT_EQ(checked, (std::vector<std::string>{ second, second }));
-	const std::string refusal = "Error: Unable to load image '" + second + "': not a cartridge";
+	const std::string refusal = "Error: Unable to load image 'second.bin': not a cartridge";
 	EXPECT_EQ(popups(), (std::vector<std::string>{ refusal, refusal }));
-	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ refusal + "\n", refusal + "\n" }));
+	for (const std::string &popup : popups())
+		EXPECT_EQ(popup.find("Games"), std::string::npos) << popup;
+	const std::string logged = "Error: Unable to load image '" + second + "': not a cartridge\n";
+	EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ logged, logged }));
+	// where no pop-up is drawn, the screen has the short form in its stead
+	EXPECT_TRUE(out.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	EXPECT_EQ(out.popped_on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+			"Unable to load second.bin: not a cartridge", "Unable to load second.bin: not a cartridge" }));
+
+	// a reason too long for one screen line leaves the file's name there
+	const std::string extensions = "takes only " + std::string(120, 'x');
+	cart.check = [&extensions] (std::string_view, std::string &reason) {
+		reason = extensions;
+		return std::error_condition(image_error_code::INVALID_IMAGE);
+	};
+	devtest::capture_output longer;
+	EXPECT_EQ(cart.load(second), image_load_result::FAILED);
+	EXPECT_EQ(popups().back(), "Error: Unable to load image 'second.bin': " + extensions);
+	EXPECT_EQ(longer.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+			"Error: Unable to load image '" + second + "': " + extensions + "\n" }));
+	EXPECT_TRUE(longer.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	EXPECT_EQ(longer.popped_on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Unable to load second.bin" }));
 
 	// a file the device takes replaces the one in
 	cart.check = nullptr;
