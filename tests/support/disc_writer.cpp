@@ -144,7 +144,11 @@ std::string write_chd(disc const &d, std::filesystem::path const &dir, std::stri
 		if (o.chd_metadata == tag("CHTR"))
 			std::snprintf(text, sizeof(text), "TRACK:%d TYPE:%s SUBTYPE:NONE FRAMES:%u", number, raw_type(t.kind), frames);
 		else if (o.chd_metadata == tag("CHT2"))
-			std::snprintf(text, sizeof(text), "TRACK:%d TYPE:%s SUBTYPE:NONE FRAMES:%u PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0", number, raw_type(t.kind), frames);
+		{
+			std::string const pgtype = !t.pregap ? std::string("MODE1") : (t.pregap_stored ? "V" : "") + std::string(raw_type(t.kind));
+			std::snprintf(text, sizeof(text), "TRACK:%d TYPE:%s SUBTYPE:NONE FRAMES:%u PREGAP:%u PGTYPE:%s PGSUB:NONE POSTGAP:0",
+					number, raw_type(t.kind), frames, t.pregap, pgtype.c_str());
+		}
 		else if (o.chd_metadata == tag("CHGD") || gd_le)
 			std::snprintf(text, sizeof(text), "TRACK:%d TYPE:%s SUBTYPE:NONE FRAMES:%u PAD:0 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0", number, raw_type(t.kind), frames);
 		else if (o.chd_metadata == tag("CHCD"))
@@ -188,7 +192,13 @@ std::string write_cue(disc const &d, std::filesystem::path const &dir, std::stri
 		for (std::size_t n = 0; n < d.tracks.size(); ++n)
 		{
 			sheet += "  TRACK " + two_digits(n + 1) + " " + cue_type(d.tracks[n].kind) + "\r\n";
-			sheet += "    INDEX 01 " + msf(bin.size() / RAW_SECTOR) + "\r\n";
+			track const &t = d.tracks[n];
+			std::uint64_t const at = bin.size() / RAW_SECTOR;
+			if (t.pregap && t.pregap_stored)
+				sheet += "    INDEX 00 " + msf(at) + "\r\n";
+			else if (t.pregap)
+				sheet += "    PREGAP " + msf(t.pregap) + "\r\n";
+			sheet += "    INDEX 01 " + msf(at + (t.pregap_stored ? t.pregap : 0)) + "\r\n";
 			add(bin, track_bytes(d.tracks[n], RAW_SECTOR, true));
 		}
 		if (!save(dir / name, bin, error))

@@ -38,6 +38,12 @@ struct track
 {
 	track_kind kind = track_kind::mode1;
 	std::vector<bytes> frames;   // 2352 bytes each, as read back raw
+	// Frames of pregap before the track's INDEX 01, which only the single
+	// file CUE sheet and the CHT2 CHD write. Stored: the first `pregap` of
+	// frames are the gap (INDEX 00; a "V" pregap type). Not stored: frames
+	// hold none of it (a PREGAP line; a pregap type without "V").
+	std::uint32_t pregap = 0;
+	bool pregap_stored = true;
 };
 
 struct disc

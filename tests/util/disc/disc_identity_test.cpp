@@ -90,6 +90,36 @@ TEST_F(DiscIdentity, EveryContainerOfOneDiscGivesTheSame)
 	}
 }
 
+// A pregap before the audio track is the same disc whether the container
+// stores its frames (INDEX 00; a "V" pregap type) or only names it (a
+// PREGAP line; a pregap type of its own).
+TEST_F(DiscIdentity, APregapStoredOrLeftOutGivesTheSame)
+{
+	const std::uint32_t gap = 150;
+	discw::disc stored = disc_of(3, true);
+	discw::track &audio = stored.tracks[1];
+	audio.frames.insert(audio.frames.begin(), gap, discw::bytes(2352, 0));
+	audio.pregap = gap;
+	discw::disc left_out = disc_of(3, true);
+	left_out.tracks[1].pregap = gap;
+	left_out.tracks[1].pregap_stored = false;
+	struct pregap_case
+	{
+		const char *name;
+		const discw::disc &d;
+		discw::options form;
+	};
+	const pregap_case cases[] = {
+		{ "CUE with INDEX 00", stored, form(container::cue) },
+		{ "CUE with a PREGAP line", left_out, form(container::cue) },
+		{ "CHD storing the pregap", stored, form(container::chd) },
+		{ "CHD leaving it out", left_out, form(container::chd) },
+	};
+	const std::uint64_t first = identity_of(cases[0].d, "gap0", cases[0].form);
+	for (std::size_t i = 1; i < std::size(cases); i++)
+		EXPECT_EQ(identity_of(cases[i].d, "gap" + std::to_string(i), cases[i].form), first) << cases[i].name;
+}
+
 TEST_F(DiscIdentity, AnotherDiscGivesAnother)
 {
 	const std::uint64_t disc = identity_of(disc_of(3, true), "disc", form(container::chd));
