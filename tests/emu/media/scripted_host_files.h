@@ -28,17 +28,6 @@ struct scripted_host_files
 	}
 	scripted_host_files(const scripted_host_files &) = delete;
 	scripted_host_files &operator=(const scripted_host_files &) = delete;
-
-	// Which open call of the table, counting from 1, was the `occurrence`th
-	// for `path` since the table was set up; 0 when there was none.
-	static unsigned open_call_of(const std::string &path, unsigned occurrence = 1)
-	{
-		unsigned opens = 0, seen = 0;
-		for (const std::string &call : testhost_vfs::paths())
-			if (call.rfind("open ", 0) == 0 && (++opens, call == "open " + path) && ++seen == occurrence)
-				return opens;
-		return 0;
-	}
 };
 
 // The number of the host's open call, counting from 1, that was the

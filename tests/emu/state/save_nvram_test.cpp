@@ -210,7 +210,7 @@ unsigned start_open_of(const std::string &path)
 	r.t.options.set_value("nvram_directory", "nv");
 	if (!r.start())
 		return 0;
-	return scripted_host_files::open_call_of(path);
+	return nth_open_of(path);
 }
 
 } // anonymous namespace

@@ -988,7 +988,7 @@ TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
 		auto r = nvram_session(true);
 		ASSERT_TRUE(r->start());
 		// the start's read, then the comparison's
-		comparison = scripted_host_files::open_call_of("nv/cdimono1/nvram", 2);
+		comparison = nth_open_of("nv/cdimono1/nvram", 2);
 	}
 	ASSERT_NE(comparison, 0u);
 	write_file(file, newer);
