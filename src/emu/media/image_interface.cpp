@@ -131,20 +131,13 @@ bool is_generic(const std::error_condition &err, int value) noexcept
 // A host's screen holds one line of this many characters.
 constexpr std::size_t screen_line = 100;
 
-// The failure as one screen line: the file's name, and why where that fits.
+// The failure as one screen line: the file's name, and why where that fits
+// (a screen cuts what is still too long).
 std::string failure_screen_line(const char *verb, std::string_view leaf, std::string_view why)
 {
 	std::string line = util::string_format("Unable to %s %s: %s", verb, leaf, why);
 	if (line.size() > screen_line)
 		line = util::string_format("Unable to %s %s", verb, leaf);
-	if (line.size() > screen_line)
-	{
-		// not inside a character of several bytes
-		std::size_t cut = screen_line - 3;
-		while (cut && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80)
-			--cut;
-		line = line.substr(0, cut) + "...";
-	}
 	return line;
 }
 
