@@ -385,8 +385,9 @@ bool favorite_manager::save_favorites()
 	{
 		// an empty list leaves no file: the one read goes, whole or not at all
 		emu_file found(folder, OPEN_FLAG_READ);
-		if (found.open(FAVORITE_FILENAME))
-			return true;
+		// a file that would not open still holds the entry
+		if (const std::error_condition err = found.open(FAVORITE_FILENAME))
+			return err == std::errc::no_such_file_or_directory ? true : failed(err);
 		const std::string path = found.fullpath();
 		found.close();
 		if (const std::error_condition err = osd_file::remove(path))

@@ -173,6 +173,44 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 	EXPECT_EQ(std::vector<std::string>({ ":cdimono1@cdimono1", "cdi:zelda@cdimono1" }), names(fav, true));
 }
 
+// Removing the last favourite takes the file away; one that would not open
+// keeps the entry, and so does the list, while a file already gone is done.
+TEST_F(favorites_test, removing_the_last_favourite_says_whether_its_file_went)
+{
+	struct row { const char *name; bool file_there; unsigned failed_open; bool removed; };
+	const row rows[] = {
+		{ "a file that would not open", true, 1, false },
+		{ "a file already gone", false, 0, true },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		favorite_manager fav(options);
+		ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+		const std::string held = read("ui/favorites.ini");
+		if (!r.file_there)
+			std::filesystem::remove(root / "ui/favorites.ini");
+		scripted_host_files host;
+		if (r.failed_open)
+			testhost_vfs::fail(testhost_vfs::OPEN, r.failed_open);
+		devtest::capture_output log;
+		EXPECT_EQ(r.removed, fav.remove_favorite_system(sys("cdimono1")));
+		EXPECT_EQ(!r.removed, fav.is_favorite_system(sys("cdimono1")));
+		EXPECT_EQ(r.file_there, exists("ui/favorites.ini"));
+		if (r.file_there)
+		{
+			EXPECT_EQ(read("ui/favorites.ini"), held);
+		}
+		const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		EXPECT_EQ(r.removed ? 0u : 1u, errors.size());
+		if (!r.removed && !errors.empty())
+		{
+			EXPECT_NE(std::string::npos, errors[0].find("favorites.ini")) << errors[0];
+		}
+		std::filesystem::remove(root / "ui/favorites.ini");
+	}
+}
+
 // A file that is there but would not open is never written over: what it
 // holds is not in the list, so no change of that session is made, as the
 // log says. The next start reads it.
