@@ -235,6 +235,8 @@ private:
 	render_texture *m_mouse_arrow_texture = nullptr;
 	bool m_mouse_show = false;
 	ui_options m_ui_options;
+	// ui.ini was there but could not be read: it is not written over
+	bool m_ui_ini_unread = false;
 	ui_colors m_ui_colors;
 	float m_target_font_height = 0.0f;
 	bool m_has_warnings = false;

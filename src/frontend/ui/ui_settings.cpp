@@ -47,8 +47,20 @@ bool write_ini(const emu_options &options, const std::string &name, const std::s
 
 void vorn_ui_manager::load_ui_options()
 {
-	emu_file file(machine().options().value("inipath"), OPEN_FLAG_READ);
-	if (!file.open("ui.ini"))
+	const char *const folder = machine().options().value("inipath");
+	emu_file file(folder, OPEN_FLAG_READ);
+	m_ui_ini_unread = false;
+	if (const std::error_condition err = file.open("ui.ini"))
+	{
+		// only "not there" is absence
+		if (err != std::errc::no_such_file_or_directory)
+		{
+			m_ui_ini_unread = true;
+			osd_printf_error("ui.ini in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
+					folder, err.message());
+		}
+	}
+	else
 	{
 		try
 		{
@@ -70,6 +82,11 @@ void vorn_ui_manager::load_ui_options()
 
 void vorn_ui_manager::save_ui_options()
 {
+	if (m_ui_ini_unread)
+	{
+		osd_printf_warning("The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n");
+		return;
+	}
 	if (!write_ini(machine().options(), "ui.ini", m_ui_options.output_ini()))
 		machine().popup_message("%s", std::string(util::lang_translate("**Error saving ui.ini**")));
 }
@@ -84,7 +101,18 @@ void vorn_ui_manager::save_main_option()
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
 	{
 		emu_file file(current.value("inipath"), OPEN_FLAG_READ);
-		if (!file.open(name))
+		if (const std::error_condition err = file.open(name))
+		{
+			// what an unreadable file holds would be lost
+			if (err != std::errc::no_such_file_or_directory)
+			{
+				osd_printf_error("The configuration was not saved: %s in %s could not be read (%s), so it is left as it is\n",
+						name, current.value("inipath"), err.message());
+				machine().popup_message(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname());
+				return;
+			}
+		}
+		else
 		{
 			try
 			{

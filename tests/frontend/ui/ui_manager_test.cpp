@@ -5,6 +5,7 @@
 #include "emu/machine/config.h"
 #include "emu/machine/device_fixture.h"
 #include "emu/machine/emuopts.h"
+#include "emu/media/scripted_host_files.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
 #include "emu/render/container.h"
@@ -462,6 +463,76 @@ TEST(UiSettings, SavesTheMainIni)
 			names.push_back(e.path().filename().string());
 	std::sort(names.begin(), names.end());
 	EXPECT_EQ((std::vector<std::string>{ name, "ui.ini" }), names);
+}
+
+// The host's open call that first opened a file of this name; 0 for none.
+unsigned open_call_ending_in(const std::string &name)
+{
+	unsigned n = 0;
+	for (const std::string &call : testhost_vfs::paths())
+		if (call.rfind("open ", 0) == 0)
+		{
+			n++;
+			if (call.size() >= name.size() && call.compare(call.size() - name.size(), name.size(), name) == 0)
+				return n;
+		}
+	return 0;
+}
+
+// ui.ini there but unreadable at start: the log says which and why, and no
+// later save of that session writes over it.
+TEST(UiSettings, AUiIniThatCannotBeReadIsNotWrittenOver)
+{
+	const std::string held = "font_rows 33\n";
+	unsigned nth = 0;
+	{
+		scripted_host_files host;
+		ui_rig r;
+		write_text_file("ui.ini", held);
+		EXPECT_EQ(33, r.make_init().cached_font_rows);
+		nth = open_call_ending_in("ui.ini");
+	}
+	ASSERT_NE(nth, 0u);
+	scripted_host_files host;
+	ui_rig r;
+	write_text_file("ui.ini", held);
+	testhost_vfs::fail(testhost_vfs::OPEN, nth);
+	devtest::capture_output out;
+	auto &ui = r.make_init();
+	EXPECT_NE(33, ui.cached_font_rows);
+	EXPECT_EQ(std::vector<std::string>{ "ui.ini in . could not be read (Permission denied): its settings are not used this session, and it is not written over\n" },
+			out.on(OSD_OUTPUT_CHANNEL_ERROR));
+	ui.options().set_value("font_rows", 27, 151);
+	ui.save_ui_options();
+	ui.save_ui_options();
+	EXPECT_EQ(held, read_file("ui.ini"));
+	EXPECT_TRUE(r.machine.popups().empty());
+	const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+	EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(),
+			"The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n"));
+}
+
+// The main ini there but unreadable when the settings are saved: it is left
+// as it is, and the log and a pop-up say so.
+TEST(UiSettings, AMainIniThatCannotBeReadIsNotWrittenOver)
+{
+	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
+	const std::string held = "rewind 0\n";
+	ui_rig r;
+	auto &ui = r.make_init();
+	write_text_file(name, held);
+	r.machine.machine->options().set_value("rewind", "1");
+	r.machine.clear_popups();
+	devtest::capture_output out;
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::OPEN, 1);
+		ui.save_main_option();
+	}
+	EXPECT_EQ(held, read_file(name));
+	EXPECT_EQ(std::vector<std::string>{ "**Error saving " + name + "**" }, r.machine.popups());
+	EXPECT_EQ(std::vector<std::string>{ "The configuration was not saved: " + name + " in . could not be read (Permission denied), so it is left as it is\n" },
+			out.on(OSD_OUTPUT_CHANNEL_ERROR));
 }
 
 TEST(UiSettings, WarningsSection)
