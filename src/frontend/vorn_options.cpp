@@ -98,8 +98,15 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	emu_file file(options.value("inipath"), OPEN_FLAG_READ);
 	osd_printf_verbose("Attempting load of %s.ini\n", basename);
 	const std::string name = std::string(basename) + ".ini";
-	if (file.open(name))
+	if (const std::error_condition err = file.open(name))
+	{
+		// only "not there" is absence; the exit's keep-aside spares a file
+		// this session did not read
+		if (err != std::errc::no_such_file_or_directory)
+			osd_printf_error("%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
+					name, options.value("inipath"), err.message());
 		return;
+	}
 	osd_printf_verbose("Parsing %s.ini\n", basename);
 	// what was read may be written over at the exit; a file too large to
 	// note is kept as it is

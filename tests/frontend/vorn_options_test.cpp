@@ -4,6 +4,8 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/system_list.h"
 
+#include "emu/media/image.h"
+#include "emu/media/scripted_host_files.h"
 #include "frontend_fixture.h"
 
 #include <sstream>
@@ -113,6 +115,56 @@ TEST_F(vorn_options_test, files_read_are_noted_and_parsed_whole)
 	off.set_value("readconfig", "0", 151);
 	vorn_options::parse_standard_inis(off, errors, &cdimono1());
 	EXPECT_FALSE(off.ini_name_known("cdimono1.ini"));
+}
+
+// A file that is there but cannot be read is no absence: the log names it
+// and says why, its settings are not taken, and the exit does not write
+// over it.
+TEST_F(vorn_options_test, a_file_that_cannot_be_read_is_reported_and_kept)
+{
+	struct row { const char *name; bool folder; const char *why; };
+	const row rows[] = {
+		{ "a folder in its place", true, "Is a directory" },
+		{ "a failed open", false, "Permission denied" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.name);
+		std::filesystem::remove_all(root / "ini");
+		if (r.folder)
+			std::filesystem::create_directories(root / "ini/cdimono1.ini");
+		else
+			write("ini/cdimono1.ini", "snapname held\n");
+		emu_options opts;
+		opts.set_default_value("inipath", path("ini").c_str());
+		const std::string before = opts.value("snapname");
+		std::string log;
+		{
+			scripted_host_files host;
+			if (!r.folder)
+				testhost_vfs::fail(testhost_vfs::OPEN, 1);
+			fetest::capture cap;
+			vorn_options::parse_one_ini(opts, "cdimono1", 109, &errors);
+			const std::vector<std::string> lines = cap.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_EQ(lines.size(), 1U);
+			log = lines[0];
+		}
+		EXPECT_EQ(log, "cdimono1.ini in " + path("ini") + " could not be read (" + r.why
+				+ "): its settings are not used this session, and it is not written over\n");
+		EXPECT_EQ(opts.value("snapname"), before);
+		EXPECT_FALSE(opts.ini_name_known("cdimono1.ini"));
+		// the exit's write of the settings keeps it
+		EXPECT_EQ(1, image_manager::write_config(opts, "cdimono1.ini", nullptr));
+		if (r.folder)
+		{
+			EXPECT_TRUE(std::filesystem::is_directory(root / "ini/cdimono1.ini"));
+		}
+		else
+		{
+			EXPECT_EQ(read("ini/cdimono1.ini"), "snapname held\n");
+		}
+	}
+	EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(vorn_options_test, unknown_names_are_reported_only_from_the_system_file)
