@@ -677,11 +677,22 @@ TEST(SelectorBios, DefaultFirstAndMenusOnlyWhenThereIsAChoice)
 	EXPECT_NE(dynamic_cast<menu_select_launch::bios_selection *>(s.r.top()), nullptr);
 }
 
+// Stand-ins for the files of cdimono1's BIOSes, where the launch looks
+// for them: the choice is then checked against files that are there.
+void stand_in_bios_files(launch_rig &l, std::initializer_list<const char *> names)
+{
+	std::filesystem::create_directories("bios_roms/cdimono1");
+	for (const char *name : names)
+		std::ofstream("bios_roms/cdimono1/" + std::string(name), std::ios::binary) << std::string(0x80000, '\0');
+	l.r.machine().options().set_value("rompath", "bios_roms", 151);
+}
+
 TEST(SelectorBios, ChoosingInTheBiosMenuLaunchesWithIt)
 {
 	launch_rig l;
+	stand_in_bios_files(l, { "cdi220.rom" });
 	// the program's own system with a table of choices the test makes
-	menu_select_launch::bios_vector choices{ { "Default (default)", 0 }, { "Other", 3 } };
+	menu_select_launch::bios_vector choices{ { "Magnavox CD-i 200 (default)", 0 }, { "Philips CD-i 220?", 2 } };
 	l.r.state().stack_push(std::make_unique<menu_select_launch::bios_selection>(l.r.ui(), l.r.container(), std::move(choices), cdimono1(), false));
 	l.r.frame();
 	l.r.tap(ui::UI_DOWN);
@@ -689,7 +700,7 @@ TEST(SelectorBios, ChoosingInTheBiosMenuLaunchesWithIt)
 	l.r.tap(ui::UI_SELECT);
 	l.r.frame();
 	l.expect_launched(cdimono1());
-	EXPECT_STREQ(l.value("bios"), "3");
+	EXPECT_STREQ(l.value("bios"), "2");
 	EXPECT_TRUE(menu_select_launch::reselect_last::s_reselect);
 }
 
@@ -699,8 +710,9 @@ TEST(SelectorBios, ChoosingInTheBiosMenuLaunchesWithIt)
 TEST(SelectorBios, ABiosWhoseFilesAreMissingIsNotLaunched)
 {
 	launch_rig l;
+	stand_in_bios_files(l, { "cdi200.rom" });
 	const std::string bios_before = l.value("bios");
-	menu_select_launch::bios_vector choices{ { "Philips CD-i 220 F2", 1 }, { "Other", 3 } };
+	menu_select_launch::bios_vector choices{ { "Philips CD-i 220 F2", 1 }, { "Magnavox CD-i 200 (default)", 0 } };
 	l.r.state().stack_push(std::make_unique<menu_select_launch::bios_selection>(l.r.ui(), l.r.container(), std::move(choices), cdimono1(), false));
 	l.r.frame();
 	for (int press = 0; press < 2; ++press)
@@ -721,6 +733,7 @@ TEST(SelectorBios, ABiosWhoseFilesAreMissingIsNotLaunched)
 	l.r.tap(ui::UI_SELECT);
 	l.r.frame();
 	l.expect_launched(cdimono1());
+	EXPECT_STREQ(l.value("bios"), "0");
 }
 
 // an entry with parts, as a software list holds it
