@@ -13,6 +13,7 @@
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
+#include "util/text/strformat.h"
 
 #include <cstdio>
 #include <sstream>
@@ -103,7 +104,8 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 		// only "not there" is absence; the exit's keep-aside spares a file
 		// this session did not read
 		if (err != std::errc::no_such_file_or_directory)
-			osd_printf_error("%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
+			osd_printf_error_shown(util::string_format("%s could not be read (%s): its settings are not used", name, err.message()),
+					"%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
 					name, options.value("inipath"), err.message());
 		return;
 	}

@@ -148,6 +148,9 @@ TEST_F(vorn_options_test, a_file_that_cannot_be_read_is_reported_and_kept)
 			const std::vector<std::string> lines = cap.on(OSD_OUTPUT_CHANNEL_ERROR);
 			ASSERT_EQ(lines.size(), 1U);
 			log = lines[0];
+			// on the host's screen during a start: the file first, in one short line
+			EXPECT_EQ(cap.shown_on(OSD_OUTPUT_CHANNEL_ERROR),
+					std::vector<std::string>{ "cdimono1.ini could not be read (" + std::string(r.why) + "): its settings are not used" });
 		}
 		EXPECT_EQ(log, "cdimono1.ini in " + path("ini") + " could not be read (" + r.why
 				+ "): its settings are not used this session, and it is not written over\n");

@@ -12,6 +12,7 @@
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/language.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ void vorn_ui_manager::load_ui_options()
 		if (err != std::errc::no_such_file_or_directory)
 		{
 			m_ui_ini_unread = true;
-			osd_printf_error("ui.ini in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
+			osd_printf_error_shown(util::string_format("ui.ini could not be read (%s): its settings are not used", err.message()),
+					"ui.ini in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
 					folder, err.message());
 		}
 	}
