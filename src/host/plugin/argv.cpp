@@ -1,11 +1,13 @@
 #include "host/plugin/argv.h"
 
 #include "host/kit/file_stream.h"
+#include "host/plugin/carry_over.h"
 #include "host/plugin/game_identity.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 #include "host/plugin/vmain.h"
 #include "util/corestr.h"
+#include "util/files/core_file.h"
 
 #include "emu/machine/device.h"
 #include "emu/machine/system_list.h"
@@ -99,38 +101,33 @@ bool ends_with_nocase(std::string_view text, const char *tail)
 	return text.size() >= n && core_stricmp(text.substr(text.size() - n), std::string_view(tail)) == 0;
 }
 
+// The folder before the last "/": false when the path has none.
+bool folder_of(std::string_view path, std::string_view &folder)
+{
+	std::string_view const leaf = util::core_filename_extract_base(path);
+	if (leaf.size() == path.size())
+		return false;
+	folder = path.substr(0, path.size() - leaf.size() - 1);
+	return true;
+}
+
 // Step 2 of the split: the folder before the last "/", and the name: the
 // file name without its extension. False when the path has neither a "/"
 // with a "." after it nor a "." after its first character: the name is the
 // path.
 bool split_name(std::string_view path, std::string_view &folder, std::string &name)
 {
-	std::size_t dot = std::string_view::npos;
-	std::size_t sep = std::string_view::npos;
-	for (std::size_t i = path.size(); i-- > 0; )
+	std::size_t const dot = util::core_filename_extract_base(path).find('.');
+	bool const in_folder = folder_of(path, folder);
+	if (dot == std::string_view::npos || (!in_folder && dot == 0))
 	{
-		if (path[i] == slash)
-		{
-			sep = i;
-			break;
-		}
-		if (path[i] == '.')
-			dot = i;
+		name = path;
+		return false;
 	}
-	if (sep != std::string_view::npos && dot != std::string_view::npos)
-	{
-		folder = path.substr(0, sep);
-		name = game_identity::file_stem(path);
-		return true;
-	}
-	if (sep == std::string_view::npos && dot != std::string_view::npos && dot > 0)
-	{
+	if (!in_folder)
 		folder = ".";
-		name = game_identity::file_stem(path);
-		return true;
-	}
-	name = path;
-	return false;
+	name = game_identity::file_stem(path);
+	return true;
 }
 
 bool split_game_path(std::string_view path)
@@ -152,7 +149,8 @@ std::string g_nvram_name;
 // The saves' name: the game's, or for a list the list's own, so that
 // whichever disc starts, the list keeps one NVRAM folder and one set of
 // slots. With the folders ours (not the ini's), a start that finds nothing
-// under that name takes a copy of what the last build kept under its name.
+// of the game's own under that name takes a copy of what the last build
+// kept under its name.
 void choose_saves_name(std::string_view started, bool our_folders)
 {
 	std::string const name = game_identity::saves_name(started);
@@ -165,28 +163,22 @@ void choose_saves_name(std::string_view started, bool our_folders)
 	std::string const old = game_identity::last_build_saves_name(started);
 	std::string const root = std::string(retro_save_directory ? retro_save_directory : ".") + slash + "kiro_cdi" + slash;
 	if (game_specific_saves_enable)
-		g_state_name = game_identity::carry_over(root + "states" + slash + forcedSystem, g_state_name, old);
+		g_state_name = carry_over::whole(root + "states" + slash + forcedSystem, g_state_name, old);
 	if (game_specific_nvram_enable)
-		g_nvram_name = game_identity::carry_over(root + "nvram", g_nvram_name, old);
+		g_nvram_name = carry_over::whole(root + "nvram", g_nvram_name, old);
 }
 
-// Positions of the last and the second-to-last separator.
-void last_separators(std::string_view path, std::size_t &last, std::size_t &before)
-{
-	last = path.rfind(slash);
-	before = (last == std::string_view::npos || last == 0) ? std::string_view::npos : path.rfind(slash, last - 1);
-}
-
+// The name of the folder that holds the file: the text between the last two
+// separators.
 bool split_system_name(std::string_view path)
 {
-	std::size_t last, before;
-	last_separators(path, last, before);
-	if (before == std::string_view::npos)
+	std::string_view folder, parent;
+	if (!folder_of(path, folder) || !folder_of(folder, parent))
 	{
 		store(VsystemName, path);
 		return false;
 	}
-	store(VsystemName, path.substr(before + 1, last - before - 1));
+	store(VsystemName, util::core_filename_extract_base(folder));
 	return true;
 }
 
@@ -230,16 +222,15 @@ void Extract_AllPath(const char *cpath)
 	if (!split_system_name(path))
 		host_log(RETRO_LOG_ERROR, "Error parsing system name: %s\n", cpath ? cpath : "");
 
-	std::size_t last, before;
-	last_separators(path, last, before);
-	if (before == std::string_view::npos)
+	std::string_view folder, parent;
+	if (folder_of(path, folder) && folder_of(folder, parent))
 	{
-		store(VparentPath, path);
-		host_log(RETRO_LOG_ERROR, "Error parsing parent path: %s\n", cpath ? cpath : "");
+		store(VparentPath, parent);
 	}
 	else
 	{
-		store(VparentPath, path.substr(0, before));
+		store(VparentPath, path);
+		host_log(RETRO_LOG_ERROR, "Error parsing parent path: %s\n", cpath ? cpath : "");
 	}
 
 	host_log(RETRO_LOG_DEBUG, "Path extraction result: File name=%s\n", cpath ? cpath : "");

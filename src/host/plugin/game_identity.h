@@ -29,12 +29,6 @@ std::string saves_name(std::string_view started);
 // and for a list its first disc's. Empty when that name could be no folder.
 std::string last_build_saves_name(std::string_view started);
 
-// A game's save folder `folder`/`name` that holds nothing takes a copy of
-// the last build's `folder`/`old_name`, which stays as it is. The name the
-// session uses: `name`, or `old_name` when the copy could not be made
-// (its saves stay found where they are).
-std::string carry_over(const std::string &folder, const std::string &name, const std::string &old_name);
-
 // What the disc at `path` holds, read once a path (until the content
 // changes); 0 when it cannot be read, which is tried again when asked again.
 std::uint64_t image_identity(const std::string &path);

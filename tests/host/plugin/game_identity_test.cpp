@@ -1,7 +1,6 @@
 // What a game is called and what its discs are: the saves' name ends at the
 // extension, and a list's is the list's; the last build's name is its first
-// dot's; a save folder that holds nothing takes one copy of the last
-// build's, which stays; a disc's identity is read once a path.
+// dot's; a disc's identity is read once a path.
 #include "host/plugin/game_identity.h"
 
 #include "emu/media/scripted_host_files.h"
@@ -97,75 +96,6 @@ protected:
 		return false;
 	}
 };
-
-// Copied once, whole, below folders too; the old folder stays as it was,
-// and what the copy's game writes later is its own.
-TEST_F(CarryOver, AFolderThatHoldsNothingTakesOneCopyOfTheLastBuilds)
-{
-	put(dir / "nvram/Mr/cdimono1/mk48t08", "clock and saves");
-	put(dir / "nvram/Mr/cdimono1/other", "more");
-	put(dir / "nvram/Mr/top", "top");
-	fs::create_directories(dir / "nvram/Mr. Bean/empty");   // folders alone hold nothing
-
-	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "clock and saves");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/other"), "more");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/top"), "top");
-	EXPECT_EQ(text_of(dir / "nvram/Mr/cdimono1/mk48t08"), "clock and saves");
-	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Saves of " + nvram() + "/Mr. Bean copied from " + nvram() + "/Mr, where the last build kept them: "
-			+ nvram() + "/Mr stays as it is\n"));
-
-	// the next start finds its own: nothing is copied again
-	put(dir / "nvram/Mr/cdimono1/mk48t08", "the old folder moved on");
-	put(dir / "nvram/Mr. Bean/cdimono1/mk48t08", "this game's");
-	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "this game's");
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/cdimono1/mk48t08.tmp"));
-}
-
-TEST_F(CarryOver, NothingIsCopiedWhereThereIsNothingToCopyOrTheNameIsTheSame)
-{
-	put(dir / "nvram/Mr/mk48t08", "old");
-	struct none_case { const char *what; const char *name; const char *old; };
-	const none_case cases[] = {
-		{ "the same name", "Mr", "Mr" },
-		{ "no last build's name", "Mr. Bean", "" },
-		{ "no old folder", "Mr. Sketch", "Ms" },
-	};
-	for (const none_case &c : cases)
-	{
-		SCOPED_TRACE(c.what);
-		EXPECT_EQ(game_identity::carry_over(nvram(), c.name, c.old), c.name);
-	}
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean"));
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Sketch"));
-	// a folder that holds a file is the game's own already
-	put(dir / "nvram/Mr. Bean/mine", "mine");
-	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/mk48t08"));
-}
-
-// A copy that fails takes back what it made: the session keeps the saves
-// where they are, and the next start copies them whole.
-TEST_F(CarryOver, ACopyThatFailsLeavesNothingHalfDone)
-{
-	put(dir / "nvram/Mr/a", "first");
-	put(dir / "nvram/Mr/b", "second");
-	{
-		scripted_host_files files;
-		// each file's copy is committed by a rename: the second fails
-		testhost_vfs::fail(testhost_vfs::RENAME, 2);
-		EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr");
-	}
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/a"));
-	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/b"));
-	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Saves in " + nvram() + "/Mr could not be copied to " + nvram() + "/Mr. Bean ("));
-	EXPECT_EQ(text_of(dir / "nvram/Mr/a"), "first");
-
-	EXPECT_EQ(game_identity::carry_over(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
-	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/b"), "second");
-}
 
 // A disc is read once a path while the content stays: the file gone, the
 // identity is still known; a new content reads again.

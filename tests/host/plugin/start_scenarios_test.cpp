@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -314,6 +316,78 @@ TEST_F(start_scenarios, AGamesSavesAreNamedAfterTheWholeName)
 		}
 	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/states/cdimono1/Mr"));
 	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/Mr"));
+}
+
+// The last build's folders hold a link to a folder of discs and one to a
+// FIFO, and a FIFO of their own: the start follows none, opens none and
+// does not hang; it copies the regular files, says what it left, and the
+// next start copies nothing again.
+TEST_F(start_scenarios, TheLastBuildsLinksAreNotFollowedAtTheStart)
+{
+	write_file(root / "c/Mr. Bean.iso", std::string(2048 * 32, 'b'));
+	fs::remove_all(root / "V");
+	fs::remove_all(root / "elsewhere");
+	const fs::path states = root / "V/kiro_cdi/states/cdimono1", nvram = root / "V/kiro_cdi/nvram";
+	write_file(nvram / "Mr/cdimono1/mk48t08", std::string(8192, '\x5a'));
+	write_file(root / "elsewhere/discs/one.chd", "");
+	fs::resize_file(root / "elsewhere/discs/one.chd", 64u << 20);
+	write_file(root / "elsewhere/discs/two.chd", "");
+	fs::resize_file(root / "elsewhere/discs/two.chd", 64u << 20);
+	ASSERT_EQ(::mkfifo((root / "elsewhere/fifo").c_str(), 0600), 0);
+	fs::create_directories(states / "Mr");
+	ASSERT_EQ(::mkfifo((states / "Mr/1.sta").c_str(), 0600), 0);
+	fs::create_directory_symlink(root / "elsewhere/discs", states / "Mr/discs");
+	fs::create_symlink(root / "elsewhere/fifo", nvram / "Mr/cdimono1/mk48t08-ntsc");
+
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round);
+		auto r = run("var kiro_cdi_auto_save enabled\ncontent " + C("Mr. Bean.iso") + "\nframes 4\n", "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		for (const fs::path &left : { states / "Mr/1.sta", states / "Mr/discs", nvram / "Mr/cdimono1/mk48t08-ntsc" })
+			EXPECT_EQ(r.count("log 2 " + left.string() + " is not copied: it is a link or no regular file\n"), round == 0 ? 1 : 0) << r.text;
+		EXPECT_EQ(r.count("log 1 Saves of " + (nvram / "Mr. Bean").string() + " copied from "), round == 0 ? 1 : 0) << r.text;
+		EXPECT_TRUE(fs::exists(nvram / "Mr. Bean/cdimono1/mk48t08"));
+		std::error_code ec;
+		for (const fs::path &none : { states / "Mr. Bean/1.sta", states / "Mr. Bean/discs", nvram / "Mr. Bean/cdimono1/mk48t08-ntsc" })
+			EXPECT_EQ(fs::symlink_status(none, ec).type(), fs::file_type::not_found) << none;
+	}
+	fs::remove_all(root / "elsewhere");
+}
+
+// A copy of the last build's saves cut short, as a kill half way through
+// the copy leaves it (one slot made whole, the auto slot and the NVRAM
+// not yet): the next start finishes it and resumes the game, and the one
+// after copies nothing again.
+TEST_F(start_scenarios, ACopyOfTheLastBuildsSavesCutShortIsFinishedAtTheNextStart)
+{
+	write_file(root / "c/Mr. Bean.iso", std::string(2048 * 32, 'b'));
+	const fs::path states = root / "V/kiro_cdi/states/cdimono1", nvram = root / "V/kiro_cdi/nvram";
+	const std::string body = "var kiro_cdi_auto_save enabled\ncontent " + C("Mr. Bean.iso") + "\nframes 4\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	ASSERT_TRUE(fs::exists(states / "Mr. Bean/auto.sta")) << first.text;
+	// as the last build kept them, and as the kill left the copy
+	fs::rename(states / "Mr. Bean", states / "Mr");
+	fs::rename(nvram / "Mr. Bean", nvram / "Mr");
+	fs::copy_file(states / "Mr/auto.sta", states / "Mr/1.sta");
+	fs::create_directories(states / "Mr. Bean");
+	fs::copy_file(states / "Mr/1.sta", states / "Mr. Bean/1.sta");
+
+	auto finished = run(body, "", false);
+	ASSERT_EQ(finished.exit_code, 0) << finished.text;
+	for (const fs::path &folder : { states, nvram })
+		EXPECT_EQ(finished.count("log 1 Saves of " + (folder / "Mr. Bean").string() + " copied from " + (folder / "Mr").string()), 1)
+				<< finished.text;
+	EXPECT_FALSE(finished.contains("auto.sta is not there")) << finished.text;
+	EXPECT_FALSE(finished.contains("auto.sta refused")) << finished.text;
+	EXPECT_TRUE(fs::exists(nvram / "Mr. Bean/cdimono1/mk48t08"));
+
+	auto later = run(body, "", false);
+	ASSERT_EQ(later.exit_code, 0) << later.text;
+	EXPECT_FALSE(later.contains(" copied from ")) << later.text;
+	EXPECT_FALSE(later.contains("auto.sta is not there")) << later.text;
 }
 
 // One failed rename loses no slot: the auto slot the start refuses cannot

@@ -1,0 +1,34 @@
+// The last build kept a game's saves under another name (its file name up
+// to the first dot, so "Mr. Bean" and "Mr. Sketch" shared "Mr"). A game's
+// own save folder that holds nothing of its own yet takes a copy of what in
+// the old folder is the game's; the old folder stays as it is.
+//
+// Only regular files are read: a link is never followed and nothing else (a
+// FIFO, a device) is opened. A copy cut short, the process killed half way,
+// is finished at the next start: a folder that holds only whole copies of
+// the old folder's files, or a copy's unfinished temporary file, is no
+// game's own yet.
+#ifndef KIRO_HOST_PLUGIN_CARRY_OVER_H
+#define KIRO_HOST_PLUGIN_CARRY_OVER_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace carry_over {
+
+// Whether the old folder's file at `path` is the game's; one that is not
+// says why in the log itself.
+using keep_fn = std::function<bool (const std::string &path)>;
+
+// Copies into `folder`/`name` the files below `folder`/`old_name` that
+// `keep` takes. The name the session uses: `name`, or `old_name` when the
+// copy could not be made (its saves stay found where they are).
+std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep);
+
+// Every file of the old folder.
+std::string whole(const std::string &folder, const std::string &name, const std::string &old_name);
+
+} // namespace carry_over
+
+#endif // KIRO_HOST_PLUGIN_CARRY_OVER_H

@@ -1,0 +1,275 @@
+// The carry-over of the last build's saves: a save folder that holds
+// nothing of its own takes one copy of what is the game's in the old folder,
+// which stays; no link is followed and nothing but a regular file opened;
+// a copy cut short is finished at the next start.
+#include "host/plugin/carry_over.h"
+
+#include "emu/media/scripted_host_files.h"
+#include "util/disc/chdcd_test_images.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SavesCarryOver : public cdtest::scratch
+{
+protected:
+	fake_host host;
+
+	void SetUp() override
+	{
+		scratch::SetUp();
+		restore_load_time_state();
+		host.take_log();
+	}
+	void TearDown() override
+	{
+		restore_load_time_state();
+		scratch::TearDown();
+	}
+
+	static std::string text_of(const fs::path &p)
+	{
+		std::ifstream in(p, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	static void put(const fs::path &p, const std::string &text)
+	{
+		fs::create_directories(p.parent_path());
+		std::ofstream(p, std::ios::binary) << text;
+	}
+	// whether anything, a link too, lies at `p`
+	static bool anything_at(const fs::path &p)
+	{
+		std::error_code ec;
+		return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+	}
+	std::string nvram() const { return (dir / "nvram").string(); }
+	bool logged_part(int level, const std::string &part) const
+	{
+		for (auto const &[l, t] : host.logs)
+			if (l == level && t.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+	// The old folder and the half of its copy a killed copy leaves: some
+	// files made whole, in turn, and perhaps the temporary file of the next.
+	void half_done(const char *partial)
+	{
+		put(dir / "nvram/Mr/a", "first");
+		put(dir / "nvram/Mr/b", "second");
+		put(dir / "nvram/Mr/sub/c", "third, below");
+		put(dir / "nvram/Mr. Bean/a", "first");
+		put(dir / "nvram/Mr. Bean/b", "second");
+		if (partial)
+			put(dir / "nvram/Mr. Bean" / partial, "thi");
+	}
+	std::string copied_line() const
+	{
+		return "Saves of " + nvram() + "/Mr. Bean copied from " + nvram() + "/Mr, where the last build kept them: " + nvram()
+				+ "/Mr stays as it is\n";
+	}
+};
+
+// Copied once, whole, below folders too; the old folder stays as it was,
+// and what the copy's game writes later is its own.
+TEST_F(SavesCarryOver, AFolderThatHoldsNothingTakesOneCopyOfTheLastBuilds)
+{
+	put(dir / "nvram/Mr/cdimono1/mk48t08", "clock and saves");
+	put(dir / "nvram/Mr/cdimono1/other", "more");
+	put(dir / "nvram/Mr/top", "top");
+	fs::create_directories(dir / "nvram/Mr. Bean/empty");   // folders alone hold nothing
+
+	EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "clock and saves");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/other"), "more");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/top"), "top");
+	EXPECT_EQ(text_of(dir / "nvram/Mr/cdimono1/mk48t08"), "clock and saves");
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, copied_line()));
+
+	// the next start finds its own: nothing is copied again
+	put(dir / "nvram/Mr/cdimono1/mk48t08", "the old folder moved on");
+	put(dir / "nvram/Mr. Bean/cdimono1/mk48t08", "this game's");
+	host.logs.clear();
+	EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "this game's");
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/cdimono1/mk48t08.tmp"));
+	EXPECT_TRUE(host.logs.empty());
+}
+
+TEST_F(SavesCarryOver, NothingIsCopiedWhereThereIsNothingToCopyOrTheNameIsTheSame)
+{
+	put(dir / "nvram/Mr/mk48t08", "old");
+	struct none_case { const char *what; const char *name; const char *old; };
+	const none_case cases[] = {
+		{ "the same name", "Mr", "Mr" },
+		{ "no last build's name", "Mr. Bean", "" },
+		{ "no old folder", "Mr. Sketch", "Ms" },
+	};
+	for (const none_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(carry_over::whole(nvram(), c.name, c.old), c.name);
+	}
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean"));
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Sketch"));
+	// a folder that holds a file of its own is the game's already, and so
+	// is one whose file of the old folder's name holds other bytes
+	for (const char *own : { "mine", "mk48t08" })
+	{
+		SCOPED_TRACE(own);
+		fs::remove_all(dir / "nvram/Mr. Bean");
+		put(dir / "nvram/Mr. Bean" / own, "mine");
+		EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean" / own), "mine");
+		EXPECT_EQ(fs::exists(dir / "nvram/Mr. Bean/mk48t08"), std::string(own) == "mk48t08");
+	}
+}
+
+// A copy that fails takes back what it made: the session keeps the saves
+// where they are, and the next start copies them whole.
+TEST_F(SavesCarryOver, ACopyThatFailsLeavesNothingHalfDone)
+{
+	put(dir / "nvram/Mr/a", "first");
+	put(dir / "nvram/Mr/b", "second");
+	{
+		scripted_host_files files;
+		// each file's copy is committed by a rename: the second fails
+		testhost_vfs::fail(testhost_vfs::RENAME, 2);
+		EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr");
+	}
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/a"));
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/b"));
+	EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Saves in " + nvram() + "/Mr could not be copied to " + nvram() + "/Mr. Bean ("));
+	EXPECT_EQ(text_of(dir / "nvram/Mr/a"), "first");
+
+	EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/b"), "second");
+}
+
+// A link may lead anywhere (a folder of discs, a FIFO whose open never
+// returns): none is followed, nor is a FIFO of the old folder opened; the
+// regular files beside them are copied.
+TEST_F(SavesCarryOver, NoLinkIsFollowedAndNothingButARegularFileIsOpened)
+{
+	put(dir / "nvram/Mr/cdimono1/mk48t08", "clock");
+	sparse("discs/one.chd", 1 << 20);
+	sparse("discs/two.chd", 1 << 20);
+	put(dir / "elsewhere.txt", "not the game's");
+	ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+	ASSERT_EQ(::mkfifo((dir / "nvram/Mr/pipe").c_str(), 0600), 0);
+	fs::create_directory_symlink(dir / "discs", dir / "nvram/Mr/discs");
+	fs::create_symlink(dir / "fifo", dir / "nvram/Mr/cdimono1/to_fifo");
+	fs::create_symlink(dir / "elsewhere.txt", dir / "nvram/Mr/file_link");
+	fs::create_symlink(dir / "gone", dir / "nvram/Mr/dangling");
+
+	EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/cdimono1/mk48t08"), "clock");
+	for (const char *left : { "discs", "cdimono1/to_fifo", "file_link", "dangling", "pipe" })
+	{
+		SCOPED_TRACE(left);
+		EXPECT_FALSE(anything_at(dir / "nvram/Mr. Bean" / left));
+		EXPECT_TRUE(anything_at(dir / "nvram/Mr" / left));
+		EXPECT_TRUE(host.logged(RETRO_LOG_WARN, nvram() + "/Mr/" + left + " is not copied: it is a link or no regular file\n"));
+	}
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, copied_line()));
+
+	// a link the old folder is: its saves stay found where they are
+	fs::create_directory_symlink(dir / "nvram/Mr", dir / "nvram/Ms");
+	EXPECT_EQ(carry_over::whole(nvram(), "Ms. Bean", "Ms"), "Ms");
+	EXPECT_FALSE(anything_at(dir / "nvram/Ms. Bean"));
+	EXPECT_TRUE(host.logged(RETRO_LOG_WARN, "Saves in " + nvram() + "/Ms are not copied to " + nvram()
+			+ "/Ms. Bean: the folder is a link, which is not followed; this session keeps them where they are\n"));
+}
+
+// A copy cut short, the process killed between two files or inside one,
+// is finished at the next start, which says so; only then is the folder
+// the game's.
+TEST_F(SavesCarryOver, ACopyCutShortIsFinishedAtTheNextStart)
+{
+	struct cut_case
+	{
+		const char *what;
+		const char *partial;   // the copy's temporary file the kill left, or none
+	};
+	const cut_case cases[] = {
+		{ "between two files", nullptr },
+		{ "inside a file", "sub/c.tmp" },
+	};
+	for (const cut_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(dir / "nvram");
+		half_done(c.partial);
+		host.logs.clear();
+		EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/b"), "second");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/sub/c"), "third, below");
+		EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/sub/c.tmp"));
+		EXPECT_TRUE(host.logged(RETRO_LOG_INFO, copied_line()));
+
+		// whole now, and not used since: nothing more to copy, nothing said
+		host.logs.clear();
+		EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+		EXPECT_TRUE(host.logs.empty());
+	}
+}
+
+// A finish that fails takes back the earlier copies too: the session goes
+// on in the old folder, and the next start, seeing no copy, makes one of
+// what that session left.
+TEST_F(SavesCarryOver, AFinishThatFailsLeavesNoCopyBehind)
+{
+	half_done("sub/c.tmp");
+	{
+		scripted_host_files files;
+		testhost_vfs::fail(testhost_vfs::RENAME, 1);
+		EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr");
+	}
+	for (const char *gone : { "a", "b", "sub/c", "sub/c.tmp" })
+		EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean" / gone)) << gone;
+	EXPECT_EQ(text_of(dir / "nvram/Mr/a"), "first");
+
+	put(dir / "nvram/Mr/a", "first, moved on");
+	EXPECT_EQ(carry_over::whole(nvram(), "Mr. Bean", "Mr"), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first, moved on");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/sub/c"), "third, below");
+}
+
+// What the game's filter refuses stays in the old folder alone, at the
+// first start and when a copy cut short is finished.
+TEST_F(SavesCarryOver, OnlyTheFilesTheGameTakesAreCopied)
+{
+	put(dir / "nvram/Mr/mine.sta", "this game's");
+	put(dir / "nvram/Mr/theirs.sta", "another game's");
+	std::vector<std::string> asked;
+	const carry_over::keep_fn keep = [&asked] (const std::string &path) {
+		asked.push_back(path);
+		return path.find("theirs") == std::string::npos;
+	};
+	EXPECT_EQ(carry_over::files(nvram(), "Mr. Bean", "Mr", keep), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/mine.sta"), "this game's");
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/theirs.sta"));
+	EXPECT_EQ(asked.size(), 2u);
+
+	// nothing of the game's: nothing copied, and nothing said of a copy
+	fs::remove(dir / "nvram/Mr/mine.sta");
+	host.logs.clear();
+	EXPECT_EQ(carry_over::files(nvram(), "Mr. Sketch", "Mr", keep), "Mr. Sketch");
+	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Sketch"));
+	EXPECT_FALSE(logged_part(RETRO_LOG_INFO, " copied from "));
+}
+
+} // namespace
