@@ -67,7 +67,12 @@ std::string file_stem(std::string_view path)
 
 std::string saves_name(std::string_view started)
 {
-	return file_stem(g_content.empty() ? started : std::string_view(g_content));
+	const std::string_view path = g_content.empty() ? started : std::string_view(g_content);
+	std::string name = file_stem(path);
+	// "." and ".." are folders already there, another game's or above them all
+	if (name == "." || name == "..")
+		name = util::core_filename_leaf(path);
+	return name;
 }
 
 std::string last_build_saves_name(std::string_view started)

@@ -23,7 +23,8 @@ void clear();
 std::string file_stem(std::string_view path);
 
 // The name of a game's saves: the content file's ("Two" of "Two.m3u", not
-// its first disc's), or `started`'s when no content was loaded.
+// its first disc's), or `started`'s when no content was loaded. A file name
+// whose stem would be "." or ".." ("..cue") is the name whole.
 std::string saves_name(std::string_view started);
 // The name the last build gave them: the file name up to its first ".",
 // and for a list its first disc's. Empty when that name could be no folder.

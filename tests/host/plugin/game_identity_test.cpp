@@ -37,6 +37,10 @@ TEST(GameIdentity, TheSavesNameEndsAtTheExtensionAndAListIsNamedAfterItself)
 		{ "/lists/One.m3u", "/lists/discs/Disc 1.cue", "/lists/discs/Disc 1.cue", "One", "Disc 1" },
 		{ "C:\\cdi\\Mr. Bean.iso", "", "C:\\cdi\\Mr. Bean.iso", "Mr. Bean", "" },
 		{ "/cdi/.hidden.nrg", "", "/cdi/.hidden.nrg", ".hidden", "" },
+		// no folder of the name's own: ".", ".." are there already
+		{ "/cdi/..cue", "", "/cdi/..cue", "..cue", "" },
+		{ "/cdi/...iso", "", "/cdi/...iso", "...iso", "" },
+		{ "", "", "....chd", "...", "....chd" },
 		{ "", "", "/cdi/Started. Here.chd", "Started. Here", "Started" },
 		{ "", "", "Plain.cue", "Plain", "Plain" },
 	};

@@ -318,6 +318,26 @@ TEST_F(start_scenarios, AGamesSavesAreNamedAfterTheWholeName)
 	EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/Mr"));
 }
 
+// A file name whose stem is "." or ".." names its saves whole: they are
+// neither the folder of every game's nor the one above it.
+TEST_F(start_scenarios, ADotNameKeepsItsSavesInAFolderOfItsOwn)
+{
+	write_file(root / "c/..iso", std::string(2048 * 32, 'd'));
+	write_file(root / "c/...iso", std::string(2048 * 32, 'e'));
+	for (const char *game : { "..iso", "...iso" })
+	{
+		SCOPED_TRACE(game);
+		auto r = run("var kiro_cdi_auto_save enabled\ncontent " + C(game) + "\nframes 4\n");
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/nvram" / game / "cdimono1/mk48t08")) << r.text;
+		EXPECT_TRUE(fs::exists(root / "V/kiro_cdi/states/cdimono1" / game / "auto.sta")) << r.text;
+		EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/nvram/cdimono1")) << r.text;
+		EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/cdimono1")) << r.text;
+		EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/states/auto.sta")) << r.text;
+		EXPECT_FALSE(fs::exists(root / "V/kiro_cdi/states/cdimono1/auto.sta")) << r.text;
+	}
+}
+
 // The last build's folders hold a link to a folder of discs and one to a
 // FIFO, and a FIFO of their own: the start follows none, opens none and
 // does not hang; it copies the regular files, says what it left, and the
