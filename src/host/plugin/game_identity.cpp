@@ -89,44 +89,76 @@ std::string last_build_saves_name(std::string_view started)
 	return name;
 }
 
-std::uint64_t image_identity(const std::string &path)
+identity_read read_image_identity(const std::string &path)
 {
 	if (path.empty())
-		return 0;
+		return {};
 	if (const auto found = g_images.find(path); found != g_images.end())
-		return found->second;
-	std::string why;
-	const std::uint64_t identity = util::disc_identity_of_image(path, why);
-	if (!identity)
+		return { found->second, false, {} };
+	util::disc_identity_read read = util::read_disc_identity_of_image(path);
+	if (!read.identity)
 	{
-		host_log(RETRO_LOG_WARN, "Disc %s cannot be read to know it: %s\n", path.c_str(), why.c_str());
-		return 0;
+		host_log(RETRO_LOG_WARN, "Disc %s cannot be read to know it: %s%s\n", path.c_str(), read.why.c_str(),
+				read.unread ? " (it is read again when asked)" : "");
+		return { 0, read.unread, std::move(read.why) };
 	}
-	g_images.emplace(path, identity);
-	return identity;
+	g_images.emplace(path, read.identity);
+	return { read.identity, false, {} };
 }
 
-std::uint64_t mounted_identity(device_image_interface &drive)
+identity_read read_mounted_identity(device_image_interface &drive)
 {
 	if (!drive.is_open())
-		return 0;
+		return {};
 	const char *const name = drive.filename();
 	const std::string path = name ? name : "";
 	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive.device());
 	const void *const disc = cdrom ? static_cast<const void *>(cdrom->disc_file()) : nullptr;
 	if (g_mount.identity && g_mount.disc == disc && g_mount.path == path)
-		return g_mount.identity;
+		return { g_mount.identity, false, {} };
 	// through the drive's own open disc: what the machine reads
-	std::uint64_t identity = cdrom ? util::disc_identity(cdrom->disc_file()) : 0;
+	util::disc_identity_read read;
+	if (cdrom && cdrom->disc_file())
+		read = util::read_disc_identity(cdrom->disc_file());
+	if (read.unread)
+	{
+		// nothing is kept: the next ask reads the disc again
+		host_log(RETRO_LOG_WARN, "Disc %s in the drive cannot be read to know it: %s (it is read again when asked)\n", path.c_str(),
+				read.why.c_str());
+		return { 0, true, std::move(read.why) };
+	}
+	std::uint64_t identity = read.identity;
 	if (!identity)
-		identity = image_identity(path);
-	// a disc is in: never the empty drive's 0, whatever could be read of it
-	if (!identity)
-		identity = path_hash(path);
+	{
+		identity_read const of_file = read_image_identity(path);
+		if (of_file.unread)
+			return of_file;
+		// a disc without a track to know it by: named by its path
+		identity = of_file.identity ? of_file.identity : path_hash(path);
+	}
 	g_mount = mount_record{ disc, path, identity };
 	if (!path.empty())
 		g_images.insert_or_assign(path, identity);
-	return identity;
+	return { identity, false, {} };
+}
+
+std::uint64_t image_identity(const std::string &path)
+{
+	return read_image_identity(path).identity;
+}
+
+std::uint64_t mounted_identity(device_image_interface &drive)
+{
+	const identity_read read = read_mounted_identity(drive);
+	if (read.identity || !read.unread)
+		return read.identity;
+	const char *const name = drive.filename();
+	const std::string path = name ? name : "";
+	// read afresh from its file; else a disc is in all the same, never the
+	// empty drive's 0, and what stands for it is not kept
+	if (const std::uint64_t of_file = image_identity(path))
+		return of_file;
+	return path_hash(path);
 }
 
 void forget_mount()

@@ -30,10 +30,31 @@ std::string saves_name(std::string_view started);
 // and for a list its first disc's. Empty when that name could be no folder.
 std::string last_build_saves_name(std::string_view started);
 
+// What a disc holds, as far as it could be read.
+struct identity_read
+{
+	// 0 unless every sector it is made of was read
+	std::uint64_t identity = 0;
+	// a disc is there but could not be read whole (the log says so; asked
+	// again, it is read again)
+	bool unread = false;
+	// what could not be read, or why there is no identity
+	std::string why;
+};
 // What the disc at `path` holds, read once a path (until the content
-// changes); 0 when it cannot be read, which is tried again when asked again.
+// changes); none when it is not there, is no disc image or could not be
+// read whole, which is tried again when asked again.
+identity_read read_image_identity(const std::string &path);
+// What the disc in the drive holds, read once a mount from the drive's own
+// open disc; none for an empty drive, or while it could not be read whole.
+identity_read read_mounted_identity(device_image_interface &drive);
+
+// read_image_identity's identity: 0 when there is none.
 std::uint64_t image_identity(const std::string &path);
-// What the disc in the drive holds, read once a mount; 0 for an empty drive.
+// An identity for the disc in the drive, 0 for an empty drive alone: a disc
+// the drive could not read whole is read afresh from its file, and while
+// that fails too (or the disc holds no track) it is its path_hash, which is
+// not kept, so that the next ask reads it again.
 std::uint64_t mounted_identity(device_image_interface &drive);
 // the drive's disc changed: its identity is read again when asked for
 void forget_mount();

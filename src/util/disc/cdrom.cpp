@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -169,41 +170,53 @@ void swap_pairs(std::uint8_t *data, std::uint32_t length)
 }
 
 // Part of one stored frame: length bytes from startoffs of its stored form.
-bool read_partial_frame(cdrom_file &file, frame_place const &place, void *buffer, std::uint32_t startoffs, std::uint32_t length)
+cdrom_frame_read read_partial_frame(cdrom_file &file, frame_place const &place, void *buffer, std::uint32_t startoffs, std::uint32_t length,
+		std::error_condition &err)
 {
 	if (place.zeros)
 	{
 		std::memset(buffer, 0, length);
-		return true;
+		return cdrom_frame_read::READ;
 	}
 	cdrom_track_info const &track = file.toc.tracks[place.track];
 	std::uint64_t const bytes_per_frame = std::uint64_t(track.data_size) + track.subcode_size;
 	// no stored frame is larger than a CHD's unit, whatever a TOC claims
 	if (std::uint64_t(startoffs) + length > bytes_per_frame || bytes_per_frame > CD_FRAME_SIZE)
-		return false;
+		return cdrom_frame_read::NOT_HELD;
 
 	if (file.chd)
 	{
 		std::uint64_t const stored = std::uint64_t(place.index) + (place.beyond ? 0 : track.chd_start);
-		// a frame beyond the image or a hunk that does not decode fails the read
-		if (file.chd->read_bytes(stored * CD_FRAME_SIZE + startoffs, buffer, length))
-			return false;
+		// a frame beyond the image or a hunk that does not decode is damage;
+		// another cause (the file's read) may pass when tried again
+		if (std::error_condition const why = file.chd->read_bytes(stored * CD_FRAME_SIZE + startoffs, buffer, length))
+		{
+			if (why.category() == chd_category())
+				return cdrom_frame_read::NOT_HELD;
+			err = why;
+			return cdrom_frame_read::FAILED;
+		}
 		if ((file.toc.flags & CD_FLAG_GDROMLE) && track.track_type == CD_TRACK_AUDIO)
 			swap_pairs(static_cast<std::uint8_t *>(buffer), length);
-		return true;
+		return cdrom_frame_read::READ;
 	}
 
 	if (place.track >= file.files.size() || !file.files[place.track])
-		return false;
+		return cdrom_frame_read::NOT_HELD;
 	chdcd_track_input_entry const &input = file.track_info.track[place.track];
 	std::uint64_t const offset = input.file_offset + std::uint64_t(place.index) * bytes_per_frame + startoffs;
 	std::size_t actual = 0;
+	if (std::error_condition const why = file.files[place.track]->read_at(offset, buffer, length, actual))
+	{
+		err = why;
+		return cdrom_frame_read::FAILED;
+	}
 	// a short read is a frame the file does not hold
-	if (file.files[place.track]->read_at(offset, buffer, length, actual) || actual != length)
-		return false;
+	if (actual != length)
+		return cdrom_frame_read::NOT_HELD;
 	if (input.byte_swap)
 		swap_pairs(static_cast<std::uint8_t *>(buffer), length);
-	return true;
+	return cdrom_frame_read::READ;
 }
 
 bool valid_file_track(cdrom_file const *file, int track)
@@ -347,14 +360,22 @@ void cdrom_close(cdrom_file *file)
 
 int cdrom_read_data(cdrom_file *file, std::uint32_t lbasector, void *buffer, std::uint32_t datatype, bool phys)
 {
+	std::error_condition err;
+	return cdrom_read_data_checked(file, lbasector, buffer, datatype, err, phys) == cdrom_frame_read::READ;
+}
+
+cdrom_frame_read cdrom_read_data_checked(cdrom_file *file, std::uint32_t lbasector, void *buffer, std::uint32_t datatype,
+		std::error_condition &err, bool phys)
+{
+	err = std::error_condition();
 	if (!file || !buffer)
-		return 0;
+		return cdrom_frame_read::NOT_HELD;
 	frame_place const place = locate_frame(file->toc, lbasector, phys);
 	std::uint32_t const tracktype = file->toc.tracks[place.track].track_type;
 	auto *const out = static_cast<std::uint8_t *>(buffer);
 
 	if (datatype == tracktype || datatype == CD_TRACK_RAW_DONTCARE)
-		return read_partial_frame(*file, place, out, 0, file->toc.tracks[place.track].data_size);
+		return read_partial_frame(*file, place, out, 0, file->toc.tracks[place.track].data_size, err);
 
 	if (datatype == CD_TRACK_MODE1_RAW && tracktype == CD_TRACK_MODE1)
 	{
@@ -364,17 +385,17 @@ int cdrom_read_data(cdrom_file *file, std::uint32_t lbasector, void *buffer, std
 		out[13] = to_bcd((lbasector / CD_FRAMES_PER_SECOND) % 60);
 		out[14] = to_bcd(lbasector % CD_FRAMES_PER_SECOND);
 		out[15] = 1;
-		return read_partial_frame(*file, place, out + 16, 0, 2048);
+		return read_partial_frame(*file, place, out + 16, 0, 2048, err);
 	}
 	if (datatype == CD_TRACK_MODE1 && tracktype == CD_TRACK_MODE1_RAW)
-		return read_partial_frame(*file, place, out, 16, 2048);
+		return read_partial_frame(*file, place, out, 16, 2048, err);
 	if (datatype == CD_TRACK_MODE1 && tracktype == CD_TRACK_MODE2_RAW)
-		return read_partial_frame(*file, place, out, 24, 2048);
+		return read_partial_frame(*file, place, out, 24, 2048, err);
 	if (datatype == CD_TRACK_MODE1 && tracktype == CD_TRACK_MODE2_FORM_MIX)
-		return read_partial_frame(*file, place, out, 8, 2048);
+		return read_partial_frame(*file, place, out, 8, 2048, err);
 	if (datatype == CD_TRACK_MODE2 && (tracktype == CD_TRACK_MODE1_RAW || tracktype == CD_TRACK_MODE2_RAW))
-		return read_partial_frame(*file, place, out, 16, 2336);
-	return 0;
+		return read_partial_frame(*file, place, out, 16, 2336, err);
+	return cdrom_frame_read::NOT_HELD;
 }
 
 int cdrom_read_subcode(cdrom_file *file, std::uint32_t lbasector, void *buffer, bool phys)
@@ -387,7 +408,8 @@ int cdrom_read_subcode(cdrom_file *file, std::uint32_t lbasector, void *buffer, 
 	cdrom_track_info const &track = file->toc.tracks[place.track];
 	if (!track.subcode_size)
 		return 0;
-	return read_partial_frame(*file, place, buffer, track.data_size, track.subcode_size);
+	std::error_condition err;
+	return read_partial_frame(*file, place, buffer, track.data_size, track.subcode_size, err) == cdrom_frame_read::READ;
 }
 
 std::uint32_t cdrom_get_track(cdrom_file *file, std::uint32_t frame)
@@ -566,8 +588,9 @@ std::error_condition metadata_invalid() noexcept
 	return chdcd_invalid_data();
 }
 
-// A metadata word: at most 15 characters.
-bool parse_track_text(std::string const &text, std::uint32_t tag, cdrom_toc &toc)
+// A metadata word: at most 15 characters. `seen` marks the tracks the
+// entries so far have set: each is set once.
+bool parse_track_text(std::string const &text, std::uint32_t tag, cdrom_toc &toc, std::bitset<CD_MAX_TRACKS> &seen)
 {
 	int track = 0, frames = 0, pad = 0, pregap = 0, postgap = 0;
 	char type[16] = "", subtype[16] = "", pgtype[16] = "", pgsub[16] = "";
@@ -590,8 +613,9 @@ bool parse_track_text(std::string const &text, std::uint32_t tag, cdrom_toc &toc
 				&track, type, subtype, &frames, &pad, &pregap, pgtype, pgsub, &postgap);
 		break;
 	}
-	if (matched != expected || track < 1 || track > int(CD_MAX_TRACKS))
+	if (matched != expected || track < 1 || track > int(CD_MAX_TRACKS) || seen[std::size_t(track - 1)])
 		return false;
+	seen[std::size_t(track - 1)] = true;
 	// negative counts would wrap into huge frame numbers
 	if (frames < 0 || pad < 0 || pregap < 0 || postgap < 0)
 		return false;
@@ -638,6 +662,7 @@ std::error_condition cdrom_parse_metadata(cdrom_metadata_finder const &find, cdr
 	toc->numtrks = 0;
 
 	std::vector<std::uint8_t> data;
+	std::bitset<CD_MAX_TRACKS> seen;
 	while (toc->numtrks < CD_MAX_TRACKS)
 	{
 		std::uint32_t tag = 0;
@@ -656,10 +681,15 @@ std::error_condition cdrom_parse_metadata(cdrom_metadata_finder const &find, cdr
 		if (tag == GDROM_OLD_METADATA_TAG || tag == GDROM_TRACK_METADATA_TAG)
 			toc->flags |= CD_FLAG_GDROM;
 		std::string const text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t(0)));
-		if (!parse_track_text(text, tag, *toc))
+		if (!parse_track_text(text, tag, *toc, seen))
 			return metadata_invalid();
 		toc->numtrks++;
 	}
+	// the tracks are 1 to their count: one numbered past it leaves a track
+	// of no kind and no size in the table
+	for (std::uint32_t t = 0; t < toc->numtrks; t++)
+		if (!seen[t])
+			return metadata_invalid();
 	if (toc->numtrks)
 		return std::error_condition();
 

@@ -95,6 +95,14 @@ void cdrom_close(cdrom_file *file);
 // Reads one frame (logical block address, or stored order when phys is
 // set) in the form datatype asks for; 1 on success, 0 otherwise.
 int cdrom_read_data(cdrom_file *file, std::uint32_t lbasector, void *buffer, std::uint32_t datatype, bool phys = false);
+// What a frame's read met: the frame; no frame, as the image holds none
+// there (its file ends before it, its part of a CHD is damaged, the form
+// asked for is not the track's), the same at every read; or a read that
+// failed, which may pass when tried again.
+enum class cdrom_frame_read { READ, NOT_HELD, FAILED };
+// cdrom_read_data telling which; `err` holds a failed read's cause.
+cdrom_frame_read cdrom_read_data_checked(cdrom_file *file, std::uint32_t lbasector, void *buffer, std::uint32_t datatype,
+		std::error_condition &err, bool phys = false);
 int cdrom_read_subcode(cdrom_file *file, std::uint32_t lbasector, void *buffer, bool phys = false);
 
 std::uint32_t cdrom_get_track(cdrom_file *file, std::uint32_t frame);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,42 @@ void report(char const *fmt, Params const &... args)
 
 // The description file being parsed, named in the problems found in it.
 std::string s_description;
+// The first read that failed in this parse: a parse that met one is no
+// parse of the image, as what it skipped would make another disc of it.
+thread_local std::error_condition s_read_failure;
+
+void note_read(std::error_condition const &err)
+{
+	if (err && !s_read_failure)
+		s_read_failure = err;
+}
+
+// A description file is read whole before it is parsed, so that no read
+// failing midway leaves a shorter one. None is longer than a few pages:
+// a file that is, is none.
+std::error_condition open_description(char const *name, util::core_file::ptr &file)
+{
+	constexpr std::uint64_t DESCRIPTION_LIMIT = 1 << 20;
+	util::core_file::ptr whole;
+	if (std::error_condition const err = util::core_file::open(name ? name : "", OPEN_FLAG_READ, whole))
+		return err;
+	std::uint64_t size = 0;
+	if (std::error_condition const err = whole->length(size))
+	{
+		note_read(err);
+		return err;
+	}
+	if (size > DESCRIPTION_LIMIT)
+		return chdcd_invalid_data();
+	std::vector<std::uint8_t> text(std::size_t(size) + 1);
+	std::size_t actual = 0;
+	if (std::error_condition const err = whole->read_at(0, text.data(), std::size_t(size), actual))
+	{
+		note_read(err);
+		return err;
+	}
+	return util::core_file::open_ram_copy(text.data(), std::min<std::size_t>(actual, std::size_t(size)), OPEN_FLAG_READ, file);
+}
 
 template <typename... Params>
 void report_problem(char const *fmt, Params const &... args)
@@ -209,7 +246,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 {
 	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
-	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
+	std::error_condition err = open_description(tocfname, infile);
 	if (err)
 		return err;
 	std::string const path = get_file_path(tocfname);
@@ -475,7 +512,9 @@ std::error_condition bad_gdrom_layout()
 bool read_exact(util::core_file &file, std::uint64_t offset, void *buffer, std::size_t length)
 {
 	std::size_t actual = 0;
-	return !file.read_at(offset, buffer, length, actual) && actual == length;
+	std::error_condition const err = file.read_at(offset, buffer, length, actual);
+	note_read(err);
+	return !err && actual == length;
 }
 
 std::uint32_t be32(std::uint8_t const *p)
@@ -526,7 +565,7 @@ std::uint16_t read_uint16(util::core_file &infile)
 {
 	std::uint8_t b[2] = { };
 	std::size_t actual;
-	infile.read(b, 2, actual);
+	note_read(infile.read(b, 2, actual));
 	return be16(b);
 }
 
@@ -534,7 +573,7 @@ std::uint32_t read_uint32(util::core_file &infile)
 {
 	std::uint8_t b[4] = { };
 	std::size_t actual;
-	infile.read(b, 4, actual);
+	note_read(infile.read(b, 4, actual));
 	return be32(b);
 }
 
@@ -542,7 +581,7 @@ std::uint64_t read_uint64(util::core_file &infile)
 {
 	std::uint8_t b[8] = { };
 	std::size_t actual;
-	infile.read(b, 8, actual);
+	note_read(infile.read(b, 8, actual));
 	return be64(b);
 }
 
@@ -680,7 +719,7 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 bool chdcd_is_gdicue(char const *tocfname)
 {
 	util::core_file::ptr infile;
-	if (util::core_file::open(tocfname, OPEN_FLAG_READ, infile))
+	if (open_description(tocfname, infile))
 		return false;
 	bool single = false, high = false;
 	char linebuffer[LINE_LIMIT + 1];
@@ -776,7 +815,7 @@ std::error_condition chdcd_parse_gdi(char const *tocfname, cdrom_toc &outtoc, ch
 {
 	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
-	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
+	std::error_condition err = open_description(tocfname, infile);
 	if (err)
 		return err;
 	std::string const path = get_file_path(tocfname);
@@ -895,7 +934,7 @@ std::error_condition chdcd_parse_cdrdao(char const *tocfname, cdrom_toc &outtoc,
 {
 	s_description = tocfname ? tocfname : "";
 	util::core_file::ptr infile;
-	std::error_condition err = util::core_file::open(tocfname, OPEN_FLAG_READ, infile);
+	std::error_condition err = open_description(tocfname, infile);
 	if (err)
 		return err;
 	std::string const path = get_file_path(tocfname);
@@ -1285,10 +1324,10 @@ std::error_condition chdcd_parse_iso(char const *tocfname, cdrom_toc &outtoc, ch
 	return std::error_condition();
 }
 
-std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
+namespace {
+
+std::error_condition parse_by_extension(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
 {
-	if (!tocfname)
-		return std::errc::invalid_argument;
 	// the file's own extension: a folder's name may hold a dot too
 	std::string const ext = strmakelower(util::core_filename_extract_extension(util::core_filename_leaf(tocfname)));
 
@@ -1305,4 +1344,17 @@ std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, ch
 	if (ext == ".iso" || ext == ".cdr" || ext == ".toast")
 		return chdcd_parse_iso(tocfname, outtoc, outinfo);
 	return chdcd_parse_cdrdao(tocfname, outtoc, outinfo);
+}
+
+} // anonymous namespace
+
+std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, chdcd_track_input_info &outinfo)
+{
+	if (!tocfname)
+		return std::errc::invalid_argument;
+	s_read_failure.clear();
+	std::error_condition const err = parse_by_extension(tocfname, outtoc, outinfo);
+	// a read that failed is the cause, whatever the parse made of it
+	std::error_condition const failed = std::exchange(s_read_failure, std::error_condition());
+	return failed ? failed : err;
 }

@@ -3,6 +3,7 @@
 #include "util/disc/chd.h"
 #include "util/files/core_file.h"
 #include "util/hash_values.h"
+#include "util/text/strformat.h"
 
 #include <cstring>
 #include <memory>
@@ -44,13 +45,36 @@ void append_word(sha1_creator &hash, std::uint32_t value)
 	hash.append(bytes, sizeof(bytes));
 }
 
+// Whether an image that did not open is there to be read again: not one
+// that is not there, is no file or is no image of a disc.
+bool open_may_pass(std::error_condition const &err)
+{
+	if (!err || err.category() == chd_category())
+		return false;
+	return err != std::errc::no_such_file_or_directory && err != std::errc::not_a_directory && err != std::errc::is_a_directory
+			&& err != std::errc::invalid_argument;
+}
+
+std::uint64_t identity_of(sha1_creator &hash)
+{
+	sha1_t const digest = hash.finish();
+	std::uint64_t identity = 0;
+	for (int i = 0; i < 8; i++)
+		identity |= std::uint64_t(digest.m_raw[std::size_t(i)]) << (8 * i);
+	return identity ? identity : 1;
+}
+
 } // anonymous namespace
 
-std::uint64_t disc_identity(cdrom_file *disc)
+disc_identity_read read_disc_identity(cdrom_file *disc)
 {
+	disc_identity_read out;
 	cdrom_toc const *const toc = disc ? cdrom_get_toc(disc) : nullptr;
 	if (!toc || !toc->numtrks || toc->numtrks > CD_MAX_TRACKS)
-		return 0;
+	{
+		out.why = "it holds no track";
+		return out;
+	}
 
 	// Only what every container of the disc keeps: a track's kind, not
 	// the form its frames are stored in, and its frames without a pregap
@@ -79,57 +103,73 @@ std::uint64_t disc_identity(cdrom_file *disc)
 		std::uint8_t frame[CD_FRAME_SIZE] = {};
 		for (std::uint32_t s = DISC_IDENTITY_FIRST_SECTOR; s < DISC_IDENTITY_FIRST_SECTOR + DISC_IDENTITY_SECTORS && s < track.logical_frames; s++)
 		{
-			// a sector that cannot be read counts as one: a damaged image
-			// is not the disc it was made of
-			bool const read = cdrom_read_data(disc, track.logical_start + s, frame, CD_TRACK_RAW_DONTCARE);
+			std::error_condition err;
+			cdrom_frame_read const read = cdrom_read_data_checked(disc, track.logical_start + s, frame, CD_TRACK_RAW_DONTCARE, err);
+			// a read that failed is no sector the image lacks: the disc
+			// is not known until it is read whole
+			if (read == cdrom_frame_read::FAILED)
+			{
+				out.unread = true;
+				out.why = string_format("its sector %u cannot be read: %s", track.logical_start + s, err.message());
+				return out;
+			}
+			// a sector the image lacks counts as one: a damaged image is
+			// not the disc it was made of
 			std::uint32_t const from = offset != RAW_BY_MODE ? offset : frame[15] == 1 ? 16 : 24;
-			bool const whole = read && track.data_size >= from + 2048;
+			bool const whole = read == cdrom_frame_read::READ && track.data_size >= from + 2048;
 			std::uint8_t const mark = whole ? 1 : 0;
 			hash.append(&mark, 1);
 			if (whole)
 				hash.append(frame + from, 2048);
 		}
 	}
-
-	sha1_t const digest = hash.finish();
-	std::uint64_t identity = 0;
-	for (int i = 0; i < 8; i++)
-		identity |= std::uint64_t(digest.m_raw[std::size_t(i)]) << (8 * i);
-	return identity ? identity : 1;
+	out.identity = identity_of(hash);
+	return out;
 }
 
-std::uint64_t disc_identity_of_image(std::string const &path, std::string &why)
+disc_identity_read read_disc_identity_of_image(std::string const &path)
 {
-	why.clear();
+	disc_identity_read out;
 	struct closer { void operator()(cdrom_file *f) const { cdrom_close(f); } };
 	if (core_filename_ends_with(path, ".chd"))
 	{
 		chd_file chd;
 		if (std::error_condition const err = chd.open(path))
 		{
-			why = err.message();
-			return 0;
+			out.unread = open_may_pass(err);
+			out.why = err.message();
+			return out;
 		}
 		std::unique_ptr<cdrom_file, closer> const disc(cdrom_open(&chd));
 		if (!disc)
 		{
-			why = "it is no CD image";
-			return 0;
+			out.why = "it is no CD image";
+			return out;
 		}
-		return disc_identity(disc.get());
+		return read_disc_identity(disc.get());
 	}
 	std::error_condition err;
+	std::string why;
 	std::unique_ptr<cdrom_file, closer> const disc(cdrom_open(path.c_str(), err, why));
 	if (!disc)
 	{
-		if (why.empty())
-			why = err ? err.message() : std::string("it cannot be read");
-		return 0;
+		out.unread = open_may_pass(err);
+		out.why = !why.empty() ? why : err ? err.message() : std::string("it cannot be read");
+		return out;
 	}
-	std::uint64_t const identity = disc_identity(disc.get());
-	if (!identity)
-		why = "it holds no track";
-	return identity;
+	return read_disc_identity(disc.get());
+}
+
+std::uint64_t disc_identity(cdrom_file *disc)
+{
+	return read_disc_identity(disc).identity;
+}
+
+std::uint64_t disc_identity_of_image(std::string const &path, std::string &why)
+{
+	disc_identity_read read = read_disc_identity_of_image(path);
+	why = std::move(read.why);
+	return read.identity;
 }
 
 } // namespace util

@@ -18,11 +18,27 @@ namespace util {
 constexpr std::uint32_t DISC_IDENTITY_FIRST_SECTOR = 16;
 constexpr std::uint32_t DISC_IDENTITY_SECTORS = 16;
 
-// 0 for no disc or one without a track; never 0 otherwise.
-std::uint64_t disc_identity(cdrom_file *disc);
+// What reading a disc's identity gave. The identity is made only of what
+// was read: 0 unless every sector it is made of was. `unread`: the disc is
+// there but a read failed (a sector, the image's file), so read again it
+// may be known; `why` says what could not be read, or why there is no
+// identity.
+struct disc_identity_read
+{
+	std::uint64_t identity = 0;
+	bool unread = false;
+	std::string why;
+};
 
-// The identity of the image at `path` (a CHD or a description or track
-// file), or 0 with the reason when it cannot be opened.
+// No identity for no disc or one without a track; never 0 otherwise, but
+// for a read that failed.
+disc_identity_read read_disc_identity(cdrom_file *disc);
+// The image at `path` (a CHD or a description or track file); no identity
+// when it is not there or is no disc image.
+disc_identity_read read_disc_identity_of_image(std::string const &path);
+
+// The identity alone, 0 when there is none.
+std::uint64_t disc_identity(cdrom_file *disc);
 std::uint64_t disc_identity_of_image(std::string const &path, std::string &why);
 
 } // namespace util

@@ -1,9 +1,12 @@
 // What a game is called and what its discs are: the saves' name ends at the
 // extension, and a list's is the list's; the last build's name is its first
-// dot's; a disc's identity is read once a path.
+// dot's; a disc's identity is read once a path, and one that could not be
+// read whole has none until it is.
 #include "host/plugin/game_identity.h"
 
+#include "devices/imagedev/cdromimg.h"
 #include "emu/media/scripted_host_files.h"
+#include "emu/state/save_machine_fixture.h"
 #include "util/disc/disc_identity.h"
 #include "util/disc/chdcd_test_images.h"
 
@@ -13,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -117,6 +121,121 @@ TEST_F(CarryOver, ADiscsIdentityIsReadOncePerContent)
 	EXPECT_EQ(game_identity::image_identity(disc), 0u);
 	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " cannot be read to know it: "));
 	game_identity::clear();
+}
+
+// A disc whose read failed is no other disc: it has no identity, the log
+// names it and why, and the next ask reads it again and keeps it.
+TEST_F(CarryOver, ADiscThatCouldNotBeReadWholeIsReadAgain)
+{
+	scripted_host_files files;
+	const std::string disc = write("disc.iso", cdtest::frames(5, 40, 2048));
+	std::string why;
+	const std::uint64_t identity = util::disc_identity_of_image(disc, why);
+	ASSERT_NE(identity, 0u) << why;
+	game_identity::set_content(disc, "");
+	for (int asked = 0; asked < 2; asked++)
+	{
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::READ, 3);
+		const game_identity::identity_read failed = game_identity::read_image_identity(disc);
+		EXPECT_EQ(failed.identity, 0u);
+		EXPECT_TRUE(failed.unread);
+		EXPECT_NE(failed.why.find("cannot be read"), std::string::npos) << failed.why;
+		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " cannot be read to know it: " + failed.why)) << failed.why;
+		host.take_log();
+	}
+	testhost_vfs::reset();
+	const game_identity::identity_read whole = game_identity::read_image_identity(disc);
+	EXPECT_EQ(whole.identity, identity);
+	EXPECT_FALSE(whole.unread);
+	EXPECT_TRUE(whole.why.empty());
+	// kept: no read fails it now
+	testhost_vfs::fail(testhost_vfs::READ);
+	EXPECT_EQ(game_identity::image_identity(disc), identity);
+	testhost_vfs::reset();
+
+	// not there, or no disc: none, and nothing to read again
+	write("junk.chd", std::string("no CHD at all"));
+	for (const std::string &none : { (dir / "gone.iso").string(), (dir / "junk.chd").string() })
+	{
+		const game_identity::identity_read read = game_identity::read_image_identity(none);
+		EXPECT_EQ(read.identity, 0u) << none;
+		EXPECT_FALSE(read.unread) << none;
+		EXPECT_FALSE(read.why.empty()) << none;
+	}
+	game_identity::clear();
+}
+
+void identity_drive_machine(machine_config &config, device_t &)
+{
+	config.device_add("cdrom", CDROM, 0);
+}
+
+// The disc in the drive is known through the drive's own open disc.
+class MountedIdentity : public CarryOver
+{
+protected:
+	std::unique_ptr<savetest::machine_rig> rig;
+	cdrom_image_device *cd = nullptr;
+
+	void SetUp() override
+	{
+		CarryOver::SetUp();
+		rig = std::make_unique<savetest::machine_rig>(identity_drive_machine, 0);
+		ASSERT_TRUE(rig->start());
+		cd = &rig->device<cdrom_image_device>("cdrom");
+	}
+	void TearDown() override
+	{
+		game_identity::clear();
+		rig.reset();
+		CarryOver::TearDown();
+	}
+};
+
+// A failed read of the mounted disc leaves it without an identity, which
+// the next ask reads again; the old call reads the disc's file afresh, and
+// while that fails too stands in with its path's hash, which is not kept.
+TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeHasNoIdentityYet)
+{
+	scripted_host_files files;
+	const std::string disc = write("disc.iso", cdtest::frames(5, 40, 2048));
+	std::string why;
+	const std::uint64_t identity = util::disc_identity_of_image(disc, why);
+	ASSERT_NE(identity, 0u) << why;
+	game_identity::set_content(disc, "");
+	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, 0u);
+	EXPECT_FALSE(game_identity::read_mounted_identity(*cd).unread);
+	ASSERT_EQ(cd->load(disc), image_load_result::OK) << cd->error();
+
+	testhost_vfs::reset();
+	testhost_vfs::fail(testhost_vfs::READ, 2);
+	const game_identity::identity_read failed = game_identity::read_mounted_identity(*cd);
+	EXPECT_EQ(failed.identity, 0u);
+	EXPECT_TRUE(failed.unread);
+	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " in the drive cannot be read to know it: " + failed.why)) << failed.why;
+	const game_identity::identity_read again = game_identity::read_mounted_identity(*cd);
+	EXPECT_EQ(again.identity, identity);
+	EXPECT_FALSE(again.unread);
+	// kept for the mount
+	testhost_vfs::fail(testhost_vfs::READ);
+	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, identity);
+	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+
+	// the old call: the drive's read fails, its file read afresh does not
+	game_identity::set_content(disc, "");
+	testhost_vfs::reset();
+	testhost_vfs::fail(testhost_vfs::READ, 1);
+	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+	// both fail: a disc is in all the same, and the next ask reads again
+	game_identity::set_content(disc, "");
+	testhost_vfs::reset();
+	testhost_vfs::fail(testhost_vfs::READ);
+	EXPECT_EQ(game_identity::mounted_identity(*cd), game_identity::path_hash(disc));
+	testhost_vfs::reset();
+	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+	cd->unload();
+	EXPECT_EQ(game_identity::mounted_identity(*cd), 0u);
 }
 
 } // namespace

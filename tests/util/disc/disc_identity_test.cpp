@@ -1,9 +1,13 @@
 // A disc's identity is what it holds: every container of one disc gives the
 // same, another disc (another label, another track length) another; an
-// image that cannot be read gives none, with the reason.
+// image that cannot be read gives none, with the reason, and one whose read
+// failed gives none until it is read whole.
 #include "util/disc/disc_identity.h"
 
+#include "emu/media/scripted_host_files.h"
 #include "support/disc_writer.h"
+#include "util/disc/chd.h"
+#include "util/disc/chd_writer.h"
 #include "util/disc/chdcd_test_images.h"
 
 #include <gtest/gtest.h>
@@ -150,13 +154,105 @@ TEST_F(DiscIdentity, AnImageThatCannotBeReadHasNone)
 {
 	write("junk.chd", cdtest::bytes(200, 0x41));
 	write("gone.cue", std::string("FILE \"x.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"));
-	for (const char *name : { "junk.chd", "gone.cue", "missing.iso", "missing.chd" })
+	// CD metadata that numbers its only track 2: no track 1 to read
+	chdtest::v5_image track2;
+	track2.hunk_bytes = 2448 * 4;
+	track2.unit_bytes = 2448;
+	track2.data = chdtest::bytes(2448 * 32, 0x5a);
+	track2.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
+			"TRACK:2 TYPE:MODE1 SUBTYPE:NONE FRAMES:32 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
+	write("track2.chd", chdtest::write_v5(track2).file);
+	for (const char *name : { "junk.chd", "gone.cue", "missing.iso", "missing.chd", "track2.chd" })
 	{
-		std::string why;
-		EXPECT_EQ(util::disc_identity_of_image((dir / name).string(), why), 0u) << name;
-		EXPECT_FALSE(why.empty()) << name;
+		const util::disc_identity_read read = util::read_disc_identity_of_image((dir / name).string());
+		EXPECT_EQ(read.identity, 0u) << name;
+		EXPECT_FALSE(read.why.empty()) << name;
+		// nothing failed: reading again changes nothing
+		EXPECT_FALSE(read.unread) << name;
 	}
 	EXPECT_EQ(util::disc_identity(nullptr), 0u);
+}
+
+// Whichever one read of an image fails, it is no other disc: it has no
+// identity, says what could not be read, and read again is the disc.
+TEST_F(DiscIdentity, AReadThatFailsIsNoOtherDisc)
+{
+	scripted_host_files files;
+	const discw::disc d = disc_of(3, true);
+	for (const discw::options &o : { form(container::cue), form(container::chd), form(container::chd, 2352, 0), form(container::iso) })
+	{
+		SCOPED_TRACE(int(o.form));
+		std::string error;
+		const std::string path = discw::write_disc(o.form == container::iso ? disc_of(3, false) : d, dir,
+				"f" + std::to_string(int(o.form)) + "_" + std::to_string(o.chd_codec), o, error);
+		ASSERT_FALSE(path.empty()) << error;
+		testhost_vfs::reset();
+		const util::disc_identity_read clean = util::read_disc_identity_of_image(path);
+		ASSERT_NE(clean.identity, 0u) << clean.why;
+		const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
+		ASSERT_GT(reads, 0u);
+		unsigned unread = 0;
+		for (unsigned n = 1; n <= reads; n++)
+		{
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::READ, n);
+			const util::disc_identity_read failed = util::read_disc_identity_of_image(path);
+			// a read the file's buffer tries again may pass unseen
+			if (failed.identity)
+				EXPECT_EQ(failed.identity, clean.identity) << "read " << n;
+			else
+			{
+				EXPECT_TRUE(failed.unread) << "read " << n << ": " << failed.why;
+				EXPECT_FALSE(failed.why.empty()) << "read " << n;
+				unread++;
+			}
+			testhost_vfs::reset();
+			EXPECT_EQ(util::read_disc_identity_of_image(path).identity, clean.identity) << "after read " << n;
+		}
+		EXPECT_GT(unread, 0u);
+	}
+}
+
+// A disc held open (as a drive holds it) whose read failed is read whole
+// when asked again: the failure leaves nothing behind in its reader.
+TEST_F(DiscIdentity, AnOpenDiscIsReadWholeAfterAFailedRead)
+{
+	scripted_host_files files;
+	const discw::disc d = disc_of(3, true);
+	for (const discw::options &o : { form(container::cue), form(container::chd) })
+	{
+		SCOPED_TRACE(int(o.form));
+		std::string error;
+		const std::string path = discw::write_disc(d, dir, "open" + std::to_string(int(o.form)), o, error);
+		ASSERT_FALSE(path.empty()) << error;
+		const std::uint64_t clean = util::read_disc_identity_of_image(path).identity;
+		ASSERT_NE(clean, 0u);
+		// the first reads of the sectors it is made of (of the CHD, its two
+		// hunks that hold them)
+		for (unsigned k = 1; k <= 2; k++)
+		{
+			chd_file chd;
+			cdrom_file *disc = nullptr;
+			if (o.form == container::chd)
+			{
+				ASSERT_FALSE(chd.open(path));
+				disc = cdrom_open(&chd);
+			}
+			else
+				disc = cdrom_open(path.c_str());
+			ASSERT_NE(disc, nullptr);
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::READ, k);
+			const util::disc_identity_read failed = util::read_disc_identity(disc);
+			EXPECT_EQ(failed.identity, 0u) << "read " << k;
+			EXPECT_TRUE(failed.unread) << "read " << k;
+			EXPECT_NE(failed.why.find("cannot be read"), std::string::npos) << failed.why;
+			EXPECT_EQ(util::read_disc_identity(disc).identity, clean) << "read " << k;
+			EXPECT_EQ(util::disc_identity(disc), clean);
+			cdrom_close(disc);
+			testhost_vfs::reset();
+		}
+	}
 }
 
 } // namespace
