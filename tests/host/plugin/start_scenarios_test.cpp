@@ -6,6 +6,7 @@
 #include "tools/testhost_run.h"
 
 #include "host/plugin/game_identity.h"
+#include "util/disc/chd_writer.h"
 #include "util/disc/disc_identity.h"
 
 #include <gtest/gtest.h>
@@ -698,6 +699,96 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 	for (int id : { 0, 1, 3 })
 		EXPECT_TRUE(r.has("memory " + std::to_string(id) + " size 0 data null"));
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// The identity a slot's disc record holds, as identity_hex gives it.
+std::string slot_identity_hex(const fs::path &slot)
+{
+	const std::string bytes = read_text_file(slot);
+	if (bytes.size() < 20 || bytes.compare(bytes.size() - 20, 8, "CDIDISC1") != 0)
+		return "no disc record";
+	std::string hex;
+	char byte[4];
+	for (std::size_t i = bytes.size() - 12; i < bytes.size() - 4; ++i)
+	{
+		std::snprintf(byte, sizeof(byte), "%02x", unsigned(static_cast<unsigned char>(bytes[i])));
+		hex += byte;
+	}
+	return hex;
+}
+
+// A disc of 40 frames whose bytes tell where they lie, as a CUE sheet with
+// its track file and as a CHD.
+void write_known_disc(const fs::path &folder)
+{
+	std::string frames(2352 * 40, '\0');
+	for (std::size_t i = 0; i < frames.size(); ++i)
+		frames[i] = char(i * 7 + i / 2352);
+	write_file(folder / "known.bin", frames);
+	write_file(folder / "known.cue", "FILE \"known.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	chdtest::v5_image chd;
+	chd.hunk_bytes = 2448 * 8;
+	chd.unit_bytes = 2448;
+	chd.data.assign(std::size_t(2448) * 40, 0);
+	for (std::size_t f = 0; f < 40; ++f)
+		std::copy_n(frames.begin() + std::ptrdiff_t(f * 2352), 2352, chd.data.begin() + std::ptrdiff_t(f * 2448));
+	chd.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
+			"TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:40 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
+	const chdtest::bytes file = chdtest::write_v5(chd).file;
+	write_file(folder / "known.chd", std::string(file.begin(), file.end()));
+}
+
+// One read that fails while a start reads what its disc holds gives the
+// disc no other identity, for a CUE and a CHD alike. Whichever read of the
+// disc fails at a start that resumes the slot, the log names the disc and
+// why, the slot that session saves records the disc's own identity, and a
+// start where nothing fails resumes it.
+TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
+{
+	write_known_disc(root / "c/known");
+	for (const char *name : { "known.cue", "known.chd" })
+	{
+		SCOPED_TRACE(name);
+		const std::string disc = C(std::string("known/") + name);
+		const fs::path slot = root / "V/kiro_cdi/states/cdimono1/known/auto.sta";
+		const std::string session = "var kiro_cdi_auto_save enabled\ncontent " + disc + "\nframes 0\n";
+		auto first = run(session);
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		ASSERT_EQ(slot_identity_hex(slot), identity_hex(disc)) << first.text;
+		const std::string saved = read_text_file(slot);
+
+		// the reads of a resuming start where nothing fails
+		auto clean = run("vfs 3\n" + session, "", false);
+		ASSERT_FALSE(clean.contains(" refused: ")) << clean.text;
+		const std::size_t at = clean.position("\nvfs read ");
+		ASSERT_NE(at, std::string::npos) << clean.text;
+		const unsigned reads = unsigned(std::atoi(clean.text.c_str() + at + 10));
+
+		// each start from the first session's slot; a failed read of
+		// something else than the disc (the slot's own) is not this test's
+		int hits = 0;
+		for (unsigned n = 1; n <= reads; ++n)
+		{
+			write_file(slot, saved);
+			auto r = run("vfs 3\nvfs_fail read " + std::to_string(n) + "\n" + session, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			if (!r.contains("log 2 Disc " + disc + " in the drive cannot be read to know it: "))
+			{
+				if (hits)
+					break;
+				continue;
+			}
+			++hits;
+			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again when asked)\n")) << r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << "read " << n << "\n" << r.text;
+			EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << "read " << n << "\n" << r.text;
+		}
+		EXPECT_GT(hits, 0);
+		auto after = run(session, "", false);
+		EXPECT_FALSE(after.contains(" refused: ")) << after.text;
+		EXPECT_FALSE(after.contains("auto.sta is not there")) << after.text;
+		EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << after.text;
+	}
 }
 
 // A host state resumes with the disc it was saved with: restored after a
