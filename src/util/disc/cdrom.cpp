@@ -219,6 +219,17 @@ cdrom_frame_read read_partial_frame(cdrom_file &file, frame_place const &place, 
 	return cdrom_frame_read::READ;
 }
 
+// The first track whose stored pregap is longer than the frames stored
+// for it (its INDEX 01 past them): one that holds no frame of its own,
+// which every read would put elsewhere. -1 when there is none.
+int track_past_its_frames(cdrom_toc const &toc)
+{
+	for (std::uint32_t t = 0; t < toc.numtrks && t < CD_MAX_TRACKS; t++)
+		if (toc.tracks[t].pregap_data_size && toc.tracks[t].pregap > toc.tracks[t].frames)
+			return int(t);
+	return -1;
+}
+
 bool valid_file_track(cdrom_file const *file, int track)
 {
 	return file && track >= 0 && std::uint32_t(track) <= CD_MAX_TRACKS;
@@ -323,6 +334,14 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		return nullptr;
 	}
 
+	if (int const past = track_past_its_frames(file->toc); past >= 0)
+	{
+		err = chdcd_invalid_data();
+		message = util::string_format("Error reading input file %s: the INDEX 01 of track %d lies past the frames its file holds for it",
+				inputfile, past + 1);
+		return nullptr;
+	}
+
 	file->files.resize(file->toc.numtrks);
 	for (std::uint32_t t = 0; t < file->toc.numtrks; t++)
 	{
@@ -346,7 +365,7 @@ cdrom_file *cdrom_open(chd_file *chd)
 	if (!chd->hunk_bytes() || chd->hunk_bytes() % CD_FRAME_SIZE || chd->unit_bytes() != CD_FRAME_SIZE)
 		return nullptr;
 	auto file = std::make_unique<cdrom_file>();
-	if (cdrom_parse_metadata(chd, &file->toc))
+	if (cdrom_parse_metadata(chd, &file->toc) || track_past_its_frames(file->toc) >= 0)
 		return nullptr;
 	file->chd = chd;
 	layout_tracks(file->toc, true);

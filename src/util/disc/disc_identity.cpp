@@ -82,17 +82,23 @@ disc_identity_read read_disc_identity(cdrom_file *disc)
 	sha1_creator hash;
 	hash.append("CDIDISC", 7);
 	append_word(hash, toc->numtrks);
-	int data_track = -1;
+	// the label is read from the first data track that holds frames: one
+	// of no length before it would leave the disc known by its lengths alone
+	int data_track = -1, first_data = -1;
 	for (std::uint32_t t = 0; t < toc->numtrks; t++)
 	{
 		cdrom_track_info const &track = toc->tracks[t];
 		std::uint32_t offset;
 		bool const data = user_data_offset(track.track_type, offset);
-		if (data && data_track < 0)
+		if (data && first_data < 0)
+			first_data = int(t);
+		if (data && data_track < 0 && track.logical_frames)
 			data_track = int(t);
 		append_word(hash, data ? 1 : 2);
 		append_word(hash, track.logical_frames);
 	}
+	if (data_track < 0)
+		data_track = first_data;
 
 	if (data_track >= 0)
 	{

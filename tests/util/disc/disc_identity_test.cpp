@@ -173,6 +173,47 @@ TEST_F(DiscIdentity, AnImageThatCannotBeReadHasNone)
 	EXPECT_EQ(util::disc_identity(nullptr), 0u);
 }
 
+// Images made to mislead are no other disc: a CUE whose INDEX 01 lies past
+// the frames its file holds for the track opens as none, saying so; a TOC
+// whose first data track has no length is known by the label of the track
+// that holds one, not by its lengths alone.
+TEST_F(DiscIdentity, ACraftedImageIsNoOtherDisc)
+{
+	write("a.bin", cdtest::frames(1, 40, 2352));
+	write("b.bin", cdtest::frames(2, 40, 2352));
+	struct past_case
+	{
+		const char *name;
+		const char *sheet;
+	};
+	const past_case past[] = {
+		{ "far past its file", "FILE \"a.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 00 00:00:00\n    INDEX 01 70:00:00\n" },
+		{ "past the next track's start", "FILE \"a.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:00:30\n"
+				"  TRACK 02 AUDIO\n    INDEX 01 00:00:20\n" },
+	};
+	for (const past_case &c : past)
+	{
+		write("past.cue", std::string(c.sheet));
+		const util::disc_identity_read read = util::read_disc_identity_of_image(path("past.cue"));
+		EXPECT_EQ(read.identity, 0u) << c.name;
+		EXPECT_FALSE(read.unread) << c.name;
+		EXPECT_NE(read.why.find("the INDEX 01 of track 1 lies past the frames its file holds for it"), std::string::npos) << read.why;
+	}
+
+	std::uint64_t ids[2] = {};
+	for (int i = 0; i < 2; i++)
+	{
+		const std::string toc = std::string("CD_ROM\nTRACK MODE1_RAW\nDATAFILE \"") + (i ? "b" : "a") + ".bin\" #0 00:00:00\n"
+				"TRACK MODE1_RAW\nDATAFILE \"" + (i ? "b" : "a") + ".bin\" #0 00:00:40\n";
+		write("empty_first" + std::to_string(i) + ".toc", toc);
+		const util::disc_identity_read read = util::read_disc_identity_of_image(path("empty_first" + std::to_string(i) + ".toc"));
+		EXPECT_TRUE(read.why.empty()) << read.why;
+		ids[i] = read.identity;
+	}
+	EXPECT_NE(ids[0], 0u);
+	EXPECT_NE(ids[0], ids[1]);
+}
+
 // Whichever one read of an image fails, it is no other disc: it has no
 // identity, says what could not be read, and read again is the disc.
 TEST_F(DiscIdentity, AReadThatFailsIsNoOtherDisc)
