@@ -234,6 +234,21 @@ TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeHasNoIdentityYet)
 	EXPECT_EQ(game_identity::mounted_identity(*cd), game_identity::path_hash(disc));
 	testhost_vfs::reset();
 	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+
+	// a swap to another disc whose read fails: neither the disc before nor
+	// another, and read again it is the new disc's
+	const std::string other = write("other.iso", cdtest::frames(6, 40, 2048));
+	const std::uint64_t other_identity = util::disc_identity_of_image(other, why);
+	ASSERT_NE(other_identity, 0u) << why;
+	ASSERT_EQ(cd->load(other), image_load_result::OK) << cd->error();
+	game_identity::forget_mount();
+	testhost_vfs::reset();
+	testhost_vfs::fail(testhost_vfs::READ, 1);
+	const game_identity::identity_read swapped = game_identity::read_mounted_identity(*cd);
+	EXPECT_EQ(swapped.identity, 0u);
+	EXPECT_TRUE(swapped.unread);
+	testhost_vfs::reset();
+	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, other_identity);
 	cd->unload();
 	EXPECT_EQ(game_identity::mounted_identity(*cd), 0u);
 }

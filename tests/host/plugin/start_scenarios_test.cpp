@@ -717,15 +717,22 @@ std::string slot_identity_hex(const fs::path &slot)
 	return hex;
 }
 
+// Whether a slot's disc record names the disc file `leaf`.
+bool slot_names(const fs::path &slot, const std::string &leaf)
+{
+	const std::string bytes = read_text_file(slot);
+	return bytes.size() >= 20 + leaf.size() && bytes.compare(bytes.size() - 20 - leaf.size(), leaf.size(), leaf) == 0;
+}
+
 // A disc of 40 frames whose bytes tell where they lie, as a CUE sheet with
 // its track file and as a CHD.
-void write_known_disc(const fs::path &folder)
+void write_known_disc(const fs::path &folder, const std::string &name = "known", int seed = 0)
 {
 	std::string frames(2352 * 40, '\0');
 	for (std::size_t i = 0; i < frames.size(); ++i)
-		frames[i] = char(i * 7 + i / 2352);
-	write_file(folder / "known.bin", frames);
-	write_file(folder / "known.cue", "FILE \"known.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+		frames[i] = char(i * 7 + i / 2352 + std::size_t(seed));
+	write_file(folder / (name + ".bin"), frames);
+	write_file(folder / (name + ".cue"), "FILE \"" + name + ".bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
 	chdtest::v5_image chd;
 	chd.hunk_bytes = 2448 * 8;
 	chd.unit_bytes = 2448;
@@ -735,7 +742,7 @@ void write_known_disc(const fs::path &folder)
 	chd.metadata.push_back(chdtest::text_meta(chdtest::tag("CHT2"),
 			"TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:40 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"));
 	const chdtest::bytes file = chdtest::write_v5(chd).file;
-	write_file(folder / "known.chd", std::string(file.begin(), file.end()));
+	write_file(folder / (name + ".chd"), std::string(file.begin(), file.end()));
 }
 
 // One read that fails while a start reads what its disc holds gives the
@@ -772,6 +779,11 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 			write_file(slot, saved);
 			auto r = run("vfs 3\nvfs_fail read " + std::to_string(n) + "\n" + session, "", false);
 			ASSERT_EQ(r.exit_code, 0) << r.text;
+			// whatever failed, a slot that names the disc holds what it holds
+			if (slot_names(slot, name))
+			{
+				EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << "read " << n << "\n" << r.text;
+			}
 			if (!r.contains("log 2 Disc " + disc + " in the drive cannot be read to know it: "))
 			{
 				if (hits)
@@ -781,7 +793,7 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 			++hits;
 			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again when asked)\n")) << r.text;
 			EXPECT_FALSE(r.contains(" refused: ")) << "read " << n << "\n" << r.text;
-			EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << "read " << n << "\n" << r.text;
+			EXPECT_TRUE(slot_names(slot, name)) << "read " << n << "\n" << r.text;
 		}
 		EXPECT_GT(hits, 0);
 		auto after = run(session, "", false);
@@ -789,6 +801,56 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 		EXPECT_FALSE(after.contains("auto.sta is not there")) << after.text;
 		EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << after.text;
 	}
+}
+
+// The same at a disc swap: the disc swapped in is read when the exit saves
+// the slot, and whichever of those reads fails, the slot records that
+// disc, which the next start brings back.
+TEST_F(start_scenarios, AFailedReadOfTheDiscSwappedInIsNoOtherDisc)
+{
+	write_known_disc(root / "c/pair", "first", 1);
+	write_known_disc(root / "c/pair", "second", 2);
+	write_file(root / "c/pair/pair.m3u", "first.cue\nsecond.cue\n");
+	const std::string second = C("pair/second.cue");
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/pair/auto.sta";
+	const std::string session = "var kiro_cdi_auto_save enabled\ncontent " + C("pair/pair.m3u") + "\nframes 2\n" + swap_disc(1, 1);
+	auto clean = run("vfs 3\n" + session);
+	ASSERT_EQ(clean.exit_code, 0) << clean.text;
+	ASSERT_EQ(slot_identity_hex(slot), identity_hex(second)) << clean.text;
+	const std::size_t at = clean.position("\nvfs read ");
+	ASSERT_NE(at, std::string::npos) << clean.text;
+	const unsigned reads = unsigned(std::atoi(clean.text.c_str() + at + 10));
+
+	// the exit's reads come last; the slot of the last session whose read
+	// of the disc failed is the one the next start finds
+	int hits = 0;
+	std::string saved;
+	for (unsigned n = reads; n > 0; --n)
+	{
+		fs::remove(slot);
+		auto r = run("vfs 3\nvfs_fail read " + std::to_string(n) + "\n" + session, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		// whatever failed, a slot that names the disc holds what it holds
+		if (slot_names(slot, "second.cue"))
+		{
+			EXPECT_EQ(slot_identity_hex(slot), identity_hex(second)) << "read " << n << "\n" << r.text;
+		}
+		if (!r.contains("log 2 Disc " + second + " in the drive cannot be read to know it: "))
+		{
+			if (hits)
+				break;
+			continue;
+		}
+		++hits;
+		EXPECT_TRUE(slot_names(slot, "second.cue")) << "read " << n << "\n" << r.text;
+		saved = read_text_file(slot);
+	}
+	ASSERT_GT(hits, 0);
+	write_file(slot, saved);
+	auto after = run("var kiro_cdi_auto_save enabled\ncontent " + C("pair/pair.m3u") + "\nframes 2\ndisk@1 state\n", "", false);
+	EXPECT_FALSE(after.contains(" refused: ")) << after.text;
+	EXPECT_TRUE(after.contains("Disc 2 of 2 (second.cue) inserted: the state was saved with it")) << after.text;
+	EXPECT_TRUE(after.has("disk state index 1 of 2 tray closed label second")) << after.text;
 }
 
 // A host state resumes with the disc it was saved with: restored after a
