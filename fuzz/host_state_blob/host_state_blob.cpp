@@ -19,7 +19,11 @@
 // are the disc machine's intact blob and that blob with other trailers (the
 // second disc, the last build's magic with a path the list lacks), their
 // sound blocks' rings zeroed, written by this target itself when the
-// environment names a folder in KIRO_FUZZ_WRITE_SEEDS. An accepted blob is
+// environment names a folder in KIRO_FUZZ_WRITE_SEEDS. Trailers of every
+// form: a disc and its place, a disc known by its place alone, the older
+// 16-byte ones, and damaged ones (a place with no identity, an identity
+// under the place magic, "..", an absolute place, control bytes, a length
+// past the trailer). An accepted blob is
 // taken as a host's load at start: the machine's NVRAM file, which differs,
 // is kept aside.
 #include "../disc_machine.h"
@@ -115,20 +119,39 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 	d.drive->load(d.two);
 	const std::uint64_t two = disk_control::media_identity();
 	d.drive->load(d.one);
-	const struct { const char *name; const char *magic; std::uint64_t identity; } seeds[] = {
-		{ "discs_intact", "CDIDISC1", one },
-		{ "discs_second_disc", "CDIDISC1", two },
-		{ "discs_last_build_trailer", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso") },
-		{ "discs_gone_disc", "CDIDISC1", d.gone_identity },
+	const struct { const char *name; const char *magic; std::uint64_t identity; std::string place; std::uint32_t length; } seeds[] = {
+		{ "discs_intact", "CDIDISC2", one, "disc1.iso", 9 },
+		{ "discs_second_disc", "CDIDISC2", two, "disc2.iso", 9 },
+		{ "discs_last_build_trailer", "CDIMEDIA", game_identity::path_hash("/moved/disc1.iso"), "", 0 },
+		{ "discs_gone_disc", "CDIDISC2", d.gone_identity, "disc3.iso", 9 },
+		{ "discs_old_trailer", "CDIDISC1", one, "", 0 },
+		{ "discs_by_place", "CDIPLACE", 0, "disc2.iso", 9 },
+		{ "discs_by_place_with_identity", "CDIPLACE", two, "disc2.iso", 9 },
+		{ "discs_name_without_identity", "CDIDISC2", 0, "disc1.iso", 9 },
+		{ "discs_place_folder_up", "CDIDISC2", one, "../../disc1.iso", 15 },
+		{ "discs_place_absolute", "CDIDISC2", one, "/etc/passwd", 11 },
+		{ "discs_place_control_bytes", "CDIDISC2", one, std::string("dis\x07c1\x1b.iso", 10), 10 },
+		{ "discs_place_past_the_trailer", "CDIDISC2", one, "disc1.iso", 0xfffffff0u },
 	};
 	const std::size_t trailer = blob.size() - host_state::TRAILER_SIZE;
 	for (const auto &seed : seeds)
 	{
+		std::fill(blob.begin() + std::ptrdiff_t(trailer), blob.end(), 0);
 		std::memcpy(&blob[trailer], seed.magic, 8);
 		for (int i = 0; i < 8; i++)
 			blob[trailer + 8 + std::size_t(i)] = std::uint8_t(seed.identity >> (8 * i));
+		// the old trailers end after the identity
+		std::vector<std::uint8_t> file = blob;
+		if (!std::memcmp(seed.magic, "CDIDISC1", 8) || !std::memcmp(seed.magic, "CDIMEDIA", 8))
+			file.resize(trailer + 16);
+		else
+		{
+			for (int i = 0; i < 4; i++)
+				file[trailer + 16 + std::size_t(i)] = std::uint8_t(seed.length >> (8 * i));
+			std::copy(seed.place.begin(), seed.place.end(), file.begin() + std::ptrdiff_t(trailer) + 20);
+		}
 		std::ofstream(std::filesystem::path(folder) / seed.name, std::ios::binary)
-				.write(reinterpret_cast<const char *>(blob.data()), std::streamsize(blob.size()));
+				.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
 	}
 }
 

@@ -28,7 +28,10 @@
 // The inputs named "discs_..." are the disc machine's: its intact slot and
 // that slot with other records (the second disc, a disc the list lacks,
 // the disc whose file went away, the empty drive, the last build's record of a path the list lacks, names
-// with control bytes, "..", an absolute path, a length past the file),
+// with control bytes, "..", an absolute path, a length past the file; the
+// newer records of a disc and its place and of a disc known by its place
+// alone, and damaged ones: a name with no identity, an identity under the
+// place magic),
 // written by this target itself when the environment names a folder in
 // KIRO_FUZZ_WRITE_SEEDS.
 #include "../disc_machine.h"
@@ -55,7 +58,8 @@ struct slot_machine
 		std::filesystem::remove(m.slot);
 		// a disc record ends the slot where the host keeps a disc list
 		std::size_t end = valid.size();
-		if (end >= 20 && std::string(valid.end() - 20, valid.end() - 12) == "CDIDISC1")
+		const std::string magic = end >= 20 ? std::string(valid.end() - 20, valid.end() - 12) : std::string();
+		if (magic == "CDIDISC1" || magic == "CDIDISC2" || magic == "CDIPLACE" || magic == "CDIMEDIA")
 		{
 			std::uint32_t name = 0;
 			for (int i = 0; i < 4; i++)
@@ -156,6 +160,18 @@ void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d
 		{ "discs_folder_up", disc_record("../../etc/passwd", "CDIDISC1", 0x77, 16) },
 		{ "discs_absolute_path", disc_record("/etc/passwd", "CDIDISC1", 0x77, 11) },
 		{ "discs_length_past_the_file", disc_record("disc1.iso", "CDIDISC1", one, 0xfffffff0u) },
+		{ "discs_place", disc_record("disc2.iso", "CDIDISC2", two, 9) },
+		{ "discs_place_in_a_folder", disc_record("sub/disc2.iso", "CDIDISC2", two, 13) },
+		{ "discs_place_not_held", disc_record("other.iso", "CDIDISC2", 0x0123456789abcdefull, 9) },
+		{ "discs_place_folder_up", disc_record("../../disc1.iso", "CDIDISC2", one, 15) },
+		{ "discs_place_absolute", disc_record("/etc/passwd", "CDIDISC2", one, 11) },
+		{ "discs_place_control_bytes", disc_record(std::string("dis\0c\x07\x1b[2J.iso", 14), "CDIDISC2", one, 14) },
+		{ "discs_name_without_identity", disc_record("disc1.iso", "CDIDISC2", 0, 9) },
+		{ "discs_old_name_without_identity", disc_record("disc1.iso", "CDIDISC1", 0, 9) },
+		{ "discs_by_place", disc_record("disc2.iso", "CDIPLACE", 0, 9) },
+		{ "discs_by_place_with_identity", disc_record("disc2.iso", "CDIPLACE", two, 9) },
+		{ "discs_by_place_empty", disc_record("", "CDIPLACE", 0, 0) },
+		{ "discs_last_build_gone_path", disc_record("/gone/disc2.iso", "CDIMEDIA", game_identity::path_hash("/gone/disc2.iso"), 15) },
 	};
 	for (const auto &seed : seeds)
 	{

@@ -927,8 +927,8 @@ void ask_av_info()
 
 // The part of a plug-in's state blob an offset lies in: the machine's
 // state, then the sound and input blocks (each begins with its magic and
-// version 1), then the trailer (its magic "CDIDISC1", or the last build's
-// "CDIMEDIA").
+// version 1), then the trailer (its magic "CDIDISC2" or "CDIPLACE", the
+// older "CDIDISC1", or the last build's "CDIMEDIA").
 std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 {
 	// where the last copy of `mark` before `before` starts
@@ -938,8 +938,10 @@ std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 				return i - mark.size();
 		return std::string::npos;
 	};
-	size_t const disc = last("CDIDISC1", blob.size()), media = last("CDIMEDIA", blob.size());
-	size_t const trailer = disc == std::string::npos ? media : media == std::string::npos ? disc : std::max(disc, media);
+	size_t trailer = std::string::npos;
+	for (const char *magic : { "CDIDISC2", "CDIPLACE", "CDIDISC1", "CDIMEDIA" })
+		if (size_t const at = last(magic, blob.size()); at != std::string::npos)
+			trailer = trailer == std::string::npos ? at : std::max(trailer, at);
 	size_t const input = trailer == std::string::npos ? trailer : last(std::string("INPT\1\0\0\0", 8), trailer);
 	size_t const sound = input == std::string::npos ? input : last(std::string("AUDS\1\0\0\0", 8), input);
 	if (sound == std::string::npos)
@@ -1128,17 +1130,31 @@ void disk_operation(const std::string &text)
 	}
 	else if (op == "trailer")
 	{
-		// the 16 bytes that end the blob of the announced size, in hex
+		// the trailer's magic and identity in hex, and the place it names:
+		// it starts 16 bytes before the end of a blob of the announced size,
+		// or 512 bytes before it in the newer form
 		std::string name;
 		words >> name;
 		std::vector<unsigned char> const &blob = saved_states[name];
-		size_t const size = plugin.serialize_size();
+		size_t const size = std::min<size_t>(plugin.serialize_size(), blob.size());
+		size_t start = size >= 16 ? size - 16 : 0;
+		bool const newer = size >= 512 && (std::equal(blob.begin() + std::ptrdiff_t(size - 512), blob.begin() + std::ptrdiff_t(size - 504), "CDIDISC2")
+				|| std::equal(blob.begin() + std::ptrdiff_t(size - 512), blob.begin() + std::ptrdiff_t(size - 504), "CDIPLACE"));
+		if (newer)
+			start = size - 512;
 		std::string hex;
 		char byte[4];
-		for (size_t i = size >= 16 ? size - 16 : 0; i < size && i < blob.size(); ++i)
+		for (size_t i = start; i < start + 16 && i < size; ++i)
 		{
 			std::snprintf(byte, sizeof(byte), "%02x", blob[i]);
 			hex += byte;
+		}
+		if (newer)
+		{
+			size_t length = 0;
+			for (int i = 0; i < 4; ++i)
+				length |= size_t(blob[start + 16 + size_t(i)]) << (8 * i);
+			hex += " place " + std::string(blob.begin() + std::ptrdiff_t(start + 20), blob.begin() + std::ptrdiff_t(start + 20 + std::min<size_t>(length, 492)));
 		}
 		line("state trailer " + name + " " + hex);
 	}

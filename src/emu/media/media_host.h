@@ -15,14 +15,20 @@ class media_host
 {
 public:
 	// A disc as a state records it: its identity, 0 when the drive was
-	// empty, and the image's file name, which messages name (never opened).
-	// The identity is what the disc holds; a state of the last build
-	// records a hash of the image's path instead.
+	// empty, the image's file name, which messages name, and where it lay:
+	// its file name or its path from the content file's folder (opened only
+	// to see whether it holds the recorded disc). The identity is what the
+	// disc holds; a disc that could not be read whole is known by its place
+	// alone. A state of the last build records a hash of the image's path
+	// instead, its slots the path too, its host states the hash alone.
 	struct disc
 	{
 		std::uint64_t identity = 0;
 		bool path_hash = false;
 		std::string name;
+		std::string place = {};
+		bool by_place = false;
+		bool hash_alone = false;
 	};
 
 	virtual ~media_host() = default;

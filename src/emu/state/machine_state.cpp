@@ -11,6 +11,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/media_host.h"
 #include "emu/media/name_template.h"
+#include "emu/state/disc_record.h"
 #include "emu/sound/sound.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
@@ -253,83 +254,35 @@ void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end
 }
 
 // A state file ends with the disc that was in the drive, when the host keeps
-// a disc list: the image's file name, then a footer of the magic, the
-// disc's identity (0 for an empty drive) and the name's length. A load
-// brings that disc back before the state is applied; a file without the
-// record (one of before it) loads with whatever disc is in. The last
-// build's record has its own magic: the identity was a hash of the image's
-// path, which it kept whole.
-constexpr char DISC_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
-constexpr char PATH_HASH_TAIL_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
-constexpr std::uint32_t DISC_TAIL_FOOTER = 20;
-constexpr std::uint32_t DISC_TAIL_MAX_PATH = 4096;
-
-// A recorded name as messages may show it: its file name alone, every
-// control byte (a NUL would end the text) replaced.
-std::string shown_disc_name(std::string_view recorded)
-{
-	std::string name(util::core_filename_leaf(recorded));
-	for (char &c : name)
-		if (std::uint8_t(c) < 0x20 || c == 0x7f)
-			c = '?';
-	return name;
-}
-
+// a disc list (disc_record.h). A load brings that disc back before the
+// state is applied; a file without the record (one of before it) loads
+// with whatever disc is in.
 bool write_disc_tail(running_machine &machine, emu_file &file)
 {
 	media_host *const host = machine.host_media();
 	media_host::disc disc;
 	if (!host || !host->current_disc(machine, disc))
 		return true;
-	// the file name alone, which messages name: where the image lay is the
-	// user's business, and no load opens what a record names
-	std::string name = disc.identity ? std::string(util::core_filename_leaf(disc.name)) : std::string();
-	if (name.size() > DISC_TAIL_MAX_PATH)
-		name.clear();
-	std::uint8_t footer[DISC_TAIL_FOOTER];
-	std::memcpy(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC));
-	for (int i = 0; i < 8; i++)
-		footer[8 + i] = std::uint8_t(disc.identity >> (8 * i));
-	for (int i = 0; i < 4; i++)
-		footer[16 + i] = std::uint8_t(name.size() >> (8 * i));
-	const auto length = std::uint32_t(name.size());
-	return !file.seek(0, SEEK_END) && file.write(name.data(), length) == length
-			&& file.write(footer, DISC_TAIL_FOOTER) == DISC_TAIL_FOOTER;
+	const std::vector<std::uint8_t> record = disc_record::bytes_of(disc);
+	const auto length = std::uint32_t(record.size());
+	return !file.seek(0, SEEK_END) && file.write(record.data(), length) == length;
 }
 
 // The file's disc record, when it has one; `end` becomes where the record
-// starts (the file's size without one). A record whose footer is whole but
-// whose name cannot be read is left out with a warning: the state then
-// loads as one of before the record.
+// starts (the file's size without one). A damaged record is left out with a
+// warning: the state then loads as one of before the record.
 bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
 {
-	const std::uint64_t size = file.size();
-	end = size;
-	std::uint8_t footer[DISC_TAIL_FOOTER];
-	if (size < save_manager::HEADER_SIZE + DISC_TAIL_FOOTER || file.seek(std::int64_t(size - DISC_TAIL_FOOTER), SEEK_SET)
-			|| file.read(footer, DISC_TAIL_FOOTER) != DISC_TAIL_FOOTER)
-		return false;
-	const bool path_hash = !std::memcmp(footer, PATH_HASH_TAIL_MAGIC, sizeof(PATH_HASH_TAIL_MAGIC));
-	if (!path_hash && std::memcmp(footer, DISC_TAIL_MAGIC, sizeof(DISC_TAIL_MAGIC)))
-		return false;
-	std::uint64_t identity = 0;
-	std::uint32_t length = 0;
-	for (int i = 0; i < 8; i++)
-		identity |= std::uint64_t(footer[8 + i]) << (8 * i);
-	for (int i = 0; i < 4; i++)
-		length |= std::uint32_t(footer[16 + i]) << (8 * i);
-	std::string name(length <= DISC_TAIL_MAX_PATH ? length : 0, '\0');
-	if (length > DISC_TAIL_MAX_PATH || length > size - save_manager::HEADER_SIZE - DISC_TAIL_FOOTER
-			|| file.seek(std::int64_t(size - DISC_TAIL_FOOTER - length), SEEK_SET) || file.read(name.data(), length) != length)
+	const disc_record::reading record = disc_record::read(file.core_file(), file.size(), save_manager::HEADER_SIZE);
+	end = record.start;
+	if (record.what == disc_record::found::RECORD)
 	{
-		osd_printf_warning("State file %s: its disc record is damaged and was left out\n", file.fullpath());
-		return false;
+		disc = record.disc;
+		return true;
 	}
-	disc.identity = identity;
-	disc.path_hash = path_hash;
-	disc.name = shown_disc_name(name);
-	end = size - DISC_TAIL_FOOTER - length;
-	return true;
+	if (record.what != disc_record::found::NONE)
+		osd_printf_warning("State file %s: %s and was left out\n", file.fullpath(), record.why);
+	return false;
 }
 
 } // anonymous namespace

@@ -6,6 +6,7 @@
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 #include "host/plugin/retro_output.h"
+#include "host/plugin/state_disc.h"
 #include "host/plugin/vmain.h"
 
 #include "emu/machine/emuopts.h"
@@ -14,6 +15,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/media_host.h"
 #include "frontend/vorn.h"
+#include "host/services/osd_file.h"
 #include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
@@ -88,10 +90,10 @@ bool copy_out(std::string_view text, char *buffer, std::size_t length)
 	return true;
 }
 
-std::size_t last_separator(std::string_view path)
+// a path's folder with its last separator: "" for a bare file name
+std::string_view folder_of(std::string_view path)
 {
-	auto const slash = path.rfind('/');
-	return slash != std::string_view::npos ? slash : path.rfind('\\');
+	return path.substr(0, path.size() - util::core_filename_leaf(path).size());
 }
 
 // For its life every error line reaches the host's screen too, as during a
@@ -113,6 +115,57 @@ namespace {
 // inside a start whose disc the host checks once the load returns
 bool host_checks_start = false;
 
+// Entries from here on were added by the host's "add" until the next
+// insert: the disc it meant to add may be in the list already, or its file
+// one the list refuses (a list), which leaves the entry empty.
+constexpr std::size_t NONE_ADDED = ~std::size_t(0);
+std::size_t host_added_from = NONE_ADDED;
+unsigned selected_before_add = 0;
+
+// the same path, whichever separators it was written with
+bool same_path(std::string_view a, std::string_view b)
+{
+	return game_identity::path_hash(a) == game_identity::path_hash(b);
+}
+
+// At an insert: what the host added and could not fill, or added again,
+// leaves the list, which is as it was; the disc it meant is selected (the
+// one listed already, or the one selected before).
+void settle_added_entries()
+{
+	const std::size_t from = host_added_from;
+	host_added_from = NONE_ADDED;
+	if (from >= images.size() || index >= images.size() || index < from)
+		return;
+	unsigned keep = index;
+	if (images[index].empty())
+		keep = selected_before_add;
+	else
+		for (unsigned j = 0; j < from; ++j)
+			if (same_path(images[j], images[index]))
+			{
+				keep = j;
+				break;
+			}
+	if (keep == index)
+		return;
+	// only the added entries that hold nothing, or a listed disc, go
+	for (std::size_t i = images.size(); i-- > from; )
+	{
+		bool listed = false;
+		for (std::size_t j = 0; j < from && !images[i].empty(); ++j)
+			listed = listed || same_path(images[j], images[i]);
+		if (images[i].empty() || listed)
+		{
+			images.erase(images.begin() + std::ptrdiff_t(i));
+			if (keep > i)
+				--keep;
+		}
+	}
+	index = std::min(keep, count());
+	host_log(RETRO_LOG_INFO, "The disc list stays as it was: the disc added is listed already, or could not be added\n");
+}
+
 } // namespace
 
 void clear()
@@ -123,7 +176,9 @@ void clear()
 	loaded = false;
 	ejected = false;
 	initial_path.clear();
+	host_added_from = NONE_ADDED;
 	game_identity::clear();
+	state_disc::set_content({});
 }
 
 bool has_disc_extension(std::string_view path)
@@ -176,9 +231,7 @@ bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std
 		reason = "Cannot open M3U list";
 		return false;
 	}
-	auto const sep = last_separator(path);
-	std::string_view const base = sep == std::string_view::npos ? std::string_view() : path.substr(0, sep + 1);
-	return read_m3u(*file, base, entries, reason);
+	return read_m3u(*file, folder_of(path), entries, reason);
 }
 
 bool load(const retro_game_info *info)
@@ -193,6 +246,7 @@ bool load(const retro_game_info *info)
 	index = 0;
 	loaded = false;
 	ejected = false;
+	host_added_from = NONE_ADDED;
 
 	std::string_view const path = info->path ? info->path : "";
 	if (path.empty())
@@ -234,6 +288,15 @@ bool load(const retro_game_info *info)
 	const bool start_checked = !initial_path.empty();
 	if (initial_index < images.size() && images[initial_index] == initial_path)
 		index = initial_index;
+	else if (start_checked && has_disc_extension(initial_path)
+			&& std::find(images.begin(), images.end(), initial_path) == images.end() && state_disc::readable_disc(initial_path))
+	{
+		// a disc the host remembers from an earlier session, where it was
+		// added to the list: it joins the list again and starts
+		images.push_back(initial_path);
+		index = count() - 1;
+		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u, as the host asks\n", initial_path.c_str(), index + 1);
+	}
 	initial_index = 0;
 	initial_path.clear();
 
@@ -249,9 +312,9 @@ bool load(const retro_game_info *info)
 	clear_frame_buffer();
 
 	std::string_view folder(selected);
-	folder = folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1));
-	auto const sep = last_separator(folder);
-	folder = sep == std::string_view::npos ? std::string_view() : folder.substr(0, sep);
+	folder = folder_of(folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1)));
+	if (!folder.empty())
+		folder.remove_suffix(1);
 	std::memcpy(g_rom_dir, folder.data(), folder.size());
 	g_rom_dir[folder.size()] = '\0';
 
@@ -259,6 +322,7 @@ bool load(const retro_game_info *info)
 
 	// a list keeps one set of saves, named after the list, whichever disc starts
 	game_identity::set_content(path, list ? std::string_view(images.front()) : std::string_view());
+	state_disc::set_content(path);
 
 	// a second load ends what the last start left, its platform object too
 	if (vfirst)
@@ -348,23 +412,16 @@ std::uint64_t media_identity()
 	return drive ? game_identity::mounted_identity(*drive) : 0;
 }
 
+media_host::disc drive_record()
+{
+	device_image_interface *const drive = find_drive();
+	return drive ? state_disc::record_of(*drive) : media_host::disc();
+}
+
 unsigned entry_holding(const media_host::disc &disc)
 {
-	if (!disc.identity)
-		return NOT_HELD;
-	for (unsigned i = 0; i < count(); ++i)
-	{
-		if (images[i].empty())
-			continue;
-		// the last build named a disc by its path
-		const std::uint64_t held = disc.path_hash ? game_identity::path_hash(images[i]) : game_identity::image_identity(images[i]);
-		if (held == disc.identity)
-			return i;
-	}
-	// a state of the last build with the content's only disc is that disc's
-	if (disc.path_hash && count() == 1 && !images[0].empty())
-		return 0;
-	return NOT_HELD;
+	const state_disc::where found = state_disc::find(disc, nullptr, images, index);
+	return found.is == state_disc::where::kind::ENTRY ? found.entry : NOT_HELD;
 }
 
 bool RETRO_CALLCONV set_eject_state(bool eject)
@@ -379,7 +436,7 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		{
 			drive->unload();
 		}
-		else if (index < images.size())
+		else if (settle_added_entries(); index < images.size())
 		{
 			std::string const &entry = images[index];
 			if (entry.empty() || drive->load(entry) != image_load_result::OK)
@@ -445,6 +502,11 @@ bool RETRO_CALLCONV add_image_index()
 		if (!loaded)
 			return false;
 		bool const none = index == images.size();
+		if (host_added_from == NONE_ADDED)
+		{
+			host_added_from = images.size();
+			selected_before_add = index;
+		}
 		images.emplace_back();
 		if (none)
 			index = count();
@@ -489,26 +551,6 @@ device_image_interface *drive_of(running_machine &machine)
 	return (drive && drive->interface(image)) ? image : nullptr;
 }
 
-// Whether the disc in the drive is the one a state records: by what it
-// holds, or for a state of the last build by its path (or as the content's
-// only disc).
-bool holds(device_image_interface &drive, const media_host::disc &disc)
-{
-	const std::uint64_t mounted = game_identity::mounted_identity(drive);
-	if (!disc.identity || !mounted)
-		return disc.identity == mounted;
-	if (!disc.path_hash)
-		return disc.identity == mounted;
-	const char *const name = drive.filename();
-	return game_identity::path_hash(name ? name : "") == disc.identity || (count() == 1 && !images[0].empty());
-}
-
-// the same path, whichever separators it was written with
-bool same_path(std::string_view a, std::string_view b)
-{
-	return game_identity::path_hash(a) == game_identity::path_hash(b);
-}
-
 // The list's entry of the disc the drive has just mounted: the entry of its
 // path, or else one that holds what it holds, whatever the spelling of the
 // path it was mounted from ("../", a link, another container of the disc).
@@ -533,7 +575,7 @@ unsigned listed_entry(device_image_interface &drive)
 bool mounted_is(const media_host::disc &disc)
 {
 	device_image_interface *const drive = find_drive();
-	return drive ? holds(*drive, disc) : disc.identity == 0;
+	return state_disc::in_drive(drive, disc, images);
 }
 
 namespace {
@@ -568,9 +610,7 @@ public:
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
 			return false;
-		out.identity = game_identity::mounted_identity(*drive);
-		out.path_hash = false;
-		out.name = (out.identity && drive->filename()) ? std::string(util::core_filename_leaf(drive->filename())) : std::string();
+		out = state_disc::record_of(*drive);
 		return true;
 	}
 
@@ -579,51 +619,47 @@ public:
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
 			return true;
-		if (holds(*drive, wanted))
-			return true;
-		if (wanted.identity == 0)
+		const state_disc::where found = state_disc::find(wanted, drive, images, index);
+		switch (found.is)
 		{
+		case state_disc::where::kind::MOUNTED:
+			return true;
+		case state_disc::where::kind::EMPTY:
 			drive->unload();
 			ejected = true;
 			host_log(RETRO_LOG_INFO, "Disc taken out: the state was saved with the drive empty\n");
 			return true;
-		}
-		unsigned const entry = entry_holding(wanted);
-		if (entry == NOT_HELD)
-		{
-			// a disc away for a moment may be the one
-			std::string unread;
-			if (!wanted.path_hash)
-				for (const std::string &image : images)
-					if (!image.empty() && !game_identity::image_identity(image))
-					{
-						unread = std::string(util::core_filename_leaf(image));
-						break;
-					}
-			if (!wanted.name.empty())
-				why = util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name)
-						+ (unread.empty() ? std::string() : util::string_format(" (its disc %s cannot be read)", unread));
-			else if (unread.empty())
-				why = util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity);
-			else
-				// the file the user can mend leads: a host's box shows one short line
-				why = util::string_format("its disc %s cannot be read, and may hold the disc it was saved with (identity %016x)",
-						unread, wanted.identity);
-			// where every game shares one folder of slots, another game's are met
-			if (!game_specific_saves_enable)
-				why += "; with \"Save state naming\" set to \"game\" each game keeps its own";
+		case state_disc::where::kind::NOWHERE:
+			why = found.why;
 			return false;
+		case state_disc::where::kind::ENTRY:
+		case state_disc::where::kind::PLACE:
+			break;
 		}
+		// a disc the user added in an earlier session joins the list again
+		// where the state says it lay; it leaves again when it cannot be mounted
+		const bool added = found.is == state_disc::where::kind::PLACE;
+		if (added)
+			images.push_back(found.path);
+		const unsigned entry = added ? count() - 1 : found.entry;
+		auto take_back = [&] {
+			if (!added || images.empty())
+				return;
+			images.pop_back();
+			index = std::min(index, count());
+		};
 		// a copy: the mount may add to the list
 		const std::string path = images[entry];
 		const std::string leaf(util::core_filename_leaf(path));
 		// checked as a mount checks it, before the drive is touched: a state
 		// refused for its disc leaves the disc in the drive as it was
 		// the drive's reason may name the whole path: the log keeps it, the
-		// refusal (which the screen shows) names the file alone
+		// refusal (which the screen shows) names the file alone; a place the
+		// state recorded is named by its file name alone
 		auto unmountable = [&] (const std::string &reason) {
-			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", path.c_str(), reason.c_str());
+			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", added ? leaf.c_str() : path.c_str(), reason.c_str());
 			why = util::string_format("its disc %s cannot be mounted: %s", leaf, host_screen_text(reason));
+			take_back();
 		};
 		std::string reason;
 		if (const std::error_condition err = drive->call_check(path, reason))
@@ -642,6 +678,8 @@ public:
 		}
 		index = entry;
 		ejected = false;
+		if (added)
+			host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u: the state was saved with it, and it lies where the state says\n", leaf.c_str(), entry + 1);
 		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(), leaf.c_str());
 		return true;
 	}

@@ -178,7 +178,7 @@ RETRO_API bool RETRO_CALLCONV retro_serialize(void *data, size_t size)
 		// the state is of the machine the start resumed
 		machine->serve_held_resume();
 		host_state::machine_blocks blocks(*machine);
-		return host_state::save(blocks, data, size, disk_control::media_identity());
+		return host_state::save(blocks, data, size, disk_control::drive_record());
 	});
 }
 

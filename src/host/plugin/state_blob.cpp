@@ -10,6 +10,7 @@
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
 #include "emu/sound/sound.h"
+#include "emu/state/disc_record.h"
 #include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
 #include "util/text/strformat.h"
@@ -96,7 +97,79 @@ std::uint64_t blob_size(blocks &b)
 	return b.machine_size() + b.sound_size() + b.input_size() + TRAILER_SIZE;
 }
 
+void write_trailer(std::uint8_t *trailer, const media_host::disc &disc)
+{
+	std::memset(trailer, 0, TRAILER_SIZE);
+	// a file name is a place too: in the content's folder
+	std::string place = disc.place.empty() ? std::string(util::core_filename_leaf(disc.name)) : disc.place;
+	// a place too long for the trailer: the file name names the disc
+	if (place.size() > TRAILER_SIZE - TRAILER_HEAD)
+		place = std::string(util::core_filename_leaf(place));
+	if (place.size() > TRAILER_SIZE - TRAILER_HEAD)
+		place.clear();
+	std::uint64_t identity = disc.identity;
+	const char *magic = TRAILER_MAGIC;
+	if (disc.by_place && !place.empty())
+	{
+		magic = PLACE_TRAILER_MAGIC;
+		identity = 0;
+	}
+	else if (!identity)
+		place.clear();
+	std::memcpy(trailer, magic, 8);
+	for (int i = 0; i < 8; ++i)
+		trailer[8 + i] = std::uint8_t(identity >> (8 * i));
+	for (int i = 0; i < 4; ++i)
+		trailer[16 + i] = std::uint8_t(place.size() >> (8 * i));
+	std::memcpy(trailer + TRAILER_HEAD, place.data(), place.size());
+}
+
+trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc)
+{
+	disc = media_host::disc();
+	if (!trailer || length < OLD_TRAILER_SIZE)
+		return trailer_reading::NONE;
+	const bool current = !std::memcmp(trailer, TRAILER_MAGIC, 8);
+	const bool place = !std::memcmp(trailer, PLACE_TRAILER_MAGIC, 8);
+	const bool old = !std::memcmp(trailer, OLD_TRAILER_MAGIC, 8);
+	const bool path_hash = !std::memcmp(trailer, PATH_HASH_TRAILER_MAGIC, 8);
+	if (!current && !place && !old && !path_hash)
+		return trailer_reading::NONE;
+	for (int i = 0; i < 8; ++i)
+		disc.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
+	if (old || path_hash)
+	{
+		// the last build's hash of a path it did not keep
+		disc.path_hash = path_hash;
+		disc.hash_alone = path_hash;
+		return trailer_reading::DISC;
+	}
+	if (length < TRAILER_SIZE)
+		return trailer_reading::CUT;
+	std::uint32_t size = 0;
+	for (int i = 0; i < 4; ++i)
+		size |= std::uint32_t(trailer[16 + i]) << (8 * i);
+	if (size > length - TRAILER_HEAD || std::memchr(trailer + TRAILER_HEAD, 0, size))
+		return trailer_reading::DAMAGED;
+	const std::string recorded(reinterpret_cast<const char *>(trailer + TRAILER_HEAD), size);
+	// only a damaged trailer names a disc of no identity, or a disc known by
+	// its place at no place
+	if ((current && !disc.identity && size) || (place && (disc.identity || !size)))
+		return trailer_reading::DAMAGED;
+	disc.by_place = place;
+	disc.place = recorded;
+	disc.name = disc_record::shown_name(recorded);
+	return trailer_reading::DISC;
+}
+
 bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
+{
+	media_host::disc disc;
+	disc.identity = identity;
+	return save(b, buffer, size, disc);
+}
+
+bool save(blocks &b, void *buffer, std::size_t size, const media_host::disc &disc)
 {
 	const std::uint64_t a = b.machine_size();
 	const std::uint64_t s = b.sound_size();
@@ -106,10 +179,7 @@ bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
 
 	auto *const out = static_cast<std::uint8_t *>(buffer);
 	std::memset(out, 0, size);
-	std::uint8_t *const trailer = out + a + s + c;
-	std::memcpy(trailer, TRAILER_MAGIC, sizeof(TRAILER_MAGIC));
-	for (int i = 0; i < 8; ++i)
-		trailer[8 + i] = std::uint8_t(identity >> (8 * i));
+	write_trailer(out + a + s + c, disc);
 
 	if (b.write_machine(out, std::size_t(a)) != 0)
 		return false;
@@ -283,18 +353,14 @@ legacy_check legacy_media_check = &cdi_legacy_media_mismatch;
 
 namespace {
 
-// The disc a trailer names, when it names one (either magic).
+// The disc a trailer names, when it names one; a damaged one is left out
+// with a warning, as if the trailer named none.
 bool trailer_disc(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc)
 {
-	if (!trailer || length < host_state::TRAILER_SIZE)
-		return false;
-	disc.path_hash = !std::memcmp(trailer, host_state::PATH_HASH_TRAILER_MAGIC, sizeof(host_state::PATH_HASH_TRAILER_MAGIC));
-	if (!disc.path_hash && std::memcmp(trailer, host_state::TRAILER_MAGIC, sizeof(host_state::TRAILER_MAGIC)))
-		return false;
-	disc.identity = 0;
-	for (int i = 0; i < 8; ++i)
-		disc.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
-	return true;
+	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, disc);
+	if (read == host_state::trailer_reading::DAMAGED)
+		host_log(RETRO_LOG_WARN, "Save state: its disc record is damaged and was left out\n");
+	return read == host_state::trailer_reading::DISC;
 }
 
 } // namespace
@@ -304,7 +370,10 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length)
 	if (length == 0)
 		return true;
 	media_host::disc disc;
-	if (trailer_disc(trailer, length, disc))
+	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, disc);
+	if (read == host_state::trailer_reading::CUT)
+		return false;
+	if (read != host_state::trailer_reading::NONE)
 		return true;
 	for (std::size_t i = 0; i < length; ++i)
 		if (trailer[i])
@@ -332,7 +401,7 @@ void restored(const std::uint8_t *trailer, std::size_t length)
 
 	bool differs;
 	media_host::disc saved;
-	if (trailer_disc(trailer, length, saved))
+	if (host_state::read_trailer(trailer, length, saved) == host_state::trailer_reading::DISC)
 		differs = !mounted_is(saved);
 	else
 	{

@@ -1,9 +1,11 @@
 // The host's save states: one blob of the machine's state buffer, the sound
-// block and the input block, then a 16-byte trailer naming the disc that was
+// block and the input block, then a trailer naming the disc that was
 // mounted. A restore checks the size, both blocks and the trailer before it
 // changes anything. Also the host's view of the system RAM.
 #ifndef KIRO_HOST_PLUGIN_STATE_BLOB_H
 #define KIRO_HOST_PLUGIN_STATE_BLOB_H
+
+#include "emu/media/media_host.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +16,29 @@ class running_machine;
 
 namespace host_state {
 
-// The trailer: a magic and the mounted disc's identity, little-endian. The
-// identity is what the disc holds; under the last build's magic it is a
-// hash of the image's path.
-constexpr std::size_t TRAILER_SIZE = 16;
-constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
+// The trailer: a magic, the mounted disc's identity (little-endian), the
+// length of its place and the place (its file name or its path from the
+// content file's folder), zeros behind it. A disc that could not be read
+// whole has the place magic, identity 0 and its place. Older trailers are
+// 16 bytes, a magic and the identity: the first magic's is what the disc
+// holds, the last build's a hash of the image's path.
+constexpr std::size_t TRAILER_SIZE = 512;
+constexpr std::size_t TRAILER_HEAD = 20;
+constexpr std::size_t OLD_TRAILER_SIZE = 16;
+constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2' };
+constexpr char PLACE_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
+constexpr char OLD_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
 constexpr char PATH_HASH_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+
+// Writes the trailer of `disc` into TRAILER_SIZE bytes.
+void write_trailer(std::uint8_t *trailer, const media_host::disc &disc);
+
+enum class trailer_reading { NONE, DISC, DAMAGED, CUT };
+// The disc a trailer names. DAMAGED: a magic, but what follows cannot be
+// (a place past the trailer, a disc named with no identity). CUT: one of
+// today's magics shorter than today's trailer, which is always whole: the
+// blob was cut short.
+trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc);
 
 // The three blocks of a running machine. Each size is fixed while the
 // machine runs; a check-only read changes nothing.
@@ -86,10 +105,12 @@ private:
 	running_machine &m_machine;
 };
 
-// A + B + C + 16
+// A + B + C + TRAILER_SIZE
 std::uint64_t blob_size(blocks &b);
 
-// Fills all `size` bytes: blocks, trailer with the identity, zeros.
+// Fills all `size` bytes: blocks, the trailer of the disc, zeros.
+bool save(blocks &b, void *buffer, std::size_t size, const media_host::disc &disc);
+// a disc known by its identity alone
 bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity);
 
 // Called with the bytes after the blocks once a restore was applied.
@@ -113,8 +134,8 @@ void *system_ram_data(running_machine &machine);
 
 namespace disk_control {
 
-// A trailer is valid when empty, when it starts with either magic, or when
-// it is all zero.
+// A trailer is valid when empty, when it starts with a magic (today's
+// whole), or when it is all zero.
 bool valid_state(const std::uint8_t *trailer, std::size_t length);
 
 // After a restore: tells the drive of a disc change when the state was

@@ -354,7 +354,7 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	const std::string name = "second.cue";
 	ASSERT_GT(saved.size(), 20 + name.size());
 	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(20 + name.size()), saved.end());
-	const std::string footer("CDIDISC1\x34\x12\0\0\0\0\0\0\x0a\0\0\0", 20);
+	const std::string footer("CDIDISC2\x34\x12\0\0\0\0\0\0\x0a\0\0\0", 20);
 	const std::string expected = name + footer;
 	EXPECT_EQ(std::string(record.begin(), record.end()), expected);
 
@@ -420,7 +420,7 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	r.machine->immediate_save("2");
 	const std::vector<std::uint8_t> plain = file_bytes(dir.path / "sta/cdimono1/2.sta");
 	ASSERT_GT(plain.size(), 20u);
-	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIDISC1");
+	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIDISC2");
 }
 
 // A host that checks its start disc once the start returns finds it there:

@@ -168,9 +168,10 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold (its disc gone.iso cannot be read)");
 	disk_control::images.pop_back();
 
-	// the last build's state of the only disc goes with it, whatever its path
+	// the last build's host state of the only disc goes with it, whatever
+	// its path (it recorded the hash alone)
 	disk_control::images = { moved };
-	const media_host::disc old{ game_identity::path_hash("/elsewhere/disc1.iso"), true, "disc1.iso" };
+	const media_host::disc old{ game_identity::path_hash("/elsewhere/disc1.iso"), true, "disc1.iso", {}, false, true };
 	EXPECT_EQ(disk_control::entry_holding(old), 0u);
 	EXPECT_TRUE(disk_control::mounted_is(old));
 	probe->states.clear();
@@ -273,11 +274,15 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: " + junk + "\n"));
 	EXPECT_EQ(disk_control::media_identity(), 0u);
 
-	// an added, still empty entry cannot be mounted either
+	// an added entry still empty leaves the list at the insert, which puts
+	// in the disc chosen before it (which cannot mount either)
 	EXPECT_TRUE(disk_control::add_image_index());
 	EXPECT_TRUE(disk_control::set_image_index(1));
 	EXPECT_FALSE(disk_control::set_eject_state(false));
-	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: \n"));
+	EXPECT_FALSE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: \n"));
+	EXPECT_EQ(disk_control::get_num_images(), 1u);
+	EXPECT_EQ(disk_control::get_image_index(), 0u);
+	EXPECT_TRUE(disk_control::get_eject_state());
 }
 
 TEST_F(ContentDrive, NothingIsTouchedUntilTheListIsLoaded)

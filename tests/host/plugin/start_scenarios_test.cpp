@@ -672,7 +672,7 @@ std::string identity_hex(const std::string &path, bool last_build = false)
 	return hex;
 }
 
-const std::string magic_hex = "4344494449534331";   // "CDIDISC1"
+const std::string magic_hex = "4344494449534332";   // "CDIDISC2"
 
 TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 {
@@ -680,11 +680,11 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 		"disk@10 save a\ndisk@10 trailer a\ndisk@10 restore a\ndisk@10 save b\n"
 		"disk@10 restore b\ndisk@10 save e\ndisk@10 same b e\n"
 		"disk@11 save big 100\ndisk@11 restore big\n"
-		"disk@11 restore a cut 1\ndisk@11 restore a poke 16 88\ndisk@11 save c\ndisk@11 restore b\ndisk@11 save d\ndisk@11 same b d\n"
-		"disk@11 restore a blank 16\n"
+		"disk@11 restore a cut 1\ndisk@11 restore a poke 512 88\ndisk@11 save c\ndisk@11 restore b\ndisk@11 save d\ndisk@11 same b d\n"
+		"disk@11 restore a blank 512\n"
 		"disk@11 memory\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
-	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")))) << r.text;
+	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")) + " place disc1.iso")) << r.text;
 	EXPECT_TRUE(r.has("state restore a -> true"));
 	// a save right after a restore gives the restored blob (the first
 	// restore differs only where the SLAVE takes the host mouse's position)
@@ -865,15 +865,16 @@ TEST_F(start_scenarios, AHostStateBringsBackItsDisc)
 		"disk@3 restore one\ndisk@3 state\ndisk@3 save next\ndisk@3 trailer next\n"
 		"disk@4 unload\ndisk@4 load " + C("set.m3u") + "\n"
 		"disk@5 restore two\ndisk@5 state\ndisk@5 save again\ndisk@5 trailer again\n"
-		"disk@6 restore two poke 1 7\ndisk@6 state\n"
-		"disk@7 restore one blank 16\ndisk@7 state\n");
+		"disk@6 restore two poke 497 7\ndisk@6 state\n"
+		"disk@7 restore one blank 512\ndisk@7 state\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("state restore one -> true")) << r.text;
-	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("disc1.iso")))) << r.text;
+	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("disc1.iso")) + " place disc1.iso")) << r.text;
 	EXPECT_TRUE(r.has("state restore two -> true")) << r.text;
-	EXPECT_TRUE(r.has("state trailer again " + magic_hex + identity_hex(C("sub/disc2.cue")))) << r.text;
+	EXPECT_TRUE(r.has("state trailer again " + magic_hex + identity_hex(C("sub/disc2.cue")) + " place sub/disc2.cue")) << r.text;
 	EXPECT_TRUE(r.has("state restore two poke -> false")) << r.text;
-	std::string const refusal = "Save state refused: it was saved with a disc this content does not hold (identity ";
+	// its disc's identity changed, its name not
+	std::string const refusal = "Save state refused: it was saved with another disc of the name disc2.cue";
 	EXPECT_TRUE(r.contains("log 3 " + refusal)) << r.text;
 	EXPECT_TRUE(r.contains("message 300 " + refusal)) << r.text;
 	EXPECT_TRUE(r.has("state restore one blank -> true")) << r.text;
@@ -911,9 +912,11 @@ TEST_F(start_scenarios, AHostStateLoadsWhereverItsDiscLies)
 	EXPECT_EQ(4, r.count("state restore a -> true")) << r.text;
 	EXPECT_FALSE(r.contains("Save state refused")) << r.text;
 
-	// the last build's trailer: its magic and the hash of the disc's path
+	// the last build's trailer: its magic and the hash of the disc's path,
+	// 16 bytes where today's is 512
 	std::string blob = read_text_file(kept);
-	ASSERT_GT(blob.size(), 16u);
+	ASSERT_GT(blob.size(), 512u);
+	blob.resize(blob.size() - 512 + 16);
 	const std::uint64_t hash = game_identity::path_hash(C("disc1.iso"));
 	std::memcpy(&blob[blob.size() - 16], "CDIMEDIA", 8);
 	for (int i = 0; i < 8; ++i)
@@ -992,7 +995,7 @@ TEST_F(start_scenarios, TheHostsDiscIsTheDiscInTheDrive)
 		ASSERT_EQ(stale.exit_code, 0) << stale.text;
 		EXPECT_TRUE(stale.has("disk initial check index 0 " + one + " -> passed")) << stale.text;
 		EXPECT_TRUE(stale.contains("log 1 Disc 2 of 2 (disc2.cue) inserted: the state was saved with it")) << stale.text;
-		EXPECT_TRUE(stale.has("state trailer early " + magic_hex + identity_hex(two))) << stale.text;
+		EXPECT_TRUE(stale.contains("state trailer early " + magic_hex + identity_hex(two) + " place ")) << stale.text;
 		EXPECT_EQ(stale.starting("disk state "), (std::vector<std::string>{ disc1, disc2 })) << stale.text;
 		EXPECT_TRUE(stale.has("disk remembered index 1 path " + two)) << stale.text;
 		EXPECT_TRUE(stale.has("breaches 0")) << stale.text;
@@ -1060,6 +1063,249 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	EXPECT_EQ(runs(later_with), runs(later_without));
 	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;
 	fs::remove_all(l);
+}
+
+namespace {
+
+// The auto slot a run left in the save folder V (its name is the BIOS's
+// business): the one file named auto*.sta below `folder`.
+fs::path auto_slot_in(const fs::path &folder)
+{
+	fs::path found;
+	if (fs::exists(folder))
+		for (const auto &e : fs::recursive_directory_iterator(folder))
+			if (e.is_regular_file() && e.path().filename().string().rfind("auto", 0) == 0 && e.path().extension() == ".sta")
+				found = e.path();
+	return found;
+}
+
+// A slot's bytes with its disc record replaced: the place, the magic, the
+// identity and the place's length.
+std::string with_disc_record(std::string slot, const char *magic, std::uint64_t identity, const std::string &place)
+{
+	if (slot.size() >= 20)
+	{
+		std::uint32_t length = 0;
+		for (int i = 0; i < 4; ++i)
+			length |= std::uint32_t(std::uint8_t(slot[slot.size() - 4 + std::size_t(i)])) << (8 * i);
+		slot.resize(slot.size() - 20 - length);
+	}
+	slot += place;
+	slot.append(magic, 8);
+	for (int i = 0; i < 8; ++i)
+		slot += char(std::uint8_t(identity >> (8 * i)));
+	for (int i = 0; i < 4; ++i)
+		slot += char(std::uint8_t(place.size() >> (8 * i)));
+	return slot;
+}
+
+// What a host's "load new disc" does: a new entry, the disc put in it, that
+// entry chosen and the tray closed.
+std::string load_new_disc(int frame, const std::string &path, int entry)
+{
+	std::string const at = "disk@" + std::to_string(frame);
+	return at + " eject\n" + at + " add\n" + at + " replace " + std::to_string(entry) + " " + path + "\n" + at + " index " +
+		std::to_string(entry) + "\n" + at + " insert\n" + at + " state\n";
+}
+
+} // namespace
+
+// A disc the user added through the host's "load new disc" to a content of
+// one disc is a disc of the game: the quit's auto-save records where it
+// lies, and every later start finds it there, joins it to the list and
+// resumes on it (the host's index follows), whether the host names it at
+// start or not; a host state saved on it loads, twice in one run. Neither
+// start refuses the slot or leaves the auto-save out.
+TEST_F(start_scenarios, ADiscTheUserAddedIsADiscOfTheGame)
+{
+	fs::path const g = root / "added";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	fs::copy_file(C("disc1.iso"), g / "a.iso");
+	fs::copy_file(C("sub/disc2.bin"), g / "disc2.bin");
+	fs::copy_file(C("sub/disc2.cue"), g / "b.cue");
+	std::string const a = (g / "a.iso").string(), b = (g / "b.cue").string();
+	fs::path const kept = g / "b.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	std::string const on_b = "disk state index 1 of 2 tray closed label b", on_a = "disk state index 0 of 2 tray closed label a";
+
+	auto first = run(auto_save + "content " + a + "\nframes 6\n" + load_new_disc(2, b, 1) + "disk@4 save h\ndisk@4 write h " + kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	EXPECT_EQ(first.starting("disk state "), std::vector<std::string>{ on_b }) << first.text;
+	EXPECT_TRUE(first.has("disk remembered index 1 path " + b)) << first.text;
+	EXPECT_TRUE(first.has("breaches 0")) << first.text;
+	ASSERT_FALSE(auto_slot_in(root / "V").empty()) << first.text;
+
+	// a host that names no disc at start; its host state, twice
+	auto again = run(auto_save + "content " + a + "\nframes 8\ndisk@1 state\n" + swap_disc(2, 0) + "disk@3 read h " + kept.string() +
+		"\ndisk@3 restore h\ndisk@3 state\n" + swap_disc(4, 0) + "disk@5 restore h\ndisk@5 state\n", "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_TRUE(again.contains("Disc b.cue joins the disc list as disc 2: the state was saved with it")) << again.text;
+	EXPECT_FALSE(again.contains(" refused: ")) << again.text;
+	EXPECT_FALSE(again.contains("Auto-save left out")) << again.text;
+	EXPECT_EQ(again.count("state restore h -> true"), 2) << again.text;
+	EXPECT_EQ(again.starting("disk state "), (std::vector<std::string>{ on_b, on_a, on_b, on_a, on_b })) << again.text;
+	EXPECT_TRUE(again.has("disk remembered index 1 path " + b)) << again.text;
+	EXPECT_TRUE(again.has("breaches 0")) << again.text;
+
+	// a host that names the disc it remembers at start, twice
+	for (int start = 0; start < 2; ++start)
+	{
+		auto named = run(auto_save + "disk@load initial 1 " + b + "\ncontent " + a + "\nframes 4\ndisk@1 state\n", "", false);
+		ASSERT_EQ(named.exit_code, 0) << named.text;
+		EXPECT_TRUE(named.has("disk initial check index 1 " + b + " -> passed")) << named.text;
+		EXPECT_FALSE(named.contains(" refused: ")) << named.text;
+		EXPECT_FALSE(named.contains("Auto-save left out")) << named.text;
+		EXPECT_EQ(named.starting("disk state "), std::vector<std::string>{ on_b }) << named.text;
+		EXPECT_TRUE(named.has("breaches 0")) << named.text;
+	}
+	fs::remove_all(g);
+}
+
+// A real host's "load new disc" of a disc the list holds adds another entry
+// for it, and of a list file (which the plug-in refuses) leaves an empty
+// one: either way the disc list stays as it was, the listed disc chosen.
+TEST_F(start_scenarios, LoadingANewDiscTheListHoldsLeavesTheListAsItWas)
+{
+	auto r = run("content " + C("set.m3u") + "\nframes 6\n" + swap_disc(1, 1) + load_new_disc(2, C("set.m3u"), 2) +
+		load_new_disc(3, C("disc1.iso"), 2) + load_new_disc(4, C("set.m3u"), 2) + load_new_disc(4, C("sub/disc2.cue"), 2));
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{
+		"disk state index 1 of 2 tray closed label disc2",
+		"disk state index 1 of 2 tray closed label disc2",
+		"disk state index 0 of 2 tray closed label disc1",
+		"disk state index 0 of 2 tray closed label disc1",
+		"disk state index 1 of 2 tray closed label disc2" })) << r.text;
+	EXPECT_FALSE(r.contains("Unable to insert disc")) << r.text;
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+}
+
+// The last build's slots load only into their own game. With every game in
+// one folder of slots ("Save state naming" "system"), Mr. Sketch's start
+// finds Mr. Bean's last-build auto slot: refused, named, and no later quit
+// writes over it, start after start. Mr. Bean's own start resumes it; so
+// does a start of Mr. Bean moved into a list (the recorded file gone, its
+// name one of the list's).
+TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
+{
+	fs::path const g = root / "mr";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	write_file(g / "Mr. Bean.iso", std::string(2048 * 32, '\0'));
+	write_file(g / "Mr. Sketch.iso", std::string(2048 * 40, '\x01'));
+	std::string const bean = (g / "Mr. Bean.iso").string(), sketch = (g / "Mr. Sketch.iso").string();
+	std::string const system = "var kiro_cdi_saves system\nvar kiro_cdi_auto_save enabled\n";
+
+	auto made = run(system + "content " + bean + "\nframes 3\n");
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	// as the last build wrote it: the hash of the disc's path, the path whole
+	std::string const last_build = with_disc_record(read_text_file(slot), "CDIMEDIA", game_identity::path_hash(bean), bean);
+	write_file(slot, last_build);
+
+	for (int start = 0; start < 2; ++start)
+	{
+		auto other = run(system + "content " + sketch + "\nframes 3\n", "", false);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		EXPECT_TRUE(other.contains("refused: it was saved with the disc Mr. Bean.iso, which this content does not hold")) << other.text;
+		EXPECT_TRUE(other.contains("Auto-save left out")) << other.text;
+		EXPECT_EQ(read_text_file(slot), last_build) << "another game's quit wrote over Mr. Bean's slot";
+		EXPECT_TRUE(other.has("breaches 0")) << other.text;
+	}
+
+	auto own = run(system + "content " + bean + "\nframes 3\n", "", false);
+	ASSERT_EQ(own.exit_code, 0) << own.text;
+	EXPECT_FALSE(own.contains(" refused: ")) << own.text;
+	EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
+
+	// moved into a list of two: the file at the recorded path gone
+	write_file(slot, last_build);
+	fs::create_directories(g / "set");
+	fs::rename(bean, g / "set/Mr. Bean.iso");
+	fs::copy_file(C("disc1.iso"), g / "set/other.iso");
+	write_file(g / "set/set.m3u", "other.iso\nMr. Bean.iso\n");
+	auto moved = run(system + "content " + (g / "set/set.m3u").string() + "\nframes 3\ndisk@1 state\n", "", false);
+	ASSERT_EQ(moved.exit_code, 0) << moved.text;
+	EXPECT_FALSE(moved.contains(" refused: ")) << moved.text;
+	EXPECT_TRUE(moved.has("disk state index 1 of 2 tray closed label Mr. Bean")) << moved.text;
+	EXPECT_FALSE(moved.contains("Auto-save left out")) << moved.text;
+	fs::remove_all(g);
+}
+
+// Two games whose files share a name ("game.iso" in two folders) share one
+// folder of slots: the second's start is told that another disc of that
+// name made the slot, and what gives each game its own saves.
+TEST_F(start_scenarios, TwoGamesOfOneNameAreToldTheTruth)
+{
+	fs::path const g = root / "namesakes";
+	fs::remove_all(g);
+	write_file(g / "x/game.iso", std::string(2048 * 32, '\0'));
+	write_file(g / "y/game.iso", std::string(2048 * 40, '\x01'));
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto first = run(auto_save + "content " + (g / "x/game.iso").string() + "\nframes 3\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	for (int start = 0; start < 2; ++start)
+	{
+		auto second = run(auto_save + "content " + (g / "y/game.iso").string() + "\nframes 3\n", "", false);
+		ASSERT_EQ(second.exit_code, 0) << second.text;
+		EXPECT_TRUE(second.contains("refused: it was saved with another disc of the name game.iso, which this content does not hold; "
+			"games whose files share a name share their saves: a file name of its own gives each its own")) << second.text;
+		EXPECT_FALSE(second.contains("it was saved with the disc game.iso")) << second.text;
+		EXPECT_TRUE(second.has("breaches 0")) << second.text;
+	}
+	fs::remove_all(g);
+}
+
+// A slot's record that names a disc but holds no identity is damaged (only
+// a damaged file has one): it is left out with a warning, and the disc in
+// the drive stays in; the quit saves with it. A recorded place that leads
+// out of the content's folder or holds control bytes is named by its file
+// name alone, and the disc there is mounted only as the one it holds.
+TEST_F(start_scenarios, DamagedAndStrangeDiscRecordsOfASlot)
+{
+	fs::path const g = root / "strange";
+	fs::remove_all(g);
+	fs::create_directories(g / "game");
+	fs::copy_file(C("disc1.iso"), g / "game/a.iso");
+	fs::copy_file(C("sub/disc2.bin"), g / "disc2.bin");
+	fs::copy_file(C("sub/disc2.cue"), g / "outside.cue");
+	std::string const a = (g / "game/a.iso").string();
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto made = run(auto_save + "content " + a + "\nframes 3\n");
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	std::string const saved = read_text_file(slot);
+
+	write_file(slot, with_disc_record(saved, "CDIDISC1", 0, "a.iso"));
+	auto named = run(auto_save + "content " + a + "\nframes 3\ndisk@1 state\n", "", false);
+	ASSERT_EQ(named.exit_code, 0) << named.text;
+	EXPECT_TRUE(named.contains("its disc record names a disc but no identity and was left out")) << named.text;
+	EXPECT_TRUE(named.has("disk state index 0 of 1 tray closed label a")) << named.text;
+	EXPECT_FALSE(named.contains("Disc taken out")) << named.text;
+
+	std::string why;
+	std::uint64_t const outside = util::disc_identity_of_image((g / "outside.cue").string(), why);
+	ASSERT_NE(outside, 0u) << why;
+	struct place_case { const char *what; std::string place; std::uint64_t identity; bool mounted; };
+	place_case const cases[] = {
+		{ "a folder up, holding the disc", "../outside.cue", outside, true },
+		{ "a folder up, holding another", "../outside.cue", 0x0123456789abcdefull, false },
+		{ "an absolute path", (g / "outside.cue").string(), outside, true },
+		{ "control bytes", "../out\x1b[2Jside.cue", outside, false },
+	};
+	for (const place_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(slot, with_disc_record(saved, "CDIDISC2", c.identity, c.place));
+		auto r = run(auto_save + "content " + a + "\nframes 3\ndisk@1 state\n", "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_EQ(r.contains("Disc outside.cue joins the disc list as disc 2: the state was saved with it"), c.mounted) << r.text;
+		// on screen by its file name alone: strict mode fails a message with a folder
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	fs::remove_all(g);
 }
 
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)

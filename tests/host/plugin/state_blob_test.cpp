@@ -115,13 +115,13 @@ std::vector<std::uint8_t> saved_blob(fake_blocks &blocks, std::size_t extra = 0,
 TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
 {
 	fake_blocks blocks;
-	EXPECT_EQ(host_state::blob_size(blocks), 40u + 12 + 8 + 16);
+	EXPECT_EQ(host_state::blob_size(blocks), 40u + 12 + 8 + 512);
 	const auto blob = saved_blob(blocks, 100);
 	EXPECT_EQ(blob[0], 0xA1);
 	EXPECT_EQ(blob[39], 0xA1);
 	EXPECT_EQ(blob[40], 0xB2);
 	EXPECT_EQ(blob[52], 0x11);
-	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIDISC1");
+	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIDISC2");
 	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
 	EXPECT_EQ(std::memcmp(&blob[68], identity, 8), 0);
 	for (std::size_t i = 76; i < blob.size(); ++i)
@@ -315,7 +315,7 @@ TEST(StateBlob, TrailerValidity)
 		{ std::vector<std::uint8_t>(3, 0), true },
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' }, false },
 		{ { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'B', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
-		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
+		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '3', 0, 0, 0, 0, 0, 0, 0, 0 }, false },
 		{ { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1', 1, 2, 3, 4, 5, 6, 7 }, false },
 		{ { 0, 0, 0, 1 }, false },
 	};
@@ -323,6 +323,77 @@ TEST(StateBlob, TrailerValidity)
 		EXPECT_EQ(disk_control::valid_state(c.bytes.data(), c.bytes.size()), c.valid) << c.bytes.size();
 }
 
+
+// A host state's trailer names its disc's place too, so that a refusal
+// names the disc and a load finds it where it lay; one whose identity could
+// not be read is named by its place alone. Every older form still reads; a
+// trailer that cannot be what it says is left out (the state loads as one
+// without a disc), never read past its end.
+TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
+{
+	using R = host_state::trailer_reading;
+	std::vector<std::uint8_t> t(host_state::TRAILER_SIZE);
+	struct disc_case { const char *what; media_host::disc disc; const char *magic; std::uint64_t identity; const char *place; };
+	media_host::disc too_long{ 7, false, "b.cue" };
+	too_long.place.assign(600, 'd');
+	too_long.place += "/b.cue";
+	const disc_case written[] = {
+		{ "a disc and its place", { 0x1122, false, "b.cue", "sub/b.cue" }, "CDIDISC2", 0x1122, "sub/b.cue" },
+		{ "a disc of no place", { 0x1122, false, "b.cue" }, "CDIDISC2", 0x1122, "b.cue" },
+		{ "unread: by its place", { 0, false, "b.cue", "b.cue", true }, "CDIPLACE", 0, "b.cue" },
+		{ "the drive empty", {}, "CDIDISC2", 0, "" },
+		{ "a place too long", too_long, "CDIDISC2", 7, "b.cue" },
+	};
+	for (const disc_case &c : written)
+	{
+		SCOPED_TRACE(c.what);
+		host_state::write_trailer(t.data(), c.disc);
+		EXPECT_EQ(std::string(t.begin(), t.begin() + 8), c.magic);
+		media_host::disc read;
+		ASSERT_EQ(host_state::read_trailer(t.data(), t.size(), read), R::DISC);
+		EXPECT_EQ(read.identity, c.identity);
+		EXPECT_EQ(read.place, c.place);
+		EXPECT_EQ(read.by_place, c.disc.by_place);
+		EXPECT_FALSE(read.path_hash);
+	}
+
+	auto trailer = [] (const char *magic, std::uint64_t identity, const std::string &place, std::uint32_t length, std::size_t size) {
+		std::vector<std::uint8_t> out(size, 0);
+		std::memcpy(out.data(), magic, 8);
+		for (int i = 0; i < 8; ++i)
+			out[8 + std::size_t(i)] = std::uint8_t(identity >> (8 * i));
+		if (size >= 20)
+			for (int i = 0; i < 4; ++i)
+				out[16 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+		std::copy(place.begin(), place.end(), out.begin() + std::min<std::ptrdiff_t>(20, std::ptrdiff_t(size)));
+		return out;
+	};
+	struct read_case { const char *what; std::vector<std::uint8_t> bytes; R reading; bool hash_alone; };
+	const read_case cases[] = {
+		{ "the first form", trailer("CDIDISC1", 9, "", 0, 16), R::DISC, false },
+		{ "the last build's", trailer("CDIMEDIA", 9, "", 0, 16), R::DISC, true },
+		{ "a name and no identity", trailer("CDIDISC2", 0, "b.cue", 5, 512), R::DAMAGED, false },
+		{ "a place record with an identity", trailer("CDIPLACE", 9, "b.cue", 5, 512), R::DAMAGED, false },
+		{ "a place record of no place", trailer("CDIPLACE", 0, "", 0, 512), R::DAMAGED, false },
+		{ "a place past the trailer", trailer("CDIDISC2", 9, "b.cue", 0xfffffff0u, 512), R::DAMAGED, false },
+		{ "a place with a NUL", trailer("CDIDISC2", 9, std::string("b\0.cue", 6), 6, 512), R::DAMAGED, false },
+		{ "cut after the identity", trailer("CDIDISC2", 9, "", 0, 16), R::CUT, false },
+		{ "cut by a byte", trailer("CDIDISC2", 9, "b.cue", 5, 511), R::CUT, false },
+		{ "another magic", trailer("CDIDISC9", 9, "", 0, 512), R::NONE, false },
+	};
+	for (const read_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		media_host::disc read;
+		EXPECT_EQ(host_state::read_trailer(c.bytes.data(), c.bytes.size(), read), c.reading);
+		if (c.reading == R::DISC)
+		{
+			EXPECT_EQ(read.hash_alone, c.hash_alone);
+		}
+		// a damaged record is left out, the state not refused for it
+		EXPECT_EQ(disk_control::valid_state(c.bytes.data(), c.bytes.size()), c.reading != R::NONE && c.reading != R::CUT);
+	}
+}
 
 // A machine with a CD-ROM drive whose media-change line is recorded, and a
 // stand-in disc controller whose legacy check is recorded.
@@ -515,7 +586,7 @@ TEST_F(StateBlobDisc, MachineBlocksRoundTrip)
 }
 
 
-// A real machine's state cut by 100 bytes, or one in which no timer is
+// A real machine's state cut short (into its blocks), or one in which no timer is
 // armed, is refused with its reason in the host's log, and nothing changes.
 TEST_F(StateBlobDisc, RefusedStatesSayWhyAndChangeNothing)
 {
@@ -541,7 +612,8 @@ TEST_F(StateBlobDisc, RefusedStatesSayWhyAndChangeNothing)
 	ASSERT_TRUE(armed);
 
 	struct { const char *what; std::vector<std::uint8_t> bytes; const char *reason; } const cases[] = {
-		{ "cut by 100 bytes", std::vector<std::uint8_t>(blob.begin(), blob.end() - 100), "bytes or more (the whole state)" },
+		{ "cut into its input block", std::vector<std::uint8_t>(blob.begin(), blob.end() - std::ptrdiff_t(host_state::TRAILER_SIZE) - 100),
+				"bytes or more (the whole state)" },
 		{ "no timer armed", idle, "none of its timers is armed" },
 	};
 	const auto saved_log = log_cb;

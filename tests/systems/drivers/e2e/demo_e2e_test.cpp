@@ -733,7 +733,7 @@ TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 	// identity, the name's length) and the disc's file name before it
 	ASSERT_GT(saved.size(), 20u);
 	const std::size_t footer = saved.size() - 20;
-	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC1");
+	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC2");
 	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer - 10), saved.begin() + std::ptrdiff_t(footer)), "second.cue");
 	const std::size_t path = std::size_t(saved[footer + 16]) | std::size_t(saved[footer + 17]) << 8;
 	saved.resize(footer - path);
@@ -952,7 +952,7 @@ TEST_F(DemoEndToEnd, TheLastBuildsSavesAreCopiedOnce)
 		demo::bytes slot;
 		ASSERT_TRUE(read_bytes(states / c.old / "auto.sta", slot));
 		const std::size_t footer = slot.size() - 20;
-		ASSERT_EQ(std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC1");
+		ASSERT_EQ(std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC2");
 		const std::size_t name = std::size_t(slot[footer + 16]) | std::size_t(slot[footer + 17]) << 8;
 		slot.resize(footer - name);
 		// a disc moved since, the content's only one; a list's first disc where the list has it
@@ -1030,11 +1030,12 @@ TEST_F(DemoEndToEnd, TwoListsWithTheSameDiscNamesKeepTheirOwnSlots)
 				EXPECT_EQ(1u, b.block.counter) << "B resumes its own";
 				continue;
 			}
-			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it was saved with the disc Disc 1.cue, which this "
-					"content does not hold; with \"Save state naming\" set to \"game\" each game keeps its own; it stays as it is, "
-					"so this session does not save over it\n")) << b.text;
+			// B holds a disc of that name too: another disc of it made the slot
+			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it was saved with another disc of the name "
+					"Disc 1.cue, which this content does not hold; with \"Save state naming\" set to \"game\" each game keeps its "
+					"own, where their files' names differ; it stays as it is, so this session does not save over it\n")) << b.text;
 			EXPECT_TRUE(b.contains("log 3 Auto-save left out: " + shared.string() + " was refused and stays as it is: it was saved with "
-					"the disc Disc 1.cue")) << b.text;
+					"another disc of the name Disc 1.cue")) << b.text;
 			EXPECT_EQ(unsigned(round + 1), b.block.counter) << "B starts from power-on";
 			demo::bytes still;
 			ASSERT_TRUE(read_bytes(shared, still));
@@ -1315,7 +1316,7 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 TEST_F(DemoEndToEnd, AStoppedMachineRefusesStatesAndRefusalsShowOnScreen)
 {
 	// the disc's XA coding is one the machine does not handle: the emulation stops
-	const run_result r = run(200, "stop", false, true, 0x0c, "disk@20 save good\ndisk@21 restore good cut 100\n"
+	const run_result r = run(200, "stop", false, true, 0x0c, "disk@20 save good\ndisk@21 restore good cut 600\n"
 			"disk@199 restore good\ndisk@199 save after\n");
 	EXPECT_TRUE(r.contains("state restore good -> false")) << r.text;
 	EXPECT_TRUE(r.contains("message 300 Save state refused: it is ")) << r.text;

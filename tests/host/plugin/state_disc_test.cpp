@@ -1,0 +1,180 @@
+// Which disc a slot was saved with, as its record says and the content's
+// discs answer: today's records by what the disc holds, the last build's by
+// its path, what the file there holds, or (the file gone) its file name; the
+// content's only disc is no proof. The same answer on the carry-over's road
+// (state_file_of) and on a load's (the disc list's entry).
+#include "host/plugin/content.h"
+#include "host/plugin/game_identity.h"
+#include "host/plugin/host_options.h"
+#include "host/plugin/state_disc.h"
+
+#include "emu/state/disc_record.h"
+#include "util/disc/chdcd_test_images.h"
+#include "util/disc/disc_identity.h"
+#include "util/files/core_file.h"
+
+#include "host_fake_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StateDisc : public cdtest::scratch
+{
+protected:
+	fake_host host;
+
+	void TearDown() override
+	{
+		disk_control::clear();
+		game_specific_saves_enable = true;
+		scratch::TearDown();
+	}
+
+	std::string iso(const std::string &name, std::uint32_t frames, int seed)
+	{
+		return write(name, cdtest::frames(std::uint32_t(seed), frames, 2048));
+	}
+
+	static std::uint64_t identity(const std::string &path)
+	{
+		std::string why;
+		return util::disc_identity_of_image(path, why);
+	}
+
+	// a slot: a stand-in for its items, then the record
+	std::string slot(const std::string &name, const std::vector<std::uint8_t> &record)
+	{
+		std::vector<std::uint8_t> bytes(64, 0x5a);
+		bytes.insert(bytes.end(), record.begin(), record.end());
+		return write(name, bytes);
+	}
+
+	static std::vector<std::uint8_t> record(const char *magic, std::uint64_t identity, const std::string &place, std::uint32_t length = ~0u)
+	{
+		std::vector<std::uint8_t> out(place.begin(), place.end());
+		out.insert(out.end(), magic, magic + 8);
+		for (int i = 0; i < 8; i++)
+			out.push_back(std::uint8_t(identity >> (8 * i)));
+		const std::uint32_t n = length == ~0u ? std::uint32_t(place.size()) : length;
+		for (int i = 0; i < 4; i++)
+			out.push_back(std::uint8_t(n >> (8 * i)));
+		return out;
+	}
+
+	static disc_record::reading read_slot(const std::string &path)
+	{
+		util::core_file::ptr file;
+		std::uint64_t size = 0;
+		if (util::core_file::open(path, OPEN_FLAG_READ, file) || file->length(size))
+			return disc_record::reading();
+		return disc_record::read(*file, size, 32);
+	}
+};
+
+// One disc's content ("Mr. Sketch"), a game of another name beside it
+// ("Mr. Bean"), a copy of Mr. Sketch's disc elsewhere, and the last build's
+// slots of each: only Mr. Sketch's own are Mr. Sketch's.
+TEST_F(StateDisc, ASlotIsTheGamesOnlyWhereItsRecordSaysSo)
+{
+	const std::string sketch = iso("cdi/Mr. Sketch.iso", 20, 1), bean = iso("cdi/Mr. Bean.iso", 24, 2);
+	const std::string copy = iso("copy/Sketch copy.iso", 20, 1);
+	const std::string gone_sketch = path("gone/Mr. Sketch.iso"), gone_bean = path("gone/Mr. Bean.iso");
+	disk_control::images = { sketch };
+	disk_control::loaded = true;
+	state_disc::set_content(sketch);
+	const std::vector<std::string> discs = { sketch };
+	using B = state_disc::belongs;
+	struct slot_case { const char *what; std::vector<std::uint8_t> record; B belongs; };
+	const slot_case cases[] = {
+		{ "today's, of its disc", record("CDIDISC2", identity(sketch), "Mr. Sketch.iso"), B::YES },
+		{ "today's, of its disc moved", record("CDIDISC2", identity(sketch), "elsewhere/x.iso"), B::YES },
+		{ "today's, of another disc", record("CDIDISC2", identity(bean), "Mr. Bean.iso"), B::NO },
+		{ "the first records, of its disc", record("CDIDISC1", identity(sketch), "Mr. Sketch.iso"), B::YES },
+		{ "the first records, of another", record("CDIDISC1", identity(bean), "Mr. Bean.iso"), B::NO },
+		{ "by its place, unread", record("CDIPLACE", 0, "Mr. Sketch.iso"), B::YES },
+		{ "by another's place", record("CDIPLACE", 0, "Mr. Bean.iso"), B::NO },
+		{ "the last build's, of its path", record("CDIMEDIA", game_identity::path_hash(sketch), sketch), B::YES },
+		{ "the last build's, of another game", record("CDIMEDIA", game_identity::path_hash(bean), bean), B::NO },
+		{ "the last build's, its file holds the disc", record("CDIMEDIA", game_identity::path_hash(copy), copy), B::YES },
+		{ "the last build's, gone, of its name", record("CDIMEDIA", game_identity::path_hash(gone_sketch), gone_sketch), B::YES },
+		{ "the last build's, gone, of another name", record("CDIMEDIA", game_identity::path_hash(gone_bean), gone_bean), B::NO },
+		{ "the drive empty", record("CDIDISC2", 0, ""), B::UNKNOWN },
+		{ "a name and no identity", record("CDIDISC1", 0, "Mr. Sketch.iso"), B::UNKNOWN },
+		{ "a place past the file", record("CDIDISC2", identity(sketch), "Mr. Sketch.iso", 0xfffffff0u), B::UNKNOWN },
+		{ "no record", std::vector<std::uint8_t>(40, 7), B::UNKNOWN },
+	};
+	for (const slot_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string file = slot("states/auto.sta", c.record);
+		EXPECT_EQ(state_disc::state_file_of(file, discs), c.belongs);
+		// a load of it finds the disc in the list exactly then
+		const disc_record::reading read = read_slot(file);
+		if (c.belongs == B::UNKNOWN)
+			continue;
+		ASSERT_EQ(read.what, disc_record::found::RECORD);
+		EXPECT_EQ(disk_control::entry_holding(read.disc), c.belongs == B::YES ? 0u : disk_control::NOT_HELD);
+	}
+	EXPECT_EQ(state_disc::state_file_of(path("states/none.sta"), discs), B::UNKNOWN);
+	// asked twice, the same
+	const std::string of_bean = slot("states/bean.sta", record("CDIMEDIA", game_identity::path_hash(bean), bean));
+	EXPECT_EQ(state_disc::state_file_of(of_bean, discs), B::NO);
+	EXPECT_EQ(state_disc::state_file_of(of_bean, discs), B::NO);
+}
+
+// A record that names a disc with no identity is damaged (the drive would
+// be emptied for it), and a FIFO, as a slot or as the file at a recorded
+// path, is never read: nothing waits for a writer.
+TEST_F(StateDisc, DamagedRecordsAndFilesThatAreNoFilesAreNotRead)
+{
+	const std::string sketch = iso("cdi/Mr. Sketch.iso", 20, 1);
+	state_disc::set_content(sketch);
+	struct damaged_case { const char *what; std::vector<std::uint8_t> record; };
+	const damaged_case cases[] = {
+		{ "a name and no identity", record("CDIDISC1", 0, "Mr. Sketch.iso") },
+		{ "a place and no identity", record("CDIDISC2", 0, "Mr. Sketch.iso") },
+		{ "a place record with an identity", record("CDIPLACE", 7, "Mr. Sketch.iso") },
+		{ "a place record of no place", record("CDIPLACE", 0, "") },
+		{ "the last build's of no identity", record("CDIMEDIA", 0, sketch) },
+	};
+	for (const damaged_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(read_slot(slot("states/auto.sta", c.record)).what, disc_record::found::DAMAGED);
+	}
+
+	const std::string fifo = path("states/fifo.sta");
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	EXPECT_EQ(state_disc::state_file_of(fifo, { sketch }), state_disc::belongs::UNKNOWN);
+	const std::string fifo_disc = path("cdi/Mr. Bean.iso");
+	ASSERT_EQ(::mkfifo(fifo_disc.c_str(), 0600), 0);
+	EXPECT_FALSE(state_disc::readable_disc(fifo_disc));
+	const std::string last = slot("states/last.sta", record("CDIMEDIA", game_identity::path_hash(fifo_disc), fifo_disc));
+	EXPECT_EQ(state_disc::state_file_of(last, { sketch }), state_disc::belongs::NO);
+	const std::string today = slot("states/today.sta", record("CDIDISC2", 0x1234, "Mr. Bean.iso"));
+	EXPECT_EQ(state_disc::state_file_of(today, { sketch, fifo_disc }), state_disc::belongs::UNKNOWN);
+}
+
+// A state records its disc's place from the content file's folder: a file
+// name, a path below it, or up from it; never an absolute path.
+TEST_F(StateDisc, APlaceIsFromTheContentsFolder)
+{
+	state_disc::set_content(path("games/set.m3u"));
+	EXPECT_EQ(state_disc::place_of(path("games/b.cue")), "b.cue");
+	EXPECT_EQ(state_disc::place_of(path("games/sub/b.cue")), "sub/b.cue");
+	EXPECT_EQ(state_disc::place_of(path("other/b.cue")), "../other/b.cue");
+	EXPECT_EQ(state_disc::place_of(path("games/./sub/../b.cue")), "b.cue");
+	state_disc::set_content({});
+	EXPECT_EQ(state_disc::place_of(path("games/b.cue")), "b.cue");
+}
+
+} // namespace
