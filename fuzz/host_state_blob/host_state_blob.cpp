@@ -130,7 +130,7 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 		{ "discs_name_without_identity", "CDIDISC2", 0, "disc1.iso", 9 },
 		{ "discs_place_folder_up", "CDIDISC2", one, "../../disc1.iso", 15 },
 		{ "discs_place_absolute", "CDIDISC2", one, "/etc/passwd", 11 },
-		{ "discs_place_control_bytes", "CDIDISC2", one, std::string("dis\x07c1\x1b.iso", 10), 10 },
+		{ "discs_place_control_bytes", "CDIDISC2", one, std::string("dis\x07" "c1\x1b" ".iso", 10), 10 },
 		{ "discs_place_past_the_trailer", "CDIDISC2", one, "disc1.iso", 0xfffffff0u },
 	};
 	const std::size_t trailer = blob.size() - host_state::TRAILER_SIZE;

@@ -230,8 +230,14 @@ std::string place_of(std::string_view path)
 media_host::disc record_of(device_image_interface &drive)
 {
 	media_host::disc disc;
-	disc.identity = drive_identity(&drive);
-	if (disc.identity)
+	if (!drive.is_open())
+		return disc;
+	// a disc that could not be read whole is read afresh from its file; one
+	// that cannot be read either is known by its place, never by a false identity
+	disc.identity = game_identity::read_mounted_identity(drive).identity;
+	if (!disc.identity && disc_file(drive_path(&drive)))
+		disc.identity = game_identity::read_image_identity(drive_path(&drive)).identity;
+	disc.by_place = !disc.identity;
 	{
 		// a rewind takes a record every frame: the place is worked out once a mount
 		static std::string last_path, last_folder, last_place;

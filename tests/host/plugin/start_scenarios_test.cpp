@@ -705,7 +705,9 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 std::string slot_identity_hex(const fs::path &slot)
 {
 	const std::string bytes = read_text_file(slot);
-	if (bytes.size() < 20 || bytes.compare(bytes.size() - 20, 8, "CDIDISC1") != 0)
+	if (bytes.size() >= 20 && bytes.compare(bytes.size() - 20, 8, "CDIPLACE") == 0)
+		return "known by its place";
+	if (bytes.size() < 20 || (bytes.compare(bytes.size() - 20, 8, "CDIDISC2") != 0 && bytes.compare(bytes.size() - 20, 8, "CDIDISC1") != 0))
 		return "no disc record";
 	std::string hex;
 	char byte[4];
