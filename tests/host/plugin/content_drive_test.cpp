@@ -4,8 +4,11 @@
 #include "devices/imagedev/cdromimg.h"
 #include "host/plugin/content.h"
 #include "host/plugin/game_identity.h"
+#include "host/plugin/state_disc.h"
 #include "util/disc/disc_identity.h"
 
+#include "emu/media/scripted_host_files.h"
+#include "emu/state/disc_record.h"
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
 
@@ -283,6 +286,54 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	EXPECT_EQ(disk_control::get_num_images(), 1u);
 	EXPECT_EQ(disk_control::get_image_index(), 0u);
 	EXPECT_TRUE(disk_control::get_eject_state());
+}
+
+// A disc in the drive that cannot be read whole, neither through the drive
+// nor afresh from its file, is recorded by its file name and its place from
+// the content's folder, never by a false identity. A state of that record
+// finds its disc by its place: in the drive nothing moves, elsewhere the
+// list's entry there comes back; a list without it names the disc.
+TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByItsPlace)
+{
+	scripted_host_files files;
+	std::string const one = iso("disc1.iso", 20, 1), two = iso("sub/disc2.iso", 24, 2);
+	disk_control::images = { one, two };
+	disk_control::loaded = true;
+	state_disc::set_content(one);
+	ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
+	game_identity::forget_mount();
+	testhost_vfs::fail(testhost_vfs::READ);
+	const media_host::disc unread = disk_control::drive_record();
+	testhost_vfs::reset();
+	EXPECT_EQ(unread.identity, 0u);
+	EXPECT_TRUE(unread.by_place);
+	EXPECT_EQ(unread.place, "sub/disc2.iso");
+	EXPECT_EQ(unread.name, "disc2.iso");
+	const std::vector<std::uint8_t> record = disc_record::bytes_of(unread);
+	ASSERT_GE(record.size(), 20u);
+	EXPECT_EQ(std::string(record.end() - 20, record.end() - 12), "CDIPLACE");
+	// read whole again, it has its identity
+	EXPECT_EQ(disk_control::drive_record().identity, identity(two));
+
+	media_host &list = disk_control::host_media();
+	std::string why;
+	for (int time = 0; time < 2; ++time)
+	{
+		SCOPED_TRACE(time);
+		ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
+		probe->states.clear();
+		ASSERT_TRUE(list.bring_back(*rig->machine, unread, why)) << why;
+		EXPECT_TRUE(probe->states.empty());
+		ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+		ASSERT_TRUE(list.bring_back(*rig->machine, unread, why)) << why;
+		EXPECT_STREQ(cd->filename(), two.c_str());
+		EXPECT_EQ(disk_control::get_image_index(), 1u);
+	}
+	disk_control::images = { one };
+	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
+	EXPECT_FALSE(list.bring_back(*rig->machine, unread, why));
+	EXPECT_EQ(why, "it was saved with the disc disc2.iso, which this content does not hold");
+	EXPECT_STREQ(cd->filename(), one.c_str());
 }
 
 TEST_F(ContentDrive, NothingIsTouchedUntilTheListIsLoaded)
