@@ -439,7 +439,8 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		else if (settle_added_entries(); index < images.size())
 		{
 			std::string const &entry = images[index];
-			if (entry.empty() || drive->load(entry) != image_load_result::OK)
+			// a FIFO or a device would be waited on for ever
+			if (entry.empty() || state_disc::no_disc_file(entry) || drive->load(entry) != image_load_result::OK)
 			{
 				host_log(RETRO_LOG_ERROR, "Unable to insert disc: %s\n", entry.c_str());
 				return false;
@@ -662,6 +663,11 @@ public:
 			take_back();
 		};
 		std::string reason;
+		if (state_disc::no_disc_file(path))
+		{
+			unmountable("it is no file");
+			return false;
+		}
 		if (const std::error_condition err = drive->call_check(path, reason))
 		{
 			unmountable(reason.empty() ? err.message() : reason);

@@ -201,6 +201,11 @@ bool readable_disc(const std::string &path)
 	return disc_file(path);
 }
 
+bool no_disc_file(const std::string &path)
+{
+	return there(path) && !disc_file(path);
+}
+
 void set_content(std::string_view content_path)
 {
 	// another content may hold other files under the same paths

@@ -37,6 +37,9 @@ media_host::disc record_of(device_image_interface &drive);
 // Whether `path` is a disc file that may be read: there, and a file, not a
 // FIFO or a device, whose read could wait for ever.
 bool readable_disc(const std::string &path);
+// Whether `path` is there but no file a disc may be read from (a folder, a
+// FIFO, a device): it is never opened.
+bool no_disc_file(const std::string &path);
 
 // The place a state records for the disc at `path`: its path from the
 // content file's folder, or its file name alone where it has none.

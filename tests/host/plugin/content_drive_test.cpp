@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -285,6 +287,14 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	EXPECT_FALSE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: \n"));
 	EXPECT_EQ(disk_control::get_num_images(), 1u);
 	EXPECT_EQ(disk_control::get_image_index(), 0u);
+	EXPECT_TRUE(disk_control::get_eject_state());
+
+	// an entry that is a FIFO is never opened: nothing waits for a writer
+	std::string const fifo = (dir / "fifo.iso").string();
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	disk_control::images = { fifo };
+	EXPECT_FALSE(disk_control::set_eject_state(false));
+	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: " + fifo + "\n"));
 	EXPECT_TRUE(disk_control::get_eject_state());
 }
 
