@@ -2,6 +2,7 @@
 
 #include "host/kit/file_stream.h"
 #include "host/plugin/carry_over.h"
+#include "host/plugin/content.h"
 #include "host/plugin/game_identity.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 char XARGV[ARGV_SLOTS][ARGV_SLOT_SIZE];
 int PARAMCOUNT = 0;
@@ -149,8 +151,8 @@ std::string g_nvram_name;
 // The saves' name: the game's, or for a list the list's own, so that
 // whichever disc starts, the list keeps one NVRAM folder and one set of
 // slots. With the folders ours (not the ini's), a start that finds nothing
-// of the game's own under that name takes a copy of what the last build
-// kept under its name.
+// of the game's own under that name takes a copy of what is the game's
+// where the last build kept it, under its name.
 void choose_saves_name(std::string_view started, bool our_folders)
 {
 	std::string const name = game_identity::saves_name(started);
@@ -163,7 +165,13 @@ void choose_saves_name(std::string_view started, bool our_folders)
 	std::string const old = game_identity::last_build_saves_name(started);
 	std::string const root = std::string(retro_save_directory ? retro_save_directory : ".") + slash + "kiro_cdi" + slash;
 	if (game_specific_saves_enable)
-		g_state_name = carry_over::whole(root + "states" + slash + forcedSystem, g_state_name, old);
+	{
+		// the discs whose slots are the game's: the content's, or the one started
+		std::vector<std::string> discs = disk_control::images;
+		if (discs.empty())
+			discs.emplace_back(started);
+		g_state_name = carry_over::slots_of(root + "states" + slash + forcedSystem, g_state_name, old, discs);
+	}
 	if (game_specific_nvram_enable)
 		g_nvram_name = carry_over::whole(root + "nvram", g_nvram_name, old);
 }

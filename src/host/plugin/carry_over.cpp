@@ -1,6 +1,7 @@
 #include "host/plugin/carry_over.h"
 
 #include "host/plugin/host_globals.h"
+#include "host/plugin/state_disc.h"
 
 #include "host/services/osd_file.h"
 #include "util/files/core_file.h"
@@ -298,6 +299,25 @@ std::string files(const std::string &folder, const std::string &name, const std:
 std::string whole(const std::string &folder, const std::string &name, const std::string &old_name)
 {
 	return files(folder, name, old_name, [] (const std::string &) { return true; });
+}
+
+std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
+		const std::vector<std::string> &discs)
+{
+	return files(folder, name, old_name, [&discs] (const std::string &path) {
+		switch (state_disc::state_file_of(path, discs))
+		{
+		case state_disc::belongs::YES:
+			return true;
+		case state_disc::belongs::NO:
+			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: another game's disc saved it\n", path.c_str());
+			return false;
+		case state_disc::belongs::UNKNOWN:
+			break;
+		}
+		host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: the disc it was saved with cannot be told\n", path.c_str());
+		return false;
+	});
 }
 
 } // namespace carry_over

@@ -26,8 +26,13 @@ using keep_fn = std::function<bool (const std::string &path)>;
 // copy could not be made (its saves stay found where they are).
 std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep);
 
-// Every file of the old folder.
+// The NVRAM folder: every file, as all its games used them.
 std::string whole(const std::string &folder, const std::string &name, const std::string &old_name);
+
+// The state folder: only the slots saved with one of `discs`, the game's
+// disc paths; another game's slot stays in the old folder.
+std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
+		const std::vector<std::string> &discs);
 
 } // namespace carry_over
 

@@ -914,6 +914,28 @@ TEST_F(DemoEndToEnd, AnAutoSlotResumesWithTheSameDiscInAnotherContainer)
 	}
 }
 
+// Gives the slot at `path` the last build's disc record, which named `disc`
+// by a hash of its whole path; `slot` is what the file then holds.
+bool as_last_builds_slot(const fs::path &path, const std::string &disc, demo::bytes &slot)
+{
+	if (!read_bytes(path, slot) || slot.size() < 52)
+		return false;
+	const std::size_t footer = slot.size() - 20;
+	if (std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8) != "CDIDISC2")
+		return false;
+	const std::size_t name = std::size_t(slot[footer + 16]) | std::size_t(slot[footer + 17]) << 8;
+	slot.resize(footer - name);
+	slot.insert(slot.end(), disc.begin(), disc.end());
+	const std::string magic = "CDIMEDIA";
+	slot.insert(slot.end(), magic.begin(), magic.end());
+	for (int i = 0; i < 8; ++i)
+		slot.push_back(std::uint8_t(path_hash(disc) >> (8 * i)));
+	for (int i = 0; i < 4; ++i)
+		slot.push_back(std::uint8_t(disc.size() >> (8 * i)));
+	std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(slot.data()), std::streamsize(slot.size()));
+	return true;
+}
+
 // A start that finds nothing under its game's name takes a copy of what the
 // last build kept under the name it gave: up to the first dot, or a list's
 // first disc's. The copy resumes (its slot's record of the last build, which
@@ -949,23 +971,10 @@ TEST_F(DemoEndToEnd, TheLastBuildsSavesAreCopiedOnce)
 		// record naming the disc's whole path by its hash
 		fs::rename(states / c.name, states / c.old);
 		fs::rename(nvram / c.name, nvram / c.old);
-		demo::bytes slot;
-		ASSERT_TRUE(read_bytes(states / c.old / "auto.sta", slot));
-		const std::size_t footer = slot.size() - 20;
-		ASSERT_EQ(std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC2");
-		const std::size_t name = std::size_t(slot[footer + 16]) | std::size_t(slot[footer + 17]) << 8;
-		slot.resize(footer - name);
 		// a disc moved since, the content's only one; a list's first disc where the list has it
 		const std::string disc = c.list.empty() ? content_path : (next_disc_folder() / (c.list[0] + ".cue")).string();
-		slot.insert(slot.end(), disc.begin(), disc.end());
-		const std::string magic = "CDIMEDIA";
-		slot.insert(slot.end(), magic.begin(), magic.end());
-		for (int i = 0; i < 8; ++i)
-			slot.push_back(std::uint8_t(path_hash(disc) >> (8 * i)));
-		for (int i = 0; i < 4; ++i)
-			slot.push_back(std::uint8_t(disc.size() >> (8 * i)));
-		std::ofstream(states / c.old / "auto.sta", std::ios::binary | std::ios::trunc)
-				.write(reinterpret_cast<const char *>(slot.data()), std::streamsize(slot.size()));
+		demo::bytes slot;
+		ASSERT_TRUE(as_last_builds_slot(states / c.old / "auto.sta", disc, slot));
 		demo::bytes old_nvram;
 		ASSERT_TRUE(read_bytes(nvram / c.old / "cdimono1/mk48t08", old_nvram));
 
@@ -989,6 +998,69 @@ TEST_F(DemoEndToEnd, TheLastBuildsSavesAreCopiedOnce)
 	}
 	disc_name = list_name = "demo";
 	discs.clear();
+}
+
+// "Mr. Bean" and "Mr. Sketch" shared the last build's folder "Mr": the first
+// start of Mr. Sketch copies the NVRAM but not Mr. Bean's slot, which it
+// does not resume and which stays in the old folder; Mr. Bean's start copies
+// its own and resumes it. After a restart each resumes its own and nothing
+// is copied again.
+TEST_F(DemoEndToEnd, TheLastBuildsSharedFolderGivesEachGameOnlyItsOwnSlots)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const std::string save = "shared";
+	const fs::path states = root / save / "kiro_cdi/states/cdimono1", nvram = root / save / "kiro_cdi/nvram";
+	auto as_game = [this] (const char *name) {
+		disc_name = name;
+		// another disc that plays the same
+		padding = std::string(name) == "Mr. Sketch" ? 7 : 0;
+	};
+	as_game("Mr. Bean");
+	const run_result bean = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+	ASSERT_TRUE(bean.has_block) << bean.text;
+	ASSERT_EQ(1u, bean.block.counter);
+	fs::rename(states / "Mr. Bean", states / "Mr");
+	fs::rename(nvram / "Mr. Bean", nvram / "Mr");
+	demo::bytes slot;
+	ASSERT_TRUE(as_last_builds_slot(states / "Mr/auto.sta", content_path, slot));
+
+	as_game("Mr. Sketch");
+	const run_result sketch = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+	EXPECT_TRUE(sketch.contains("log 1 Saves of " + (nvram / "Mr. Sketch").string() + " copied from " + (nvram / "Mr").string()))
+			<< sketch.text;
+	EXPECT_FALSE(sketch.contains("log 1 Saves of " + (states / "Mr. Sketch").string())) << sketch.text;
+	EXPECT_TRUE(sketch.contains("log 1 State file " + (states / "Mr/auto.sta").string() + " stays where the last build kept it: "))
+			<< sketch.text;
+	EXPECT_TRUE(sketch.contains("auto.sta is not there")) << sketch.text;
+	ASSERT_TRUE(sketch.has_block) << sketch.text;
+	EXPECT_EQ(2u, sketch.block.counter) << "Mr. Sketch resumed Mr. Bean's slot";
+	demo::bytes still;
+	ASSERT_TRUE(read_bytes(states / "Mr/auto.sta", still));
+	EXPECT_TRUE(still == slot);
+
+	as_game("Mr. Bean");
+	const run_result own = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+	for (const fs::path &folder : { states, nvram })
+		EXPECT_TRUE(own.contains("log 1 Saves of " + (folder / "Mr. Bean").string() + " copied from " + (folder / "Mr").string()))
+				<< own.text;
+	EXPECT_FALSE(own.contains(" refused: ")) << own.text;
+	ASSERT_TRUE(own.has_block) << own.text;
+	EXPECT_EQ(1u, own.block.counter) << "Mr. Bean's copied slot did not resume";
+
+	for (const char *game : { "Mr. Sketch", "Mr. Bean" })
+	{
+		SCOPED_TRACE(game);
+		as_game(game);
+		const run_result again = run(120, save, true, true, demo::DISC_XA_CODING, auto_save);
+		EXPECT_FALSE(again.contains(" copied from ")) << again.text;
+		EXPECT_FALSE(again.contains(" refused: ")) << again.text;
+		ASSERT_TRUE(again.has_block) << again.text;
+		EXPECT_EQ(std::string(game) == "Mr. Sketch" ? 2u : 1u, again.block.counter) << "did not resume its own slot";
+	}
+	ASSERT_TRUE(read_bytes(states / "Mr/auto.sta", still));
+	EXPECT_TRUE(still == slot);
+	disc_name = "demo";
+	padding = 0;
 }
 
 // Two lists whose first discs have the same file name but are other discs
