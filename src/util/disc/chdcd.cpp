@@ -36,11 +36,16 @@ std::string s_description;
 // The first read that failed in this parse: a parse that met one is no
 // parse of the image, as what it skipped would make another disc of it.
 thread_local std::error_condition s_read_failure;
+// the file it was of, when that is known and no description file
+thread_local std::string s_read_failure_file;
 
-void note_read(std::error_condition const &err)
+void note_read(std::error_condition const &err, std::string const &file = std::string())
 {
 	if (err && !s_read_failure)
+	{
 		s_read_failure = err;
+		s_read_failure_file = file;
+	}
 }
 
 // A description file is read whole before it is parsed, so that no read
@@ -51,7 +56,12 @@ std::error_condition open_description(char const *name, util::core_file::ptr &fi
 	constexpr std::uint64_t DESCRIPTION_LIMIT = 1 << 20;
 	util::core_file::ptr whole;
 	if (std::error_condition const err = util::core_file::open(name ? name : "", OPEN_FLAG_READ, whole))
+	{
+		// one that is there but would not open: no later open of it counts
+		if (err != std::errc::no_such_file_or_directory)
+			note_read(err);
 		return err;
+	}
 	std::uint64_t size = 0;
 	if (std::error_condition const err = whole->length(size))
 	{
@@ -87,7 +97,12 @@ std::error_condition file_size(std::string const &filename, std::uint64_t &size)
 std::uint64_t get_file_size(std::string const &filename)
 {
 	std::uint64_t size = 0;
-	return file_size(filename, size) ? 0 : size;
+	std::error_condition const err = file_size(filename, size);
+	// one that is there but would not open is no empty file: the parse
+	// that asked reports it
+	if (err && err != std::errc::no_such_file_or_directory)
+		note_read(err, filename);
+	return err ? 0 : size;
 }
 
 // Up to and including the last backslash, else the last slash.
@@ -1353,8 +1368,13 @@ std::error_condition chdcd_parse_toc(char const *tocfname, cdrom_toc &outtoc, ch
 	if (!tocfname)
 		return std::errc::invalid_argument;
 	s_read_failure.clear();
+	s_read_failure_file.clear();
 	std::error_condition const err = parse_by_extension(tocfname, outtoc, outinfo);
 	// a read that failed is the cause, whatever the parse made of it
 	std::error_condition const failed = std::exchange(s_read_failure, std::error_condition());
-	return failed ? failed : err;
+	if (!failed)
+		return err;
+	// a file it names is named
+	outinfo.missing_file = s_read_failure_file != tocfname ? s_read_failure_file : std::string();
+	return failed;
 }

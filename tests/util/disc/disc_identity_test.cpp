@@ -214,44 +214,58 @@ TEST_F(DiscIdentity, ACraftedImageIsNoOtherDisc)
 	EXPECT_NE(ids[0], ids[1]);
 }
 
-// Whichever one read of an image fails, it is no other disc: it has no
-// identity, says what could not be read, and read again is the disc.
+// Whichever one read or open of an image fails, it is no other disc: it
+// has no identity, says what could not be read, and read again is the disc.
 TEST_F(DiscIdentity, AReadThatFailsIsNoOtherDisc)
 {
 	scripted_host_files files;
+	std::vector<std::string> images;
 	const discw::disc d = disc_of(3, true);
 	for (const discw::options &o : { form(container::cue), form(container::chd), form(container::chd, 2352, 0), form(container::iso) })
 	{
-		SCOPED_TRACE(int(o.form));
 		std::string error;
-		const std::string path = discw::write_disc(o.form == container::iso ? disc_of(3, false) : d, dir,
-				"f" + std::to_string(int(o.form)) + "_" + std::to_string(o.chd_codec), o, error);
-		ASSERT_FALSE(path.empty()) << error;
-		testhost_vfs::reset();
-		const util::disc_identity_read clean = util::read_disc_identity_of_image(path);
-		ASSERT_NE(clean.identity, 0u) << clean.why;
-		const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
-		ASSERT_GT(reads, 0u);
-		unsigned unread = 0;
-		for (unsigned n = 1; n <= reads; n++)
-		{
-			testhost_vfs::reset();
-			testhost_vfs::fail(testhost_vfs::READ, n);
-			const util::disc_identity_read failed = util::read_disc_identity_of_image(path);
-			// a read the file's buffer tries again may pass unseen
-			if (failed.identity)
-				EXPECT_EQ(failed.identity, clean.identity) << "read " << n;
-			else
-			{
-				EXPECT_TRUE(failed.unread) << "read " << n << ": " << failed.why;
-				EXPECT_FALSE(failed.why.empty()) << "read " << n;
-				unread++;
-			}
-			testhost_vfs::reset();
-			EXPECT_EQ(util::read_disc_identity_of_image(path).identity, clean.identity) << "after read " << n;
-		}
-		EXPECT_GT(unread, 0u);
+		images.push_back(discw::write_disc(o.form == container::iso ? disc_of(3, false) : d, dir,
+				"f" + std::to_string(int(o.form)) + "_" + std::to_string(o.chd_codec), o, error));
+		ASSERT_FALSE(images.back().empty()) << error;
 	}
+	// a GD-ROM sheet: its kind is read from the sheet before the sheet is
+	write("g1.bin", cdtest::frames(1, 300, 2352));
+	write("g2.bin", cdtest::frames(2, 150 + 500, 2352));
+	write("g3.bin", cdtest::frames(3, 1000, 2352));
+	images.push_back(write("gdrom.cue", std::string("REM SINGLE-DENSITY AREA\n"
+			"FILE \"g1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+			"FILE \"g2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"
+			"REM HIGH-DENSITY AREA\n"
+			"FILE \"g3.bin\" BINARY\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:00\n")));
+	for (const testhost_vfs::slot slot : { testhost_vfs::READ, testhost_vfs::OPEN })
+		for (const std::string &path : images)
+		{
+			SCOPED_TRACE(std::string(testhost_vfs::slot_name(slot)) + " " + path);
+			testhost_vfs::reset();
+			const util::disc_identity_read clean = util::read_disc_identity_of_image(path);
+			ASSERT_NE(clean.identity, 0u) << clean.why;
+			const unsigned calls = testhost_vfs::count(slot);
+			ASSERT_GT(calls, 0u);
+			unsigned unread = 0;
+			for (unsigned n = 1; n <= calls; n++)
+			{
+				testhost_vfs::reset();
+				testhost_vfs::fail(slot, n);
+				const util::disc_identity_read failed = util::read_disc_identity_of_image(path);
+				// a read the file's buffer tries again may pass unseen
+				if (failed.identity)
+					EXPECT_EQ(failed.identity, clean.identity) << "call " << n;
+				else
+				{
+					EXPECT_TRUE(failed.unread) << "call " << n << ": " << failed.why;
+					EXPECT_FALSE(failed.why.empty()) << "call " << n;
+					unread++;
+				}
+				testhost_vfs::reset();
+				EXPECT_EQ(util::read_disc_identity_of_image(path).identity, clean.identity) << "after call " << n;
+			}
+			EXPECT_GT(unread, 0u);
+		}
 }
 
 // A disc held open (as a drive holds it) whose read failed is read whole
