@@ -10,6 +10,7 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
+#include "util/files/file_replace.h"
 #include "util/language.h"
 
 #include <algorithm>
@@ -390,7 +391,8 @@ bool favorite_manager::save_favorites()
 			return err == std::errc::no_such_file_or_directory ? true : failed(err);
 		const std::string path = found.fullpath();
 		found.close();
-		if (const std::error_condition err = osd_file::remove(path))
+		// a link stays for the next favourite: what it leads to goes
+		if (const std::error_condition err = util::remove_target(path))
 			return failed(err);
 		return true;
 	}

@@ -115,9 +115,13 @@ std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint
 	// copies that differ only where a read takes nothing (a clock) hold the same saves
 	std::vector<std::uint8_t> saves = bytes;
 	nvram.nvram_clear_unread(saves);
+	// beside the file itself: for a link, in the folder it leads to
+	std::string beside;
+	if (util::write_target(path, beside))
+		return std::string();
 	for (int n = 1; n <= util::ASIDE_NAMES; n++)
 	{
-		const std::string kept = util::aside_path(path, "newer", n);
+		const std::string kept = util::aside_path(beside, "newer", n);
 		if (const std::unique_ptr<osd::directory::entry> entry = osd_stat(kept))
 		{
 			if (entry->type != osd::directory::entry::entry_type::FILE || entry->size != bytes.size())

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -159,12 +160,16 @@ void append_variable(std::string &result, std::string const &name)
 
 // Why a read open failed: only a path where nothing stands is absent. A
 // file that is there but could not be opened is kept from the caller, who
-// must not take it for missing and write over it.
+// must not take it for missing and write over it. A link to nothing is
+// absent (a write goes to its target); one that cannot be followed is not.
 std::error_condition read_open_failure(std::string const &path)
 {
 	int const target = path_stat(path.c_str());
 	if (target & RETRO_VFS_STAT_IS_VALID)
 		return make_error((target & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+	std::string end;
+	if (std::error_condition const err = osd_link_target(path, end); err == std::errc::too_many_symbolic_link_levels)
+		return err;
 	return make_error(std::errc::no_such_file_or_directory);
 }
 
@@ -297,6 +302,68 @@ std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
 	catch (...)
 	{
 		return nullptr;
+	}
+}
+
+std::error_condition osd_link_target(std::string const &path, std::string &target) noexcept
+{
+	// as many as the system follows in one path
+	constexpr int MAX_LINK_LEVELS = 40;
+	try
+	{
+		std::string current = path;
+		// a path of the host's own scheme is the host's to follow
+		if (current.empty() || current.find("://") != std::string::npos)
+		{
+			target = std::move(current);
+			return std::error_condition();
+		}
+		for (int level = 0; ; level++)
+		{
+			struct stat st;
+			if (::lstat(current.c_str(), &st) != 0)
+			{
+				if (errno == ELOOP)
+					return make_error(std::errc::too_many_symbolic_link_levels);
+				break; // nothing there: a write makes it here
+			}
+			if (!S_ISLNK(st.st_mode))
+				break;
+			if (level == MAX_LINK_LEVELS)
+				return make_error(std::errc::too_many_symbolic_link_levels);
+
+			// the size a link reports may be 0 (some file systems) or stale
+			std::string leads(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+			for (;;)
+			{
+				ssize_t const got = ::readlink(current.c_str(), leads.data(), leads.size());
+				if (got < 0)
+					return make_error(std::errc::io_error);
+				if (std::size_t(got) < leads.size())
+				{
+					leads.resize(std::size_t(got));
+					break;
+				}
+				leads.resize(leads.size() * 2);
+			}
+			if (leads.empty())
+				return make_error(std::errc::no_such_file_or_directory);
+			if (leads.front() == '/')
+			{
+				current = std::move(leads);
+			}
+			else
+			{
+				std::size_t const slash = current.rfind('/');
+				current = (slash == std::string::npos) ? std::move(leads) : current.substr(0, slash + 1) + leads;
+			}
+		}
+		target = std::move(current);
+		return std::error_condition();
+	}
+	catch (...)
+	{
+		return make_error(std::errc::not_enough_memory);
 	}
 }
 

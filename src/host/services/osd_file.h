@@ -78,6 +78,13 @@ public:
 // One record for a path (its name is the whole path), null when it does not exist.
 std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path);
 
+// Where a symbolic link leads: the end of its chain of links, each read from
+// the link's own folder, whether anything stands there or not; path itself
+// when it is no link. ELOOP when the chain does not end (a loop, or too many
+// levels), at the path or in a folder above it. The host's file system has
+// no links to tell of, so they are read from the C library.
+std::error_condition osd_link_target(std::string const &path, std::string &target) noexcept;
+
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept;
 bool osd_is_absolute_path(std::string const &path) noexcept;
 

@@ -61,14 +61,41 @@ private:
 	std::shared_ptr<file_replacer::tracker> m_track;
 };
 
+// A link stands at path, though it may lead nowhere.
+bool link_stands_at(std::string const &path)
+{
+	std::string end;
+	return osd_link_target(path, end) || end != path;
+}
+
 } // anonymous namespace
+
+std::error_condition write_target(std::string_view path, std::string &target) noexcept
+{
+	try
+	{
+		std::string end;
+		if (std::error_condition const err = osd_link_target(std::string(path), end))
+			return err;
+		// a folder is no file to replace, nor to write inside
+		if (std::unique_ptr<osd::directory::entry> const entry = osd_stat(end); entry && entry->type == osd::directory::entry::entry_type::DIR)
+			return std::errc::is_a_directory;
+		target = std::move(end);
+		return std::error_condition();
+	}
+	catch (std::bad_alloc const &)
+	{
+		return std::errc::not_enough_memory;
+	}
+}
 
 std::error_condition file_replacer::open(std::string_view path, std::uint32_t openflags, std::unique_ptr<file_replacer> &result) noexcept
 {
 	try
 	{
 		std::unique_ptr<file_replacer> r(new file_replacer);
-		r->m_path.assign(path);
+		if (std::error_condition const err = write_target(path, r->m_path))
+			return err;
 		r->m_temp = r->m_path + ".tmp";
 		r->m_tracker = std::make_shared<tracker>();
 
@@ -132,6 +159,14 @@ std::error_condition replace_file(std::string_view path, std::uint32_t openflags
 	return replacer->commit();
 }
 
+std::error_condition remove_target(std::string_view path) noexcept
+{
+	std::string target;
+	if (std::error_condition const err = write_target(path, target))
+		return err;
+	return osd_file::remove(target);
+}
+
 std::string aside_path(std::string const &path, std::string_view tag, int n)
 {
 	// the extension of the file's own name, not of a folder above it
@@ -146,7 +181,15 @@ std::string aside_path(std::string const &path, std::string_view tag, int n)
 
 std::string keep_aside(std::string const &path, std::string_view tag, std::string *why)
 {
-	std::unique_ptr<osd::directory::entry> const entry = osd_stat(path);
+	// what a write of path would reach is what moves
+	std::string target;
+	if (std::error_condition const err = write_target(path, target))
+	{
+		if (why)
+			*why = (err == std::errc::is_a_directory) ? "it is no plain file" : err.message();
+		return std::string();
+	}
+	std::unique_ptr<osd::directory::entry> const entry = osd_stat(target);
 	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		if (why)
@@ -156,10 +199,11 @@ std::string keep_aside(std::string const &path, std::string_view tag, std::strin
 
 	for (int n = 1; n <= ASIDE_NAMES; n++)
 	{
-		std::string const kept = aside_path(path, tag, n);
-		if (osd_stat(kept))
+		std::string const kept = aside_path(target, tag, n);
+		// a link to nothing there takes the name too
+		if (osd_stat(kept) || link_stands_at(kept))
 			continue;
-		std::error_condition const err = osd_file::rename(path, kept);
+		std::error_condition const err = osd_file::rename(target, kept);
 		if (!err)
 			return kept;
 		if (why)

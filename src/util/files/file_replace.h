@@ -1,7 +1,8 @@
 // Replacing a file safely: the new content goes to a temporary file in the
 // same folder, which is renamed over the old one only when every write and
 // the flush succeeded. Every writer of ini, configuration, NVRAM, state,
-// favourites and cheat files goes through this.
+// favourites and cheat files goes through this, and so does every move of
+// such a file out of the way: all of them act where write_target says.
 #ifndef KIRO_UTIL_FILES_FILE_REPLACE_H
 #define KIRO_UTIL_FILES_FILE_REPLACE_H
 
@@ -15,11 +16,19 @@
 
 namespace util {
 
+// Where a write of the user's file at path goes: for a symbolic link (users
+// link files into a synced folder) the end of its chain of links, whether a
+// file stands there or not, so that the link stays a link; else path itself.
+// A chain that cannot be followed, or a folder there, is an error: nothing
+// may be written for path.
+std::error_condition write_target(std::string_view path, std::string &target) noexcept;
+
 class file_replacer
 {
 public:
-	// Opens path + ".tmp" for writing (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE
-	// are added; OPEN_FLAG_CREATE_PATHS and OPEN_FLAG_NO_BOM pass through).
+	// Opens TARGET.tmp beside the write target of path, for writing
+	// (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE are added; OPEN_FLAG_CREATE_PATHS
+	// and OPEN_FLAG_NO_BOM pass through).
 	static std::error_condition open(std::string_view path, std::uint32_t openflags, std::unique_ptr<file_replacer> &result) noexcept;
 
 	// Dropping an uncommitted replacer removes the temporary file.
@@ -51,12 +60,19 @@ private:
 std::error_condition replace_file(std::string_view path, std::uint32_t openflags,
 		std::function<std::error_condition (core_file &)> const &writer);
 
+// Removes the user's file at path as a write would replace it: for a link,
+// the file it leads to goes and the link stays, for the next write to make
+// that file anew.
+std::error_condition remove_target(std::string_view path) noexcept;
+
 // Moves a file that nothing may write over to the first free name of
 // STEM.TAG.EXT, STEM.TAG-2.EXT, ... beside it (EXT being the extension of
 // path, when its name has one), so that no later write of path, nor a later
-// move of another file, reaches what it held. The new path, or empty when
-// path is no plain file or could not move (with the reason in `why`, when
-// given).
+// move of another file, reaches what it held. For a link, what moves is the
+// file it leads to, within that file's folder: the link stays, and the next
+// write of path makes its target anew. The new path, or empty when path
+// leads to no plain file or it could not move (with the reason in `why`,
+// when given).
 std::string keep_aside(std::string const &path, std::string_view tag, std::string *why = nullptr);
 
 // The n-th of those names (1 to ASIDE_NAMES), for a copy kept aside.

@@ -559,6 +559,72 @@ TEST_P(KitFiles, KitPathQueries)
 	EXPECT_EQ(filestream_open(".", RETRO_VFS_FILE_ACCESS_READ, 0), nullptr);   // a folder is no file
 }
 
+// A link leads where a write of it goes, followed link by link, each read
+// from its own folder; a link to nothing is absent (it is written at its
+// target); a link that cannot be followed is an error at every open, never
+// absence.
+TEST_P(KitFiles, LinksLeadWhereWritesGo)
+{
+	write_file("real.cfg", "held");
+	ASSERT_EQ(::mkdir("sub", 0755), 0);
+	ASSERT_EQ(::mkdir("folder", 0755), 0);
+	struct link { const char *at; std::string leads; };
+	std::vector<link> const links = {
+		{ "to_file", "real.cfg" },
+		{ "to_missing", "gone/new.cfg" },
+		{ "chain", "to_file" },
+		{ "sub/up", "../real.cfg" },
+		{ "sub/chain_up", "up" },
+		{ "absolute", m_root + "/real.cfg" },
+		{ "to_folder", "folder" },
+		{ "loop_a", "loop_b" },
+		{ "loop_b", "loop_a" },
+		{ "self", "self" },
+	};
+	for (link const &l : links)
+		ASSERT_EQ(::symlink(l.leads.c_str(), l.at), 0) << l.at;
+	// one more level than the system follows
+	write_file("deep0", "deep");
+	for (int n = 1; n <= 41; n++)
+		ASSERT_EQ(::symlink(("deep" + std::to_string(n - 1)).c_str(), ("deep" + std::to_string(n)).c_str()), 0);
+
+	struct { const char *path; std::string target; std::errc error; std::errc read; } const cases[] = {
+		{ "real.cfg", "real.cfg", std::errc(), std::errc() },
+		{ "to_file", "real.cfg", std::errc(), std::errc() },
+		{ "to_missing", "gone/new.cfg", std::errc(), std::errc::no_such_file_or_directory },
+		{ "chain", "real.cfg", std::errc(), std::errc() },
+		{ "sub/chain_up", "sub/../real.cfg", std::errc(), std::errc() },
+		{ "absolute", m_root + "/real.cfg", std::errc(), std::errc() },
+		{ "to_folder", "folder", std::errc(), std::errc::is_a_directory },
+		{ "missing.cfg", "missing.cfg", std::errc(), std::errc::no_such_file_or_directory },
+		{ "loop_a", "", std::errc::too_many_symbolic_link_levels, std::errc::too_many_symbolic_link_levels },
+		{ "self", "", std::errc::too_many_symbolic_link_levels, std::errc::too_many_symbolic_link_levels },
+		{ "loop_a/inside.cfg", "", std::errc::too_many_symbolic_link_levels, std::errc::too_many_symbolic_link_levels },
+		{ "deep40", "deep0", std::errc(), std::errc() },
+		{ "deep41", "", std::errc::too_many_symbolic_link_levels, std::errc::too_many_symbolic_link_levels },
+	};
+	for (int round = 0; round < 2; round++)
+		for (auto const &c : cases)
+		{
+			SCOPED_TRACE(c.path);
+			std::string target = "untouched";
+			EXPECT_EQ(errc_of(osd_link_target(c.path, target)), c.error);
+			EXPECT_EQ(target, c.error == std::errc() ? c.target : std::string("untouched"));
+
+			osd_file::ptr file;
+			std::uint64_t size = 0;
+			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), c.read);
+			EXPECT_EQ(bool(file), c.read == std::errc());
+			// a write open of what cannot be followed says so too
+			if (c.error != std::errc())
+			{
+				EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, file, size)), c.error);
+			}
+		}
+	EXPECT_EQ(read_file("real.cfg"), "held");
+	EXPECT_FALSE(exists("gone"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, KitFiles, ::testing::Values(true, false),
 		[] (const ::testing::TestParamInfo<bool> &info) { return info.param ? "HostVfs" : "Fallback"; });
 

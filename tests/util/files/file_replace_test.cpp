@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,129 @@ TEST_F(replace_dir, KeepAsideTakesTheFirstFreeName)
 	EXPECT_EQ("", util::keep_aside((dir / "a.b").string(), "damaged"));
 	EXPECT_TRUE(fs::is_directory(dir / "a.b"));
 	EXPECT_FALSE(fs::exists(dir / "a.damaged.b"));
+}
+
+std::error_condition write_new(std::string const &path)
+{
+	return util::replace_file(path, OPEN_FLAG_NO_BOM, [] (util::core_file &f) {
+		return f.puts("new") == 3 ? std::error_condition() : std::errc::io_error;
+	});
+}
+
+// The folder's whole content, links as links: path -> what it holds, or
+// "-> " and where it leads.
+std::map<std::string, std::string> tree_of(fs::path const &root)
+{
+	std::map<std::string, std::string> found;
+	for (auto const &entry : fs::recursive_directory_iterator(root))
+	{
+		std::string const name = entry.path().lexically_relative(root).string();
+		if (fs::is_symlink(fs::symlink_status(entry.path())))
+			found[name] = "-> " + fs::read_symlink(entry.path()).string();
+		else if (fs::is_regular_file(fs::symlink_status(entry.path())))
+		{
+			std::ifstream in(entry.path(), std::ios::binary);
+			std::stringstream text;
+			text << in.rdbuf();
+			found[name] = text.str();
+		}
+		else
+			found[name] = "<folder>";
+	}
+	return found;
+}
+
+// A write through a link replaces the file it leads to, beside that file,
+// and leaves the link (and every link of a chain); a link to nothing is
+// written at its target. A link that cannot be followed, or one to a
+// folder, is refused before anything is written.
+TEST_F(replace_dir, AWriteThroughALinkReplacesItsTarget)
+{
+	struct step { std::string link; std::string leads; };
+	struct { const char *name; std::vector<step> links; std::string written; std::errc error; } const cases[] = {
+		{ "to a file", { { "synced/s.cfg", "../state.ini" } }, "state.ini", std::errc() },
+		{ "to a missing file", { { "synced/s.cfg", "../elsewhere/new.cfg" } }, "elsewhere/new.cfg", std::errc() },
+		{ "a chain", { { "synced/s.cfg", "middle.cfg" }, { "synced/middle.cfg", "../state.ini" } }, "state.ini", std::errc() },
+		{ "absolute", { { "synced/s.cfg", "" } }, "state.ini", std::errc() },
+		{ "a loop", { { "synced/s.cfg", "other.cfg" }, { "synced/other.cfg", "s.cfg" } }, "", std::errc::too_many_symbolic_link_levels },
+		{ "to a folder", { { "synced/s.cfg", "../elsewhere" } }, "", std::errc::is_a_directory },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		fs::remove_all(dir);
+		fs::create_directories(dir / "synced");
+		fs::create_directories(dir / "elsewhere");
+		std::ofstream(target, std::ios::binary) << "old";
+		for (step const &l : c.links)
+			fs::create_symlink(l.leads.empty() ? fs::path(target) : fs::path(l.leads), dir / l.link);
+		std::map<std::string, std::string> expected = tree_of(dir);
+		if (c.error == std::errc())
+			expected[c.written] = "new";
+
+		for (int round = 0; round < 2; round++)
+		{
+			EXPECT_EQ(std::error_condition(c.error), write_new((dir / "synced/s.cfg").string()));
+			EXPECT_EQ(expected, tree_of(dir));
+		}
+	}
+}
+
+// A link into a folder where no temporary file can be made: refused, the
+// link and what it leads to stay. The superuser writes into any folder of
+// ours, but not into the kernel's.
+TEST_F(replace_dir, AWriteThroughALinkIntoAFolderThatCannotBeWrittenLeavesBoth)
+{
+	std::string folder;
+	if (::geteuid() != 0)
+	{
+		folder = (dir / "locked").string();
+		fs::create_directories(folder);
+		std::ofstream(folder + "/kept.cfg", std::ios::binary) << "old";
+		fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+	}
+	else if (fs::is_regular_file("/proc/version"))
+		folder = "/proc";
+	else
+		GTEST_SKIP() << "no folder that cannot be written";
+	std::string const leads = folder + (folder == "/proc" ? "/version" : "/kept.cfg");
+	std::string const held = content(leads);
+	fs::create_symlink(leads, dir / "s.cfg");
+
+	EXPECT_TRUE(write_new((dir / "s.cfg").string()));
+	EXPECT_EQ(held, content(leads));
+	EXPECT_TRUE(fs::is_symlink(dir / "s.cfg"));
+	EXPECT_FALSE(fs::exists(leads + ".tmp"));
+	if (folder != "/proc")
+		fs::permissions(folder, fs::perms::owner_all);
+}
+
+// Keeping a link aside keeps what it leads to, beside that file: the link
+// stays, and the next write makes its target anew.
+TEST_F(replace_dir, KeepAsideOfALinkMovesWhatItLeadsTo)
+{
+	fs::create_directories(dir / "synced");
+	std::ofstream((dir / "synced/s.cfg").string(), std::ios::binary) << "damaged";
+	fs::create_symlink("synced/s.cfg", dir / "s.cfg");
+	EXPECT_EQ((dir / "synced/s.damaged.cfg").string(), util::keep_aside((dir / "s.cfg").string(), "damaged"));
+	EXPECT_TRUE(fs::is_symlink(dir / "s.cfg"));
+	EXPECT_EQ("damaged", content((dir / "synced/s.damaged.cfg").string()));
+	EXPECT_FALSE(fs::exists(dir / "s.damaged.cfg"));
+	EXPECT_FALSE(write_new((dir / "s.cfg").string()));
+	EXPECT_EQ("new", content((dir / "synced/s.cfg").string()));
+	EXPECT_TRUE(fs::is_symlink(dir / "s.cfg"));
+
+	// a name that a link holds, even one to nothing, is taken
+	fs::create_symlink("nowhere", dir / "synced/s.damaged-2.cfg");
+	EXPECT_EQ((dir / "synced/s.damaged-3.cfg").string(), util::keep_aside((dir / "s.cfg").string(), "damaged"));
+	EXPECT_TRUE(fs::is_symlink(dir / "synced/s.damaged-2.cfg"));
+
+	// what cannot be followed stays, and why is told
+	fs::create_symlink("loop.cfg", dir / "loop.cfg");
+	std::string why;
+	EXPECT_EQ("", util::keep_aside((dir / "loop.cfg").string(), "damaged", &why));
+	EXPECT_EQ(std::make_error_condition(std::errc::too_many_symbolic_link_levels).message(), why);
+	EXPECT_TRUE(fs::is_symlink(dir / "loop.cfg"));
 }
 
 } // anonymous namespace

@@ -1,0 +1,260 @@
+// The user's saved files as links into a folder of their own (a synced
+// one), as a host's user meets them: the real cdimono1 with the demo
+// content, loaded through the host's entry points, two runs and a restart
+// over one profile.
+#include "start_fixture.h"
+
+#include "demo_rom_set.h"
+#include "scratch_file.h"
+
+#include "emu/machine/device.h"
+#include "emu/machine/machine.h"
+#include "emu/machine/nvram_interface.h"
+#include "emu/media/fileio.h"
+#include "frontend/favorites.h"
+#include "frontend/ui/ui.h"
+#include "host/plugin/content.h"
+#include "host/plugin/host_options.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace linked_files_test {
+
+namespace fs = std::filesystem;
+
+void RETRO_CALLCONV quiet_picture(const void *, unsigned, unsigned, std::size_t) {}
+std::size_t RETRO_CALLCONV quiet_sound(const std::int16_t *, std::size_t frames) { return frames; }
+
+class linked_files : public content_start_test
+{
+protected:
+	void SetUp() override
+	{
+		content_start_test::SetUp();
+		saved_batch = audio_batch_cb;
+		retro_set_audio_sample_batch(quiet_sound);
+		retro_set_video_refresh(quiet_picture);
+		host.answers[RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE] = [] (void *data) {
+			*static_cast<bool *>(data) = false;
+			return true;
+		};
+		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
+		for (const retro_core_option_definition *o = host_option_definitions(); o->key; ++o)
+			host.variables[o->key] = o->default_value;
+		copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	}
+	void TearDown() override
+	{
+		quit();
+		audio_batch_cb = saved_batch;
+		content_start_test::TearDown();
+	}
+
+	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
+
+	bool load()
+	{
+		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
+		retro_game_info info{};
+		info.path = disc.c_str();
+		if (!retro_load_game(&info))
+			return false;
+		retro_system_av_info av{};
+		retro_get_system_av_info(&av);
+		return true;
+	}
+
+	// what the machine's end writes to each NVRAM file, by its path
+	std::map<fs::path, std::string> nvram_now()
+	{
+		std::map<fs::path, std::string> files;
+		for (device_nvram_interface &nvram : nvram_interface_enumerator(machine().root_device()))
+		{
+			if (!nvram.nvram_can_save())
+				continue;
+			std::vector<std::uint8_t> bytes;
+			emu_file out(OPEN_FLAG_READ | OPEN_FLAG_WRITE);
+			if (out.open_vector(bytes))
+				continue;
+			nvram.nvram_save(out);
+			out.close();
+			files[fs::path(machine().options().value("nvram_directory")) / machine().nvram_filename(nvram.device())]
+					= std::string(bytes.begin(), bytes.end());
+		}
+		return files;
+	}
+
+	// every plain file under a folder of the profile
+	std::vector<fs::path> files_under(const fs::path &folder) const
+	{
+		std::vector<fs::path> found;
+		for (const auto &entry : fs::recursive_directory_iterator(folder))
+			if (entry.is_regular_file() || entry.is_symlink())
+				found.push_back(entry.path());
+		std::sort(found.begin(), found.end());
+		return found;
+	}
+
+	retro_audio_sample_batch_t saved_batch = nullptr;
+};
+
+std::string read_bytes(const fs::path &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The NVRAM files, both configuration files and the favourites linked into
+// a synced folder stay links at every end of a machine (a quit, a hard
+// reset), and what they lead to holds that run's data: the next start reads
+// it back through them.
+TEST_F(linked_files, LinkedSavesStayLinksAndHoldEachRun)
+{
+	// a first run makes the files, which the user then moves and links
+	ASSERT_TRUE(load()) << log_text();
+	run(10);
+	quit();
+	const fs::path synced = dir / "synced";
+	std::vector<fs::path> linked = files_under(dir / "kiro_cdi/nvram");
+	ASSERT_FALSE(linked.empty());
+	linked.push_back(dir / "kiro_cdi/cfg/cdimono1.cfg");
+	linked.push_back(dir / "kiro_cdi/cfg/default.cfg");
+	std::map<fs::path, fs::path> leads;
+	int serial = 0;
+	for (const fs::path &at : linked)
+	{
+		const fs::path to = synced / ("file" + std::to_string(++serial)) / at.filename();
+		fs::create_directories(to.parent_path());
+		fs::rename(at, to);
+		fs::create_symlink(to, at);
+		leads[at] = to;
+	}
+	// the favourites: a relative link to a file not yet there
+	const fs::path favorites = dir / "kiro_cdi/ui/favorites.ini";
+	fs::create_directories(favorites.parent_path());
+	fs::create_symlink("../../synced/favorites.ini", favorites);
+	leads[favorites] = synced / "favorites.ini";
+
+	const std::string marker = "<!-- written by hand -->\n";
+	auto mark_configuration = [&] {
+		for (const char *name : { "cdimono1.cfg", "default.cfg" })
+		{
+			const fs::path to = leads[dir / "kiro_cdi/cfg" / name];
+			write_file(to, read_bytes(to) + marker);
+		}
+	};
+	// (an empty list of favourites is no file: the link stays, leading nowhere)
+	bool listed = true;
+	auto all_links = [&] {
+		for (const auto &[at, to] : leads)
+		{
+			SCOPED_TRACE(at.string());
+			EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+			EXPECT_EQ(at != favorites || listed, fs::is_regular_file(fs::symlink_status(to)));
+			EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(to.string() + ".tmp"))));
+		}
+	};
+	auto nvram_held = [&] (const std::map<fs::path, std::string> &expected) {
+		ASSERT_FALSE(expected.empty());
+		for (const auto &[at, bytes] : expected)
+		{
+			SCOPED_TRACE(at.string());
+			ASSERT_TRUE(leads.count(at)) << ::testing::PrintToString(linked);
+			EXPECT_EQ(bytes, read_bytes(leads[at]));
+		}
+	};
+	auto configuration_written = [&] {
+		for (const char *name : { "cdimono1.cfg", "default.cfg" })
+		{
+			const std::string held = read_bytes(leads[dir / "kiro_cdi/cfg" / name]);
+			EXPECT_EQ(std::string::npos, held.find(marker)) << name << ": " << held;
+			EXPECT_NE(std::string::npos, held.find("<vornconfig")) << name << ": " << held;
+		}
+	};
+
+	// run 1 takes the favourite, run 2 (with a hard reset) gives it back
+	for (int round = 1; round <= 2; round++)
+	{
+		SCOPED_TRACE("run " + std::to_string(round));
+		mark_configuration();
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		run(10);
+		// (a hard reset makes the manager anew)
+		auto favourites = [] () -> favorite_manager & { return *vorn_machine_manager::instance()->favorite(); };
+		if (round == 1)
+		{
+			ASSERT_TRUE(favourites().add_favorite(machine()));
+		}
+		else
+		{
+			EXPECT_TRUE(favourites().is_favorite(machine())) << "read through the link";
+			machine().schedule_hard_reset();
+			run(3);
+			all_links();
+			configuration_written();
+			ASSERT_TRUE(favourites().remove_favorite(machine()));
+			listed = false;
+			mark_configuration();
+			run(5);
+		}
+		all_links();
+		EXPECT_EQ(round == 1, read_bytes(leads[favorites]).find("cdimono1") != std::string::npos) << read_bytes(leads[favorites]);
+		const std::map<fs::path, std::string> expected = nvram_now();
+		quit();
+		all_links();
+		nvram_held(expected);
+		configuration_written();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "could not be written")) << log_text();
+	}
+
+	// a restart finds run 2's data through the links
+	std::map<fs::path, std::string> held;
+	for (const auto &[at, to] : leads)
+		held[at] = read_bytes(to);
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_FALSE(vorn_machine_manager::instance()->favorite()->is_favorite(machine()));
+	// taken again: written where the link leads
+	ASSERT_TRUE(vorn_machine_manager::instance()->favorite()->add_favorite(machine()));
+	listed = true;
+	EXPECT_NE(std::string::npos, read_bytes(leads[favorites]).find("cdimono1"));
+	for (const auto &[at, bytes] : nvram_now())
+		EXPECT_EQ(held[at], bytes) << at << ": the machine started from what the link leads to";
+	quit();
+	all_links();
+}
+
+// A link that cannot be followed is there, only broken: the start says so
+// and the end writes nothing over it, nor any file in its place; the next
+// start says it again.
+TEST_F(linked_files, ALinkLoopIsNamedAndNothingIsWritten)
+{
+	const fs::path cfg = dir / "kiro_cdi/cfg/cdimono1.cfg";
+	fs::create_directories(cfg.parent_path());
+	fs::create_symlink("cdimono1.cfg", cfg);
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		host.logs.clear();
+		host.messages.clear();
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Configuration file " + cfg.string() + " could not be read (Too many levels of symbolic links)"))
+				<< log_text();
+		run(3);
+		quit();
+		EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
+		EXPECT_EQ(fs::path("cdimono1.cfg"), fs::read_symlink(cfg));
+		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.cfg.tmp")));
+		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.damaged.cfg")));
+	}
+}
+
+} // namespace linked_files_test
