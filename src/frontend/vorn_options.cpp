@@ -23,29 +23,54 @@ namespace {
 
 constexpr std::uint64_t MAX_NOTED_INI = 16U << 20;
 
+// The parser's first report, fit for a log line: a damaged file's bytes may
+// be anything.
+std::string first_report(const std::string &reports)
+{
+	constexpr std::size_t MAX_REPORT = 80;
+	std::string line = reports.substr(0, reports.find_first_of("\r\n"));
+	if (line.size() > MAX_REPORT)
+		line = line.substr(0, MAX_REPORT) + "...";
+	for (char &c : line)
+		if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+			c = '?';
+	return line;
+}
+
+void tell_damaged_ini(const emu_options &options, const std::string &name, const std::string &path, const std::string &damage, bool written_at_exit)
+{
+	// the exit's write keeps it aside first (the image manager's ini writer)
+	const bool kept = written_at_exit && options.bool_value("writeconfig");
+	// one line on the host's screen
+	osd_printf_error_shown(util::string_format(kept ? "%s is damaged: what could not be read is not used; it is kept aside at the exit."
+					: "%s is damaged: what could not be read in it is not used.", name),
+			"%s is damaged (%s): the lines that could not be read are not used%s\n", path, damage,
+			kept ? "; it is kept aside before the settings are written over it" : "");
+}
+
 } // anonymous namespace
 
-void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver)
+void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver, bool told)
 {
 	// the first reading may change "inipath" for the second one
-	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG);
-	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG, &error_stream);
+	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG, nullptr, told);
+	parse_one_ini(options, emulator_info::get_configname(), PRIORITY_CONFIG, &error_stream, told);
 
 	if (options.bool_value("debug"))
-		parse_one_ini(options, "debug", PRIORITY_DEBUG, &error_stream);
+		parse_one_ini(options, "debug", PRIORITY_DEBUG, &error_stream, told);
 
 	const game_driver *const cursystem = driver ? driver : system(options);
 	if (!cursystem)
 		return;
 
-	parse_one_ini(options, (cursystem->flags & 0x4) ? "vertical" : "horizont", PRIORITY_ORIENTATION, &error_stream);
+	parse_one_ini(options, (cursystem->flags & 0x4) ? "vertical" : "horizont", PRIORITY_ORIENTATION, &error_stream, told);
 
 	switch (cursystem->flags & machine_flags::MASK_TYPE)
 	{
-	case 0x08: parse_one_ini(options, "arcade", PRIORITY_SYSTYPE, &error_stream); break;
-	case 0x10: parse_one_ini(options, "console", PRIORITY_SYSTYPE, &error_stream); break;
-	case 0x18: parse_one_ini(options, "computer", PRIORITY_SYSTYPE, &error_stream); break;
-	case 0x38: parse_one_ini(options, "othersys", PRIORITY_SYSTYPE, &error_stream); break;
+	case 0x08: parse_one_ini(options, "arcade", PRIORITY_SYSTYPE, &error_stream, told); break;
+	case 0x10: parse_one_ini(options, "console", PRIORITY_SYSTYPE, &error_stream, told); break;
+	case 0x18: parse_one_ini(options, "computer", PRIORITY_SYSTYPE, &error_stream, told); break;
+	case 0x38: parse_one_ini(options, "othersys", PRIORITY_SYSTYPE, &error_stream, told); break;
 	default: break;
 	}
 
@@ -66,14 +91,14 @@ void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error
 			}
 			if (name)
 			{
-				parse_one_ini(options, name, PRIORITY_SCREEN, &error_stream);
+				parse_one_ini(options, name, PRIORITY_SCREEN, &error_stream, told);
 				break;
 			}
 		}
 	}
 
 	const std::string source = "source/" + std::string(util::core_filename_extract_base(cursystem->type.source() ? cursystem->type.source() : "", true));
-	parse_one_ini(options, source.c_str(), PRIORITY_SOURCE, &error_stream);
+	parse_one_ini(options, source.c_str(), PRIORITY_SOURCE, &error_stream, told);
 
 	const int self = driver_list::find(cursystem->name);
 	if (self >= 0)
@@ -83,15 +108,15 @@ void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error
 		{
 			const int grandparent = driver_list::find(driver_list::driver(parent).parent);
 			if (grandparent >= 0)
-				parse_one_ini(options, driver_list::driver(grandparent).name, PRIORITY_GRANDPARENT, &error_stream);
-			parse_one_ini(options, driver_list::driver(parent).name, PRIORITY_PARENT, &error_stream);
+				parse_one_ini(options, driver_list::driver(grandparent).name, PRIORITY_GRANDPARENT, &error_stream, told);
+			parse_one_ini(options, driver_list::driver(parent).name, PRIORITY_PARENT, &error_stream, told);
 		}
 	}
 
-	parse_one_ini(options, cursystem->name, PRIORITY_SYSTEM, &error_stream);
+	parse_one_ini(options, cursystem->name, PRIORITY_SYSTEM, &error_stream, told);
 }
 
-void vorn_options::parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream)
+void vorn_options::parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream, bool told)
 {
 	if (!options.int_value("readconfig"))
 		return;
@@ -112,13 +137,19 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	osd_printf_verbose("Parsing %s.ini\n", basename);
 	// what was read may be written over at the exit; a file too large to
 	// note is kept as it is
+	std::string content;
+	bool noted = false;
 	if (const std::uint64_t size = file.size(); size <= MAX_NOTED_INI)
 	{
-		std::string content(std::size_t(size), '\0');
-		if (file.read(content.data(), std::uint32_t(size)) == size)
+		content.resize(std::size_t(size));
+		noted = file.read(content.data(), std::uint32_t(size)) == size;
+		if (noted)
 			options.note_ini_content(name, content);
 		file.seek(0, SEEK_SET);
 	}
+	// damaged: the parser refused a line, or its text ended before the file
+	// (bytes that are no text); a write of the file would lose that part
+	std::string damage;
 	try
 	{
 		// only the system's own file reports names it does not know
@@ -128,7 +159,13 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	{
 		if (error_stream)
 			util::stream_format(*error_stream, "While parsing %s:\n%s\n", file.fullpath(), ex.message());
+		damage = first_report(ex.message());
 	}
+	if (noted && damage.empty())
+		if (const std::uint64_t end = file.tell(); end < content.size())
+			damage = util::string_format("no text from byte %u on", end);
+	if (!damage.empty() && noted && options.note_ini_damage(name, content) && told)
+		tell_damaged_ini(options, name, file.fullpath(), damage, priority == PRIORITY_SYSTEM);
 	file.close();
 }
 
@@ -157,10 +194,11 @@ void vorn_options::populate_hashpath_from_args_and_inis(emu_options &options, co
 	if (!temp_options.command().empty())
 		return;
 
+	// a scratch reading: the real one that follows tells of damaged files
 	if (temp_options.bool_value("readconfig"))
 	{
 		std::ostringstream discarded;
-		parse_standard_inis(temp_options, discarded);
+		parse_standard_inis(temp_options, discarded, nullptr, false);
 	}
 
 	const auto entry = temp_options.get_entry("hashpath");

@@ -24,10 +24,11 @@ public:
 	static constexpr int PRIORITY_SYSTEM = 109;
 
 	// the standard files in their fixed order; a null driver takes the
-	// system selected in the options
-	static void parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver = nullptr);
+	// system selected in the options; a reading that is not told tells the
+	// user of no damaged file (a scratch set's, read again at once)
+	static void parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver = nullptr, bool told = true);
 	// one file along "inipath"; a null error stream drops the reports
-	static void parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream = nullptr);
+	static void parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream = nullptr, bool told = true);
 	static const game_driver *system(const emu_options &options);
 	// works out "hashpath" before the real command-line parse; never throws
 	static void populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args);

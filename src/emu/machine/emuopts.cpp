@@ -319,6 +319,16 @@ bool emu_options::ini_content_known(std::string_view name, std::string_view cont
 	return m_known_inis.find(std::make_pair(std::string(name), std::string(content))) != m_known_inis.end();
 }
 
+bool emu_options::note_ini_damage(std::string_view name, std::string_view content)
+{
+	return m_damaged_inis.emplace(std::string(name), std::string(content)).second;
+}
+
+bool emu_options::ini_damaged(std::string_view name, std::string_view content) const
+{
+	return m_damaged_inis.find(std::make_pair(std::string(name), std::string(content))) != m_damaged_inis.end();
+}
+
 bool emu_options::ini_name_known(std::string_view name) const
 {
 	const auto found = m_known_inis.lower_bound(std::make_pair(std::string(name), std::string()));

@@ -200,7 +200,16 @@ public:
 	void note_ini_content(std::string_view name, std::string_view content);
 	bool ini_content_known(std::string_view name, std::string_view content) const;
 	bool ini_name_known(std::string_view name) const;
-	void forget_ini_contents() noexcept { m_known_inis.clear(); }
+	// Those of them that the parser could not take whole (it refused a line):
+	// such a file is kept aside before a write replaces it. True when the
+	// file was not noted so before.
+	bool note_ini_damage(std::string_view name, std::string_view content);
+	bool ini_damaged(std::string_view name, std::string_view content) const;
+	void forget_ini_contents() noexcept
+	{
+		m_known_inis.clear();
+		m_damaged_inis.clear();
+	}
 
 protected:
 	void command_argument_processed() override;
@@ -222,6 +231,7 @@ private:
 	std::string m_attempted_system_name;
 	std::string m_software_name;
 	std::set<std::pair<std::string, std::string>, std::less<>> m_known_inis;
+	std::set<std::pair<std::string, std::string>, std::less<>> m_damaged_inis;
 };
 
 #endif // KIRO_EMU_MACHINE_EMUOPTS_H

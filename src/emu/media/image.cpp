@@ -14,6 +14,7 @@
 #include "host/services/osdcore.h"
 #include "util/archive/zip_path.h"
 #include "util/files/core_file.h"
+#include "util/files/file_replace.h"
 #include "util/corestr.h"
 #include "util/xml.h"
 
@@ -157,6 +158,14 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 		osd_printf_warning("The settings were not written to %s: %s; the file keeps what it held\n", path, why);
 		return 1;
 	}
+	if (!keep_damaged_ini(options, filename, path, why))
+	{
+		file.remove_on_close();
+		file.close();
+		osd_printf_error("The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
+				path, why);
+		return 1;
+	}
 	file.puts(options.output_ini());
 	if (const std::error_condition err = file.commit())
 	{
@@ -168,6 +177,21 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 	if (!util::core_file::load(path, written))
 		options.note_ini_content(filename, std::string_view(reinterpret_cast<const char *>(written.data()), written.size()));
 	return 0;
+}
+
+bool image_manager::keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)
+{
+	std::vector<std::uint8_t> held;
+	if (util::core_file::load(path, held))
+		return true;
+	// what the parser could not take of it is in no setting: only the file has it
+	if (!options.ini_damaged(name, std::string_view(reinterpret_cast<const char *>(held.data()), held.size())))
+		return true;
+	const std::string kept = util::keep_aside(path, "damaged", &why);
+	if (kept.empty())
+		return false;
+	osd_printf_warning("%s was damaged: it is kept as %s, and the settings are written anew\n", path, kept);
+	return true;
 }
 
 bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)

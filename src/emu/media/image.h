@@ -45,6 +45,12 @@ public:
 	// how often the loads were finished (once per start)
 	int postdevice_init_calls() const noexcept { return m_postdevice_init_calls; }
 
+	// Before settings replace the ini at path: one that the parser could not
+	// take whole when it was read is kept aside (NAME.damaged.ini, the log
+	// says where); false when it could not be, with why: then nothing may be
+	// written over it.
+	static bool keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);
+
 private:
 	// whether the file at path may be replaced by the settings; why not, when not
 	static bool may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);

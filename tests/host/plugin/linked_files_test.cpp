@@ -1,7 +1,7 @@
 // The user's saved files as links into a folder of their own (a synced
-// one), as a host's user meets them: the real cdimono1 with the demo
-// content, loaded through the host's entry points, two runs and a restart
-// over one profile.
+// one), and a damaged ini, as a host's user meets them: the real cdimono1
+// with the demo content, loaded through the host's entry points, two runs
+// and a restart over one profile.
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,74 @@ TEST_F(linked_files, ALinkLoopIsNamedAndNothingIsWritten)
 		EXPECT_EQ(fs::path("cdimono1.cfg"), fs::read_symlink(cfg));
 		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.cfg.tmp")));
 		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.damaged.cfg")));
+	}
+}
+
+// A damaged ini, with "Read configuration" and "Write configuration" on:
+// one of random bytes (no text past its first bytes) and one with a line
+// the parser refuses. The start names it as damaged in the log and on the
+// host's screen, and uses what it could read; the quit keeps it byte for
+// byte as cdimono1.damaged.ini before it writes the settings (for a link,
+// beside the file it leads to), and the next starts find the new ini whole:
+// nothing more is kept aside.
+TEST_F(linked_files, ADamagedIniIsKeptAsideAndNamed)
+{
+	std::mt19937 bytes(130);
+	std::string noise(3000, '\0');
+	for (char &c : noise)
+		c = char(bytes() & 0xff);
+	struct { const char *name; std::string held; bool linked; const char *snapsize; } const cases[] = {
+		{ "random bytes", noise, false, "auto" },
+		{ "a refused line", "snapsize 640x480\nno_such_option 1\n", false, "640x480" },
+		{ "random bytes through a link", noise, true, "auto" },
+	};
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	const std::string shown = "cdimono1.ini is damaged: what could not be read is not used; it is kept aside at the exit.";
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const fs::path folder = dir / "kiro_cdi/ini";
+		const fs::path ini = folder / "cdimono1.ini";
+		fs::remove_all(folder);
+		fs::remove_all(dir / "synced");
+		const fs::path held = c.linked ? dir / "synced/mine.ini" : ini;
+		const fs::path kept = held.parent_path() / (held.stem().string() + ".damaged.ini");
+		write_file(held, c.held);
+		if (c.linked)
+		{
+			fs::create_directories(folder);
+			fs::create_symlink(held, ini);
+		}
+
+		host.logs.clear();
+		host.messages.clear();
+		ASSERT_TRUE(load()) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ini.string() + " is damaged (")) << log_text();
+		EXPECT_EQ(1, std::count_if(host.messages.begin(), host.messages.end(), [&] (const auto &m) { return m.first == shown; }))
+				<< ::testing::PrintToString(host.messages);
+		EXPECT_STREQ(c.snapsize, machine().options().value("snapsize"));
+		run(5);
+		quit();
+		EXPECT_EQ(c.held, read_bytes(kept));
+		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, ini.string() + " was damaged: it is kept as " + kept.string() + ", and the settings are written anew\n"))
+				<< log_text();
+		EXPECT_NE(std::string::npos, read_bytes(ini).find("writeconfig")) << read_bytes(ini);
+		EXPECT_EQ(c.linked, fs::is_symlink(fs::symlink_status(ini)));
+
+		// the session's own ini is read whole: nothing is damaged any more
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(round);
+			host.logs.clear();
+			ASSERT_TRUE(load()) << log_text();
+			EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "is damaged")) << log_text();
+			EXPECT_STREQ(c.snapsize, machine().options().value("snapsize"));
+			run(3);
+			quit();
+			EXPECT_EQ(c.held, read_bytes(kept));
+			EXPECT_FALSE(fs::exists(kept.parent_path() / (held.stem().string() + ".damaged-2.ini")));
+		}
 	}
 }
 

@@ -11,6 +11,7 @@
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
+#include "emu/media/image.h"
 #include "emu/media/romentry.h"
 #include "frontend/favorites.h"
 #include "frontend/infoxml.h"
@@ -18,6 +19,7 @@
 #include "frontend/vorn.h"
 #include "frontend/vorn_options.h"
 #include "host/services/osd_file.h"
+#include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
 #include "util/language.h"
 #include "util/text/strformat.h"
@@ -200,7 +202,8 @@ menu_machine_configure::menu_machine_configure(vorn_ui_manager &mui, render_cont
 	if (const auto entry = current.get_entry("inipath"))
 		m_opts->set_value("inipath", option_text(current, "inipath"), entry->priority());
 	std::ostringstream errors;
-	vorn_options::parse_standard_inis(*m_opts, errors, m_info.driver);
+	// the start told of damaged files already
+	vorn_options::parse_standard_inis(*m_opts, errors, m_info.driver, false);
 	setup_bios();
 }
 
@@ -337,6 +340,16 @@ void menu_machine_configure::save_configuration()
 	emu_file file(option_text(machine().options(), "inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
 	if (file.open(filename))
 		return;
+	std::string why;
+	if (!image_manager::keep_damaged_ini(*m_opts, filename, file.fullpath(), why))
+	{
+		file.remove_on_close();
+		file.close();
+		osd_printf_error("The configuration was not saved: %s is damaged and could not be kept aside (%s), so it is left as it is\n",
+				filename, why);
+		machine().popup_message(tr("**Error saving %s**"), filename);
+		return;
+	}
 	const std::string inistring = m_opts->output_ini();
 	file.write(inistring.data(), std::uint32_t(inistring.size()));
 	// the old file stays when the new one could not be completed
