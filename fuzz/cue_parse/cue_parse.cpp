@@ -1,6 +1,7 @@
 // Description files of CD images: the input is written as a CUE sheet, a
 // cdrdao TOC file, a GDI file, a Nero image and a single-track image in
-// turn, in a folder whose name ends like a GDI file and a CUE sheet. A small
+// turn, in a folder whose name holds a backslash (no separator here) and
+// ends like a GDI file and a CUE sheet. A small
 // track file t.bin lies beside it so that descriptions naming it open and
 // read. The single-track image is padded with zeros, by the
 // input's length, to whole raw sectors in counts that are also whole
@@ -29,7 +30,7 @@ namespace {
 struct scratch_folder
 {
 	// named like a description of another kind, which must not count
-	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cue_" + std::to_string(getpid()) + ".gdi.cue");
+	std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kiro_fuzz_cue_" + std::to_string(getpid()) + "\\x.gdi.cue");
 
 	scratch_folder()
 	{

@@ -105,13 +105,11 @@ std::uint64_t get_file_size(std::string const &filename)
 	return err ? 0 : size;
 }
 
-// Up to and including the last backslash, else the last slash.
-std::string get_file_path(std::string const &path)
+// The folder of a description, its last separator kept: the track files it
+// names are found from there.
+std::string get_file_path(std::string_view path)
 {
-	std::size_t pos = path.rfind('\\');
-	if (pos == std::string::npos)
-		pos = path.rfind('/');
-	return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+	return std::string(path.substr(0, path.size() - util::core_filename_leaf(path).size()));
 }
 
 // One line of at most LINE_LIMIT characters, its line end as a CR.

@@ -353,6 +353,21 @@ TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 	}
 }
 
+// Track files are found beside their sheet, whatever the sheet's folders
+// are called: a backslash is part of a name here, not the end of a folder.
+TEST_F(cdrom, ATrackBesideItsSheetInAnyFolder)
+{
+	for (char const *folder : { "plain", "back\\slash", "back\\slash/deeper" })
+	{
+		SCOPED_TRACE(folder);
+		write(std::string(folder) + "/disc.bin", frames(1, 4, 2352));
+		std::string const cue = write(std::string(folder) + "/disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+		cd_ptr cd = open(cue);
+		ASSERT_TRUE(cd);
+		EXPECT_EQ(4u, cdrom_get_toc(cd.get())->tracks[0].frames);
+	}
+}
+
 TEST_F(cdrom, EmptyDescriptionGivesAnEmptyDisc)
 {
 	cd_ptr cd = open(write("empty.cue", "REM no tracks\n"));
