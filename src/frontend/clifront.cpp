@@ -81,7 +81,7 @@ cli_frontend::~cli_frontend() = default;
 
 void cli_frontend::start_execution(vorn_machine_manager *manager, const std::vector<std::string> &args)
 {
-	std::ostringstream option_errors;
+	ini_reports option_errors;
 
 	// each start reads its ini files afresh: what an earlier one read is
 	// not this one's to write over
@@ -130,7 +130,8 @@ void cli_frontend::start_execution(vorn_machine_manager *manager, const std::vec
 	manager->start_luaengine();
 
 	if (option_errors.good() && !option_errors.str().empty())
-		osd_printf_error("Error in command line:\n%s\n", strtrimspace(option_errors.str()));
+		osd_printf_error_shown("Error in command line:\n" + std::string(strtrimspace(option_errors.shown.str())) + "\n",
+				"Error in command line:\n%s\n", strtrimspace(option_errors.str()));
 
 	manager = vorn_machine_manager::instance(m_options, m_osd);
 	retro_manager = manager;

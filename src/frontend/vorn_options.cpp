@@ -160,6 +160,8 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 		if (error_stream)
 			util::stream_format(*error_stream, "While parsing %s:\n%s\n", file.fullpath(), ex.message());
 		damage = first_report(ex.message());
+		if (auto *const reports = dynamic_cast<ini_reports *>(error_stream))
+			util::stream_format(reports->shown, "While parsing %s:\n%s\n", util::core_filename_leaf(file.fullpath()), ex.message());
 	}
 	if (noted && damage.empty())
 		if (const std::uint64_t end = file.tell(); end < content.size())

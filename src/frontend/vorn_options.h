@@ -3,11 +3,19 @@
 #define KIRO_FRONTEND_VORN_OPTIONS_H
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 class emu_options;
 struct game_driver;
+
+// The reports of the ini files as the log has them, and in `shown` as a
+// screen shows them (each file named alone).
+struct ini_reports : std::ostringstream
+{
+	std::ostringstream shown;
+};
 
 class vorn_options
 {
@@ -27,7 +35,8 @@ public:
 	// system selected in the options; a reading that is not told tells the
 	// user of no damaged file (a scratch set's, read again at once)
 	static void parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver = nullptr, bool told = true);
-	// one file along "inipath"; a null error stream drops the reports
+	// one file along "inipath"; a null error stream drops the reports, an
+	// ini_reports one gets their screen form too
 	static void parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream = nullptr, bool told = true);
 	static const game_driver *system(const emu_options &options);
 	// works out "hashpath" before the real command-line parse; never throws

@@ -30,13 +30,15 @@ bool is_chd(std::string_view path)
 }
 
 // The disc of `chd` when given, else of the description file at `path` and
-// the track files it names; null with the reason when the drive cannot read
-// it. A description that names no track (a text file) is no disc.
-cdrom_file *open_disc(chd_file *chd, const char *path, std::error_condition &err, std::string &reason)
+// the track files it names; null with the reason (and its screen form, the
+// files named alone) when the drive cannot read it. A description that names
+// no track (a text file) is no disc.
+cdrom_file *open_disc(chd_file *chd, const char *path, std::error_condition &err, std::string &reason, std::string &shown)
 {
 	err = std::error_condition();
 	reason.clear();
-	cdrom_file *const disc = chd ? cdrom_open(chd) : cdrom_open(path, err, reason);
+	shown.clear();
+	cdrom_file *const disc = chd ? cdrom_open(chd) : cdrom_open(path, err, reason, &shown);
 	if (!disc)
 	{
 		if (chd)
@@ -119,8 +121,9 @@ void cdrom_image_device::close_disc()
 		m_self_chd.close();
 }
 
-std::error_condition cdrom_image_device::call_check(std::string_view path, std::string &reason)
+std::error_condition cdrom_image_device::call_check(std::string_view path, std::string &reason, std::string &shown)
 {
+	shown.clear();
 	if (!uses_file_extension(std::string(own_extension(path)).c_str()))
 	{
 		std::string listed(cd_extensions);
@@ -145,7 +148,7 @@ std::error_condition cdrom_image_device::call_check(std::string_view path, std::
 		}
 	}
 	std::error_condition err;
-	if (cdrom_file *const disc = open_disc(chd.opened() ? &chd : nullptr, std::string(path).c_str(), err, reason))
+	if (cdrom_file *const disc = open_disc(chd.opened() ? &chd : nullptr, std::string(path).c_str(), err, reason, shown))
 		cdrom_close(disc);
 	return err;
 }
@@ -177,12 +180,12 @@ image_load_result cdrom_image_device::call_load()
 			}
 		}
 		std::error_condition err;
-		std::string reason;
-		m_cdrom_handle = open_disc(m_self_chd.opened() ? &m_self_chd : nullptr, filename(), err, reason);
+		std::string reason, shown;
+		m_cdrom_handle = open_disc(m_self_chd.opened() ? &m_self_chd : nullptr, filename(), err, reason, shown);
 		if (!m_cdrom_handle)
 		{
 			close_disc();
-			seterror(err, reason.empty() ? nullptr : reason.c_str());
+			seterror(err, reason.empty() ? nullptr : reason.c_str(), shown.empty() ? nullptr : shown.c_str());
 			return image_load_result::FAILED;
 		}
 	}

@@ -29,7 +29,7 @@ public:
 	void write_media_change(int state) { m_media_change_cb(state); }
 
 	// a file of another kind, or one the drive cannot read, is refused
-	std::error_condition call_check(std::string_view path, std::string &reason) override;
+	std::error_condition call_check(std::string_view path, std::string &reason, std::string &shown) override;
 	image_load_result call_load() override;
 	void call_unload() override;
 	const software_list_loader &get_software_list_loader() const override;

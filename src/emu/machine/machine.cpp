@@ -18,6 +18,7 @@
 #include "emu/machine/output.h"
 #include "emu/main.h"
 #include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
 #include "emu/media/romload.h"
 #include "emu/render.h"
 #include "emu/sound/sound.h"
@@ -174,7 +175,11 @@ int running_machine::run(bool quiet)
 	}
 	catch (emu_fatalerror &fatal)
 	{
-		osd_printf_error("Fatal error: %s\n", fatal.what());
+		// a medium's failure names its files alone on a screen
+		if (auto const *const image = dynamic_cast<const image_fatalerror *>(&fatal))
+			osd_printf_error_shown("Fatal error: " + image->shown() + "\n", "Fatal error: %s\n", fatal.what());
+		else
+			osd_printf_error("Fatal error: %s\n", fatal.what());
 		error = fatal.exitcode() ? fatal.exitcode() : 3;
 	}
 	catch (binding_type_exception &btex)

@@ -16,6 +16,7 @@
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
 #include "util/corestr.h"
+#include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstdio>
@@ -53,13 +54,14 @@ image_manager::image_manager(running_machine &machine) : m_machine(machine)
 
 		if (result != image_load_result::OK)
 		{
-			const std::string image_err = image.error();
+			const std::string image_err = image.error(), image_shown = image.error_shown();
 			image.unload();
 			options.image_option(image.instance_name()).specify("", true);
 			if (options.bool_value("writeconfig"))
 				write_config(options, nullptr, &machine.system());
-			throw emu_fatalerror(EXIT_DEVICE_FAILED, "Device %s load (-%s %s) failed: %s",
-					image.device().name(), image.instance_name(), image_name, image_err);
+			throw image_fatalerror(EXIT_DEVICE_FAILED, util::string_format("Device %s load (-%s %s) failed: %s",
+					image.device().name(), image.instance_name(), util::core_filename_leaf(image_name), image_shown),
+					"Device %s load (-%s %s) failed: %s", image.device().name(), image.instance_name(), image_name, image_err);
 		}
 	}
 
@@ -76,9 +78,10 @@ void image_manager::postdevice_init()
 	{
 		if (image.finish_load() == image_load_result::FAILED)
 		{
-			const std::string image_err = image.error();
+			const std::string image_err = image.error(), image_shown = image.error_shown();
 			unload_all();
-			throw emu_fatalerror(EXIT_DEVICE_FAILED, "Device %s load failed: %s", image.device().name(), image_err);
+			throw image_fatalerror(EXIT_DEVICE_FAILED, util::string_format("Device %s load failed: %s", image.device().name(), image_shown),
+					"Device %s load failed: %s", image.device().name(), image_err);
 		}
 	}
 

@@ -329,18 +329,27 @@ const char *device_image_interface::error()
 	return m_err_message.c_str();
 }
 
-void device_image_interface::seterror(std::error_condition err, const char *message)
+const char *device_image_interface::error_shown()
+{
+	return m_err_shown.empty() ? error() : m_err_shown.c_str();
+}
+
+void device_image_interface::seterror(std::error_condition err, const char *message, const char *shown)
 {
 	m_err_message.clear();
+	m_err_shown.clear();
 	m_err = err;
 	if (message)
 		m_err_message = message;
+	if (shown)
+		m_err_shown = shown;
 }
 
 void device_image_interface::clear_error()
 {
 	m_err = std::error_condition();
 	m_err_message.clear();
+	m_err_shown.clear();
 }
 
 bool device_image_interface::run_hash(util::random_read &file, std::uint32_t skip_bytes, util::hash_collection &hashes, const char *types)
@@ -520,11 +529,11 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 
 	if (!is_create && !init_phase())
 	{
-		std::string reason;
-		if (const std::error_condition err = call_check(image_path, reason))
+		std::string reason, shown;
+		if (const std::error_condition err = call_check(image_path, reason, shown))
 		{
 			// nothing changed: the medium that was in stays, unannounced
-			seterror(err, reason.empty() ? nullptr : reason.c_str());
+			seterror(err, reason.empty() ? nullptr : reason.c_str(), shown.empty() ? nullptr : shown.c_str());
 			report_failure(false, image_path);
 			return image_load_result::FAILED;
 		}
@@ -573,9 +582,10 @@ image_load_result device_image_interface::load_internal(std::string_view path, b
 			if (finish_load() == image_load_result::FAILED)
 			{
 				// a message the device gave stays with the error
-				const std::string message = m_err_message;
+				const std::string message = m_err_message, shown = m_err_shown;
 				m_err = image_error_code::INTERNAL;
 				m_err_message = message;
+				m_err_shown = shown;
 			}
 			else
 			{
@@ -615,18 +625,19 @@ void device_image_interface::report_failure(bool is_create, std::string_view pat
 	if (init_phase())
 		return;
 
+	// the log keeps the whole paths; the pop-up, which shows the event,
+	// and a screen that shows it in its stead, the files' names
 	const char *const verb = is_create ? "create" : "load";
+	const std::string_view leaf = util::core_filename_leaf(path);
 	if (device().machine().phase() != machine_phase::RUNNING)
 	{
-		osd_printf_error("Error: Unable to %s image '%s': %s\n", verb, path, error());
+		osd_printf_error_shown(util::string_format("Error: Unable to %s image '%s': %s\n", verb, leaf, error_shown()),
+				"Error: Unable to %s image '%s': %s\n", verb, path, error());
 		return;
 	}
-	// the log keeps the whole path; the pop-up, which shows the event,
-	// and a screen that shows it in its stead, the file's name
-	const std::string_view leaf = util::core_filename_leaf(path);
-	osd_printf_error_popped(failure_screen_line(verb, leaf, error()),
+	osd_printf_error_popped(failure_screen_line(verb, leaf, error_shown()),
 			"Error: Unable to %s image '%s': %s\n", verb, path, error());
-	device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, leaf, error());
+	device().machine().popup_message("Error: Unable to %s image '%s': %s", verb, leaf, error_shown());
 }
 
 image_load_result device_image_interface::finish_load()

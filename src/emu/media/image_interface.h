@@ -3,6 +3,7 @@
 #ifndef KIRO_EMU_MEDIA_IMAGE_INTERFACE_H
 #define KIRO_EMU_MEDIA_IMAGE_INTERFACE_H
 
+#include "emu/emu_exception.h"
 #include "emu/machine/device.h"
 #include "util/files/core_file.h"
 #include "util/hash_collection.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 class emu_file;
@@ -75,6 +77,24 @@ enum class image_load_result
 	FAILED = 1
 };
 
+// A medium that cannot be mounted at the start, which cannot go on: the text
+// names whole paths for the log, `shown` the files alone for a screen.
+class image_fatalerror : public emu_fatalerror
+{
+public:
+	template <typename... Params>
+	image_fatalerror(int exitcode, std::string shown, const char *fmt, const Params &... args) :
+		emu_fatalerror(exitcode, fmt, args...),
+		m_shown(std::move(shown))
+	{
+	}
+
+	const std::string &shown() const noexcept { return m_shown; }
+
+private:
+	std::string m_shown;
+};
+
 // One creatable file format of a device.
 class image_device_format
 {
@@ -126,11 +146,14 @@ public:
 	virtual void call_unload() {}
 	// Whether the device can read the file at `path` as its medium, asked
 	// before a running machine's medium gives way to it: a file refused here
-	// leaves the medium that is in. The error with the reason, when it can't.
-	virtual std::error_condition call_check(std::string_view path, std::string &reason)
+	// leaves the medium that is in. The error with the reason, when it can't;
+	// `shown` gets the reason as a screen shows it (files named alone) when
+	// it names a file's whole path.
+	virtual std::error_condition call_check(std::string_view path, std::string &reason, std::string &shown)
 	{
 		(void)path;
 		(void)reason;
+		(void)shown;
 		return std::error_condition();
 	}
 	virtual std::string call_display() { return std::string(); }
@@ -155,7 +178,10 @@ public:
 
 	// errors
 	const char *error();
-	void seterror(std::error_condition err, const char *message = nullptr);
+	// the error as a screen shows it: a file it names by its name alone
+	const char *error_shown();
+	// `shown`: the message as a screen shows it, where it names a whole path
+	void seterror(std::error_condition err, const char *message = nullptr, const char *shown = nullptr);
 	void clear_error();
 	const std::error_condition &error_code() const noexcept { return m_err; }
 	// a pop-up naming the image, for five seconds
@@ -258,6 +284,7 @@ private:
 
 	std::error_condition m_err;
 	std::string m_err_message;
+	std::string m_err_shown;
 
 	util::core_file::ptr m_file;
 	std::unique_ptr<emu_file> m_mediafile;

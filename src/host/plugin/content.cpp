@@ -66,16 +66,17 @@ bool equal_nocase(std::string_view a, std::string_view b)
 	return true;
 }
 
-// Logs a refused load with its reason and shows it on the host's screen.
+// Logs a refused load with its reason and shows it on the host's screen,
+// the file by its name alone there.
 void refuse(std::string_view reason, std::string_view path)
 {
-	std::string message(reason);
+	std::string message(reason), shown(reason);
 	if (!path.empty())
 	{
-		message.append(": ");
-		message.append(path);
+		message.append(": ").append(path);
+		shown.append(": ").append(util::core_filename_leaf(path));
 	}
-	host_notice(message.c_str());
+	host_notice(message.c_str(), shown.c_str());
 }
 
 // Copies `text` into the host's buffer when it fits with its terminator.
@@ -657,26 +658,26 @@ public:
 		// the drive's reason may name the whole path: the log keeps it, the
 		// refusal (which the screen shows) names the file alone; a place the
 		// state recorded is named by its file name alone
-		auto unmountable = [&] (const std::string &reason) {
+		auto unmountable = [&] (const std::string &reason, const std::string &shown) {
 			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", added ? leaf.c_str() : path.c_str(), reason.c_str());
-			why = util::string_format("its disc %s cannot be mounted: %s", leaf, host_screen_text(reason));
+			why = util::string_format("its disc %s cannot be mounted: %s", leaf, shown.empty() ? reason : shown);
 			take_back();
 		};
-		std::string reason;
+		std::string reason, shown;
 		if (state_disc::no_disc_file(path))
 		{
-			unmountable("it is no file");
+			unmountable("it is no file", "");
 			return false;
 		}
-		if (const std::error_condition err = drive->call_check(path, reason))
+		if (const std::error_condition err = drive->call_check(path, reason, shown))
 		{
-			unmountable(reason.empty() ? err.message() : reason);
+			unmountable(reason.empty() ? err.message() : reason, shown);
 			return false;
 		}
 		std::string const before = drive->is_open() && drive->filename() ? std::string(drive->filename()) : std::string();
 		if (drive->load(path) != image_load_result::OK)
 		{
-			unmountable(drive->error());
+			unmountable(drive->error(), drive->error_shown());
 			// only a disc that went out goes back in
 			if (!before.empty() && !drive->is_open())
 				drive->load(before);

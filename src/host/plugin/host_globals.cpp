@@ -178,60 +178,21 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 	}
 }
 
-namespace {
-
-// a word with a folder in it: one that starts at the root, at home, at a
-// drive or here, or holds two folders or a file's extension after one;
-// "1/2", "and/or" and "Input/output" are no paths
-bool names_a_folder(std::string_view word, bool *rooted_out = nullptr)
-{
-	word.remove_prefix(std::min(word.find_first_not_of("(\"'<["), word.size()));
-	const std::size_t last = word.find_last_of("/\\");
-	if (last == std::string_view::npos)
-		return false;
-	const std::size_t first = word.find_first_of("/\\");
-	const bool rooted = first == 0 || word[0] == '~' || word[0] == '.' || (first == 2 && word[1] == ':');
-	if (rooted_out)
-		*rooted_out = rooted;
-	return rooted || first != last || word.substr(last + 1).find('.') != std::string_view::npos;
-}
-
-} // anonymous namespace
-
 std::string host_screen_text(std::string_view text)
 {
 	std::string line;
 	std::size_t at = 0;
 	while (at < text.size())
 	{
-		std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
-		bool rooted = false;
-		const bool folder = names_a_folder(text.substr(at, end - at), &rooted);
-		// a whole path goes on past a space in a folder's name ("My Games"):
-		// up to the last word of the line that still holds a separator
-		while (folder && rooted && end < text.size() && text[end] == ' ')
-		{
-			const std::size_t next = std::min(text.find_first_of(" \t\r\n", end + 1), text.size());
-			if (text.substr(end + 1, next - end - 1).find_first_of("/\\") == std::string_view::npos)
-				break;
-			end = next;
-		}
-		std::string_view word = text.substr(at, end - at);
+		const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+		const std::string_view word = text.substr(at, end - at);
 		const bool line_end = end < text.size() && (text[end] == '\n' || text[end] == '\r');
 		at = end + 1;
 		if (word.empty())
 			continue;
-		if (folder)
-		{
-			// the file's name alone, after what opens it: "(", a quote
-			const std::size_t start = std::min(word.find_first_not_of("(\"'<["), word.size());
-			const std::size_t last = word.find_last_of("/\\");
-			line.append(word.substr(0, start));
-			word.remove_prefix(last + 1 > start ? last + 1 : start);
-		}
 		line.append(word);
 		// a line of its own ends in a stop, or is parted from the next by one
-		if (line_end && !line.empty() && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
+		if (line_end && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
 			line.push_back(';');
 		line.push_back(' ');
 	}
@@ -265,6 +226,11 @@ void host_message(const char *text)
 
 void host_notice(const char *text)
 {
+	host_notice(text, text);
+}
+
+void host_notice(const char *text, const char *shown)
+{
 	host_log(RETRO_LOG_ERROR, "%s\n", text ? text : "");
-	host_message(text);
+	host_message(shown);
 }

@@ -124,10 +124,10 @@ inline void host_log(retro_log_level level, const char *fmt, Args... args)
 // at its window's edge (about 118 characters at any width).
 constexpr std::size_t HOST_MESSAGE_ROOM = 100;
 
-// A text as the host's screen can show it: one line (the lines joined),
-// file names without their folders, at most HOST_MESSAGE_ROOM characters
-// (cut at a word, with "..."). A message's own screen form leads with what
-// the user must know; this keeps any other text readable.
+// A text as the host's screen can show it: one line (the lines joined), at
+// most HOST_MESSAGE_ROOM characters (cut at a word, with "..."). Its words
+// stay as they are: a message meant for the screen names a file by its name
+// alone when it is made, and leads with what the user must know.
 std::string host_screen_text(std::string_view text);
 
 // Shows a text on the host's screen for 300 frames in its screen form (the
@@ -136,6 +136,8 @@ std::string host_screen_text(std::string_view text);
 void host_message(const char *text);
 // Logs a text at error level and shows it on the host's screen.
 void host_notice(const char *text);
+// Logs `text` at error level and shows `shown` (its files named alone).
+void host_notice(const char *text, const char *shown);
 
 // Boundary guard: no exception may reach the host. Logs the exception at
 // error level and returns the failure value.

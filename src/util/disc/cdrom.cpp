@@ -297,22 +297,30 @@ void ecc_walk(std::uint8_t const *sector, Visit visit)
 cdrom_file *cdrom_open(char const *inputfile)
 {
 	std::error_condition err;
-	std::string message;
-	cdrom_file *const file = cdrom_open(inputfile, err, message);
+	std::string message, shown;
+	cdrom_file *const file = cdrom_open(inputfile, err, message, &shown);
 	if (!file && !message.empty())
-		osd_printf_error("%s\n", message);
+		osd_printf_error_shown(shown + "\n", "%s\n", message);
 	return file;
 }
 
-cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message)
+cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message, std::string *shown)
 {
 	err = std::error_condition();
 	message.clear();
+	if (shown)
+		shown->clear();
 	if (!inputfile)
 	{
 		err = std::errc::invalid_argument;
 		return nullptr;
 	}
+	// the text names `path` whole; its screen form by its name alone
+	auto say = [&message, shown] (char const *fmt, std::string_view path, auto const &... rest) {
+		message = util::string_format(fmt, path, rest...);
+		if (shown)
+			*shown = util::string_format(fmt, util::core_filename_leaf(path), rest...);
+	};
 	auto file = std::make_unique<cdrom_file>();
 	err = chdcd_parse_toc(inputfile, file->toc, file->track_info);
 	if (err)
@@ -321,16 +329,21 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		std::string const &missing = file->track_info.missing_file;
 		util::core_file::ptr track;
 		if (missing.empty())
-			message = util::string_format("Error reading input file %s: %s", inputfile, err.message());
+			say("Error reading input file %s: %s", inputfile, err.message());
 		else if (err != std::errc::no_such_file_or_directory)
-			message = util::string_format("Unable to open file %s: %s", missing, err.message());
+			say("Unable to open file %s: %s", missing, err.message());
 		else if (std::error_condition const why = util::core_file::open(missing, OPEN_FLAG_READ, track); why)
 		{
 			err = why;
-			message = util::string_format("Unable to open file %s: %s", missing, why.message());
+			say("Unable to open file %s: %s", missing, why.message());
 		}
 		else
+		{
 			message = util::string_format("Error reading input file %s: the track file %s is empty", inputfile, missing);
+			if (shown)
+				*shown = util::string_format("Error reading input file %s: the track file %s is empty",
+						util::core_filename_leaf(inputfile), util::core_filename_leaf(missing));
+		}
 		return nullptr;
 	}
 
@@ -349,7 +362,7 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		err = util::core_file::open(name, OPEN_FLAG_READ, file->files[t]);
 		if (err)
 		{
-			message = util::string_format("Unable to open file %s: %s", name, err.message());
+			say("Unable to open file %s: %s", name, err.message());
 			return nullptr;
 		}
 	}

@@ -85,10 +85,12 @@ struct cdrom_toc
 
 struct cdrom_file;
 
-// Opens; null on failure (a description-file open says why on stderr).
+// Opens; null on failure (a description-file open says why as an error).
 cdrom_file *cdrom_open(char const *inputfile);
-// the same, with the reason of a failure and its text (the file and the cause)
-cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message);
+// the same, with the reason of a failure and its text (the file by its whole
+// path, and the cause); `shown`, when given, gets the text with the file
+// named alone, as a screen shows it
+cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::string &message, std::string *shown = nullptr);
 cdrom_file *cdrom_open(chd_file *chd);
 void cdrom_close(cdrom_file *file);
 

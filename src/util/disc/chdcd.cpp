@@ -25,10 +25,24 @@ namespace {
 
 constexpr int LINE_LIMIT = 511;
 
+// A file named in an error: the log gets its whole path, a screen (which
+// has room for one short line) its name alone.
+struct named_file
+{
+	std::string_view path;
+};
+
+template <typename T>
+T const &logged_form(T const &arg) { return arg; }
+std::string_view logged_form(named_file const &file) { return file.path; }
+template <typename T>
+T const &shown_form(T const &arg) { return arg; }
+std::string_view shown_form(named_file const &file) { return util::core_filename_leaf(file.path); }
+
 template <typename... Params>
 void report(char const *fmt, Params const &... args)
 {
-	osd_printf_error("%s", util::string_format(fmt, args...));
+	osd_printf_error_shown(util::string_format(fmt, shown_form(args)...), "%s", util::string_format(fmt, logged_form(args)...));
 }
 
 // The description file being parsed, named in the problems found in it.
@@ -83,7 +97,7 @@ std::error_condition open_description(char const *name, util::core_file::ptr &fi
 template <typename... Params>
 void report_problem(char const *fmt, Params const &... args)
 {
-	osd_printf_error("%s in [%s]\n", util::string_format(fmt, args...), s_description);
+	report("%s in [%s]\n", util::string_format(fmt, args...), named_file{ s_description });
 }
 
 // The file's size, or why it would not open.
@@ -308,7 +322,7 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 				wavlen = parse_wav_sample(lastfname, &wavoffs);
 				if (!wavlen)
 				{
-					report("ERROR: couldn't read [%s] or not a valid .WAV\n", lastfname);
+					report("ERROR: couldn't read [%s] or not a valid .WAV\n", named_file{ lastfname });
 					return chdcd_invalid_data();
 				}
 			}
@@ -468,19 +482,19 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 			// one that is there but would not open is no missing one
 			if (why && why != std::errc::no_such_file_or_directory)
 			{
-				report("ERROR: couldn't open bin file [%s]: %s\n", input.file_name, why.message());
+				report("ERROR: couldn't open bin file [%s]: %s\n", named_file{ input.file_name }, why.message());
 				outinfo.missing_file = input.file_name;
 				return why;
 			}
 			if (!size)
 			{
-				report("ERROR: couldn't find bin file [%s]\n", input.file_name);
+				report("ERROR: couldn't find bin file [%s]\n", named_file{ input.file_name });
 				outinfo.missing_file = input.file_name;
 				return std::errc::no_such_file_or_directory;
 			}
 			if (start > size)
 			{
-				report("ERROR: track %d starts past the end of [%s]\n", int(t + 1), input.file_name);
+				report("ERROR: track %d starts past the end of [%s]\n", int(t + 1), named_file{ input.file_name });
 				return chdcd_invalid_data();
 			}
 			std::uint64_t const frames = (size - start) / bpf;
@@ -623,35 +637,35 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 	util::core_file::ptr file;
 	if (util::core_file::open(filename, OPEN_FLAG_READ, file))
 	{
-		report("ERROR: could not open (%s)\n", filename);
+		report("ERROR: could not open (%s)\n", named_file{ filename });
 		return 0;
 	}
 
 	std::uint8_t buf[16];
 	if (!read_exact(*file, 0, buf, 4))
 	{
-		report("ERROR: unexpected RIFF offset %lu (%s)\n", 0UL, filename);
+		report("ERROR: unexpected RIFF offset %lu (%s)\n", 0UL, named_file{ filename });
 		return 0;
 	}
 	if (std::memcmp(buf, "RIFF", 4))
 	{
-		report("ERROR: could not find RIFF header (%s)\n", filename);
+		report("ERROR: could not find RIFF header (%s)\n", named_file{ filename });
 		return 0;
 	}
 	if (!read_exact(*file, 4, buf, 4))
 	{
-		report("ERROR: unexpected size offset %lu (%s)\n", 4UL, filename);
+		report("ERROR: unexpected size offset %lu (%s)\n", 4UL, named_file{ filename });
 		return 0;
 	}
 	std::uint64_t const riff_length = le32(buf);
 	if (!read_exact(*file, 8, buf, 4))
 	{
-		report("ERROR: unexpected WAVE offset %lu (%s)\n", 8UL, filename);
+		report("ERROR: unexpected WAVE offset %lu (%s)\n", 8UL, named_file{ filename });
 		return 0;
 	}
 	if (std::memcmp(buf, "WAVE", 4))
 	{
-		report("ERROR: could not find WAVE header (%s)\n", filename);
+		report("ERROR: could not find WAVE header (%s)\n", named_file{ filename });
 		return 0;
 	}
 
@@ -674,22 +688,22 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 			unsigned const bits = le16(buf + 14);
 			if (format != 1)
 			{
-				report("ERROR: unsupported format %u - only PCM is supported (%s)\n", format, filename);
+				report("ERROR: unsupported format %u - only PCM is supported (%s)\n", format, named_file{ filename });
 				return 0;
 			}
 			if (channels != 2)
 			{
-				report("ERROR: unsupported number of channels %u - only stereo is supported (%s)\n", channels, filename);
+				report("ERROR: unsupported number of channels %u - only stereo is supported (%s)\n", channels, named_file{ filename });
 				return 0;
 			}
 			if (rate != 44100)
 			{
-				report("ERROR: unsupported samplerate %u - only 44100 is supported (%s)\n", rate, filename);
+				report("ERROR: unsupported samplerate %u - only 44100 is supported (%s)\n", rate, named_file{ filename });
 				return 0;
 			}
 			if (bits != 16)
 			{
-				report("ERROR: unsupported bits/sample %u - only 16 is supported (%s)\n", bits, filename);
+				report("ERROR: unsupported bits/sample %u - only 16 is supported (%s)\n", bits, named_file{ filename });
 				return 0;
 			}
 			offset += std::max<std::uint64_t>(length, 16);
@@ -700,7 +714,7 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 	}
 	if (!found_fmt)
 	{
-		report("ERROR: could not find fmt tag (%s)\n", filename);
+		report("ERROR: could not find fmt tag (%s)\n", named_file{ filename });
 		return 0;
 	}
 
@@ -714,7 +728,7 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 		{
 			if (!length)
 			{
-				report("ERROR: empty data block (%s)\n", filename);
+				report("ERROR: empty data block (%s)\n", named_file{ filename });
 				return 0;
 			}
 			auto const where = offset32(offset);
@@ -725,7 +739,7 @@ std::uint32_t parse_wav_sample(std::string const &filename, std::uint32_t *datao
 		}
 		offset += length;
 	}
-	report("ERROR: could not find data tag (%s)\n", filename);
+	report("ERROR: could not find data tag (%s)\n", named_file{ filename });
 	return 0;
 }
 

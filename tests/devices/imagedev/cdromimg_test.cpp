@@ -150,6 +150,7 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 		const char *what;
 		std::string path;
 		std::string says = {};   // begins the drive's error text, the tail of the load-failed message
+		std::string shown = {};  // begins its screen form, where that names the files alone
 	};
 	const bad_case cases[] = {
 		{ "truncated CHD", write("cut.chd", [] { chdtest::bytes b = cd_chd(8); b.resize(40); return b; }()) },
@@ -157,15 +158,17 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 		{ "CHD of 512-byte units", write("hd.chd", cd_chd(8, 512)) },
 		// the sheet is there: the file it names is the one to blame
 		{ "CUE naming a missing file", write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")),
-			"Unable to open file " + path("gone.bin") + ": No such file or directory" },
-		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")), "Error reading input file " + path("junk.cue") + ": " },
+			"Unable to open file " + path("gone.bin") + ": No such file or directory", "Unable to open file gone.bin: No such file or directory" },
+		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")), "Error reading input file " + path("junk.cue") + ": ",
+			"Error reading input file junk.cue: " },
 		{ "ISO of no whole sector", write("tiny.iso", cdtest::bytes(1000, 0x5a)) },
 		// a list of discs and a text file are no disc, whatever they hold
 		{ "M3U list", write("set.m3u", std::string("data.iso\n")), "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)" },
 		{ "text file", write("notes.txt", std::string("TRACK MODE1\n")), "not a disc image (" },
 		{ "no extension", write("disc", std::string("TRACK MODE1\n")), "not a disc image (" },
 		{ "CUE naming no track", write("empty.cue", std::string("REM just a remark\n")), "it names no track" },
-		{ "missing file", path("nowhere.iso"), "Error reading input file " + path("nowhere.iso") + ": No such file or directory" },
+		{ "missing file", path("nowhere.iso"), "Error reading input file " + path("nowhere.iso") + ": No such file or directory",
+			"Error reading input file nowhere.iso: No such file or directory" },
 	};
 	for (const bad_case &c : cases)
 	{
@@ -179,6 +182,7 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 		if (!c.says.empty())
 		{
 			EXPECT_EQ(std::string(cd->error()).rfind(c.says, 0), 0u) << cd->error();
+			EXPECT_EQ(std::string(cd->error_shown()).rfind(c.shown.empty() ? c.says : c.shown, 0), 0u) << cd->error_shown();
 		}
 	}
 	// the drive still takes a good disc afterwards

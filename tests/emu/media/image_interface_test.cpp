@@ -59,7 +59,7 @@ public:
 
 	// refuses a file before the medium that is in gives way, when set
 	std::function<std::error_condition (std::string_view, std::string &)> check;
-	std::error_condition call_check(std::string_view path, std::string &reason) override
+	std::error_condition call_check(std::string_view path, std::string &reason, std::string &) override
 	{
 		return check ? check(path, reason) : std::error_condition();
 	}

@@ -49,6 +49,7 @@ struct bad_case
 	const char *content;        // in the content folder
 	std::vector<std::string> logged;   // each in some log line
 	bool loads;
+	std::vector<std::string> shown = {};  // each in some message on screen
 };
 
 TEST(BadContent, EachCauseReachesTheHostLog)
@@ -72,9 +73,11 @@ TEST(BadContent, EachCauseReachesTheHostLog)
 			cut2 = (content / "cut2/two.bin").string();
 	const bad_case cases[] = {
 		{ "missing track file", "missing.cue", { "log 3 ERROR: couldn't find bin file [" + gone + "]",
-			"log 3 Fatal error: Device CD-ROM Image load failed: Unable to open file " + gone + ": No such file or directory" }, false },
+			"log 3 Fatal error: Device CD-ROM Image load failed: Unable to open file " + gone + ": No such file or directory" }, false,
+			{ "ERROR: couldn't find bin file [gone.bin]", "Unable to open file gone.bin" } },
 		{ "cut inside track 1", "cut1/two.cue", { "log 3 ERROR: track 2 starts past the end of [" + cut1 + "]",
-			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false },
+			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false,
+			{ "ERROR: track 2 starts past the end of [two.bin]", "Error reading input file two.cue: " } },
 		{ "cut inside the audio track", "cut2/two.cue", { "log 2 WARNING: track 2 of [" + cut2
 			+ "] ends inside a sector: 23620 bytes hold 10 whole sectors of 2352 bytes and 100 bytes more" }, true },
 		{ "random bytes as an ISO", "junk.iso", { "log 3 ERROR: Unrecognized track type",
@@ -99,6 +102,14 @@ TEST(BadContent, EachCauseReachesTheHostLog)
 			for (const std::string &l : r.lines)
 				found = found || l.rfind(line, 0) == 0;
 			EXPECT_TRUE(found) << line << "\n" << r.report;
+		}
+		// the screen names the files alone
+		for (const std::string &text : c.shown)
+		{
+			bool found = false;
+			for (const std::string &l : r.lines)
+				found = found || (l.rfind("message ", 0) == 0 && l.find(text) != std::string::npos);
+			EXPECT_TRUE(found) << text << "\n" << r.report;
 		}
 		EXPECT_EQ("", r.output);
 		EXPECT_EQ("", plugin_errors(r));

@@ -127,8 +127,8 @@ TEST_F(RetroOutput, ALinePoppedUpIsShownOnce)
 	}
 }
 
-// Whatever a line holds, the host's screen gets one line without folders
-// that it shows whole.
+// Whatever a line holds, the host's screen gets one line that it shows
+// whole, its words as they were: a slash is no sign of a folder.
 TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 {
 	// filled in place and read through views: g++ warns falsely of array
@@ -146,15 +146,11 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 	accents_shown[96] = '\xa9';
 	struct { const char *what; std::string_view text, shown; } const cases[] = {
 		{ "short", "Not found: cdi200.rom\n", "Not found: cdi200.rom" },
-		{ "a path", "its disc disc2.cue cannot be mounted: Unable to open file /tmp/a b/sub/disc2.cue",
-			"its disc disc2.cue cannot be mounted: Unable to open file disc2.cue" },
-		{ "spaces in its folders and name", "Unable to open file /home/u/My Games/CD-i/Mr. Bean.cue: gone",
-			"Unable to open file Mr. Bean.cue: gone" },
-		{ "a Windows path with spaces", "file C:\\My Games\\Mr. Bean.cue is gone", "file Mr. Bean.cue is gone" },
-		{ "in brackets", "load (-cdrom /home/u/c/demo.cue) failed", "load (-cdrom demo.cue) failed" },
-		{ "a Windows path", "file C:\\Games\\demo.cue is gone", "file demo.cue is gone" },
-		{ "no paths", "disc 1/2 and/or (Input/output error)", "disc 1/2 and/or (Input/output error)" },
-		{ "a relative path", "found sub/disc2.cue and a/b/c", "found disc2.cue and c" },
+		{ "a disc of a set", "Disc 1/2.", "Disc 1/2." },
+		{ "a date", "Saved 27/12/2026", "Saved 27/12/2026" },
+		{ "a ratio", "Aspect 4/3.", "Aspect 4/3." },
+		{ "either word", "Kept and/or. (Input/output error)", "Kept and/or. (Input/output error)" },
+		{ "over lines", "Disc 1/2. inserted on 27/12/2026\n4/3 of it read", "Disc 1/2. inserted on 27/12/2026; 4/3 of it read" },
 		{ "lines", "State loaded.\nNVRAM file x differs\nit stays", "State loaded. NVRAM file x differs; it stays" },
 		{ "too long", "State file auto.sta refused: it was saved with the disc demo.cue, which this content does not hold; "
 			"it is kept as auto.refused.sta",

@@ -14,6 +14,7 @@
 #include "frontend/ui/media/filesel.h"
 #include "frontend/ui/media/imgcntrl.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/text.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
 #include "host/plugin/game_identity.h"
@@ -273,8 +274,9 @@ protected:
 // read, chosen in the File Manager is refused with its name in the log: the
 // playing disc stays in, unclosed, the host's disc list neither grows nor
 // moves, and the host's own disc steps go on from there, in one run and
-// after a new load. A disc in a folder named like another kind of image
-// starts and mounts.
+// after a new load. The pop-up names the files alone, each whole on one of
+// its lines; the log has their whole paths. A disc in a folder named like
+// another kind of image starts and mounts.
 TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 {
 	namespace fs = std::filesystem;
@@ -291,17 +293,42 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 	std::ofstream(c / "notes.txt") << "TRACK MODE1\n";
 	std::ofstream(c / "empty.cue") << "REM no track here\n";
 	std::ofstream(c / "lost.cue") << "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+	std::ofstream(c / "deep.cue") << "FILE \"tracks/gone.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+	fs::create_directories(c / "folder.bin");
+	std::ofstream(c / "locked.cue") << "FILE \"folder.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
 	std::string const first = (c / "demo.cue").string();
 	std::string const second = (c / "games.gdi.collection/demo.cue").string();
 	std::string const not_a_disc = "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)";
 
-	struct refusal { const char *file; std::string reason; };
+	// the reason as the log has it, and as the pop-up shows it; the track
+	// file it names
+	struct refusal { const char *file; std::string reason, shown; const char *track; };
+	std::string const gone = ": No such file or directory";
 	refusal const refusals[] = {
-		{ "two.m3u", not_a_disc },
-		{ "notes.txt", not_a_disc },
-		{ "empty.cue", "it names no track" },
-		{ "lost.cue", "Unable to open file " + (c / "gone.bin").string() + ": No such file or directory" },
-		{ "two.m3u", not_a_disc },
+		{ "two.m3u", not_a_disc, not_a_disc, nullptr },
+		{ "notes.txt", not_a_disc, not_a_disc, nullptr },
+		{ "empty.cue", "it names no track", "it names no track", nullptr },
+		{ "lost.cue", "Unable to open file " + (c / "gone.bin").string() + gone, "Unable to open file gone.bin" + gone, "gone.bin" },
+		{ "deep.cue", "Unable to open file " + (c / "tracks/gone.bin").string() + gone, "Unable to open file gone.bin" + gone, "gone.bin" },
+		{ "locked.cue", "Unable to open file " + (c / "folder.bin").string() + ": Is a directory",
+			"Unable to open file folder.bin: Is a directory", "folder.bin" },
+		{ "two.m3u", not_a_disc, not_a_disc, nullptr },
+	};
+	// the lines of the pop-up, as the user interface lays it out
+	auto popup_lines = [] {
+		vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+		render_container &container = vorn_machine_manager::instance()->machine()->render().ui_container();
+		ui::text_layout layout(ui.create_layout(container, 1.0f - 2.0f * ui.box_lr_border(), ui::text_layout::JUSTIFY_CENTER));
+		layout.add_text(vorn_ui_manager::popup_text(), ui::text_layout::char_style{ rgb_t(0xffffffffU), rgb_t(0U), 1.0f });
+		std::vector<std::string> lines;
+		for (std::size_t i = 0; i < layout.lines(); ++i)
+		{
+			std::string text;
+			for (const ui::text_layout::positioned_char &ch : layout.get_line(i).characters())
+				text += char(ch.character);
+			lines.push_back(text);
+		}
+		return lines;
 	};
 	auto refuse_each = [&] {
 		cdrom_file *const disc = drive().disc_file();
@@ -310,9 +337,19 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 		for (const refusal &r : refusals)
 		{
 			SCOPED_TRACE(r.file);
+			host.messages.clear();
 			ASSERT_NO_FATAL_FAILURE(mount({ r.file }));
 			std::string const path = (c / r.file).string();
 			EXPECT_TRUE(logged_error("Error: Unable to load image '" + path + "': " + r.reason + "\n")) << log_text();
+			EXPECT_EQ(vorn_ui_manager::popup_text(), "Error: Unable to load image '" + std::string(r.file) + "': " + r.shown);
+			// each name whole on a line of its own pop-up
+			std::vector<std::string> const lines = popup_lines();
+			EXPECT_LE(lines.size(), 2u) << vorn_ui_manager::popup_text();
+			for (const std::string &name : { "'" + std::string(r.file) + "'", std::string(r.track ? r.track : r.file) })
+				EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&name](const std::string &l) { return l.find(name) != std::string::npos; }))
+						<< name << " in " << vorn_ui_manager::popup_text();
+			for (auto const &[text, frames] : host.messages)
+				EXPECT_EQ(text.find(c.string()), std::string::npos) << text;
 			EXPECT_EQ(drive().disc_file(), disc);
 			EXPECT_STREQ(drive().filename(), first.c_str());
 			EXPECT_EQ(disk_control::media_identity(), identity);

@@ -1345,6 +1345,11 @@ TEST_F(ini_scenarios, ReadconfigReadsTheStandardFilesAtEachReading)
 	EXPECT_EQ(on.count("log 0 Attempting load of tulk.ini\n"), 6);
 	EXPECT_TRUE(on.contains("log 0 Parsing cdimono1.ini"));
 	EXPECT_TRUE(on.contains("log 3 Error in command line:")) << on.text;
+	// the log names the file whole, the screen alone
+	EXPECT_TRUE(on.contains("While parsing " + (root / "S/kiro_cdi/ini/cdimono1.ini").string() + ":\n")) << on.text;
+	EXPECT_TRUE(on.contains("message 300 Error in command line: While parsing cdimono1.ini: Warning: unknown option in INI: nosuchoption\n"))
+			<< on.text;
+	EXPECT_TRUE(on.contains("breaches 0\n")) << on.text;
 
 	auto off = run("content " + C("disc1.iso") + "\nframes 1\n");
 	EXPECT_TRUE(off.has("load true"));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -25,13 +26,20 @@ public:
 
 	void output_callback(osd_output_channel channel, pack const &args) override
 	{
-		lines.push_back({ channel, util::string_format(args) });
+		std::string text = util::string_format(args);
+		std::string const *const form = osd_output::screen_form();
+		std::string shown = form ? *form : text;
+		lines.push_back({ channel, std::move(text), std::move(shown) });
 	}
 
 	bool has(std::string const &text, int channel = -1) const
 	{
 		return std::any_of(lines.begin(), lines.end(), [&] (auto const &l)
 				{ return (l.text.find(text) != std::string::npos) && ((channel < 0) || (l.channel == channel)); });
+	}
+	bool shows(std::string const &text) const
+	{
+		return std::any_of(lines.begin(), lines.end(), [&] (auto const &l) { return l.shown.find(text) != std::string::npos; });
 	}
 	std::size_t index_of(std::string const &text) const
 	{
@@ -49,7 +57,8 @@ public:
 	}
 	void clear() { lines.clear(); }
 
-	struct line { int channel; std::string text; };
+	// shown: the line as a screen shows it
+	struct line { int channel; std::string text, shown; };
 	std::vector<line> lines;
 };
 

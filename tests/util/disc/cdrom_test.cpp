@@ -323,15 +323,17 @@ TEST_F(cdrom, OpenFailuresSayWhy)
 }
 
 // A sheet that is there naming a track file that is not: the reason names
-// the track file, not the sheet.
+// the track file, not the sheet; whole in the log, alone on a screen.
 TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 {
 	std::string const sheet = "FILE \"nothere.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
 	std::string const bin = path("nothere.bin");
-	struct failure { char const *what; char const *name; bool empty_bin; std::string said; };
+	struct failure { char const *what; char const *name; bool empty_bin; std::string said, shown; };
 	failure const cases[] = {
-		{ "missing", "lost.cue", false, "Unable to open file " + bin + ": No such file or directory" },
-		{ "empty", "hollow.cue", true, "Error reading input file " + path("hollow.cue") + ": the track file " + bin + " is empty" },
+		{ "missing", "lost.cue", false, "Unable to open file " + bin + ": No such file or directory",
+			"Unable to open file nothere.bin: No such file or directory" },
+		{ "empty", "hollow.cue", true, "Error reading input file " + path("hollow.cue") + ": the track file " + bin + " is empty",
+			"Error reading input file hollow.cue: the track file nothere.bin is empty" },
 	};
 	for (failure const &c : cases)
 	{
@@ -342,14 +344,17 @@ TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 			write("nothere.bin", bytes());
 		test::log_recorder log;
 		std::error_condition err;
-		std::string message;
-		EXPECT_FALSE(cdrom_open(cue.c_str(), err, message));
+		std::string message, shown;
+		EXPECT_FALSE(cdrom_open(cue.c_str(), err, message, &shown));
 		EXPECT_EQ(c.said, message);
+		EXPECT_EQ(c.shown, shown);
 		EXPECT_EQ(std::errc::no_such_file_or_directory, err);
 		// the parser's own line comes first and still names the file
 		EXPECT_TRUE(log.has("ERROR: couldn't find bin file [" + bin + "]", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
+		EXPECT_TRUE(log.shows("ERROR: couldn't find bin file [nothere.bin]"));
 		EXPECT_FALSE(open(cue));
 		EXPECT_TRUE(log.has(c.said, OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
+		EXPECT_TRUE(log.shows(c.shown));
 	}
 }
 
