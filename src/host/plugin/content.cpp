@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace disk_control {
 
@@ -127,6 +128,15 @@ unsigned selected_before_add = 0;
 bool same_path(std::string_view a, std::string_view b)
 {
 	return game_identity::path_hash(a) == game_identity::path_hash(b);
+}
+
+// Two paths of one file on disk (a link, another spelling); nothing is opened.
+bool same_file_as(const std::string &a, std::string_view b)
+{
+	if (a.empty() || b.empty())
+		return false;
+	std::error_code err;
+	return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), err) && !err;
 }
 
 // At an insert: what the host added and could not fill, or added again,
@@ -565,6 +575,11 @@ unsigned listed_entry(device_image_interface &drive)
 		return index;
 	for (unsigned i = 0; i < count(); ++i)
 		if (same_path(images[i], mounted))
+			return i;
+	// the same file by another name (a link): known without reading the
+	// disc, which may not read whole
+	for (unsigned i = 0; i < count(); ++i)
+		if (same_file_as(images[i], mounted))
 			return i;
 	const std::uint64_t identity = game_identity::mounted_identity(drive);
 	if (index < images.size() && !images[index].empty() && game_identity::image_identity(images[index]) == identity)

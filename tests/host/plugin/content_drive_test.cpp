@@ -263,6 +263,53 @@ TEST_F(ContentDrive, AMountNamesTheEntryThatHoldsItsDisc)
 	rig->osd.media_answer = nullptr;
 }
 
+// A disc mounted from the File Manager joins the list and is the disc the
+// host remembers at the quit; the state records it by its place. Mounted
+// again, by any spelling of its path and even while it cannot be read, it
+// is that entry: the list never grows twice.
+TEST_F(ContentDrive, AFileManagerMountIsTheDiscTheHostRemembers)
+{
+	scripted_host_files files;
+	std::string const a = iso("a.iso", 20, 1), b = iso("b.iso", 24, 2);
+	fs::create_symlink(b, dir / "link.iso");
+	disk_control::images = { a };
+	disk_control::loaded = true;
+	state_disc::set_content(a);
+	rig->osd.media_answer = &disk_control::host_media();
+	ASSERT_EQ(cd->load(a), image_load_result::OK) << cd->error();
+	ASSERT_EQ(cd->load(b), image_load_result::OK) << cd->error();
+	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Disc " + b + " joins the disc list as disc 2\n"));
+	ASSERT_EQ(disk_control::get_num_images(), 2u);
+	EXPECT_EQ(disk_control::get_image_index(), 1u);
+	char remembered[512] = {};
+	ASSERT_TRUE(disk_control::get_image_path(1, remembered, sizeof remembered));
+	EXPECT_EQ(std::string(remembered), b);
+	const media_host::disc record = disk_control::drive_record();
+	EXPECT_EQ(record.identity, identity(b));
+	EXPECT_EQ(record.name, "b.iso");
+
+	struct again_case { std::string path; bool unread; };
+	const again_case cases[] = {
+		{ b, false }, { b, true }, { (dir / "./b.iso").string(), false }, { (dir / "./b.iso").string(), true },
+		{ (dir / "link.iso").string(), false }, { (dir / "link.iso").string(), true },
+	};
+	for (int time = 0; time < 2; ++time)
+		for (const again_case &c : cases)
+		{
+			SCOPED_TRACE(c.path + (c.unread ? " unread" : ""));
+			ASSERT_EQ(cd->load(a), image_load_result::OK) << cd->error();
+			EXPECT_EQ(disk_control::get_image_index(), 0u);
+			game_identity::set_content(a, a);
+			if (c.unread)
+				testhost_vfs::fail(testhost_vfs::READ);
+			ASSERT_EQ(cd->load(c.path), image_load_result::OK) << cd->error();
+			testhost_vfs::reset();
+			EXPECT_EQ(disk_control::get_num_images(), 2u);
+			EXPECT_EQ(disk_control::get_image_index(), 1u);
+		}
+	rig->osd.media_answer = nullptr;
+}
+
 TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 {
 	std::string const one = iso("disc1.iso", 20, 1);
