@@ -201,6 +201,56 @@ TEST_F(start_content_test, TheFileManagersDiscsReachTheHostsDiscInterface)
 	EXPECT_EQ(label(), "disc1");
 }
 
+// A disc the File Manager mounted is a disc of the game: the quit's slot
+// records it, the host remembers it, and start after start the slot
+// resumes with it in the drive and the host's index on it.
+TEST_F(start_content_test, AFileManagersDiscIsResumedAtEveryStart)
+{
+	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
+	std::filesystem::create_directories(dir / "c");
+	std::ofstream(dir / "c/a.iso", std::ios::binary) << std::string(2048 * 32, '\0');
+	std::ofstream(dir / "c/b.iso", std::ios::binary) << std::string(2048 * 36, '\1');
+	std::string const a = dir_text + "/c/a.iso", b = dir_text + "/c/b.iso";
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	auto remembered = [] {
+		char path[1024] = {};
+		const unsigned i = disk_control::get_image_index();
+		return std::to_string(i) + " " + (disk_control::get_image_path(i, path, sizeof path) ? path : "");
+	};
+	ASSERT_TRUE(load(a)) << log_text();
+	retro_run();
+	{
+		running_machine &machine = *vorn_machine_manager::instance()->machine();
+		vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+		device_image_interface *const drive = disk_control::find_drive();
+		ASSERT_NE(drive, nullptr);
+		auto made = std::make_unique<file_manager_mount>(ui, machine.render().ui_container(), *drive);
+		file_manager_mount &menu = *made;
+		ui::menu::get_global_state(ui).stack_push(std::move(made));
+		menu.hook_load(b);
+		retro_run();
+	}
+	retro_run();
+	EXPECT_EQ(remembered(), "1 " + b);
+	retro_unload_game();
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		host.logs.clear();
+		ASSERT_TRUE(load(a)) << log_text();
+		retro_run();
+		EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "Disc b.iso joins the disc list as disc 2: the state was saved with it")) << log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, " refused: ")) << log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "Auto-save left out")) << log_text();
+		device_image_interface *const drive = disk_control::find_drive();
+		ASSERT_NE(drive, nullptr);
+		EXPECT_STREQ(drive->filename(), b.c_str());
+		EXPECT_EQ(remembered(), "1 " + b);
+		retro_unload_game();
+	}
+}
+
 // The File Manager as the user drives it, by the host's keys: Tab opens the
 // main menu, Return chooses the highlighted entry (the highlight is put
 // where the arrow keys would bring it).
