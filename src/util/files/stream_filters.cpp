@@ -299,7 +299,10 @@ public:
 				std::error_condition const err = m_target.read(m_buffer.get() + m_end, ask, got);
 				m_end += got;
 				if (err)
+				{
+					m_target_failed = true;
 					return err;
+				}
 				short_read = got < ask;
 				if (m_start == m_end)
 					return std::error_condition();
@@ -322,7 +325,10 @@ public:
 					// hand the bytes after the compressed stream back
 					std::int64_t const unused = std::int64_t(m_end - m_start);
 					m_start = m_end = 0;
-					return m_random->seek(-unused, SEEK_CUR);
+					std::error_condition const err = m_random->seek(-unused, SEEK_CUR);
+					if (err)
+						m_target_failed = true;
+					return err;
 				}
 				return std::error_condition();
 			}
@@ -337,6 +343,7 @@ public:
 	}
 
 	bool ended() const noexcept { return m_ended; }
+	bool target_failed() const noexcept { return m_target_failed; }
 
 private:
 	read_stream &m_target;
@@ -349,6 +356,7 @@ private:
 	std::size_t m_end = 0;
 	rinflate_stream *m_inflater = nullptr;
 	bool m_ended = false;
+	bool m_target_failed = false;
 };
 
 //-------------------------------------------------
@@ -520,6 +528,12 @@ bool zlib_read_complete(const read_stream &stream) noexcept
 {
 	auto const *const filter = dynamic_cast<zlib_read_filter const *>(&stream);
 	return filter && filter->ended();
+}
+
+bool zlib_read_target_failed(const read_stream &stream) noexcept
+{
+	auto const *const filter = dynamic_cast<zlib_read_filter const *>(&stream);
+	return filter && filter->target_failed();
 }
 
 write_stream::ptr zlib_write(std::unique_ptr<write_stream> &&stream, int level, std::size_t buffer_size) noexcept

@@ -34,6 +34,10 @@ read_stream::ptr zlib_read(random_read &stream, std::size_t read_chunk) noexcept
 // the check value verified: a target that ends early gives short reads
 // without an error, so only this tells a whole stream from a cut one.
 bool zlib_read_complete(const read_stream &stream) noexcept;
+// Whether the error a stream of zlib_read gave was its target's (a read or a
+// seek that failed), not its own (data that does not inflate): a file that
+// could not be read is not a damaged one.
+bool zlib_read_target_failed(const read_stream &stream) noexcept;
 
 // Deflates into zlib streams; finalize ends one, and a later write starts
 // the next.

@@ -27,6 +27,7 @@ public:
 	std::uint64_t position = 0;
 	bool fail_tell = false;
 	bool fail_seek = false;
+	std::size_t fail_read = 0; // the nth read fails (counting from 1), none when 0
 	std::size_t write_limit = ~std::size_t(0); // bytes each write accepts
 	std::vector<span> writes, write_ats;
 	std::vector<std::size_t> reads;
@@ -35,6 +36,11 @@ public:
 	std::error_condition read(void *buffer, std::size_t length, std::size_t &actual) noexcept override
 	{
 		reads.push_back(length);
+		if (fail_read && reads.size() == fail_read)
+		{
+			actual = 0;
+			return std::errc::io_error;
+		}
 		read_at(position, buffer, length, actual);
 		position += actual;
 		return {};

@@ -232,6 +232,42 @@ TEST(StreamFilterZlib, DamagedAndShortData)
 	EXPECT_EQ(0u, actual);
 }
 
+// A target that fails is told from data that does not inflate: the error
+// is the target's own, and the filter says whose it was.
+TEST(StreamFilterZlib, TargetFailuresAreToldFromDamage)
+{
+	bytes const plain = state_like(50000, 5);
+	bytes const good = compress(plain);
+	bytes damaged = good;
+	for (std::size_t i = 10; i < 40; ++i)
+		damaged[i] ^= 0x5a;
+
+	struct case_t { const char *what; bytes data; std::size_t fail_read; bool fail_seek; std::error_condition error; bool target; };
+	case_t const cases[] = {
+		{ "the first read fails", good, 1, false, std::errc::io_error, true },
+		{ "a later read fails", good, 3, false, std::errc::io_error, true },
+		{ "the seek after the stream fails", good, 0, true, EINVAL_, true },
+		{ "damaged data", damaged, 0, false, EINVAL_, false },
+		{ "whole", good, 0, false, std::error_condition(), false },
+	};
+	for (case_t const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bytes file = c.data;
+		file.push_back(0x77); // a byte behind the stream, to hand back
+		test::memory_stream source(file);
+		source.fail_read = c.fail_read;
+		source.fail_seek = c.fail_seek;
+		auto z = util::zlib_read(source, 1024);
+		bytes out(plain.size() + 1);
+		std::size_t actual = 0;
+		EXPECT_EQ(c.error, z->read(out.data(), out.size(), actual));
+		EXPECT_EQ(c.target, util::zlib_read_target_failed(*z));
+	}
+	test::memory_stream plain_target(good);
+	EXPECT_FALSE(util::zlib_read_target_failed(plain_target)) << "not a zlib stream";
+}
+
 TEST(StreamFilterZlib, WriteFinalizeProducesCompleteStreams)
 {
 	{
