@@ -1,5 +1,6 @@
 #include "vfs_instrumented.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@ unsigned counts[SLOT_COUNT];
 unsigned fail_nth[SLOT_COUNT];
 bool fail_always[SLOT_COUNT];
 std::vector<std::string> path_log;
+std::vector<std::string> read_log;   // the file of each read call, in order
 bool bad_path = false;
 
 // Counts the call; true when this call is to fail.
@@ -125,7 +127,9 @@ int64_t RETRO_CALLCONV v_seek(retro_vfs_file_handle *h, int64_t offset, int when
 
 int64_t RETRO_CALLCONV v_read(retro_vfs_file_handle *h, void *s, uint64_t len)
 {
-	if (enter(READ) || !h)
+	bool failing = enter(READ);
+	read_log.push_back(h ? h->path : std::string("(null)"));
+	if (failing || !h)
 		return -1;
 	size_t n = std::fread(s, 1, size_t(len), h->fp);
 	if (n < len && std::ferror(h->fp))
@@ -294,6 +298,7 @@ void reset()
 		fail_always[i] = false;
 	}
 	path_log.clear();
+	read_log.clear();
 	bad_path = false;
 }
 
@@ -305,6 +310,11 @@ unsigned count(slot s)
 const std::vector<std::string> &paths()
 {
 	return path_log;
+}
+
+const std::vector<std::string> &read_paths()
+{
+	return read_log;
 }
 
 bool saw_path_without_slash()
@@ -328,6 +338,26 @@ std::string report()
 			out += std::string("vfs ") + names[i] + " " + std::to_string(counts[i]) + "\n";
 	for (auto const &p : path_log)
 		out += "vfs_path " + p + "\n";
+	// which read calls went to each file, as runs of call numbers
+	std::vector<std::string> files;
+	for (auto const &p : read_log)
+		if (std::find(files.begin(), files.end(), p) == files.end())
+			files.push_back(p);
+	for (auto const &f : files)
+	{
+		std::string runs;
+		for (std::size_t i = 0; i < read_log.size(); ++i)
+		{
+			if (read_log[i] != f)
+				continue;
+			std::size_t last = i;
+			while (last + 1 < read_log.size() && read_log[last + 1] == f)
+				++last;
+			runs += (runs.empty() ? "" : ",") + std::to_string(i + 1) + (last > i ? "-" + std::to_string(last + 1) : "");
+			i = last;
+		}
+		out += "vfs_reads " + f + " " + runs + "\n";
+	}
 	if (bad_path)
 		out += "vfs_path_without_slash\n";
 	return out;

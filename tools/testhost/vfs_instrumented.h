@@ -29,13 +29,16 @@ void reset();
 
 unsigned count(slot s);
 const std::vector<std::string> &paths();
+// The file of each read call, the nth call's at n - 1.
+const std::vector<std::string> &read_paths();
 bool saw_path_without_slash();
 
 // Makes a slot fail: every call when nth is 0, otherwise only its nth call
 // (counting from 1).
 void fail(slot s, unsigned nth = 0);
 
-// One line per slot that was called, then the path log.
+// One line per slot that was called, the path log, then for each file read
+// the numbers of its read calls ("vfs_reads PATH 3-5,9").
 std::string report();
 
 } // namespace testhost_vfs

@@ -7,6 +7,7 @@
 #include "vfs_instrumented.h"
 
 #include <string>
+#include <vector>
 
 struct scripted_host_files
 {
@@ -44,6 +45,18 @@ inline unsigned nth_open_of(const std::string &path, unsigned occurrence = 1)
 				return n;
 		}
 	return 0;
+}
+
+// The numbers of the host's read calls, counting from 1, that read path
+// since the last reset.
+inline std::vector<unsigned> reads_of(const std::string &path)
+{
+	std::vector<unsigned> calls;
+	const std::vector<std::string> &reads = testhost_vfs::read_paths();
+	for (std::size_t i = 0; i < reads.size(); i++)
+		if (reads[i] == path)
+			calls.push_back(unsigned(i + 1));
+	return calls;
 }
 
 #endif
