@@ -331,6 +331,8 @@ private:
 	// what a refused slot at this path becomes (machine_state.cpp); `resuming`
 	// when the start's own load refused it
 	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup, bool resuming);
+	// a slot there that could not be opened or read whole (`at_open`: its open failed)
+	void hold_unread_slot(const std::string &path, const std::error_condition &err, bool at_open);
 	const withheld_slot *find_withheld(const std::string &path) const;
 	std::vector<withheld_slot> &withheld_slots() noexcept { return m_manager ? m_manager->withheld_slots() : m_withheld_slots; }
 	void logfile_callback(const char *buffer);

@@ -14,10 +14,14 @@ constexpr char PLACE_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
 constexpr char OLD_DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
 constexpr char PATH_HASH_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
 
-bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::size_t length)
+// false with `error` set when the file failed or ended before its size
+bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::size_t length, std::error_condition &error)
 {
 	std::size_t got = 0;
-	return !file.read_at(at, buffer, length, got) && got == length;
+	error = file.read_at(at, buffer, length, got);
+	if (!error && got != length)
+		error = std::errc::io_error;
+	return !error;
 }
 
 } // anonymous namespace
@@ -38,7 +42,7 @@ reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
 	std::uint8_t footer[FOOTER];
 	if (size < header + FOOTER)
 		return out;
-	if (!read_whole(file, size - FOOTER, footer, FOOTER))
+	if (!read_whole(file, size - FOOTER, footer, FOOTER, out.error))
 	{
 		out.what = found::UNREAD;
 		out.why = "its disc record cannot be read";
@@ -64,7 +68,7 @@ reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
 	if (length > MAX_PLACE || length > size - header - FOOTER)
 		return damaged("its disc record is damaged");
 	std::string recorded(length, '\0');
-	if (length && !read_whole(file, size - FOOTER - length, recorded.data(), length))
+	if (length && !read_whole(file, size - FOOTER - length, recorded.data(), length, out.error))
 	{
 		out.what = found::UNREAD;
 		out.why = "its disc record cannot be read";

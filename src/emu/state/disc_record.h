@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace util { class random_read; }
@@ -42,6 +43,8 @@ struct reading
 	std::uint64_t start = 0;
 	// why a record is damaged, or the file could not be read
 	std::string why;
+	// UNREAD: the file's error (it says nothing of what the file holds)
+	std::error_condition error;
 };
 
 // The record that ends `file`, `size` bytes long. The file must hold more

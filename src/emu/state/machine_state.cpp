@@ -76,6 +76,18 @@ std::string leaf_name(const std::string &path)
 	return std::string(util::core_filename_leaf(path));
 }
 
+// `length` bytes of a file at `offset`: false when fewer are there, or
+// when the file itself failed, whose error `unread` then holds (it says
+// nothing of what the file holds).
+bool read_whole_at(emu_file &file, std::uint64_t offset, void *buffer, std::uint32_t length, std::error_condition &unread)
+{
+	unread = file.seek(std::int64_t(offset), SEEK_SET);
+	std::size_t got = 0;
+	if (!unread)
+		unread = file.core_file().read(buffer, length, got);
+	return !unread && got == length;
+}
+
 // the slot at `path` is one the session may write again
 void release_withheld(std::vector<withheld_slot> &slots, const std::string &path)
 {
@@ -189,18 +201,19 @@ bool write_sound_tail(running_machine &machine, emu_file &file)
 }
 
 // The file's sound block, or an empty one when it has none of this graph's
-// size or it cannot be read whole (to its stream's end, check value and all).
+// size or it cannot be read whole (to its stream's end, check value and all;
+// `unread` holds the file's error where the file itself failed).
 // `size` is where the block's footer ends: the file's size, or where its disc
 // record starts.
-std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file, std::uint64_t size)
+std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &file, std::uint64_t size, std::error_condition &unread)
 {
 	std::vector<std::uint8_t> block;
 	if (!machine.has_sound())
 		return block;
 	const std::uint64_t length = machine.sound().state_size();
 	std::uint8_t footer[SOUND_TAIL_FOOTER];
-	if (size < save_manager::HEADER_SIZE + SOUND_TAIL_FOOTER || file.seek(std::int64_t(size - SOUND_TAIL_FOOTER), SEEK_SET)
-			|| file.read(footer, SOUND_TAIL_FOOTER) != SOUND_TAIL_FOOTER || std::memcmp(footer, SOUND_TAIL_MAGIC, sizeof(SOUND_TAIL_MAGIC)))
+	if (size < save_manager::HEADER_SIZE + SOUND_TAIL_FOOTER || !read_whole_at(file, size - SOUND_TAIL_FOOTER, footer, SOUND_TAIL_FOOTER, unread)
+			|| std::memcmp(footer, SOUND_TAIL_MAGIC, sizeof(SOUND_TAIL_MAGIC)))
 		return block;
 	std::uint32_t stored = 0, compressed = 0;
 	for (int i = 0; i < 4; i++)
@@ -208,8 +221,10 @@ std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &fi
 		stored |= std::uint32_t(footer[8 + i]) << (8 * i);
 		compressed |= std::uint32_t(footer[12 + i]) << (8 * i);
 	}
-	if (stored != length || compressed > size - save_manager::HEADER_SIZE - SOUND_TAIL_FOOTER
-			|| file.seek(std::int64_t(size - SOUND_TAIL_FOOTER - compressed), SEEK_SET))
+	if (stored != length || compressed > size - save_manager::HEADER_SIZE - SOUND_TAIL_FOOTER)
+		return block;
+	unread = file.seek(std::int64_t(size - SOUND_TAIL_FOOTER - compressed), SEEK_SET);
+	if (unread)
 		return block;
 
 	util::core_file::ptr proxy;
@@ -223,33 +238,38 @@ std::vector<std::uint8_t> read_sound_tail(running_machine &machine, emu_file &fi
 	while (filled < block.size())
 	{
 		std::size_t got = 0;
-		if (zlib->read(block.data() + filled, block.size() - filled, got) || !got)
+		const std::error_condition err = zlib->read(block.data() + filled, block.size() - filled, got);
+		if (err && util::zlib_read_target_failed(*zlib))
+			unread = err;
+		if (err || !got)
 		{
 			block.clear();
-			break;
+			return block;
 		}
 		filled += got;
 	}
 	// nothing may follow the block in its stream
 	std::uint8_t more = 0;
 	std::size_t extra = 0;
-	if (!block.empty() && (zlib->read(&more, 1, extra) || extra || !util::zlib_read_complete(*zlib)))
+	const std::error_condition err = zlib->read(&more, 1, extra);
+	if (err && util::zlib_read_target_failed(*zlib))
+		unread = err;
+	if (err || extra || !util::zlib_read_complete(*zlib))
 		block.clear();
 	return block;
 }
 
-// After the items: the sound block, when the file has one. The items'
-// reader leaves the file at the end of their stream, so anything behind it
-// up to `end` (the disc record's start, or the file's end) is the block; a
-// file of before the block ends there.
-void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end)
+// After the items: the sound block read before them, when the file has one.
+// The items' reader leaves the file at the end of their stream, so anything
+// behind it up to `end` (the disc record's start, or the file's end) is the
+// block; a file of before the block ends there.
+void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end, const std::vector<std::uint8_t> &block)
 {
 	if (!machine.has_sound())
 		return;
 	const std::uint64_t items_end = file.tell();
 	if (items_end >= end)
 		return;
-	const std::vector<std::uint8_t> block = read_sound_tail(machine, file, end);
 	// either way the sound goes on from the ends the post-load callbacks gave
 	if (block.empty())
 		osd_printf_warning("State file %s: its sound block cannot be read whole and was left out\n", file.fullpath());
@@ -274,15 +294,26 @@ bool write_disc_tail(running_machine &machine, emu_file &file)
 
 // The file's disc record, when it has one; `end` becomes where the record
 // starts (the file's size without one). A damaged record is left out with a
-// warning: the state then loads as one of before the record.
-bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end)
+// warning: the state then loads as one of before the record. Where the file
+// itself failed, `unread` holds its error: the file could not be read.
+bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end, std::error_condition &unread)
 {
+	end = file.size();
+	// an archive's member is read when first asked for
+	unread = file.seek(0, SEEK_SET);
+	if (unread)
+		return false;
 	const disc_record::reading record = disc_record::read(file.core_file(), file.size(), save_manager::HEADER_SIZE);
 	end = record.start;
 	if (record.what == disc_record::found::RECORD)
 	{
 		disc = record.disc;
 		return true;
+	}
+	if (record.what == disc_record::found::UNREAD)
+	{
+		unread = record.error;
+		return false;
 	}
 	if (record.what != disc_record::found::NONE)
 		osd_printf_warning("State file %s: %s and was left out\n", file.fullpath(), record.why);
@@ -461,16 +492,7 @@ void running_machine::handle_saveload()
 					m_last_saveload_result = STATERR_NOT_FOUND;
 				}
 				else if (loading)
-				{
-					// there but unread: no save of this session goes over it
-					const std::string why = util::string_format(" could not be read (%s)", filerr.message());
-					if (!find_withheld(path))
-						withheld_slots().push_back(withheld_slot{ path, path + why, leaf_name(path) + why, true });
-					popup_message("Error: Failed to open file for load operation.\n%s%s: this session does not save over it.", leaf_name(path), why);
-					osd_printf_error_popped(util::string_format("State file %s cannot be read (%s): this session does not save over it", leaf_name(path), filerr.message()),
-							"State file %s cannot be opened for reading: %s; this session does not save over it\n", path, filerr.message());
-					m_last_saveload_result = STATERR_READ_ERROR;
-				}
+					hold_unread_slot(path, filerr, true);
 				else
 				{
 					popup_message("Error: Failed to open file for save operation.");
@@ -499,17 +521,35 @@ void running_machine::handle_saveload()
 					// the disc comes back once every check took the state,
 					// right before it is applied (check_state_disc)
 					std::uint64_t data_end = 0;
-					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end) && host_media();
-					result = m_save.read_file(file, [&] {
-						file.close();
-						save_manager::refusal_note note = keep_refused_slot(path, kept_note, resuming);
-						quiet = note.quiet;
-						return note;
-					});
+					std::error_condition unread;
+					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end, unread) && host_media();
+					// the sound block too is read before anything is applied:
+					// a slot is loaded whole or not at all
+					std::vector<std::uint8_t> sound;
+					if (!unread)
+						sound = read_sound_tail(*this, file, data_end, unread);
+					if (unread)
+						result = STATERR_READ_ERROR;
+					else
+					{
+						result = m_save.read_file(file, [&] {
+							file.close();
+							save_manager::refusal_note note = keep_refused_slot(path, kept_note, resuming);
+							quiet = note.quiet;
+							return note;
+						});
+						unread = m_save.read_failure();
+					}
 					m_state_disc_pending = false;
+					if (unread)
+					{
+						// what it holds is as good as ever: a later start reads it again
+						hold_unread_slot(path, unread, false);
+						quiet = true;
+					}
 					if (result == STATERR_NONE)
 					{
-						load_sound_tail(*this, file, data_end);
+						load_sound_tail(*this, file, data_end, sound);
 						// a slot read whole (one that would not open before, another
 						// game's that its disc brought back) is this session's now
 						release_withheld(withheld_slots(), path);
@@ -542,6 +582,22 @@ void running_machine::handle_saveload()
 	m_saveload_searchpath = nullptr;
 	m_saveload_schedule = saveload_schedule::NONE;
 	m_resume_load = false;
+}
+
+void running_machine::hold_unread_slot(const std::string &path, const std::error_condition &err, bool at_open)
+{
+	// there but not read whole, as failed as its open: nothing of this session goes over it
+	const std::string why = util::string_format(" could not be read (%s)", err.message());
+	if (!find_withheld(path))
+		withheld_slots().push_back(withheld_slot{ path, path + why, leaf_name(path) + why, true });
+	popup_message("Error: %s.\n%s%s: this session does not save over it.",
+			at_open ? "Failed to open file for load operation" : "Unable to load state due to a read error", leaf_name(path), why);
+	const std::string shown = util::string_format("State file %s cannot be read (%s): this session does not save over it", leaf_name(path), err.message());
+	if (at_open)
+		osd_printf_error_popped(shown, "State file %s cannot be opened for reading: %s; this session does not save over it\n", path, err.message());
+	else
+		osd_printf_error_popped(shown, "State file %s could not be read whole: %s; this session does not save over it\n", path, err.message());
+	m_last_saveload_result = STATERR_READ_ERROR;
 }
 
 save_error running_machine::check_state_disc(const save_manager::incoming_state &state)
@@ -810,13 +866,21 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 		}
 		std::vector<std::uint8_t> stored;
 		bool read = file.size() < 0x10000000;
+		std::error_condition unread;
 		if (read)
 		{
 			const std::uint64_t size = file.size();
 			stored.resize(std::size_t(size));
-			read = file.read(stored.data(), std::uint32_t(size)) == size;
+			read = read_whole_at(file, 0, stored.data(), std::uint32_t(size), unread);
 		}
 		file.close();
+		if (unread)
+		{
+			// as one that would not open: it cannot be compared
+			hold_unreadable_nvram(nvram.device(), path, unread, "it cannot be compared with the resumed state", true);
+			note += util::string_format("\nNVRAM file %s cannot be read: the exit leaves it as it is.", leaf_name(path));
+			continue;
+		}
 
 		// what the exit would write over it, from the resumed machine
 		std::vector<std::uint8_t> written;

@@ -357,6 +357,13 @@ save_error save_manager::refused(save_error error, const char *reason) const
 	return error;
 }
 
+save_error save_manager::unreadable(const std::error_condition &err) const
+{
+	m_unread = err;
+	note_refusal(util::string_format("the file could not be read (%s)", err.message()), false);
+	return STATERR_READ_ERROR;
+}
+
 // one error line for a refusal, none for a state that was taken
 save_error save_manager::logged(save_error error, const char *file, const refusal_note *after) const
 {
@@ -694,10 +701,18 @@ save_error save_manager::write_file(emu_file &file)
 
 save_error save_manager::read_file(emu_file &file, const std::function<refusal_note ()> &after_refusal)
 {
+	m_unread.clear();
 	if (!file.is_open())
 		return logged(refused(STATERR_READ_ERROR, "the file is not open"));
 	const std::string path = file.fullpath();
+	// an archive's member is read when first asked for
+	if (const std::error_condition err = file.seek(0, SEEK_SET))
+		return unreadable(err);
 	const save_error err = read_file_quiet(file.core_file());
+	// one that could not be read is refused for nothing it holds: the
+	// caller says what becomes of it
+	if (m_unread)
+		return err;
 	// a machine that takes no state refuses none for what it holds
 	const bool state_refused = err != STATERR_NONE && err != STATERR_ILLEGAL_REGISTRATIONS;
 	const refusal_note after = (state_refused && after_refusal) ? after_refusal() : refusal_note();
@@ -770,12 +785,16 @@ save_error save_manager::read_file(util::core_file &file)
 
 save_error save_manager::read_file_quiet(util::core_file &file)
 {
+	m_unread.clear();
 	if (m_illegal_regs > 0)
 		return refused(STATERR_ILLEGAL_REGISTRATIONS, "items were offered after registration closed");
 
+	// Every error of the file itself (a read or a seek the host's files
+	// refused) is one of a file that could not be read, whatever it holds:
+	// only what was read can be damaged.
 	std::uint8_t header[HEADER_SIZE];
-	if (file.seek(0, SEEK_SET))
-		return refused(STATERR_READ_ERROR, "the file cannot be read");
+	if (const std::error_condition err = file.seek(0, SEEK_SET))
+		return unreadable(err);
 
 	util::read_stream::ptr zlib;
 	{
@@ -783,7 +802,9 @@ save_error save_manager::read_file_quiet(util::core_file &file)
 		if (util::core_file::open_proxy(file, proxy) || !proxy)
 			return refused(STATERR_READ_ERROR, "the file cannot be read");
 		std::size_t got = 0;
-		if (proxy->read(header, HEADER_SIZE, got) || got != HEADER_SIZE)
+		if (const std::error_condition err = proxy->read(header, HEADER_SIZE, got))
+			return unreadable(err);
+		if (got != HEADER_SIZE)
 			return refused(STATERR_READ_ERROR, "it is shorter than its header");
 		const save_error err = read_header_check(header);
 		if (err != STATERR_NONE)
@@ -800,7 +821,10 @@ save_error save_manager::read_file_quiet(util::core_file &file)
 	while (filled < scratch.size())
 	{
 		std::size_t got = 0;
-		if (zlib->read(scratch.data() + filled, scratch.size() - filled, got) || !got)
+		const std::error_condition err = zlib->read(scratch.data() + filled, scratch.size() - filled, got);
+		if (err && util::zlib_read_target_failed(*zlib))
+			return unreadable(err);
+		if (err || !got)
 			return refused(STATERR_READ_ERROR, "its items' stream is damaged or ends before its last item");
 		filled += got;
 	}
@@ -809,7 +833,10 @@ save_error save_manager::read_file_quiet(util::core_file &file)
 	// whatever follows the stream in the file is not its business
 	std::uint8_t more = 0;
 	std::size_t extra = 0;
-	if (zlib->read(&more, 1, extra) || extra || !util::zlib_read_complete(*zlib))
+	const std::error_condition err = zlib->read(&more, 1, extra);
+	if (err && util::zlib_read_target_failed(*zlib))
+		return unreadable(err);
+	if (err || extra || !util::zlib_read_complete(*zlib))
 		return refused(STATERR_READ_ERROR, "its items' stream is damaged, or holds more than this machine's items");
 
 	const save_error checked = run_load_checks(scratch.data());

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -320,6 +321,11 @@ public:
 	// the refusal was a load check's (the machine's own reason, not the
 	// layout's)
 	bool refused_by_check() const noexcept { return m_refused_by_check; }
+	// The file error that kept the last file read from reading its state
+	// whole (a read or a seek that failed), empty when none did: the file
+	// could not be read, which says nothing of what it holds. Such a read
+	// of an emu_file logs nothing; its caller says what becomes of it.
+	const std::error_condition &read_failure() const noexcept { return m_unread; }
 	// what the refusal makes of the state's auto slot, and the auto slot of
 	// the configuration the state belongs to (empty when it named none)
 	refused_slot refusal_slot() const noexcept { return m_refusal_slot; }
@@ -352,6 +358,7 @@ private:
 	save_error read_header_check(const std::uint8_t *header) const;
 	void note_refusal(std::string &&reason, bool by_check, refused_slot slot = refused_slot::MOVES_ASIDE, std::string &&home = std::string()) const;
 	save_error refused(save_error error, const char *reason) const;
+	save_error unreadable(const std::error_condition &err) const;
 	save_error logged(save_error error, const char *file = nullptr, const refusal_note *after = nullptr) const;
 	save_error read_buffer_quiet(const void *buf, std::size_t size);
 	save_error read_stream_quiet(std::istream &str);
@@ -379,6 +386,7 @@ private:
 	mutable bool m_refused_by_check = false;
 	mutable refused_slot m_refusal_slot = refused_slot::MOVES_ASIDE;
 	mutable std::string m_refusal_home;
+	mutable std::error_condition m_unread;
 };
 
 // One complete state held uncompressed in memory, in the stream form, with

@@ -972,9 +972,10 @@ TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
 	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
 }
 
-// A newer NVRAM file the comparison cannot read (the start read it) is no
-// missing file: the slot resumes, the log, the screen and the message say
-// which file and why, and the exit does not roll it back.
+// A newer NVRAM file the comparison cannot read (the start read it), at its
+// open or at its read, is no missing file and no other contents: the slot
+// resumes, the log, the screen and the message say which file and why, and
+// the exit does not roll it back.
 TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
 {
 	scratch_dir dir;
@@ -982,34 +983,45 @@ TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
 	quit_holding(0xA1);
 	const std::vector<std::uint8_t> newer(16, 0xB2);
 	write_file(file, newer);
-	unsigned comparison = 0;
+	unsigned open = 0, read = 0;
 	{
 		scripted_host_files host;
 		auto r = nvram_session(true);
 		ASSERT_TRUE(r->start());
-		// the start's read, then the comparison's
-		comparison = nth_open_of("nv/cdimono1/nvram", 2);
+		// the start's open and read, then the comparison's
+		open = nth_open_of("nv/cdimono1/nvram", 2);
+		const std::vector<unsigned> reads = reads_of("nv/cdimono1/nvram");
+		ASSERT_EQ(reads.size(), 2u);
+		read = reads[1];
 	}
-	ASSERT_NE(comparison, 0u);
-	write_file(file, newer);
-	std::filesystem::remove(file.string() + ".newer");
+	ASSERT_NE(open, 0u);
 
-	scripted_host_files host;
-	testhost_vfs::fail(testhost_vfs::OPEN, comparison);
-	auto r = nvram_session(true);
-	devtest::capture_output log;
-	ASSERT_TRUE(r->start());
-	EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
-	const std::string tail = " cannot be read (Permission denied): it cannot be compared with the resumed state, and this session does not "
-			"write over it\n";
-	EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram" + tail });
-	EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
-	EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-			"NVRAM file nvram cannot be read (Permission denied): it cannot be compared with the resumed state" });
-	EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram cannot be read: the exit leaves it as it is." });
-	quit(*r);
-	EXPECT_EQ(file_bytes(file), newer);
-	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
+	const struct { testhost_vfs::slot call; unsigned nth; const char *why; } cases[] = {
+		{ testhost_vfs::OPEN, open, "Permission denied" },
+		{ testhost_vfs::READ, read, "Input/output error" },
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.why);
+		write_file(file, newer);
+		std::filesystem::remove(file.string() + ".newer");
+		scripted_host_files host;
+		testhost_vfs::fail(c.call, c.nth);
+		auto r = nvram_session(true);
+		devtest::capture_output log;
+		ASSERT_TRUE(r->start());
+		EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
+		const std::string tail = std::string(" cannot be read (") + c.why + "): it cannot be compared with the resumed state, and this session does not "
+				"write over it\n";
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram" + tail });
+		EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+		EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+				std::string("NVRAM file nvram cannot be read (") + c.why + "): it cannot be compared with the resumed state" });
+		EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\nNVRAM file nvram cannot be read: the exit leaves it as it is." });
+		quit(*r);
+		EXPECT_EQ(file_bytes(file), newer);
+		EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
+	}
 }
 
 TEST(SaveRequest, IllegalRegistrationsFailSavesAndKeepTheSlot)
@@ -1277,6 +1289,140 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 	ASSERT_TRUE(r.start());
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
 	EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
+}
+
+// One failed read loses no game either: a slot whose file opens but fails
+// at any of its reads (its disc record, its header, its items' stream) is a
+// file that could not be read, not a damaged one. The start powers on, the
+// slot stays where it is byte for byte (nothing moves it aside), and nothing
+// of the session writes over it; the log and the screen say which file and
+// why. The next start reads it and resumes the game.
+TEST(SaveRequest, ASlotWhoseReadFailsIsNotDamage)
+{
+	scratch_dir dir;
+	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	std::uint8_t game[4000];
+	fill(game, sizeof(game), 7);
+	const std::uint8_t power_on[4000] = {};
+	{
+		disc_rig r;
+		ASSERT_TRUE(r.begin());
+		std::memcpy(r.memory, game, sizeof(game));
+		r.machine->immediate_save("auto");
+	}
+	const std::vector<std::uint8_t> saved = file_bytes(autofile);
+	ASSERT_GT(saved.size(), 2000u);
+
+	scripted_host_files host;
+	// the start's reads of the slot, from a start where all of them read
+	std::vector<unsigned> reads;
+	{
+		disc_rig probe;
+		probe.t.options.set_int_value("autosave", 1);
+		ASSERT_TRUE(probe.start());
+		ASSERT_EQ(std::memcmp(probe.memory, game, sizeof(game)), 0);
+		reads = reads_of("sta/cdimono1/auto.sta");
+	}
+	// the record's footer, the header and the items' stream at the least
+	ASSERT_GE(reads.size(), 3u) << testing::PrintToString(testhost_vfs::read_paths());
+
+	const std::string why = " could not be read (Input/output error)";
+	for (const unsigned nth : reads)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::READ, nth);
+			disc_rig r;
+			r.t.options.set_int_value("autosave", 1);
+			{
+				devtest::capture_output log;
+				ASSERT_TRUE(r.start());
+				EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+						"State file sta/cdimono1/auto.sta could not be read whole: Input/output error; this session does not save over it\n" });
+				EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+						"State file auto.sta cannot be read (Input/output error): this session does not save over it" });
+				EXPECT_TRUE(log.on(OSD_OUTPUT_CHANNEL_WARNING).empty()) << log.on(OSD_OUTPUT_CHANNEL_WARNING)[0];
+			}
+			EXPECT_EQ(r.popups(), std::vector<std::string>{
+					"Error: Unable to load state due to a read error.\nauto.sta" + why + ": this session does not save over it." });
+			EXPECT_EQ(r.machine->last_saveload_result(), STATERR_READ_ERROR);
+			EXPECT_EQ(std::memcmp(r.memory, power_on, sizeof(power_on)), 0);
+			// the disc stays as it was: nothing of the slot was applied
+			EXPECT_TRUE(r.host.asked.empty());
+			EXPECT_EQ(file_bytes(autofile), saved);
+
+			r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
+			r.machine->scheduler().timeslice();
+			{
+				devtest::capture_output exit_log;
+				r.machine->schedule_exit();
+				EXPECT_FALSE(r.machine->saveload_pending());
+				EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta" + why + "\n" });
+			}
+			EXPECT_EQ(file_bytes(autofile), saved);
+			// nothing kept aside, no temporary file behind
+			EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 1);
+		}
+
+	// the next start resumes the game
+	testhost_vfs::reset();
+	disc_rig r;
+	r.t.options.set_int_value("autosave", 1);
+	ASSERT_TRUE(r.start());
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+	EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
+}
+
+// A menu slot whose read fails is left as it is too: the load changes
+// nothing, a save from the menu does not go over it, and a load that reads
+// it makes it the session's again.
+TEST(SaveRequest, AMenuSlotWhoseReadFailsIsNotWrittenOver)
+{
+	scratch_dir dir;
+	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
+	std::uint8_t game[4000];
+	fill(game, sizeof(game), 3);
+	disc_rig r;
+	ASSERT_TRUE(r.begin());
+	std::memcpy(r.memory, game, sizeof(game));
+	r.machine->immediate_save("1");
+	const std::vector<std::uint8_t> saved = file_bytes(slot);
+	ASSERT_GT(saved.size(), 2000u);
+	fill(r.memory, sizeof(r.memory), 4);
+
+	scripted_host_files host;
+	r.machine->immediate_load("1");
+	const std::vector<unsigned> reads = reads_of("sta/cdimono1/1.sta");
+	ASSERT_GE(reads.size(), 3u) << testing::PrintToString(testhost_vfs::read_paths());
+	for (std::size_t i = 0; i < reads.size(); i++)
+	{
+		SCOPED_TRACE("read " + std::to_string(i + 1) + " of the slot");
+		testhost_vfs::reset();
+		// the same load makes the same reads, counted from this reset
+		testhost_vfs::fail(testhost_vfs::READ, reads[i] - reads[0] + 1);
+		fill(r.memory, sizeof(r.memory), 4);
+		std::uint8_t played[4000];
+		std::memcpy(played, r.memory, sizeof(played));
+		r.clear_popups();
+		r.machine->immediate_load("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{
+				"Error: Unable to load state due to a read error.\n1.sta could not be read (Input/output error): this session does not save over it." });
+		EXPECT_EQ(std::memcmp(r.memory, played, sizeof(played)), 0);
+		r.clear_popups();
+		r.machine->immediate_save("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: 1.sta could not be read (Input/output error); this session does not save over it." });
+		EXPECT_EQ(file_bytes(slot), saved);
+
+		// read whole, it is the session's again
+		testhost_vfs::reset();
+		r.clear_popups();
+		r.machine->immediate_load("1");
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+		EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
+	}
+	r.machine->immediate_save("1");
+	EXPECT_EQ(r.machine->last_saveload_result(), STATERR_NONE);
 }
 
 TEST(SaveRequest, AutosaveLoadsAndWritesAuto)

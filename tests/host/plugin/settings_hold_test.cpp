@@ -173,8 +173,9 @@ TEST_F(settings_hold, AConfigurationFileThatCannotBeReadIsToldOnce)
 }
 
 // One failed open loses neither the game nor the user's remaps: the auto
-// slot, or cdimono1.cfg, there but not opened at a start is left as it is
-// that session, as the log and the screen say; the next start finds both.
+// slot, or cdimono1.cfg, there but not opened at a start (the slot: or not
+// read whole) is left as it is that session, as the log and the screen say;
+// the next start finds both.
 TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 {
 	host.variables["kiro_cdi_auto_save"] = "enabled";
@@ -191,35 +192,49 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	write_file(cfg("cdimono1.cfg"), remapped);
 	const std::string game = read_text_file(slot);
 
-	// which open of a start is each file's, from a start where both open
+	// which open of a start is each file's, and which reads the slot's, from
+	// a start where both open and read
 	unsigned slot_open = 0, cfg_open = 0;
+	std::vector<unsigned> slot_reads;
 	{
 		scripted_host_files files;
 		ASSERT_TRUE(load()) << log_text();
 		slot_open = nth_open_of(slot.string());
 		cfg_open = nth_open_of(cfg("cdimono1.cfg").string());
+		slot_reads = reads_of(slot.string());
 		quit();
 	}
 	ASSERT_NE(0u, slot_open);
 	ASSERT_NE(0u, cfg_open);
+	ASSERT_LE(3u, slot_reads.size());
 	write_file(slot, game);
 	write_file(cfg("cdimono1.cfg"), remapped);
 
 	const std::string unread = " could not be read (Permission denied)";
+	const std::string failed_read = " could not be read (Input/output error)";
 	struct failed_open
 	{
 		const char *what;
+		testhost_vfs::slot call;
 		unsigned nth;
 		std::string logged;
 		std::string shown;
 		save_error resumed;
+		std::string why;
 	};
 	const failed_open cases[] = {
-		{ "the auto slot", slot_open, "State file " + slot.string() + " cannot be opened for reading: Permission denied; this session does not save over it\n",
-			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": this session does not save over it.", STATERR_READ_ERROR },
-		{ "cdimono1.cfg", cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
+		{ "the auto slot", testhost_vfs::OPEN, slot_open,
+			"State file " + slot.string() + " cannot be opened for reading: Permission denied; this session does not save over it\n",
+			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": this session does not save over it.", STATERR_READ_ERROR, unread },
+		// a read inside its items' stream: the file could not be read, which
+		// says nothing of what it holds
+		{ "a read of the auto slot", testhost_vfs::READ, slot_reads[slot_reads.size() / 2],
+			"State file " + slot.string() + " could not be read whole: Input/output error; this session does not save over it\n",
+			"Error: Unable to load state due to a read error.\nauto.sta" + failed_read + ": this session does not save over it.", STATERR_READ_ERROR,
+			failed_read },
+		{ "cdimono1.cfg", testhost_vfs::OPEN, cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
-			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used", STATERR_NONE },
+			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used", STATERR_NONE, unread },
 	};
 	for (const failed_open &c : cases)
 		for (int round = 0; round < 2; round++)
@@ -229,7 +244,7 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 			host.messages.clear();
 			{
 				scripted_host_files files;
-				testhost_vfs::fail(testhost_vfs::OPEN, c.nth);
+				testhost_vfs::fail(c.call, c.nth);
 				ASSERT_TRUE(load()) << log_text();
 				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, c.logged)) << log_text();
 				// a state request's pop-up says it, and nothing on the host's
@@ -248,8 +263,9 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 			}
 			if (c.resumed != STATERR_NONE)
 			{
-				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + unread + "\n")) << log_text();
+				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + c.why + "\n")) << log_text();
 				EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
+				EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 			}
 			else
 			{

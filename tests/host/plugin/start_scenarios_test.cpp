@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -439,6 +441,80 @@ TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 	EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
 	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// The numbers of the host's read calls that read `path`, from the test
+// host's "vfs_reads PATH 3-5,9" line.
+std::vector<unsigned> reads_of(const scenario_result &r, const std::string &path)
+{
+	std::vector<unsigned> calls;
+	for (const std::string &l : r.lines)
+	{
+		if (l.rfind("vfs_reads " + path + " ", 0) != 0)
+			continue;
+		std::istringstream runs(l.substr(11 + path.size()));
+		for (std::string run; std::getline(runs, run, ',');)
+		{
+			const std::size_t dash = run.find('-');
+			const unsigned first = unsigned(std::stoul(run.substr(0, dash)));
+			const unsigned last = dash == std::string::npos ? first : unsigned(std::stoul(run.substr(dash + 1)));
+			for (unsigned n = first; n <= last; n++)
+				calls.push_back(n);
+		}
+	}
+	return calls;
+}
+
+// One failed read of a good auto slot at a resuming start is no damage: at
+// each of the slot's reads (its disc record, its header, its items' stream,
+// its sound block) the file could not be read, as a failed open cannot. The
+// slot stays where it is byte for byte, nothing is kept aside, the exit
+// writes nothing over it (the log and the screen say so, with the file's
+// name alone), and the next start resumes the game.
+TEST_F(start_scenarios, AnAutoSlotWhoseReadFailsIsLeftForTheNextStart)
+{
+	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
+	std::string const body = "var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	std::string const game = read_text_file(slot);
+	ASSERT_GT(game.size(), 40u) << first.text;
+
+	// the slot's reads, from a start that reads it whole
+	auto probe = run("vfs 3\n" + body, "", false);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	std::vector<unsigned> const reads = reads_of(probe, slot.string());
+	ASSERT_GE(reads.size(), 4u) << probe.text;
+	write_file(slot, game);
+
+	for (unsigned const nth : reads)
+		for (int round = 0; round < 2; ++round)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+			auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + body, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			// the failed read was the slot's
+			std::vector<unsigned> const now = reads_of(r, slot.string());
+			ASSERT_NE(std::find(now.begin(), now.end(), nth), now.end()) << r.text;
+			EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " could not be read whole: Input/output error; this session does not save over it\n"))
+				<< r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_FALSE(r.contains("damaged")) << r.text;
+			EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string() + " could not be read (Input/output error)\n")) << r.text;
+			EXPECT_EQ(1, r.count("message 300 Auto-save left out: this session does not save over auto.sta\n")) << r.text;
+			EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
+			EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+			EXPECT_EQ(std::distance(fs::directory_iterator(slot.parent_path()), fs::directory_iterator()), 1);
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+
+	// the next start reads it and resumes the game, which its exit saves
+	auto next = run(body, "", false);
+	ASSERT_EQ(next.exit_code, 0) << next.text;
+	EXPECT_FALSE(next.contains("log 3 ")) << next.text;
+	EXPECT_FALSE(next.contains("auto.sta is not there")) << next.text;
+	EXPECT_FALSE(read_text_file(slot) == game);
+	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 }
 
 // A host that does not answer "Save state naming" gets its declared

@@ -790,6 +790,55 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 	EXPECT_FALSE(fs::exists(nvram.string() + ".newer-2"));
 }
 
+// One failed read of the auto slot at a start hides no game: that start
+// powers on and its exit leaves the slot as it is (nothing is kept aside,
+// no power-on is saved in its place), so the next start resumes the run the
+// slot holds.
+TEST_F(DemoEndToEnd, AnAutoSlotWhoseReadFailedResumesAtTheNextStart)
+{
+	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
+	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/demo/auto.sta";
+	const run_result first = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	ASSERT_TRUE(first.has_block);
+	ASSERT_EQ(1u, first.block.counter);
+	demo::bytes game;
+	ASSERT_TRUE(read_bytes(slot, game));
+
+	// which reads are the slot's, from a start that reads it whole
+	const run_result probe = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n" + auto_save);
+	ASSERT_TRUE(probe.has_block);
+	const std::string line = "vfs_reads " + slot.string() + " ";
+	const std::size_t at = probe.text.find(line);
+	ASSERT_NE(at, std::string::npos) << probe.text;
+	std::vector<unsigned> reads;
+	std::istringstream runs(probe.text.substr(at + line.size(), probe.text.find('\n', at) - at - line.size()));
+	for (std::string run; std::getline(runs, run, ',');)
+	{
+		const std::size_t dash = run.find('-');
+		const unsigned from = unsigned(std::stoul(run.substr(0, dash)));
+		for (unsigned n = from; n <= (dash == std::string::npos ? from : unsigned(std::stoul(run.substr(dash + 1)))); n++)
+			reads.push_back(n);
+	}
+	ASSERT_GE(reads.size(), 3u) << probe.text;
+	// one inside the items' stream
+	const unsigned nth = reads[reads.size() / 2];
+	std::ofstream(slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(game.data()), std::streamsize(game.size()));
+
+	const run_result failed = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + auto_save);
+	EXPECT_TRUE(failed.contains("log 3 State file " + slot.string() + " could not be read whole: Input/output error")) << failed.text;
+	EXPECT_TRUE(failed.contains("breaches 0"));
+	ASSERT_TRUE(failed.has_block);
+	EXPECT_EQ(probe.block.counter + 1, failed.block.counter) << "the start did not power on";
+	demo::bytes still;
+	ASSERT_TRUE(read_bytes(slot, still));
+	EXPECT_TRUE(still == game) << "the slot was written over";
+	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+
+	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	ASSERT_TRUE(resumed.has_block);
+	EXPECT_EQ(1u, resumed.block.counter) << "the slot did not resume";
+}
+
 // Each video standard resumes its auto slot over an NVRAM file of its own.
 // Ten starts alternating PAL and NTSC with auto-save on: each resumes its
 // own run, no NVRAM file is kept aside and none rolls back; NTSC's first
