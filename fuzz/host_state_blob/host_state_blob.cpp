@@ -25,7 +25,8 @@
 // under the place magic, "..", an absolute place, control bytes, a length
 // past the trailer). An accepted blob is
 // taken as a host's load at start: the machine's NVRAM file, which differs,
-// is kept aside.
+// is kept aside. "bios_record_second" is the intact blob whose header
+// records a BIOS, which this machine (it has none to choose) leaves unread.
 #include "../disc_machine.h"
 
 #include "host/plugin/state_blob.h"

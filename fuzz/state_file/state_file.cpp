@@ -8,7 +8,9 @@
 // The inputs named "clocked_..." are that machine's: its intact state file,
 // and that file with the clocked device's clock at 1 Hz and past 2^31 Hz,
 // written by this target itself when the environment names a folder in
-// KIRO_FUZZ_WRITE_SEEDS.
+// KIRO_FUZZ_WRITE_SEEDS. The inputs named "bios_record_..." are the valid
+// file whose header records a BIOS (the second, one of no system), which
+// neither machine (no BIOS to choose) reads.
 #include "../run_on_machine.h"
 #include "../state_fixture.h"
 

@@ -33,7 +33,9 @@
 // alone, and damaged ones: a name with no identity, an identity under the
 // place magic),
 // written by this target itself when the environment names a folder in
-// KIRO_FUZZ_WRITE_SEEDS.
+// KIRO_FUZZ_WRITE_SEEDS. "bios_record_second" is the repacked intact slot
+// whose header records a BIOS, which this machine (it has none to choose)
+// leaves unread.
 #include "../disc_machine.h"
 
 #include <cstddef>

@@ -123,6 +123,11 @@ std::string driver_device::auto_slot_name() const
 	return "auto";
 }
 
+std::string driver_device::earlier_auto_slot_name() const
+{
+	return std::string();
+}
+
 std::string driver_device::nvram_suffix() const
 {
 	return std::string();

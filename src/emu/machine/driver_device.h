@@ -44,6 +44,9 @@ public:
 	// one per configuration that takes no state of another (a television
 	// standard, say), so that a start finds its own whatever ran between.
 	virtual std::string auto_slot_name() const;
+	// The auto slot older builds gave this configuration, which a start
+	// loads while that of its own has no file yet; empty when it is the same.
+	virtual std::string earlier_auto_slot_name() const;
 	// What such a configuration adds to the names of its NVRAM files, so
 	// that each keeps the saves its own slots go with; empty for the one
 	// set older builds shared.

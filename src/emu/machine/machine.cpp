@@ -251,6 +251,7 @@ void running_machine::start()
 	for (device_t &device : device_enumerator(root_device()))
 		device.resolve_pre_map();
 	m_romload = std::make_unique<rom_load_manager>(*this);
+	m_running_bios = root_device().system_bios();
 	m_memory.initialize();
 
 	// C12

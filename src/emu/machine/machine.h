@@ -149,6 +149,15 @@ public:
 	bool has_video() const noexcept { return bool(m_video); }
 	bool has_sound() const noexcept { return bool(m_sound); }
 	bool has_rom_load() const noexcept { return bool(m_romload); }
+	// The root device's BIOS this machine runs: the one its ROMs were loaded
+	// for (the choice, or the start's fallback). A choice in the BIOS menu
+	// changes the selected number at once, and the BIOS at the next hard
+	// reset; until then the machine's files are still this BIOS's.
+	std::uint8_t running_bios() const;
+	// What a BIOS adds to the names of the files kept per BIOS (NVRAM files,
+	// auto slots): "_N" with its index from 0; nothing for the default BIOS,
+	// or where there is none.
+	std::string bios_suffix(std::uint8_t bios) const;
 	// the managers made so far, in start order (for diagnostics)
 	std::string created_managers() const;
 
@@ -256,8 +265,9 @@ public:
 	std::string auto_slot_name() const;
 	std::string auto_slot_path();
 	// Loads the auto slot. Where the configuration has a slot of its own
-	// with no file yet, the one auto slot of older builds is loaded instead;
-	// it is this configuration's only if its state says so.
+	// with no file yet, the slot older builds gave it is loaded instead
+	// (driver_device::earlier_auto_slot_name); it is this configuration's
+	// only if its state says so.
 	void schedule_auto_load();
 	// Set once this session must write nothing over its auto slot: the slot
 	// was refused and could not move aside, or stays by its refusal's word
@@ -357,6 +367,7 @@ private:
 	std::unique_ptr<crosshair_manager> m_crosshair;
 	std::unique_ptr<image_manager> m_image;
 	std::unique_ptr<rom_load_manager> m_romload;
+	std::uint8_t m_running_bios = 0; // once the ROMs are loaded
 	std::unique_ptr<debugger_manager> m_debugger;
 	std::unique_ptr<natural_keyboard> m_natkeyboard;
 

@@ -687,11 +687,10 @@ std::string running_machine::auto_slot_path()
 
 void running_machine::schedule_auto_load()
 {
-	const std::string slot = auto_slot_name();
-	schedule_load(std::string(slot));
-	// the one auto slot of older builds, which every configuration shared
-	if (slot != "auto")
-		m_saveload_fallback = "auto";
+	schedule_load(auto_slot_name());
+	// the slot older builds gave this configuration
+	if (const driver_device *const driver = dynamic_cast<const driver_device *>(&root_device()))
+		m_saveload_fallback = driver->earlier_auto_slot_name();
 }
 
 const withheld_slot *running_machine::auto_slot_withheld()
@@ -754,13 +753,25 @@ bool running_machine::serve_rewind_requests()
 //  NVRAM
 //**************************************************************************
 
+std::uint8_t running_machine::running_bios() const
+{
+	// a machine whose ROMs are not loaded yet runs the one selected
+	return m_romload ? m_running_bios : root_device().system_bios();
+}
+
+std::string running_machine::bios_suffix(std::uint8_t bios) const
+{
+	if (bios == 0 || bios == root_device().default_bios())
+		return std::string();
+	return util::string_format("_%d", bios - 1);
+}
+
 std::string running_machine::shared_nvram_filename(device_t &device) const
 {
 	std::string result = m_basename;
 
 	const device_t &root = root_device();
-	if (root.system_bios() != 0 && root.system_bios() != root.default_bios())
-		result.append(util::string_format("_%d", root.system_bios() - 1));
+	result.append(bios_suffix(running_bios()));
 
 	if (&device != &root)
 	{

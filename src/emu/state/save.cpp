@@ -306,6 +306,8 @@ void save_manager::make_header(std::uint8_t *header) const
 	header[8] = SAVE_VERSION;
 	header[9] = NATIVE_MSB_FIRST ? SS_MSB_FIRST : 0;
 	std::strncpy(reinterpret_cast<char *>(&header[10]), system_name(), 18);
+	if (m_machine && std::strlen(system_name()) <= 16)
+		header[BIOS_RECORD_OFFSET] = m_machine->running_bios();
 	put_u32le(&header[28], signature());
 }
 

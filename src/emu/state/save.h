@@ -79,6 +79,10 @@ public:
 	static constexpr std::uint8_t SAVE_VERSION = 2;
 	static constexpr std::uint8_t SS_MSB_FIRST = 0x02;
 	static constexpr char STATE_MAGIC[8] = { 'V', 'O', 'R', 'N', 'S', 'A', 'V', 'E' };
+	// The name field's last byte, past the two zeros that end every system
+	// name: the BIOS the state was saved on (the root device's, counted from
+	// 1). 0 records none: an older state, or a system with no BIOS to choose.
+	static constexpr std::size_t BIOS_RECORD_OFFSET = 27;
 
 	// Message function of the static header checks (printf form).
 	using message_func = void (*)(const char *fmt, ...);
@@ -116,6 +120,8 @@ public:
 		incoming_state(const save_manager &save, const void *state, std::size_t length);
 
 		bool valid() const noexcept { return m_items != nullptr; }
+		// the BIOS the state records it was saved on; 0 when it records none
+		std::uint8_t saved_bios() const noexcept { return m_items ? m_items[BIOS_RECORD_OFFSET] : 0; }
 		// every block of the entry, one after another (entry.state_size() bytes)
 		bool read(const state_entry &entry, void *out) const { return read(entry, out, std::size_t(entry.state_size())); }
 		// the incoming value of a registered scalar or attotime

@@ -44,10 +44,20 @@ const char *standard_suffix(bool ntsc)
 	return ntsc ? "-ntsc" : "";
 }
 
-// The auto slot of each standard
-std::string auto_slot_of(bool ntsc)
+// The auto slot of a BIOS (what it adds, as to the NVRAM files' names)
+// and a standard: the default BIOS's keep the names they always had
+std::string auto_slot_of(const std::string &bios, bool ntsc)
 {
-	return std::string("auto") + standard_suffix(ntsc);
+	return "auto" + bios + standard_suffix(ntsc);
+}
+
+// the system BIOS row of this number in a device's ROM definition
+const tiny_rom_entry *cdi_bios_row(const device_t &device, std::uint8_t bios)
+{
+	for (const tiny_rom_entry *row = device.rom_region(); bios && row && (row->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++row)
+		if ((row->flags & ROMENTRY_TYPEMASK) == ROMENTRYTYPE_SYSTEM_BIOS && ((row->flags & ROM_BIOSFLAGSMASK) >> ROM_BIOSFLAGSSHIFT) == bios)
+			return row;
+	return nullptr;
 }
 
 // the main screen's configured frame period under each standard: 312 lines
@@ -296,6 +306,9 @@ void cdi_state::machine_start()
 	// whether it comes from the host or from a slot
 	machine().save().register_load_check(save_manager::load_check_delegate(&cdi_state::check_state_standard,
 			"cdi_state::check_state_standard", this));
+	// and one of another BIOS would go on in this one's code
+	machine().save().register_load_check(save_manager::load_check_delegate(&cdi_state::check_state_bios,
+			"cdi_state::check_state_bios", this));
 	// instructions run from the ROM without the handler's call, charged the
 	// same wait states a word
 	constexpr std::uint32_t ROM_WINDOW = 0x80000;
@@ -326,8 +339,8 @@ save_error cdi_state::check_state_standard(const save_manager::incoming_state &s
 			continue;
 		const char *const saved = cdi_video_standard_of_clock(clock);
 		if (saved && std::strcmp(saved, now))
-			return state.refuse_for(auto_slot_of(clock == NTSC_CPU_CLOCK), STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s",
-					saved, now);
+			return state.refuse_for(auto_slot_of(machine().bios_suffix(bios_of_state(state)), clock == NTSC_CPU_CLOCK), STATERR_INVALID_HEADER,
+					"it was taken under %s and the video standard is %s", saved, now);
 		return state.refuse(STATERR_READ_ERROR, "its %s clock %s is %u Hz, and under %s it is %u Hz",
 				c.what, entry->fullname, clock, now, c.device->unscaled_clock());
 	}
@@ -349,9 +362,31 @@ save_error cdi_state::check_state_standard(const save_manager::incoming_state &s
 	const attoseconds_t other_periods[] = { main_screen_refresh(!ntsc), mcd212_device::frame_period_for(other_clock, 262),
 			mcd212_device::frame_period_for(other_clock, 312) };
 	if (std::find(std::begin(other_periods), std::end(other_periods), period) != std::end(other_periods))
-		return state.refuse_for(auto_slot_of(!ntsc), STATERR_INVALID_HEADER, "it was taken under %s and the video standard is %s",
-				cdi_video_standard_of_clock(other_clock), now);
+		return state.refuse_for(auto_slot_of(machine().bios_suffix(bios_of_state(state)), !ntsc), STATERR_INVALID_HEADER,
+				"it was taken under %s and the video standard is %s", cdi_video_standard_of_clock(other_clock), now);
 	return STATERR_NONE;
+}
+
+// The BIOS is the root device's, recorded in the header: a state of
+// before the record loads as it always did.
+save_error cdi_state::check_state_bios(const save_manager::incoming_state &state)
+{
+	const std::uint8_t saved = state.saved_bios();
+	const std::uint8_t running = machine().running_bios();
+	if (!saved || saved == running)
+		return STATERR_NONE;
+	const tiny_rom_entry *const was = cdi_bios_row(*this, saved);
+	const tiny_rom_entry *const now = cdi_bios_row(*this, running);
+	if (!was || !now)
+		return state.refuse(STATERR_READ_ERROR, "its BIOS record %u names no BIOS of %s", unsigned(saved), machine().system().name);
+	return state.refuse_for(auto_slot_of(machine().bios_suffix(saved), runs_ntsc()), STATERR_INVALID_HEADER,
+			"it was saved on the BIOS %s (%s) and the BIOS is %s (%s)", was->name, was->hashdata, now->name, now->hashdata);
+}
+
+std::uint8_t cdi_state::bios_of_state(const save_manager::incoming_state &state) const
+{
+	const std::uint8_t saved = state.saved_bios();
+	return (saved && cdi_bios_row(*this, saved)) ? saved : machine().running_bios();
 }
 
 bool cdi_state::runs_ntsc() const
@@ -361,7 +396,16 @@ bool cdi_state::runs_ntsc() const
 
 std::string cdi_state::auto_slot_name() const
 {
-	return auto_slot_of(runs_ntsc());
+	return auto_slot_of(machine().bios_suffix(machine().running_bios()), runs_ntsc());
+}
+
+// Older builds kept one auto slot for every BIOS; the oldest one slot for
+// both standards too.
+std::string cdi_state::earlier_auto_slot_name() const
+{
+	if (!machine().bios_suffix(machine().running_bios()).empty())
+		return auto_slot_of(std::string(), runs_ntsc());
+	return runs_ntsc() ? auto_slot_of(std::string(), false) : std::string();
 }
 
 std::string cdi_state::nvram_suffix() const

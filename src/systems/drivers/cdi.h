@@ -72,9 +72,11 @@ public:
 	// the front-panel font: the segment bits that light pixel (y, c) of a cell
 	static std::uint16_t lcd_mask(int y, int c);
 
-	// one auto slot per television standard, whose states the other
-	// refuses, and the NVRAM files those slots go with
+	// one auto slot per BIOS and television standard, whose states the
+	// others refuse, and the NVRAM files those slots go with (the BIOS's
+	// part of their names is the machine's)
 	std::string auto_slot_name() const override;
+	std::string earlier_auto_slot_name() const override;
 	std::string nvram_suffix() const override;
 
 protected:
@@ -86,6 +88,10 @@ private:
 	bool runs_ntsc() const;
 	void raise_bus_error(offs_t address, bool read);
 	save_error check_state_standard(const save_manager::incoming_state &state);
+	save_error check_state_bios(const save_manager::incoming_state &state);
+	// the BIOS a state belongs to: the one it records, when that is one of
+	// this system's, else the running one
+	std::uint8_t bios_of_state(const save_manager::incoming_state &state) const;
 	void charge(int cycles);
 	void update_irq4();
 	void arbitrate_irq4();

@@ -11,6 +11,8 @@
 
 #include "emu/machine/cpu_device.h"
 #include "emu/machine/emuopts.h"
+#include "emu/machine/schedule.h"
+#include "emu/state/save.h"
 #include "frontend/ui/ingame/miscmenu_ingame.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/ui.h"
@@ -18,9 +20,11 @@
 #include "host/plugin/host_options.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace bios_choice_test {
 
@@ -108,6 +112,28 @@ protected:
 	}
 
 	std::uint8_t bios() { return machine().root_device().system_bios(); }
+	attotime now() { return machine().scheduler().time(); }
+	fs::path states() const { return dir / "kiro_cdi/states/cdimono1/demo"; }
+	// the BIOS page's next BIOS to the right, and Reset there
+	void choose_next_bios_and_reset()
+	{
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		tap(KEY_RIGHT);
+		tap(KEY_DOWN);
+		ASSERT_NE(top_menu()->selected_item(), nullptr);
+		ASSERT_EQ(top_menu()->selected_item()->text, "Reset");
+		tap(KEY_RETURN);
+	}
+	// a start on the BIOS of this index from 0, the user's choice in the ini
+	void load_with_ini_bios(const char *index)
+	{
+		fs::create_directories(dir / "kiro_cdi/ini");
+		std::ofstream(dir / "kiro_cdi/ini/cdimono1.ini") << "bios " << index << "\n";
+		host.variables["kiro_cdi_read_config"] = "enabled";
+		load();
+		host.variables["kiro_cdi_read_config"] = "disabled";
+		fs::remove(dir / "kiro_cdi/ini/cdimono1.ini");
+	}
 	// the value of a setting in the system's ini file
 	std::string ini_value(const std::string &name) const
 	{
@@ -249,6 +275,175 @@ TEST_F(bios_choice, AHardResetKeepsTheBiosTheStartFellBackTo)
 	EXPECT_EQ(press_shift_f3(6), 1);
 	EXPECT_EQ(bios(), 2);
 	EXPECT_EQ(retro_pause, 0) << log_text();
+}
+
+// A state resumes only on the BIOS it was saved on. The other BIOS chosen
+// on the BIOS page and Reset, then a quit with auto-save: the content
+// loaded again in that host run (the choice holds) resumes it; the next
+// run of the host, on the default BIOS, resumes that BIOS's own slot and
+// shows nothing of the other's, and a start on the other BIOS (the ini's
+// choice) resumes its own. A slot or a host state of the other BIOS is
+// refused naming both BIOSes, and the machine runs on as it was, the slot
+// kept. Twice in one run. Before, the default BIOS resumed the other's.
+TEST_F(bios_choice, AStateResumesOnlyOnTheBiosItWasSavedOn)
+{
+	fs::copy_file(bios_folder() / "cdi200.rom", bios_folder() / "cdi220b.rom");
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	const std::string reason = "it was saved on the BIOS pcdi220 (Philips CD-i 220 F2) and the BIOS is mcdi200 (Magnavox CD-i 200)";
+	attotime first_saved = attotime::zero; // the default BIOS's last auto-save
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 1);
+		EXPECT_EQ(now(), first_saved);
+		run(5);
+		ASSERT_NO_FATAL_FAILURE(choose_next_bios_and_reset());
+		EXPECT_EQ(machine().running_bios(), 2);
+		run(30);
+		std::vector<std::uint8_t> host_state(retro_serialize_size());
+		ASSERT_TRUE(retro_serialize(host_state.data(), host_state.size()));
+		machine().immediate_save("1");
+		const std::string slot = read_text_file(states() / "1.sta");
+		ASSERT_FALSE(slot.empty());
+		attotime second_saved = now();
+		quit();
+		EXPECT_TRUE(fs::exists(states() / "auto_1.sta"));
+
+		// loaded again in this run of the host
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), second_saved);
+		run(3);
+		second_saved = now();
+		quit();
+
+		// the host run again
+		reset_options();
+		host.logs.clear();
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 1);
+		EXPECT_EQ(now(), first_saved) << "the default BIOS resumed the other's slot";
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "refused")) << log_text();
+		EXPECT_EQ(vorn_ui_manager::popup_text().find("refused"), std::string::npos) << vorn_ui_manager::popup_text();
+		run(3);
+		for (int n = 0; n < 2; ++n)
+		{
+			SCOPED_TRACE(n ? "again" : "once");
+			host.logs.clear();
+			const std::uint64_t cycles = first_cpu(machine().root_device())->total_cycles();
+			machine().schedule_load("1");
+			run(2);
+			EXPECT_EQ(vorn_ui_manager::popup_text(), "Error: Unable to load state: " + reason + ".\n1.sta stays as it is.");
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "State file " + (states() / "1.sta").string() + " refused: " + reason + "; it stays as it is\n"))
+					<< log_text();
+			EXPECT_FALSE(retro_unserialize(host_state.data(), host_state.size()));
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Save state refused: " + reason + "\n")) << log_text();
+			run(2);
+			EXPECT_GT(first_cpu(machine().root_device())->total_cycles(), cycles) << "the machine went back";
+			EXPECT_EQ(machine().running_bios(), 1);
+		}
+		EXPECT_EQ(read_text_file(states() / "1.sta"), slot);
+		first_saved = now();
+		quit();
+
+		ASSERT_NO_FATAL_FAILURE(load_with_ini_bios("1"));
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), second_saved) << "the other BIOS did not resume its own slot";
+		quit();
+		fs::remove(states() / "auto_1.sta");
+		reset_options();
+	}
+}
+
+// A BIOS chosen on the BIOS page without Reset is the next start's: until
+// then the machine runs the BIOS it started with, and a quit writes that
+// BIOS's files, its auto slot and its NVRAM file. The content loaded again
+// in that host run starts on the chosen BIOS and leaves that slot as it
+// is; the next run of the host resumes it. Before, the quit wrote them as
+// the chosen BIOS's.
+TEST_F(bios_choice, AChoiceNotYetResetKeepsTheFilesOfTheRunningBios)
+{
+	fs::copy_file(bios_folder() / "cdi200.rom", bios_folder() / "cdi220b.rom");
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		ASSERT_NO_FATAL_FAILURE(load());
+		run(5);
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		tap(KEY_RIGHT);
+		EXPECT_EQ(bios(), 2);
+		EXPECT_EQ(machine().running_bios(), 1);
+		tap(KEY_ESCAPE);
+		tap(KEY_ESCAPE);
+		const attotime saved = now();
+		quit();
+		EXPECT_TRUE(fs::exists(states() / "auto.sta"));
+		EXPECT_FALSE(fs::exists(states() / "auto_1.sta"));
+		std::vector<std::string> nvram;
+		for (const auto &entry : fs::recursive_directory_iterator(dir / "kiro_cdi/nvram"))
+			if (entry.is_regular_file())
+				nvram.push_back(fs::relative(entry.path(), dir / "kiro_cdi/nvram").string());
+		EXPECT_EQ(nvram, std::vector<std::string>{ "demo/cdimono1/mk48t08" });
+
+		host.logs.clear();
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), attotime::zero);
+		EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "State file " + (states() / "auto.sta").string() + " refused: it was saved on the BIOS mcdi200 "
+				"(Magnavox CD-i 200) and the BIOS is pcdi220 (Philips CD-i 220 F2); it stays as it is\n")) << log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "refused")) << log_text();
+		quit();
+
+		reset_options();
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 1);
+		EXPECT_EQ(now(), saved);
+		quit();
+		fs::remove_all(dir / "kiro_cdi/states");
+		fs::remove_all(dir / "kiro_cdi/nvram");
+	}
+}
+
+// The start's own fallback to the other BIOS saves to that BIOS's slot:
+// once the default BIOS's file is back, its start does not resume it, and
+// the next fallback does.
+TEST_F(bios_choice, AFallBackStartsStateStaysWithItsBios)
+{
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	const fs::path rom = bios_folder() / "cdi200.rom", other = bios_folder() / "cdi220b.rom";
+	fs::copy_file(rom, other);
+	attotime first_saved = attotime::zero;
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		fs::rename(rom, dir / "cdi200.rom.aside");
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 2);
+		run(20);
+		const attotime fallback_saved = now();
+		quit();
+		EXPECT_TRUE(fs::exists(states() / "auto_1.sta"));
+
+		fs::rename(dir / "cdi200.rom.aside", rom);
+		host.logs.clear();
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 1);
+		EXPECT_EQ(now(), first_saved) << "the default BIOS resumed the fallback's slot";
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "refused")) << log_text();
+		run(4);
+		first_saved = now();
+		quit();
+
+		fs::rename(rom, dir / "cdi200.rom.aside");
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), fallback_saved);
+		quit();
+		fs::rename(dir / "cdi200.rom.aside", rom);
+		fs::remove(states() / "auto_1.sta");
+	}
 }
 
 } // namespace bios_choice_test

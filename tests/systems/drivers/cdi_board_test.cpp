@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -33,6 +34,11 @@ using cdirig::PARKED;
 using cdirig::rig;
 
 constexpr offs_t STACK_RAM = 0x500000;
+
+void cdi_board_put_bytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+{
+	std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 cdirig::files program_files(const std::uint8_t *image, std::size_t size)
 {
@@ -436,30 +442,40 @@ TEST(CdiBoard, BusMasterTransfersIntoDisplayRam)
 
 } // anonymous namespace
 
-// A state saved under one television standard is refused under the other in
-// every carrier: the host's buffer and the host's check of it, the stream of
-// the rewind snapshots, a slot file (whose popup says why) and the host's
-// state; with one error line each, logged by the carrier, and nothing
-// changed. A state of the running standard still loads.
-TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
+// A state saved under one configuration is refused under another, the
+// other television standard or the other BIOS, in every carrier: the host's
+// buffer and the host's check of it, the stream of the rewind snapshots, a
+// slot file (whose popup says why) and the host's state; with one error
+// line each, logged by the carrier, and nothing changed. A state of the
+// running configuration still loads. Before the BIOS was recorded, a state
+// of the other BIOS loaded in every form.
+TEST(CdiBoard, AStateOfAnotherConfigurationIsRefusedInEveryForm)
 {
 	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_standard_states_" + std::to_string(::getpid()));
 	std::filesystem::remove_all(states);
-	struct standard { const char *option, *name; };
-	const standard both[] = { { "pal", "PAL" }, { "ntsc", "NTSC" } };
-	for (const standard &saved : both)
+	// the video standard and the BIOS index ("" for the default)
+	struct configuration { const char *standard, *bios; };
+	struct pair { configuration saved, running; const char *reason; };
+	const pair pairs[] = {
+		{ { "pal", "" }, { "ntsc", "" }, "it was taken under PAL and the video standard is NTSC" },
+		{ { "ntsc", "" }, { "pal", "" }, "it was taken under NTSC and the video standard is PAL" },
+		{ { "pal", "1" }, { "pal", "" }, "it was saved on the BIOS pcdi220 (Philips CD-i 220 F2) and the BIOS is mcdi200 (Magnavox CD-i 200)" },
+		{ { "ntsc", "" }, { "ntsc", "2" }, "it was saved on the BIOS mcdi200 (Magnavox CD-i 200) and the BIOS is pcdi220_alt (Philips CD-i 220?)" },
+	};
+	for (const pair &p : pairs)
 	{
-		const standard &running = (&saved == &both[0]) ? both[1] : both[0];
-		SCOPED_TRACE(saved.name);
-		auto options = [&states] (const char *value) {
-			return [&states, value] (emu_options &o) {
-				o.set_value("cdi_video_standard", value);
+		SCOPED_TRACE(p.reason);
+		const std::string reason = p.reason;
+		auto options = [&states] (const configuration &c) {
+			return [&states, c] (emu_options &o) {
+				o.set_value("cdi_video_standard", c.standard);
+				o.set_value("bios", c.bios);
 				o.set_value("state_directory", states.string().c_str());
 			};
 		};
 		std::vector<std::uint8_t> other, other_host;
 		{
-			rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(saved.option));
+			rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(p.saved));
 			ASSERT_TRUE(r.start());
 			r.run_for(attotime::from_msec(30));
 			other.resize(std::size_t(r.machine().save().state_size()));
@@ -471,7 +487,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			ASSERT_TRUE(host_state::save(blocks, other_host.data(), other_host.size(), 0));
 		}
 
-		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(running.option));
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options(p.running));
 		r.record_popups();
 		ASSERT_TRUE(r.start());
 		r.run_for(attotime::from_msec(10));
@@ -481,8 +497,8 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 		ASSERT_EQ(other_host.size(), std::size_t(host_state::blob_size(blocks)));
 		std::vector<std::uint8_t> before(other.size());
 		ASSERT_EQ(STATERR_NONE, save.write_buffer(before.data(), before.size()));
-		const std::string reason = std::string("it was taken under ") + saved.name + " and the video standard is " + running.name;
 		const std::string slot = (states / "cdimono1" / "1.sta").string();
+		const std::vector<std::uint8_t> slot_bytes = savetest::file_bytes(slot);
 
 		// a refused slot the session does not write stays as it is
 		struct carrier { const char *name; std::function<save_error ()> load; std::string line; std::string after = ""; };
@@ -524,6 +540,7 @@ TEST(CdiBoard, AStateOfTheOtherVideoStandardIsRefusedInEveryForm)
 			ASSERT_EQ(STATERR_NONE, save.write_buffer(after.data(), after.size()));
 			EXPECT_TRUE(after == before) << "a refused state changed the machine";
 		}
+		EXPECT_EQ(savetest::file_bytes(slot), slot_bytes);
 		EXPECT_EQ(STATERR_NONE, save.read_buffer(before.data(), before.size()));
 		EXPECT_TRUE(save.refusal().empty());
 		std::filesystem::remove_all(states);
@@ -611,6 +628,180 @@ TEST(CdiBoard, EachVideoStandardResumesItsOwnAutoSave)
 	EXPECT_EQ(files(), std::vector<std::string>{ "auto-ntsc.sta" });
 	EXPECT_EQ(savetest::file_bytes(ntsc_slot), legacy);
 	EXPECT_EQ(session("ntsc", 0).resumed, ntsc.saved);
+	std::filesystem::remove_all(states);
+}
+
+// The auto slot is kept per BIOS too, as the NVRAM files are: the default
+// BIOS's keep the names they always had, another's adds its index from 0 as
+// they do. Another BIOS's start resumes its own whatever ran in between;
+// the first one meets the default BIOS's slot, which it leaves as it is and
+// says so in an information line. Before the BIOS was recorded, every BIOS
+// saved to the one slot: a state of then, still there, resumes as it did.
+TEST(CdiBoard, EachBiosResumesItsOwnAutoSave)
+{
+	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_bios_slots_" + std::to_string(::getpid()));
+	const std::filesystem::path folder = states / "cdimono1";
+	std::filesystem::remove_all(states);
+	struct session_result
+	{
+		attotime resumed; // the time the start resumed at
+		attotime saved;   // the time of the exit's auto-save
+		std::vector<std::string> errors;
+		std::vector<std::string> infos;
+	};
+	auto session = [&states] (const char *bios, const char *standard, int msec) {
+		session_result out;
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), [&states, bios, standard] (emu_options &o) {
+			o.set_value("bios", bios);
+			o.set_value("cdi_video_standard", standard);
+			o.set_value("state_directory", states.string().c_str());
+			o.set_int_value("autosave", 1);
+		});
+		devtest::capture_output log;
+		EXPECT_TRUE(r.start());
+		out.resumed = r.machine().scheduler().time();
+		if (msec)
+		{
+			r.run_for(attotime::from_msec(msec));
+			r.machine().schedule_exit();
+			while (r.machine().saveload_pending())
+			{
+				r.machine().handle_saveload();
+				if (r.machine().saveload_pending())
+					r.machine().scheduler().timeslice();
+			}
+			out.saved = r.machine().scheduler().time();
+			EXPECT_EQ(r.machine().last_saveload_result(), STATERR_NONE);
+		}
+		out.errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+		for (const std::string &line : log.on(OSD_OUTPUT_CHANNEL_INFO))
+			if (line.rfind("State file ", 0) == 0)
+				out.infos.push_back(line);
+		return out;
+	};
+	auto files = [&folder] { return cdirig::file_names(folder); };
+	const std::string first_slot = (folder / "auto.sta").string();
+	const std::string second_slot = (folder / "auto_1.sta").string();
+
+	const session_result first = session("", "pal", 30);
+	EXPECT_TRUE(first.errors.empty());
+	const std::vector<std::uint8_t> first_bytes = savetest::file_bytes(first_slot);
+	const session_result second = session("1", "pal", 50);
+	EXPECT_TRUE(second.errors.empty()) << second.errors[0];
+	EXPECT_EQ(second.resumed, attotime::zero);
+	EXPECT_EQ(second.infos, std::vector<std::string>{ "State file " + first_slot + " refused: it was saved on the BIOS mcdi200 "
+			"(Magnavox CD-i 200) and the BIOS is pcdi220 (Philips CD-i 220 F2); it stays as it is\n" });
+	EXPECT_EQ(savetest::file_bytes(first_slot), first_bytes);
+	EXPECT_EQ(files(), (std::vector<std::string>{ "auto.sta", "auto_1.sta" }));
+	ASSERT_GT(second.saved, first.saved);
+
+	const session_result first_again = session("", "pal", 10);
+	EXPECT_TRUE(first_again.errors.empty());
+	EXPECT_TRUE(first_again.infos.empty()) << first_again.infos[0];
+	EXPECT_EQ(first_again.resumed, first.saved);
+	const session_result second_again = session("1", "pal", 0);
+	EXPECT_TRUE(second_again.errors.empty());
+	EXPECT_EQ(second_again.resumed, second.saved);
+
+	// the third BIOS under NTSC: a slot of both kinds, and no other goes
+	const session_result third_ntsc = session("2", "ntsc", 20);
+	EXPECT_TRUE(third_ntsc.errors.empty()) << third_ntsc.errors[0];
+	EXPECT_EQ(third_ntsc.resumed, attotime::zero);
+	EXPECT_EQ(files(), (std::vector<std::string>{ "auto.sta", "auto_1.sta", "auto_2-ntsc.sta" }));
+	EXPECT_EQ(session("2", "ntsc", 0).resumed, third_ntsc.saved);
+
+	// the one slot of an older build, written on the second BIOS
+	std::vector<std::uint8_t> legacy = savetest::file_bytes(second_slot);
+	ASSERT_EQ(legacy.at(save_manager::BIOS_RECORD_OFFSET), 2);
+	legacy[save_manager::BIOS_RECORD_OFFSET] = 0;
+	std::filesystem::remove(second_slot);
+	cdi_board_put_bytes(first_slot, legacy);
+	const session_result second_legacy = session("1", "pal", 0);
+	EXPECT_TRUE(second_legacy.errors.empty()) << second_legacy.errors[0];
+	EXPECT_TRUE(second_legacy.infos.empty()) << second_legacy.infos[0];
+	EXPECT_EQ(second_legacy.resumed, second.saved);
+	std::filesystem::remove_all(states);
+}
+
+// A BIOS record that names no BIOS of the system is refused as damage, in
+// the host's buffer and as the start's own slot: the slot is kept aside
+// byte for byte, with an error naming the file, and the start goes on
+// from power-on. A record of 0, a state of before the record, loads.
+TEST(CdiBoard, ACraftedBiosRecordIsRefused)
+{
+	const std::filesystem::path states = std::filesystem::temp_directory_path() / ("cdi_bios_record_" + std::to_string(::getpid()));
+	const std::filesystem::path folder = states / "cdimono1";
+	std::filesystem::remove_all(states);
+	auto options = [&states] (emu_options &o) {
+		o.set_value("bios", "1");
+		o.set_value("state_directory", states.string().c_str());
+	};
+	std::vector<std::uint8_t> state;
+	{
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options);
+		ASSERT_TRUE(r.start());
+		r.run_for(attotime::from_msec(30));
+		save_manager &save = r.machine().save();
+		state.resize(std::size_t(save.state_size()));
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(state.data(), state.size()));
+		ASSERT_EQ(state[save_manager::BIOS_RECORD_OFFSET], 2);
+		r.machine().immediate_save("auto_1");
+	}
+
+	struct row { std::uint8_t record; save_error error; const char *reason; };
+	const row rows[] = {
+		{ 0, STATERR_NONE, "" },
+		{ 2, STATERR_NONE, "" },
+		{ 4, STATERR_READ_ERROR, "its BIOS record 4 names no BIOS of cdimono1" },
+		{ 255, STATERR_READ_ERROR, "its BIOS record 255 names no BIOS of cdimono1" },
+	};
+	{
+		rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), options);
+		ASSERT_TRUE(r.start());
+		r.run_for(attotime::from_msec(10));
+		save_manager &save = r.machine().save();
+		std::vector<std::uint8_t> before(state.size());
+		ASSERT_EQ(STATERR_NONE, save.write_buffer(before.data(), before.size()));
+		for (const row &c : rows)
+		{
+			SCOPED_TRACE(int(c.record));
+			std::vector<std::uint8_t> edited = state;
+			edited[save_manager::BIOS_RECORD_OFFSET] = c.record;
+			devtest::capture_output out;
+			EXPECT_EQ(c.error, save.read_buffer(edited.data(), edited.size())) << save.refusal();
+			if (c.error == STATERR_NONE)
+			{
+				EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+				ASSERT_EQ(STATERR_NONE, save.read_buffer(before.data(), before.size()));
+				continue;
+			}
+			EXPECT_EQ(out.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ std::string("Save state refused: ") + c.reason + "\n" });
+			std::vector<std::uint8_t> after(before.size());
+			ASSERT_EQ(STATERR_NONE, save.write_buffer(after.data(), after.size()));
+			EXPECT_TRUE(after == before) << "a refused state changed the machine";
+		}
+	}
+
+	// the start's own slot with a crafted record
+	const std::filesystem::path slot = folder / "auto_1.sta";
+	std::vector<std::uint8_t> crafted = savetest::file_bytes(slot);
+	crafted[save_manager::BIOS_RECORD_OFFSET] = 9;
+	cdi_board_put_bytes(slot, crafted);
+	rig r(driver_cdimono1, program_files(PARKED, sizeof(PARKED)), [&options] (emu_options &o) {
+		options(o);
+		o.set_int_value("autosave", 1);
+	});
+	devtest::capture_output log;
+	ASSERT_TRUE(r.start());
+	EXPECT_EQ(r.machine().scheduler().time(), attotime::zero);
+	const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_EQ(errors[0].rfind("State file " + slot.string() + " refused: its BIOS record 9 names no BIOS of cdimono1; it is kept as ", 0), 0u)
+			<< errors[0];
+	const std::vector<std::string> names = cdirig::file_names(folder);
+	ASSERT_EQ(names.size(), 1u);
+	EXPECT_NE(names[0], "auto_1.sta");
+	EXPECT_EQ(savetest::file_bytes(folder / names[0]), crafted);
 	std::filesystem::remove_all(states);
 }
 

@@ -1352,12 +1352,13 @@ TEST_F(DemoEndToEnd, AStoppedRunLeavesTheAutoSaveAsItWas)
 
 // With auto-save on, a slot that the start refuses (the start loads the
 // standard's auto slot) is kept byte for byte under the name its log line
-// gives, and the session's auto-save goes on as usual: a damaged slot or
-// one of another build's layout costs the user nothing, and the log has the
-// whole paths where the screen has the file names. A start under the other
-// standard finds no slot of its own, which is no fault (an information line,
-// nothing on screen): PAL's stays as it is for PAL, the session saves
-// NTSC's beside it, and back under PAL the PAL game resumes.
+// gives, and the session's auto-save goes on as usual: a damaged slot, one
+// of another build's layout or one whose BIOS record names no BIOS costs
+// the user nothing, and the log has the whole paths where the screen has
+// the file names. A start under the other standard finds no slot of its
+// own, which is no fault (an information line, nothing on screen): PAL's
+// stays as it is for PAL, the session saves NTSC's beside it, and back
+// under PAL the PAL game resumes.
 TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
@@ -1373,6 +1374,8 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 		{ "other standard", nullptr, ntsc, "it was taken under PAL and the video standard is NTSC" },
 		{ "cut short", [] (demo::bytes &b) { b.resize(b.size() / 2); }, "", "its items' stream is damaged or ends before its last item" },
 		{ "another layout", [] (demo::bytes &b) { b[28] ^= 0xff; }, "", "Incompatible save file" },
+		// the header's BIOS record (the last byte of its name field)
+		{ "crafted BIOS record", [] (demo::bytes &b) { b[27] = 9; }, "", "its BIOS record 9 names no BIOS of cdimono1" },
 	};
 	for (const slot_case &c : cases)
 	{
