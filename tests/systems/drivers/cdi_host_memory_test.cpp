@@ -44,7 +44,7 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	ASSERT_TRUE(r.start());
 	host_state::machine_blocks blocks(r.machine());
 	// the machine's block is the save header and every registered item,
-	// then the sound and input blocks and the trailer of 16
+	// then the sound and input blocks and the disc trailer
 	std::uint64_t items = 0;
 	for (const auto &e : r.machine().save().entries())
 		items += std::uint64_t(e.valsize) * e.valcount * e.blockcount;
@@ -53,8 +53,9 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	const std::size_t input = r.machine().ioport().state_size();
 	ASSERT_GT(sound, 0u);
 	ASSERT_GT(input, 0u);
-	ASSERT_EQ(host_state::blob_size(blocks), machine + sound + input + 16);
-	std::vector<std::uint8_t> blob(machine + sound + input + 16), again(blob.size());
+	const std::size_t trailer = host_state::TRAILER_SIZE;
+	ASSERT_EQ(host_state::blob_size(blocks), machine + sound + input + trailer);
+	std::vector<std::uint8_t> blob(machine + sound + input + trailer), again(blob.size());
 	ASSERT_TRUE(host_state::save(blocks, blob.data(), blob.size(), 0x1122334455667788ull));
 	// each block where the sizes put it
 	std::vector<std::uint8_t> part(machine);
@@ -66,8 +67,10 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	part.resize(input);
 	ASSERT_TRUE(r.machine().ioport().write_state(part.data(), std::uint32_t(input)));
 	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine + sound));
-	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], "CDIDISC1", 8), 0);
-	EXPECT_EQ(blob.back(), 0x11);
+	// the magic, then the identity in little-endian order
+	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], host_state::TRAILER_MAGIC, 8), 0);
+	EXPECT_EQ(blob[machine + sound + input + 8], 0x88);
+	EXPECT_EQ(blob[machine + sound + input + 15], 0x11);
 
 	r.program().write_word(0x500000, 0x5555);
 	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));
