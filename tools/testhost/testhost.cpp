@@ -12,7 +12,8 @@
 // default until the script sets it, and the host asks for the audio/video
 // information after every load. Strict mode fails the run on any breach,
 // among them a frame wider or taller than the last maximum the plug-in told
-// and a message longer than 100 characters, of two lines or with a folder.
+// and a message longer than 100 characters, of two lines or with a folder,
+// or one that replaced another before it was up for 0.4 s.
 //
 // Script lines (# starts a comment):
 //   options_version refuse|N        disk_version refuse|N
@@ -272,6 +273,44 @@ void check_message(const std::string &text)
 			break;
 		}
 	}
+}
+
+// A host shows one message at a time: a new one replaces the one on screen
+// at once. One replaced before it was up for 0.4 s (24 frames at 60 a
+// second), by one that does not start with it, was not read: in strict
+// mode a breach. The content's unload or a new load moves past it.
+constexpr unsigned MESSAGE_READ_FRAMES = 24;
+struct shown_message_t
+{
+	bool up = false;
+	std::string text;
+	unsigned asked = 0;   // frames the plug-in asked for
+	unsigned shown = 0;   // run calls it was up for
+} shown_message;
+
+void message_arrived(const retro_message *msg)
+{
+	// one that goes on in the new one's start is not lost
+	const bool kept = msg && msg->msg && std::string(msg->msg).rfind(shown_message.text, 0) == 0;
+	if (shown_message.up && shown_message.shown < shown_message.asked && !kept)
+	{
+		line("replaced message after " + std::to_string(shown_message.shown) + " of " + std::to_string(shown_message.asked) + " frames");
+		if (shown_message.shown < MESSAGE_READ_FRAMES)
+			breach("message replaced after " + std::to_string(shown_message.shown) + " frames: " + shown_message.text);
+	}
+	shown_message = {};
+	if (!msg || !msg->msg)
+		return;
+	shown_message.up = msg->frames > 0;
+	shown_message.text = msg->msg;
+	shown_message.asked = msg->frames;
+}
+
+// One run call drew the message on screen.
+void message_frame()
+{
+	if (shown_message.up && ++shown_message.shown >= shown_message.asked)
+		shown_message.up = false;
 }
 
 std::string show(const char *text)
@@ -563,6 +602,7 @@ bool RETRO_CALLCONV environment(unsigned cmd, void *data)
 		line("message " + std::to_string(msg ? msg->frames : 0) + " " + (msg && msg->msg ? msg->msg : "(null)"));
 		if (msg && msg->msg)
 			check_message(msg->msg);
+		message_arrived(msg);
 		return true;
 	}
 	case RETRO_ENVIRONMENT_SHUTDOWN:
@@ -1028,6 +1068,8 @@ void disk_operation(const std::string &text)
 	else if (op == "unload")
 	{
 		remember_disc();
+		// the user moves on from what the content showed
+		shown_message = {};
 		plugin.unload_game();
 		content_loaded = false;
 		line("unload");
@@ -1035,6 +1077,7 @@ void disk_operation(const std::string &text)
 	else if (op == "load")
 	{
 		std::getline(words >> std::ws, loaded_path);
+		shown_message = {};
 		retro_game_info game{};
 		game.path = loaded_path.c_str();
 		content_loaded = plugin.load_game(&game);
@@ -1278,6 +1321,7 @@ void run_frame(int f, bool record)
 	current_phase = phase::run;
 	plugin.run();
 	current_phase = phase::setup;
+	message_frame();
 	if (!polls)
 		breach("run " + std::to_string(f) + " without an input poll");
 	if (record)
@@ -1310,6 +1354,8 @@ void close(const std::string &wav_path)
 		return;
 	current_phase = phase::teardown;
 	remember_disc();
+	// the user moves on from what the content showed
+	shown_message = {};
 	plugin.unload_game();
 	plugin.deinit();
 	dlclose(plugin_handle);

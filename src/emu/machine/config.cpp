@@ -2,6 +2,7 @@
 #include "emu/machine/config.h"
 
 #include "emu/emu_exception.h"
+#include "emu/main.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -123,20 +125,33 @@ std::string join_path(const std::string &folder, std::string_view name)
 }
 
 // Replaces name in the first folder of searchpath where a temporary file can
-// be made; false when none could or the writer failed, leaving any old file.
-bool replace_in_path(const char *searchpath, std::string_view name, std::uint32_t flags,
-		const std::function<bool (util::core_file &)> &writer)
+// be made, leaving any old file when that fails: the first failure, with
+// `path` the file it was met at; empty when the file was written.
+std::error_condition replace_in_path(const char *searchpath, std::string_view name, std::uint32_t flags,
+		const std::function<bool (util::core_file &)> &writer, std::string &path)
 {
+	std::error_condition first;
+	std::string first_path;
 	for (const std::string &folder : split_path(searchpath))
 	{
+		path = join_path(folder, name);
 		std::unique_ptr<util::file_replacer> replacer;
-		if (util::file_replacer::open(join_path(folder, name), flags | OPEN_FLAG_CREATE_PATHS, replacer) || !replacer)
+		const std::error_condition err = util::file_replacer::open(path, flags | OPEN_FLAG_CREATE_PATHS, replacer);
+		if (err || !replacer)
+		{
+			if (!first)
+			{
+				first = err ? err : std::errc::io_error;
+				first_path = path;
+			}
 			continue;
+		}
 		if (!writer(replacer->file()))
-			return false; // dropping the replacer removes the temporary file
-		return !replacer->commit();
+			return std::errc::io_error; // dropping the replacer removes the temporary file
+		return replacer->commit();
 	}
-	return false;
+	path = first_path.empty() ? std::string(name) : first_path;
+	return first ? first : std::errc::io_error;
 }
 
 } // anonymous namespace
@@ -206,10 +221,11 @@ bool configuration_manager::load_settings()
 		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), sysname) == m_left_in_place.end())
 		{
 			osd_printf_verbose("File not found - creating default: %s.cfg\n", machine().basename());
-			if (!replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
+			std::string path;
+			if (replace_in_path(options.value("cfg_directory"), sysname, OPEN_FLAG_NO_BOM, [&text] (util::core_file &out) {
 					std::size_t actual = 0;
 					return !out.write(text.data(), text.size(), actual) && actual == text.size();
-				}))
+				}, path))
 				osd_printf_verbose("%s could not be written now; the end of the session writes it\n", sysname);
 		}
 	}
@@ -294,8 +310,21 @@ void configuration_manager::save_settings()
 	};
 	for (const auto &[name, which_type] : { std::pair<std::string, config_type>("default.cfg", config_type::DEFAULT),
 			std::pair<std::string, config_type>(machine().basename() + ".cfg", config_type::SYSTEM) })
-		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), name) == m_left_in_place.end())
-			replace_in_path(folders, name, 0, writer(which_type));
+	{
+		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), name) != m_left_in_place.end())
+			continue;
+		std::string path;
+		const std::error_condition err = replace_in_path(folders, name, 0, writer(which_type), path);
+		if (!err)
+			continue;
+		// what the session set (a remap) is lost: the user must hear of it,
+		// on the next machine's screen too (a hard reset's)
+		const std::string shown = util::string_format("Set-up lost: configuration file %s could not be written (%s)", name, err.message());
+		osd_printf_error_shown(shown, "Configuration file %s could not be written (%s): it keeps what it held before this session\n",
+				path, err.message());
+		if (machine_manager *const manager = machine().manager())
+			manager->carried_notices().push_back(shown);
+	}
 
 	for (const config_element &type : m_typelist)
 		type.save(config_type::FINAL, nullptr);

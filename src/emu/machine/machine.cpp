@@ -32,6 +32,7 @@
 #include "util/delegate.h"
 #include "util/files/core_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
@@ -164,6 +165,9 @@ int running_machine::run(bool quiet)
 			m_manager->carried_notices().clear();
 			popup_message("%s", notices);
 		}
+		// what the machine says from here on is no more the start's, once
+		// a resume held back for the host is served too
+		m_start_notes_open = m_resume_held;
 
 		// the host's frame loop takes over from here
 		if ((!m_hard_reset_pending && !m_exit_pending) || m_saveload_schedule != saveload_schedule::NONE)
@@ -682,6 +686,17 @@ void running_machine::debug_break()
 
 void running_machine::popup_show(std::string &&text)
 {
+	// one pop-up shows at a time, and a later one would hide what the start
+	// said before it
+	if (m_start_notes_open)
+	{
+		if (std::find(m_start_notes.begin(), m_start_notes.end(), text) != m_start_notes.end())
+			return;
+		m_start_notes.push_back(text);
+		text.clear();
+		for (const std::string &note : m_start_notes)
+			text += (text.empty() ? "" : "\n") + note;
+	}
 	const int seconds = int(text.length() / 40) + 2;
 	if (m_ui)
 		m_ui->popup_time_string(seconds, std::move(text));
@@ -689,6 +704,7 @@ void running_machine::popup_show(std::string &&text)
 
 void running_machine::popup_clear()
 {
+	m_start_notes.clear();
 	if (m_ui)
 		m_ui->popup_time_string(0, " ");
 }

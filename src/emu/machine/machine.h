@@ -406,6 +406,10 @@ private:
 	// them as they are
 	std::vector<const device_t *> m_nvram_held;
 	bool m_exit_files_written = false;
+	// the start's pop-ups are joined, so that each is seen: open until the
+	// start ends, or its resume held back for the host is served
+	bool m_start_notes_open = true;
+	std::vector<std::string> m_start_notes;
 	bool m_frame_run = false;
 	std::vector<rewind_request> m_rewind_requests;
 	bool m_in_frame_loop = false;

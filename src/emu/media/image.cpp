@@ -129,11 +129,14 @@ void image_manager::options_extract()
 			options.image_option(image.instance_name()).specify(image_opt, true);
 	}
 
-	if (options.bool_value("writeconfig"))
-		write_config(options, nullptr, &machine().system());
+	// a refusal at a hard reset's end is the next machine's to show
+	std::string shown;
+	if (options.bool_value("writeconfig") && write_config(options, nullptr, &machine().system(), &shown) && !shown.empty()
+			&& machine().manager())
+		machine().manager()->carried_notices().push_back(shown);
 }
 
-int image_manager::write_config(emu_options &options, const char *filename, const game_driver *system)
+int image_manager::write_config(emu_options &options, const char *filename, const game_driver *system, std::string *shown)
 {
 	char buffer[128];
 	if (system)
@@ -147,33 +150,44 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 	// written whole to a temporary file first: a failed write keeps the old
 	// ini; a fresh profile has no ini folder yet
 	emu_file file(options.value("inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
+	// what the user asked for did not happen: the screen says so, naming the
+	// file alone
+	const auto failed = [&] (std::string &&text) {
+		if (shown)
+			*shown = std::move(text);
+		return 1;
+	};
 	if (const std::error_condition err = file.open(filename))
 	{
-		osd_printf_error("The settings could not be written to %s in %s: %s\n", filename, options.value("inipath"), err.message());
-		return 1;
+		std::string text = util::string_format("Settings not written to %s (%s)", filename, err.message());
+		osd_printf_error_shown(text, "The settings could not be written to %s in %s: %s\n", filename, options.value("inipath"), err.message());
+		return failed(std::move(text));
 	}
 	const std::string path = file.fullpath();
-	std::string why;
-	if (!may_replace_ini(options, filename, path, why))
+	std::string why, why_shown;
+	if (!may_replace_ini(options, filename, path, why, why_shown))
 	{
 		file.remove_on_close();
 		file.close();
-		osd_printf_warning("The settings were not written to %s: %s; the file keeps what it held\n", path, why);
-		return 1;
+		std::string text = util::string_format("Settings not written to %s: %s", filename, why_shown);
+		osd_printf_error_shown(text, "The settings were not written to %s: %s; the file keeps what it held\n", path, why);
+		return failed(std::move(text));
 	}
 	if (!keep_damaged_ini(options, filename, path, why))
 	{
 		file.remove_on_close();
 		file.close();
-		osd_printf_error("The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
+		std::string text = util::string_format("Settings not written to %s: it is damaged and could not be kept aside", filename);
+		osd_printf_error_shown(text, "The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
 				path, why);
-		return 1;
+		return failed(std::move(text));
 	}
 	file.puts(options.output_ini());
 	if (const std::error_condition err = file.commit())
 	{
-		osd_printf_error("The settings could not be written to %s: %s; the file keeps what it held\n", path, err.message());
-		return 1;
+		std::string text = util::string_format("Settings not written to %s (%s)", filename, err.message());
+		osd_printf_error_shown(text, "The settings could not be written to %s: %s; the file keeps what it held\n", path, err.message());
+		return failed(std::move(text));
 	}
 	// this session's own file: a later exit may write it again
 	std::vector<std::uint8_t> written;
@@ -197,7 +211,8 @@ bool image_manager::keep_damaged_ini(const emu_options &options, std::string_vie
 	return true;
 }
 
-bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)
+bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why,
+		std::string &why_shown)
 {
 	std::vector<std::uint8_t> held;
 	const std::error_condition err = util::core_file::load(path, held);
@@ -207,16 +222,28 @@ bool image_manager::may_replace_ini(const emu_options &options, std::string_view
 	if (err)
 	{
 		why = "it could not be read (" + err.message() + ")";
+		why_shown = why;
 		return false;
 	}
 	if (options.ini_content_known(name, std::string_view(reinterpret_cast<const char *>(held.data()), held.size())))
 		return true;
+	// the option as the session started: the host's menu may show it
+	// turned on since, which reads nothing before the next start
 	if (!options.bool_value("readconfig"))
-		why = "it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off";
+	{
+		why = "it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") was off when it started";
+		why_shown = "\"Read configuration\" was off when the session started";
+	}
 	else if (options.ini_name_known(name))
+	{
 		why = "it was changed since this session read it";
+		why_shown = why;
+	}
 	else
+	{
 		why = "it was not read in this session";
+		why_shown = why;
+	}
 	return false;
 }
 

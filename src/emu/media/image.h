@@ -34,8 +34,9 @@ public:
 	// writes the whole option set as ini text to "<system>.ini", or to the
 	// file name when no system is given, on "inipath"; 0 on success, 1 when
 	// the file could not be written or was kept: a file there that this
-	// session neither read nor wrote, or that cannot be read, is the user's
-	static int write_config(emu_options &options, const char *filename, const game_driver *system);
+	// session neither read nor wrote, or that cannot be read, is the user's;
+	// the error line says why, and `shown`, when given, gets its screen form
+	static int write_config(emu_options &options, const char *filename, const game_driver *system, std::string *shown = nullptr);
 
 	// where an image's file browser starts when the image has no folder yet
 	std::string setup_working_directory();
@@ -52,8 +53,10 @@ public:
 	static bool keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);
 
 private:
-	// whether the file at path may be replaced by the settings; why not, when not
-	static bool may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);
+	// whether the file at path may be replaced by the settings; why not, when
+	// not, for the log and in short for the screen
+	static bool may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why,
+			std::string &why_shown);
 
 	void config_load(config_type cfg_type, config_level cfg_level, const util::xml::data_node *parentnode);
 	void config_save(config_type cfg_type, util::xml::data_node *parentnode);

@@ -375,6 +375,7 @@ void running_machine::serve_held_resume()
 	// still the start's own: nothing asked for another since
 	if (m_resume_load && !m_scheduler.inside_slice())
 		handle_saveload();
+	m_start_notes_open = false;
 }
 
 void running_machine::expect_state_disc(const media_host::disc *disc)

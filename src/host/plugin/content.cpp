@@ -368,7 +368,10 @@ bool load(const retro_game_info *info)
 	return false;
 }
 
-void unload()
+namespace {
+
+// The content closed: the auto-save and the machine's files.
+void end_content()
 {
 	// a start's resume still held finds its disc in the list, and the
 	// auto-save below saves the machine it resumed
@@ -399,6 +402,18 @@ void unload()
 	}
 	if (retro_pause == 0)
 		retro_pause = -1;
+}
+
+} // namespace
+
+void unload()
+{
+	{
+		// no frame follows: what the end says goes out joined
+		host_notes::hold speaking;
+		end_content();
+	}
+	host_notes::flush();
 }
 
 device_image_interface *find_drive()

@@ -4,6 +4,7 @@
 #include "host/plugin/core_info.h"
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
+#include "host/plugin/retro_output.h"
 #include "host/kit/vfs_init.h"
 #include "host/plugin/state_blob.h"
 #include "host/plugin/vmain.h"
@@ -31,6 +32,29 @@ bool refused_after_stop(const char *what)
 	host_notice(util::string_format("%s: the emulation has stopped; load the content again", what).c_str());
 	return true;
 }
+
+// Where a machine ends outside a start (the plug-in's end, a second load
+// ending the first one's machine): an error line is for the host's screen
+// too, as no frame of that machine follows; the log is the handler's below.
+struct exit_errors_shown : osd_output
+{
+	exit_errors_shown() { osd_output::push(this); }
+	~exit_errors_shown() override { osd_output::pop(this); }
+	exit_errors_shown(const exit_errors_shown &) = delete;
+	exit_errors_shown &operator=(const exit_errors_shown &) = delete;
+
+	host_notes::hold m_hold;
+
+	void output_callback(osd_output_channel channel, pack const &args) override
+	{
+		if (channel == OSD_OUTPUT_CHANNEL_ERROR)
+		{
+			std::string const *const form = osd_output::screen_form();
+			host_notes::add(host_screen_text(form ? *form : util::string_format(args)));
+		}
+		chain_output(channel, args);
+	}
+};
 
 } // namespace
 
@@ -66,6 +90,7 @@ RETRO_API void RETRO_CALLCONV retro_init(void)
 {
 	host_guard("retro_init", [] {
 		disk_control::clear();
+		host_notes::clear();
 		retro_pause = 0;
 		if (!environ_cb)
 		{
@@ -113,7 +138,13 @@ RETRO_API void RETRO_CALLCONV retro_deinit(void)
 		std::fflush(stdout);
 		// after a failed start too: nothing may outlive the plug-in's use
 		if (vorn_machine_manager::instance() || retro_load_ok || vfirst)
+		{
+			// what the machine's end writes (its ini) fails on no frame:
+			// its errors are for the host's screen too
+			exit_errors_shown shown;
 			retro_finish();
+		}
+		host_notes::flush();
 		retro_release_osd();
 		disk_control::clear();
 		retro_load_ok = false;
@@ -217,7 +248,10 @@ RETRO_API void RETRO_CALLCONV retro_cheat_set(unsigned, bool, const char *) {}
 
 RETRO_API bool RETRO_CALLCONV retro_load_game(const struct retro_game_info *info)
 {
-	return host_guard("retro_load_game", false, [&] {
+	const bool loaded = host_guard("retro_load_game", false, [&] {
+		// what the start says goes out at its end
+		host_notes::new_content();
+		exit_errors_shown speaking;
 		// Never report success while nothing could be shown.
 		if (host_pixel_format_refused)
 		{
@@ -227,6 +261,11 @@ RETRO_API bool RETRO_CALLCONV retro_load_game(const struct retro_game_info *info
 		}
 		return disk_control::load(info);
 	});
+	// a load that failed has no frame to show what it said: what stopped it
+	// leads
+	if (!loaded)
+		host_guard("retro_load_game", [] { host_notes::flush(true); });
+	return loaded;
 }
 
 RETRO_API bool RETRO_CALLCONV retro_load_game_special(unsigned, const struct retro_game_info *, size_t)

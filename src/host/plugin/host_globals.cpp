@@ -1,6 +1,7 @@
 #include "host/plugin/host_globals.h"
 
 #include "host/plugin/host_options.h"
+#include "host/plugin/retro_output.h"
 #include "host/plugin/vmain.h"
 #include "host/services/osdcore.h"
 
@@ -95,17 +96,6 @@ void fill_system_av_info(retro_system_av_info &info)
 	host_log(RETRO_LOG_INFO, "AV_INFO: max_width=%d max_height=%d\n", max_width, max_height);
 	host_log(RETRO_LOG_INFO, "AV_INFO: aspect_ratio = %f\n", double(retro_aspect));
 	host_log(RETRO_LOG_INFO, "AV_INFO: fps = %f sample_rate = %f\n", info.timing.fps, info.timing.sample_rate);
-}
-
-void update_geometry()
-{
-	if (!environ_cb)
-		return;
-	retro_system_av_info info{};
-	info.geometry.base_width = unsigned(fb_width);
-	info.geometry.base_height = unsigned(fb_height);
-	info.geometry.aspect_ratio = retro_aspect;
-	environ_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
 }
 
 void largest_frame(int &width, int &height)
@@ -215,13 +205,7 @@ std::string host_screen_text(std::string_view text)
 
 void host_message(const char *text)
 {
-	static std::string shown;
-	shown = host_screen_text(text ? text : "");
-	if (environ_cb)
-	{
-		retro_message msg = { shown.c_str(), 300 };
-		environ_cb(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
-	}
+	host_notes::add(host_screen_text(text ? text : ""));
 }
 
 void host_notice(const char *text)

@@ -90,7 +90,6 @@ void raise_geometry_change();
 uint32_t *retro_get_fb_ptr();
 void retro_frame_draw_enable(bool enable);
 void retro_switch_to_main_thread();
-void update_geometry();
 
 // The only way to change fb_width, fb_height and fb_pitch: accepts
 // 1..FB_MAX_WIDTH x 1..FB_MAX_HEIGHT, otherwise keeps the previous size,
@@ -130,9 +129,8 @@ constexpr std::size_t HOST_MESSAGE_ROOM = 100;
 // alone when it is made, and leads with what the user must know.
 std::string host_screen_text(std::string_view text);
 
-// Shows a text on the host's screen for 300 frames in its screen form (the
-// host may keep its address while it shows it: the text is kept until the
-// next message).
+// Shows a text on the host's screen for 300 frames in its screen form, once
+// the line shown before it had its time (host_notes).
 void host_message(const char *text);
 // Logs a text at error level and shows it on the host's screen.
 void host_notice(const char *text);

@@ -7,6 +7,7 @@
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
 #include "host/plugin/input_retro.h"
+#include "host/plugin/retro_output.h"
 #include "host/plugin/watchdog.h"
 
 #include "emu/machine/machine.h"
@@ -154,6 +155,9 @@ void run_call()
 	// that ran none polls here
 	if (host_poll_count == polls_before)
 		process_events_buf();
+
+	// a line for the host's screen goes out once the one before had its time
+	host_notes::frame();
 
 	// the start's call hands no picture
 	if (!starting)

@@ -154,6 +154,10 @@ int vmain(int argc, char *argv[])
 	osd.register_options();
 	int const result = emulator_info::start_frontend(options, osd, args);
 	osd_output::pop(&handler);
+	// a start that stopped has no frame to show one line after another: one
+	// line says what stopped it and what it met
+	if (result != 0)
+		host_notes::flush(true);
 	return result;
 }
 

@@ -1306,7 +1306,7 @@ TEST_F(managed_images, exit_writes_the_mounted_image_into_the_ini)
 
 // The settings go only over an ini this session read or wrote: one it did
 // not read, one changed since, or one that cannot be read is kept byte for
-// byte and the warning says why; none there is written, and so is the
+// byte and the error says why; none there is written, and so is the
 // session's own file at every later write.
 TEST_F(managed_images, write_config_keeps_an_ini_the_session_did_not_read)
 {
@@ -1316,7 +1316,7 @@ TEST_F(managed_images, write_config_keeps_an_ini_the_session_did_not_read)
 		{ "none there", false, nullptr, false, false, nullptr },
 		{ "read", true, "same", true, false, nullptr },
 		{ "not read, readconfig off", true, nullptr, false, false,
-				"it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off" },
+				"it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") was off when it started" },
 		{ "not read, readconfig on", true, nullptr, true, false, "it was not read in this session" },
 		{ "changed since it was read", true, "# older\n", true, false, "it was changed since this session read it" },
 		{ "cannot be read", true, "same", true, true, "it could not be read (" },
@@ -1338,7 +1338,7 @@ TEST_F(managed_images, write_config_keeps_an_ini_the_session_did_not_read)
 			testhost_vfs::fail(testhost_vfs::READ);
 		const int result = image_manager::write_config(tree.options, "named.ini", nullptr);
 		testhost_vfs::reset();
-		const std::vector<std::string> warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		const std::vector<std::string> warnings = out.on(OSD_OUTPUT_CHANNEL_ERROR);
 		const test::bytes now = read(path);
 		if (c.why)
 		{

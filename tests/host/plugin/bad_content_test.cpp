@@ -74,10 +74,10 @@ TEST(BadContent, EachCauseReachesTheHostLog)
 	const bad_case cases[] = {
 		{ "missing track file", "missing.cue", { "log 3 ERROR: couldn't find bin file [" + gone + "]",
 			"log 3 Fatal error: Device CD-ROM Image load failed: Unable to open file " + gone + ": No such file or directory" }, false,
-			{ "ERROR: couldn't find bin file [gone.bin]", "Unable to open file gone.bin" } },
+			{ "Unable to open file gone.bin" } },
 		{ "cut inside track 1", "cut1/two.cue", { "log 3 ERROR: track 2 starts past the end of [" + cut1 + "]",
 			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false,
-			{ "ERROR: track 2 starts past the end of [two.bin]", "Error reading input file two.cue: " } },
+			{ "Error reading input file two.cue: " } },
 		{ "cut inside the audio track", "cut2/two.cue", { "log 2 WARNING: track 2 of [" + cut2
 			+ "] ends inside a sector: 23620 bytes hold 10 whole sectors of 2352 bytes and 100 bytes more" }, true },
 		{ "random bytes as an ISO", "junk.iso", { "log 3 ERROR: Unrecognized track type",
@@ -182,8 +182,9 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 
 	struct unopened { const char *what; fs::path path; bool last; std::string line, shown; };
 	const unopened cases[] = {
+		// one line, as no frame follows: what stopped the start, and the file
 		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")",
-			"Could not be opened: cdi200.rom" },
+			"Fatal error: Required files are missing, the machine cannot be run. Could not be opened: cdi200.rom" },
 		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied",
 			"Fatal error: Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: Permission denied" },
 	};

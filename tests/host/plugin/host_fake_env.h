@@ -6,6 +6,7 @@
 
 #include "host/plugin/host_globals.h"
 #include "host/plugin/host_options.h"
+#include "host/plugin/retro_output.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -180,6 +181,7 @@ inline void restore_load_time_state()
 	retro_system_directory = retro_content_directory = retro_save_directory = nullptr;
 	host_can_dupe = false;
 	host_pixel_format_refused = false;
+	host_notes::clear();
 	retro_frame_body = nullptr;
 	experimental_cmdline = mouse_enable = throttle_enable = cheats_enable = false;
 	alternate_renderer = read_config_enable = write_config_enable = auto_save_enable = false;

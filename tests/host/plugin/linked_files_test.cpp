@@ -299,10 +299,11 @@ TEST_F(linked_files, ADamagedIniIsKeptAsideAndNamed)
 		host.messages.clear();
 		ASSERT_TRUE(load()) << log_text();
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ini.string() + " is damaged (")) << log_text();
+		EXPECT_STREQ(c.snapsize, machine().options().value("snapsize"));
+		// what the start said goes out with its first frame
+		run(5);
 		EXPECT_EQ(1, std::count_if(host.messages.begin(), host.messages.end(), [&] (const auto &m) { return m.first == shown; }))
 				<< ::testing::PrintToString(host.messages);
-		EXPECT_STREQ(c.snapsize, machine().options().value("snapsize"));
-		run(5);
 		quit();
 		EXPECT_EQ(c.held, read_bytes(kept));
 		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, ini.string() + " was damaged: it is kept as " + kept.string() + ", and the settings are written anew\n"))

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,7 +52,10 @@ TEST_F(RetroOutput, ChannelsReachTheHostAtTheirLevels)
 		EXPECT_EQ(host.logs[0].first, c.level) << c.channel;
 		EXPECT_EQ(host.logs[0].second, "msg " + std::to_string(int(c.channel)) + "\n");
 	}
-	// only the error went to the screen, for 300 frames
+	// only the error goes to the screen, for 300 frames, once the start
+	// that said it has ended
+	EXPECT_TRUE(host.messages.empty());
+	host_notes::frame();
 	ASSERT_EQ(host.messages.size(), 1u);
 	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("msg 0", 300)));
 
@@ -78,6 +82,7 @@ TEST_F(RetroOutput, WithoutALogErrorsStillReachTheScreen)
 	osd_printf_error("Unknown system '%s'\n", "nosuch");
 	osd_printf_warning("quiet\n");
 	osd_output::pop(&out);
+	host_notes::flush();
 	EXPECT_TRUE(host.logs.empty());
 	ASSERT_EQ(host.messages.size(), 1u);
 	EXPECT_EQ(host.messages[0].first, "Unknown system 'nosuch'");
@@ -97,6 +102,8 @@ TEST_F(RetroOutput, ALineWithAScreenFormShowsThatForm)
 	EXPECT_EQ(host.logs, (std::vector<std::pair<int, std::string>>{
 			{ RETRO_LOG_ERROR, "State file /home/user/.config/host/saves/kiro_cdi/states/cdimono1/auto.sta refused: it is damaged\n" },
 			{ RETRO_LOG_ERROR, "Unknown system 'nosuch'\n" } }));
+	for (unsigned frame = 0; frame <= host_notes::FRAMES; ++frame)
+		host_notes::frame();
 	ASSERT_EQ(host.messages.size(), 2u);
 	EXPECT_EQ(host.messages[0], (std::pair<std::string, unsigned>("State file auto.sta refused: it is damaged", 300)));
 	EXPECT_EQ(host.messages[1].first, "Unknown system 'nosuch'");
@@ -117,6 +124,7 @@ TEST_F(RetroOutput, ALinePoppedUpIsShownOnce)
 		osd_printf_error_popped("State file auto.sta cannot be opened for writing (Permission denied)",
 				"State file %s cannot be opened for writing: %s\n", "/home/user/saves/auto.sta", "Permission denied");
 		osd_output::pop(&out);
+		host_notes::flush();
 		EXPECT_EQ(host.logs, (std::vector<std::pair<int, std::string>>{
 				{ RETRO_LOG_ERROR, "State file /home/user/saves/auto.sta cannot be opened for writing: Permission denied\n" } }));
 		if (popups_seen)
@@ -124,6 +132,122 @@ TEST_F(RetroOutput, ALinePoppedUpIsShownOnce)
 		else
 			EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
 					{ "State file auto.sta cannot be opened for writing (Permission denied)", 300 } }));
+	}
+}
+
+// A start says the same line at each of its passes over the ini files: the
+// log and the screen get it once, and the next start says it again.
+TEST_F(RetroOutput, ALineSaidAgainInOneStartIsSaidOnce)
+{
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		host.logs.clear();
+		host.messages.clear();
+		{
+			retro_output out;
+			osd_output::push(&out);
+			for (int pass = 0; pass < 3; ++pass)
+			{
+				osd_printf_error_shown("cdimono1.ini could not be read (Is a directory)", "cdimono1.ini in %s could not be read (Is a directory)\n",
+						"/home/u/ini");
+				osd_printf_warning("cdi200.rom WRONG CHECKSUMS\n");
+				osd_printf_info("Parsing cdimono1.ini\n");
+			}
+			osd_output::pop(&out);
+		}
+		host_notes::flush();
+		EXPECT_EQ(host.logs, (std::vector<std::pair<int, std::string>>{
+				{ RETRO_LOG_ERROR, "cdimono1.ini in /home/u/ini could not be read (Is a directory)\n" },
+				{ RETRO_LOG_WARN, "cdi200.rom WRONG CHECKSUMS\n" },
+				{ RETRO_LOG_INFO, "Parsing cdimono1.ini\n" },
+				{ RETRO_LOG_INFO, "Parsing cdimono1.ini\n" },
+				{ RETRO_LOG_INFO, "Parsing cdimono1.ini\n" } }));
+		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { "cdimono1.ini could not be read (Is a directory)", 300 } }));
+		// the next start comes after the line had its time
+		for (unsigned frame = 0; frame < host_notes::FRAMES; ++frame)
+			host_notes::frame();
+	}
+}
+
+class HostNotes : public RetroOutput
+{
+protected:
+	static void frames(unsigned count)
+	{
+		for (unsigned i = 0; i < count; ++i)
+			host_notes::frame();
+	}
+	std::vector<std::string> shown() const
+	{
+		std::vector<std::string> texts;
+		for (auto const &[text, frames] : host.messages)
+			texts.push_back(text + " " + std::to_string(frames));
+		return texts;
+	}
+};
+
+// A host replaces the message it shows with the next one at once: each line
+// waits until the one on screen had its 300 frames, and a line on screen or
+// waiting already is not queued again.
+TEST_F(HostNotes, EachLineIsShownInTurnAndOnce)
+{
+	host_notes::add("first");
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "first 300" })) << "a free screen shows a line at once";
+	host_notes::add("second");
+	host_notes::add("first");
+	host_notes::add("second");
+	EXPECT_EQ(host_notes::waiting(), 1u);
+	frames(host_notes::FRAMES);
+	EXPECT_EQ(shown().size(), 1u) << "the first is up for its 300 frames";
+	frames(1);
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "first 300", "second 300" }));
+	frames(host_notes::FRAMES);
+	// its time over, a line is shown again when it is said again
+	host_notes::add("second");
+	host_notes::add("");
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "first 300", "second 300", "second 300" }));
+	EXPECT_EQ(host_notes::waiting(), 0u);
+}
+
+// What a start or an unload says waits for its end: the next run call shows
+// the first line, or, where no frame follows, one line holds as many whole
+// ones as fit: at a start that stopped, what stopped it first.
+TEST_F(HostNotes, WhatIsSaidWhileHeldGoesOutAtItsEnd)
+{
+	enum class end { FRAME, STOP, UNLOAD };
+	struct { const char *what; end how; std::vector<std::string> said; std::vector<std::string> shown; } const cases[] = {
+		{ "a start that runs", end::FRAME, { "Configuration file cdimono1.cfg could not be read", "Auto-save left out" },
+			{ "Configuration file cdimono1.cfg could not be read 300" } },
+		{ "a start that stops", end::STOP,
+			{ "Not found: cdi200.rom", "The log names the folders searched", "Fatal error: Required files are missing, the machine cannot be run." },
+			{ "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom 300" } },
+		{ "an unload", end::UNLOAD, { "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)" },
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error) 300" } },
+		{ "an unload whose writes failed", end::UNLOAD,
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)", "Set-up lost: default.cfg",
+				"Set-up lost: configuration file cdimono1.cfg could not be written (Input/output error)", "Set-up lost: cdimono1.cfg" },
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error); Set-up lost: default.cfg 300" } },
+		{ "nothing said", end::STOP, {}, {} },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		host_notes::clear();
+		host.messages.clear();
+		{
+			host_notes::hold speaking;
+			for (std::string const &line : c.said)
+				host_notes::add(line);
+			EXPECT_TRUE(host.messages.empty());
+		}
+		if (c.how == end::FRAME)
+			host_notes::frame();
+		else
+			host_notes::flush(c.how == end::STOP);
+		EXPECT_EQ(shown(), c.shown);
+		for (auto const &[text, frames] : host.messages)
+			EXPECT_LE(text.size(), HOST_MESSAGE_ROOM);
 	}
 }
 

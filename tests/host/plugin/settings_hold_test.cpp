@@ -151,6 +151,37 @@ TEST_F(settings_hold, DamagedConfigurationKeepsTheBuiltInSetUp)
 	}());
 }
 
+// With the auto-save on, the start that resumes the game is also the one
+// that finds cdimono1.cfg damaged: its pop-up tells both, the set-up kept
+// aside and the resume, where the resume's line used to hide the other.
+// At every such start of one run.
+TEST_F(settings_hold, DamagedConfigurationIsToldBesideTheResume)
+{
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	ASSERT_TRUE(load()) << log_text();
+	run(30);
+	quit();
+	ASSERT_EQ(1u, auto_slots().size());
+
+	const std::string cut = std::string(configuration_manager::builtin_system_file()).substr(0, 700);
+	const std::string damaged = "Configuration file cdimono1.cfg is damaged: the built-in set-up is used.\nThe file is kept as cdimono1.damaged.cfg.";
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		write_file(cfg("cdimono1.cfg"), cut);
+		fs::remove(cfg("cdimono1.damaged.cfg"));
+		ASSERT_TRUE(load()) << log_text();
+		run(3);
+		EXPECT_EQ(STATERR_NONE, machine().last_saveload_result());
+		EXPECT_EQ(damaged + "\nState successfully loaded.", vorn_ui_manager::popup_text());
+		EXPECT_EQ(cut, read_text_file(cfg("cdimono1.damaged.cfg")));
+		// what comes after the start is its own pop-up again
+		machine().popup_message("%s", "Cheats Enabled");
+		EXPECT_EQ("Cheats Enabled", vorn_ui_manager::popup_text());
+		quit();
+	}
+}
+
 // A configuration file that cannot be read is told once, on the host's
 // screen, in one line that fits: no pop-up says it again.
 TEST_F(settings_hold, AConfigurationFileThatCannotBeReadIsToldOnce)
@@ -161,11 +192,12 @@ TEST_F(settings_hold, AConfigurationFileThatCannotBeReadIsToldOnce)
 		SCOPED_TRACE(round);
 		host.messages.clear();
 		ASSERT_TRUE(load()) << log_text();
-		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
-				{ "Configuration file default.cfg could not be read (Is a directory): defaults are used", 300 } }));
 		// (the pop-up text outlives its test: only this file's line is looked for)
 		EXPECT_EQ(vorn_ui_manager::popup_text().find("default.cfg could not be read"), std::string::npos) << vorn_ui_manager::popup_text();
+		// what the start said goes out with its first frame
 		run(3);
+		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
+				{ "Configuration file default.cfg could not be read (Is a directory): defaults are used", 300 } }));
 		quit();
 		EXPECT_TRUE(fs::is_directory(cfg("default.cfg")));
 	}
@@ -247,6 +279,9 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 				testhost_vfs::fail(c.call, c.nth);
 				ASSERT_TRUE(load()) << log_text();
 				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, c.logged)) << log_text();
+				EXPECT_EQ(c.resumed, machine().last_saveload_result());
+				EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
+				run(5);
 				// a state request's pop-up says it, and nothing on the host's
 				// screen says it again; the configuration's is the host's
 				if (c.resumed != STATERR_NONE)
@@ -256,9 +291,6 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 				}
 				else
 					EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { c.shown, 300 } }));
-				EXPECT_EQ(c.resumed, machine().last_saveload_result());
-				EXPECT_FLOAT_EQ(4.0f / 3.0f, host_told.info.geometry.aspect_ratio);
-				run(5);
 				quit();
 			}
 			if (c.resumed != STATERR_NONE)
@@ -281,6 +313,67 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	run(3);
 	quit();
 	EXPECT_NE(std::string::npos, read_text_file(cfg("cdimono1.cfg")).find("JOYCODE_1_BUTTON3"));
+}
+
+// The number of the host's rename call, counting from 1, that put a file
+// at path since the last reset; 0 when none did.
+unsigned nth_rename_to(const std::string &path)
+{
+	unsigned n = 0;
+	for (const std::string &call : testhost_vfs::paths())
+		if (call.rfind("rename ", 0) == 0 && ++n % 2 == 0 && call.compare(7, std::string::npos, path) == 0)
+			return n / 2;
+	return 0;
+}
+
+// A write of the user's set-up that fails at the unload is said, never
+// lost unseen: the log names the file with its folder, the host's screen
+// by its name, and the file keeps what it held; the other file is written.
+// Each file, twice in one run.
+TEST_F(settings_hold, AFailedSetUpWriteAtTheUnloadIsSaid)
+{
+	ASSERT_TRUE(load()) << log_text();
+	run(3);
+	quit();
+	// which rename of a quit is each file's, from a quit where all work
+	unsigned shared_rename = 0, own_rename = 0;
+	{
+		ASSERT_TRUE(load()) << log_text();
+		run(3);
+		scripted_host_files files;
+		quit();
+		shared_rename = nth_rename_to(cfg("default.cfg").string());
+		own_rename = nth_rename_to(cfg("cdimono1.cfg").string());
+	}
+	ASSERT_NE(0u, shared_rename);
+	ASSERT_NE(0u, own_rename);
+
+	struct failed_write { const char *file; unsigned nth; const char *other; };
+	const failed_write cases[] = { { "default.cfg", shared_rename, "cdimono1.cfg" }, { "cdimono1.cfg", own_rename, "default.cfg" } };
+	for (const failed_write &c : cases)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.file) + (round ? ", again" : ""));
+			// what the user had: a mark the session's write would drop
+			write_file(cfg(c.file), read_text_file(cfg(c.file)) + "<!-- mine -->\n");
+			const std::string before = read_text_file(cfg(c.file));
+			write_file(cfg(c.other), read_text_file(cfg(c.other)) + "<!-- mine -->\n");
+			ASSERT_TRUE(load()) << log_text();
+			run(3);
+			host.logs.clear();
+			host.messages.clear();
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(testhost_vfs::RENAME, c.nth);
+				quit();
+			}
+			EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Configuration file " + cfg(c.file).string()
+					+ " could not be written (Input/output error): it keeps what it held before this session\n")) << log_text();
+			EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
+					{ "Set-up lost: configuration file " + std::string(c.file) + " could not be written (Input/output error)", 300 } }));
+			EXPECT_EQ(before, read_text_file(cfg(c.file)));
+			EXPECT_EQ(std::string::npos, read_text_file(cfg(c.other)).find("<!-- mine -->")) << "the other file is written";
+		}
 }
 
 // The built-in set-up never waits on its file: a fresh profile whose first
@@ -426,7 +519,7 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniItDidNotRead)
 	const std::string mine = "# my own set-up\nsnapsize 640x480\n";
 	host.variables["kiro_cdi_write_config"] = "enabled";
 	auto kept_because = [this, &ini] (const std::string &why) {
-		return logged_part(RETRO_LOG_WARN, "The settings were not written to " + ini.string() + ": " + why + "; the file keeps what it held\n");
+		return logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string() + ": " + why + "; the file keeps what it held\n");
 	};
 	auto ini_folder = [this] {
 		std::vector<std::string> names;
@@ -444,8 +537,27 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniItDidNotRead)
 		run(10);
 		quit();
 		EXPECT_EQ(mine, read_text_file(ini));
-		EXPECT_TRUE(kept_because("it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") is off")) << log_text();
+		EXPECT_TRUE(kept_because("it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") was off when it started"))
+				<< log_text();
 		EXPECT_EQ(std::vector<std::string>({ "cdimono1.ini" }), ini_folder());
+	}
+
+	// turned on while the content runs: it reads nothing before the next
+	// start, and the reason says what held at this one's
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE("read configuration turned on in mid-run, start " + std::to_string(start));
+		host.variables["kiro_cdi_read_config"] = "disabled";
+		host.logs.clear();
+		ASSERT_TRUE(load()) << log_text();
+		run(10);
+		move("read_config", "enabled");
+		run(2);
+		quit();
+		EXPECT_EQ(mine, read_text_file(ini));
+		EXPECT_TRUE(kept_because("it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") was off when it started"))
+				<< log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "\"Read configuration\") is off")) << log_text();
 	}
 
 	host.variables["kiro_cdi_read_config"] = "enabled";
@@ -459,7 +571,7 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniItDidNotRead)
 		quit();
 		const std::string written = read_text_file(ini);
 		EXPECT_NE(std::string::npos, written.find("writeconfig")) << written;
-		EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "The settings were not written")) << log_text();
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "The settings were not written")) << log_text();
 	}
 
 	// changed by hand while the content runs: the change is the user's
@@ -486,7 +598,7 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniItDidNotRead)
 	run(2);
 	quit();
 	EXPECT_NE(first, read_text_file(ini)) << "the quit wrote the session's own file again";
-	EXPECT_FALSE(logged_part(RETRO_LOG_WARN, "The settings were not written")) << log_text();
+	EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "The settings were not written")) << log_text();
 }
 
 // An ini that is there but cannot be read is never written over, whatever
@@ -510,7 +622,7 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
 			quit();
 		}
 		EXPECT_EQ(mine, read_text_file(ini));
-		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
 	}
 }
 
@@ -761,15 +873,10 @@ TEST_F(settings_hold, NoBiosStopsTheStartWithShortScreenLines)
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdi200.rom NOT FOUND (tried in cdimono1)\n")) << log_text();
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ", " + (dir / "kiro_cdi/bios/cdimono1").string() + "\n")) << log_text();
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Fatal error: Required files are missing, the machine cannot be run.\n")) << log_text();
-		ASSERT_FALSE(host.messages.empty());
-		for (const auto &[text, frames] : host.messages)
-		{
-			const std::string line = text.substr(0, text.find('\n'));
-			EXPECT_LE(line.size(), 100u) << text;
-			EXPECT_TRUE(line.size() + 1 >= text.size()) << "more than one line: " << text;
-		}
-		EXPECT_EQ(host.messages.front().first, "Not found: cdi200.rom");
-		EXPECT_EQ(host.messages.back().first.rfind("Fatal error: Required files are missing", 0), 0u) << host.messages.back().first;
+		// no frame follows to show one line after another, and a host shows
+		// only the last of several: one line says why and what is missing
+		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
+				{ "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom", 300 } }));
 	}
 }
 

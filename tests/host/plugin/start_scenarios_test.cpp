@@ -5,6 +5,7 @@
 #include "scratch_file.h"
 #include "tools/testhost_run.h"
 
+#include "emu/machine/config.h"
 #include "host/plugin/game_identity.h"
 #include "util/disc/chd_writer.h"
 #include "util/disc/disc_identity.h"
@@ -515,6 +516,36 @@ TEST_F(start_scenarios, AnAutoSlotWhoseReadFailsIsLeftForTheNextStart)
 	EXPECT_FALSE(next.contains("auto.sta is not there")) << next.text;
 	EXPECT_FALSE(read_text_file(slot) == game);
 	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+}
+
+// A write of the user's set-up that fails at the unload is an error naming
+// the file, in the log with its folder and on the host's screen by its
+// name, and the file keeps what it held. With the auto-save on, a fresh
+// profile's renames are cdimono1.cfg's made at the start, then at the
+// unload the slot's, the NVRAM file's, default.cfg's and cdimono1.cfg's;
+// after a restart the first is not made again.
+TEST_F(start_scenarios, AFailedSetUpWriteAtTheUnloadIsSaid)
+{
+	struct { const char *file; unsigned fresh_rename; } const cases[] = { { "default.cfg", 4 }, { "cdimono1.cfg", 5 } };
+	for (auto const &c : cases)
+		for (unsigned process = 0; process < 2; ++process)
+		{
+			SCOPED_TRACE(std::string(c.file) + (process ? ", after a restart" : ", a fresh profile"));
+			fs::path const file = root / "V/kiro_cdi/cfg" / c.file;
+			// a fresh profile's start wrote the built-in cdimono1.cfg
+			std::string const before = process ? read_text_file(file)
+					: c.fresh_rename == 5 ? std::string(configuration_manager::builtin_system_file()) : std::string();
+			auto r = run("vfs 3\nvfs_fail rename " + std::to_string(c.fresh_rename - process) + "\nvar kiro_cdi_auto_save enabled\ncontent "
+					+ C("disc1.iso") + "\nframes 4\n", "", process == 0);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(1, r.count("\nlog 3 Configuration file " + file.string()
+					+ " could not be written (Input/output error): it keeps what it held before this session\n")) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage 300 Set-up lost: configuration file " + std::string(c.file)
+					+ " could not be written (Input/output error)\n")) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage ")) << r.text;
+			EXPECT_EQ(before, read_text_file(file));
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
 }
 
 // A host that does not answer "Save state naming" gets its declared
@@ -1121,8 +1152,9 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	ASSERT_EQ(with.exit_code, 0) << with.text;
 	EXPECT_EQ(2, with.count("state restore two -> false")) << with.text;
 	EXPECT_EQ(2, with.count(refusal)) << with.text;
-	// on screen the disc's name, never its folder (strict mode fails one)
-	EXPECT_EQ(2, with.count("message 300 Save state refused: its disc disc2.cue cannot be mounted: ")) << with.text;
+	// on screen the disc's name, never its folder (strict mode fails one);
+	// the second refusal's line is the one still on screen: shown once
+	EXPECT_EQ(1, with.count("message 300 Save state refused: its disc disc2.cue cannot be mounted: ")) << with.text;
 	ASSERT_EQ(runs(with).size(), 106u) << with.text;
 	EXPECT_EQ(runs(with), runs(without));
 	EXPECT_TRUE(with.has("disk remembered index 0 path " + (l / "demo.cue").string())) << with.text;
@@ -1136,7 +1168,7 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	EXPECT_EQ(2, later_with.count("state restore two -> false")) << later_with.text;
 	EXPECT_EQ(2, later_with.count("log 3 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was saved with (identity ")) << later_with.text;
 	// the screen's line fits (strict mode checks it) and leads with the file to mend
-	EXPECT_EQ(2, later_with.count("message 300 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was")) << later_with.text;
+	EXPECT_EQ(1, later_with.count("message 300 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was")) << later_with.text;
 	ASSERT_EQ(runs(later_with).size(), 106u) << later_with.text;
 	EXPECT_EQ(runs(later_with), runs(later_without));
 	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;
@@ -1441,6 +1473,100 @@ TEST_F(ini_scenarios, PluginNamedInTheIniStopsTheStart)
 	EXPECT_TRUE(r.contains("log 3 Fatal error: Could not load plugin: foo")) << r.text;
 	EXPECT_TRUE(r.contains("log 1 RES:3"));
 	EXPECT_TRUE(r.has("breaches 0"));
+}
+
+// What a start says reaches the host's screen, each line once, none
+// replacing another before it was read: a start that stops has no frame to
+// show one line after another, so one line says why and what is missing;
+// an ini that cannot be read, which every one of the start's three passes
+// over the ini files meets, is said once. Two starts in one run, and again
+// after a restart.
+TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
+{
+	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
+	fs::path const aside = root / "cdi200.rom.notes";
+	struct note_case
+	{
+		const char *what;
+		bool stops;
+		std::string shown;
+		std::string logged;
+	};
+	note_case const cases[] = {
+		{ "a BIOS file missing", true, "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom",
+			"log 3 Fatal error: Required files are missing, the machine cannot be run.\n" },
+		{ "a folder in place of cdimono1.ini", false, "cdimono1.ini could not be read (Is a directory): its settings are not used",
+			"log 3 cdimono1.ini in " + (root / "S/kiro_cdi/ini").string() + " could not be read (Is a directory): its settings are not used this session, "
+			"and it is not written over\n" },
+	};
+	for (note_case const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// the system folder is every scenario's: it is put back whatever fails
+		struct put_back
+		{
+			fs::path from, to;
+			~put_back()
+			{
+				std::error_code ignored;
+				if (!from.empty())
+					fs::rename(from, to, ignored);
+			}
+		} const bios_back{ c.stops ? aside : fs::path(), rom };
+		if (c.stops)
+			fs::rename(rom, aside);
+		else
+			fs::create_directories(root / "S/kiro_cdi/ini/cdimono1.ini");
+		std::string const starts = "var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 6\n"
+				"disk@2 unload\ndisk@2 load " + C("disc1.iso") + "\n";
+		for (int process = 0; process < 2; ++process)
+		{
+			SCOPED_TRACE(process ? "after a restart" : "first run");
+			auto r = run(starts, "", process == 0);
+			EXPECT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(2, r.count(c.stops ? "\nload false\n" : "\nload true\n")) << r.text;
+			EXPECT_EQ(2, r.count("\nmessage 300 " + c.shown + "\n")) << r.text;
+			EXPECT_EQ(2, r.count("\nmessage ")) << r.text;
+			EXPECT_EQ(2, r.count("\n" + c.logged)) << r.text;
+			EXPECT_FALSE(r.contains("\nreplaced message")) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+		fs::remove_all(root / "S/kiro_cdi/ini");
+	}
+}
+
+// "Write configuration" that keeps a hand-made ini it did not read says so
+// on the host's screen too, with the reason in force: "Read configuration"
+// as the session started, also when the menu shows it turned on since
+// (which reads nothing before the next start). At the machine's end
+// before a second start of the run, and at the plug-in's end; twice in one
+// run, and again after a restart.
+TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
+{
+	std::string const mine = "# my own set-up\nsnapsize 640x480\n";
+	std::string const shown = "message 300 Settings not written to cdimono1.ini: \"Read configuration\" was off when the session started\n";
+	std::string const logged = "log 3 The settings were not written to " + (root / "S/kiro_cdi/ini/cdimono1.ini").string()
+			+ ": it was not read in this session, as \"readconfig\" (the host's \"Read configuration\") was off when it started; "
+			"the file keeps what it held\n";
+	struct kept_case { const char *what; std::string script; int refusals; };
+	kept_case const cases[] = {
+		{ "off, two starts", "content " + C("disc1.iso") + "\nframes 6\ndisk@3 unload\ndisk@3 load " + C("disc1.iso") + "\n", 2 },
+		{ "turned on in mid-run", "content " + C("disc1.iso") + "\nframes 6\nvar@2 kiro_cdi_read_config enabled\n", 1 },
+	};
+	for (kept_case const &c : cases)
+		for (int process = 0; process < 2; ++process)
+		{
+			SCOPED_TRACE(std::string(c.what) + (process ? ", after a restart" : ""));
+			ini("cdimono1.ini", mine);
+			auto r = run("var kiro_cdi_write_config enabled\nvar kiro_cdi_read_config disabled\n" + c.script, "", process == 0);
+			EXPECT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(mine, read_text_file(root / "S/kiro_cdi/ini/cdimono1.ini"));
+			EXPECT_EQ(c.refusals, r.count(logged)) << r.text;
+			// the same line still on screen is not shown again
+			EXPECT_EQ(1, r.count(shown)) << r.text;
+			EXPECT_FALSE(r.contains("\"Read configuration\") is off")) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
 }
 
 TEST_F(ini_scenarios, MalformedPluginIniIsReportedAndTheLoadGoesOn)

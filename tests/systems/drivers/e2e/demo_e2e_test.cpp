@@ -1435,13 +1435,14 @@ TEST_F(DemoEndToEnd, ASlotRefusedAtStartIsKeptAndTheAutoSaveGoesOn)
 
 // A stopped machine answers no state call as if it had run it: a state
 // restored after the stop is refused (no picture or sound would follow),
-// and none is taken of it, each with its reason in the log and on screen.
-// A state the host cut short says why on screen too.
+// and none is taken of it, each with its reason in the log and on screen,
+// each line once the one before had its time (a stopped machine's frames
+// cost nothing). A state the host cut short says why on screen too.
 TEST_F(DemoEndToEnd, AStoppedMachineRefusesStatesAndRefusalsShowOnScreen)
 {
 	// the disc's XA coding is one the machine does not handle: the emulation stops
-	const run_result r = run(200, "stop", false, true, 0x0c, "disk@20 save good\ndisk@21 restore good cut 600\n"
-			"disk@199 restore good\ndisk@199 save after\n");
+	const run_result r = run(1000, "stop", false, true, 0x0c, "disk@20 save good\ndisk@21 restore good cut 600\n"
+			"disk@399 restore good\ndisk@399 save after\n");
 	EXPECT_TRUE(r.contains("state restore good -> false")) << r.text;
 	EXPECT_TRUE(r.contains("message 300 Save state refused: it is ")) << r.text;
 	ASSERT_TRUE(r.contains("log 3 Emulation stopped: ")) << r.text;
