@@ -7,7 +7,7 @@
 #include "emu/media/scripted_host_files.h"
 #include "util/disc/chdcd_test_images.h"
 
-#include "host_fake_env.h"
+#include "saves_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,46 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SavesCarryOver : public cdtest::scratch
+class SavesCarryOver : public saves_scratch
 {
 protected:
-	fake_host host;
-
-	void SetUp() override
-	{
-		scratch::SetUp();
-		restore_load_time_state();
-		host.take_log();
-	}
-	void TearDown() override
-	{
-		restore_load_time_state();
-		scratch::TearDown();
-	}
-
-	static std::string text_of(const fs::path &p)
-	{
-		std::ifstream in(p, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
-	static void put(const fs::path &p, const std::string &text)
-	{
-		fs::create_directories(p.parent_path());
-		std::ofstream(p, std::ios::binary) << text;
-	}
 	// whether anything, a link too, lies at `p`
 	static bool anything_at(const fs::path &p)
 	{
 		std::error_code ec;
 		return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-	}
-	std::string nvram() const { return (dir / "nvram").string(); }
-	bool logged_part(int level, const std::string &part) const
-	{
-		for (auto const &[l, t] : host.logs)
-			if (l == level && t.find(part) != std::string::npos)
-				return true;
-		return false;
 	}
 	// The old folder and the half of its copy a killed copy leaves: some
 	// files made whole, in turn, and perhaps the temporary file of the next.

@@ -10,7 +10,7 @@
 #include "util/disc/disc_identity.h"
 #include "util/disc/chdcd_test_images.h"
 
-#include "host_fake_env.h"
+#include "saves_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -68,41 +68,9 @@ TEST(GameIdentity, ThePathHashOfTheLastBuildReadsBackslashesAsSlashes)
 	EXPECT_NE(game_identity::path_hash("/d/a.chd"), game_identity::path_hash("/d/b.chd"));
 }
 
-class CarryOver : public cdtest::scratch
+// the identity caches live beside the saves' names
+class CarryOver : public saves_scratch
 {
-protected:
-	fake_host host;
-
-	void SetUp() override
-	{
-		scratch::SetUp();
-		restore_load_time_state();
-		host.take_log();
-	}
-	void TearDown() override
-	{
-		restore_load_time_state();
-		scratch::TearDown();
-	}
-
-	static std::string text_of(const fs::path &p)
-	{
-		std::ifstream in(p, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
-	static void put(const fs::path &p, const std::string &text)
-	{
-		fs::create_directories(p.parent_path());
-		std::ofstream(p, std::ios::binary) << text;
-	}
-	std::string nvram() const { return (dir / "nvram").string(); }
-	bool logged_part(int level, const std::string &part) const
-	{
-		for (auto const &[l, t] : host.logs)
-			if (l == level && t.find(part) != std::string::npos)
-				return true;
-		return false;
-	}
 };
 
 // A disc is read once a path while the content stays: the file gone, the
