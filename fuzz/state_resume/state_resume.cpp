@@ -32,7 +32,7 @@
 #include "emu/state/save.h"
 #include "emu/video/screen.h"
 #include "host/kit/vfs_init.h"
-#include "vfs_instrumented.h"
+#include "../../tools/testhost/vfs_instrumented.h"
 
 #include <cstddef>
 #include <cstdint>
