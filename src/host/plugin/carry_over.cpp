@@ -186,8 +186,20 @@ bool plan(const std::string &from, const std::string &below, int depth, const ne
 		case kind::NONE:
 			break;
 		case kind::FILE:
-			if (!there.copies.count(rel) && keep(from + rel))
+			if (there.copies.count(rel))
+				break;
+			switch (keep(from + rel))
+			{
+			case take::YES:
 				todo.push_back(rel);
+				break;
+			case take::NO:
+				break;
+			case take::NOT_NOW:
+				// a slot that may be the game's is never left behind for good
+				why = from + rel + " cannot be read to tell whose it is";
+				return false;
+			}
 			break;
 		case kind::FOLDER:
 			if (depth + 1 >= CARRY_DEPTH)
@@ -298,7 +310,7 @@ std::string files(const std::string &folder, const std::string &name, const std:
 
 std::string whole(const std::string &folder, const std::string &name, const std::string &old_name)
 {
-	return files(folder, name, old_name, [] (const std::string &) { return true; });
+	return files(folder, name, old_name, [] (const std::string &) { return take::YES; });
 }
 
 std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
@@ -308,15 +320,17 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		switch (state_disc::state_file_of(path, discs))
 		{
 		case state_disc::belongs::YES:
-			return true;
+			return take::YES;
 		case state_disc::belongs::NO:
 			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: another game's disc saved it\n", path.c_str());
-			return false;
+			return take::NO;
+		case state_disc::belongs::NOT_NOW:
+			return take::NOT_NOW;
 		case state_disc::belongs::UNKNOWN:
 			break;
 		}
 		host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: the disc it was saved with cannot be told\n", path.c_str());
-		return false;
+		return take::NO;
 	});
 }
 

@@ -18,8 +18,10 @@
 namespace carry_over {
 
 // Whether the old folder's file at `path` is the game's; one that is not
-// says why in the log itself.
-using keep_fn = std::function<bool (const std::string &path)>;
+// says why in the log itself. NOT_NOW: it cannot be told this time (a read
+// failed), so the copy is left for the next start, which asks again.
+enum class take { YES, NO, NOT_NOW };
+using keep_fn = std::function<take (const std::string &path)>;
 
 // Copies into `folder`/`name` the files below `folder`/`old_name` that
 // `keep` takes. The name the session uses: `name`, or `old_name` when the

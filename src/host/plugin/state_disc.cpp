@@ -358,8 +358,10 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 	util::core_file::ptr file;
 	std::uint64_t size = 0;
 	if (util::core_file::open(path, OPEN_FLAG_READ, file) || !file || file->length(size))
-		return belongs::UNKNOWN;
+		return belongs::NOT_NOW;
 	const disc_record::reading record = disc_record::read(*file, size, save_manager::HEADER_SIZE);
+	if (record.what == disc_record::found::UNREAD)
+		return belongs::NOT_NOW;
 	if (record.what != disc_record::found::RECORD)
 		return belongs::UNKNOWN;
 	const media_host::disc &disc = record.disc;
@@ -376,7 +378,7 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 	if (!disc.path_hash && !disc.by_place)
 		for (const std::string &image : discs)
 			if (!image.empty() && !file_identity(image))
-				return belongs::UNKNOWN;
+				return (disc_file(image) && game_identity::read_image_identity(image).unread) ? belongs::NOT_NOW : belongs::UNKNOWN;
 	return belongs::NO;
 }
 

@@ -18,13 +18,15 @@ class device_image_interface;
 
 namespace state_disc {
 
-enum class belongs { YES, NO, UNKNOWN };
+enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 
 // Whether the state file at `path` (a slot) was saved with one of `discs`
 // (the content's disc paths): by identity for today's records, by the last
 // build's rule for its CDIMEDIA records (same path; the file at the recorded
 // path holds one of the discs; or, that file gone, the recorded file name is
-// one of the discs' file names). UNKNOWN: no record, or it cannot be read.
+// one of the discs' file names). UNKNOWN: no record, or a damaged one.
+// NOT_NOW: the slot or a disc it may be could not be read this time, which
+// says nothing of what it holds: asked again, it is read again.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
 
 // The content file a load hands over: states record their disc's place from

@@ -225,7 +225,7 @@ TEST_F(SavesCarryOver, OnlyTheFilesTheGameTakesAreCopied)
 	std::vector<std::string> asked;
 	const carry_over::keep_fn keep = [&asked] (const std::string &path) {
 		asked.push_back(path);
-		return path.find("theirs") == std::string::npos;
+		return path.find("theirs") == std::string::npos ? carry_over::take::YES : carry_over::take::NO;
 	};
 	EXPECT_EQ(carry_over::files(nvram(), "Mr. Bean", "Mr", keep), "Mr. Bean");
 	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/mine.sta"), "this game's");
@@ -238,6 +238,32 @@ TEST_F(SavesCarryOver, OnlyTheFilesTheGameTakesAreCopied)
 	EXPECT_EQ(carry_over::files(nvram(), "Mr. Sketch", "Mr", keep), "Mr. Sketch");
 	EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Sketch"));
 	EXPECT_FALSE(logged_part(RETRO_LOG_INFO, " copied from "));
+}
+
+// A slot that cannot be told this time (its read failed) is never left
+// behind for good: the session keeps the old folder, nothing half copied
+// stays, and the next start, which reads it, copies it.
+TEST_F(SavesCarryOver, ASlotThatCannotBeToldNowIsCopiedAtTheNextStart)
+{
+	put(dir / "nvram/Mr/a.sta", "first");
+	put(dir / "nvram/Mr/mine.sta", "this game's");
+	bool readable = false;
+	const carry_over::keep_fn keep = [&readable] (const std::string &path) {
+		return (path.find("mine") == std::string::npos || readable) ? carry_over::take::YES : carry_over::take::NOT_NOW;
+	};
+	for (int start = 0; start < 2; ++start)
+	{
+		EXPECT_EQ(carry_over::files(nvram(), "Mr. Bean", "Mr", keep), "Mr") << start;
+		EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/a.sta")) << start;
+		EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/mine.sta")) << start;
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "mine.sta cannot be read to tell whose it is")) << start;
+		host.logs.clear();
+	}
+	readable = true;
+	EXPECT_EQ(carry_over::files(nvram(), "Mr. Bean", "Mr", keep), "Mr. Bean");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a.sta"), "first");
+	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/mine.sta"), "this game's");
+	EXPECT_EQ(text_of(dir / "nvram/Mr/mine.sta"), "this game's");
 }
 
 } // namespace
