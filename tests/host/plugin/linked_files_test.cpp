@@ -93,6 +93,17 @@ protected:
 		return files;
 	}
 
+	// an NVRAM file's bytes without the clock, which every start takes from
+	// the host: a second may pass between two starts
+	std::string without_clock(const fs::path &at, const std::string &bytes)
+	{
+		std::vector<std::uint8_t> contents(bytes.begin(), bytes.end());
+		for (device_nvram_interface &nvram : nvram_interface_enumerator(machine().root_device()))
+			if (fs::path(machine().options().value("nvram_directory")) / machine().nvram_filename(nvram.device()) == at)
+				nvram.nvram_clear_unread(contents);
+		return std::string(contents.begin(), contents.end());
+	}
+
 	// every plain file under a folder of the profile
 	std::vector<fs::path> files_under(const fs::path &folder) const
 	{
@@ -228,7 +239,7 @@ TEST_F(linked_files, LinkedSavesStayLinksAndHoldEachRun)
 	listed = true;
 	EXPECT_NE(std::string::npos, read_bytes(leads[favorites]).find("cdimono1"));
 	for (const auto &[at, bytes] : nvram_now())
-		EXPECT_EQ(held[at], bytes) << at << ": the machine started from what the link leads to";
+		EXPECT_EQ(without_clock(at, held[at]), without_clock(at, bytes)) << at << ": the machine started from what the link leads to";
 	quit();
 	all_links();
 }
