@@ -29,7 +29,8 @@ set(KIRO_TEST_TIME_LIMIT 300 CACHE STRING "Time limit of a test in seconds, wher
 set(KIRO_CASE_TIME_LIMIT 180 CACHE STRING "Time limit of one GoogleTest case in seconds")
 set(project_test_time_limits
   emu_tests 600             # 140 s
-  cdi_demo_e2e_tests 600    # 115 s
+  cdi_demo_e2e_tests 600    # 115 s (155 to 210 s on a busy machine)
+  host_plugin_tests 900     # 170 to 230 s
 )
 
 # project_test_time_limit(<test>...): sets each test's TIMEOUT unless its
