@@ -139,6 +139,13 @@ bool same_file_as(const std::string &a, std::string_view b)
 	return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), err) && !err;
 }
 
+// One disc file however its path is spelled: a link to it, or to its
+// folder, or a "../" step, as a host's file browser may reach it.
+bool same_disc_file(const std::string &a, const std::string &b)
+{
+	return same_path(a, b) || same_file_as(a, b);
+}
+
 // At an insert: what the host added and could not fill, or added again,
 // leaves the list, which is as it was; the disc it meant is selected (the
 // one listed already, or the one selected before).
@@ -153,7 +160,7 @@ void settle_added_entries()
 		keep = selected_before_add;
 	else
 		for (unsigned j = 0; j < from; ++j)
-			if (same_path(images[j], images[index]))
+			if (same_disc_file(images[j], images[index]))
 			{
 				keep = j;
 				break;
@@ -165,7 +172,7 @@ void settle_added_entries()
 	{
 		bool listed = false;
 		for (std::size_t j = 0; j < from && !images[i].empty(); ++j)
-			listed = listed || same_path(images[j], images[i]);
+			listed = listed || same_disc_file(images[j], images[i]);
 		if (images[i].empty() || listed)
 		{
 			images.erase(images.begin() + std::ptrdiff_t(i));

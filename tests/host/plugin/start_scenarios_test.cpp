@@ -1290,6 +1290,35 @@ TEST_F(start_scenarios, LoadingANewDiscTheListHoldsLeavesTheListAsItWas)
 	EXPECT_TRUE(r.has("breaches 0")) << r.text;
 }
 
+// The same for a listed disc the host's file browser reaches by another
+// path: through a link to its folder, or spelled with a "../" step or a
+// doubled separator. It is the listed disc, and the list stays as it was.
+TEST_F(start_scenarios, LoadingANewDiscTheListHoldsByAnotherPathLeavesTheListAsItWas)
+{
+	fs::path const link = root / "c-link";
+	fs::remove(link);
+	fs::create_directory_symlink(root / "c", link);
+	struct spelling { const char *what; std::string path; };
+	spelling const cases[] = {
+		{ "a link to its folder", (link / "sub/disc2.cue").string() },
+		{ "a step up", C("sub/../sub/disc2.cue") },
+		{ "a doubled separator", (root / "c/sub").string() + "//disc2.cue" },
+	};
+	for (const spelling &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		auto r = run("content " + C("set.m3u") + "\nframes 4\n" + load_new_disc(1, c.path, 2) + swap_disc(2, 0) + swap_disc(3, 1));
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{
+			"disk state index 1 of 2 tray closed label disc2",
+			"disk state index 0 of 2 tray closed label disc1",
+			"disk state index 1 of 2 tray closed label disc2" })) << r.text;
+		EXPECT_TRUE(r.has("disk remembered index 1 path " + C("sub/disc2.cue"))) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	fs::remove(link);
+}
+
 // The last build's slots load only into their own game. With every game in
 // one folder of slots ("Save state naming" "system"), Mr. Sketch's start
 // finds Mr. Bean's last-build auto slot: refused, named, and no later quit
