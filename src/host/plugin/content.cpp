@@ -44,6 +44,7 @@ running_machine *manager_machine()
 constexpr std::size_t LINE_BUFFER = 4096;
 constexpr std::size_t PATH_LIMIT = 512; // RPATH's size
 constexpr char BLANKS[] = " \t\r\n";
+constexpr char NO_DISC_FILE[] = "Not a file a disc can be read from (a FIFO, a device or a folder)";
 
 unsigned count() { return unsigned(std::min<std::size_t>(images.size(), 0xffffffffu)); }
 
@@ -274,6 +275,14 @@ bool load(const retro_game_info *info)
 		return false;
 	}
 
+	// a FIFO's open waits for a writer for ever: what is no file is not opened
+	if (state_disc::no_disc_file(std::string(path)))
+	{
+		clear();
+		refuse(NO_DISC_FILE, path);
+		return false;
+	}
+
 	bool const list = equal_nocase(extension(path), ".m3u");
 	if (list)
 	{
@@ -323,6 +332,12 @@ bool load(const retro_game_info *info)
 	{
 		clear();
 		refuse("Disc path of 512 characters or more", selected);
+		return false;
+	}
+	if (state_disc::no_disc_file(selected))
+	{
+		clear();
+		refuse(NO_DISC_FILE, selected);
 		return false;
 	}
 

@@ -167,6 +167,39 @@ TEST_F(start_scenarios, FailedStartsEndWithAMessageAndTheHostLivesOn)
 	}
 }
 
+// A content, or the disc a list starts on, that is no regular file (a FIFO,
+// whose open waits for a writer for ever, a device, a folder) is never
+// opened: the start ends at once with a message naming it.
+TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
+{
+	fs::path const f = root / "special";
+	fs::remove_all(f);
+	fs::create_directories(f / "folder.cue");
+	ASSERT_EQ(::mkfifo((f / "fifo.cue").c_str(), 0600), 0);
+	ASSERT_EQ(::mkfifo((f / "fifo.m3u").c_str(), 0600), 0);
+	fs::create_symlink("/dev/null", f / "device.cue");
+	write_file(f / "first.m3u", "fifo.cue\n" + C("disc1.iso") + "\n");
+	struct start_case { const char *content; const char *shown; };
+	start_case const cases[] = {
+		{ "fifo.cue", "fifo.cue" },
+		{ "fifo.m3u", "fifo.m3u" },
+		{ "device.cue", "device.cue" },
+		{ "folder.cue", "folder.cue" },
+		{ "first.m3u", "fifo.cue" },
+	};
+	for (const start_case &c : cases)
+	{
+		SCOPED_TRACE(c.content);
+		auto r = run("content " + (f / c.content).string() + "\nframes 2\n");
+		EXPECT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has("load false")) << r.text;
+		EXPECT_TRUE(r.contains("\nmessage 300 Not a file a disc can be read from (a FIFO, a device or a folder): " + std::string(c.shown) + "\n"))
+				<< r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	fs::remove_all(f);
+}
+
 TEST_F(start_scenarios, MissingRomFileStopsTheStart)
 {
 	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
