@@ -402,6 +402,10 @@ void end_content()
 	clear();
 	if (running_machine *const machine = current_machine())
 	{
+		// the host may end the process without tearing the core down; what
+		// fails (the auto-save, the machine's files) is for its screen too,
+		// as no frame follows
+		errors_shown shown;
 		if (machine->options().int_value("autosave") && (machine->system().flags & machine_flags::SUPPORTS_SAVE))
 		{
 			// a stopped machine would stop again at every start, which loads
@@ -417,9 +421,6 @@ void end_content()
 			else
 				machine->immediate_save(machine->auto_slot_name().c_str());
 		}
-		// the host may end the process without tearing the core down; what
-		// fails is for its screen too, as no frame follows
-		errors_shown shown;
 		machine->write_exit_files();
 	}
 	if (retro_pause == 0)

@@ -581,6 +581,40 @@ TEST_F(start_scenarios, AFailedSetUpWriteAtTheUnloadIsSaid)
 		}
 }
 
+// The auto-save the unload makes is the unload's too: when its write fails
+// the host's screen names the slot, as for the NVRAM file and the cfg, and
+// the slot keeps what it held. A fresh profile's second rename is the
+// slot's (the first is the start's cdimono1.cfg); once there, its first.
+TEST_F(start_scenarios, AFailedAutoSaveAtTheUnloadIsSaid)
+{
+	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
+	std::string const body = "var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
+	auto said = [&] (const scenario_result &r) {
+		EXPECT_EQ(1, r.count("\nlog 3 State file " + slot.string() + " could not be written (error 5); the slot keeps what it held\n")) << r.text;
+		EXPECT_EQ(1, r.count("\nmessage 300 State file auto.sta could not be written (error 5): it keeps what it held\n")) << r.text;
+		EXPECT_EQ(1, r.count("\nmessage ")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	};
+
+	auto fresh = run("vfs 3\nvfs_fail rename 2\n" + body);
+	ASSERT_EQ(fresh.exit_code, 0) << fresh.text;
+	said(fresh);
+	EXPECT_FALSE(fs::exists(fs::symlink_status(slot))) << fresh.text;
+
+	auto saved = run(body, "", false);
+	ASSERT_EQ(saved.exit_code, 0) << saved.text;
+	std::string const game = read_text_file(slot);
+	ASSERT_GT(game.size(), 40u) << saved.text;
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "again" : "after a restart");
+		auto r = run("vfs 3\nvfs_fail rename 1\n" + body, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		said(r);
+		EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
+	}
+}
+
 // A host that does not answer "Save state naming" gets its declared
 // default, per game, as one that shows the menu does.
 TEST_F(start_scenarios, SaveStateNamingStartsFromItsDefault)
