@@ -208,6 +208,12 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 	try
 	{
 		std::string const expanded = osd_subst_env(std::string_view(path));
+		// a FIFO's open waits for its other end, which nothing here gives:
+		// one in a file's place (a disc's track, a slot, an NVRAM file) would
+		// stop the caller for ever
+		struct stat st;
+		if (::stat(expanded.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+			return make_error(std::errc::operation_not_supported);
 		unsigned const mode = access_mode(openflags);
 		RFILE *stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
 		if (!stream)

@@ -200,6 +200,46 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 	fs::remove_all(f);
 }
 
+// A FIFO where a start reads a file (a CD description's track file, the
+// auto slot, the NVRAM file) is refused at once and named: the start goes
+// on or ends with a message, and the FIFO stays, written over by nothing.
+TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
+{
+	fs::path const f = root / "fifos";
+	fs::remove_all(f);
+	fs::create_directories(f);
+	fs::copy_file(C("disc1.iso"), f / "game.iso");
+	ASSERT_EQ(::mkfifo((f / "track.bin").c_str(), 0600), 0);
+	write_file(f / "track.cue", "FILE \"track.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+	std::string const game = (f / "game.iso").string();
+	struct fifo_case { const char *what; fs::path fifo; std::string content; std::string said; bool starts; };
+	fifo_case const cases[] = {
+		{ "a track file", f / "track.bin", (f / "track.cue").string(),
+			"message 300 Fatal error: Device CD-ROM Image load failed: Unable to open file track.bin: Operation not supported", false },
+		{ "the auto slot", root / "V/kiro_cdi/states/cdimono1/game/auto.sta", game,
+			"log 3 Auto-save left out: " + V() + "/kiro_cdi/states/cdimono1/game/auto.sta could not be read (Operation not supported)", true },
+		{ "the NVRAM file", root / "V/kiro_cdi/nvram/game/cdimono1/mk48t08", game,
+			"message 300 NVRAM file mk48t08 cannot be read (Operation not supported): the machine starts without it", true },
+	};
+	for (const fifo_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(root / "V");
+		fs::create_directories(c.fifo.parent_path());
+		if (!fs::is_fifo(c.fifo))
+		{
+			ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+		}
+		auto r = run("var kiro_cdi_auto_save enabled\ncontent " + c.content + "\nframes 2\n", "", false);
+		EXPECT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has(c.starts ? "load true" : "load false")) << r.text;
+		EXPECT_TRUE(r.contains("\n" + c.said + "\n")) << r.text;
+		EXPECT_TRUE(fs::is_fifo(c.fifo)) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	fs::remove_all(f);
+}
+
 TEST_F(start_scenarios, MissingRomFileStopsTheStart)
 {
 	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";

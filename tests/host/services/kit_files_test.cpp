@@ -200,6 +200,28 @@ TEST_P(KitFiles, ReservedPrefixesAndMissingAccess)
 	}
 }
 
+// A FIFO's open waits for its other end, which no one gives: one that
+// stands where a file is read or written, or a link to it, is refused at
+// once, in every mode, and the host is never asked to open it.
+TEST_P(KitFiles, AFifoIsRefusedAtOnce)
+{
+	ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+	ASSERT_EQ(::symlink("pipe", "to_pipe"), 0);
+	for (const char *path : { "pipe", "to_pipe" })
+		for (std::uint32_t const flags : { std::uint32_t(OPEN_FLAG_READ), std::uint32_t(OPEN_FLAG_WRITE),
+				std::uint32_t(OPEN_FLAG_READ | OPEN_FLAG_WRITE), std::uint32_t(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE) })
+		{
+			SCOPED_TRACE(std::string(path) + " " + std::to_string(flags));
+			testhost_vfs::reset();
+			osd_file::ptr file;
+			std::uint64_t size = 0;
+			EXPECT_EQ(errc_of(osd_file::open(path, flags, file, size)), std::errc::operation_not_supported);
+			EXPECT_FALSE(file);
+			EXPECT_EQ(testhost_vfs::count(testhost_vfs::OPEN), 0U);
+		}
+	testhost_vfs::reset();
+}
+
 // Only a path where nothing stands reads as absent: a file or folder that is
 // there but would not open is kept from the caller, who must not write over it.
 TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
