@@ -118,6 +118,9 @@ namespace {
 // inside a start whose disc the host checks once the load returns
 bool host_checks_start = false;
 
+// the content file loaded: states record their disc's place from its folder
+std::string g_content_file;
+
 // Entries from here on were added by the host's "add" until the next
 // insert: the disc it meant to add may be in the list already, or its file
 // one the list refuses (a list), which leaves the entry empty.
@@ -198,6 +201,7 @@ void clear()
 	host_added_from = NONE_ADDED;
 	game_identity::clear();
 	state_disc::set_content({});
+	g_content_file.clear();
 }
 
 bool has_disc_extension(std::string_view path)
@@ -356,6 +360,7 @@ bool load(const retro_game_info *info)
 	// a list keeps one set of saves, named after the list, whichever disc starts
 	game_identity::set_content(path, list ? std::string_view(images.front()) : std::string_view());
 	state_disc::set_content(path);
+	g_content_file = path;
 
 	// a second load ends what the last start left, its platform object too
 	if (vfirst)
@@ -399,7 +404,10 @@ void end_content()
 	// auto-save below saves the machine it resumed
 	if (running_machine *const machine = current_machine())
 		machine->serve_held_resume();
+	// the auto-save records where its disc lies from the content's folder
+	const std::string content = g_content_file;
 	clear();
+	state_disc::set_content(content);
 	if (running_machine *const machine = current_machine())
 	{
 		// the host may end the process without tearing the core down; what
@@ -423,6 +431,7 @@ void end_content()
 		}
 		machine->write_exit_files();
 	}
+	state_disc::set_content({});
 	if (retro_pause == 0)
 		retro_pause = -1;
 }

@@ -1379,6 +1379,45 @@ TEST_F(start_scenarios, ADiscTheUserAddedIsADiscOfTheGame)
 	fs::remove_all(g);
 }
 
+// The same for a disc the user added from a folder below the content's or
+// beside it: the quit's auto-save records the way there from the content's
+// folder, and the next starts find it there and resume on it.
+TEST_F(start_scenarios, ADiscTheUserAddedFromAnotherFolderIsFoundThere)
+{
+	fs::path const g = root / "added_elsewhere";
+	struct folder_case { const char *what; fs::path folder; };
+	folder_case const cases[] = {
+		{ "a folder below", g / "game/extra" },
+		{ "a folder beside", g / "other" },
+	};
+	for (const folder_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(g);
+		fs::create_directories(g / "game");
+		fs::create_directories(c.folder);
+		fs::copy_file(C("disc1.iso"), g / "game/a.iso");
+		fs::copy_file(C("sub/disc2.bin"), c.folder / "disc2.bin");
+		fs::copy_file(C("sub/disc2.cue"), c.folder / "b.cue");
+		std::string const a = (g / "game/a.iso").string(), b = (c.folder / "b.cue").string();
+		std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+		auto first = run(auto_save + "content " + a + "\nframes 4\n" + load_new_disc(2, b, 1));
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		EXPECT_TRUE(first.has("disk remembered index 1 path " + b)) << first.text;
+		for (int start = 0; start < 2; ++start)
+		{
+			auto again = run(auto_save + "content " + a + "\nframes 3\ndisk@1 state\n", "", false);
+			ASSERT_EQ(again.exit_code, 0) << again.text;
+			EXPECT_TRUE(again.contains("Disc b.cue joins the disc list as disc 2: the state was saved with it")) << again.text;
+			EXPECT_FALSE(again.contains(" refused: ")) << again.text;
+			EXPECT_FALSE(again.contains("Auto-save left out")) << again.text;
+			EXPECT_EQ(again.starting("disk state "), std::vector<std::string>{ "disk state index 1 of 2 tray closed label b" }) << again.text;
+			EXPECT_TRUE(again.has("breaches 0")) << again.text;
+		}
+	}
+	fs::remove_all(g);
+}
+
 // A real host's "load new disc" of a disc the list holds adds another entry
 // for it, and of a list file (which the plug-in refuses) leaves an empty
 // one: either way the disc list stays as it was, the listed disc chosen.
