@@ -180,7 +180,10 @@ std::string host_screen_text(std::string_view text)
 		at = end + 1;
 		if (word.empty())
 			continue;
-		line.append(word);
+		// a control byte (a damaged file's, quoted in a report) is no
+		// character a host can draw
+		for (const char c : word)
+			line.push_back((std::uint8_t(c) < 0x20 || c == '\x7f') ? '?' : c);
 		// a line of its own ends in a stop, or is parted from the next by one
 		if (line_end && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
 			line.push_back(';');

@@ -281,6 +281,7 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 			"State file auto.sta refused: it was saved with the disc demo.cue, which this content does not..." },
 		{ "one long word", long_name, long_shown },
 		{ "a character cut", accents, accents_shown },
+		{ "a damaged file's bytes", "Warning: invalid line in INI: \x12\x01x\x7f\x0b\x0cy", "Warning: invalid line in INI: ??x???y" },
 	};
 	for (auto const &c : cases)
 	{

@@ -1744,6 +1744,29 @@ TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 		}
 }
 
+// A damaged ini's report quotes its bytes: what the host's screen gets
+// holds no control byte, at each start.
+TEST_F(ini_scenarios, ADamagedIniShowsNoControlByteOnScreen)
+{
+	ini("cdimono1.ini", "\x12\x01\x7f\nnosuchoption 1\n");
+	for (int process = 0; process < 2; ++process)
+	{
+		SCOPED_TRACE(process ? "after a restart" : "first start");
+		auto r = run("var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 30\n", "", process == 0);
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		EXPECT_TRUE(r.contains("message 300 Error in command line: While parsing cdimono1.ini: Warning: unknown option in INI: ??? ")) << r.text;
+		std::istringstream lines(r.text);
+		for (std::string line; std::getline(lines, line);)
+		{
+			if (!line.starts_with("message "))
+				continue;
+			EXPECT_TRUE(std::none_of(line.begin(), line.end(), [] (char b) { return std::uint8_t(b) < 0x20 || b == '\x7f'; }))
+					<< ::testing::PrintToString(line);
+		}
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
 TEST_F(ini_scenarios, MalformedPluginIniIsReportedAndTheLoadGoesOn)
 {
 	// a last line without a value and without a line end
