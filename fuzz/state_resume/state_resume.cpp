@@ -21,6 +21,7 @@
 // stream, its header's signature, its sound block's footer and block,
 // written by this target itself when the environment names a folder in
 // KIRO_FUZZ_WRITE_SEEDS.
+#include "../run_on_machine.h"
 #include "../scratch_folder.h"
 
 #include "emu/emu_exception.h"
@@ -53,28 +54,19 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t NVRAM_FILED = 0x5a, NVRAM_SAVED = 0xa5;
 
-// A sound source with NVRAM whose contents are saved items too, so that a
+// The shared NVRAM source whose contents are saved items too, so that a
 // resumed machine holds the slot's contents, not the file's.
-class resume_nvram_source : public sndtest::source_device, public device_nvram_interface
+class resume_nvram_source : public statefuzz::nvram_source
 {
 public:
-	resume_nvram_source(const machine_config &mconfig, const char *tag, device_t *owner, std::uint32_t clock) :
-		sndtest::source_device(mconfig, tag, owner, clock),
-		device_nvram_interface(mconfig, *this)
-	{
-	}
-
-	std::uint8_t data[16] = {};
+	using statefuzz::nvram_source::nvram_source;
 
 protected:
 	void device_start() override
 	{
-		sndtest::source_device::device_start();
+		statefuzz::nvram_source::device_start();
 		save_item(NAME(data));
 	}
-	void nvram_default() override { std::memset(data, 0, sizeof(data)); }
-	void nvram_read(emu_file &file) override { file.read(data, sizeof(data)); }
-	void nvram_write(emu_file &file) override { file.write(data, sizeof(data)); }
 };
 
 [[noreturn]] void finding(const char *what)
