@@ -15,21 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
 	using chdtest::tag;
-	static std::uint32_t const tags[] = { tag("CHTR"), tag("CHT2"), tag("CHGT"), tag("CHGD"), tag("CHCD"), tag("GDDD") };
-	chdtest::v5_image image;
-	image.hunk_bytes = 2448 * 4;
-	image.unit_bytes = 2448;
-	image.data.resize(2448 * 16);
-	for (std::size_t i = 0; i < image.data.size(); ++i)
-		image.data[i] = std::uint8_t(i * 13 + (i >> 9));
-	std::size_t at = 0;
-	while (at + 3 <= size && image.metadata.size() < 200)
-	{
-		std::uint32_t const t = tags[data[at] % (sizeof(tags) / sizeof(tags[0]))];
-		std::size_t const length = std::min<std::size_t>((std::size_t(data[at + 1]) << 8) | data[at + 2], size - at - 3);
-		image.metadata.push_back({ t, 0, chdtest::bytes(data + at + 3, data + at + 3 + length) });
-		at += 3 + length;
-	}
+	static std::vector<std::uint32_t> const tags = { tag("CHTR"), tag("CHT2"), tag("CHGT"), tag("CHGD"), tag("CHCD"), tag("GDDD") };
+	chdtest::v5_image const image = chdtest::cd_image_of_entries(data, size, tags, 16, 200);
 	chdtest::bytes const file = chdtest::write_v5(image).file;
 
 	util::core_file::ptr f;

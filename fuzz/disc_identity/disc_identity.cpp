@@ -59,21 +59,8 @@ const identity_folder &folder()
 std::vector<std::uint8_t> chd_of(const std::uint8_t *data, std::size_t size)
 {
 	using chdtest::tag;
-	static const std::uint32_t tags[] = { tag("CHTR"), tag("CHT2"), tag("CHGT"), tag("CHGD"), tag("CHCD") };
-	chdtest::v5_image image;
-	image.hunk_bytes = 2448 * 4;
-	image.unit_bytes = 2448;
-	image.data.resize(2448 * 40);
-	for (std::size_t i = 0; i < image.data.size(); ++i)
-		image.data[i] = std::uint8_t(i * 13 + (i >> 9));
-	std::size_t at = 0;
-	while (at + 3 <= size && image.metadata.size() < 100)
-	{
-		const std::uint32_t t = tags[data[at] % (sizeof(tags) / sizeof(tags[0]))];
-		const std::size_t length = std::min<std::size_t>((std::size_t(data[at + 1]) << 8) | data[at + 2], size - at - 3);
-		image.metadata.push_back({ t, 0, chdtest::bytes(data + at + 3, data + at + 3 + length) });
-		at += 3 + length;
-	}
+	static const std::vector<std::uint32_t> tags = { tag("CHTR"), tag("CHT2"), tag("CHGT"), tag("CHGD"), tag("CHCD") };
+	const chdtest::v5_image image = chdtest::cd_image_of_entries(data, size, tags, 40, 100);
 	return chdtest::write_v5(image).file;
 }
 

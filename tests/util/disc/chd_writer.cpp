@@ -415,6 +415,26 @@ bytes encode_hunk(std::uint32_t codec, bytes const &hunk, bool flac_big_endian)
 	throw std::runtime_error("no encoder for this codec");
 }
 
+v5_image cd_image_of_entries(std::uint8_t const *data, std::size_t size, std::vector<std::uint32_t> const &tags,
+		std::size_t sectors, std::size_t most)
+{
+	v5_image image;
+	image.hunk_bytes = 2448 * 4;
+	image.unit_bytes = 2448;
+	image.data.resize(2448 * sectors);
+	for (std::size_t i = 0; i < image.data.size(); ++i)
+		image.data[i] = std::uint8_t(i * 13 + (i >> 9));
+	std::size_t at = 0;
+	while (at + 3 <= size && image.metadata.size() < most)
+	{
+		std::uint32_t const t = tags[data[at] % tags.size()];
+		std::size_t const length = std::min<std::size_t>((std::size_t(data[at + 1]) << 8) | data[at + 2], size - at - 3);
+		image.metadata.push_back({ t, 0, bytes(data + at + 3, data + at + 3 + length) });
+		at += 3 + length;
+	}
+	return image;
+}
+
 v5_layout write_v5(v5_image const &image)
 {
 	v5_layout out;

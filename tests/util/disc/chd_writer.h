@@ -74,6 +74,12 @@ struct v5_layout
 
 v5_layout write_v5(v5_image const &image);
 
+// A CD image of `sectors` raw sectors (with subcode, four to a hunk) whose
+// metadata is read from a fuzzer's bytes: entries of a byte choosing one of
+// `tags`, a 16-bit big-endian length and the data, `most` of them at most.
+v5_image cd_image_of_entries(std::uint8_t const *data, std::size_t size, std::vector<std::uint32_t> const &tags,
+		std::size_t sectors, std::size_t most);
+
 // Versions 3 and 4: zlib (compression 1) or none; map types 1-5.
 struct v34_hunk
 {
