@@ -46,10 +46,7 @@ protected:
 			*static_cast<bool *>(data) = false;
 			return true;
 		};
-		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
-		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
-		for (const retro_core_option_definition *o = host_option_definitions(); o->key; ++o)
-			host.variables[o->key] = o->default_value;
+		answer_as_a_host();
 		copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
 	}
 	void TearDown() override

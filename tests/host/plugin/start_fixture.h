@@ -8,6 +8,7 @@
 #include "frontend/vorn.h"
 #include "host/plugin/content.h"
 #include "host/plugin/host_globals.h"
+#include "host/plugin/host_options.h"
 #include "host/plugin/vmain.h"
 #include "host/services/osdcore.h"
 #include "util/text/strformat.h"
@@ -159,6 +160,16 @@ protected:
 	{
 		for (int i = 0; i < calls; ++i)
 			retro_run();
+	}
+
+	// What a real host does beside the load: it takes the picture's size
+	// and answers every option, at its default until the user moves it.
+	void answer_as_a_host()
+	{
+		host.accept(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO);
+		host.accept(RETRO_ENVIRONMENT_SET_GEOMETRY);
+		for (const retro_core_option_definition *o = host_option_definitions(); o->key; ++o)
+			host.variables[o->key] = o->default_value;
 	}
 
 	std::string dir_text;
