@@ -35,12 +35,19 @@
 //         | write NAME FILE | read NAME FILE   (a saved state to or from a file,
 //           as a host keeps its states between runs)
 //         | move FROM TO   (a file the user moves while the game runs)
+//         | append PATH    (a host's "load new disc": the tray opened, an
+//           entry added and filled, chosen and the tray closed; on a refusal
+//           back to the disc that was in)
+//   disk_memory FILE                (the disc a host remembers between runs)
 //         (same names the part of the blob where the two first differ)
 //
 // As a real host does, a load after "initial" checks that the plug-in gives
 // back that index and path ("disk initial check", a breach when it fails),
 // and every content close first asks which disc to remember ("disk
-// remembered"). A hash line carries the sound of its run call too.
+// remembered"). With a disk_memory file that disc is kept there, and every
+// load names the one the file holds at start ("disk memory initial"), as a
+// host does between its runs. A hash line carries the sound of its run call
+// too.
 #include "testhost.h"
 
 #include "host/kit/vazaziza_api.h"
@@ -87,6 +94,7 @@ struct script_t
 	std::set<int> png_frames;
 	std::set<int> hash_frames;
 	bool strict = false;
+	std::string disk_memory;      // the file of the disc remembered; empty: none
 	std::multimap<int, std::string> disk_ops;   // frame (-1: before the load) -> operation
 };
 
@@ -197,6 +205,8 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 		}
 		else if (cmd == "strict")
 			s.strict = (words >> arg, arg == "on");
+		else if (cmd == "disk_memory")
+			s.disk_memory = rest();
 		else if (cmd.rfind("disk@", 0) == 0)
 		{
 			std::string const when = cmd.substr(5);
@@ -926,6 +936,19 @@ std::string image_path(unsigned index)
 	return disk_cb.get_image_path && disk_cb.get_image_path(index, buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
 }
 
+// The host names its start disc; the load that follows checks it.
+bool name_start_disc(unsigned index, const std::string &path)
+{
+	bool const ok = disk_cb.set_initial_image(index, path.c_str());
+	if (ok)
+	{
+		initial_chosen = true;
+		initial_index = index;
+		initial_path = path;
+	}
+	return ok;
+}
+
 // After a load: the disc the host chose is the one the plug-in has.
 void check_initial_disc()
 {
@@ -950,7 +973,24 @@ void remember_disc()
 	if (!content_loaded || !disk_cb.get_image_index)
 		return;
 	unsigned const index = disk_cb.get_image_index();
-	line("disk remembered index " + std::to_string(index) + " path " + image_path(index));
+	std::string const path = image_path(index);
+	line("disk remembered index " + std::to_string(index) + " path " + path);
+	if (!script.disk_memory.empty())
+		std::ofstream(script.disk_memory, std::ios::trunc) << index << "\n" << path << "\n";
+}
+
+// Before a content load: the disc remembered at the last close is named at
+// start, as a host names it.
+void recall_disc()
+{
+	if (script.disk_memory.empty() || !disk_cb.set_initial_image)
+		return;
+	std::ifstream in(script.disk_memory);
+	unsigned index = 0;
+	std::string path;
+	if (!(in >> index) || !std::getline(in >> std::ws, path) || path.empty())
+		return;
+	line("disk memory initial " + std::to_string(index) + " " + path + " -> " + yes_no(name_start_disc(index, path)));
 }
 
 // What a host asks after a load: the picture's size, its maximum and timing.
@@ -1035,6 +1075,29 @@ void disk_operation(const std::string &text)
 			return;
 		line("disk add -> " + yes_no(d.add_image_index()));
 	}
+	else if (op == "append")
+	{
+		std::string path;
+		std::getline(words >> std::ws, path);
+		if (missing(reinterpret_cast<const void *>(d.add_image_index)) || missing(reinterpret_cast<const void *>(d.replace_image_index)))
+			return;
+		// the tray left as it was found, the new disc in
+		bool const was_open = d.get_eject_state();
+		unsigned const was_in = d.get_image_index();
+		bool ok = (was_open || d.set_eject_state(true)) && d.add_image_index();
+		unsigned const count = d.get_num_images();
+		retro_game_info info{};
+		info.path = path.c_str();
+		ok = ok && count > 0 && d.replace_image_index(count - 1, &info) && d.set_image_index(count - 1) && (was_open || d.set_eject_state(false));
+		if (!ok)
+		{
+			// back to the disc that was in
+			d.set_image_index(was_in);
+			if (!was_open)
+				d.set_eject_state(false);
+		}
+		line("disk append " + path + " -> " + yes_no(ok));
+	}
 	else if (op == "initial")
 	{
 		unsigned i = 0;
@@ -1043,14 +1106,7 @@ void disk_operation(const std::string &text)
 		std::getline(words >> std::ws, path);
 		if (missing(reinterpret_cast<const void *>(d.set_initial_image)))
 			return;
-		bool const ok = d.set_initial_image(i, path.c_str());
-		if (ok)
-		{
-			initial_chosen = true;
-			initial_index = i;
-			initial_path = path;
-		}
-		line("disk initial " + std::to_string(i) + " " + path + " -> " + yes_no(ok));
+		line("disk initial " + std::to_string(i) + " " + path + " -> " + yes_no(name_start_disc(i, path)));
 	}
 	else if (op == "state")
 	{
@@ -1077,6 +1133,7 @@ void disk_operation(const std::string &text)
 	else if (op == "load")
 	{
 		std::getline(words >> std::ws, loaded_path);
+		recall_disc();
 		shown_message = {};
 		retro_game_info game{};
 		game.path = loaded_path.c_str();
@@ -1292,6 +1349,8 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 	disk_operations_at(-1);
 	if (script.content != "none")
 	{
+		if (script.content != "null")
+			recall_disc();
 		retro_game_info game{};
 		game.path = script.content.c_str();
 		auto const started = std::chrono::steady_clock::now();
