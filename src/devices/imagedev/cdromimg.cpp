@@ -131,7 +131,12 @@ std::error_condition cdrom_image_device::call_check(std::string_view path, std::
 		reason = "not a disc image (." + listed + ")";
 		return image_error_code::INVALID_IMAGE;
 	}
+	return check_image(path, reason, shown);
+}
 
+std::error_condition cdrom_image_device::check_image(std::string_view path, std::string &reason, std::string &shown)
+{
+	shown.clear();
 	// opened as the load would open it, then closed again
 	chd_file chd;
 	if (is_chd(path))

@@ -30,6 +30,10 @@ public:
 
 	// a file of another kind, or one the drive cannot read, is refused
 	std::error_condition call_check(std::string_view path, std::string &reason, std::string &shown) override;
+	// Whether a drive can open the disc image at `path`, as its load opens
+	// it (then closed again; the disc is not read), with no drive at hand:
+	// the error with the reason, and its screen form, when it cannot.
+	static std::error_condition check_image(std::string_view path, std::string &reason, std::string &shown);
 	image_load_result call_load() override;
 	void call_unload() override;
 	const software_list_loader &get_software_list_loader() const override;

@@ -9,6 +9,7 @@
 #include "host/plugin/state_disc.h"
 #include "host/plugin/vmain.h"
 
+#include "devices/imagedev/cdromimg.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/system_list.h"
@@ -81,6 +82,16 @@ void refuse(std::string_view reason, std::string_view path)
 	host_notice(message.c_str(), shown.c_str());
 }
 
+// Says that what was done with the disc at `path` failed and why: the log
+// with its whole path, the host's screen with its file name (`shown` the
+// reason as a screen shows it, when it names a file).
+void say_disc(retro_log_level level, std::string_view what, std::string_view path, const std::string &reason, const std::string &shown)
+{
+	const std::string logged = util::string_format("%s: %s: %s", what, path, reason);
+	host_log(level, "%s\n", logged.c_str());
+	host_message(util::string_format("%s: %s: %s", what, util::core_filename_leaf(path), shown.empty() ? reason : shown).c_str());
+}
+
 // Copies `text` into the host's buffer when it fits with its terminator.
 bool copy_out(std::string_view text, char *buffer, std::size_t length)
 {
@@ -117,6 +128,53 @@ namespace {
 
 // inside a start whose disc the host checks once the load returns
 bool host_checks_start = false;
+
+// Whether the drive can open the disc at `path`, decided without reading the
+// disc: a disc image that is there, a file a disc can be read from, whose
+// image opens (a description's track files there too). Else the reason, and
+// its screen form when it names a file.
+bool opens(const std::string &path, std::string &reason, std::string &shown)
+{
+	// what the image's reader says on the way is the log's: the reason is
+	// said once, by the caller
+	struct log_only : osd_output
+	{
+		log_only() { osd_output::push(this); }
+		~log_only() override { osd_output::pop(this); }
+		log_only(const log_only &) = delete;
+		log_only &operator=(const log_only &) = delete;
+		void output_callback(osd_output_channel channel, pack const &args) override
+		{
+			if (channel == OSD_OUTPUT_CHANNEL_ERROR || channel == OSD_OUTPUT_CHANNEL_WARNING)
+				host_log(retro_output::level_of(channel), "%s", util::string_format(args).c_str());
+		}
+	} const quiet;
+	reason.clear();
+	shown.clear();
+	if (!has_disc_extension(path))
+		reason = "not a disc image (.chd, .cue, .iso, .nrg)";
+	else if (state_disc::no_disc_file(path))
+		reason = "it is a FIFO, a device or a folder";
+	else if (!state_disc::readable_disc(path))
+		reason = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	else if (const std::error_condition err = cdrom_image_device::check_image(path, reason, shown))
+	{
+		if (reason.empty())
+			reason = err.message();
+	}
+	return reason.empty();
+}
+
+// The entry the tray's disc came from while the host chooses another: a
+// disc that cannot be put in leaves that one chosen again.
+bool swap_from_known = false;
+std::string swap_from;
+
+void swap_settled()
+{
+	swap_from_known = false;
+	swap_from.clear();
+}
 
 // the content file loaded: states record their disc's place from its folder
 std::string g_content_file;
@@ -157,21 +215,24 @@ void settle_added_entries()
 {
 	const std::size_t from = host_added_from;
 	host_added_from = NONE_ADDED;
-	if (from >= images.size() || index >= images.size() || index < from)
+	if (from >= images.size())
 		return;
 	unsigned keep = index;
-	if (images[index].empty())
-		keep = selected_before_add;
-	else
-		for (unsigned j = 0; j < from; ++j)
-			if (same_disc_file(images[j], images[index]))
-			{
-				keep = j;
-				break;
-			}
-	if (keep == index)
-		return;
-	// only the added entries that hold nothing, or a listed disc, go
+	if (index >= from && index < images.size())
+	{
+		if (images[index].empty())
+			keep = selected_before_add;
+		else
+			for (unsigned j = 0; j < from; ++j)
+				if (same_disc_file(images[j], images[index]))
+				{
+					keep = j;
+					break;
+				}
+	}
+	// only the added entries that hold nothing, or a listed disc, go,
+	// wherever the host went back to
+	bool gone = false;
 	for (std::size_t i = images.size(); i-- > from; )
 	{
 		bool listed = false;
@@ -180,12 +241,14 @@ void settle_added_entries()
 		if (images[i].empty() || listed)
 		{
 			images.erase(images.begin() + std::ptrdiff_t(i));
+			gone = true;
 			if (keep > i)
 				--keep;
 		}
 	}
 	index = std::min(keep, count());
-	host_log(RETRO_LOG_INFO, "The disc list stays as it was: the disc added is listed already, or could not be added\n");
+	if (gone)
+		host_log(RETRO_LOG_INFO, "The disc list stays as it was: the disc added is listed already, or could not be added\n");
 }
 
 } // namespace
@@ -199,6 +262,7 @@ void clear()
 	ejected = false;
 	initial_path.clear();
 	host_added_from = NONE_ADDED;
+	swap_settled();
 	game_identity::clear();
 	state_disc::set_content({});
 	g_content_file.clear();
@@ -317,19 +381,60 @@ bool load(const retro_game_info *info)
 
 	// a host that names its start disc checks it once the load returns
 	const bool start_checked = !initial_path.empty();
+	const std::size_t listed = images.size();
+	// what each entry of a list cannot be opened for, said once at the start
+	std::vector<std::string> reasons(listed), shown_reasons(listed);
+	std::vector<bool> openable(listed, true);
+	if (list)
+		for (std::size_t i = 0; i < listed; ++i)
+			openable[i] = opens(images[i], reasons[i], shown_reasons[i]);
+	// the first of them the drive can open: where a disc the host names
+	// cannot be, the start goes on from it
+	auto first_openable = [&] () -> unsigned {
+		for (unsigned i = 0; i < listed; ++i)
+			if (openable[i] && (list || opens(images[i], reasons[i], shown_reasons[i])))
+				return i;
+		return NOT_HELD;
+	};
 	if (initial_index < images.size() && images[initial_index] == initial_path)
+	{
 		index = initial_index;
+		if (!openable[index])
+			if (const unsigned other = first_openable(); other != NOT_HELD)
+			{
+				say_disc(RETRO_LOG_WARN, util::string_format("Disc %u of %u cannot be opened, disc %u starts", index + 1, count(), other + 1),
+						images[index], reasons[index], shown_reasons[index]);
+				// said here, and not again below
+				openable[index] = true;
+				index = other;
+			}
+	}
 	else if (start_checked && has_disc_extension(initial_path)
-			&& std::find(images.begin(), images.end(), initial_path) == images.end() && state_disc::readable_disc(initial_path))
+			&& std::find(images.begin(), images.end(), initial_path) == images.end())
 	{
 		// a disc the host remembers from an earlier session, where it was
-		// added to the list: it joins the list again and starts
-		images.push_back(initial_path);
-		index = count() - 1;
-		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u, as the host asks\n", initial_path.c_str(), index + 1);
+		// added to the list: it joins the list again and starts, when it opens
+		std::string reason, shown;
+		if (opens(initial_path, reason, shown))
+		{
+			images.push_back(initial_path);
+			index = count() - 1;
+			host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u, as the host asks\n", initial_path.c_str(), index + 1);
+		}
+		else
+		{
+			const unsigned other = first_openable();
+			index = other == NOT_HELD ? 0 : other;
+			say_disc(RETRO_LOG_WARN, other == NOT_HELD ? std::string("The disc the host names cannot be opened")
+					: util::string_format("The disc the host names cannot be opened, disc %u starts", other + 1), initial_path, reason, shown);
+		}
 	}
 	initial_index = 0;
 	initial_path.clear();
+	// the start's own disc, when it cannot be opened, is named by what stops the start
+	for (std::size_t i = 0; i < listed; ++i)
+		if (!openable[i] && i != index)
+			say_disc(RETRO_LOG_WARN, util::string_format("Disc %u of %u cannot be opened", unsigned(i + 1), count()), images[i], reasons[i], shown_reasons[i]);
 
 	std::string const selected = images[index];
 	if (selected.size() >= PATH_LIMIT)
@@ -496,15 +601,34 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		}
 		else if (settle_added_entries(); index < images.size())
 		{
-			std::string const &entry = images[index];
-			// a FIFO or a device would be waited on for ever
-			if (entry.empty() || state_disc::no_disc_file(entry) || drive->load(entry) != image_load_result::OK)
+			// a copy: a failed load may change the list
+			std::string const entry = images[index];
+			// the disc that was in is chosen again, to go back in
+			auto back = [] {
+				if (!swap_from_known)
+					return;
+				const auto was = std::find(images.begin(), images.end(), swap_from);
+				index = swap_from.empty() || was == images.end() ? count() : unsigned(was - images.begin());
+			};
+			// one that cannot be opened (a FIFO or a device would be waited
+			// on for ever) is never loaded
+			std::string reason, shown;
+			if (!opens(entry, reason, shown))
+			{
+				say_disc(RETRO_LOG_ERROR, "Unable to insert disc", entry, reason, shown);
+				back();
+				return false;
+			}
+			// the drive's own pop-up says why
+			if (drive->load(entry) != image_load_result::OK)
 			{
 				host_log(RETRO_LOG_ERROR, "Unable to insert disc: %s\n", entry.c_str());
+				back();
 				return false;
 			}
 		}
 		ejected = eject;
+		swap_settled();
 		return true;
 	});
 }
@@ -524,7 +648,16 @@ bool RETRO_CALLCONV set_image_index(unsigned i)
 	return host_guard("set_image_index", false, [&] {
 		if (!ejected || !loaded)
 			return false;
+		if (!swap_from_known)
+		{
+			swap_from_known = true;
+			swap_from = index < images.size() ? images[index] : std::string();
+		}
 		index = std::min(i, count());
+		// back to a disc listed before the host added: what it added and
+		// could not fill leaves the list
+		if (host_added_from != NONE_ADDED && index < host_added_from)
+			settle_added_entries();
 		return true;
 	});
 }
@@ -541,8 +674,16 @@ bool RETRO_CALLCONV replace_image_index(unsigned i, const retro_game_info *info)
 			return false;
 		if (info)
 		{
-			if (!info->path || !has_disc_extension(info->path))
+			if (!info->path)
 				return false;
+			// a disc no start could open never joins the list, nor one of
+			// another kind (a list)
+			std::string reason, shown;
+			if (!opens(info->path, reason, shown))
+			{
+				say_disc(RETRO_LOG_ERROR, "Unable to load disc", info->path, reason, shown);
+				return false;
+			}
 			images[i] = info->path;
 			return true;
 		}

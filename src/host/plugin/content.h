@@ -45,7 +45,8 @@ bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std
 
 // The content load: builds the list, picks the disc and starts the front
 // end on the first load. A refusal logs its reason with the path and shows
-// it on the host's screen.
+// it on the host's screen. A disc the host names that cannot be opened
+// gives way to the list's first that can.
 bool load(const retro_game_info *info);
 void unload();
 
@@ -71,6 +72,10 @@ device_image_interface *find_drive();
 // records, and brings back the disc a state was saved with.
 media_host &host_media();
 
+// The host's disc control. A disc the drive cannot open never joins the list
+// (a replace of it is refused) nor goes in (an insert of it is refused, the
+// disc that was in chosen again), each saying why; a start on a list says
+// which of its discs cannot be opened.
 bool RETRO_CALLCONV set_eject_state(bool eject);
 bool RETRO_CALLCONV get_eject_state();
 unsigned RETRO_CALLCONV get_image_index();

@@ -319,11 +319,15 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	ASSERT_EQ(cd->load(one), image_load_result::OK);
 	ASSERT_TRUE(disk_control::set_eject_state(true));
 
+	// the host never puts in a disc the drive cannot open
 	retro_game_info info = { junk.c_str(), nullptr, 0, nullptr };
-	ASSERT_TRUE(disk_control::replace_image_index(0, &info));
+	EXPECT_FALSE(disk_control::replace_image_index(0, &info));
+	EXPECT_EQ(disk_control::images, std::vector<std::string>{ one });
+	// one listed that cannot
+	disk_control::images = { junk };
 	EXPECT_FALSE(disk_control::set_eject_state(false));
 	EXPECT_TRUE(disk_control::get_eject_state());
-	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: " + junk + "\n"));
+	EXPECT_TRUE(host.logged_starting(RETRO_LOG_ERROR, "Unable to insert disc: " + junk + ": "));
 	EXPECT_EQ(disk_control::media_identity(), 0u);
 
 	// an added entry still empty leaves the list at the insert, which puts
@@ -341,7 +345,7 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	disk_control::images = { fifo };
 	EXPECT_FALSE(disk_control::set_eject_state(false));
-	EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Unable to insert disc: " + fifo + "\n"));
+	EXPECT_TRUE(host.logged_starting(RETRO_LOG_ERROR, "Unable to insert disc: " + fifo + ": "));
 	EXPECT_TRUE(disk_control::get_eject_state());
 }
 

@@ -258,14 +258,19 @@ TEST_F(Content, ListEditsFollowTheTrayAndTheSelection)
 	EXPECT_EQ(disk_control::get_image_index(), 3u); // clamped to "no disc"
 	EXPECT_TRUE(disk_control::set_image_index(2));
 
+	// only a disc a drive can open replaces an entry
+	std::string const z = write("z.iso", std::string(2048 * 16, '\0'));
 	retro_game_info bad = { "/d/x.txt", nullptr, 0, nullptr };
 	retro_game_info none = { nullptr, nullptr, 0, nullptr };
-	retro_game_info good = { "/d/z.nrg", nullptr, 0, nullptr };
+	retro_game_info gone = { "/d/z.nrg", nullptr, 0, nullptr };
+	retro_game_info good = { z.c_str(), nullptr, 0, nullptr };
 	EXPECT_FALSE(disk_control::replace_image_index(0, &bad));
 	EXPECT_FALSE(disk_control::replace_image_index(0, &none));
+	EXPECT_FALSE(disk_control::replace_image_index(0, &gone));
 	EXPECT_FALSE(disk_control::replace_image_index(3, &good));
+	EXPECT_EQ(disk_control::images[0], "/d/a.chd");
 	EXPECT_TRUE(disk_control::replace_image_index(0, &good));
-	EXPECT_EQ(disk_control::images[0], "/d/z.nrg");
+	EXPECT_EQ(disk_control::images[0], z);
 
 	// removing an entry before the selection moves it down
 	EXPECT_TRUE(disk_control::replace_image_index(0, nullptr));

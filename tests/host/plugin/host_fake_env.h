@@ -90,6 +90,13 @@ struct fake_host
 				return true;
 		return false;
 	}
+	bool logged_starting(int level, const std::string &start) const
+	{
+		for (auto const &[l, t] : logs)
+			if (l == level && t.rfind(start, 0) == 0)
+				return true;
+		return false;
+	}
 
 	// Hooks this host into the plug-in's callbacks.
 	// the host's log and callbacks, as a host that gives a log interface

@@ -92,6 +92,17 @@ protected:
 		return r;
 	}
 
+	// A folder of a game of one disc, a.iso, and another disc the user adds
+	// to it, b.cue.
+	void game_and_added_disc(const fs::path &g) const
+	{
+		fs::remove_all(g);
+		fs::create_directories(g);
+		fs::copy_file(C("disc1.iso"), g / "a.iso");
+		fs::copy_file(C("sub/disc2.bin"), g / "disc2.bin");
+		fs::copy_file(C("sub/disc2.cue"), g / "b.cue");
+	}
+
 	static inline fs::path root;
 };
 
@@ -134,9 +145,10 @@ TEST_F(start_scenarios, ListOfDiscsSwapsThroughTheTray)
 	// removing the selected disc leaves the tray with nothing in it
 	EXPECT_TRUE(r.has("disk replace 0 null -> true"));
 	EXPECT_TRUE(r.has("disk state index 1 of 1 tray closed label (none)")) << r.text;
-	EXPECT_TRUE(r.has("disk insert -> false")) << r.text;
-	EXPECT_TRUE(r.contains("log 3 Unable to insert disc: " + C("bad.chd")));
-	EXPECT_TRUE(r.has("disk state index 0 of 1 tray open label bad")) << r.text;
+	// a disc the drive cannot open replaces nothing, and says why
+	EXPECT_TRUE(r.has("disk replace 0 " + C("bad.chd") + " -> false")) << r.text;
+	EXPECT_TRUE(r.contains("log 3 Unable to load disc: " + C("bad.chd") + ": ")) << r.text;
+	EXPECT_TRUE(r.has("disk state index 0 of 1 tray closed label disc2")) << r.text;
 	EXPECT_TRUE(r.has("breaches 0"));
 }
 
@@ -1325,6 +1337,38 @@ std::string load_new_disc(int frame, const std::string &path, int entry)
 		std::to_string(entry) + "\n" + at + " insert\n" + at + " state\n";
 }
 
+// The same as a real host does it: on a refusal back to the disc that was
+// in (the test host's "append").
+std::string append_disc(int frame, const std::string &path)
+{
+	std::string const at = "disk@" + std::to_string(frame);
+	return at + " append " + path + "\n" + at + " state\n";
+}
+
+// A start on the disc the host remembered: its check passes, the states are
+// these and nothing breached.
+void expect_remembered_start(const scenario_result &r, const std::string &disc, const std::vector<std::string> &states)
+{
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.has("disk initial check index 0 " + disc + " -> passed")) << r.text;
+	EXPECT_EQ(r.starting("disk state "), states) << r.text;
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+}
+
+// A start whose disc the host named cannot be opened: the first disc, which
+// can, starts and is remembered, the start says why in the log and on
+// screen, once, and only the host's own check fails.
+void expect_start_instead(const scenario_result &r, const std::string &logged, const std::string &shown, const std::string &first, const std::string &state)
+{
+	EXPECT_TRUE(r.has("load true")) << r.text;
+	EXPECT_EQ(r.count("\nlog 2 " + logged + "\n"), 1) << r.text;
+	EXPECT_EQ(r.count("\nmessage 300 " + shown), 1) << r.text;
+	EXPECT_FALSE(r.contains("Fatal error")) << r.text;
+	EXPECT_EQ(r.starting("disk state "), std::vector<std::string>{ state }) << r.text;
+	EXPECT_EQ(r.starting("breach "), std::vector<std::string>{ "breach the disc the host chose at start is not the plug-in's" }) << r.text;
+	EXPECT_TRUE(r.has("disk remembered index 0 path " + first)) << r.text;
+}
+
 } // namespace
 
 // A disc the user added through the host's "load new disc" to a content of
@@ -1336,11 +1380,7 @@ std::string load_new_disc(int frame, const std::string &path, int entry)
 TEST_F(start_scenarios, ADiscTheUserAddedIsADiscOfTheGame)
 {
 	fs::path const g = root / "added";
-	fs::remove_all(g);
-	fs::create_directories(g);
-	fs::copy_file(C("disc1.iso"), g / "a.iso");
-	fs::copy_file(C("sub/disc2.bin"), g / "disc2.bin");
-	fs::copy_file(C("sub/disc2.cue"), g / "b.cue");
+	game_and_added_disc(g);
 	std::string const a = (g / "a.iso").string(), b = (g / "b.cue").string();
 	fs::path const kept = g / "b.state";
 	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
@@ -1463,6 +1503,149 @@ TEST_F(start_scenarios, LoadingANewDiscTheListHoldsByAnotherPathLeavesTheListAsI
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}
 	fs::remove(link);
+}
+
+// A list whose second disc cannot be opened (it is not there, it is a FIFO,
+// its track file is gone): each start says so once, by its file name; a
+// swap to it fails and says why, the disc that was in chosen again, so that
+// the quit remembers a disc a start can open, twice in one run and after a
+// restart. A host that names that disc at start (remembered by an earlier
+// build) gets the first disc that opens, told which could not, and the
+// next start is on that one again.
+TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
+{
+	fs::path const g = root / "unopened";
+	struct disc_case { const char *what; std::string logged, shown; };
+	disc_case const cases[] = {
+		{ "not there", "No such file or directory", "No such file or directory" },
+		{ "a FIFO", "it is a FIFO, a device or a folder", "it is a FIFO, a device or a folder" },
+		{ "its track file gone", "Unable to open file " + (g / "sub/gone.bin").string() + ": No such file or directory",
+			"Unable to open file gone.bin: No such file or directory" },
+	};
+	for (const disc_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(g);
+		fs::create_directories(g / "sub");
+		fs::copy_file(C("disc1.iso"), g / "disc1.iso");
+		std::string const one = (g / "disc1.iso").string(), two = (g / "sub/two.cue").string(), list = (g / "set.m3u").string();
+		std::string const memory = "disk_memory " + (g / "remembered").string() + "\n";
+		if (c.what == std::string("a FIFO"))
+			ASSERT_EQ(::mkfifo(two.c_str(), 0600), 0);
+		else if (c.what == std::string("its track file gone"))
+			write_file(two, "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+		write_file(list, "disc1.iso\nsub/two.cue\n");
+		std::string const logged = "log 2 Disc 2 of 2 cannot be opened: " + two + ": " + c.logged;
+		std::string const shown = "message 300 Disc 2 of 2 cannot be opened: two.cue: " + c.shown;
+		std::string const on_one = "disk state index 0 of 2 tray closed label disc1";
+
+		// two swaps to it, a quit and a load again in one run
+		auto first = run(memory + "content " + list + "\nframes 320\n" + swap_disc(2, 1) + swap_disc(4, 1) + "disk@6 unload\ndisk@6 load " + list +
+			"\ndisk@8 state\n");
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		EXPECT_EQ(first.count("\nload true\n"), 2) << first.text;
+		EXPECT_EQ(first.count(logged + "\n"), 2) << first.text;
+		EXPECT_EQ(first.count(shown + "\n"), 2) << first.text;
+		EXPECT_EQ(first.count("disk insert -> false"), 2) << first.text;
+		EXPECT_EQ(first.count("log 3 Unable to insert disc: " + two + ": " + c.logged + "\n"), 2) << first.text;
+		EXPECT_EQ(first.count("message 300 Unable to insert disc: two.cue: " + c.shown), 1) << first.text;
+		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{
+			"disk state index 0 of 2 tray open label disc1", "disk state index 0 of 2 tray open label disc1", on_one })) << first.text;
+		EXPECT_EQ(first.count("disk remembered index 0 path " + one + "\n"), 2) << first.text;
+		EXPECT_TRUE(first.has("disk initial check index 0 " + one + " -> passed")) << first.text;
+		EXPECT_FALSE(first.contains("message 300 ERROR")) << first.text;
+		EXPECT_FALSE(first.contains("Fatal error")) << first.text;
+		EXPECT_TRUE(first.has("breaches 0")) << first.text;
+
+		std::string const restart = memory + "content " + list + "\nframes 2\ndisk@1 state\n";
+		auto again = run(restart, "", false);
+		expect_remembered_start(again, one, { on_one });
+		EXPECT_EQ(again.count(logged + "\n"), 1) << again.text;
+
+		// a host that remembers the disc that cannot be opened: the start
+		// goes on with disc 1, and only the host's own check fails
+		write_file(g / "remembered", "1\n" + two + "\n");
+		auto named = run(restart, "", false);
+		expect_start_instead(named, "Disc 2 of 2 cannot be opened, disc 1 starts: " + two + ": " + c.logged,
+			"Disc 2 of 2 cannot be opened, disc 1 starts: two.cue: ", one, on_one);
+		EXPECT_EQ(named.count("Disc 2 of 2 cannot be opened: "), 0) << named.text;
+		EXPECT_TRUE(named.has("disk initial check expected 1 " + two + " detected 0 " + one + " -> failed")) << named.text;
+
+		expect_remembered_start(run(restart, "", false), one, { on_one });
+	}
+	fs::remove_all(g);
+}
+
+// A host's "load new disc" of a file the plug-in refuses (a list, a file
+// not there, a FIFO, a description whose track file is gone) says why and
+// leaves no entry behind, in a real host's order of calls (the entry
+// added, its disc refused, back to the disc that was in), with the tray
+// closed or open, and in the order of a host that goes on to choose the
+// entry. The quit remembers the disc that is in and the auto-save records
+// it: the next start resumes with it in.
+TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
+{
+	fs::path const g = root / "refused";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	ASSERT_EQ(::mkfifo((g / "fifo.iso").c_str(), 0600), 0);
+	struct refusal { std::string path, reason; };
+	refusal const cases[] = {
+		{ C("set.m3u"), "not a disc image (.chd, .cue, .iso, .nrg)" },
+		{ (g / "nothere.iso").string(), "No such file or directory" },
+		{ (g / "fifo.iso").string(), "it is a FIFO, a device or a folder" },
+		{ C("missing.cue"), "Unable to open file " + C("gone.bin") + ": No such file or directory" },
+	};
+	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + C("disc1.iso") + "\n";
+	std::string const in = "disk state index 0 of 1 tray closed label disc1";
+	for (const refusal &c : cases)
+	{
+		SCOPED_TRACE(c.path);
+		fs::remove(g / "remembered");
+		std::string const leaf = fs::path(c.path).filename().string();
+		auto first = run(session + "frames 8\n" + append_disc(2, c.path) + "disk@3 eject\n" + append_disc(3, c.path) + "disk@4 insert\ndisk@4 state\n" +
+			load_new_disc(5, c.path, 1));
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		EXPECT_EQ(first.count("disk append " + c.path + " -> false"), 2) << first.text;
+		EXPECT_TRUE(first.has("disk replace 1 " + c.path + " -> false")) << first.text;
+		EXPECT_EQ(first.count("log 3 Unable to load disc: " + c.path + ": " + c.reason + "\n"), 3) << first.text;
+		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 1) << first.text;
+		EXPECT_FALSE(first.contains("Unable to insert disc")) << first.text;
+		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ in, "disk state index 0 of 1 tray open label disc1", in, in })) << first.text;
+		EXPECT_TRUE(first.has("disk remembered index 0 path " + C("disc1.iso"))) << first.text;
+		EXPECT_TRUE(first.has("breaches 0")) << first.text;
+
+		auto again = run(session + "frames 3\ndisk@1 state\n", "", false);
+		expect_remembered_start(again, C("disc1.iso"), { in });
+		EXPECT_FALSE(again.contains("Disc taken out")) << again.text;
+	}
+	fs::remove_all(g);
+}
+
+// A disc the user added in an earlier session that is gone when the host
+// names it at start: the content's disc starts, and the start says which
+// could not; the quit remembers the disc that is in.
+TEST_F(start_scenarios, AnAddedDiscGoneWhenTheHostNamesItIsSaidAndTheContentStarts)
+{
+	fs::path const g = root / "added_gone";
+	game_and_added_disc(g);
+	std::string const a = (g / "a.iso").string(), b = (g / "b.cue").string();
+	std::string const session = "disk_memory " + (g / "remembered").string() + "\ncontent " + a + "\n";
+	auto first = run(session + "frames 4\n" + append_disc(2, b));
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	EXPECT_TRUE(first.has("disk append " + b + " -> true")) << first.text;
+	EXPECT_TRUE(first.has("disk remembered index 1 path " + b)) << first.text;
+
+	fs::remove(g / "b.cue");
+	std::string const on_a = "disk state index 0 of 1 tray closed label a";
+	auto gone = run(session + "frames 2\ndisk@1 state\n", "", false);
+	expect_start_instead(gone, "The disc the host names cannot be opened, disc 1 starts: " + b + ": No such file or directory",
+		"The disc the host names cannot be opened, disc 1 starts: b.cue: No such file or directory\n", a, on_a);
+
+	auto after = run(session + "frames 2\ndisk@1 state\n", "", false);
+	expect_remembered_start(after, a, { on_a });
+	EXPECT_FALSE(after.contains("cannot be opened")) << after.text;
+	fs::remove_all(g);
 }
 
 // The last build's slots load only into their own game. With every game in
