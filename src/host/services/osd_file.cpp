@@ -21,6 +21,13 @@ namespace {
 
 std::error_condition make_error(std::errc e) { return std::make_error_condition(e); }
 
+class file_category final : public std::error_category
+{
+public:
+	const char *name() const noexcept override { return "osd_file"; }
+	std::string message(int) const override { return "its folder is a link to one that is not there"; }
+};
+
 // The one file implementation: an open kit stream, nothing cached.
 class vfs_osd_file final : public osd_file
 {
@@ -175,7 +182,8 @@ std::error_condition read_open_failure(std::string const &path)
 
 // Why a write open failed: the host tells no cause, the paths do. A file
 // whose folder, or nearest folder above, is there was kept from it (a
-// read-only folder or file); a file in the way is no folder.
+// read-only folder or file); a file in the way is no folder; a link in the
+// folder's place leads to nothing (an unmounted drive), or in a loop.
 std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags)
 {
 	std::error_condition const there = read_open_failure(path);
@@ -185,9 +193,15 @@ std::error_condition write_open_failure(std::string const &path, std::uint32_t o
 		return make_error(std::errc::no_such_file_or_directory);
 	for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
 	{
-		int const folder = path_stat(path.substr(0, slash).c_str());
-		if (folder & RETRO_VFS_STAT_IS_VALID)
-			return make_error((folder & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::permission_denied : std::errc::not_a_directory);
+		std::string const folder = path.substr(0, slash);
+		int const found = path_stat(folder.c_str());
+		if (found & RETRO_VFS_STAT_IS_VALID)
+			return make_error((found & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::permission_denied : std::errc::not_a_directory);
+		std::string end;
+		if (std::error_condition const err = osd_link_target(folder, end))
+			return err;
+		if (end != folder)
+			return osd_folder_link_gone();
 		// a missing folder is made only where the caller asked for it
 		if (!(openflags & OPEN_FLAG_CREATE_PATHS))
 			break;
@@ -257,6 +271,15 @@ std::error_condition osd_file::remove(std::string const &filename) noexcept
 {
 	if (filestream_delete(filename.c_str()) == 0)
 		return std::error_condition();
+	// the host tells no cause: a file that stays there was kept (a read-only
+	// folder), and so was a link, whether it leads anywhere or not; a folder
+	// is no file to remove
+	int const found = path_stat(filename.c_str());
+	if (found & RETRO_VFS_STAT_IS_VALID)
+		return make_error((found & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+	std::string end;
+	if (osd_link_target(filename, end) || end != filename)
+		return make_error(std::errc::permission_denied);
 	return make_error(std::errc::no_such_file_or_directory);
 }
 
@@ -371,6 +394,12 @@ std::error_condition osd_link_target(std::string const &path, std::string &targe
 	{
 		return make_error(std::errc::not_enough_memory);
 	}
+}
+
+std::error_condition osd_folder_link_gone() noexcept
+{
+	static file_category const category;
+	return std::error_condition(1, category);
 }
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept

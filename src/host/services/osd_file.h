@@ -1,6 +1,7 @@
 // Host files and folders: every file and folder the framework touches goes
 // through the utility kit, and so through the host's file system when the
-// host offers one. Results are errno-category conditions.
+// host offers one. Results are errno-category conditions, but for the one
+// of osd_folder_link_gone().
 #ifndef KIRO_HOST_SERVICES_OSD_FILE_H
 #define KIRO_HOST_SERVICES_OSD_FILE_H
 
@@ -29,6 +30,7 @@ public:
 	// Pseudo-terminals are not offered by this host layer.
 	static std::error_condition openpty(ptr &file, std::string &name) noexcept;
 
+	// ENOENT only where nothing stands
 	static std::error_condition remove(std::string const &filename) noexcept;
 
 	// Replaces the target when it exists; a failure leaves both files.
@@ -84,6 +86,10 @@ std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path);
 // levels), at the path or in a folder above it. The host's file system has
 // no links to tell of, so they are read from the C library.
 std::error_condition osd_link_target(std::string const &path, std::string &target) noexcept;
+
+// Why a file cannot be made under a folder that is a link to one that is
+// not there (a drive that is not mounted): no errno value says so.
+std::error_condition osd_folder_link_gone() noexcept;
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept;
 bool osd_is_absolute_path(std::string const &path) noexcept;

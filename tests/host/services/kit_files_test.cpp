@@ -542,6 +542,56 @@ TEST_P(KitFiles, RemoveAndRename)
 	EXPECT_FALSE(osd_file::remove("target.bin"));
 	EXPECT_FALSE(exists("target.bin"));
 	EXPECT_EQ(errc_of(osd_file::remove("target.bin")), std::errc::no_such_file_or_directory);
+
+	// a remove the host refuses (a read-only folder) leaves what is there,
+	// which is no absence
+	if (through_host())
+	{
+		write_file("kept.bin", "kept");
+		ASSERT_EQ(::mkdir("kept_folder", 0755), 0);
+		ASSERT_EQ(::symlink("gone.bin", "kept_link"), 0);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		struct { const char *path; std::errc expected; } const cases[] = {
+			{ "kept.bin", std::errc::permission_denied },
+			{ "kept_folder", std::errc::is_a_directory },
+			{ "kept_link", std::errc::permission_denied },
+			{ "none.bin", std::errc::no_such_file_or_directory },
+		};
+		for (int round = 0; round < 2; round++)
+			for (auto const &c : cases)
+				EXPECT_EQ(errc_of(osd_file::remove(c.path)), c.expected) << c.path;
+		testhost_vfs::reset();
+		EXPECT_EQ(read_file("kept.bin"), "kept");
+	}
+}
+
+// A save folder that is a link to one that is not there (a drive that is not
+// mounted): a write under it says so, at every depth and with or without
+// folders to make, and nothing is made where the link leads; a read finds
+// nothing there.
+TEST_P(KitFiles, AWriteUnderAFolderLinkToNothingSaysSo)
+{
+	ASSERT_EQ(::symlink("unmounted/saves", "saves"), 0);
+	ASSERT_EQ(::mkdir("real", 0755), 0);
+	ASSERT_EQ(::symlink("../unmounted/more", "real/linked"), 0);
+	struct { const char *path; std::uint32_t flags; } const cases[] = {
+		{ "saves/cdimono1/1.sta", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS },
+		{ "saves/1.sta", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS },
+		{ "saves/1.sta", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE },
+		{ "real/linked/a/b.cfg", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS },
+	};
+	for (int round = 0; round < 2; round++)
+		for (auto const &c : cases)
+		{
+			SCOPED_TRACE(c.path);
+			osd_file::ptr file;
+			std::uint64_t size = 0;
+			EXPECT_EQ(osd_file::open(c.path, c.flags, file, size), osd_folder_link_gone());
+			EXPECT_FALSE(file);
+			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), std::errc::no_such_file_or_directory);
+		}
+	EXPECT_EQ(osd_folder_link_gone().message(), "its folder is a link to one that is not there");
+	EXPECT_FALSE(exists("unmounted"));
 }
 
 TEST_P(KitFiles, KitPathQueries)
