@@ -21,6 +21,13 @@ std::map<std::string, std::string> capture_text(running_machine &machine)
 
 namespace {
 
+// the caller's pop-up tells the user
+void avi_failure(const std::string &why)
+{
+	const std::string line = util::string_format("Error creating AVI: %s\n", why);
+	osd_printf_error_popped(line, "%s", line);
+}
+
 class mng_movie_recording : public movie_recording
 {
 public:
@@ -39,13 +46,16 @@ public:
 		}
 	}
 
-	bool initialize(std::unique_ptr<emu_file> &&file, bitmap_t &snap_bitmap, std::uint32_t rate)
+	bool initialize(std::unique_ptr<emu_file> &&file, bitmap_t &snap_bitmap, std::uint32_t rate, std::string &why)
 	{
 		m_mng_file = std::move(file);
 		const std::error_condition err = util::mng_capture_start(m_mng_file->core_file(), snap_bitmap, rate);
 		if (err)
 		{
-			osd_printf_error("Error capturing MNG (%s:%d %s)\n", err.category().name(), err.value(), err.message());
+			why = err.message();
+			// the caller's pop-up tells the user
+			const std::string line = util::string_format("Error capturing MNG (%s:%d %s)\n", err.category().name(), err.value(), why);
+			osd_printf_error_popped(line, "%s", line);
 			return false;
 		}
 		return true;
@@ -75,15 +85,14 @@ class avi_movie_recording : public movie_recording
 public:
 	explicit avi_movie_recording(screen_device *screen) : movie_recording(screen) { }
 
-	bool initialize(const std::string &path, const movie_avi_info &info, const movie_avi_factory &factory)
+	bool initialize(const std::string &path, const movie_avi_info &info, const movie_avi_factory &factory, std::string &why)
 	{
 		// exact: a 50 Hz screen records every 1/50 s
 		m_frame_period = attotime::from_seconds(1000) / info.video_timescale;
-		std::string error;
-		m_avi_file = factory ? factory(path, info, error) : default_avi_writer(path, info, error);
+		m_avi_file = factory ? factory(path, info, why) : default_avi_writer(path, info, why);
 		if (!m_avi_file)
 		{
-			osd_printf_error("Error creating AVI: %s\n", error);
+			avi_failure(why);
 			return false;
 		}
 		return true;
@@ -146,14 +155,18 @@ std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, co
 }
 
 movie_recording::ptr movie_recording::create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
-		bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory)
+		bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory, std::string *why)
 {
+	std::string unasked;
+	std::string &reason = why ? *why : unasked;
 	if (fmt == format::AVI)
 	{
 		auto recording = std::make_unique<avi_movie_recording>(screen);
 
-		// the writer makes the file itself, by its path
+		// the writer makes the file itself, by its path: a writer that fails
+		// leaves no empty file, nor one emptied
 		const std::string path = file->fullpath();
+		file->remove_on_close();
 		file.reset();
 
 		movie_avi_info info;
@@ -175,10 +188,11 @@ movie_recording::ptr movie_recording::create(running_machine &machine, screen_de
 		// a rate under 1/1000 Hz has no timescale to divide by
 		if (info.video_timescale == 0)
 		{
-			osd_printf_error("Error creating AVI: %s\n", "unsupported video format");
+			reason = "unsupported video format";
+			avi_failure(reason);
 			return nullptr;
 		}
-		if (!recording->initialize(path, info, avi_factory))
+		if (!recording->initialize(path, info, avi_factory, reason))
 			return nullptr;
 		recording->set_next_frame_time(machine.scheduler().time());
 		return recording;
@@ -197,7 +211,7 @@ movie_recording::ptr movie_recording::create(running_machine &machine, screen_de
 		recording->set_frame_period(attotime::never);
 
 	// a failed start still ends the stream and closes the file
-	if (!recording->initialize(std::move(file), snap_bitmap, rate))
+	if (!recording->initialize(std::move(file), snap_bitmap, rate, reason))
 		return nullptr;
 	recording->set_next_frame_time(machine.scheduler().time());
 	return recording;

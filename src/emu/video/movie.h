@@ -58,9 +58,10 @@ public:
 
 	virtual ~movie_recording() = default;
 
-	// takes the open file; null on failure (reported on the error channel)
+	// takes the open file; null on failure (reported on the error channel,
+	// its reason in why when given)
 	static ptr create(running_machine &machine, screen_device *screen, format fmt, std::unique_ptr<emu_file> &&file,
-			bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory = movie_avi_factory());
+			bitmap_rgb32 &snap_bitmap, const movie_avi_factory &avi_factory = movie_avi_factory(), std::string *why = nullptr);
 	static const char *format_file_extension(format fmt) noexcept { return fmt == format::AVI ? "avi" : "mng"; }
 
 	screen_device *screen() const noexcept { return m_screen; }

@@ -85,7 +85,9 @@ public:
 	void set_host_clock(host_clock clock) { m_clock = std::move(clock); }
 
 	// snapshots: the hidden snapshot target rendered into the snapshot bitmap
-	void save_snapshot(screen_device *screen, emu_file &file);
+	// the PNG write's result
+	std::error_condition save_snapshot(screen_device *screen, emu_file &file);
+	// the user's snapshot: a pop-up names each file, or why it was not written
 	void save_active_screen_snapshots();
 	void create_snapshot_bitmap(screen_device *screen);
 	void compute_snapshot_size(std::int32_t &width, std::int32_t &height);
@@ -96,10 +98,12 @@ public:
 	const bitmap_rgb32 &snapshot_bitmap() const noexcept { return m_snap_bitmap; }
 	bool snapshot_native() const noexcept { return m_snap_native; }
 
-	// movies
+	// movies; a movie that does not start is named in a pop-up, with why
 	void begin_recording(const char *name, format fmt);
-	void begin_recording_screen(const std::string &name, std::uint32_t index, screen_device *screen, format fmt);
+	// the pop-up line of a movie that did not start; empty when it started
+	std::string begin_recording_screen(const std::string &name, std::uint32_t index, screen_device *screen, format fmt);
 	void end_recording();
+	// "REC START" only when a movie started
 	void toggle_record_movie(format fmt);
 	// the sound of one mixed block: numsamples pairs, left then right
 	void add_sound_to_recording(const std::int16_t *sound, int numsamples);
@@ -128,6 +132,8 @@ private:
 	void recompute_speed(const attotime &emutime);
 	void exit();
 	void postload();
+	// the pop-up lines of the movies that did not start
+	std::vector<std::string> start_recordings(const char *name, format fmt);
 	void record_frame();
 	void init_snapshot_target();
 	void screenless_update_callback(void *ptr, std::int32_t param);

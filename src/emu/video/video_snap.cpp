@@ -14,12 +14,15 @@
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
+#include "util/files/core_file.h"
 #include "util/formats/png.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
 #include <cstdio>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,21 @@ const char *option_text(running_machine &machine, const char *name)
 {
 	const char *value = machine.options().value(name);
 	return value ? value : "";
+}
+
+std::string joined(const std::vector<std::string> &parts, std::string_view gap)
+{
+	std::string text;
+	for (const std::string &part : parts)
+		text.append(text.empty() ? "" : gap).append(part);
+	return text;
+}
+
+// one pop-up for what a key did; nothing when it did nothing
+void pop_up(running_machine &machine, const std::vector<std::string> &lines)
+{
+	if (!lines.empty())
+		machine.popmessage("%s", joined(lines, "\n"));
 }
 
 } // anonymous namespace
@@ -160,7 +178,7 @@ void video_manager::pixels(std::uint32_t *buffer)
 	}
 }
 
-void video_manager::save_snapshot(screen_device *screen, emu_file &file)
+std::error_condition video_manager::save_snapshot(screen_device *screen, emu_file &file)
 {
 	create_snapshot_bitmap(screen);
 
@@ -179,28 +197,53 @@ void video_manager::save_snapshot(screen_device *screen, emu_file &file)
 	const std::error_condition err = util::png_write_bitmap(file.core_file(), &pnginfo, m_snap_bitmap, entries, palette);
 	if (err)
 		osd_printf_error("Error generating PNG for snapshot (%s:%d %s)\n", err.category().name(), err.value(), err.message());
+	return err;
 }
 
 void video_manager::save_active_screen_snapshots()
 {
 	const char *const folder = option_text(m_machine, "snapshot_directory");
+	std::vector<std::string> failed, saved;
+	auto save = [&] (screen_device *screen) {
+		emu_file file(folder, SNAP_FILE_FLAGS);
+		std::error_condition err = open_next(file, "png");
+		// the name tried when the open failed
+		const std::string path = file.fullpath();
+		if (!err)
+		{
+			// a PNG not written whole leaves no file
+			err = save_snapshot(screen, file);
+			if (err)
+				file.remove_on_close();
+			if (const std::error_condition closed = file.commit(); !err)
+				err = closed;
+		}
+		const std::string leaf(util::core_filename_leaf(path));
+		if (err)
+		{
+			const std::string shown = util::string_format("Snapshot %s could not be written: %s", leaf, err.message());
+			osd_printf_error_popped(shown, "Snapshot %s could not be written: %s\n", path, err.message());
+			failed.push_back("Error: " + shown);
+		}
+		else
+		{
+			osd_printf_info("Snapshot %s saved\n", path);
+			saved.push_back(leaf);
+		}
+	};
 	if (m_snap_native)
 	{
 		for (screen_device &screen : screen_device_enumerator(m_machine.root_device()))
-		{
-			if (!m_machine.render().is_live(screen))
-				continue;
-			emu_file file(folder, SNAP_FILE_FLAGS);
-			if (!open_next(file, "png"))
-				save_snapshot(&screen, file);
-		}
+			if (m_machine.render().is_live(screen))
+				save(&screen);
 	}
 	else
 	{
-		emu_file file(folder, SNAP_FILE_FLAGS);
-		if (!open_next(file, "png"))
-			save_snapshot(nullptr, file);
+		save(nullptr);
 	}
+	if (!saved.empty())
+		failed.push_back(util::string_format("%s %s saved", saved.size() > 1 ? "Snapshots" : "Snapshot", joined(saved, ", ")));
+	pop_up(m_machine, failed);
 }
 
 std::error_condition video_manager::open_next(emu_file &file, const char *extension, unsigned)
@@ -294,6 +337,11 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 
 void video_manager::begin_recording(const char *name, format fmt)
 {
+	pop_up(m_machine, start_recordings(name, fmt));
+}
+
+std::vector<std::string> video_manager::start_recordings(const char *name, format fmt)
+{
 	m_recording_name = name ? name : "";
 	m_recording_format = fmt;
 
@@ -303,6 +351,11 @@ void video_manager::begin_recording(const char *name, format fmt)
 
 	end_recording();
 
+	std::vector<std::string> failed;
+	auto begin = [&] (const std::string &movie, std::uint32_t index, screen_device *each) {
+		if (std::string line = begin_recording_screen(movie, index, each, fmt); !line.empty())
+			failed.push_back(std::move(line));
+	};
 	if (m_snap_native)
 	{
 		for (std::uint32_t index = 0; index < count; index++)
@@ -312,17 +365,18 @@ void video_manager::begin_recording(const char *name, format fmt)
 			std::string tempname;
 			if (name)
 				tempname = index > 0 ? util::string_format("%s%d", name, index) : name;
-			begin_recording_screen(tempname, index, each, fmt);
+			begin(tempname, index, each);
 		}
 	}
 	else
 	{
 		create_snapshot_bitmap(nullptr);
-		begin_recording_screen(name ? name : "", 0, screen, fmt);
+		begin(name ? name : "", 0, screen);
 	}
+	return failed;
 }
 
-void video_manager::begin_recording_screen(const std::string &name, std::uint32_t, screen_device *screen, format fmt)
+std::string video_manager::begin_recording_screen(const std::string &name, std::uint32_t, screen_device *screen, format fmt)
 {
 	const char *const extension = movie_recording::format_file_extension(fmt);
 
@@ -332,15 +386,22 @@ void video_manager::begin_recording_screen(const std::string &name, std::uint32_
 			: std::make_unique<emu_file>(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
 
 	const std::error_condition err = name.empty() ? open_next(*file, extension) : file->open(name);
+	// the name tried when the open failed
+	const std::string path = file->fullpath().empty() ? name : file->fullpath();
+	const std::string_view leaf = util::core_filename_leaf(path);
 	if (err)
 	{
-		osd_printf_error("Error creating movie, %s:%d %s\n", err.category().name(), err.value(), err.message());
-		return;
+		const std::string shown = util::string_format("Recording %s could not be started: %s", leaf, err.message());
+		osd_printf_error_popped(shown, "Error creating movie %s: %s\n", path, err.message());
+		return "Error: " + shown;
 	}
 
-	movie_recording::ptr recording = movie_recording::create(m_machine, screen, fmt, std::move(file), m_snap_bitmap, m_avi_factory);
-	if (recording)
-		m_recordings.push_back(std::move(recording));
+	std::string why;
+	movie_recording::ptr recording = movie_recording::create(m_machine, screen, fmt, std::move(file), m_snap_bitmap, m_avi_factory, &why);
+	if (!recording)
+		return util::string_format("Error: Recording %s could not be started: %s", leaf, why);
+	m_recordings.push_back(std::move(recording));
+	return std::string();
 }
 
 void video_manager::end_recording()
@@ -354,8 +415,10 @@ void video_manager::toggle_record_movie(format fmt)
 {
 	if (!is_recording())
 	{
-		begin_recording(nullptr, fmt);
-		m_machine.popmessage("REC START (%s)", fmt == format::MNG ? "MNG" : "AVI");
+		std::vector<std::string> lines = start_recordings(nullptr, fmt);
+		if (is_recording())
+			lines.insert(lines.begin(), util::string_format("REC START (%s)", fmt == format::MNG ? "MNG" : "AVI"));
+		pop_up(m_machine, lines);
 	}
 	else
 	{

@@ -6,15 +6,18 @@
 #include "emu/machine/emuopts.h"
 #include "emu/machine/schedule.h"
 #include "emu/media/fileio.h"
+#include "emu/media/scripted_host_files.h"
 #include "emu/render.h"
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 namespace video_capture_test {
 
@@ -41,6 +44,18 @@ std::string next_name(capture_machine &m, const char *extension = "png")
 std::vector<std::uint8_t> bytes_of(const std::filesystem::path &path)
 {
 	return savetest::file_bytes(path);
+}
+
+// every file and link under a folder, sorted
+std::vector<std::filesystem::path> files_in(const std::filesystem::path &folder)
+{
+	std::vector<std::filesystem::path> found;
+	std::error_code ec;
+	for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+		if (it->is_symlink() || !it->is_directory())
+			found.push_back(it->path());
+	std::sort(found.begin(), found.end());
+	return found;
 }
 
 TEST(VideoCapture, OpenNextNames)
@@ -137,13 +152,85 @@ TEST(VideoCapture, OpenNextStopsAtOtherFailures)
 	EXPECT_TRUE(bool(m.video().open_next(file, "png")));
 	EXPECT_FALSE(file.is_open());
 
-	// a snapshot is skipped without a word; a movie says why
-	m.video().save_active_screen_snapshots();
-	EXPECT_TRUE(m.errors().empty());
+	// nothing is made, and the log names the file
 	m.video().begin_recording(nullptr, video_manager::format::MNG);
 	EXPECT_FALSE(m.video().is_recording());
 	ASSERT_EQ(m.errors().size(), 1U);
-	EXPECT_EQ(m.errors()[0].rfind("Error creating movie, ", 0), 0U) << m.errors()[0];
+	EXPECT_EQ(m.errors()[0], "Error creating movie " + (m.snaps() / "cdimono1/0000.mng").string() + ": Not a directory\n");
+	EXPECT_TRUE(std::filesystem::is_regular_file(m.snaps()));
+}
+
+// A snapshot or a movie where the snapshot folder cannot take a file, as F12
+// and Shift+F12 meet it twice in one run: nothing is written, and the pop-up
+// names the file and gives the reason; no "REC START" for a movie that did
+// not start.
+TEST(VideoCapture, CapturesThatCannotBeWrittenSaySo)
+{
+	namespace fs = std::filesystem;
+	struct row
+	{
+		const char *what;
+		std::function<void (const fs::path &snaps)> make;
+		bool open_fails;
+		std::string reason;
+	};
+	const row rows[] = {
+		{ "the folder is a file", [] (const fs::path &snaps) { touch(snaps); }, false, "Not a directory" },
+		{ "a link loop", [] (const fs::path &snaps) { fs::create_symlink(snaps.filename(), snaps); }, false,
+			"Too many levels of symbolic links" },
+		{ "a link to a folder that is gone", [] (const fs::path &snaps) { fs::create_directory_symlink(snaps.parent_path() / "unmounted/snaps", snaps); },
+			false, "its folder is a link to one that is not there" },
+		{ "a folder the host writes nothing in", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
+			"Permission denied" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		capture_machine m(&one_screen);
+		ASSERT_TRUE(m.started);
+		r.make(m.snaps());
+		const std::vector<fs::path> before = files_in(m.dir.path);
+		scripted_host_files host;
+		if (r.open_fails)
+			testhost_vfs::fail(testhost_vfs::OPEN);
+		std::vector<std::string> popups;
+		for (int time = 0; time < 2; time++)
+		{
+			m.video().save_active_screen_snapshots();
+			popups.push_back("Error: Snapshot 0000.png could not be written: " + r.reason);
+			EXPECT_EQ(m.rig->popups(), popups);
+			m.video().toggle_record_movie(video_manager::format::MNG);
+			EXPECT_FALSE(m.video().is_recording());
+			popups.push_back("Error: Recording 0000.mng could not be started: " + r.reason);
+			EXPECT_EQ(m.rig->popups(), popups);
+		}
+		EXPECT_EQ(files_in(m.dir.path), before);
+		for (const std::string &line : m.errors())
+			EXPECT_NE(line.find(m.snaps().string()), std::string::npos) << line;
+	}
+}
+
+// A good snapshot names its file in a short pop-up; a PNG that cannot be
+// written whole leaves no file behind and says why.
+TEST(VideoCapture, SnapshotPopUpNamesItsFile)
+{
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	m.video().save_active_screen_snapshots();
+	m.video().save_active_screen_snapshots();
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Snapshot 0000.png saved", "Snapshot 0001.png saved" }));
+	EXPECT_TRUE(std::filesystem::is_regular_file(m.snaps() / "cdimono1/0000.png"));
+	EXPECT_TRUE(std::filesystem::is_regular_file(m.snaps() / "cdimono1/0001.png"));
+	EXPECT_TRUE(m.errors().empty());
+
+	m.rig->clear_popups();
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::WRITE);
+		m.video().save_active_screen_snapshots();
+	}
+	EXPECT_EQ(m.rig->popups(), std::vector<std::string>{ "Error: Snapshot 0002.png could not be written: Input/output error" });
+	EXPECT_EQ(files_in(m.snaps()), (std::vector<std::filesystem::path>{ m.snaps() / "cdimono1/0000.png", m.snaps() / "cdimono1/0001.png" }));
 }
 
 TEST(VideoCapture, SnapshotSizes)
@@ -416,18 +503,20 @@ TEST(VideoCapture, ToggleMessages)
 	log.fail_create = true;
 	m.video().set_avi_factory(recording_avi_factory(log));
 
-	// no movie starts, the message shows all the same
+	// no movie starts, and the pop-up says so with the writer's reason
 	m.video().toggle_record_movie(video_manager::format::AVI);
 	EXPECT_FALSE(m.video().is_recording());
 	ASSERT_EQ(m.errors().size(), 1U);
 	EXPECT_EQ(m.errors()[0], "Error creating AVI: unable to open file\n");
+	EXPECT_TRUE(files_in(m.snaps()).empty());
 
 	log.fail_create = false;
 	m.video().toggle_record_movie(video_manager::format::AVI);
 	EXPECT_TRUE(m.video().is_recording());
 	m.video().toggle_record_movie(video_manager::format::AVI);
 	EXPECT_FALSE(m.video().is_recording());
-	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (AVI)", "REC START (AVI)", "REC STOP" }));
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording 0000.avi could not be started: unable to open file",
+			"REC START (AVI)", "REC STOP" }));
 }
 
 } // namespace video_capture_test
