@@ -12,6 +12,7 @@
 #include "util/corestr.h"
 #include "util/files/file_replace.h"
 #include "util/language.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <climits>
@@ -137,7 +138,9 @@ favorite_manager::favorite_manager(core_options &options) : m_options(options)
 		if (err != std::errc::no_such_file_or_directory)
 		{
 			m_unread = file.fullpath().empty() ? std::string(FAVORITE_FILENAME) : file.fullpath();
-			osd_printf_error("Favorites file %s could not be read (%s): it is left as it is and not written\n", m_unread, err.message());
+			m_unread_why = err.message();
+			osd_printf_error_shown(util::string_format("%s could not be read (%s): it is not written", FAVORITE_FILENAME, m_unread_why),
+					"Favorites file %s could not be read (%s): it is left as it is and not written\n", m_unread, m_unread_why);
 		}
 		return;
 	}
@@ -372,12 +375,14 @@ bool favorite_manager::save_favorites()
 {
 	if (!m_unread.empty())
 	{
+		m_failure = util::string_format("%s could not be read (%s), so it is not written over", FAVORITE_FILENAME, m_unread_why);
 		osd_printf_error("Favorites not saved: %s could not be read, so it is not written over\n", m_unread);
 		return false;
 	}
 	const char *const folder = m_options.value("ui_path") ? m_options.value("ui_path") : "";
 	emu_file file(folder, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-	auto failed = [folder] (const std::error_condition &err) {
+	auto failed = [this, folder] (const std::error_condition &err) {
+		m_failure = util::string_format("%s could not be written (%s)", FAVORITE_FILENAME, err.message());
 		osd_printf_error("The favorites could not be written to %s in %s: %s; the list stays as the file holds it\n",
 				FAVORITE_FILENAME, folder, err.message());
 		return false;

@@ -36,6 +36,10 @@ public:
 	bool remove_favorite_software(const ui_software_info &item);
 	bool remove_favorite(running_machine &machine);
 
+	// why the last change that returned false was not saved, naming the
+	// file alone, for a pop-up
+	const std::string &failure() const noexcept { return m_failure; }
+
 	template <typename T> void for_each_favorite(T &&action) const
 	{
 		for (const ui_software_info &item : m_favorites)
@@ -78,8 +82,10 @@ private:
 	favorites_set m_favorites;
 	std::vector<std::reference_wrapper<const ui_software_info>> m_sorted;
 	bool m_need_sort = true;
-	// the file when it was there but would not be read: never written
+	// the file when it was there but would not be read, and why: never written
 	std::string m_unread;
+	std::string m_unread_why;
+	std::string m_failure;
 };
 
 #endif // KIRO_FRONTEND_FAVORITES_H

@@ -174,13 +174,15 @@ TEST_F(favorites_test, failed_write_keeps_the_previous_file)
 }
 
 // Removing the last favourite takes the file away; one that would not open
-// keeps the entry, and so does the list, while a file already gone is done.
+// or go keeps the entry, and so does the list, which the note says with the
+// reason that holds; a file already gone is done.
 TEST_F(favorites_test, removing_the_last_favourite_says_whether_its_file_went)
 {
-	struct row { const char *name; bool file_there; unsigned failed_open; bool removed; };
+	struct row { const char *name; bool file_there; testhost_vfs::slot failed; unsigned nth; const char *why; };
 	const row rows[] = {
-		{ "a file that would not open", true, 1, false },
-		{ "a file already gone", false, 0, true },
+		{ "a file that would not open", true, testhost_vfs::OPEN, 1, "Permission denied" },
+		{ "a file the host does not remove", true, testhost_vfs::REMOVE, 0, "Permission denied" },
+		{ "a file already gone", false, testhost_vfs::SLOT_COUNT, 0, nullptr },
 	};
 	for (const row &r : rows)
 	{
@@ -190,22 +192,29 @@ TEST_F(favorites_test, removing_the_last_favourite_says_whether_its_file_went)
 		const std::string held = read("ui/favorites.ini");
 		if (!r.file_there)
 			std::filesystem::remove(root / "ui/favorites.ini");
-		scripted_host_files host;
-		if (r.failed_open)
-			testhost_vfs::fail(testhost_vfs::OPEN, r.failed_open);
-		devtest::capture_output log;
-		EXPECT_EQ(r.removed, fav.remove_favorite_system(sys("cdimono1")));
-		EXPECT_EQ(!r.removed, fav.is_favorite_system(sys("cdimono1")));
-		EXPECT_EQ(r.file_there, exists("ui/favorites.ini"));
-		if (r.file_there)
+		const bool removed = !r.why;
+		for (int time = 0; time < 2; time++)
 		{
-			EXPECT_EQ(read("ui/favorites.ini"), held);
-		}
-		const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
-		EXPECT_EQ(r.removed ? 0u : 1u, errors.size());
-		if (!r.removed && !errors.empty())
-		{
-			EXPECT_NE(std::string::npos, errors[0].find("favorites.ini")) << errors[0];
+			scripted_host_files host;
+			if (r.failed != testhost_vfs::SLOT_COUNT)
+				testhost_vfs::fail(r.failed, r.nth);
+			devtest::capture_output log;
+			EXPECT_EQ(removed, fav.remove_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(!removed, fav.is_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(r.file_there, exists("ui/favorites.ini"));
+			if (r.file_there)
+			{
+				EXPECT_EQ(read("ui/favorites.ini"), held);
+			}
+			const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+			EXPECT_EQ(removed ? 0u : 1u, errors.size());
+			if (!removed && !errors.empty())
+			{
+				EXPECT_NE(std::string::npos, errors[0].find(std::string("favorites.ini in ") + options.value("ui_path") + ": " + r.why)) << errors[0];
+				EXPECT_EQ(fav.failure(), std::string("favorites.ini could not be written (") + r.why + ")");
+			}
+			if (removed)
+				break;
 		}
 		std::filesystem::remove(root / "ui/favorites.ini");
 	}
@@ -234,6 +243,9 @@ TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
 		const std::string not_saved = "Favorites not saved: " + path + " could not be read, so it is not written over\n";
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
 				"Favorites file " + path + " could not be read (Permission denied): it is left as it is and not written\n", not_saved }));
+		// the screen names the file alone
+		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), "favorites.ini could not be read (Permission denied): it is not written");
+		EXPECT_EQ(fav.failure(), "favorites.ini could not be read (Permission denied), so it is not written over");
 	}
 	favorite_manager fav(options);
 	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));

@@ -1,16 +1,18 @@
 // The user's saved files as links into a folder of their own (a synced
-// one), and a damaged ini, as a host's user meets them: the real cdimono1
-// with the demo content, loaded through the host's entry points, two runs
-// and a restart over one profile.
+// one), a damaged ini and a favourites file that cannot be read, as a
+// host's user meets them: the real cdimono1 with the demo content, loaded
+// through the host's entry points, two runs and a restart over one profile.
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
+#include "main_menu_keys.h"
 #include "scratch_file.h"
 
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/nvram_interface.h"
 #include "emu/media/fileio.h"
+#include "emu/render/manager.h"
 #include "frontend/favorites.h"
 #include "frontend/ui/ui.h"
 #include "host/plugin/content.h"
@@ -263,6 +265,61 @@ TEST_F(linked_files, ALinkLoopIsNamedAndNothingIsWritten)
 		EXPECT_EQ(fs::path("cdimono1.cfg"), fs::read_symlink(cfg));
 		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.cfg.tmp")));
 		EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "kiro_cdi/cfg/cdimono1.damaged.cfg")));
+	}
+}
+
+// A favorites.ini that is there but cannot be read (a folder, a link loop,
+// a link to a folder) is named alone on the host's screen with its reason
+// whole, at every start; "Add To Favorites" pops up the file and the reason,
+// twice in one run, and nothing is written over it.
+TEST_F(linked_files, AFavoritesFileThatCannotBeReadIsNamedAlone)
+{
+	const fs::path favorites = dir / "kiro_cdi/ui/favorites.ini";
+	struct row { const char *what; void (*make)(const fs::path &at); const char *reason; };
+	const row rows[] = {
+		{ "a folder", [] (const fs::path &at) { fs::create_directories(at); }, "Is a directory" },
+		{ "a link loop", [] (const fs::path &at) { fs::create_symlink("favorites.ini", at); }, "Too many levels of symbolic links" },
+		{ "a link to a folder", [] (const fs::path &at) { fs::create_directories(at.parent_path() / "kept"); fs::create_directory_symlink("kept", at); },
+			"Is a directory" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		fs::remove_all(favorites.parent_path());
+		fs::create_directories(favorites.parent_path());
+		r.make(favorites);
+		const std::string shown = std::string("favorites.ini could not be read (") + r.reason + "): it is not written";
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(start ? "after a restart" : "first start");
+			host.logs.clear();
+			host.messages.clear();
+			ASSERT_TRUE(load()) << log_text();
+			run(3);
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Favorites file " + favorites.string() + " could not be read (" + r.reason + ")")) << log_text();
+			EXPECT_EQ(1, std::count_if(host.messages.begin(), host.messages.end(), [&] (const auto &m) { return m.first == shown; }))
+					<< ::testing::PrintToString(host.messages);
+			for (const auto &[text, frames] : host.messages)
+				EXPECT_EQ(text.find(dir.string()), std::string::npos) << text;
+
+			vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+			auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
+			main_menu_keys &menu = *made;
+			ui::menu::get_global_state(ui).stack_push(std::move(made));
+			ui.show_menu();
+			run(1);
+			for (int time = 0; time < 2; time++)
+			{
+				menu.choose("Add To Favorites");
+				run(1);
+				EXPECT_TRUE(menu.shows("Add To Favorites"));
+				EXPECT_EQ(vorn_ui_manager::popup_text(), "The favorites could not be saved: it is not added.\nfavorites.ini could not be read ("
+						+ std::string(r.reason) + "), so it is not written over.");
+			}
+			quit();
+			EXPECT_TRUE(fs::is_symlink(fs::symlink_status(favorites)) || fs::is_directory(favorites));
+			EXPECT_FALSE(fs::exists(fs::symlink_status(favorites.string() + ".tmp")));
+		}
 	}
 }
 

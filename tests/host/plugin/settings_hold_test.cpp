@@ -8,6 +8,7 @@
 #include "start_fixture.h"
 
 #include "demo_rom_set.h"
+#include "main_menu_keys.h"
 #include "scratch_file.h"
 #include "tools/testhost_run.h"
 
@@ -621,41 +622,6 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
 	}
 }
-
-// The main menu as the user opens it over the running content, with its
-// selection reachable as a press would reach it.
-struct main_menu_keys : ui::menu_main
-{
-	using ui::menu_main::menu_main;
-	using ui::menu_main::handle;
-
-	std::vector<std::string> texts() const
-	{
-		std::vector<std::string> shown;
-		for (const ui::menu_item &item : items())
-			shown.push_back(item.text);
-		return shown;
-	}
-	bool shows(const char *text) const
-	{
-		const std::vector<std::string> shown = texts();
-		return std::find(shown.begin(), shown.end(), text) != shown.end();
-	}
-	void choose(const char *text)
-	{
-		for (ui::menu_item &item : items())
-			if (item.text == text)
-			{
-				ui::menu::event ev;
-				ev.itemref = item.ref;
-				ev.item = &item;
-				ev.key = ui::UI_SELECT;
-				handle(&ev);
-				return;
-			}
-		ADD_FAILURE() << "no menu item " << text;
-	}
-};
 
 // "Add To Favorites" keeps the favourite under the plug-in's save folder:
 // the host started from another working folder finds it again, the next

@@ -175,12 +175,12 @@ void menu_main::handle(const event *ev)
 	case PTY_INFO: stack_push<menu_pty_info>(mui, box); break;
 	case ADD_FAVORITE:
 		if (favorite_manager *const favs = favorites(); favs && !favs->add_favorite(machine()))
-			machine().popmessage(util::lang_translate("The favorites could not be saved: it is not added (the log says why)"));
+			machine().popmessage("%s.\n%s.", util::lang_translate("The favorites could not be saved: it is not added"), favs->failure());
 		reset(RESET_KEEP_REF);
 		break;
 	case REMOVE_FAVORITE:
 		if (favorite_manager *const favs = favorites(); favs && !favs->remove_favorite(machine()))
-			machine().popmessage(util::lang_translate("The favorites could not be saved: it stays a favorite (the log says why)"));
+			machine().popmessage("%s.\n%s.", util::lang_translate("The favorites could not be saved: it stays a favorite"), favs->failure());
 		reset(RESET_KEEP_REF);
 		break;
 	case ABOUT: stack_push<menu_about>(mui, box); break;
