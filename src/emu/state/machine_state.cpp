@@ -496,7 +496,7 @@ void running_machine::handle_saveload()
 					hold_unread_slot(path, filerr, true);
 				else
 				{
-					popup_message("Error: Failed to open file for save operation.");
+					popup_message("Error: Failed to open file for save operation.\n%s could not be written (%s).", leaf_name(path), filerr.message());
 					osd_printf_error_popped(util::string_format("State file %s cannot be opened for writing (%s)", leaf_name(path), filerr.message()),
 							"State file %s cannot be opened for writing: %s\n", path, filerr.message());
 					m_last_saveload_result = STATERR_WRITE_ERROR;

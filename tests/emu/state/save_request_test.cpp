@@ -1084,22 +1084,35 @@ TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
 		devtest::capture_output log;
 		r.clear_popups();
 		r.machine->immediate_save("1");
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation." });
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation.\n1.sta could not be written (Permission denied)." });
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
 				"State file sta/cdimono1/1.sta cannot be opened for writing: Permission denied\n" });
 	}
 	EXPECT_EQ(file_bytes(slot), before);
 
-	// a folder that cannot be created, for a file in its way: the open fails
-	r.t.options.set_value("state_directory", (dir.path / "sta/cdimono1/1.sta").string());
-	r.clear_popups();
-	devtest::capture_output log;
-	r.machine->immediate_save("2");
-	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation." });
-	ASSERT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR).size(), 1u);
-	EXPECT_NE(log.on(OSD_OUTPUT_CHANNEL_ERROR)[0].find("/sta/cdimono1/1.sta/cdimono1/2.sta cannot be opened for writing: Not a directory\n"),
-			std::string::npos) << log.on(OSD_OUTPUT_CHANNEL_ERROR)[0];
-	EXPECT_EQ(file_bytes(slot), before);
+	// a folder that cannot be created, for a file in its way, and a folder
+	// that is a link to one that is gone (a drive not mounted): the open
+	// fails, and the pop-up names the slot and why, as the log does
+	const std::filesystem::path gone = dir.path / "linked";
+	std::filesystem::create_directory_symlink(dir.path / "unmounted", gone);
+	const struct { std::filesystem::path folder; std::string why; } folders[] = {
+		{ dir.path / "sta/cdimono1/1.sta", "Not a directory" },
+		{ gone, "its folder is a link to one that is not there" },
+	};
+	for (const auto &f : folders)
+		for (int time = 0; time < 2; time++)
+		{
+			SCOPED_TRACE(f.why);
+			r.t.options.set_value("state_directory", f.folder.string());
+			r.clear_popups();
+			devtest::capture_output log;
+			r.machine->immediate_save("2");
+			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation.\n2.sta could not be written (" + f.why + ")." });
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"State file " + (f.folder / "cdimono1/2.sta").string() + " cannot be opened for writing: " + f.why + "\n" });
+			EXPECT_EQ(file_bytes(slot), before);
+		}
+	EXPECT_FALSE(std::filesystem::exists(dir.path / "unmounted"));
 }
 
 TEST(SaveRequest, SaveWaitsForAnonymousTimers)

@@ -1,6 +1,6 @@
-// Snapshots and recordings as the user takes them over the running demo
-// content, by the host's keys: F12 for a snapshot, Shift+F12 for an MNG
-// recording, twice in one run and again after a restart.
+// What the user saves by the host's keys over the running demo content:
+// F12 for a snapshot, Shift+F12 for an MNG recording, Shift+F7 and a
+// digit for a state slot; twice in one run and again after a restart.
 #include "host_frame_probe.h"
 
 #include "demo_rom_set.h"
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-namespace capture_keys_test {
+namespace saving_keys_test {
 
 namespace fs = std::filesystem;
 
-class capture_keys : public probed_content_test
+class saving_keys : public probed_content_test
 {
 protected:
 	void SetUp() override
@@ -61,6 +61,15 @@ protected:
 	static constexpr unsigned F12 = RETROK_F1 + 11;
 	std::string snapshot() { return press({ F12 }); }
 	std::string record() { return press({ RETROK_LSHIFT, F12 }); }
+	// the save's prompt, then the slot's key; the save is made at the end of
+	// a frame
+	std::string save_slot(char digit)
+	{
+		press({ RETROK_LSHIFT, RETROK_F1 + 6 });
+		press({ unsigned(digit) });
+		run(2);
+		return vorn_ui_manager::popup_text();
+	}
 
 	bool recording() { return machine().video().is_recording(); }
 
@@ -82,7 +91,7 @@ protected:
 // A snapshot names its file in a short pop-up, and a recording starts and
 // stops with "REC START" and "REC STOP", the numbers going on after a
 // restart.
-TEST_F(capture_keys, ASnapshotNamesItsFile)
+TEST_F(saving_keys, ASnapshotNamesItsFile)
 {
 	for (int start = 0; start < 2; start++)
 	{
@@ -104,7 +113,7 @@ TEST_F(capture_keys, ASnapshotNamesItsFile)
 
 // Where the snapshot folder cannot take a file, F12 and Shift+F12 write
 // nothing, start no recording and say so, naming the file and the reason.
-TEST_F(capture_keys, ACaptureThatCannotBeWrittenSaysSo)
+TEST_F(saving_keys, ACaptureThatCannotBeWrittenSaysSo)
 {
 	struct row
 	{
@@ -153,4 +162,38 @@ TEST_F(capture_keys, ACaptureThatCannotBeWrittenSaysSo)
 	}
 }
 
-} // namespace capture_keys_test
+// A slot save where the state folder cannot take a file pops up the slot
+// and the reason, as a load that fails does; a good one says it saved.
+TEST_F(saving_keys, ASlotSaveThatCannotBeWrittenNamesTheSlotAndWhy)
+{
+	const fs::path states = dir / "kiro_cdi/states";
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_EQ(save_slot('1'), "State successfully saved.");
+	EXPECT_TRUE(fs::is_regular_file(states / "cdimono1/demo/1.sta"));
+	quit();
+
+	struct row { const char *what; std::function<void ()> make; std::string reason; };
+	const row rows[] = {
+		{ "the folder is a file", [&] { fs::remove_all(states); std::ofstream(states) << "x"; }, "Not a directory" },
+		{ "a link to a folder that is gone", [&] { fs::remove_all(states); fs::create_directory_symlink(dir / "unmounted/states", states); },
+			"its folder is a link to one that is not there" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		r.make();
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(start ? "after a restart" : "first start");
+			ASSERT_TRUE(load()) << log_text();
+			for (int time = 0; time < 2; time++)
+				EXPECT_EQ(save_slot('2'), "Error: Failed to open file for save operation.\n2.sta could not be written (" + r.reason + ").");
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "State file " + (states / "cdimono1/demo/2.sta").string() + " cannot be opened for writing: " + r.reason))
+					<< log_text();
+			quit();
+		}
+	}
+	EXPECT_FALSE(fs::exists(dir / "unmounted"));
+}
+
+} // namespace saving_keys_test
