@@ -3,13 +3,19 @@
 #include "emu/machine/machine.h"
 #include "emu/media/romload.h"
 #include "emu/media/softlist_dev.h"
+#include "host/services/osd_file.h"
 
 #include "util/archive/zip_path.h"
 #include "util/corestr.h"
 #include "util/disc/cdrom.h"
 #include "util/files/core_file.h"
 
+#include <memory>
 #include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 DEFINE_DEVICE_TYPE(CDROM, cdrom_image_device, "cdrom_image", "CD-ROM Image")
 
@@ -121,6 +127,19 @@ void cdrom_image_device::close_disc()
 		m_self_chd.close();
 }
 
+bool cdrom_image_device::disc_file(const std::string &path)
+{
+	const std::unique_ptr<osd::directory::entry> entry = path.empty() ? nullptr : osd_stat(path);
+	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
+		return false;
+#ifndef _WIN32
+	struct stat st;
+	if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+		return false;
+#endif
+	return true;
+}
+
 std::error_condition cdrom_image_device::call_check(std::string_view path, std::string &reason, std::string &shown)
 {
 	shown.clear();
@@ -129,6 +148,13 @@ std::error_condition cdrom_image_device::call_check(std::string_view path, std::
 		std::string listed(cd_extensions);
 		strreplace(listed, ",", ", .");
 		reason = "not a disc image (." + listed + ")";
+		return image_error_code::INVALID_IMAGE;
+	}
+	// what is there but no file (a FIFO, whose open waits for a writer) is
+	// never opened, and is named as a start on it names it
+	if (const std::string whole(path); osd_stat(whole) && !disc_file(whole))
+	{
+		reason = NO_DISC_FILE;
 		return image_error_code::INVALID_IMAGE;
 	}
 	return check_image(path, reason, shown);

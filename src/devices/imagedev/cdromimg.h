@@ -9,6 +9,7 @@
 #include "util/disc/chd.h"
 
 #include <cstdint>
+#include <string>
 
 struct cdrom_file;
 
@@ -27,6 +28,13 @@ public:
 	// drives the media-change line by hand (a restored state naming another
 	// disc is announced as a change)
 	void write_media_change(int state) { m_media_change_cb(state); }
+
+	// The words that refuse what is there but is no file a disc can be read
+	// from, at a start and at a mount alike.
+	static constexpr char NO_DISC_FILE[] = "Not a file a disc can be read from (a FIFO, a device or a folder)";
+	// Whether path is a file a disc can be read from: there, and a plain
+	// file; no FIFO or device, whose read could wait or never end.
+	static bool disc_file(const std::string &path);
 
 	// a file of another kind, or one the drive cannot read, is refused
 	std::error_condition call_check(std::string_view path, std::string &reason, std::string &shown) override;

@@ -45,7 +45,6 @@ running_machine *manager_machine()
 constexpr std::size_t LINE_BUFFER = 4096;
 constexpr std::size_t PATH_LIMIT = 512; // RPATH's size
 constexpr char BLANKS[] = " \t\r\n";
-constexpr char NO_DISC_FILE[] = "Not a file a disc can be read from (a FIFO, a device or a folder)";
 
 unsigned count() { return unsigned(std::min<std::size_t>(images.size(), 0xffffffffu)); }
 
@@ -347,7 +346,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(std::string(path)))
 	{
 		clear();
-		refuse(NO_DISC_FILE, path);
+		refuse(cdrom_image_device::NO_DISC_FILE, path);
 		return false;
 	}
 
@@ -446,7 +445,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(selected))
 	{
 		clear();
-		refuse(NO_DISC_FILE, selected);
+		refuse(cdrom_image_device::NO_DISC_FILE, selected);
 		return false;
 	}
 

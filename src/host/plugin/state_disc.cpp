@@ -3,6 +3,7 @@
 #include "host/plugin/game_identity.h"
 #include "host/plugin/host_options.h"
 
+#include "devices/imagedev/cdromimg.h"
 #include "emu/media/image_interface.h"
 #include "emu/state/disc_record.h"
 #include "emu/state/save.h"
@@ -12,10 +13,6 @@
 
 #include <filesystem>
 #include <map>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace state_disc {
 
@@ -59,19 +56,9 @@ bool there(const std::string &path)
 	return !path.empty() && osd_stat(path) != nullptr;
 }
 
-// A disc file that may be read: there, a file and no FIFO or device, whose
-// read would wait or never end.
 bool disc_file(const std::string &path)
 {
-	const std::unique_ptr<osd::directory::entry> entry = path.empty() ? nullptr : osd_stat(path);
-	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
-		return false;
-#ifndef _WIN32
-	struct stat st;
-	if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-		return false;
-#endif
-	return true;
+	return cdrom_image_device::disc_file(path);
 }
 
 // identities read, by path, until the content changes: an entry is read
