@@ -227,7 +227,8 @@ void menu_load_save_state_base::remove_pending()
 	if (err)
 	{
 		osd_printf_error("Error removing file %s for state %s (%s:%d %s)\n", path, entry.visible_name, err.category().name(), err.value(), err.message());
-		machine().popup_message(util::lang_translate("Error removing saved state file %1$s"), path);
+		// the file alone, and why
+		machine().popup_message(util::lang_translate("Error removing saved state file %1$s: %2$s"), util::core_filename_leaf(path), err.message());
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/ui/fixture_system.h"
 
+#include "emu/media/scripted_host_files.h"
 #include "frontend/ui/ingame/state.h"
 
 #include "host/kit/vfs_fallback.h"
@@ -299,6 +300,8 @@ TEST_F(state_test, DeletionIsConfirmedAndSwallowsKeys)
 	EXPECT_EQ(pending(), "");
 }
 
+// A slot that cannot be deleted is named alone in the pop-up, with the
+// reason that holds: gone behind the menu's back, or kept by the host.
 TEST_F(state_test, FileRemovedBehindTheMenusBackIsReported)
 {
 	rig.state_file("b.sta", 1000);
@@ -308,11 +311,27 @@ TEST_F(state_test, FileRemovedBehindTheMenusBackIsReported)
 	std::filesystem::remove(rig.state_folder() / "b.sta");
 	rig.menu.tap(ui::UI_SELECT);
 	rig.menu.frame();
-	const std::string path = std::string(rig.machine().options().value("state_directory")) + "/cdimono1/b.sta";
 	ASSERT_FALSE(rig.menu.rig.machine.popups().empty());
-	EXPECT_EQ(rig.menu.rig.machine.popups().back(), "Error removing saved state file " + path);
+	EXPECT_EQ(rig.menu.rig.machine.popups().back(), "Error removing saved state file b.sta: No such file or directory");
 	rig.menu.frame();
 	EXPECT_EQ(rig.rows().front(), "[no saved states found]||16");
+}
+
+TEST_F(state_test, FileTheHostKeepsIsReportedAsKept)
+{
+	rig.state_file("b.sta", 1000);
+	open_load();
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		rig.menu.tap(ui::UI_CLEAR);
+		rig.menu.frame();
+		rig.menu.tap(ui::UI_SELECT);
+		rig.menu.frame();
+	}
+	ASSERT_FALSE(rig.menu.rig.machine.popups().empty());
+	EXPECT_EQ(rig.menu.rig.machine.popups().back(), "Error removing saved state file b.sta: Permission denied");
+	EXPECT_TRUE(std::filesystem::exists(rig.state_folder() / "b.sta"));
 }
 
 TEST_F(state_test, ClickChoosesASlotWhileThePromptShows)
