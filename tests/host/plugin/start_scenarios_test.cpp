@@ -252,6 +252,32 @@ TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
 	fs::remove_all(f);
 }
 
+// F12 as a host sends it (key code 293, held over two run calls), twice in
+// a run: each press saves a snapshot that the log names; where the snapshot
+// folder is a file, each press says why and nothing is written.
+TEST_F(start_scenarios, TheSnapshotKeyNamesItsFileOrWhyItWasNotWritten)
+{
+	std::string const presses = "input 20 0 3 0 293 1\ninput 21 0 3 0 293 1\ninput 30 0 3 0 293 1\ninput 31 0 3 0 293 1\n";
+	std::string const body = "content " + C("disc1.iso") + "\nframes 40\n" + presses;
+	fs::path const snaps = root / "V/kiro_cdi/snaps";
+	auto r = run(body);
+	EXPECT_EQ(r.exit_code, 0) << r.text;
+	for (const char *name : { "0000.png", "0001.png" })
+	{
+		EXPECT_EQ(r.count("\nlog 1 Snapshot " + (snaps / "cdimono1" / name).string() + " saved\n"), 1) << r.text;
+		EXPECT_TRUE(fs::is_regular_file(snaps / "cdimono1" / name));
+	}
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+
+	fs::remove_all(root / "V");
+	write_file(snaps, "a file where the folder goes");
+	r = run(body, "", false);
+	EXPECT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_EQ(r.count("\nlog 3 Snapshot " + (snaps / "cdimono1/0000.png").string() + " could not be written: Not a directory\n"), 2) << r.text;
+	EXPECT_EQ(read_text_file(snaps), "a file where the folder goes");
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+}
+
 TEST_F(start_scenarios, MissingRomFileStopsTheStart)
 {
 	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
