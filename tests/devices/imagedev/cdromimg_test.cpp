@@ -209,7 +209,8 @@ TEST_F(CdromImage, ADiscThatWouldNotOpenIsNoMissingOne)
 		{ "the image", chd, chd, "Permission denied" },
 		{ "the sheet", sheet, sheet, "Permission denied" },
 		{ "the sheet's track file", sheet, path("game.bin"), "Unable to open file " + path("game.bin") + ": Permission denied" },
-		{ "a folder named as a disc", path("folder.iso"), "", "Is a directory" },
+		// refused before any open, in the words a start on it uses
+		{ "a folder named as a disc", path("folder.iso"), "", cdrom_image_device::NO_DISC_FILE },
 	};
 	auto const ends_with = [] (const std::string &text, const std::string &tail) {
 		return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
