@@ -13,15 +13,16 @@
 #include "emu/video/screen.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
+#include "util/files/file_replace.h"
+#include "util/options/option_table.h"
 #include "util/text/strformat.h"
 
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
-
-constexpr std::uint64_t MAX_NOTED_INI = 16U << 20;
 
 // The parser's first report, fit for a log line: a damaged file's bytes may
 // be anything.
@@ -37,18 +38,40 @@ std::string first_report(const std::string &reports)
 	return line;
 }
 
-void tell_damaged_ini(const emu_options &options, const std::string &name, const std::string &path, const std::string &damage, bool written_at_exit)
+} // anonymous namespace
+
+void vorn_options::tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, const char *writer)
 {
-	// the exit's write keeps it aside first (the image manager's ini writer)
-	const bool kept = written_at_exit && options.bool_value("writeconfig");
-	// one line on the host's screen
-	osd_printf_error_shown(util::string_format(kept ? "%s is damaged: what could not be read is not used; it is kept aside at the exit."
-					: "%s is damaged: what could not be read in it is not used.", name),
-			"%s is damaged (%s): the lines that could not be read are not used%s\n", path, damage,
-			kept ? "; it is kept aside before the settings are written over it" : "");
+	// named as the write will keep it (for a link, beside the file it leads to)
+	const std::string kept = writer ? util::next_aside_path(path, "damaged") : std::string();
+	if (kept.empty())
+		osd_printf_error_shown(util::string_format("%s is damaged: what could not be read in it is not used.", name),
+				"%s is damaged (%s): the lines that could not be read are not used\n", path, damage);
+	else
+		osd_printf_error_shown(util::string_format("%s is damaged: what cannot be read is not used; %s keeps it as %s", name, writer,
+						util::core_filename_leaf(kept)),
+				"%s is damaged (%s): the lines that could not be read are not used; it is kept as %s before the settings are written over it\n",
+				path, damage, kept);
 }
 
-} // anonymous namespace
+std::string vorn_options::parse_ini_text(core_options &options, util::core_file &text, int priority, bool ignore_unknown, std::string *refusal)
+{
+	std::string damage;
+	try
+	{
+		options.parse_ini_file(text, priority, ignore_unknown, false);
+	}
+	catch (const options_exception &ex)
+	{
+		if (refusal)
+			*refusal = ex.message();
+		damage = first_report(ex.message());
+	}
+	std::uint64_t end = 0, size = 0;
+	if (damage.empty() && !text.tell(end) && !text.length(size) && end < size)
+		damage = util::string_format("no text from byte %u on", end);
+	return damage;
+}
 
 void vorn_options::parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver, bool told)
 {
@@ -124,50 +147,40 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	emu_file file(options.value("inipath"), OPEN_FLAG_READ);
 	osd_printf_verbose("Attempting load of %s.ini\n", basename);
 	const std::string name = std::string(basename) + ".ini";
-	if (const std::error_condition err = file.open(name))
+	// read whole first, by the file layer's rule: what was read is what may
+	// be written over at the exit, and a file read in part is not the file
+	std::error_condition err = file.open(name);
+	if (!err)
+		err = file.load_whole(INI_LIMIT);
+	if (err)
 	{
-		// only "not there" is absence; the exit's keep-aside spares a file
-		// this session did not read
+		// only "not there" is absence; the exit's write spares a file this
+		// session did not read, whatever an earlier reading found
 		if (err != std::errc::no_such_file_or_directory)
+		{
+			options.forget_ini_content(name);
 			osd_printf_error_shown(util::string_format("%s could not be read (%s): its settings are not used", name, err.message()),
 					"%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
 					name, options.value("inipath"), err.message());
+		}
 		return;
 	}
 	osd_printf_verbose("Parsing %s.ini\n", basename);
-	// what was read may be written over at the exit; a file too large to
-	// note is kept as it is
-	std::string content;
-	bool noted = false;
-	if (const std::uint64_t size = file.size(); size <= MAX_NOTED_INI)
-	{
-		content.resize(std::size_t(size));
-		noted = file.read(content.data(), std::uint32_t(size)) == size;
-		if (noted)
-			options.note_ini_content(name, content);
-		file.seek(0, SEEK_SET);
-	}
-	// damaged: the parser refused a line, or its text ended before the file
-	// (bytes that are no text); a write of the file would lose that part
-	std::string damage;
-	try
-	{
-		// only the system's own file reports names it does not know
-		options.parse_ini_file(file.core_file(), priority, priority < PRIORITY_SYSTEM, false);
-	}
-	catch (const options_exception &ex)
+	const std::string_view content = file.whole_data();
+	options.note_ini_content(name, content);
+	// only the system's own file reports names it does not know
+	std::string refusal;
+	const std::string damage = parse_ini_text(options, file.core_file(), priority, priority < PRIORITY_SYSTEM, &refusal);
+	if (!refusal.empty())
 	{
 		if (error_stream)
-			util::stream_format(*error_stream, "While parsing %s:\n%s\n", file.fullpath(), ex.message());
-		damage = first_report(ex.message());
+			util::stream_format(*error_stream, "While parsing %s:\n%s\n", file.fullpath(), refusal);
 		if (auto *const reports = dynamic_cast<ini_reports *>(error_stream))
-			util::stream_format(reports->shown, "While parsing %s:\n%s\n", util::core_filename_leaf(file.fullpath()), ex.message());
+			util::stream_format(reports->shown, "While parsing %s:\n%s\n", util::core_filename_leaf(file.fullpath()), refusal);
 	}
-	if (noted && damage.empty())
-		if (const std::uint64_t end = file.tell(); end < content.size())
-			damage = util::string_format("no text from byte %u on", end);
-	if (!damage.empty() && noted && options.note_ini_damage(name, content) && told)
-		tell_damaged_ini(options, name, file.fullpath(), damage, priority == PRIORITY_SYSTEM);
+	// the exit's write keeps it aside first (the image manager's ini writer)
+	if (!damage.empty() && options.note_ini_damage(name, content) && told)
+		tell_damaged_ini(name, file.fullpath(), damage, (priority == PRIORITY_SYSTEM && options.bool_value("writeconfig")) ? "the exit" : nullptr);
 	file.close();
 }
 

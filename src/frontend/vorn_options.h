@@ -2,13 +2,16 @@
 #ifndef KIRO_FRONTEND_VORN_OPTIONS_H
 #define KIRO_FRONTEND_VORN_OPTIONS_H
 
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+class core_options;
 class emu_options;
 struct game_driver;
+namespace util { class core_file; }
 
 // The reports of the ini files as the log has them, and in `shown` as a
 // screen shows them (each file named alone).
@@ -31,6 +34,9 @@ public:
 	static constexpr int PRIORITY_PARENT = 108;
 	static constexpr int PRIORITY_SYSTEM = 109;
 
+	// no set of settings is this long: a file that is, is none
+	static constexpr std::uint64_t INI_LIMIT = 16U << 20;
+
 	// the standard files in their fixed order; a null driver takes the
 	// system selected in the options; a reading that is not told tells the
 	// user of no damaged file (a scratch set's, read again at once)
@@ -39,6 +45,17 @@ public:
 	// ini_reports one gets their screen form too
 	static void parse_one_ini(emu_options &options, const char *basename, int priority, std::ostream *error_stream = nullptr, bool told = true);
 	static const game_driver *system(const emu_options &options);
+
+	// Parses ini text read whole into a set, and tells what damage it has,
+	// or nothing: the parser refused a line (its whole report goes to
+	// `refusal`), or the text ended before the file (bytes that are no
+	// text). A write of the file would lose that part.
+	static std::string parse_ini_text(core_options &options, util::core_file &text, int priority, bool ignore_unknown,
+			std::string *refusal = nullptr);
+	// Tells of a damaged ini, in the log with its path and the damage and on
+	// the screen by its name. Where a write will keep it aside first (what
+	// `writer` names: "the exit"), the note names the copy it keeps.
+	static void tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, const char *writer);
 	// works out "hashpath" before the real command-line parse; never throws
 	static void populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args);
 };

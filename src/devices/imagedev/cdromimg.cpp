@@ -140,14 +140,26 @@ bool cdrom_image_device::disc_file(const std::string &path)
 	return true;
 }
 
+bool cdrom_image_device::disc_file_name(std::string_view path)
+{
+	// a name without one is no disc, though an empty piece of a list matches it
+	const std::string_view ext = own_extension(path);
+	return !ext.empty() && extension_listed(ext, cd_extensions);
+}
+
+std::string cdrom_image_device::disc_extensions_text()
+{
+	std::string listed(cd_extensions);
+	strreplace(listed, ",", ", .");
+	return "." + listed;
+}
+
 std::error_condition cdrom_image_device::call_check(std::string_view path, std::string &reason, std::string &shown)
 {
 	shown.clear();
 	if (!uses_file_extension(std::string(own_extension(path)).c_str()))
 	{
-		std::string listed(cd_extensions);
-		strreplace(listed, ",", ", .");
-		reason = "not a disc image (." + listed + ")";
+		reason = "not a disc image (" + disc_extensions_text() + ")";
 		return image_error_code::INVALID_IMAGE;
 	}
 	// what is there but no file (a FIFO, whose open waits for a writer) is

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct cdrom_file;
 
@@ -24,6 +25,13 @@ public:
 
 	// the open disc, or null
 	cdrom_file *disc_file() const noexcept { return m_cdrom_handle; }
+
+	// The disc files a drive reads, told by the extension of their own
+	// name: the one list of every place that tells a disc by its name (a
+	// drive's load, the content and a list's entries).
+	static bool disc_file_name(std::string_view path);
+	// that list for a message: ".chd, .cue, ..."
+	static std::string disc_extensions_text();
 
 	// drives the media-change line by hand (a restored state naming another
 	// disc is announced as a change)

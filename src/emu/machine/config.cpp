@@ -251,9 +251,13 @@ int configuration_manager::read_settings_file(emu_file &file, const std::string 
 {
 	const bool builtin = which_type == config_type::SYSTEM && machine().basename() == "cdimono1";
 	const char *const instead = builtin ? "the built-in set-up is used" : "its settings start from their defaults";
-	const std::error_condition err = file.open(name);
+	// read whole first, by the file layer's rule: a file read in part is
+	// neither its settings nor damaged, and is not written over
+	std::error_condition err = file.open(name);
 	if (err == std::errc::no_such_file_or_directory)
 		return -1;
+	if (!err)
+		err = file.load_whole();
 	if (err)
 	{
 		const std::string path = file.fullpath().empty() ? name : file.fullpath();

@@ -329,6 +329,13 @@ bool emu_options::ini_damaged(std::string_view name, std::string_view content) c
 	return m_damaged_inis.find(std::make_pair(std::string(name), std::string(content))) != m_damaged_inis.end();
 }
 
+void emu_options::forget_ini_content(std::string_view name)
+{
+	auto found = m_known_inis.lower_bound(std::make_pair(std::string(name), std::string()));
+	while (found != m_known_inis.end() && found->first == name)
+		found = m_known_inis.erase(found);
+}
+
 bool emu_options::ini_name_known(std::string_view name) const
 {
 	const auto found = m_known_inis.lower_bound(std::make_pair(std::string(name), std::string()));

@@ -200,6 +200,9 @@ public:
 	void note_ini_content(std::string_view name, std::string_view content);
 	bool ini_content_known(std::string_view name, std::string_view content) const;
 	bool ini_name_known(std::string_view name) const;
+	// A later reading could not read the file: what earlier ones read of it
+	// is not what it holds for this session, so it is not written over.
+	void forget_ini_content(std::string_view name);
 	// Those of them that the parser could not take whole (it refused a line):
 	// such a file is kept aside before a write replaces it. True when the
 	// file was not noted so before.

@@ -461,6 +461,27 @@ std::error_condition emu_file::compressed_file_ready()
 	return m_zipfile ? load_zipped_file() : std::error_condition();
 }
 
+std::error_condition emu_file::load_whole(std::uint64_t limit)
+{
+	if (std::error_condition const err = compressed_file_ready())
+		return err;
+	if (!m_file)
+		return std::errc::bad_file_descriptor;
+	if (!m_zipdata.empty())
+		return m_zipdata.size() > limit ? std::errc::file_too_large : std::error_condition();
+	std::vector<std::uint8_t> data;
+	util::core_file::ptr held;
+	std::error_condition err = util::core_file::load(*m_file, data, limit);
+	if (!err)
+		err = util::core_file::open_ram(data.data(), data.size(), m_openflags, held);
+	if (err)
+		return err;
+	// the block moves with the vector, so the memory file stays over it
+	m_zipdata = std::move(data);
+	m_file = std::move(held);
+	return std::error_condition();
+}
+
 const util::hash_collection &emu_file::hashes(std::string_view types)
 {
 	std::string const already = m_hashes.hash_types();

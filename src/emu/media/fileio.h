@@ -136,6 +136,13 @@ public:
 
 	// Decompresses a member found with OPEN_FLAG_NO_PRELOAD.
 	std::error_condition compressed_file_ready();
+	// Reads the whole file into memory now, by the file layer's rule for
+	// what must be had whole (util::core_file::read_whole_at): later reads
+	// and hashes come from there. A read that failed or stopped short is
+	// the error, and nothing of it is held; so is a file longer than limit.
+	std::error_condition load_whole(std::uint64_t limit = util::core_file::LOAD_LIMIT);
+	// what load_whole (or an archive member's decompression) holds
+	std::string_view whole_data() const noexcept { return std::string_view(reinterpret_cast<const char *>(m_zipdata.data()), m_zipdata.size()); }
 
 	// Writing through a temporary file in the same folder that replaces the
 	// named file only when commit() finds every write, the flush and the
@@ -201,6 +208,7 @@ private:
 	std::uint32_t m_openflags;
 	util::hash_collection m_hashes;
 	util::archive_file::ptr m_zipfile;
+	// in memory: an archive member's data, or a file read whole
 	std::vector<std::uint8_t> m_zipdata;
 	std::uint64_t m_ziplength = 0;
 	bool m_remove_on_close = false;

@@ -306,11 +306,14 @@ bool device_image_interface::is_filetype(std::string_view candidate_filetype) co
 
 bool device_image_interface::uses_file_extension(const char *file_extension) const
 {
-	std::string_view ext(file_extension ? file_extension : "");
+	return extension_listed(file_extension ? file_extension : "", file_extensions() ? file_extensions() : "");
+}
+
+bool device_image_interface::extension_listed(std::string_view ext, std::string_view list)
+{
 	if (!ext.empty() && ext.front() == '.')
 		ext.remove_prefix(1);
 
-	std::string_view list(file_extensions() ? file_extensions() : "");
 	while (true)
 	{
 		const std::size_t comma = list.find(',');

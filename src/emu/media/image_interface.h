@@ -196,6 +196,8 @@ public:
 	void set_working_directory(std::string_view working_directory) { m_working_directory = working_directory; }
 	bool is_filetype(std::string_view candidate_filetype) const;
 	bool uses_file_extension(const char *file_extension) const;
+	// an extension (its dot optional) in a comma-separated list, in any case
+	static bool extension_listed(std::string_view file_extension, std::string_view list);
 
 	// names of the device
 	const std::string &instance_name() const noexcept { return m_instance_name; }

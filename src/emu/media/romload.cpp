@@ -589,6 +589,12 @@ void rom_load_manager::process_rom_entries(const searchpath_list &searchpath, st
 			file = open_rom_file(searchpath, romp, tried, from_list, unopened);
 			if (!file)
 				handle_missing_file(romp, tried, std::error_condition(), unopened);
+			// read whole first: a file read in part is not the file
+			else if (const std::error_condition err = file->load_whole())
+			{
+				handle_unread_file(romp, err, file->fullpath());
+				file.reset();
+			}
 		}
 
 		const rom_entry *const filerom = romp;
@@ -817,6 +823,15 @@ void rom_load_manager::dump_wrong_and_correct_checksums(const util::hash_collect
 	m_errorstring.append(util::string_format("       FOUND: %s\n", acthashes.macro_string()));
 }
 
+// A file that is there and opened but could not be read whole: a machine
+// with a hole in its ROM is no start, optional file or not.
+void rom_load_manager::handle_unread_file(const rom_entry *romp, std::error_condition err, const std::string &path)
+{
+	m_errorstring.append(util::string_format("%s COULD NOT BE READ: %s (%s)\n", romp->name(), err.message(), path));
+	m_errors++;
+	m_unread_names.push_back(romp->name());
+}
+
 void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr,
 		const std::string &unopened)
 {
@@ -926,6 +941,13 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 			shown = "Not found: " + name_files(m_missing_names, both ? 35 : 80);
 		if (!m_unopened_names.empty())
 			shown += (both ? "; could not be opened: " : "Could not be opened: ") + name_files(m_unopened_names, both ? 28 : 75);
+		if (!m_unread_names.empty())
+		{
+			// in the room the line has left, as its first names have
+			const std::string label = shown.empty() ? "Could not be read: " : "; could not be read: ";
+			const std::size_t used = shown.size() + label.size();
+			shown += label + name_files(m_unread_names, used < 73 ? 85 - used : 12);
+		}
 		if (shown.empty())
 			shown = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
 		osd_printf_error_shown(shown, "%s", m_errorstring);
@@ -1185,6 +1207,7 @@ void rom_load_manager::load_software_part_region(device_t &device, software_list
 	m_errorstring.clear();
 	m_missing_names.clear();
 	m_unopened_names.clear();
+	m_unread_names.clear();
 	m_softwarningstring.clear();
 	m_romstotal = 0;
 	m_romsloadedsize = 0;

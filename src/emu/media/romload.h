@@ -160,6 +160,7 @@ private:
 	void copy_rom_data(const rom_entry *romp);
 	void verify_length_and_hash(emu_file *file, std::string_view name, std::uint32_t explength, const util::hash_collection &hashes);
 	void dump_wrong_and_correct_checksums(const util::hash_collection &hashes, const util::hash_collection &acthashes);
+	void handle_unread_file(const rom_entry *romp, std::error_condition err, const std::string &path);
 	void handle_missing_file(const rom_entry *romp, const std::vector<std::string> &tried, std::error_condition chderr,
 			const std::string &unopened = std::string());
 	void display_loading_rom_message(const char *name, bool from_list);
@@ -180,6 +181,7 @@ private:
 	std::vector<std::string> m_searched_folders;   // for the missing files, in search order
 	std::vector<std::string> m_missing_names;      // the required files not found, for the screen
 	std::vector<std::string> m_unopened_names;     // those there that would not open
+	std::vector<std::string> m_unread_names;       // those opened that could not be read whole
 	std::string m_softwarningstring;
 	std::list<open_chd> m_chd_list;
 };

@@ -825,6 +825,9 @@ void running_machine::nvram_load()
 		// a configuration's first start goes on from the saves older builds kept
 		if (err == std::errc::no_such_file_or_directory && shared != name)
 			err = file.open(shared);
+		// read whole first: a file read in part is not the user's contents
+		if (!err)
+			err = file.load_whole();
 		if (!err)
 		{
 			nvram.nvram_load(file);

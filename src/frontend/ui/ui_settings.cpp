@@ -2,12 +2,14 @@
 // main ini rewritten from the settings menus, and the "ui_warnings" section
 // of the system's configuration file.
 #include "frontend/ui/ui.h"
+#include "frontend/vorn_options.h"
 
 #include "emu/machine/config.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/machine.h"
 #include "emu/main.h"
 #include "emu/media/fileio.h"
+#include "emu/media/image.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "host/services/osdepend.h"
@@ -35,6 +37,16 @@ bool write_ini(const emu_options &options, const std::string &name, const std::s
 	file.set_replace(true);
 	if (file.open(name))
 		return false;
+	// what the parser could not take of a damaged file is in no setting
+	std::string why;
+	if (!image_manager::keep_damaged_ini(options, name, file.fullpath(), why))
+	{
+		osd_printf_error("The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
+				file.fullpath(), why);
+		file.remove_on_close();
+		file.close();
+		return false;
+	}
 	if (file.write(text.data(), std::uint32_t(text.size())) != text.size())
 	{
 		file.remove_on_close();
@@ -48,10 +60,15 @@ bool write_ini(const emu_options &options, const std::string &name, const std::s
 
 void vorn_ui_manager::load_ui_options()
 {
-	const char *const folder = machine().options().value("inipath");
+	emu_options &options = machine().options();
+	const char *const folder = options.value("inipath");
 	emu_file file(folder, OPEN_FLAG_READ);
 	m_ui_ini_unread = false;
-	if (const std::error_condition err = file.open("ui.ini"))
+	// read whole first, as every ini is: a file read in part is not the file
+	std::error_condition err = file.open("ui.ini");
+	if (!err)
+		err = file.load_whole(vorn_options::INI_LIMIT);
+	if (err)
 	{
 		// only "not there" is absence
 		if (err != std::errc::no_such_file_or_directory)
@@ -64,14 +81,10 @@ void vorn_ui_manager::load_ui_options()
 	}
 	else
 	{
-		try
-		{
-			m_ui_options.parse_ini_file(file.core_file(), 101, true, false);
-		}
-		catch (const options_exception &)
-		{
-			osd_printf_error("**Error loading ui.ini**\n");
-		}
+		// a damaged one is kept aside before the settings are written over it
+		const std::string damage = vorn_options::parse_ini_text(m_ui_options, file.core_file(), 101, true);
+		if (!damage.empty() && options.note_ini_damage("ui.ini", file.whole_data()))
+			vorn_options::tell_damaged_ini("ui.ini", file.fullpath(), damage, "its next write");
 	}
 
 	// a host that keeps the user's files in its own folders names the UI
@@ -103,7 +116,11 @@ void vorn_ui_manager::save_main_option()
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
 	{
 		emu_file file(current.value("inipath"), OPEN_FLAG_READ);
-		if (const std::error_condition err = file.open(name))
+		// read whole, or what could not be read would be lost by the write
+		std::error_condition err = file.open(name);
+		if (!err)
+			err = file.load_whole(vorn_options::INI_LIMIT);
+		if (err)
 		{
 			// what an unreadable file holds would be lost
 			if (err != std::errc::no_such_file_or_directory)

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace disk_control {
 
@@ -43,6 +44,8 @@ running_machine *manager_machine()
 }
 
 constexpr std::size_t LINE_BUFFER = 4096;
+// no list of discs is this long: one that is, is no list
+constexpr std::uint64_t M3U_LIMIT = 1 << 20;
 constexpr std::size_t PATH_LIMIT = 512; // RPATH's size
 constexpr char BLANKS[] = " \t\r\n";
 
@@ -70,9 +73,12 @@ bool equal_nocase(std::string_view a, std::string_view b)
 
 // Logs a refused load with its reason and shows it on the host's screen,
 // the file by its name alone there.
-void refuse(std::string_view reason, std::string_view path)
+void refuse(std::string_view reason, std::string_view path, std::string_view shown_reason = {})
 {
-	std::string message(reason), shown(reason);
+	// the start stopped: no run call a host still makes starts a session
+	// of its own, which would save under the system's names
+	retro_pause = -1;
+	std::string message(reason), shown(shown_reason.empty() ? reason : shown_reason);
 	if (!path.empty())
 	{
 		message.append(": ").append(path);
@@ -269,14 +275,10 @@ void clear()
 
 bool has_disc_extension(std::string_view path)
 {
-	auto const ext = extension(path);
-	for (std::string_view const accepted : { ".cue", ".chd", ".iso", ".nrg" })
-		if (equal_nocase(ext, accepted))
-			return true;
-	return false;
+	return cdrom_image_device::disc_file_name(path);
 }
 
-bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason)
+bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason, std::string *shown)
 {
 	char line[LINE_BUFFER];
 	while (file.gets(line, int(LINE_BUFFER)))
@@ -294,30 +296,51 @@ bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::str
 			continue;
 		auto const last = text.find_last_not_of(BLANKS);
 		std::string_view const entry = text.substr(first, last - first + 1);
+		bool const absolute = entry[0] == '/' || entry[0] == '\\' || (entry.size() > 1 && entry[1] == ':');
+		std::string resolved = absolute ? std::string(entry) : std::string(base).append(entry);
 		if (!has_disc_extension(entry))
 		{
-			reason = "M3U entry is not a disc image (.chd, .cue, .iso, .nrg): ";
+			// a folder is told as one; otherwise the drive's own list of
+			// kinds. The screen names the entry's file alone.
+			const std::unique_ptr<osd::directory::entry> there = osd_stat(resolved);
+			reason = (there && there->type == osd::directory::entry::entry_type::DIR) ? std::string("M3U entry is a folder, not a disc image: ")
+					: "M3U entry is not a disc image (" + cdrom_image_device::disc_extensions_text() + "): ";
+			std::string_view own = entry.substr(0, entry.find_last_not_of("/\\") + 1);
+			own = util::core_filename_leaf(own.empty() ? entry : own);
+			if (shown)
+				*shown = reason + std::string(own);
 			reason.append(entry);
 			return false;
 		}
-		bool const absolute = entry[0] == '/' || entry[0] == '\\' || (entry.size() > 1 && entry[1] == ':');
-		if (absolute)
-			entries.emplace_back(entry);
-		else
-			entries.emplace_back(std::string(base).append(entry));
+		entries.push_back(std::move(resolved));
 	}
 	return true;
 }
 
-bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason)
+bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason, std::string *shown)
 {
+	// read whole first, by the file layer's rule: a list read in part
+	// would start on a part of it
+	std::vector<std::uint8_t> text;
 	util::core_file::ptr file;
-	if (util::core_file::open(path, OPEN_FLAG_READ, file))
+	std::error_condition err = util::core_file::load(path, text, M3U_LIMIT);
+	if (!err)
+		err = util::core_file::open_ram(text.data(), text.size(), OPEN_FLAG_READ, file);
+	if (err)
 	{
-		reason = "Cannot open M3U list";
+		reason = (err == std::errc::no_such_file_or_directory) ? std::string("Cannot open M3U list")
+				: "M3U list could not be read (" + err.message() + ")";
+		if (shown)
+			*shown = reason;
 		return false;
 	}
-	return read_m3u(*file, folder_of(path), entries, reason);
+	if (!read_m3u(*file, folder_of(path), entries, reason, shown))
+	{
+		if (shown && shown->empty())
+			*shown = reason;
+		return false;
+	}
+	return true;
 }
 
 bool load(const retro_game_info *info)
@@ -353,11 +376,11 @@ bool load(const retro_game_info *info)
 	bool const list = equal_nocase(extension(path), ".m3u");
 	if (list)
 	{
-		std::string reason;
-		if (!read_m3u_path(path, images, reason))
+		std::string reason, shown;
+		if (!read_m3u_path(path, images, reason, &shown))
 		{
 			clear();
-			refuse(reason, path);
+			refuse(reason, path, shown);
 			return false;
 		}
 		if (images.empty())
@@ -374,7 +397,7 @@ bool load(const retro_game_info *info)
 	else
 	{
 		clear();
-		refuse("Not a disc image or M3U list (.chd, .cue, .iso, .nrg, .m3u)", path);
+		refuse("Not a disc image or M3U list (" + cdrom_image_device::disc_extensions_text() + ", .m3u)", path);
 		return false;
 	}
 

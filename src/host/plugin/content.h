@@ -31,17 +31,20 @@ extern machine_finder current_machine;
 
 void clear();
 
-// ".cue", ".chd", ".iso" or ".nrg" in any case, from the last ".".
+// A file the CD-ROM drive reads, by its own name's extension in any case.
 bool has_disc_extension(std::string_view path);
 
 // Reads an M3U list from an open file. Entries are trimmed and relative ones
 // are put behind `base`. False with the reason when the list must be
-// refused (a line of 4095 characters or more, an entry of another kind).
+// refused (a line of 4095 characters or more, an entry of another kind),
+// and its screen form in `shown` (the entry by its file name alone).
 // An empty list is not refused here.
-bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason);
+bool read_m3u(util::core_file &file, std::string_view base, std::vector<std::string> &entries, std::string &reason,
+		std::string *shown = nullptr);
 
-// Opens the list at `path` and reads it with its own folder as base.
-bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason);
+// Reads the list at `path` whole, then as above with its own folder as
+// base; a list that is there but cannot be read whole is refused too.
+bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std::string &reason, std::string *shown = nullptr);
 
 // The content load: builds the list, picks the disc and starts the front
 // end on the first load. A refusal logs its reason with the path and shows

@@ -129,7 +129,9 @@ void run_call()
 	const bool starting = !vfirst;
 	if (starting)
 	{
-		fall_back_start();
+		// not after a refused load: that start stopped
+		if (retro_pause == 0)
+			fall_back_start();
 	}
 	else
 	{

@@ -62,36 +62,24 @@ void note_read(std::error_condition const &err, std::string const &file = std::s
 	}
 }
 
-// A description file is read whole before it is parsed, so that no read
-// failing midway leaves a shorter one. None is longer than a few pages:
-// a file that is, is none.
+// A description file is read whole before it is parsed, by the file
+// layer's rule, so that no read failing midway leaves a shorter one. None
+// is longer than a few pages: a file that is, is none.
 std::error_condition open_description(char const *name, util::core_file::ptr &file)
 {
 	constexpr std::uint64_t DESCRIPTION_LIMIT = 1 << 20;
-	util::core_file::ptr whole;
-	if (std::error_condition const err = util::core_file::open(name ? name : "", OPEN_FLAG_READ, whole))
+	std::vector<std::uint8_t> text;
+	std::error_condition const err = util::core_file::load(name ? name : "", text, DESCRIPTION_LIMIT);
+	if (err == std::errc::file_too_large)
+		return chdcd_invalid_data();
+	if (err)
 	{
-		// one that is there but would not open: no later open of it counts
+		// one that is there but would not open or read: no later open of it counts
 		if (err != std::errc::no_such_file_or_directory)
 			note_read(err);
 		return err;
 	}
-	std::uint64_t size = 0;
-	if (std::error_condition const err = whole->length(size))
-	{
-		note_read(err);
-		return err;
-	}
-	if (size > DESCRIPTION_LIMIT)
-		return chdcd_invalid_data();
-	std::vector<std::uint8_t> text(std::size_t(size) + 1);
-	std::size_t actual = 0;
-	if (std::error_condition const err = whole->read_at(0, text.data(), std::size_t(size), actual))
-	{
-		note_read(err);
-		return err;
-	}
-	return util::core_file::open_ram_copy(text.data(), std::min<std::size_t>(actual, std::size_t(size)), OPEN_FLAG_READ, file);
+	return util::core_file::open_ram_copy(text.data(), text.size(), OPEN_FLAG_READ, file);
 }
 
 template <typename... Params>
@@ -539,7 +527,7 @@ std::error_condition bad_gdrom_layout()
 bool read_exact(util::core_file &file, std::uint64_t offset, void *buffer, std::size_t length)
 {
 	std::size_t actual = 0;
-	std::error_condition const err = file.read_at(offset, buffer, length, actual);
+	std::error_condition const err = util::core_file::read_whole_at(file, offset, buffer, length, actual);
 	note_read(err);
 	return !err && actual == length;
 }

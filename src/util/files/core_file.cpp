@@ -786,6 +786,52 @@ std::error_condition core_file::open_proxy(core_file &target, ptr &file) noexcep
 	return std::error_condition();
 }
 
+std::error_condition core_file::read_whole_at(random_read &file, std::uint64_t offset, void *buffer, std::size_t length, std::size_t &actual) noexcept
+{
+	actual = 0;
+	std::uint64_t size = 0;
+	if (std::error_condition const err = file.length(size))
+		return err;
+	std::size_t const due = (offset < size) ? std::size_t(std::min<std::uint64_t>(length, size - offset)) : 0;
+	auto *const dest = static_cast<std::uint8_t *>(buffer);
+	// a read may give less than it was asked for and the rest on the next
+	while (actual < due)
+	{
+		std::size_t got = 0;
+		std::error_condition const err = file.read_at(offset + actual, dest + actual, due - actual, got);
+		actual += std::min(got, due - actual);
+		if (err)
+			return err;
+		if (!got)
+			return std::errc::io_error;
+	}
+	return std::error_condition();
+}
+
+std::error_condition core_file::load(random_read &file, std::vector<std::uint8_t> &data, std::uint64_t limit) noexcept
+{
+	std::uint64_t size = 0;
+	if (std::error_condition const err = file.length(size))
+		return err;
+	if (size > std::min<std::uint64_t>(limit, U32_MAX))
+		return std::errc::file_too_large;
+	try
+	{
+		data.resize(std::size_t(size));
+	}
+	catch (...)
+	{
+		return std::errc::not_enough_memory;
+	}
+	std::size_t actual = 0;
+	if (std::error_condition const err = read_whole_at(file, 0, data.data(), data.size(), actual))
+	{
+		data.clear();
+		return err;
+	}
+	return std::error_condition();
+}
+
 std::error_condition core_file::load(std::string_view filename, void **data, std::uint32_t &length) noexcept
 {
 	*data = nullptr;
@@ -803,52 +849,24 @@ std::error_condition core_file::load(std::string_view filename, void **data, std
 	void *const block = std::malloc(size ? std::size_t(size) : 1);
 	if (!block)
 		return std::errc::not_enough_memory;
-	if (size)
+	std::size_t actual = 0;
+	err = read_whole_at(*file, 0, block, std::size_t(size), actual);
+	if (err)
 	{
-		std::size_t actual = 0;
-		err = file->read(block, std::size_t(size), actual);
-		if (err || actual != size)
-		{
-			std::free(block);
-			return err ? err : std::errc::io_error;
-		}
+		std::free(block);
+		return err;
 	}
 	*data = block;
 	length = std::uint32_t(size);
 	return std::error_condition();
 }
 
-std::error_condition core_file::load(std::string_view filename, std::vector<std::uint8_t> &data) noexcept
+std::error_condition core_file::load(std::string_view filename, std::vector<std::uint8_t> &data, std::uint64_t limit) noexcept
 {
 	ptr file;
-	std::error_condition err = open(filename, OPEN_FLAG_READ, file);
-	if (err)
+	if (std::error_condition const err = open(filename, OPEN_FLAG_READ, file))
 		return err;
-	std::uint64_t size;
-	err = file->length(size);
-	if (err)
-		return err;
-	if (size > U32_MAX)
-		return std::errc::file_too_large;
-	try
-	{
-		data.resize(std::size_t(size));
-	}
-	catch (...)
-	{
-		return std::errc::not_enough_memory;
-	}
-	if (size)
-	{
-		std::size_t actual = 0;
-		err = file->read(data.data(), data.size(), actual);
-		if (err || actual != size)
-		{
-			data.clear();
-			return err ? err : std::errc::io_error;
-		}
-	}
-	return std::error_condition();
+	return load(*file, data, limit);
 }
 
 //**************************************************************************

@@ -9,6 +9,7 @@
 #include "host/services/osd_file.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -39,10 +40,21 @@ public:
 	// A host file taken over with its size (the replacing writer uses this).
 	static std::error_condition open_osd(std::unique_ptr<osd_file> &&host, std::uint64_t size, std::uint32_t openflags, ptr &file) noexcept;
 
-	// Whole-file loads; the first form allocates with malloc (free it with
-	// free). A file of 4 GiB or more is EFBIG.
+	// The reads of what must be had whole (what a start reads, a state):
+	// length bytes at offset, or up to the file's end where that comes
+	// first. A read that fails, or stops before that end (a file cut while
+	// it is read, a host that gives less), is a failure whatever it
+	// delivered, never data: EIO where no cause was told.
+	static std::error_condition read_whole_at(random_read &file, std::uint64_t offset, void *buffer, std::size_t length, std::size_t &actual) noexcept;
+
+	// Whole-file loads by that rule; the first form allocates with malloc
+	// (free it with free). A file of 4 GiB or more, or longer than the
+	// limit, is EFBIG. On failure nothing is handed out.
+	static constexpr std::uint64_t LOAD_LIMIT = std::numeric_limits<std::uint32_t>::max();
 	static std::error_condition load(std::string_view filename, void **data, std::uint32_t &length) noexcept;
-	static std::error_condition load(std::string_view filename, std::vector<std::uint8_t> &data) noexcept;
+	static std::error_condition load(std::string_view filename, std::vector<std::uint8_t> &data, std::uint64_t limit = LOAD_LIMIT) noexcept;
+	// An open file's, from its start.
+	static std::error_condition load(random_read &file, std::vector<std::uint8_t> &data, std::uint64_t limit = LOAD_LIMIT) noexcept;
 
 	virtual bool eof() const = 0;
 	// Text reading hands out UTF-8 whatever the file's encoding.

@@ -179,40 +179,61 @@ std::string aside_path(std::string const &path, std::string_view tag, int n)
 	return stem + "." + std::string(tag) + (n <= 1 ? std::string() : string_format("-%d", n)) + ext;
 }
 
-std::string keep_aside(std::string const &path, std::string_view tag, std::string *why)
+namespace {
+
+// What a move of path's file aside would take: the file that moves, and
+// its first free name; empty names with the reason where none would move.
+void aside_move(std::string const &path, std::string_view tag, std::string &target, std::string &kept, std::string *why)
 {
 	// what a write of path would reach is what moves
-	std::string target;
+	kept.clear();
 	if (std::error_condition const err = write_target(path, target))
 	{
 		if (why)
 			*why = (err == std::errc::is_a_directory) ? "it is no plain file" : err.message();
-		return std::string();
+		return;
 	}
 	std::unique_ptr<osd::directory::entry> const entry = osd_stat(target);
 	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		if (why)
 			*why = "it is no plain file";
-		return std::string();
+		return;
 	}
-
 	for (int n = 1; n <= ASIDE_NAMES; n++)
 	{
-		std::string const kept = aside_path(target, tag, n);
+		kept = aside_path(target, tag, n);
 		// a link to nothing there takes the name too
-		if (osd_stat(kept) || link_stands_at(kept))
-			continue;
-		std::error_condition const err = osd_file::rename(target, kept);
-		if (!err)
-			return kept;
+		if (!osd_stat(kept) && !link_stands_at(kept))
+			return;
+	}
+	kept.clear();
+	if (why)
+		*why = "every name for it is taken";
+}
+
+} // anonymous namespace
+
+std::string next_aside_path(std::string const &path, std::string_view tag)
+{
+	std::string target, kept;
+	aside_move(path, tag, target, kept, nullptr);
+	return kept;
+}
+
+std::string keep_aside(std::string const &path, std::string_view tag, std::string *why)
+{
+	std::string target, kept;
+	aside_move(path, tag, target, kept, why);
+	if (kept.empty())
+		return kept;
+	if (std::error_condition const err = osd_file::rename(target, kept))
+	{
 		if (why)
 			*why = err.message();
 		return std::string();
 	}
-	if (why)
-		*why = "every name for it is taken";
-	return std::string();
+	return kept;
 }
 
 } // namespace util

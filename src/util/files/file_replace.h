@@ -79,6 +79,10 @@ std::string keep_aside(std::string const &path, std::string_view tag, std::strin
 constexpr int ASIDE_NAMES = 9999;
 std::string aside_path(std::string const &path, std::string_view tag, int n);
 
+// The name keep_aside would move path to now (so that a note can name it
+// before the move), or empty where it would not move it.
+std::string next_aside_path(std::string const &path, std::string_view tag);
+
 } // namespace util
 
 #endif

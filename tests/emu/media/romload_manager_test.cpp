@@ -1168,6 +1168,54 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 	EXPECT_EQ(rig.start(), 0);
 }
 
+// A ROM file read in part is not the file: whichever of its reads fails,
+// the start stops naming it with why and where, as one that would not
+// open (an optional file too: the machine would run with a hole in it),
+// and the region holds nothing of it. Once its reads go through, it runs.
+TEST(CdiRoms, AFileReadInPartStopsTheStart)
+{
+	const bytes bios = test::sample_data(0x80000, 7);
+	const auto rig_for = [&] {
+		auto rig = std::make_unique<cdi_rig>();
+		rig->file("cdi200.rom", bios);
+		rig->placeholders();
+		rig->file("vmpega.rom", bytes(0x40000, 0x5a));
+		return rig;
+	};
+	scripted_host_files host;
+	for (const char *name : { "cdi200.rom", "vmpega.rom" })
+	{
+		SCOPED_TRACE(name);
+		std::vector<unsigned> reads;
+		{
+			auto probe = rig_for();
+			testhost_vfs::reset();
+			ASSERT_EQ(probe->start(), 0);
+			reads = reads_of((probe->dir.path / "roms" / "cdimono1" / name).string());
+		}
+		ASSERT_FALSE(reads.empty());
+		for (const unsigned nth : reads)
+			for (int round = 0; round < 2; round++)
+			{
+				SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+				auto rig = rig_for();
+				testhost_vfs::reset();
+				testhost_vfs::fail(testhost_vfs::READ, nth);
+				EXPECT_EQ(rig->start(), 2);
+				ASSERT_FALSE(rig->errors.empty());
+				const std::string line = std::string(name) + " COULD NOT BE READ: Input/output error ("
+						+ (rig->dir.path / "roms" / "cdimono1" / name).string() + ")\n";
+				EXPECT_NE(rig->errors[0].find(line), std::string::npos) << rig->errors[0];
+				EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
+				EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
+				ASSERT_FALSE(rig->shown.empty());
+				EXPECT_EQ(rig->shown[0], "Could not be read: " + std::string(name));
+			}
+	}
+	testhost_vfs::reset();
+	EXPECT_EQ(rig_for()->start(), 0);
+}
+
 TEST(CdiRoms, BiosChoice)
 {
 	struct row { const char *choice; int bios; int warnings; };

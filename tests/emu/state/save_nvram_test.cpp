@@ -213,12 +213,24 @@ unsigned start_open_of(const std::string &path)
 	return nth_open_of(path);
 }
 
+// The read calls a start of the rig makes of that file.
+std::vector<unsigned> start_reads_of(const std::string &path)
+{
+	scripted_host_files host;
+	machine_rig r(nvram_devices, 0);
+	r.t.options.set_value("nvram_directory", "nv");
+	if (!r.start())
+		return {};
+	return reads_of(path);
+}
+
 } // anonymous namespace
 
-// A file that is there but cannot be read is no missing file: the device
-// starts from its defaults, the log and the screen say which file and why,
-// and nothing of the session is written over it; the other files go on.
-// The next start that can read it finds the user's contents.
+// A file that is there but cannot be read is no missing file, whether its
+// open fails or a read of it (a file read in part is not its contents):
+// the device starts from its defaults, the log and the screen say which
+// file and why, and nothing of the session is written over it; the other
+// files go on. The next start that can read it finds the user's contents.
 TEST(SaveNvram, AFileThatCannotBeReadIsNotWrittenOver)
 {
 	scratch_dir dir;
@@ -234,29 +246,38 @@ TEST(SaveNvram, AFileThatCannotBeReadIsNotWrittenOver)
 	ASSERT_EQ(saved, std::vector<std::uint8_t>(16, 0x11));
 	const unsigned open = start_open_of("nv/cdimono1/a_b");
 	ASSERT_NE(open, 0u);
+	const std::vector<unsigned> reads = start_reads_of("nv/cdimono1/a_b");
+	ASSERT_FALSE(reads.empty());
 
-	for (int start = 0; start < 2; start++)
-	{
-		SCOPED_TRACE(start);
-		scripted_host_files host;
-		testhost_vfs::fail(testhost_vfs::OPEN, open);
-		machine_rig r(nvram_devices, 0);
-		r.t.options.set_value("nvram_directory", "nv");
-		devtest::capture_output log;
-		ASSERT_TRUE(r.start());
-		auto &ab = r.device<nvram_dev>("a:b");
-		EXPECT_EQ(ab.log, std::vector<std::string>{ "default" });
-		EXPECT_EQ(r.device<nvram_dev>("cdrom:x").log, std::vector<std::string>{ "read 16" });
-		const std::string tail = " cannot be read (Permission denied): the machine starts without it, and this session does not write over it\n";
-		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/a_b" + tail });
-		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-				"NVRAM file a_b cannot be read (Permission denied): the machine starts without it" });
-		std::memset(ab.data, 0x22, sizeof(ab.data));
-		std::memset(r.device<nvram_dev>("cdrom:x").data, 0x44, 16);
-		r.machine->nvram_save();
-		EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), saved);
-		EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/cdrom_x"), std::vector<std::uint8_t>(16, 0x44));
-	}
+	struct failure { const char *what; testhost_vfs::slot slot; unsigned nth; const char *why; };
+	const failure cases[] = {
+		{ "its open", testhost_vfs::OPEN, open, "Permission denied" },
+		{ "its read", testhost_vfs::READ, reads.front(), "Input/output error" },
+	};
+	for (const failure &c : cases)
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (start ? ", again" : ""));
+			scripted_host_files host;
+			testhost_vfs::fail(c.slot, c.nth);
+			machine_rig r(nvram_devices, 0);
+			r.t.options.set_value("nvram_directory", "nv");
+			devtest::capture_output log;
+			ASSERT_TRUE(r.start());
+			auto &ab = r.device<nvram_dev>("a:b");
+			EXPECT_EQ(ab.log, std::vector<std::string>{ "default" });
+			EXPECT_EQ(r.device<nvram_dev>("cdrom:x").log, std::vector<std::string>{ "read 16" });
+			const std::string tail = " cannot be read (" + std::string(c.why)
+					+ "): the machine starts without it, and this session does not write over it\n";
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/a_b" + tail });
+			EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
+					"NVRAM file a_b cannot be read (" + std::string(c.why) + "): the machine starts without it" });
+			std::memset(ab.data, 0x22, sizeof(ab.data));
+			std::memset(r.device<nvram_dev>("cdrom:x").data, 0x44, 16);
+			r.machine->nvram_save();
+			EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), saved);
+			EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/cdrom_x"), std::vector<std::uint8_t>(16, 0x44));
+		}
 
 	machine_rig r(nvram_devices, 0);
 	r.t.options.set_value("nvram_directory", "nv");

@@ -23,11 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -390,7 +392,9 @@ TEST(UiSettings, UiIniLoadsBeforeTheSystemListAndReportsBadValuesOnce)
 		write_text_file("ui.ini", "ui_border_color ff112233\nfont_rows many\n");
 		devtest::capture_output out;
 		auto &ui = r.make_init();
-		EXPECT_EQ(std::vector<std::string>{ "**Error loading ui.ini**\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
+		const auto errors = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+		ASSERT_EQ(1u, errors.size());
+		EXPECT_EQ(0u, errors[0].rfind("./ui.ini is damaged (", 0)) << errors[0];
 		EXPECT_EQ(rgb_t(0xff112233U), ui.colors().border_color());
 	}
 }
@@ -465,74 +469,202 @@ TEST(UiSettings, SavesTheMainIni)
 	EXPECT_EQ((std::vector<std::string>{ name, "ui.ini" }), names);
 }
 
-// The host's open call that first opened a file of this name; 0 for none.
-unsigned open_call_ending_in(const std::string &name)
+// The call of a slot ("open ", "read ") that reached a file named `name`,
+// counting that slot's calls from 1; 0 when none did.
+unsigned call_ending_in(const std::string &slot, const std::string &name)
 {
+	const auto ends_in = [&name] (const std::string &path) {
+		return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+	};
+	if (slot == "read ")
+	{
+		const std::vector<std::string> &reads = testhost_vfs::read_paths();
+		for (std::size_t i = 0; i < reads.size(); i++)
+			if (ends_in(reads[i]))
+				return unsigned(i + 1);
+		return 0;
+	}
 	unsigned n = 0;
 	for (const std::string &call : testhost_vfs::paths())
-		if (call.rfind("open ", 0) == 0)
+		if (call.rfind(slot, 0) == 0)
 		{
 			n++;
-			if (call.size() >= name.size() && call.compare(call.size() - name.size(), name.size(), name) == 0)
+			if (ends_in(call))
 				return n;
 		}
 	return 0;
 }
 
-// ui.ini there but unreadable at start: the log says which and why, and no
-// later save of that session writes over it.
+// A file's open or one of its reads failing, as the host says it.
+struct failed_call { testhost_vfs::slot slot; const char *call; const char *why; };
+const failed_call failed_open_or_read[] = {
+	{ testhost_vfs::OPEN, "open ", "Permission denied" },
+	{ testhost_vfs::READ, "read ", "Input/output error" },
+};
+
+// ui.ini there but unreadable at start, its open or its read failing: the
+// log says which and why, and no later save of that session writes over it.
 TEST(UiSettings, AUiIniThatCannotBeReadIsNotWrittenOver)
 {
 	const std::string held = "font_rows 33\n";
-	unsigned nth = 0;
+	for (const failed_call &c : failed_open_or_read)
 	{
+		SCOPED_TRACE(c.call);
+		unsigned nth = 0;
+		{
+			scripted_host_files host;
+			ui_rig r;
+			write_text_file("ui.ini", held);
+			EXPECT_EQ(33, r.make_init().cached_font_rows);
+			nth = call_ending_in(c.call, "ui.ini");
+		}
+		ASSERT_NE(nth, 0u);
 		scripted_host_files host;
 		ui_rig r;
 		write_text_file("ui.ini", held);
-		EXPECT_EQ(33, r.make_init().cached_font_rows);
-		nth = open_call_ending_in("ui.ini");
+		testhost_vfs::fail(c.slot, nth);
+		devtest::capture_output out;
+		auto &ui = r.make_init();
+		EXPECT_NE(33, ui.cached_font_rows);
+		EXPECT_EQ(std::vector<std::string>{ "ui.ini in . could not be read (" + std::string(c.why)
+				+ "): its settings are not used this session, and it is not written over\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
+		ui.options().set_value("font_rows", 27, 151);
+		ui.save_ui_options();
+		ui.save_ui_options();
+		EXPECT_EQ(held, read_file("ui.ini"));
+		EXPECT_TRUE(r.machine.popups().empty());
+		const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
+		EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(),
+				"The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n"));
 	}
-	ASSERT_NE(nth, 0u);
-	scripted_host_files host;
-	ui_rig r;
-	write_text_file("ui.ini", held);
-	testhost_vfs::fail(testhost_vfs::OPEN, nth);
-	devtest::capture_output out;
-	auto &ui = r.make_init();
-	EXPECT_NE(33, ui.cached_font_rows);
-	EXPECT_EQ(std::vector<std::string>{ "ui.ini in . could not be read (Permission denied): its settings are not used this session, and it is not written over\n" },
-			out.on(OSD_OUTPUT_CHANNEL_ERROR));
-	ui.options().set_value("font_rows", 27, 151);
-	ui.save_ui_options();
-	ui.save_ui_options();
-	EXPECT_EQ(held, read_file("ui.ini"));
-	EXPECT_TRUE(r.machine.popups().empty());
-	const auto warnings = out.on(OSD_OUTPUT_CHANNEL_WARNING);
-	EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(),
-			"The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n"));
 }
 
-// The main ini there but unreadable when the settings are saved: it is left
-// as it is, and the log and a pop-up say so.
+// A ui.ini that is no file to read (a folder, a FIFO, whose open would
+// wait for a writer, a link loop): the start says so by its name with the
+// reason, uses none of it, and no save of the session puts a file in its
+// place.
+TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
+{
+	struct kind { const char *what; std::function<void ()> make; const char *why; fs::file_type stays; };
+	const kind cases[] = {
+		{ "a folder", [] { fs::create_directory("ui.ini"); }, "Is a directory", fs::file_type::directory },
+		{ "a FIFO", [] { ASSERT_EQ(0, ::mkfifo("ui.ini", 0600)); }, "Operation not supported", fs::file_type::fifo },
+		{ "a link loop", [] { fs::create_symlink("ui.ini", "ui.ini"); }, "Too many levels of symbolic links", fs::file_type::symlink },
+	};
+	for (const kind &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		ui_rig r;
+		c.make();
+		devtest::capture_output out;
+		auto &ui = r.make_init();
+		EXPECT_EQ(std::vector<std::string>{ "ui.ini could not be read (" + std::string(c.why) + "): its settings are not used" },
+				out.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
+		for (int round = 0; round < 2; round++)
+		{
+			ui.options().set_value("font_rows", 27 + round, 151);
+			ui.save_ui_options();
+			EXPECT_EQ(c.stays, fs::symlink_status("ui.ini").type());
+		}
+		EXPECT_FALSE(fs::exists("ui.damaged.ini"));
+		EXPECT_TRUE(r.machine.popups().empty());
+	}
+}
+
+// A ui.ini damaged (a line the parser refuses, or settings followed by bytes
+// that are no text): the start uses what it could read and says so, on the
+// screen by the name of the copy it will keep. The first write of the
+// settings (the selector's close) keeps the file byte for byte as
+// ui.damaged.ini before it writes them; later writes, and the next start,
+// which finds the new file whole, keep nothing more.
+TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
+{
+	std::string noise(1500, '\0');
+	for (std::size_t i = 0; i < noise.size(); i++)
+		noise[i] = char((i * 131 + 7) & 0xff);
+	struct damage { const char *what; std::string held; };
+	const damage cases[] = {
+		{ "a refused line", "font_rows 33\nfont_rows many\n" },
+		{ "bytes that are no text", "font_rows 33\n" + std::string(1, '\0') + noise },
+	};
+	const std::string shown = "ui.ini is damaged: what cannot be read is not used; its next write keeps it as ui.damaged.ini";
+	for (const damage &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// each rig has a folder of its own: the restart takes the files along
+		std::string written, kept;
+		{
+			ui_rig r;
+			write_text_file("ui.ini", c.held);
+			devtest::capture_output out;
+			auto &ui = r.make_init();
+			EXPECT_EQ(33, ui.cached_font_rows);
+			EXPECT_EQ(std::vector<std::string>{ shown }, out.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
+			const auto logged = out.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_EQ(1u, logged.size());
+			EXPECT_EQ(0u, logged[0].rfind("./ui.ini is damaged (", 0)) << logged[0];
+			EXPECT_NE(std::string::npos, logged[0].find("; it is kept as ./ui.damaged.ini before the settings are written over it\n")) << logged[0];
+			for (int round = 0; round < 2; round++)
+			{
+				SCOPED_TRACE(round);
+				ui.options().set_value("font_rows", 27 + round, 151);
+				ui.save_ui_options();
+				EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
+				EXPECT_NE(std::string::npos, read_file("ui.ini").find("font_rows                 " + std::to_string(27 + round)));
+				EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
+				EXPECT_TRUE(r.machine.popups().empty());
+			}
+			written = read_file("ui.ini");
+			kept = read_file("ui.damaged.ini");
+		}
+		ui_rig again;
+		write_text_file("ui.ini", written);
+		write_text_file("ui.damaged.ini", kept);
+		devtest::capture_output out;
+		EXPECT_EQ(28, again.make_init().cached_font_rows);
+		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+		again.ui->save_ui_options();
+		EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
+		EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
+	}
+}
+
+// The main ini there but unreadable when the settings are saved, its open
+// or a read of it failing: it is left as it is (a write from what was read
+// of it would lose the rest), and the log and a pop-up say so.
 TEST(UiSettings, AMainIniThatCannotBeReadIsNotWrittenOver)
 {
 	const std::string name = std::string(emulator_info::get_configname()) + ".ini";
-	const std::string held = "rewind 0\n";
-	ui_rig r;
-	auto &ui = r.make_init();
-	write_text_file(name, held);
-	r.machine.machine->options().set_value("rewind", "1");
-	r.machine.clear_popups();
-	devtest::capture_output out;
+	std::string held = "rewind 0\n";
+	for (int i = 0; i < 300; i++)
+		held += "# the user's note " + std::to_string(i) + "\n";
+	for (const failed_call &c : failed_open_or_read)
 	{
-		scripted_host_files host;
-		testhost_vfs::fail(testhost_vfs::OPEN, 1);
-		ui.save_main_option();
+		SCOPED_TRACE(c.call);
+		ui_rig r;
+		auto &ui = r.make_init();
+		write_text_file(name, held);
+		r.machine.machine->options().set_value("rewind", "1");
+		unsigned nth = 0;
+		{
+			scripted_host_files host;
+			ui.save_main_option();
+			nth = call_ending_in(c.call, name);
+		}
+		ASSERT_NE(nth, 0u);
+		write_text_file(name, held);
+		r.machine.clear_popups();
+		devtest::capture_output out;
+		{
+			scripted_host_files host;
+			testhost_vfs::fail(c.slot, nth);
+			ui.save_main_option();
+		}
+		EXPECT_TRUE(held == read_file(name));
+		EXPECT_EQ(std::vector<std::string>{ "**Error saving " + name + "**" }, r.machine.popups());
+		EXPECT_EQ(std::vector<std::string>{ "The configuration was not saved: " + name + " in . could not be read (" + c.why
+				+ "), so it is left as it is\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
 	}
-	EXPECT_EQ(held, read_file(name));
-	EXPECT_EQ(std::vector<std::string>{ "**Error saving " + name + "**" }, r.machine.popups());
-	EXPECT_EQ(std::vector<std::string>{ "The configuration was not saved: " + name + " in . could not be read (Permission denied), so it is left as it is\n" },
-			out.on(OSD_OUTPUT_CHANNEL_ERROR));
 }
 
 TEST(UiSettings, WarningsSection)

@@ -224,18 +224,20 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	// which open of a start is each file's, and which reads the slot's, from
 	// a start where both open and read
 	unsigned slot_open = 0, cfg_open = 0;
-	std::vector<unsigned> slot_reads;
+	std::vector<unsigned> slot_reads, cfg_reads;
 	{
 		scripted_host_files files;
 		ASSERT_TRUE(load()) << log_text();
 		slot_open = nth_open_of(slot.string());
 		cfg_open = nth_open_of(cfg("cdimono1.cfg").string());
 		slot_reads = reads_of(slot.string());
+		cfg_reads = reads_of(cfg("cdimono1.cfg").string());
 		quit();
 	}
 	ASSERT_NE(0u, slot_open);
 	ASSERT_NE(0u, cfg_open);
 	ASSERT_LE(3u, slot_reads.size());
+	ASSERT_FALSE(cfg_reads.empty());
 	write_file(slot, game);
 	write_file(cfg("cdimono1.cfg"), remapped);
 
@@ -264,6 +266,10 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 		{ "cdimono1.cfg", testhost_vfs::OPEN, cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
 			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used", STATERR_NONE, unread },
+		// read in part: neither its settings nor a damaged file to move aside
+		{ "a read of cdimono1.cfg", testhost_vfs::READ, cfg_reads.back(), "Configuration file " + cfg("cdimono1.cfg").string() + failed_read
+				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
+			"Configuration file cdimono1.cfg could not be read (Input/output error): the built-in set-up is used", STATERR_NONE, failed_read },
 	};
 	for (const failed_open &c : cases)
 		for (int round = 0; round < 2; round++)
@@ -299,6 +305,7 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 			else
 			{
 				EXPECT_EQ(remapped, read_text_file(cfg("cdimono1.cfg")));
+				EXPECT_FALSE(fs::exists(cfg("cdimono1.damaged.cfg")));
 			}
 		}
 
@@ -621,6 +628,64 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
 		EXPECT_EQ(mine, read_text_file(ini));
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string() + ": it could not be read (")) << log_text();
 	}
+}
+
+// An ini read in part at a start is not the file: whichever of its reads
+// fails, the start names it as one that could not be read and never as
+// damaged, and the quit writes over it only when a later reading of the
+// start read it whole (its settings then in force); it keeps nothing aside.
+// A failed read in the reading that is in force leaves its settings unused
+// and the file as it was. The next start reads it whole and uses it.
+TEST_F(settings_hold, AnIniReadInPartIsNeitherUsedNorWrittenOver)
+{
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	std::string mine = "snapsize 640x480\n";
+	for (int i = 0; i < 200; i++)
+		mine += "# the user's note " + std::to_string(i) + "\n";
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	write_file(ini, mine);
+	std::vector<unsigned> reads;
+	{
+		scripted_host_files files;
+		ASSERT_TRUE(load()) << log_text();
+		reads = reads_of(ini.string());
+		EXPECT_STREQ("640x480", machine().options().value("snapsize"));
+		quit();
+	}
+	ASSERT_FALSE(reads.empty());
+	const std::string written = read_text_file(ini);
+	for (const unsigned nth : reads)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+			write_file(ini, mine);
+			host.logs.clear();
+			bool used = false;
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(testhost_vfs::READ, nth);
+				ASSERT_TRUE(load()) << log_text();
+				EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdimono1.ini in " + ini.parent_path().string()
+						+ " could not be read (Input/output error): its settings are not used this session, and it is not written over\n")) << log_text();
+				EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "is damaged")) << log_text();
+				used = std::string_view(machine().options().value("snapsize")) == "640x480";
+				run(3);
+				quit();
+			}
+			EXPECT_TRUE(read_text_file(ini) == mine || (used && read_text_file(ini) == written));
+			if (nth == reads.back())
+			{
+				EXPECT_FALSE(used);
+				EXPECT_TRUE(read_text_file(ini) == mine);
+			}
+			EXPECT_FALSE(fs::exists(ini.parent_path() / "cdimono1.damaged.ini"));
+		}
+	host.logs.clear();
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_STREQ("640x480", machine().options().value("snapsize"));
+	quit();
+	EXPECT_EQ(written, read_text_file(ini));
 }
 
 // "Add To Favorites" keeps the favourite under the plug-in's save folder:

@@ -179,6 +179,38 @@ TEST_F(start_scenarios, FailedStartsEndWithAMessageAndTheHostLivesOn)
 	}
 }
 
+// A list's entry that is no disc is named as the list gives it in the log,
+// beside the list's path, and by its own file name on screen, beside the
+// list's name; the reason lists the files the drive takes, as a disc
+// loaded from the File Manager is told, or says that it is a folder. An
+// entry of one of those kinds is a disc of the list.
+TEST_F(start_scenarios, AListsForeignEntryIsNamedByItsName)
+{
+	const std::string kinds = "(.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)";
+	write_file(root / "c/one.m3u", "disc1.iso\nsub/x.txt\n");
+	write_file(root / "c/toc.m3u", "disc1.iso\nsub/x.toc\n");
+	fs::create_directories(root / "c/sub/Game");
+	write_file(root / "c/dir.m3u", "disc1.iso\nsub/Game/\n");
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "again" : "first");
+		auto r = run("content " + C("one.m3u") + "\nframes 2\n");
+		EXPECT_TRUE(r.has("load false")) << r.text;
+		EXPECT_EQ(1, r.count("\nlog 3 M3U entry is not a disc image " + kinds + ": sub/x.txt: " + C("one.m3u") + "\n")) << r.text;
+		EXPECT_EQ(1, r.count("\nmessage 300 M3U entry is not a disc image " + kinds + ": x.txt: one.m3u\n")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+
+		auto dir = run("content " + C("dir.m3u") + "\nframes 2\n");
+		EXPECT_TRUE(dir.has("load false")) << dir.text;
+		EXPECT_EQ(1, dir.count("\nlog 3 M3U entry is a folder, not a disc image: sub/Game/: " + C("dir.m3u") + "\n")) << dir.text;
+		EXPECT_EQ(1, dir.count("\nmessage 300 M3U entry is a folder, not a disc image: Game: dir.m3u\n")) << dir.text;
+
+		auto toc = run("content " + C("toc.m3u") + "\nframes 2\ndisk@1 state\n");
+		EXPECT_TRUE(toc.has("load true")) << toc.text;
+		EXPECT_TRUE(toc.has("disk state index 0 of 2 tray closed label disc1")) << toc.text;
+	}
+}
+
 // A content, or the disc a list starts on, that is no regular file (a FIFO,
 // whose open waits for a writer for ever, a device, a folder) is never
 // opened: the start ends at once with a message naming it.
@@ -627,6 +659,83 @@ TEST_F(start_scenarios, AnAutoSlotWhoseReadFailsIsLeftForTheNextStart)
 	EXPECT_FALSE(next.contains("auto.sta is not there")) << next.text;
 	EXPECT_FALSE(read_text_file(slot) == game);
 	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+}
+
+// Every file below a folder with what it holds.
+std::map<std::string, std::string> files_below(const fs::path &folder)
+{
+	std::map<std::string, std::string> files;
+	if (fs::exists(folder))
+		for (const auto &e : fs::recursive_directory_iterator(folder))
+			if (e.is_regular_file())
+				files[e.path().string()] = read_text_file(e.path());
+	return files;
+}
+
+// A file a start reads that is read in part is not the file: one failed
+// read of the BIOS at a start that would resume the slot, or of the list
+// the start is on, at each of its reads. The start stops naming the file
+// (its folder in the log, its name alone on screen), and nothing of the
+// save folder is written; the next start where the reads go through
+// resumes the game.
+TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
+{
+	write_file(root / "c/two/Two 1.cue", "FILE \"Two 1.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	write_file(root / "c/two/Two 1.bin", std::string(2352 * 33, '\0'));
+	write_file(root / "c/two/Two 2.cue", "FILE \"Two 2.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	write_file(root / "c/two/Two 2.bin", std::string(2352 * 34, '\0'));
+	write_file(root / "c/two/Two.m3u", "# the two discs\nTwo 1.cue\nTwo 2.cue\n");
+	struct read_case { const char *what; std::string content; fs::path file; std::string line, shown; };
+	const fs::path bios = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
+	const fs::path list = root / "c/two/Two.m3u";
+	const read_case cases[] = {
+		{ "the BIOS", C("disc1.iso"), bios, "cdi200.rom COULD NOT BE READ: Input/output error (" + bios.string() + ")", "Could not be read: cdi200.rom" },
+		{ "the list", list.string(), list, "M3U list could not be read (Input/output error): " + list.string(),
+			"M3U list could not be read (Input/output error): Two.m3u" },
+	};
+	for (const read_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string body = "var kiro_cdi_auto_save enabled\ncontent " + c.content + "\nframes 4\n";
+		auto first = run(body);
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		ASSERT_TRUE(first.has("load true")) << first.text;
+		fs::path slot;
+		for (const auto &e : fs::recursive_directory_iterator(root / "V"))
+			if (e.path().extension() == ".sta")
+				slot = e.path();
+		ASSERT_FALSE(slot.empty()) << first.text;
+		auto probe = run("vfs 3\n" + body, "", false);
+		ASSERT_TRUE(probe.has("load true")) << probe.text;
+		const std::vector<unsigned> reads = reads_of(probe, c.file.string());
+		ASSERT_FALSE(reads.empty()) << probe.text;
+		const auto saved = files_below(root / "V");
+
+		for (const unsigned nth : reads)
+			for (int round = 0; round < 2; ++round)
+			{
+				SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+				auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + body, "", false);
+				ASSERT_EQ(r.exit_code, 0) << r.text;
+				std::vector<unsigned> const now = reads_of(r, c.file.string());
+				ASSERT_NE(std::find(now.begin(), now.end(), nth), now.end()) << r.text;
+				EXPECT_TRUE(r.has("load false")) << r.text;
+				EXPECT_TRUE(r.contains("\nlog 3 " + c.line + "\n")) << r.text;
+				EXPECT_TRUE(r.contains("\nmessage 300 ") && r.contains(c.shown + "\n")) << r.text;
+				EXPECT_FALSE(r.contains("NOT FOUND")) << r.text;
+				EXPECT_FALSE(r.contains("not a disc image")) << r.text;
+				const auto now_files = files_below(root / "V");
+				for (const auto &[path, held] : now_files)
+					EXPECT_TRUE(saved.count(path) && saved.at(path) == held) << path << " was written";
+				EXPECT_EQ(saved.size(), now_files.size());
+				EXPECT_TRUE(r.has("breaches 0")) << r.text;
+			}
+
+		auto next = run(body, "", false);
+		ASSERT_TRUE(next.has("load true")) << next.text;
+		EXPECT_FALSE(next.contains("log 3 ")) << next.text;
+		EXPECT_FALSE(read_text_file(slot) == saved.at(slot.string())) << "the slot was not resumed and saved";
+	}
 }
 
 // A write of the user's set-up that fails at the unload is an error naming

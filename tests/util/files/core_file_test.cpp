@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -325,6 +326,55 @@ TEST(CoreFileLoad, FourGigabytesIsTooBig)
 	EXPECT_EQ(nullptr, data);
 	std::vector<std::uint8_t> vec;
 	EXPECT_EQ(std::error_condition(std::errc::file_too_large), core_file::load(name, vec));
+}
+
+// What must be had whole: a read that fails, or that stops before the end
+// asked for or the file's end, is a failure whatever it delivered; one
+// that ends at the file's end is whole. A whole-file load of an open file
+// follows that rule, within its limit.
+TEST(CoreFileLoad, AReadThatStopsShortIsAFailure)
+{
+	struct read_case { const char *what; std::deque<test::fake_file_state::step> script; std::uint64_t offset; std::size_t length;
+		std::error_condition err; std::size_t actual; };
+	const read_case cases[] = {
+		{ "whole", {}, 0, 600, {}, 600 },
+		{ "short answers, then the rest", { 100, 50 }, 0, 600, {}, 600 },
+		{ "to the file's end", {}, 900, 600, {}, 100 },
+		{ "past the file's end", {}, 1200, 10, {}, 0 },
+		{ "cut while it is read", { 100, 0, 0 }, 0, 600, EIO_, 100 },
+		{ "a failed host read", { 100, std::errc::io_error }, 0, 600, EIO_, 100 },
+		{ "a failed small read", { std::errc::io_error }, 0, 10, EIO_, 0 },
+	};
+	for (const read_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		auto state = test::fake_state(1000);
+		auto f = host_file(state);
+		state->read_script = c.script;
+		std::vector<std::uint8_t> buf(c.length);
+		std::size_t actual = 99;
+		EXPECT_EQ(c.err, core_file::read_whole_at(*f, c.offset, buf.data(), c.length, actual));
+		EXPECT_EQ(c.actual, actual);
+		if (!c.err)
+			EXPECT_EQ(0, std::memcmp(state->data.data() + c.offset, buf.data(), actual));
+
+		// the load of the open file, from its start
+		auto whole = test::fake_state(1000);
+		auto g = host_file(whole);
+		whole->read_script = c.script;
+		std::vector<std::uint8_t> data(3, 9);
+		const std::error_condition err = core_file::load(*g, data);
+		EXPECT_EQ(c.err, err);
+		EXPECT_EQ(err ? bytes() : whole->data, data);
+	}
+
+	auto state = test::fake_state(1000);
+	auto f = host_file(state);
+	std::vector<std::uint8_t> data;
+	EXPECT_EQ(std::error_condition(std::errc::file_too_large), core_file::load(*f, data, 999));
+	EXPECT_TRUE(state->reads.empty());
+	EXPECT_FALSE(core_file::load(*f, data, 1000));
+	EXPECT_EQ(state->data, data);
 }
 
 TEST(CoreFileNames, Helpers)
