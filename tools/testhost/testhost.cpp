@@ -1142,6 +1142,8 @@ void disk_operation(const std::string &text)
 		if (content_loaded)
 		{
 			check_initial_disc();
+			// a host asks a new content's state size, as at the first load
+			state_size = plugin.serialize_size();
 			ask_av_info();
 		}
 	}

@@ -731,6 +731,17 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 				EXPECT_TRUE(r.has("breaches 0")) << r.text;
 			}
 
+		// loaded again in the same run, where the read goes through: it starts
+		auto again = run("vfs 3\nvfs_fail read " + std::to_string(reads.front()) + "\n" + body + "disk@1 load " + c.content + "\n", "", false);
+		ASSERT_EQ(again.exit_code, 0) << again.text;
+		EXPECT_EQ(1, again.count("\nlog 3 " + c.line + "\n")) << again.text;
+		const std::size_t refused = again.position("\nload false\n");
+		ASSERT_NE(refused, std::string::npos) << again.text;
+		EXPECT_NE(again.text.find("\nload true\n", refused), std::string::npos) << again.text;
+		EXPECT_FALSE(again.text.find("\nlog 3 ", again.text.find("\nload true\n", refused)) != std::string::npos) << again.text;
+		EXPECT_TRUE(again.has("breaches 0")) << again.text;
+		write_file(slot, saved.at(slot.string()));
+
 		auto next = run(body, "", false);
 		ASSERT_TRUE(next.has("load true")) << next.text;
 		EXPECT_FALSE(next.contains("log 3 ")) << next.text;
