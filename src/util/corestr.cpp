@@ -145,6 +145,31 @@ std::string_view strtrimrightspace(std::string_view str) noexcept
 	return end ? str.substr(0, end) : std::string_view();
 }
 
+std::string util::shorten_middle(std::string_view name, std::size_t size)
+{
+	if (name.size() <= size)
+		return std::string(name);
+	// a byte that continues a UTF-8 character is no place to cut
+	auto continues = [] (char c) { return (std::uint8_t(c) & 0xc0) == 0x80; };
+	constexpr std::string_view ELLIPSIS = "\xe2\x80\xa6"; // "…"
+	if (size < ELLIPSIS.size() + 4)
+	{
+		std::size_t cut = size;
+		while (cut && continues(name[cut]))
+			--cut;
+		return std::string(name.substr(0, cut));
+	}
+	// the end holds the extension: a third of the room, the start the rest
+	const std::size_t room = size - ELLIPSIS.size();
+	std::size_t tail = name.size() - room / 3;
+	while (tail < name.size() && continues(name[tail]))
+		++tail;
+	std::size_t head = room - (name.size() - tail);
+	while (head && continues(name[head]))
+		--head;
+	return std::string(name.substr(0, head)).append(ELLIPSIS).append(name.substr(tail));
+}
+
 std::string strmakeupper(std::string_view str)
 {
 	std::string result(str);

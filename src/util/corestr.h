@@ -45,6 +45,12 @@ constexpr bool is_space(char c) noexcept
 // Jaro-Winkler distance: 0 for identical texts, 1 for unrelated ones.
 double edit_distance(std::u32string_view lhs, std::u32string_view rhs);
 
+// A name for a line with little room: whole when it has at most `size`
+// bytes, else its start and its end (a file's extension) around "…", in at
+// most `size` bytes, never cut inside a UTF-8 character. Below 7 bytes the
+// start alone, cut.
+std::string shorten_middle(std::string_view name, std::size_t size);
+
 } // namespace util
 
 int bcd_adjust(int value) noexcept;

@@ -112,6 +112,30 @@ TEST(CoreStr, EditDistance)
 	EXPECT_LT(util::edit_distance(U"cdimono1", U"cdimono2"), util::edit_distance(U"cdimono1", U"cdi910"));
 }
 
+// A name too long for its room keeps its start and its extension, and
+// never loses half of a character.
+TEST(CoreStr, ShortenMiddle)
+{
+	const std::string servo = "zx405037p__cdi_servo_2.1__b43t__llek9215.mc68hc705c8a_withtestrom.7201";
+	struct { const char *what; std::string name; std::size_t size; std::string shortened; } const cases[] = {
+		{ "fits", "cdi200.rom", 10, "cdi200.rom" },
+		{ "a dump's name", "Castle_Quest_(Europe)_(Track_01).bin", 24, "Castle_Quest_(\xe2\x80\xa6" "01).bin" },
+		{ "a controller's program", servo, 30, "zx405037p__cdi_ser\xe2\x80\xa6" "trom.7201" },
+		{ "no room for the end", "Castle_Quest.bin", 6, "Castle" },
+		// "é" is two bytes: neither side of the cut holds half of one
+		{ "a character at the start's cut", "a\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.bin", 12,
+			"a\xc3\xa9\xc3\xa9\xe2\x80\xa6" "bin" },
+		{ "a character at the end's cut", "xxxxxxxxxx\xc3\xa9\xc3\xa9\xc3\xa9", 13, "xxxxxxxx\xe2\x80\xa6\xc3\xa9" },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string shortened = util::shorten_middle(c.name, c.size);
+		EXPECT_EQ(shortened, c.shortened);
+		EXPECT_LE(shortened.size(), c.size);
+	}
+}
+
 TEST(CoreStr, Bcd)
 {
 	EXPECT_EQ(0x20, bcd_adjust(0x1a));

@@ -20,6 +20,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -312,23 +313,39 @@ void configuration_manager::save_settings()
 	const auto writer = [this] (config_type which_type) {
 		return [this, which_type] (util::core_file &out) { return save_xml(out, which_type); };
 	};
+	// what the session set (a remap) is lost: the user must hear of it, on
+	// the next machine's screen too (a hard reset's); both files lost for
+	// one reason are one failure on a screen
+	struct lost_file { std::string name, path; std::error_condition why; };
+	std::vector<lost_file> lost;
+	const auto say_lost = [this] (const lost_file &file, const std::string &shown) {
+		osd_printf_error_shown(shown, "Configuration file %s could not be written (%s): it keeps what it held before this session\n",
+				file.path, file.why.message());
+		if (!shown.empty())
+			if (machine_manager *const manager = machine().manager())
+				manager->carried_notices().push_back(shown);
+	};
+	const auto shown_alone = [] (const lost_file &file) {
+		return util::string_format("Set-up lost: configuration file %s could not be written (%s)", file.name, file.why.message());
+	};
 	for (const auto &[name, which_type] : { std::pair<std::string, config_type>("default.cfg", config_type::DEFAULT),
 			std::pair<std::string, config_type>(machine().basename() + ".cfg", config_type::SYSTEM) })
 	{
 		if (std::find(m_left_in_place.begin(), m_left_in_place.end(), name) != m_left_in_place.end())
 			continue;
 		std::string path;
-		const std::error_condition err = replace_in_path(folders, name, 0, writer(which_type), path);
-		if (!err)
-			continue;
-		// what the session set (a remap) is lost: the user must hear of it,
-		// on the next machine's screen too (a hard reset's)
-		const std::string shown = util::string_format("Set-up lost: configuration file %s could not be written (%s)", name, err.message());
-		osd_printf_error_shown(shown, "Configuration file %s could not be written (%s): it keeps what it held before this session\n",
-				path, err.message());
-		if (machine_manager *const manager = machine().manager())
-			manager->carried_notices().push_back(shown);
+		if (const std::error_condition err = replace_in_path(folders, name, 0, writer(which_type), path))
+			lost.push_back(lost_file{ name, path, err });
 	}
+	if (lost.size() == 2 && lost[0].why == lost[1].why)
+	{
+		say_lost(lost[0], std::string());
+		say_lost(lost[1], util::string_format("Set-up lost: %s and %s could not be written (%s)", lost[0].name,
+				lost[1].name, lost[1].why.message()));
+	}
+	else
+		for (const lost_file &file : lost)
+			say_lost(file, shown_alone(file));
 
 	for (const config_element &type : m_typelist)
 		type.save(config_type::FINAL, nullptr);

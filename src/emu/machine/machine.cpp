@@ -179,9 +179,10 @@ int running_machine::run(bool quiet)
 	}
 	catch (emu_fatalerror &fatal)
 	{
-		// a medium's failure names its files alone on a screen
+		// a medium's failure names its files alone on a screen, first: the
+		// start's last line leads with it
 		if (auto const *const image = dynamic_cast<const image_fatalerror *>(&fatal))
-			osd_printf_error_shown("Fatal error: " + image->shown() + "\n", "Fatal error: %s\n", fatal.what());
+			osd_printf_error_shown(image->shown() + "\n", "Fatal error: %s\n", fatal.what());
 		else
 			osd_printf_error("Fatal error: %s\n", fatal.what());
 		error = fatal.exitcode() ? fatal.exitcode() : 3;
@@ -431,6 +432,9 @@ void running_machine::write_exit_files(bool nvram)
 		nvram_save();
 	if (m_configuration)
 		m_configuration->save_settings();
+	// the system's ini too: every failure of a quit is said at once
+	if (m_image)
+		m_image->options_extract();
 }
 
 void running_machine::retro_machineexit()

@@ -80,8 +80,8 @@ void image_manager::postdevice_init()
 		{
 			const std::string image_err = image.error(), image_shown = image.error_shown();
 			unload_all();
-			throw image_fatalerror(EXIT_DEVICE_FAILED, util::string_format("Device %s load failed: %s", image.device().name(), image_shown),
-					"Device %s load failed: %s", image.device().name(), image_err);
+			// the screen says what failed, its file first
+			throw image_fatalerror(EXIT_DEVICE_FAILED, image_shown, "Device %s load failed: %s", image.device().name(), image_err);
 		}
 	}
 
@@ -90,13 +90,15 @@ void image_manager::postdevice_init()
 
 void image_manager::unload_all()
 {
-	options_extract();
+	// the ini once a machine: the content's unload writes it with the
+	// machine's other files, and the end would say a refusal again
+	options_extract(!m_ini_written);
 
 	for (device_image_interface &image : image_interface_enumerator(machine().root_device()))
 		image.unload();
 }
 
-void image_manager::options_extract()
+void image_manager::options_extract(bool write_ini)
 {
 	emu_options &options = machine().options();
 	for (device_image_interface &image : image_interface_enumerator(machine().root_device()))
@@ -129,10 +131,12 @@ void image_manager::options_extract()
 			options.image_option(image.instance_name()).specify(image_opt, true);
 	}
 
+	if (!write_ini || !options.bool_value("writeconfig"))
+		return;
+	m_ini_written = true;
 	// a refusal at a hard reset's end is the next machine's to show
 	std::string shown;
-	if (options.bool_value("writeconfig") && write_config(options, nullptr, &machine().system(), &shown) && !shown.empty()
-			&& machine().manager())
+	if (write_config(options, nullptr, &machine().system(), &shown) && !shown.empty() && machine().manager())
 		machine().manager()->carried_notices().push_back(shown);
 }
 

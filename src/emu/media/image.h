@@ -27,9 +27,10 @@ public:
 	void postdevice_init();
 	// writes the mounted images into the options, then unloads them all
 	void unload_all();
-	// writes the mounted images into the image options (and the system's
-	// ini file when "writeconfig" is on)
-	void options_extract();
+	// writes the mounted images into the image options, and the system's
+	// ini file when "writeconfig" is on and `write_ini`; the end of the
+	// machine writes it only when nothing did before
+	void options_extract(bool write_ini = true);
 
 	// writes the whole option set as ini text to "<system>.ini", or to the
 	// file name when no system is given, on "inipath"; 0 on success, 1 when
@@ -63,6 +64,7 @@ private:
 
 	running_machine &m_machine;
 	int m_postdevice_init_calls = 0;
+	bool m_ini_written = false;
 };
 
 #endif // KIRO_EMU_MEDIA_IMAGE_H

@@ -77,8 +77,9 @@ enum class image_load_result
 	FAILED = 1
 };
 
-// A medium that cannot be mounted at the start, which cannot go on: the text
-// names whole paths for the log, `shown` the files alone for a screen.
+// A medium (a disc, a ROM file) that cannot be mounted at the start, which
+// cannot go on: the text names whole paths for the log, `shown` what failed
+// for a screen, leading with the files by their names alone.
 class image_fatalerror : public emu_fatalerror
 {
 public:

@@ -10,6 +10,7 @@
 #include "emu/machine/parameters.h"
 #include "emu/machine/system_list.h"
 #include "emu/media/fileio.h"
+#include "emu/media/image_interface.h"
 #include "emu/media/slot_interface.h"
 #include "emu/media/softlist_dev.h"
 #include "emu/memory/emumem.h"
@@ -26,6 +27,7 @@
 #include <new>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -412,12 +414,13 @@ std::string rom_load_manager::name_files(const std::vector<std::string> &names, 
 		const std::size_t left = names.size() - n - 1;
 		const std::string more = left ? util::string_format(" and %d more", int(left)) : std::string();
 		const std::string next = (n ? ", " : "") + names[n];
-		// the first name always, cut where it is longer than the line
+		// the first name always, one longer than the line without its
+		// middle (dumps' names differ at both ends); the others while they fit
+		if (!n && next.size() > room)
+			return util::shorten_middle(next, room) + more;
 		if (n && (text.size() + next.size() + more.size() > room))
 			return text + util::string_format(" and %d more", int(names.size() - n));
 		text += next;
-		if (text.size() > room)
-			return text.substr(0, room > 3 ? room - 3 : room) + "..." + more;
 	}
 	return text;
 }
@@ -933,14 +936,15 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 
 	if (m_errors)
 	{
-		// each line on screen is one short line, naming both kinds where both
-		// are met; the log keeps the whole text
+		// the stop's own line names the files on screen first, in one short
+		// line naming both kinds where both are met; the log keeps the
+		// whole text
 		const bool both = !m_missing_names.empty() && !m_unopened_names.empty();
 		std::string shown;
 		if (!m_missing_names.empty())
-			shown = "Not found: " + name_files(m_missing_names, both ? 35 : 80);
+			shown = "Not found: " + name_files(m_missing_names, both ? 24 : 60);
 		if (!m_unopened_names.empty())
-			shown += (both ? "; could not be opened: " : "Could not be opened: ") + name_files(m_unopened_names, both ? 28 : 75);
+			shown += (both ? "; could not be opened: " : "Could not be opened: ") + name_files(m_unopened_names, both ? 22 : 50);
 		if (!m_unread_names.empty())
 		{
 			// in the room the line has left, as its first names have
@@ -949,14 +953,21 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 			shown += label + name_files(m_unread_names, used < 73 ? 85 - used : 12);
 		}
 		if (shown.empty())
-			shown = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(100)));
-		osd_printf_error_shown(shown, "%s", m_errorstring);
+			shown = m_errorstring.substr(0, std::min(m_errorstring.find('\n'), std::size_t(70)));
+		osd_printf_error_logged("%s", m_errorstring);
 		std::string folders;
 		for (const std::string &folder : m_searched_folders)
 			folders += (folders.empty() ? "" : ", ") + folder;
+		// where to put them is the log's, said where the host's line of 100
+		// has room; a line joined with others drops it first
 		if (!folders.empty())
-			osd_printf_error_shown("The log names the folders searched", "Folders searched, in order: %s\n", folders);
-		throw emu_fatalerror(2, "Required files are missing, the machine cannot be run.");
+		{
+			osd_printf_error_logged("Folders searched, in order: %s\n", folders);
+			constexpr std::string_view HINT = " (the log names the folders searched)";
+			if (shown.size() + HINT.size() <= 100)
+				shown += HINT;
+		}
+		throw image_fatalerror(2, shown, "Required files are missing, the machine cannot be run.");
 	}
 	if (m_warnings || m_knownbad)
 	{

@@ -4,11 +4,15 @@
 #include "host/plugin/retro_output.h"
 #include "host/plugin/vmain.h"
 #include "host/services/osdcore.h"
+#include "util/corestr.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 retro_environment_t environ_cb = nullptr;
 retro_video_refresh_t video_cb = nullptr;
@@ -168,6 +172,108 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 	}
 }
 
+namespace {
+
+// A word longer than this (a dump's file name) may lose its middle where a
+// line has no room for it.
+constexpr std::size_t LONG_WORD = 24;
+// A note cut back to an earlier clause keeps at least this much of itself,
+// a note cut at a word this much with its "...".
+constexpr std::size_t SHORTEST_CLAUSE = 16;
+constexpr std::size_t SHORTEST_CUT = 30;
+
+bool ends_in_stop(std::string_view text)
+{
+	return !text.empty() && std::string_view(".:;!?").find(text.back()) != std::string_view::npos;
+}
+
+// The notes joined as host_screen_line joins them: a note that ends in a
+// stop is followed by a blank, any other by "; ".
+std::string joined(const std::vector<std::string> &notes)
+{
+	std::string line;
+	for (const std::string &note : notes)
+	{
+		if (!line.empty())
+			line.append(ends_in_stop(line) ? " " : "; ");
+		line.append(note);
+	}
+	return line;
+}
+
+// Takes up to `by` bytes off the longest word of the notes longer than
+// LONG_WORD, from its middle; false when none is.
+bool shorten_longest_word(std::vector<std::string> &notes, std::size_t by)
+{
+	std::string *longest_note = nullptr;
+	std::size_t at = 0, size = LONG_WORD;
+	for (std::string &note : notes)
+		for (std::size_t start = 0; start < note.size(); )
+		{
+			const std::size_t end = std::min(note.find(' ', start), note.size());
+			if (end - start > size)
+			{
+				longest_note = &note;
+				at = start;
+				size = end - start;
+			}
+			start = end + 1;
+		}
+	if (!longest_note)
+		return false;
+	const std::string shortened = util::shorten_middle(std::string_view(*longest_note).substr(at, size), size - std::min(by, size - LONG_WORD));
+	longest_note->replace(at, size, shortened);
+	return true;
+}
+
+// A reason in brackets ends the note or a clause of it; brackets within a
+// file's name ("Quest (Europe) (Track 01).bin") are followed by more of it.
+bool bracketed_clause(std::string_view note, std::size_t open)
+{
+	const std::size_t close = note.find(')', open);
+	if (close == std::string_view::npos)
+		return false;
+	// a stop after it, not a name's extension (").bin")
+	const std::string_view after = note.substr(close + 1);
+	return after.empty() || std::string_view(":;,").find(after[0]) != std::string_view::npos
+			|| (after[0] == '.' && (after.size() == 1 || after[1] == ' '));
+}
+
+// The longest start of a note that ends before one of its clauses (at " (",
+// ": ", "; " or ". "), of SHORTEST_CLAUSE bytes at least; empty when none is.
+std::string earlier_clause(const std::string &note)
+{
+	if (note.size() <= SHORTEST_CLAUSE + 1)
+		return std::string();
+	for (std::size_t end = note.size() - 1; end > SHORTEST_CLAUSE; end--)
+	{
+		const std::string_view two = std::string_view(note).substr(end, 2);
+		if ((two == " (" && bracketed_clause(note, end + 1))
+				|| (two.size() == 2 && two[1] == ' ' && std::string_view(":;.").find(two[0]) != std::string_view::npos))
+			return note.substr(0, end);
+	}
+	return std::string();
+}
+
+// Cuts a line to `room` at a word (never inside a character), the cut said.
+std::string cut_at_word(std::string line, std::size_t room)
+{
+	if (line.size() <= room)
+		return line;
+	std::size_t cut = room - 3;
+	const std::size_t space = line.rfind(' ', cut);
+	if (space != std::string::npos && space > cut / 2)
+		cut = space;
+	while (cut > 0 && (std::uint8_t(line[cut]) & 0xc0) == 0x80)
+		cut--;
+	line.resize(cut);
+	while (!line.empty() && std::string_view(" ;,:").find(line.back()) != std::string_view::npos)
+		line.pop_back();
+	return line + "...";
+}
+
+} // namespace
+
 std::string host_screen_text(std::string_view text)
 {
 	std::string line;
@@ -185,25 +291,69 @@ std::string host_screen_text(std::string_view text)
 		for (const char c : word)
 			line.push_back((std::uint8_t(c) < 0x20 || c == '\x7f') ? '?' : c);
 		// a line of its own ends in a stop, or is parted from the next by one
-		if (line_end && std::string_view(".:;!?").find(line.back()) == std::string_view::npos)
+		if (line_end && !ends_in_stop(line))
 			line.push_back(';');
 		line.push_back(' ');
 	}
 	while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
 		line.pop_back();
-	if (line.size() <= HOST_MESSAGE_ROOM)
-		return line;
-	// cut at a word (never inside a character), the cut said
-	std::size_t cut = HOST_MESSAGE_ROOM - 3;
-	const std::size_t space = line.rfind(' ', cut);
-	if (space != std::string::npos && space > cut / 2)
-		cut = space;
-	while (cut > 0 && (std::uint8_t(line[cut]) & 0xc0) == 0x80)
-		cut--;
-	line.resize(cut);
-	while (!line.empty() && std::string_view(" ;,:").find(line.back()) != std::string_view::npos)
-		line.pop_back();
-	return line + "...";
+	// a long name keeps its start and its end (a file's extension), then
+	// the line is cut at a word
+	std::vector<std::string> one{ std::move(line) };
+	while (one[0].size() > HOST_MESSAGE_ROOM && shorten_longest_word(one, one[0].size() - HOST_MESSAGE_ROOM))
+		;
+	return cut_at_word(std::move(one[0]), HOST_MESSAGE_ROOM);
+}
+
+std::string host_screen_line(std::vector<std::string> notes)
+{
+	notes.erase(std::remove(notes.begin(), notes.end(), std::string()), notes.end());
+	// what is left out is counted at the end
+	std::size_t left_out = 0;
+	auto count_said = [&left_out] { return util::string_format("; %d more in the log", int(left_out)); };
+	auto excess = [&] {
+		const std::size_t size = joined(notes).size() + (left_out ? count_said().size() : 0);
+		return size > HOST_MESSAGE_ROOM ? size - HOST_MESSAGE_ROOM : 0;
+	};
+	// the longest note is cut back to an earlier clause first, the first
+	// note too: it names what it is about in its first clause
+	while (excess())
+	{
+		std::string *longest = nullptr, shorter;
+		for (std::string &note : notes)
+			if (!longest || note.size() >= longest->size())
+				if (std::string clause = earlier_clause(note); !clause.empty())
+				{
+					longest = &note;
+					shorter = std::move(clause);
+				}
+		if (!longest)
+			break;
+		*longest = std::move(shorter);
+	}
+	// then long names lose their middle, as much as the line needs
+	while (excess() && shorten_longest_word(notes, excess()))
+		;
+	// then a note after the first is cut at a word, and the last ones that
+	// still find no room are the log's alone
+	while (excess() && notes.size() > 1)
+	{
+		std::string *longest = nullptr;
+		for (std::size_t i = 1; i < notes.size(); i++)
+			if (notes[i].size() >= SHORTEST_CUT + excess() && (!longest || notes[i].size() >= longest->size()))
+				longest = &notes[i];
+		if (longest)
+			*longest = cut_at_word(std::move(*longest), longest->size() - excess());
+		else
+		{
+			notes.pop_back();
+			left_out++;
+		}
+	}
+	std::string line = joined(notes);
+	if (left_out)
+		line.append(ends_in_stop(line) ? count_said().substr(1) : count_said());
+	return cut_at_word(std::move(line), HOST_MESSAGE_ROOM);
 }
 
 void host_message(const char *text)

@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Host callbacks; null until the host sets them.
 extern retro_environment_t environ_cb;
@@ -124,10 +125,19 @@ inline void host_log(retro_log_level level, const char *fmt, Args... args)
 constexpr std::size_t HOST_MESSAGE_ROOM = 100;
 
 // A text as the host's screen can show it: one line (the lines joined), at
-// most HOST_MESSAGE_ROOM characters (cut at a word, with "..."). Its words
-// stay as they are: a message meant for the screen names a file by its name
-// alone when it is made, and leads with what the user must know.
+// most HOST_MESSAGE_ROOM characters (a name too long loses its middle, then
+// the line is cut at a word, with "..."). Its words stay as they are: a
+// message meant for the screen names a file by its name alone when it is
+// made, and leads with what the user must know.
 std::string host_screen_text(std::string_view text);
+
+// Several notes (in their screen forms) in one line for the host's screen,
+// in their order: each whole where the line has room. Where it has not,
+// the longest notes are cut back to an earlier clause (the first keeps the
+// one that names what it is about), then long names lose their middle,
+// then notes after the first are cut at a word; the last ones that still
+// find no room are left to the log, counted.
+std::string host_screen_line(std::vector<std::string> notes);
 
 // Shows a text on the host's screen for 300 frames in its screen form, once
 // the line shown before it had its time (host_notes).

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 // while it shows it
 retro_message frontend_message = { nullptr, 0 };
 std::string shown_note;
+// the notes the line on screen holds
+std::vector<std::string> shown_notes;
 unsigned note_frames_left = 0;
 std::deque<std::string> notes_waiting;
 std::atomic<int> note_holds{ 0 };
@@ -23,8 +26,15 @@ std::atomic<int> note_holds{ 0 };
 // a start's handler is on top
 std::recursive_mutex notes_lock;
 
-void send_note(std::string text)
+// on screen: the line, or a note in it
+bool on_screen(const std::string &note)
 {
+	return note_frames_left && (note == shown_note || std::find(shown_notes.begin(), shown_notes.end(), note) != shown_notes.end());
+}
+
+void send_note(std::string text, std::vector<std::string> notes)
+{
+	shown_notes = std::move(notes);
 	shown_note = std::move(text);
 	note_frames_left = host_notes::FRAMES;
 	if (!environ_cb)
@@ -81,10 +91,10 @@ void add(const std::string &shown)
 	std::lock_guard<std::recursive_mutex> guard(notes_lock);
 	if (shown.empty())
 		return;
-	if ((note_frames_left && shown == shown_note) || std::find(notes_waiting.begin(), notes_waiting.end(), shown) != notes_waiting.end())
+	if (on_screen(shown) || std::find(notes_waiting.begin(), notes_waiting.end(), shown) != notes_waiting.end())
 		return;
 	if (!note_holds && !note_frames_left && notes_waiting.empty())
-		send_note(shown);
+		send_note(shown, { shown });
 	else
 		notes_waiting.push_back(shown);
 }
@@ -96,7 +106,7 @@ void frame()
 	{
 		std::string next = std::move(notes_waiting.front());
 		notes_waiting.pop_front();
-		send_note(std::move(next));
+		send_note(next, { next });
 	}
 	if (note_frames_left)
 		--note_frames_left;
@@ -107,31 +117,22 @@ void flush(bool last_leads)
 	std::lock_guard<std::recursive_mutex> guard(notes_lock);
 	if (notes_waiting.empty())
 		return;
-	// each line whole, as many as the screen has room for; the log holds
-	// them all
-	if (last_leads)
-		std::rotate(notes_waiting.begin(), notes_waiting.end() - 1, notes_waiting.end());
-	// a line sent that no frame showed yet (the unload's, before the
-	// plug-in's end) goes on leading
-	if (!shown_note.empty() && note_frames_left == FRAMES)
-		notes_waiting.push_front(shown_note);
-	std::string joined = std::move(notes_waiting.front());
-	notes_waiting.pop_front();
-	for (std::string const &line : notes_waiting)
-	{
-		const bool stop = std::string_view(".:;!?").find(joined.back()) != std::string_view::npos;
-		const std::string_view gap = stop ? " " : "; ";
-		if (joined.size() + gap.size() + line.size() <= HOST_MESSAGE_ROOM)
-			joined.append(gap).append(line);
-	}
+	std::vector<std::string> notes(notes_waiting.begin(), notes_waiting.end());
 	notes_waiting.clear();
-	send_note(std::move(joined));
+	if (last_leads)
+		std::rotate(notes.begin(), notes.end() - 1, notes.end());
+	// all of them in one line, the log holding each whole; a line sent
+	// before (the unload's, at the plug-in's end) is not sent again: each
+	// failure reaches the host once, and one said again is dropped (add)
+	std::string line = host_screen_line(notes);
+	send_note(std::move(line), std::move(notes));
 }
 
 void new_content()
 {
 	std::lock_guard<std::recursive_mutex> guard(notes_lock);
 	shown_note.clear();
+	shown_notes.clear();
 	note_frames_left = 0;
 }
 

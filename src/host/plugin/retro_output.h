@@ -41,8 +41,8 @@ void frame();
 // No frame follows (a start that stopped, the content's unload, the end of
 // the plug-in): what waits goes out at once in one line, as the host would
 // show only the last of several: in the order said, or the last first
-// (`last_leads`: what stopped a start, then what it met), as many whole
-// lines as fit.
+// (`last_leads`: what stopped a start, then what it met), each once, made
+// to fit (host_screen_line). A line sent before is not sent again.
 void flush(bool last_leads = false);
 // A content is loaded: the host's screen is the new content's, and what
 // the last one showed there is no more in the way.

@@ -100,6 +100,14 @@ inline void osd_printf_error_shown(std::string const &shown, Format const &fmt, 
 	osd_vprintf_error_shown(shown, util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
 }
 
+// An error line for the log alone: another line (the failure it ends in)
+// says its event on screen.
+template <typename Format, typename... Params>
+inline void osd_printf_error_logged(Format const &fmt, Params const &... args)
+{
+	osd_vprintf_error_shown(std::string(), util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
+}
+
 // An error line whose event the machine's pop-up shows: the log keeps the
 // line; a screen shows `shown` only where no frame will show the pop-up.
 template <typename Format, typename... Params>

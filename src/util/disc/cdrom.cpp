@@ -321,6 +321,15 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		if (shown)
 			*shown = util::string_format(fmt, util::core_filename_leaf(path), rest...);
 	};
+	// a track file that is not there is named first on a screen, as a
+	// missing ROM is
+	auto unopened = [&message, shown] (std::string_view path, std::error_condition const &why) {
+		message = util::string_format("Unable to open file %s: %s", path, why.message());
+		if (shown)
+			*shown = (why == std::errc::no_such_file_or_directory)
+					? util::string_format("Not found: %s", util::core_filename_leaf(path))
+					: util::string_format("Unable to open file %s: %s", util::core_filename_leaf(path), why.message());
+	};
 	auto file = std::make_unique<cdrom_file>();
 	err = chdcd_parse_toc(inputfile, file->toc, file->track_info);
 	if (err)
@@ -331,11 +340,11 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		if (missing.empty())
 			say("Error reading input file %s: %s", inputfile, err.message());
 		else if (err != std::errc::no_such_file_or_directory)
-			say("Unable to open file %s: %s", missing, err.message());
+			unopened(missing, err);
 		else if (std::error_condition const why = util::core_file::open(missing, OPEN_FLAG_READ, track); why)
 		{
 			err = why;
-			say("Unable to open file %s: %s", missing, why.message());
+			unopened(missing, why);
 		}
 		else
 		{
@@ -362,7 +371,7 @@ cdrom_file *cdrom_open(char const *inputfile, std::error_condition &err, std::st
 		err = util::core_file::open(name, OPEN_FLAG_READ, file->files[t]);
 		if (err)
 		{
-			say("Unable to open file %s: %s", name, err.message());
+			unopened(name, err);
 			return nullptr;
 		}
 	}

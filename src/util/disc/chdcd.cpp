@@ -467,16 +467,17 @@ std::error_condition parse_cue_common(char const *tocfname, cdrom_toc &outtoc, c
 		{
 			std::uint64_t size = 0;
 			std::error_condition const why = file_size(input.file_name, size);
-			// one that is there but would not open is no missing one
+			// one that is there but would not open is no missing one; the
+			// caller names the file on a screen, with why
 			if (why && why != std::errc::no_such_file_or_directory)
 			{
-				report("ERROR: couldn't open bin file [%s]: %s\n", named_file{ input.file_name }, why.message());
+				osd_printf_error_logged("ERROR: couldn't open bin file [%s]: %s\n", input.file_name, why.message());
 				outinfo.missing_file = input.file_name;
 				return why;
 			}
 			if (!size)
 			{
-				report("ERROR: couldn't find bin file [%s]\n", named_file{ input.file_name });
+				osd_printf_error_logged("ERROR: couldn't find bin file [%s]\n", input.file_name);
 				outinfo.missing_file = input.file_name;
 				return std::errc::no_such_file_or_directory;
 			}

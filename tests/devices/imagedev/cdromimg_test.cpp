@@ -158,7 +158,7 @@ TEST_F(CdromImage, FilesThatAreNoDiscFailAndMountNothing)
 		{ "CHD of 512-byte units", write("hd.chd", cd_chd(8, 512)) },
 		// the sheet is there: the file it names is the one to blame
 		{ "CUE naming a missing file", write("lost.cue", std::string("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")),
-			"Unable to open file " + path("gone.bin") + ": No such file or directory", "Unable to open file gone.bin: No such file or directory" },
+			"Unable to open file " + path("gone.bin") + ": No such file or directory", "Not found: gone.bin" },
 		{ "malformed CUE", write("junk.cue", std::string("TRACK banana\n")), "Error reading input file " + path("junk.cue") + ": ",
 			"Error reading input file junk.cue: " },
 		{ "ISO of no whole sector", write("tiny.iso", cdtest::bytes(1000, 0x5a)) },

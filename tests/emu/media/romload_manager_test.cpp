@@ -753,7 +753,8 @@ TEST(RomLoadDisk, AnImageThatWouldNotOpenIsNoMissingOne)
 	EXPECT_FALSE(rig.start());
 	EXPECT_EQ(report_of(rig, false), "disc.chd CHD ERROR: Is a directory\n");
 	ASSERT_FALSE(rig.shown.empty());
-	EXPECT_EQ(rig.shown[0], "Could not be opened: disc.chd");
+	// the stop's own line
+	EXPECT_EQ(rig.shown.back().rfind("Could not be opened: disc.chd", 0), 0u) << rig.shown.back();
 }
 
 // A difference image that is there but would not open holds the user's
@@ -1142,7 +1143,7 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 			for (const std::string &e : rig->errors)
 				EXPECT_EQ(e.find("cdi220b.rom"), std::string::npos) << e;
 			ASSERT_FALSE(rig->shown.empty());
-			EXPECT_EQ(rig->shown[0], "Could not be opened: cdi200.rom");
+			EXPECT_EQ(rig->shown.back().rfind("Could not be opened: cdi200.rom", 0), 0u) << rig->shown.back();
 		}
 
 	// one missing and one that would not open: the screen names both, as such
@@ -1155,9 +1156,9 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 		rig.file("vmpega.rom", bytes(0x40000, 0x5a));
 		EXPECT_EQ(rig.start(), 2);
 		ASSERT_FALSE(rig.shown.empty());
-		EXPECT_EQ(rig.shown[0].rfind("Not found: zx405037p", 0), 0u) << rig.shown[0];
-		EXPECT_NE(rig.shown[0].find("; could not be opened: cdi200.rom"), std::string::npos) << rig.shown[0];
-		EXPECT_LE(rig.shown[0].size(), 100u) << rig.shown[0];
+		EXPECT_EQ(rig.shown.back().rfind("Not found: zx405037p", 0), 0u) << rig.shown.back();
+		EXPECT_NE(rig.shown.back().find("; could not be opened: cdi200.rom"), std::string::npos) << rig.shown.back();
+		EXPECT_LE(rig.shown.back().size(), 100u) << rig.shown.back();
 	}
 
 	// where it opens, the start goes on
@@ -1209,7 +1210,8 @@ TEST(CdiRoms, AFileReadInPartStopsTheStart)
 				EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
 				EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
 				ASSERT_FALSE(rig->shown.empty());
-				EXPECT_EQ(rig->shown[0], "Could not be read: " + std::string(name));
+				// the stop's own line
+				EXPECT_EQ(rig->shown.back().rfind("Could not be read: " + std::string(name), 0), 0u) << rig->shown.back();
 			}
 	}
 	testhost_vfs::reset();
@@ -1307,14 +1309,15 @@ TEST(CdiRoms, MissingChosenBiosGivesWayToOneThatIsThere)
 TEST(RomLoadManager, FileNamesForOneScreenLine)
 {
 	struct row { std::vector<std::string> names; std::size_t room; std::string text; };
-	const std::string long_name(70, 'x');
+	// a name too long keeps both ends, where dumps' names differ
+	const std::string long_name = cdi_rig::SERVO, shortened = "zx405037p__cdi_servo_2.1_\xe2\x80\xa6" "testrom.7201";
 	const row rows[] = {
 		{ {}, 40, "" },
 		{ { "a.rom" }, 40, "a.rom" },
 		{ { "a.rom", "b.rom" }, 40, "a.rom, b.rom" },
 		{ { "a.rom", long_name, "c.rom" }, 40, "a.rom and 2 more" },
-		{ { long_name }, 40, std::string(37, 'x') + "..." },
-		{ { long_name, "b.rom" }, 40, std::string(37, 'x') + "... and 1 more" },
+		{ { long_name }, 40, shortened },
+		{ { long_name, "b.rom" }, 40, shortened + " and 1 more" },
 	};
 	for (const row &r : rows)
 		EXPECT_EQ(rom_load_manager::name_files(r.names, r.room), r.text) << r.text;
@@ -1345,7 +1348,7 @@ TEST(CdiRoms, AFileThatCannotBeReadIsNotPassedOver)
 		const rom_load_manager::unusable_files found = rom_load_manager::unusable_start_files(config);
 		EXPECT_EQ(rom_load_manager::describe_files(found), r.described);
 		EXPECT_EQ(rom_load_manager::describe_files(found, 30), r.files.size() == 2 ? "cdi200.rom and 2 more cannot be read"
-				: "cdi200.rom not found; " + controllers.substr(0, 27) + "... and 1 more cannot be read");
+				: "cdi200.rom not found; zx405037p__cdi_ser\xe2\x80\xa6" "trom.7201 and 1 more cannot be read");
 		EXPECT_EQ(config.root_device().system_bios(), 1);
 	}
 }

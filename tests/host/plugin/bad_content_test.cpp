@@ -74,7 +74,7 @@ TEST(BadContent, EachCauseReachesTheHostLog)
 	const bad_case cases[] = {
 		{ "missing track file", "missing.cue", { "log 3 ERROR: couldn't find bin file [" + gone + "]",
 			"log 3 Fatal error: Device CD-ROM Image load failed: Unable to open file " + gone + ": No such file or directory" }, false,
-			{ "Unable to open file gone.bin" } },
+			{ "Not found: gone.bin" } },
 		{ "cut inside track 1", "cut1/two.cue", { "log 3 ERROR: track 2 starts past the end of [" + cut1 + "]",
 			"log 3 Fatal error: Device CD-ROM Image load failed: Error reading input file " + (content / "cut1/two.cue").string() + ": " }, false,
 			{ "Error reading input file two.cue: " } },
@@ -184,9 +184,9 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 	const unopened cases[] = {
 		// one line, as no frame follows: what stopped the start, and the file
 		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")",
-			"Fatal error: Required files are missing, the machine cannot be run. Could not be opened: cdi200.rom" },
+			"Could not be opened: cdi200.rom (the log names the folders searched)" },
 		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied",
-			"Fatal error: Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: Permission denied" },
+			"Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: Permission denied" },
 	};
 	for (const unopened &c : cases)
 		for (int round = 0; round < 2; round++)

@@ -211,8 +211,8 @@ TEST_F(HostNotes, EachLineIsShownInTurnAndOnce)
 }
 
 // What a start or an unload says waits for its end: the next run call shows
-// the first line, or, where no frame follows, one line holds as many whole
-// ones as fit: at a start that stopped, what stopped it first.
+// the first line, or, where no frame follows, one line holds them all, cut
+// back where they do not fit: at a start that stopped, what stopped it first.
 TEST_F(HostNotes, WhatIsSaidWhileHeldGoesOutAtItsEnd)
 {
 	enum class end { FRAME, STOP, UNLOAD };
@@ -220,14 +220,18 @@ TEST_F(HostNotes, WhatIsSaidWhileHeldGoesOutAtItsEnd)
 		{ "a start that runs", end::FRAME, { "Configuration file cdimono1.cfg could not be read", "Auto-save left out" },
 			{ "Configuration file cdimono1.cfg could not be read 300" } },
 		{ "a start that stops", end::STOP,
-			{ "Not found: cdi200.rom", "The log names the folders searched", "Fatal error: Required files are missing, the machine cannot be run." },
-			{ "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom 300" } },
+			{ "cdimono1.ini could not be read (Is a directory)", "Not found: cdi200.rom (the log names the folders searched)" },
+			{ "Not found: cdi200.rom; cdimono1.ini could not be read (Is a directory) 300" } },
 		{ "an unload", end::UNLOAD, { "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)" },
 			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error) 300" } },
 		{ "an unload whose writes failed", end::UNLOAD,
 			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)", "Set-up lost: default.cfg",
 				"Set-up lost: configuration file cdimono1.cfg could not be written (Input/output error)", "Set-up lost: cdimono1.cfg" },
-			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error); Set-up lost: default.cfg 300" } },
+			{ "Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg; 2 more in the log 300" } },
+		{ "an unload whose NVRAM and configuration files failed", end::UNLOAD,
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)",
+				"Set-up lost: default.cfg and cdimono1.cfg could not be written (Input/output error)" },
+			{ "Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg and cdimono1.cfg... 300" } },
 		{ "nothing said", end::STOP, {}, {} },
 	};
 	for (auto const &c : cases)
@@ -251,23 +255,53 @@ TEST_F(HostNotes, WhatIsSaidWhileHeldGoesOutAtItsEnd)
 	}
 }
 
+// The unload's line goes out at its end; the plug-in's end that follows
+// sends only what is new, and nothing where nothing is: the host gets each
+// failure once. Before, it sent the unload's line again in front.
+TEST_F(HostNotes, ThePluginsEndDoesNotSendTheUnloadsLineAgain)
+{
+	const std::string unload = "Auto-save left out: this session does not save over auto.sta";
+	for (const bool end_says : { false, true })
+	{
+		SCOPED_TRACE(end_says ? "the end says something new" : "the end says nothing");
+		host_notes::clear();
+		host.messages.clear();
+		{
+			host_notes::hold speaking;
+			host_notes::add(unload);
+		}
+		host_notes::flush();
+		{
+			host_notes::hold speaking;
+			host_notes::add(unload);
+			if (end_says)
+				host_notes::add("Settings not written to cdimono1.ini");
+		}
+		host_notes::flush();
+		std::vector<std::string> expected{ unload + " 300" };
+		if (end_says)
+			expected.push_back("Settings not written to cdimono1.ini 300");
+		EXPECT_EQ(shown(), expected);
+	}
+}
+
 // Whatever a line holds, the host's screen gets one line that it shows
 // whole, its words as they were: a slash is no sign of a folder.
 TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 {
 	// filled in place and read through views: g++ warns falsely of array
 	// bounds on a table of strings and on strings joined with "+"
+	// a word too long (a file's name) keeps its start and its end
 	const std::string long_name(120, 'x');
-	std::string long_shown(100, '.'), accents(103, 'a'), accents_shown(100, '.');
-	long_shown.replace(0, 97, 97, 'x');
-	accents_shown.replace(0, 95, 95, 'a');
+	std::string long_shown(65, 'x'), accents(103, 'a'), accents_shown(65, 'a');
+	long_shown.append("\xe2\x80\xa6").append(32, 'x');
+	accents_shown.append("\xe2\x80\xa6").append(24, 'a');
 	for (std::size_t i = 95; i < accents.size(); i += 2)
 	{
 		accents[i] = '\xc3';
 		accents[i + 1] = '\xa9';
+		accents_shown.append("\xc3\xa9");
 	}
-	accents_shown[95] = '\xc3';
-	accents_shown[96] = '\xa9';
 	struct { const char *what; std::string_view text, shown; } const cases[] = {
 		{ "short", "Not found: cdi200.rom\n", "Not found: cdi200.rom" },
 		{ "a disc of a set", "Disc 1/2.", "Disc 1/2." },
@@ -289,6 +323,27 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 		const std::string shown = host_screen_text(c.text);
 		EXPECT_EQ(shown, c.shown);
 		EXPECT_LE(shown.size(), HOST_MESSAGE_ROOM);
+	}
+}
+
+// Notes that do not fit one line keep what each is about: a later note's
+// reason goes first, a name is never cut at the brackets in it (a dump's
+// "(Europe) (Track 01)"), and what still finds no room is counted.
+TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
+{
+	struct { const char *what; std::vector<std::string> notes; std::string line; } const cases[] = {
+		{ "all fit", { "State loaded.", "NVRAM file x differs", "it stays" }, "State loaded. NVRAM file x differs; it stays" },
+		{ "a reason left out", { "Auto-save left out: this session does not save over auto.sta",
+			"Settings not written to cdimono1.ini: \"Read configuration\" was off when the session started" },
+			"Auto-save left out: this session does not save over auto.sta; Settings not written to cdimono1.ini" },
+		{ "brackets in a name", { "Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin (the log names the folders searched)",
+			"cdimono1.ini could not be read (Is a directory)" },
+			"Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin; 1 more in the log" },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(host_screen_line(c.notes), c.line);
 	}
 }
 

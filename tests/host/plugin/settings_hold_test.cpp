@@ -901,9 +901,9 @@ TEST_F(settings_hold, NoBiosStopsTheStartWithShortScreenLines)
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ", " + (dir / "kiro_cdi/bios/cdimono1").string() + "\n")) << log_text();
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Fatal error: Required files are missing, the machine cannot be run.\n")) << log_text();
 		// no frame follows to show one line after another, and a host shows
-		// only the last of several: one line says why and what is missing
+		// only the last of several: one line says what is missing, first
 		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
-				{ "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom", 300 } }));
+				{ "Not found: cdi200.rom (the log names the folders searched)", 300 } }));
 	}
 }
 

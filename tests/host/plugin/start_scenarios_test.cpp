@@ -259,7 +259,7 @@ TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
 	struct fifo_case { const char *what; fs::path fifo; std::string content; std::string said; bool starts; };
 	fifo_case const cases[] = {
 		{ "a track file", f / "track.bin", (f / "track.cue").string(),
-			"message 300 Fatal error: Device CD-ROM Image load failed: Unable to open file track.bin: Operation not supported", false },
+			"message 300 Unable to open file track.bin: Operation not supported", false },
 		{ "the auto slot", root / "V/kiro_cdi/states/cdimono1/game/auto.sta", game,
 			"log 3 Auto-save left out: " + V() + "/kiro_cdi/states/cdimono1/game/auto.sta could not be read (Operation not supported)", true },
 		{ "the NVRAM file", root / "V/kiro_cdi/nvram/game/cdimono1/mk48t08", game,
@@ -1666,7 +1666,7 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 		{ "not there", "No such file or directory", "No such file or directory" },
 		{ "a FIFO", "it is a FIFO, a device or a folder", "it is a FIFO, a device or a folder" },
 		{ "its track file gone", "Unable to open file " + (g / "sub/gone.bin").string() + ": No such file or directory",
-			"Unable to open file gone.bin: No such file or directory" },
+			"Not found: gone.bin" },
 	};
 	for (const disc_case &c : cases)
 	{
@@ -1997,7 +1997,7 @@ TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 		std::string logged;
 	};
 	note_case const cases[] = {
-		{ "a BIOS file missing", true, "Fatal error: Required files are missing, the machine cannot be run. Not found: cdi200.rom",
+		{ "a BIOS file missing", true, "Not found: cdi200.rom (the log names the folders searched)",
 			"log 3 Fatal error: Required files are missing, the machine cannot be run.\n" },
 		{ "a folder in place of cdimono1.ini", false, "cdimono1.ini could not be read (Is a directory): its settings are not used",
 			"log 3 cdimono1.ini in " + (root / "S/kiro_cdi/ini").string() + " could not be read (Is a directory): its settings are not used this session, "
@@ -2042,9 +2042,8 @@ TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 // "Write configuration" that keeps a hand-made ini it did not read says so
 // on the host's screen too, with the reason in force: "Read configuration"
 // as the session started, also when the menu shows it turned on since
-// (which reads nothing before the next start). At the machine's end
-// before a second start of the run, and at the plug-in's end; twice in one
-// run, and again after a restart.
+// (which reads nothing before the next start). At each content's quit,
+// once; twice in one run, and again after a restart.
 TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 {
 	std::string const mine = "# my own set-up\nsnapsize 640x480\n";
@@ -2066,8 +2065,8 @@ TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 			EXPECT_EQ(r.exit_code, 0) << r.text;
 			EXPECT_EQ(mine, read_text_file(root / "S/kiro_cdi/ini/cdimono1.ini"));
 			EXPECT_EQ(c.refusals, r.count(logged)) << r.text;
-			// the same line still on screen is not shown again
-			EXPECT_EQ(1, r.count(shown)) << r.text;
+			// once for each quit that met it
+			EXPECT_EQ(c.refusals, r.count(shown)) << r.text;
 			EXPECT_FALSE(r.contains("\"Read configuration\") is off")) << r.text;
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
 		}

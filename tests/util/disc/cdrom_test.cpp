@@ -323,7 +323,8 @@ TEST_F(cdrom, OpenFailuresSayWhy)
 }
 
 // A sheet that is there naming a track file that is not: the reason names
-// the track file, not the sheet; whole in the log, alone on a screen.
+// the track file, not the sheet; whole in the log, alone on a screen, where
+// one that is not there is not found.
 TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 {
 	std::string const sheet = "FILE \"nothere.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
@@ -331,7 +332,7 @@ TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 	struct failure { char const *what; char const *name; bool empty_bin; std::string said, shown; };
 	failure const cases[] = {
 		{ "missing", "lost.cue", false, "Unable to open file " + bin + ": No such file or directory",
-			"Unable to open file nothere.bin: No such file or directory" },
+			"Not found: nothere.bin" },
 		{ "empty", "hollow.cue", true, "Error reading input file " + path("hollow.cue") + ": the track file " + bin + " is empty",
 			"Error reading input file hollow.cue: the track file nothere.bin is empty" },
 	};
@@ -349,9 +350,10 @@ TEST_F(cdrom, MissingTrackFileOfACueSheetIsNamed)
 		EXPECT_EQ(c.said, message);
 		EXPECT_EQ(c.shown, shown);
 		EXPECT_EQ(std::errc::no_such_file_or_directory, err);
-		// the parser's own line comes first and still names the file
+		// the parser's own line comes first and still names the file, in
+		// the log: the reason names it on a screen, once
 		EXPECT_TRUE(log.has("ERROR: couldn't find bin file [" + bin + "]", OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
-		EXPECT_TRUE(log.shows("ERROR: couldn't find bin file [nothere.bin]"));
+		EXPECT_FALSE(log.shows("couldn't find bin file"));
 		EXPECT_FALSE(open(cue));
 		EXPECT_TRUE(log.has(c.said, OSD_OUTPUT_CHANNEL_ERROR)) << log.all();
 		EXPECT_TRUE(log.shows(c.shown));

@@ -1188,7 +1188,9 @@ TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
 	const std::string why = " could not be written (Input/output error): it keeps what it held before this session\n";
 	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
 	EXPECT_TRUE(second.contains("log 3 NVRAM file " + nvram.string() + why)) << second.text;
-	EXPECT_TRUE(second.contains("message 300 Saves lost: NVRAM file mk48t08 could not be written (Input/output error)\n")) << second.text;
+	// with the configuration files it lost, in one line
+	EXPECT_TRUE(second.contains("message 300 Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg and cdimono1.cfg...\n"))
+			<< second.text;
 	EXPECT_EQ(1, second.count("log 3 NVRAM file ")) << second.text;
 	// through the same file table without the fault it goes on
 	const run_result third = run(120, "V", true, true, demo::DISC_XA_CODING, "vfs 3\n");
