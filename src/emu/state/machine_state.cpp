@@ -573,6 +573,8 @@ void running_machine::handle_saveload()
 							"State file %s could not be written (error %d); the slot keeps what it held\n", path, int(result));
 				if (!quiet)
 					show_saveload_result(*this, result, loading, opname, pastname, kept_note);
+				else if (resuming && !m_save.read_failure() && !m_save.refusal_passed_over().empty())
+					popup_message("The game was not resumed from %s: %s.%s", leaf_name(path), m_save.refusal_passed_over(), kept_note);
 				m_last_saveload_result = result;
 			}
 		}

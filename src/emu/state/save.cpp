@@ -351,6 +351,7 @@ void save_manager::note_refusal(std::string &&reason, bool by_check, refused_slo
 	m_refused_by_check = by_check;
 	m_refusal_slot = slot;
 	m_refusal_home = std::move(home);
+	m_refusal_passed_over.clear();
 }
 
 save_error save_manager::refused(save_error error, const char *reason) const
@@ -375,6 +376,7 @@ save_error save_manager::logged(save_error error, const char *file, const refusa
 		m_refused_by_check = false;
 		m_refusal_slot = refused_slot::MOVES_ASIDE;
 		m_refusal_home.clear();
+		m_refusal_passed_over.clear();
 	}
 	else if (file && after && after->quiet)
 		osd_printf_info("State file %s refused: %s%s\n", file, m_refusal, after->logged);

@@ -160,6 +160,16 @@ public:
 			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::MOVES_ASIDE, std::move(home));
 			return error;
 		}
+		// The same for a configuration the user may not know runs (another
+		// BIOS): a start that passes over such a slot says so on screen,
+		// `passed_over` saying why (a clause).
+		template <typename... Params>
+		save_error refuse_for(std::string home, std::string passed_over, save_error error, const char *format, Params &&... args) const
+		{
+			refuse_for(std::move(home), error, format, std::forward<Params>(args)...);
+			m_save.m_refusal_passed_over = std::move(passed_over);
+			return error;
+		}
 		// Refuses a sound state that is not this session's to load (another
 		// game's): its slot stays where it is, even the auto slot, and the
 		// session writes nothing over it.
@@ -336,6 +346,9 @@ public:
 	// the configuration the state belongs to (empty when it named none)
 	refused_slot refusal_slot() const noexcept { return m_refusal_slot; }
 	const std::string &refusal_home() const noexcept { return m_refusal_home; }
+	// why a start that passes over the refused slot says so on screen, empty
+	// when it says nothing (a slot left for a configuration the user chose)
+	const std::string &refusal_passed_over() const noexcept { return m_refusal_passed_over; }
 	// refuses a state for a reason found outside the save manager (the
 	// sound block beside a snapshot, say): logged and kept as the others
 	save_error refuse_state(save_error error, const std::string &reason) const;
@@ -392,6 +405,7 @@ private:
 	mutable bool m_refused_by_check = false;
 	mutable refused_slot m_refusal_slot = refused_slot::MOVES_ASIDE;
 	mutable std::string m_refusal_home;
+	mutable std::string m_refusal_passed_over;
 	mutable std::error_condition m_unread;
 };
 

@@ -17,6 +17,7 @@
 #include "emu/sound/speaker.h"
 #include "devices/machine/timekpr.h"
 #include "host/services/osdcore.h"
+#include "util/text/strformat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -379,7 +380,11 @@ save_error cdi_state::check_state_bios(const save_manager::incoming_state &state
 	const tiny_rom_entry *const now = cdi_bios_row(*this, running);
 	if (!was || !now)
 		return state.refuse(STATERR_READ_ERROR, "its BIOS record %u names no BIOS of %s", unsigned(saved), machine().system().name);
-	return state.refuse_for(auto_slot_of(machine().bios_suffix(saved), runs_ntsc()), STATERR_INVALID_HEADER,
+	// a start that passes over it says so on screen: the BIOS runs for want
+	// of the other's files, or from a choice the user may not remember, and
+	// the state waits for its own; named as the BIOS menu names them
+	return state.refuse_for(auto_slot_of(machine().bios_suffix(saved), runs_ntsc()),
+			util::string_format("it was saved on the BIOS %s, and the BIOS is %s", was->hashdata, now->hashdata), STATERR_INVALID_HEADER,
 			"it was saved on the BIOS %s (%s) and the BIOS is %s (%s)", was->name, was->hashdata, now->name, now->hashdata);
 }
 

@@ -443,4 +443,69 @@ TEST_F(bios_choice, AFallBackStartsStateStaysWithItsBios)
 	}
 }
 
+// A start that passes over the game's auto slot because another BIOS runs
+// says so on screen, naming both BIOSes: one that fell back for want of
+// the default BIOS's file, and one chosen on the BIOS page with "Write
+// configuration" on and a quit without Reset, which the next run of the
+// host boots. Twice each, the slot left as it is. Before, only the log said
+// so.
+TEST_F(bios_choice, AStartThatPassesOverTheAutoSlotForAnotherBiosSaysSo)
+{
+	fs::copy_file(bios_folder() / "cdi200.rom", bios_folder() / "cdi220b.rom");
+	host.variables["kiro_cdi_auto_save"] = "enabled";
+	const std::string passed_over = "The game was not resumed from auto.sta: it was saved on the BIOS Magnavox CD-i 200, "
+			"and the BIOS is Philips CD-i 220 F2.";
+	const fs::path rom = bios_folder() / "cdi200.rom", aside = dir / "cdi200.rom.aside";
+	ASSERT_NO_FATAL_FAILURE(load());
+	run(5);
+	quit();
+	const std::string slot = read_text_file(states() / "auto.sta");
+	ASSERT_FALSE(slot.empty());
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "again" : "once");
+		fs::rename(rom, aside);
+		ASSERT_NO_FATAL_FAILURE(load());
+		fs::rename(aside, rom);
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), attotime::zero);
+		const std::string &popup = vorn_ui_manager::popup_text();
+		EXPECT_NE(popup.find("cdi200.rom not found: started with the BIOS Philips CD-i 220 F2"), std::string::npos) << popup;
+		EXPECT_NE(popup.find(passed_over + "\nauto.sta stays as it is."), std::string::npos) << popup;
+		run(3);
+		quit();
+		EXPECT_EQ(read_text_file(states() / "auto.sta"), slot);
+		fs::remove(states() / "auto_1.sta");
+	}
+
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "again" : "once");
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 1);
+		EXPECT_EQ(vorn_ui_manager::popup_text().find("not resumed"), std::string::npos) << vorn_ui_manager::popup_text();
+		run(3);
+		ASSERT_NO_FATAL_FAILURE(open_main_menu_entry("BIOS Selection"));
+		tap(KEY_RIGHT);
+		tap(KEY_ESCAPE);
+		tap(KEY_ESCAPE);
+		quit();
+		ASSERT_EQ(ini_value("bios"), "1");
+
+		// the host run again
+		reset_options();
+		ASSERT_NO_FATAL_FAILURE(load());
+		EXPECT_EQ(machine().running_bios(), 2);
+		EXPECT_EQ(now(), attotime::zero);
+		EXPECT_EQ(vorn_ui_manager::popup_text(), passed_over + "\nauto.sta stays as it is.");
+		EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "refused")) << log_text();
+		quit();
+		fs::remove(states() / "auto_1.sta");
+		fs::remove(dir / "kiro_cdi/ini/cdimono1.ini");
+		reset_options();
+	}
+}
+
 } // namespace bios_choice_test
