@@ -31,11 +31,12 @@ struct counted_media : media_host
 		++changes;
 		disk_control::host_media().image_changed(image);
 	}
-	bool current_disc(running_machine &machine, disc &out) override { return disk_control::host_media().current_disc(machine, out); }
-	bool bring_back(running_machine &machine, const disc &wanted, std::string &why) override
+	bool current_owner(running_machine &machine, owner &out) override { return disk_control::host_media().current_owner(machine, out); }
+	bool bring_back(running_machine &machine, const owner &wanted, refusal &why) override
 	{
 		return disk_control::host_media().bring_back(machine, wanted, why);
 	}
+	bool finds(running_machine &machine, const owner &wanted) override { return disk_control::host_media().finds(machine, wanted); }
 	unsigned changes = 0;
 };
 

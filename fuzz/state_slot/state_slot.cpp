@@ -61,7 +61,15 @@ struct slot_machine
 		// a disc record ends the slot where the host keeps a disc list
 		std::size_t end = valid.size();
 		const std::string magic = end >= 20 ? std::string(valid.end() - 20, valid.end() - 12) : std::string();
-		if (magic == "CDIDISC1" || magic == "CDIDISC2" || magic == "CDIPLACE" || magic == "CDIMEDIA")
+		if (end >= 12 && std::string(valid.end() - 8, valid.end()) == "CDIGAME1")
+		{
+			// today's: the record, its length and the magic
+			std::uint32_t length = 0;
+			for (int i = 0; i < 4; i++)
+				length |= std::uint32_t(valid[valid.size() - 12 + std::size_t(i)]) << (8 * i);
+			end -= 12 + length;
+		}
+		else if (magic == "CDIDISC1" || magic == "CDIDISC2" || magic == "CDIPLACE" || magic == "CDIMEDIA")
 		{
 			std::uint32_t name = 0;
 			for (int i = 0; i < 4; i++)

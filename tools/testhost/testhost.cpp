@@ -1007,8 +1007,8 @@ void ask_av_info()
 
 // The part of a plug-in's state blob an offset lies in: the machine's
 // state, then the sound and input blocks (each begins with its magic and
-// version 1), then the trailer (its magic "CDIDISC2" or "CDIPLACE", the
-// older "CDIDISC1", or the last build's "CDIMEDIA").
+// version 1), then the trailer (its magic "CDIGAME1", the older "CDIDISC2",
+// "CDIPLACE" or "CDIDISC1", or the last build's "CDIMEDIA").
 std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 {
 	// where the last copy of `mark` before `before` starts
@@ -1019,7 +1019,7 @@ std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 		return std::string::npos;
 	};
 	size_t trailer = std::string::npos;
-	for (const char *magic : { "CDIDISC2", "CDIPLACE", "CDIDISC1", "CDIMEDIA" })
+	for (const char *magic : { "CDIGAME1", "CDIDISC2", "CDIPLACE", "CDIDISC1", "CDIMEDIA" })
 		if (size_t const at = last(magic, blob.size()); at != std::string::npos)
 			trailer = trailer == std::string::npos ? at : std::max(trailer, at);
 	size_t const input = trailer == std::string::npos ? trailer : last(std::string("INPT\1\0\0\0", 8), trailer);
@@ -1232,31 +1232,54 @@ void disk_operation(const std::string &text)
 	}
 	else if (op == "trailer")
 	{
-		// the trailer's magic and identity in hex, and the place it names:
-		// it starts 16 bytes before the end of a blob of the announced size,
-		// or 512 bytes before it in the newer form
+		// the trailer's magic and the disc's identity in hex, and for the
+		// newer forms the place it names (and the game's name): it starts 16
+		// bytes before the end of a blob of the announced size, or 512
+		// bytes before it in the newer forms
 		std::string name;
 		words >> name;
 		std::vector<unsigned char> const &blob = saved_states[name];
 		size_t const size = std::min<size_t>(plugin.serialize_size(), blob.size());
 		size_t start = size >= 16 ? size - 16 : 0;
-		bool const newer = size >= 512 && (std::equal(blob.begin() + std::ptrdiff_t(size - 512), blob.begin() + std::ptrdiff_t(size - 504), "CDIDISC2")
-				|| std::equal(blob.begin() + std::ptrdiff_t(size - 512), blob.begin() + std::ptrdiff_t(size - 504), "CDIPLACE"));
-		if (newer)
+		auto magic_at = [&](size_t at, const char *magic) {
+			return size >= at + 8 && std::equal(blob.begin() + std::ptrdiff_t(at), blob.begin() + std::ptrdiff_t(at + 8), magic);
+		};
+		bool const game = size >= 512 && magic_at(size - 512, "CDIGAME1");
+		bool const newer = size >= 512 && (magic_at(size - 512, "CDIDISC2") || magic_at(size - 512, "CDIPLACE"));
+		if (game || newer)
 			start = size - 512;
+		auto hex_of = [&](size_t from, size_t length) {
+			std::string hex;
+			char byte[4];
+			for (size_t i = from; i < from + length && i < size; ++i)
+			{
+				std::snprintf(byte, sizeof(byte), "%02x", blob[i]);
+				hex += byte;
+			}
+			return hex;
+		};
+		auto word = [&](size_t at, int bytes) {
+			size_t value = 0;
+			for (int i = 0; i < bytes; ++i)
+				value |= size_t(blob[at + size_t(i)]) << (8 * i);
+			return value;
+		};
 		std::string hex;
-		char byte[4];
-		for (size_t i = start; i < start + 16 && i < size; ++i)
+		if (game)
 		{
-			std::snprintf(byte, sizeof(byte), "%02x", blob[i]);
-			hex += byte;
+			// magic, length, the game's identity and contents, the disc's
+			// identity and contents, the lengths of the game's name, the
+			// place and where it lay, then those
+			size_t const game_name = std::min<size_t>(word(start + 44, 2), 462), place = std::min<size_t>(word(start + 46, 2), 462 - game_name);
+			std::string const text(blob.begin() + std::ptrdiff_t(start + 50), blob.begin() + std::ptrdiff_t(start + 50 + game_name + place));
+			hex = hex_of(start, 8) + hex_of(start + 28, 8) + " game " + text.substr(0, game_name) + " place " + text.substr(game_name);
 		}
-		if (newer)
+		else
 		{
-			size_t length = 0;
-			for (int i = 0; i < 4; ++i)
-				length |= size_t(blob[start + 16 + size_t(i)]) << (8 * i);
-			hex += " place " + std::string(blob.begin() + std::ptrdiff_t(start + 20), blob.begin() + std::ptrdiff_t(start + 20 + std::min<size_t>(length, 492)));
+			hex = hex_of(start, 16);
+			if (newer)
+				hex += " place " + std::string(blob.begin() + std::ptrdiff_t(start + 20),
+						blob.begin() + std::ptrdiff_t(start + 20 + std::min<size_t>(word(start + 16, 4), 492)));
 		}
 		line("state trailer " + name + " " + hex);
 	}

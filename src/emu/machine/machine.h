@@ -241,10 +241,13 @@ public:
 	// once the start returns, is served before anything else reaches the
 	// machine: its first frame, a request, a state the host saves or loads.
 	void serve_held_resume();
-	// The disc the state about to be loaded was taken with (a rewind
-	// snapshot's), brought back by the load's last check as a state file's
-	// record is; null when the load brings none.
-	void expect_state_disc(const media_host::disc *disc);
+	// What the state about to be loaded belongs to (a rewind snapshot's
+	// game and disc), whose disc the load's last check brings back as a
+	// state file's record is; null when the load brings none.
+	void expect_state_disc(const media_host::owner *owner);
+	// A disc was mounted while the machine runs: the start's auto slot that
+	// waits for its disc resumes once the host finds that disc.
+	void disc_mounted();
 	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
 	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
 	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }
@@ -326,6 +329,12 @@ private:
 	// at exit is copied aside. The note for the load's message, empty when
 	// nothing differed.
 	std::string keep_newer_nvram(const std::string &resumed);
+	// At a start that resumes the auto slot: a state kept aside for its disc,
+	// now back, takes the auto slot's place (the slot there moves aside). What
+	// the load's pop-up adds, empty when none did.
+	std::string take_back_waiting_slot();
+	// a waiting slot that resumed is the auto slot again
+	void waiting_slot_resumed(const std::string &path);
 	// the name older builds gave a device's NVRAM file, which every
 	// configuration shared
 	std::string shared_nvram_filename(device_t &device) const;
@@ -391,9 +400,20 @@ private:
 	std::string m_saveload_pending_file;
 	const char *m_saveload_searchpath = nullptr;
 	save_error m_last_saveload_result = STATERR_NONE;
-	// the disc of the state file being loaded, while its load runs
-	media_host::disc m_state_disc;
+	// what the state file being loaded belongs to, while its load runs, or
+	// why its record of it is damaged
+	media_host::owner m_state_disc;
 	bool m_state_disc_pending = false;
+	std::string m_state_record_damaged;
+	// a state's disc is being brought back: a mount is the load's own
+	bool m_bringing_back = false;
+	// the start's auto slot kept aside, waiting for its disc
+	struct waiting_slot
+	{
+		std::string path;
+		media_host::owner owner;
+	};
+	waiting_slot m_waiting;
 	// loaded in the pending name's place when that file does not exist
 	std::string m_saveload_fallback;
 	// those of a machine without front end

@@ -499,7 +499,7 @@ std::error_condition device_image_interface::load_image_by_path(std::uint32_t op
 		return err;
 	}
 
-	osd_printf_verbose("%s: opened image file %s with flags=%08X\n", device().tag(), path, open_flags);
+	osd_printf_verbose("%s: opened image file %s with flags=%08X\n", device().tag(), util::control_escaped(path), open_flags);
 	m_created = (open_flags & OPEN_FLAG_CREATE) != 0;
 	m_readonly = (open_flags & OPEN_FLAG_WRITE) == 0;
 	set_image_filename(revised_path);
@@ -620,7 +620,11 @@ void device_image_interface::tell_media_host()
 	if (machine.phase() != machine_phase::RUNNING)
 		return;
 	if (media_host *const host = machine.host_media())
+	{
 		host->image_changed(*this);
+		if (is_open())
+			machine.disc_mounted();
+	}
 }
 
 void device_image_interface::report_failure(bool is_create, std::string_view path)

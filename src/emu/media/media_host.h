@@ -16,11 +16,15 @@ class media_host
 public:
 	// A disc as a state records it: its identity, 0 when the drive was
 	// empty, the image's file name, which messages name, and where it lay:
-	// its file name or its path from the content file's folder (opened only
-	// to see whether it holds the recorded disc). The identity is what the
-	// disc holds; a disc that could not be read whole is known by its place
-	// alone. A state of the last build records a hash of the image's path
-	// instead, its slots the path too, its host states the hash alone.
+	// its file name or its path from the content file's folder (`place`) and
+	// its path whole (`lay`), each opened only to see whether it holds the
+	// recorded disc. The identity is what the disc holds; `toc` its table of
+	// contents alone, which is all a disc that could not be read whole is
+	// known by (identity 0). Records of before the table of contents hold
+	// none (0): one of a disc that could not be read whole is known by its
+	// place alone (`by_place`). A state of the last build records a hash of
+	// the image's path instead, its slots the path too, its host states the
+	// hash alone.
 	struct disc
 	{
 		std::uint64_t identity = 0;
@@ -29,6 +33,55 @@ public:
 		std::string place = {};
 		bool by_place = false;
 		bool hash_alone = false;
+		std::uint64_t toc = 0;
+		std::string lay = {};
+
+		// the drive was empty
+		bool none() const { return !identity && !toc && !by_place; }
+	};
+
+	// The game a state was saved in, known by what it is as a disc is: what
+	// the content's first disc holds (its identity, or while it cannot be
+	// read whole its table of contents alone), so that a game moved, renamed
+	// or converted is the same game and two games of one name are two; and
+	// the content file's name, which messages name. Nothing known (toc 0):
+	// a state of before the game was recorded, or a session whose game could
+	// not be told.
+	struct game
+	{
+		std::uint64_t identity = 0;
+		std::uint64_t toc = 0;
+		std::string name;
+
+		bool known() const { return toc != 0; }
+	};
+
+	// What a state belongs to. Its BIOS is the state header's own record.
+	struct owner
+	{
+		struct game game;
+		struct disc disc;
+	};
+
+	// What becomes of a state refused for what it belongs to.
+	enum class fate
+	{
+		// another game's, or one that cannot be told now (a read failed): it
+		// stays where it is and nothing of this session writes over it
+		STAYS,
+		// this game's, its disc found nowhere: kept aside under a name that
+		// says what it waits for, until its disc is back
+		WAITS,
+		// one whose game and disc cannot be told at all: it moves aside
+		ASIDE
+	};
+	struct refusal
+	{
+		enum fate fate = media_host::fate::STAYS;
+		// a clause: "it was saved with ..."
+		std::string why;
+		// WAITS: the file name of the disc it waits for
+		std::string waits_for;
 	};
 
 	virtual ~media_host() = default;
@@ -36,12 +89,20 @@ public:
 	// after a medium was mounted, failed to mount once the one in had gone
 	// out, or was removed; a file the device refused changed nothing
 	virtual void image_changed(device_image_interface &image) = 0;
-	// the disc in the machine's drive; false when it has no drive
-	virtual bool current_disc(running_machine &machine, disc &out) = 0;
+	// what a state saved now belongs to (the disc in the machine's drive);
+	// false when it has no drive
+	virtual bool current_owner(running_machine &machine, owner &out) = 0;
 	// Puts the state's disc in the drive when another one is in. False with
-	// the reason, a clause ("it was saved with ..."), when the content does
-	// not hold that disc or it cannot be mounted; the drive is as it was.
-	virtual bool bring_back(running_machine &machine, const disc &wanted, std::string &why) = 0;
+	// the refusal when the state is another game's, the content does not
+	// hold its disc or that disc cannot be mounted; the drive is as it was.
+	virtual bool bring_back(running_machine &machine, const owner &wanted, refusal &why) = 0;
+	// Whether bring_back would take the state now; nothing is mounted.
+	virtual bool finds(running_machine &machine, const owner &wanted)
+	{
+		(void)machine;
+		(void)wanted;
+		return false;
+	}
 	// Whether the host checks, once the start returns, that the disc it
 	// chose is in the drive: the start's own state load, which may bring
 	// another disc back, then waits for the machine's first frame.

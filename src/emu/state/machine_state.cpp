@@ -11,7 +11,7 @@
 #include "emu/media/image_interface.h"
 #include "emu/media/media_host.h"
 #include "emu/media/name_template.h"
-#include "emu/state/disc_record.h"
+#include "emu/state/owner_record.h"
 #include "emu/sound/sound.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
@@ -277,47 +277,66 @@ void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end
 		osd_printf_warning("State file %s: its sound block does not fit, the sound goes on without it\n", file.fullpath());
 }
 
-// A state file ends with the disc that was in the drive, when the host keeps
-// a disc list (disc_record.h). A load brings that disc back before the
-// state is applied; a file without the record (one of before it) loads
-// with whatever disc is in.
+// A state file ends with what it belongs to (the game and the disc that was
+// in the drive), when the host keeps a disc list (owner_record.h). A load
+// brings that disc back before the state is applied; a file without the
+// record (one of before it) loads with whatever disc is in.
 bool write_disc_tail(running_machine &machine, emu_file &file)
 {
 	media_host *const host = machine.host_media();
-	media_host::disc disc;
-	if (!host || !host->current_disc(machine, disc))
+	media_host::owner owner;
+	if (!host || !host->current_owner(machine, owner))
 		return true;
-	const std::vector<std::uint8_t> record = disc_record::bytes_of(disc);
+	const std::vector<std::uint8_t> record = owner_record::bytes_of(owner);
 	const auto length = std::uint32_t(record.size());
 	return !file.seek(0, SEEK_END) && file.write(record.data(), length) == length;
 }
 
-// The file's disc record, when it has one; `end` becomes where the record
-// starts (the file's size without one). A damaged record is left out with a
-// warning: the state then loads as one of before the record. Where the file
-// itself failed, `unread` holds its error: the file could not be read.
-bool read_disc_tail(emu_file &file, media_host::disc &disc, std::uint64_t &end, std::error_condition &unread)
+// The file's record, when it has one; `end` becomes where the record starts
+// (the file's size without one). A damaged record of before the game is
+// left out with a warning: the state then loads as one of before the
+// record; a damaged record of the game is one (`damaged` says how), whose
+// state the disc check refuses. Where the file itself failed, `unread`
+// holds its error: the file could not be read.
+bool read_disc_tail(emu_file &file, media_host::owner &owner, std::uint64_t &end, std::error_condition &unread, std::string &damaged)
 {
 	end = file.size();
+	damaged.clear();
 	// an archive's member is read when first asked for
 	unread = file.seek(0, SEEK_SET);
 	if (unread)
 		return false;
-	const disc_record::reading record = disc_record::read(file.core_file(), file.size(), save_manager::HEADER_SIZE);
+	const owner_record::reading record = owner_record::read(file.core_file(), file.size(), save_manager::HEADER_SIZE);
 	end = record.start;
-	if (record.what == disc_record::found::RECORD)
+	if (record.what == owner_record::found::RECORD)
 	{
-		disc = record.disc;
+		owner = record.owner;
 		return true;
 	}
-	if (record.what == disc_record::found::UNREAD)
+	if (record.what == owner_record::found::UNREAD)
 	{
 		unread = record.error;
 		return false;
 	}
-	if (record.what != disc_record::found::NONE)
+	if (record.what == owner_record::found::DAMAGED && record.of_game)
+	{
+		damaged = record.why;
+		return true;
+	}
+	if (record.what != owner_record::found::NONE)
 		osd_printf_warning("State file %s: %s and was left out\n", file.fullpath(), record.why);
 	return false;
+}
+
+// The tag of the name a slot waiting for its disc is kept under: the disc's
+// file name, in letters any folder takes.
+std::string waiting_tag(const std::string &disc)
+{
+	std::string name = disc.substr(0, 64);
+	for (char &c : name)
+		if (!std::isalnum(std::uint8_t(c)) && !std::strchr(" ._-()+,", c))
+			c = '_';
+	return "waits-for-" + (name.empty() ? std::string("its-disc") : name);
 }
 
 } // anonymous namespace
@@ -378,11 +397,88 @@ void running_machine::serve_held_resume()
 	m_start_notes_open = false;
 }
 
-void running_machine::expect_state_disc(const media_host::disc *disc)
+void running_machine::expect_state_disc(const media_host::owner *owner)
 {
-	m_state_disc_pending = disc && host_media();
+	m_state_disc_pending = owner && host_media();
+	m_state_record_damaged.clear();
 	if (m_state_disc_pending)
-		m_state_disc = *disc;
+		m_state_disc = *owner;
+}
+
+void running_machine::disc_mounted()
+{
+	// a mount of a load's own, or while a request waits, is not the user's
+	if (m_waiting.path.empty() || m_bringing_back || m_saveload_schedule != saveload_schedule::NONE)
+		return;
+	media_host *const host = host_media();
+	if (!host || !host->finds(*this, m_waiting.owner))
+		return;
+	osd_printf_info("State file %s resumes: its disc %s is in\n", m_waiting.path, util::control_escaped(m_waiting.owner.disc.name));
+	std::string path = m_waiting.path;
+	schedule_load(std::move(path));
+}
+
+void running_machine::waiting_slot_resumed(const std::string &path)
+{
+	m_waiting = waiting_slot();
+	// the auto slot's again, where nothing else took its name
+	const std::string home = auto_slot_path();
+	if (home.empty() || home == path || osd_stat(home))
+		return;
+	if (const std::error_condition err = osd_file::rename(path, home))
+		osd_printf_warning("State file %s resumed and stays under its name: it could not be renamed %s (%s)\n", path, home, err.message());
+}
+
+std::string running_machine::take_back_waiting_slot()
+{
+	media_host *const host = host_media();
+	const std::string home = auto_slot_path();
+	if (!host || home.empty() || !util::core_filename_ends_with(home, ".sta"))
+		return std::string();
+	const std::string leaf = leaf_name(home);
+	const std::string folder = home.substr(0, home.size() - leaf.size());
+	const std::string prefix = leaf.substr(0, leaf.size() - 4) + ".waits-for-";
+	std::vector<std::string> names;
+	if (const osd::directory::ptr dir = osd::directory::open(folder.empty() ? std::string(".") : folder))
+		while (const osd::directory::entry *const e = dir->read())
+			if (e->type == osd::directory::entry::entry_type::FILE && e->name && std::string_view(e->name).starts_with(prefix)
+					&& util::core_filename_ends_with(e->name, ".sta"))
+				names.emplace_back(e->name);
+	std::sort(names.begin(), names.end());
+	for (const std::string &name : names)
+	{
+		const std::string waiting = folder + name;
+		util::core_file::ptr file;
+		std::uint64_t size = 0;
+		if (util::core_file::open(waiting, OPEN_FLAG_READ, file) || !file || file->length(size))
+			continue;
+		const owner_record::reading record = owner_record::read(*file, size, save_manager::HEADER_SIZE);
+		file.reset();
+		if (record.what != owner_record::found::RECORD || !host->finds(*this, record.owner))
+			continue;
+		// the slot in its place moves aside: nothing of the user's goes
+		std::string note;
+		if (osd_stat(home))
+		{
+			std::string why;
+			const std::string kept = util::keep_aside(home, "kept", &why);
+			if (kept.empty())
+			{
+				osd_printf_error("State file %s waits on for its disc: %s cannot be moved aside (%s)\n", waiting, home, why);
+				return std::string();
+			}
+			osd_printf_info("State file %s is kept as %s: the state that waited for its disc resumes\n", home, kept);
+			note = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
+		}
+		if (const std::error_condition err = osd_file::rename(waiting, home))
+		{
+			osd_printf_error("State file %s waits on for its disc: it could not be renamed %s (%s)\n", waiting, home, err.message());
+			return note;
+		}
+		osd_printf_info("State file %s resumes as %s: its disc %s is back\n", waiting, home, util::control_escaped(record.owner.disc.name));
+		return util::string_format("\n%s resumes: its disc %s is back.", name, record.owner.disc.name) + note;
+	}
+	return std::string();
 }
 
 void running_machine::set_saveload_filename(std::string &&filename)
@@ -467,6 +563,10 @@ void running_machine::handle_saveload()
 		}
 		else
 		{
+			// the auto slot's state that waited for its disc, now back, resumes
+			std::string waiting_note;
+			if (resuming && m_saveload_pending_file == compose_saveload_filename(auto_slot_name()))
+				waiting_note = take_back_waiting_slot();
 			// a save goes to a temporary file that replaces the slot only once complete
 			emu_file file(m_saveload_searchpath ? m_saveload_searchpath : "",
 					loading ? OPEN_FLAG_READ : (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS));
@@ -523,7 +623,7 @@ void running_machine::handle_saveload()
 					// right before it is applied (check_state_disc)
 					std::uint64_t data_end = 0;
 					std::error_condition unread;
-					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end, unread) && host_media();
+					m_state_disc_pending = read_disc_tail(file, m_state_disc, data_end, unread, m_state_record_damaged) && host_media();
 					// the sound block too is read before anything is applied:
 					// a slot is loaded whole or not at all
 					std::vector<std::uint8_t> sound;
@@ -542,6 +642,7 @@ void running_machine::handle_saveload()
 						unread = m_save.read_failure();
 					}
 					m_state_disc_pending = false;
+					m_state_record_damaged.clear();
 					if (unread)
 					{
 						// what it holds is as good as ever: a later start reads it again
@@ -554,6 +655,9 @@ void running_machine::handle_saveload()
 						// a slot read whole (one that would not open before, another
 						// game's that its disc brought back) is this session's now
 						release_withheld(withheld_slots(), path);
+						if (!m_waiting.path.empty() && path == m_waiting.path)
+							waiting_slot_resumed(path);
+						kept_note += waiting_note;
 					}
 					if (result == STATERR_NONE && resuming)
 						kept_note += keep_newer_nvram("the resumed state " + path);
@@ -608,12 +712,34 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 	if (!m_state_disc_pending)
 		return STATERR_NONE;
 	m_state_disc_pending = false;
+	// what a state belongs to is its guard: a damaged record of it refuses it
+	if (!m_state_record_damaged.empty())
+	{
+		const std::string why = std::move(m_state_record_damaged);
+		m_state_record_damaged.clear();
+		return state.refuse(STATERR_INVALID_HEADER, "%s", why);
+	}
 	media_host *const host = host_media();
-	std::string why;
-	if (!host || host->bring_back(*this, m_state_disc, why))
+	media_host::refusal refused;
+	if (!host)
 		return STATERR_NONE;
-	// another game's, or its disc is away for now: the slot is sound
-	return state.refuse_keeping(STATERR_INVALID_HEADER, "%s", why);
+	m_bringing_back = true;
+	const bool back = host->bring_back(*this, m_state_disc, refused);
+	m_bringing_back = false;
+	if (back)
+		return STATERR_NONE;
+	switch (refused.fate)
+	{
+	case media_host::fate::WAITS:
+		// this game's: it waits aside for its disc, and the session saves
+		return state.refuse_waiting(waiting_tag(refused.waits_for), STATERR_INVALID_HEADER, "%s", refused.why);
+	case media_host::fate::ASIDE:
+		return state.refuse(STATERR_INVALID_HEADER, "%s", refused.why);
+	case media_host::fate::STAYS:
+		break;
+	}
+	// another game's, or its disc cannot be read now: the slot is sound
+	return state.refuse_keeping(STATERR_INVALID_HEADER, "%s", refused.why);
 }
 
 // A refused slot stays where it is, unless this session would write over
@@ -627,7 +753,7 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 {
 	const std::string leaf = leaf_name(path);
 	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
-	const bool another_configuration = resuming && !m_save.refusal_home().empty();
+	const bool another_configuration = resuming && m_save.refusal_slot() == refused_slot::MOVES_ASIDE && !m_save.refusal_home().empty();
 	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		popup = util::string_format("\n%s stays as it is.", leaf);
@@ -641,6 +767,20 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 	{
 		fate = "stays as it is";
 		because = ": " + m_save.refusal();
+	}
+	else if (m_save.refusal_slot() == refused_slot::WAITS)
+	{
+		// kept whole for its disc; the session saves its own in its place
+		std::string why;
+		const std::string kept = util::keep_aside(path, m_save.refusal_home(), &why);
+		if (!kept.empty())
+		{
+			release_withheld(withheld_slots(), path);
+			m_waiting = waiting_slot{ kept, m_state_disc };
+			popup = util::string_format("\n%s is kept as %s until its disc is back.", leaf, leaf_name(kept));
+			return { "; it is kept as " + kept + ", which resumes once its disc is back" };
+		}
+		fate = "could not be kept aside (" + why + ")";
 	}
 	else
 	{

@@ -934,7 +934,7 @@ save_error ram_state::save()
 	m_has_disc = false;
 	if (running_machine *const machine = m_save.machine())
 		if (media_host *const host = machine->host_media())
-			m_has_disc = host->current_disc(*machine, m_disc);
+			m_has_disc = host->current_owner(*machine, m_disc);
 	// sized once: the graph fixes the block's size
 	if (sound_manager *const sound = sound_of(m_save))
 	{

@@ -66,7 +66,11 @@ enum class refused_slot
 	MOVES_ASIDE,
 	// sound, only not for this session (another game's): it stays, and the
 	// session writes nothing over it
-	STAYS
+	STAYS,
+	// this game's, whose disc is nowhere: it is kept aside under a name
+	// that says what it waits for (the refusal's `home`, a tag), and the
+	// session saves its own
+	WAITS
 };
 
 class save_manager
@@ -177,6 +181,15 @@ public:
 		save_error refuse_keeping(save_error error, const char *format, Params &&... args) const
 		{
 			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::STAYS);
+			return error;
+		}
+		// Refuses a state of this game whose disc is nowhere: a refused auto
+		// slot is kept aside under a name tagged `waiting` ("NAME.TAG.sta"),
+		// which says what it waits for.
+		template <typename... Params>
+		save_error refuse_waiting(std::string waiting, save_error error, const char *format, Params &&... args) const
+		{
+			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::WAITS, std::move(waiting));
 			return error;
 		}
 
@@ -343,7 +356,8 @@ public:
 	// of an emu_file logs nothing; its caller says what becomes of it.
 	const std::error_condition &read_failure() const noexcept { return m_unread; }
 	// what the refusal makes of the state's auto slot, and the auto slot of
-	// the configuration the state belongs to (empty when it named none)
+	// the configuration the state belongs to (empty when it named none; for
+	// a state that waits, the tag of its name aside)
 	refused_slot refusal_slot() const noexcept { return m_refusal_slot; }
 	const std::string &refusal_home() const noexcept { return m_refusal_home; }
 	// why a start that passes over the refused slot says so on screen, empty
@@ -436,7 +450,7 @@ private:
 	attotime m_time;
 	// the disc in the drive at the last save, when the host keeps a disc
 	// list: a load brings it back, as a slot's record does
-	media_host::disc m_disc;
+	media_host::owner m_disc;
 	bool m_has_disc = false;
 };
 

@@ -15,6 +15,7 @@
 #include "emu/machine/system_list.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/media_host.h"
+#include "emu/state/owner_record.h"
 #include "frontend/vorn.h"
 #include "host/services/osd_file.h"
 #include "util/files/core_file.h"
@@ -258,7 +259,11 @@ void settle_added_entries()
 
 } // namespace
 
-void clear()
+namespace {
+
+// The list emptied; what the game is and where its content lies stay for
+// the content's last save.
+void empty_list()
 {
 	images.clear();
 	index = 0;
@@ -268,6 +273,13 @@ void clear()
 	initial_path.clear();
 	host_added_from = NONE_ADDED;
 	swap_settled();
+}
+
+} // namespace
+
+void clear()
+{
+	empty_list();
 	game_identity::clear();
 	state_disc::set_content({});
 	g_content_file.clear();
@@ -531,10 +543,9 @@ void end_content()
 	// auto-save below saves the machine it resumed
 	if (running_machine *const machine = current_machine())
 		machine->serve_held_resume();
-	// the auto-save records where its disc lies from the content's folder
-	const std::string content = g_content_file;
-	clear();
-	state_disc::set_content(content);
+	// the auto-save records the game and where its disc lies from the
+	// content's folder, as the mount was read
+	empty_list();
 	if (running_machine *const machine = current_machine())
 	{
 		// the host may end the process without tearing the core down; what
@@ -558,7 +569,7 @@ void end_content()
 		}
 		machine->write_exit_files();
 	}
-	state_disc::set_content({});
+	clear();
 	if (retro_pause == 0)
 		retro_pause = -1;
 }
@@ -597,15 +608,17 @@ std::uint64_t media_identity()
 	return drive ? game_identity::mounted_identity(*drive) : 0;
 }
 
-media_host::disc drive_record()
+media_host::owner drive_record()
 {
 	device_image_interface *const drive = find_drive();
-	return drive ? state_disc::record_of(*drive) : media_host::disc();
+	return drive ? state_disc::record_of(*drive) : media_host::owner{ game_identity::game(nullptr), {} };
 }
 
 unsigned entry_holding(const media_host::disc &disc)
 {
-	const state_disc::where found = state_disc::find(disc, nullptr, images, index);
+	media_host::owner wanted;
+	wanted.disc = disc;
+	const state_disc::where found = state_disc::find(wanted, nullptr, images, index);
 	return found.is == state_disc::where::kind::ENTRY ? found.entry : NOT_HELD;
 }
 
@@ -791,10 +804,12 @@ unsigned listed_entry(device_image_interface &drive)
 	for (unsigned i = 0; i < count(); ++i)
 		if (same_file_as(images[i], mounted))
 			return i;
-	const std::uint64_t identity = game_identity::mounted_identity(drive);
-	if (index < images.size() && !images[index].empty() && game_identity::image_identity(images[index]) == identity)
-		return index;
-	return entry_holding({ identity, false, {} });
+	// what could be read of it: a disc not read whole by its table of contents
+	const util::disc_identity_read &read = game_identity::read_mounted(drive);
+	media_host::disc held;
+	held.identity = read.identity;
+	held.toc = read.toc;
+	return entry_holding(held);
 }
 
 } // namespace
@@ -829,10 +844,10 @@ public:
 		// a disc from elsewhere (the File Manager's) joins the list
 		images.emplace_back(image.filename() ? image.filename() : "");
 		index = count() - 1;
-		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u\n", image.filename(), index + 1);
+		host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u\n", util::control_escaped(images.back()).c_str(), index + 1);
 	}
 
-	bool current_disc(running_machine &machine, disc &out) override
+	bool current_owner(running_machine &machine, owner &out) override
 	{
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
@@ -841,7 +856,13 @@ public:
 		return true;
 	}
 
-	bool bring_back(running_machine &machine, const disc &wanted, std::string &why) override
+	bool finds(running_machine &machine, const owner &wanted) override
+	{
+		device_image_interface *const drive = drive_of(machine);
+		return drive && state_disc::find(wanted, drive, images, index).is != state_disc::where::kind::NOWHERE;
+	}
+
+	bool bring_back(running_machine &machine, const owner &wanted, refusal &why) override
 	{
 		device_image_interface *const drive = drive_of(machine);
 		if (!drive)
@@ -857,7 +878,7 @@ public:
 			host_log(RETRO_LOG_INFO, "Disc taken out: the state was saved with the drive empty\n");
 			return true;
 		case state_disc::where::kind::NOWHERE:
-			why = found.why;
+			why = found.refused;
 			return false;
 		case state_disc::where::kind::ENTRY:
 		case state_disc::where::kind::PLACE:
@@ -877,15 +898,17 @@ public:
 		};
 		// a copy: the mount may add to the list
 		const std::string path = images[entry];
-		const std::string leaf(util::core_filename_leaf(path));
+		// a recorded place may hold any byte: the screen's name and the log's
+		const std::string leaf = owner_record::shown_name(path), logged = util::control_escaped(added ? std::string(util::core_filename_leaf(path)) : path);
 		// checked as a mount checks it, before the drive is touched: a state
 		// refused for its disc leaves the disc in the drive as it was
 		// the drive's reason may name the whole path: the log keeps it, the
 		// refusal (which the screen shows) names the file alone; a place the
 		// state recorded is named by its file name alone
 		auto unmountable = [&] (const std::string &reason, const std::string &shown) {
-			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", added ? leaf.c_str() : path.c_str(), reason.c_str());
-			why = util::string_format("its disc %s cannot be mounted: %s", leaf, shown.empty() ? reason : shown);
+			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", logged.c_str(), util::control_escaped(reason).c_str());
+			why.fate = fate::STAYS;
+			why.why = util::string_format("its disc %s cannot be mounted: %s", leaf, shown.empty() ? reason : shown);
 			take_back();
 		};
 		std::string reason, shown;
@@ -911,8 +934,10 @@ public:
 		index = entry;
 		ejected = false;
 		if (added)
-			host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u: the state was saved with it, and it lies where the state says\n", leaf.c_str(), entry + 1);
-		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(), leaf.c_str());
+			host_log(RETRO_LOG_INFO, "Disc %s joins the disc list as disc %u: the state was saved with it, and it lies where the state says\n",
+					util::control_escaped(util::core_filename_leaf(path)).c_str(), entry + 1);
+		host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) inserted: the state was saved with it\n", entry + 1, count(),
+				util::control_escaped(util::core_filename_leaf(path)).c_str());
 		return true;
 	}
 

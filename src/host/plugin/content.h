@@ -55,8 +55,9 @@ void unload();
 
 // What the mounted disc holds (game_identity), 0 when none is mounted.
 std::uint64_t media_identity();
-// What a state records of the mounted disc (identity 0: none is mounted).
-media_host::disc drive_record();
+// What a state saved now records: the game and the mounted disc (none: the
+// drive is empty).
+media_host::owner drive_record();
 
 // The list's entry that holds a state's disc: by what each entry holds (read
 // once an entry), or for a state of the last build by its path, or as the

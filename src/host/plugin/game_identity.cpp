@@ -4,9 +4,11 @@
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/media/image_interface.h"
+#include "emu/state/owner_record.h"
 #include "util/disc/disc_identity.h"
 #include "util/files/core_file.h"
 
+#include <filesystem>
 #include <map>
 
 namespace game_identity {
@@ -16,17 +18,19 @@ namespace {
 std::string g_content;       // the content file; empty: none loaded
 std::string g_first_disc;    // a list's first disc
 
-// identities read, by path; only those that could be read
-std::map<std::string, std::uint64_t> g_images;
-
-// the mount last read: the drive's open disc and the path it was loaded from
-struct mount_record
+// What each disc read gave, by path: a read that was whole is kept until the
+// content changes; the drive's read, whatever it gave, while its mount lasts
+// (`mount`, the drive's open disc).
+struct kept_read
 {
-	const void *disc = nullptr;
-	std::string path;
-	std::uint64_t identity = 0;
+	util::disc_identity_read read;
+	const void *mount = nullptr;
 };
-mount_record g_mount;
+std::map<std::string, kept_read> g_reads;
+
+// the game's first disc, read once a content
+bool g_game_read = false;
+util::disc_identity_read g_game;
 
 // The last build's split: the name ends at the first "." of the file name
 // after the last "/"; a path without "/" needs that "." after its first
@@ -40,6 +44,23 @@ std::string first_dot_name(std::string_view path)
 	return std::string(path);
 }
 
+const void *open_disc(device_image_interface &drive)
+{
+	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive.device());
+	return cdrom ? static_cast<const void *>(cdrom->disc_file()) : nullptr;
+}
+
+// Two paths of one file: the same spelling, or the same file on disk.
+bool same_file(const std::string &a, const std::string &b)
+{
+	if (a.empty() || b.empty())
+		return false;
+	if (path_hash(a) == path_hash(b))
+		return true;
+	std::error_code err;
+	return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), err) && !err;
+}
+
 } // anonymous namespace
 
 void set_content(std::string_view path, std::string_view first_disc)
@@ -47,8 +68,9 @@ void set_content(std::string_view path, std::string_view first_disc)
 	g_content = path;
 	g_first_disc = first_disc;
 	// another content may hold other files under the same paths
-	g_images.clear();
-	forget_mount();
+	g_reads.clear();
+	g_game_read = false;
+	g_game = util::disc_identity_read();
 }
 
 void clear()
@@ -89,81 +111,106 @@ std::string last_build_saves_name(std::string_view started)
 	return name;
 }
 
-identity_read read_image_identity(const std::string &path)
+util::disc_identity_read read_image(const std::string &path)
 {
 	if (path.empty())
 		return {};
-	if (const auto found = g_images.find(path); found != g_images.end())
-		return { found->second, false, {} };
+	if (const auto found = g_reads.find(path); found != g_reads.end() && found->second.read.identity)
+		return found->second.read;
 	util::disc_identity_read read = util::read_disc_identity_of_image(path);
 	if (!read.identity)
 	{
-		host_log(RETRO_LOG_WARN, "Disc %s cannot be read to know it: %s%s\n", path.c_str(), read.why.c_str(),
+		host_log(RETRO_LOG_WARN, "Disc %s cannot be read to know it: %s%s\n", util::control_escaped(path).c_str(), read.why.c_str(),
 				read.unread ? " (it is read again when asked)" : "");
-		return { 0, read.unread, std::move(read.why) };
+		return read;
 	}
-	g_images.emplace(path, read.identity);
-	return { read.identity, false, {} };
+	g_reads.insert_or_assign(path, kept_read{ read, nullptr });
+	return read;
 }
 
-identity_read read_mounted_identity(device_image_interface &drive)
+const util::disc_identity_read &read_mounted(device_image_interface &drive)
 {
+	static const util::disc_identity_read none;
 	if (!drive.is_open())
-		return {};
+		return none;
 	const char *const name = drive.filename();
 	const std::string path = name ? name : "";
-	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive.device());
-	const void *const disc = cdrom ? static_cast<const void *>(cdrom->disc_file()) : nullptr;
-	if (g_mount.identity && g_mount.disc == disc && g_mount.path == path)
-		return { g_mount.identity, false, {} };
+	const void *const disc = open_disc(drive);
+	if (const auto found = g_reads.find(path); found != g_reads.end() && found->second.mount && found->second.mount == disc)
+		return found->second.read;
 	// through the drive's own open disc: what the machine reads
+	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive.device());
 	util::disc_identity_read read;
 	if (cdrom && cdrom->disc_file())
 		read = util::read_disc_identity(cdrom->disc_file());
 	if (read.unread)
+		host_log(RETRO_LOG_WARN, "Disc %s in the drive cannot be read to know it: %s (it is read again once it is mounted again)\n",
+				util::control_escaped(path).c_str(), read.why.c_str());
+	else if (!read.identity)
 	{
-		// nothing is kept: the next ask reads the disc again
-		host_log(RETRO_LOG_WARN, "Disc %s in the drive cannot be read to know it: %s (it is read again when asked)\n", path.c_str(),
-				read.why.c_str());
-		return { 0, true, std::move(read.why) };
-	}
-	std::uint64_t identity = read.identity;
-	if (!identity)
-	{
-		identity_read const of_file = read_image_identity(path);
-		if (of_file.unread)
-			return of_file;
 		// a disc without a track to know it by: named by its path
-		identity = of_file.identity ? of_file.identity : path_hash(path);
+		read.identity = read.toc = path_hash(path);
+		read.why.clear();
 	}
-	g_mount = mount_record{ disc, path, identity };
-	if (!path.empty())
-		g_images.insert_or_assign(path, identity);
-	return { identity, false, {} };
+	kept_read &kept = g_reads.insert_or_assign(path, kept_read{ std::move(read), disc ? disc : &g_reads }).first->second;
+	return kept.read;
+}
+
+const std::string &first_disc()
+{
+	return g_first_disc.empty() ? g_content : g_first_disc;
+}
+
+const util::disc_identity_read &game_read(device_image_interface *drive)
+{
+	if (g_content.empty() || g_game_read)
+		return g_game;
+	const std::string &first = first_disc();
+	const bool mounted = drive && drive->is_open() && drive->filename() && same_file(drive->filename(), first);
+	g_game = mounted ? read_mounted(*drive) : read_image(first);
+	g_game_read = true;
+	return g_game;
+}
+
+media_host::game game(device_image_interface *drive)
+{
+	media_host::game out;
+	const util::disc_identity_read &read = game_read(drive);
+	if (!read.toc)
+		return out;
+	out.identity = read.identity;
+	out.toc = read.toc;
+	out.name = util::core_filename_leaf(g_content);
+	return out;
 }
 
 std::uint64_t image_identity(const std::string &path)
 {
-	return read_image_identity(path).identity;
+	return read_image(path).identity;
 }
 
 std::uint64_t mounted_identity(device_image_interface &drive)
 {
-	const identity_read read = read_mounted_identity(drive);
-	if (read.identity || !read.unread)
-		return read.identity;
+	if (!drive.is_open())
+		return 0;
+	const util::disc_identity_read &read = read_mounted(drive);
 	const char *const name = drive.filename();
-	const std::string path = name ? name : "";
-	// read afresh from its file; else a disc is in all the same, never the
-	// empty drive's 0, and what stands for it is not kept
-	if (const std::uint64_t of_file = image_identity(path))
-		return of_file;
-	return path_hash(path);
+	return read.identity ? read.identity : path_hash(name ? name : "");
 }
 
 void forget_mount()
 {
-	g_mount = mount_record();
+	// another disc may be opened where the last one was
+	for (auto it = g_reads.begin(); it != g_reads.end(); )
+	{
+		if (it->second.mount && !it->second.read.identity)
+			it = g_reads.erase(it);
+		else
+		{
+			it->second.mount = nullptr;
+			++it;
+		}
+	}
 }
 
 std::uint64_t path_hash(std::string_view path)

@@ -1,10 +1,13 @@
 // What the game is: its content file (one disc image, or an M3U list of
-// them), what each of its discs holds, and the names of its save folders.
+// them), what its discs hold, and the names of its save folders.
 // The content load, the argument builder and the host states ask here, so
 // that a game's saves are found by what the game is, never by where its
 // files lie.
 #ifndef KIRO_HOST_PLUGIN_GAME_IDENTITY_H
 #define KIRO_HOST_PLUGIN_GAME_IDENTITY_H
+
+#include "emu/media/media_host.h"
+#include "util/disc/disc_identity.h"
 
 #include <cstdint>
 #include <string>
@@ -30,33 +33,33 @@ std::string saves_name(std::string_view started);
 // and for a list its first disc's. Empty when that name could be no folder.
 std::string last_build_saves_name(std::string_view started);
 
-// What a disc holds, as far as it could be read.
-struct identity_read
-{
-	// 0 unless every sector it is made of was read
-	std::uint64_t identity = 0;
-	// a disc is there but could not be read whole (the log says so; asked
-	// again, it is read again)
-	bool unread = false;
-	// what could not be read, or why there is no identity
-	std::string why;
-};
-// What the disc at `path` holds, read once a path (until the content
-// changes); none when it is not there, is no disc image or could not be
-// read whole, which is tried again when asked again.
-identity_read read_image_identity(const std::string &path);
-// What the disc in the drive holds, read once a mount from the drive's own
-// open disc; none for an empty drive, or while it could not be read whole.
-identity_read read_mounted_identity(device_image_interface &drive);
+// The one reader of what a disc holds (util::disc_identity_read): as far
+// as it could be read, its table of contents whenever it opened. A disc
+// read whole is kept by its path until the content changes (its file may
+// go away for a moment); one that could not be is read again when asked
+// again, and the log says so at each read.
+util::disc_identity_read read_image(const std::string &path);
+// The disc in the drive, read once a mount through the drive's own open
+// disc, whatever the read gave: one that could not be read whole is read
+// again once it is mounted again or the content changes, and said once.
+// Nothing for an empty drive; a disc without a track to know it by is known
+// by its path's hash.
+const util::disc_identity_read &read_mounted(device_image_interface &drive);
 
-// read_image_identity's identity: 0 when there is none.
+// The game: what the content's first disc holds, read once a content (the
+// drive's read when it holds that disc), and the content file's name. None
+// without a content; game_read says what the read gave.
+media_host::game game(device_image_interface *drive);
+const util::disc_identity_read &game_read(device_image_interface *drive);
+// the disc the game is known by: the content's first disc
+const std::string &first_disc();
+
+// read_image's identity: 0 when there is none.
 std::uint64_t image_identity(const std::string &path);
-// An identity for the disc in the drive, 0 for an empty drive alone: a disc
-// the drive could not read whole is read afresh from its file, and while
-// that fails too (or the disc holds no track) it is its path_hash, which is
-// not kept, so that the next ask reads it again.
+// The mounted disc's identity, 0 for an empty drive alone: while it cannot
+// be read whole it is its path's hash, so that a disc is in all the same.
 std::uint64_t mounted_identity(device_image_interface &drive);
-// the drive's disc changed: its identity is read again when asked for
+// the drive's disc changed: it is read again when asked for
 void forget_mount();
 
 // The last build's identity of a disc: the 64-bit FNV-1a hash of its path

@@ -10,7 +10,7 @@
 #include "emu/memory/aspace.h"
 #include "emu/memory/memory_interface.h"
 #include "emu/sound/sound.h"
-#include "emu/state/disc_record.h"
+#include "emu/state/owner_record.h"
 #include "emu/state/save.h"
 #include "systems/drivers/cdi_media.h"
 #include "util/text/strformat.h"
@@ -97,79 +97,40 @@ std::uint64_t blob_size(blocks &b)
 	return b.machine_size() + b.sound_size() + b.input_size() + TRAILER_SIZE;
 }
 
-void write_trailer(std::uint8_t *trailer, const media_host::disc &disc)
+void write_trailer(std::uint8_t *trailer, const media_host::owner &owner)
 {
-	std::memset(trailer, 0, TRAILER_SIZE);
-	// a file name is a place too: in the content's folder
-	std::string place = disc.place.empty() ? std::string(util::core_filename_leaf(disc.name)) : disc.place;
-	// a place too long for the trailer: the file name names the disc
-	if (place.size() > TRAILER_SIZE - TRAILER_HEAD)
-		place = std::string(util::core_filename_leaf(place));
-	if (place.size() > TRAILER_SIZE - TRAILER_HEAD)
-		place.clear();
-	std::uint64_t identity = disc.identity;
-	const char *magic = TRAILER_MAGIC;
-	if (disc.by_place && !place.empty())
-	{
-		magic = PLACE_TRAILER_MAGIC;
-		identity = 0;
-	}
-	else if (!identity)
-		place.clear();
-	std::memcpy(trailer, magic, 8);
-	for (int i = 0; i < 8; ++i)
-		trailer[8 + i] = std::uint8_t(identity >> (8 * i));
-	for (int i = 0; i < 4; ++i)
-		trailer[16 + i] = std::uint8_t(place.size() >> (8 * i));
-	std::memcpy(trailer + TRAILER_HEAD, place.data(), place.size());
+	owner_record::write_trailer(owner, trailer, TRAILER_SIZE);
 }
 
-trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc)
+trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::owner &owner, bool *of_game)
 {
-	disc = media_host::disc();
-	if (!trailer || length < OLD_TRAILER_SIZE)
-		return trailer_reading::NONE;
-	const bool current = !std::memcmp(trailer, TRAILER_MAGIC, 8);
-	const bool place = !std::memcmp(trailer, PLACE_TRAILER_MAGIC, 8);
-	const bool old = !std::memcmp(trailer, OLD_TRAILER_MAGIC, 8);
-	const bool path_hash = !std::memcmp(trailer, PATH_HASH_TRAILER_MAGIC, 8);
-	if (!current && !place && !old && !path_hash)
-		return trailer_reading::NONE;
-	for (int i = 0; i < 8; ++i)
-		disc.identity |= std::uint64_t(trailer[8 + i]) << (8 * i);
-	if (old || path_hash)
+	const owner_record::reading read = owner_record::read_trailer(trailer, length, TRAILER_SIZE);
+	owner = read.owner;
+	if (of_game)
+		*of_game = read.of_game;
+	switch (read.what)
 	{
-		// the last build's hash of a path it did not keep
-		disc.path_hash = path_hash;
-		disc.hash_alone = path_hash;
+	case owner_record::found::RECORD:
 		return trailer_reading::DISC;
-	}
-	if (length < TRAILER_SIZE)
+	case owner_record::found::DAMAGED:
+		return trailer_reading::DAMAGED;
+	case owner_record::found::CUT:
 		return trailer_reading::CUT;
-	std::uint32_t size = 0;
-	for (int i = 0; i < 4; ++i)
-		size |= std::uint32_t(trailer[16 + i]) << (8 * i);
-	if (size > length - TRAILER_HEAD || std::memchr(trailer + TRAILER_HEAD, 0, size))
-		return trailer_reading::DAMAGED;
-	const std::string recorded(reinterpret_cast<const char *>(trailer + TRAILER_HEAD), size);
-	// only a damaged trailer names a disc of no identity, or a disc known by
-	// its place at no place
-	if ((current && !disc.identity && size) || (place && (disc.identity || !size)))
-		return trailer_reading::DAMAGED;
-	disc.by_place = place;
-	disc.place = recorded;
-	disc.name = disc_record::shown_name(recorded);
-	return trailer_reading::DISC;
+	case owner_record::found::NONE:
+	case owner_record::found::UNREAD:
+		break;
+	}
+	return trailer_reading::NONE;
 }
 
 bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity)
 {
-	media_host::disc disc;
-	disc.identity = identity;
-	return save(b, buffer, size, disc);
+	media_host::owner owner;
+	owner.disc.identity = identity;
+	return save(b, buffer, size, owner);
 }
 
-bool save(blocks &b, void *buffer, std::size_t size, const media_host::disc &disc)
+bool save(blocks &b, void *buffer, std::size_t size, const media_host::owner &owner)
 {
 	const std::uint64_t a = b.machine_size();
 	const std::uint64_t s = b.sound_size();
@@ -179,7 +140,7 @@ bool save(blocks &b, void *buffer, std::size_t size, const media_host::disc &dis
 
 	auto *const out = static_cast<std::uint8_t *>(buffer);
 	std::memset(out, 0, size);
-	write_trailer(out + a + s + c, disc);
+	write_trailer(out + a + s + c, owner);
 
 	if (b.write_machine(out, std::size_t(a)) != 0)
 		return false;
@@ -353,11 +314,11 @@ legacy_check legacy_media_check = &cdi_legacy_media_mismatch;
 
 namespace {
 
-// The disc a trailer names, when it names one; a damaged one is left out
-// with a warning, as if the trailer named none.
-bool trailer_disc(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc)
+// What a trailer records, when it records anything; a damaged one of
+// before the game is left out with a warning, as if the trailer named none.
+bool trailer_owner(const std::uint8_t *trailer, std::size_t length, media_host::owner &owner)
 {
-	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, disc);
+	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, owner);
 	if (read == host_state::trailer_reading::DAMAGED)
 		host_log(RETRO_LOG_WARN, "Save state: its disc record is damaged and was left out\n");
 	return read == host_state::trailer_reading::DISC;
@@ -369,9 +330,13 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length)
 {
 	if (length == 0)
 		return true;
-	media_host::disc disc;
-	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, disc);
+	media_host::owner owner;
+	bool of_game = false;
+	const host_state::trailer_reading read = host_state::read_trailer(trailer, length, owner, &of_game);
 	if (read == host_state::trailer_reading::CUT)
+		return false;
+	// what a state belongs to is its guard: a damaged record of it is no state to load
+	if (read == host_state::trailer_reading::DAMAGED && of_game)
 		return false;
 	if (read != host_state::trailer_reading::NONE)
 		return true;
@@ -383,13 +348,17 @@ bool valid_state(const std::uint8_t *trailer, std::size_t length)
 
 bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std::string &why)
 {
-	media_host::disc wanted;
-	if (!trailer_disc(trailer, length, wanted))
+	media_host::owner wanted;
+	if (!trailer_owner(trailer, length, wanted))
 		return true;
 	running_machine *const machine = current_machine();
 	if (!machine)
 		return true;
-	return host_media().bring_back(*machine, wanted, why);
+	media_host::refusal refused;
+	if (host_media().bring_back(*machine, wanted, refused))
+		return true;
+	why = refused.why;
+	return false;
 }
 
 void restored(const std::uint8_t *trailer, std::size_t length)
@@ -400,9 +369,9 @@ void restored(const std::uint8_t *trailer, std::size_t length)
 		return;
 
 	bool differs;
-	media_host::disc saved;
+	media_host::owner saved;
 	if (host_state::read_trailer(trailer, length, saved) == host_state::trailer_reading::DISC)
-		differs = !mounted_is(saved);
+		differs = !mounted_is(saved.disc);
 	else
 	{
 		device_t *const cdic = machine->root_device().subdevice("cdic");

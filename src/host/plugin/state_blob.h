@@ -16,29 +16,25 @@ class running_machine;
 
 namespace host_state {
 
-// The trailer: a magic, the mounted disc's identity (little-endian), the
-// length of its place and the place (its file name or its path from the
-// content file's folder), zeros behind it. A disc that could not be read
-// whole has the place magic, identity 0 and its place. Older trailers are
-// 16 bytes, a magic and the identity: the first magic's is what the disc
-// holds, the last build's a hash of the image's path.
+// The trailer: what the state belongs to (the game and the mounted disc, as
+// owner_record lays it out), zeros behind it. Older trailers still load:
+// the two of the disc record are a magic, the disc's identity, the length of
+// its place and the place; older still are 16 bytes, a magic and the
+// identity: the first magic's is what the disc holds, the last build's a
+// hash of the image's path.
 constexpr std::size_t TRAILER_SIZE = 512;
-constexpr std::size_t TRAILER_HEAD = 20;
-constexpr std::size_t OLD_TRAILER_SIZE = 16;
-constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2' };
-constexpr char PLACE_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
-constexpr char OLD_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
-constexpr char PATH_HASH_TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 
-// Writes the trailer of `disc` into TRAILER_SIZE bytes.
-void write_trailer(std::uint8_t *trailer, const media_host::disc &disc);
+// Writes the trailer of `owner` into TRAILER_SIZE bytes.
+void write_trailer(std::uint8_t *trailer, const media_host::owner &owner);
 
 enum class trailer_reading { NONE, DISC, DAMAGED, CUT };
-// The disc a trailer names. DAMAGED: a magic, but what follows cannot be
-// (a place past the trailer, a disc named with no identity). CUT: one of
-// today's magics shorter than today's trailer, which is always whole: the
-// blob was cut short.
-trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::disc &disc);
+// What a trailer records. DAMAGED: a magic, but what follows cannot be (a
+// place past the trailer, a disc named with no identity); `of_game` says
+// whether it is of today's form, whose damage refuses the state. CUT: one
+// of the newer magics shorter than today's trailer, which is always whole:
+// the blob was cut short.
+trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::owner &owner, bool *of_game = nullptr);
 
 // The three blocks of a running machine. Each size is fixed while the
 // machine runs; a check-only read changes nothing.
@@ -108,8 +104,8 @@ private:
 // A + B + C + TRAILER_SIZE
 std::uint64_t blob_size(blocks &b);
 
-// Fills all `size` bytes: blocks, the trailer of the disc, zeros.
-bool save(blocks &b, void *buffer, std::size_t size, const media_host::disc &disc);
+// Fills all `size` bytes: blocks, the trailer of the owner, zeros.
+bool save(blocks &b, void *buffer, std::size_t size, const media_host::owner &owner);
 // a disc known by its identity alone
 bool save(blocks &b, void *buffer, std::size_t size, std::uint64_t identity);
 
@@ -135,7 +131,7 @@ void *system_ram_data(running_machine &machine);
 namespace disk_control {
 
 // A trailer is valid when empty, when it starts with a magic (today's
-// whole), or when it is all zero.
+// whole and sound), or when it is all zero.
 bool valid_state(const std::uint8_t *trailer, std::size_t length);
 
 // After a restore: tells the drive of a disc change when the state was
@@ -145,7 +141,8 @@ void restored(const std::uint8_t *trailer, std::size_t length);
 
 // Before a host state is applied: the disc its trailer names goes back in
 // the drive (and the disc list's index follows). False with the reason when
-// the content lacks it; a trailer without an identity leaves the drive be.
+// it is another game's or the content lacks its disc; a trailer without an
+// identity leaves the drive be.
 bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std::string &why);
 
 // The disc controller's check for old states; replaced in tests.

@@ -5,7 +5,7 @@
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/media/image_interface.h"
-#include "emu/state/disc_record.h"
+#include "emu/state/owner_record.h"
 #include "emu/state/save.h"
 #include "host/services/osd_file.h"
 #include "util/files/core_file.h"
@@ -17,6 +17,8 @@
 namespace state_disc {
 
 namespace {
+
+using fate = media_host::fate;
 
 std::string g_folder; // the content file's folder, whole; empty: none
 
@@ -39,15 +41,15 @@ std::filesystem::path whole(std::string_view path)
 	return p.lexically_normal();
 }
 
+// One file, however its path is spelled (a link, "../" steps); nothing is opened.
 bool same_file(std::string_view a, std::string_view b)
 {
-	return !a.empty() && !b.empty() && whole(a) == whole(b);
-}
-
-bool same_name(std::string_view a, std::string_view b)
-{
-	const std::string_view x = util::core_filename_leaf(a), y = util::core_filename_leaf(b);
-	return !x.empty() && x == y;
+	if (a.empty() || b.empty())
+		return false;
+	if (whole(a) == whole(b))
+		return true;
+	std::error_code err;
+	return std::filesystem::equivalent(std::filesystem::path(slashed(a)), std::filesystem::path(slashed(b)), err) && !err;
 }
 
 // Only "not there" is absence.
@@ -61,31 +63,9 @@ bool disc_file(const std::string &path)
 	return cdrom_image_device::disc_file(path);
 }
 
-// identities read, by path, until the content changes: an entry is read
-// once, and holds its disc while its file is away for a moment
-std::map<std::string, std::uint64_t> g_read;
-
-// what the disc file at `path` holds; 0 when it cannot be read
-std::uint64_t file_identity(const std::string &path)
-{
-	if (const auto found = g_read.find(path); found != g_read.end())
-		return found->second;
-	// one that is there but no file is not read; one not there may have
-	// been read while it was (a mounted disc's)
-	const std::uint64_t identity = (disc_file(path) || !there(path)) ? game_identity::image_identity(path) : 0;
-	if (identity)
-		g_read.emplace(path, identity);
-	return identity;
-}
-
 std::string drive_path(device_image_interface *drive)
 {
 	return (drive && drive->is_open() && drive->filename()) ? std::string(drive->filename()) : std::string();
-}
-
-std::uint64_t drive_identity(device_image_interface *drive)
-{
-	return (drive && drive->is_open()) ? game_identity::mounted_identity(*drive) : 0;
 }
 
 // The file a recorded place names, from the content's folder; empty when
@@ -102,6 +82,60 @@ std::string resolved(std::string_view place)
 	return (std::filesystem::path(g_folder) / slashed(place)).lexically_normal().generic_string();
 }
 
+// What one decision read of the discs it looked at: each disc once, the
+// drive's through the drive.
+class decision
+{
+public:
+	explicit decision(device_image_interface *drive) : m_drive(drive), m_mounted(drive_path(drive)) {}
+
+	// What the disc at `path` holds; one that is there but no file a disc
+	// is read from is never opened.
+	const util::disc_identity_read &read(const std::string &path)
+	{
+		if (!m_mounted.empty() && same_file(path, m_mounted))
+			return game_identity::read_mounted(*m_drive);
+		if (const auto found = m_reads.find(path); found != m_reads.end())
+			return found->second;
+		util::disc_identity_read read;
+		if (!path.empty() && (disc_file(path) || !there(path)))
+			read = game_identity::read_image(path);
+		return m_reads.emplace(path, std::move(read)).first->second;
+	}
+
+	bool mounted() const { return !m_mounted.empty(); }
+	const std::string &mounted_path() const { return m_mounted; }
+	device_image_interface *drive() const { return m_drive; }
+
+private:
+	device_image_interface *m_drive;
+	std::string m_mounted;
+	std::map<std::string, util::disc_identity_read> m_reads;
+};
+
+// Whether a disc read holds what a record tells: by its identity, or where
+// the record holds its table of contents alone (it was not read whole), by
+// that. MAYBE: the read failed, and read whole it may be.
+enum class match { YES, NO, MAYBE };
+
+match holds(std::uint64_t identity, std::uint64_t toc, const util::disc_identity_read &read)
+{
+	if (identity)
+	{
+		if (read.identity)
+			return read.identity == identity ? match::YES : match::NO;
+		// its contents alone may tell it is another
+		if (read.toc && toc && read.toc != toc)
+			return match::NO;
+		return read.unread ? match::MAYBE : match::NO;
+	}
+	if (!toc)
+		return match::NO;
+	if (read.toc)
+		return read.toc == toc ? match::YES : match::NO;
+	return read.unread ? match::MAYBE : match::NO;
+}
+
 where found_at(where::kind is, unsigned entry = 0, std::string path = std::string())
 {
 	where w;
@@ -111,51 +145,33 @@ where found_at(where::kind is, unsigned entry = 0, std::string path = std::strin
 	return w;
 }
 
-// Why a state's disc was found nowhere, as a clause; `name` is its file name.
-std::string nowhere_why(const media_host::disc &wanted, const std::vector<std::string> &list)
-{
-	// a disc away for a moment may be the one (its entries were all read
-	// for a record of an identity: no other reads one)
-	std::string unread;
-	if (!wanted.path_hash && !wanted.by_place)
-		for (const std::string &image : list)
-			if (!image.empty() && !file_identity(image))
-			{
-				unread = disc_record::shown_name(image);
-				break;
-			}
-	// an entry of that name read whole holds another disc
-	bool namesake = false;
-	for (const std::string &image : list)
-		if (!wanted.name.empty() && disc_record::shown_name(image) == wanted.name && (wanted.path_hash || wanted.by_place || file_identity(image)))
-			namesake = true;
-	std::string why;
-	if (!unread.empty() && (wanted.name.empty() || unread == wanted.name))
-		// the file the user can mend leads: a host's box shows one short line
-		why = util::string_format("its disc %s cannot be read, and may hold the disc it was saved with (identity %016x)", unread, wanted.identity);
-	else if (namesake)
-		why = util::string_format("it was saved with another disc of the name %s, which this content does not hold", wanted.name);
-	else if (!wanted.name.empty())
-		why = util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name);
-	else
-		why = util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity);
-	if (!unread.empty() && why.rfind("its disc ", 0) != 0)
-		why += util::string_format(" (its disc %s cannot be read)", unread);
-	// where games share one folder of slots, another game's are met
-	if (namesake)
-		why += game_specific_saves_enable
-				? "; games whose files share a name share their saves: a file name of its own gives each its own"
-				: "; with \"Save state naming\" set to \"game\" each game keeps its own, where their files' names differ";
-	else if (!game_specific_saves_enable)
-		why += "; with \"Save state naming\" set to \"game\" each game keeps its own";
-	return why;
-}
-
-where nowhere(const media_host::disc &wanted, const std::vector<std::string> &list)
+where refused(fate what, std::string why, std::string waits_for = std::string())
 {
 	where w;
 	w.is = where::kind::NOWHERE;
-	w.why = nowhere_why(wanted, list);
+	w.refused.fate = what;
+	w.refused.why = std::move(why);
+	w.refused.waits_for = std::move(waits_for);
+	return w;
+}
+
+// Where games share one folder of slots, another game's are met: what gives
+// each its own.
+std::string shared_folder_advice(bool namesakes)
+{
+	if (!game_specific_saves_enable)
+		return namesakes ? "; with \"Save state naming\" set to \"game\" each game keeps its own, where their files' names differ"
+				: "; with \"Save state naming\" set to \"game\" each game keeps its own";
+	return namesakes ? "; games whose files share a name share their saves: a file name of its own gives each its own" : "";
+}
+
+// "cannot be read now": the state stays for a session that can tell
+where not_now(const std::string &unread, const std::string &wanted)
+{
+	where w = (wanted.empty() || unread == wanted)
+			? refused(fate::STAYS, util::string_format("its disc %s cannot be read now", unread))
+			: refused(fate::STAYS, util::string_format("its disc %s cannot be read now, and may hold the disc it was saved with (%s)", unread, wanted));
+	w.unread = true;
 	return w;
 }
 
@@ -181,6 +197,197 @@ std::vector<unsigned> looking_order(const std::vector<std::string> &list, const 
 	return order;
 }
 
+bool listed(const std::vector<std::string> &list, const std::string &path)
+{
+	for (const std::string &image : list)
+		if (same_file(image, path))
+			return true;
+	return false;
+}
+
+// Whose game a record is. UNTOLD: it records none, or this session's game
+// cannot be told at all (no content, its first disc not there).
+enum class whose { THIS, ANOTHER, NOT_NOW, UNTOLD };
+
+whose game_of(decision &d, const media_host::game &wanted)
+{
+	if (!wanted.known())
+		return whose::UNTOLD;
+	const util::disc_identity_read &game = game_identity::game_read(d.drive());
+	if (!game.toc && !game.unread)
+		return whose::UNTOLD;
+	switch (holds(wanted.identity, wanted.toc, game))
+	{
+	case match::YES:
+		return whose::THIS;
+	case match::MAYBE:
+		return whose::NOT_NOW;
+	case match::NO:
+		break;
+	}
+	return whose::ANOTHER;
+}
+
+// the name this game's content goes by, for messages
+std::string this_game_name(decision &d)
+{
+	return game_identity::game(d.drive()).name;
+}
+
+where another_game(decision &d, const media_host::game &wanted)
+{
+	const std::string ours = this_game_name(d);
+	const bool namesakes = !wanted.name.empty() && game_identity::file_stem(wanted.name) == game_identity::file_stem(ours);
+	std::string why;
+	if (wanted.name.empty())
+		why = "it is the state of another game";
+	else if (wanted.name == ours)
+		why = util::string_format("it is the state of another game of the name %s", wanted.name);
+	else
+		why = util::string_format("it is the state of another game, %s", wanted.name);
+	return refused(fate::STAYS, why + shared_folder_advice(namesakes));
+}
+
+// Why a record of before the game finds its disc nowhere, as a clause:
+// every entry was read.
+where not_held(decision &d, const media_host::disc &wanted, const std::vector<std::string> &list)
+{
+	bool namesake = false;
+	for (const std::string &image : list)
+		if (!wanted.name.empty() && owner_record::shown_name(image) == wanted.name && d.read(image).toc)
+			namesake = true;
+	std::string why;
+	if (namesake)
+		why = util::string_format("it was saved with another disc of the name %s, which this content does not hold", wanted.name);
+	else if (!wanted.name.empty())
+		why = util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name);
+	else
+		why = util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity);
+	return refused(fate::STAYS, why + shared_folder_advice(namesake));
+}
+
+where untold(const char *why)
+{
+	return refused(fate::ASIDE, why);
+}
+
+// The last build's record: a hash of the path its disc was loaded from, the
+// path itself in a slot. Its disc is the one of that path, or the one the
+// file at that path holds; never one of that file name alone.
+where last_build(decision &d, const media_host::disc &wanted, const std::vector<std::string> &list, unsigned selected)
+{
+	const auto count = unsigned(list.size());
+	if (d.mounted() && game_identity::path_hash(d.mounted_path()) == wanted.identity)
+		return found_at(where::kind::MOUNTED);
+	for (unsigned i = 0; i < count; ++i)
+		if (!list[i].empty() && game_identity::path_hash(list[i]) == wanted.identity)
+			return found_at(where::kind::ENTRY, i);
+	if (wanted.hash_alone)
+	{
+		// the last build's host states: the content's only disc is theirs
+		if (count == 1 && !list[0].empty())
+			return found_at(d.mounted() && same_file(d.mounted_path(), list[0]) ? where::kind::MOUNTED : where::kind::ENTRY, 0);
+		return refused(fate::STAYS, util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity));
+	}
+	const std::string &recorded = wanted.place;
+	if (!disc_file(recorded))
+		return untold(there(recorded) ? "the disc it was saved with cannot be told: the file at its path is no disc"
+				: "the disc it was saved with cannot be told: its file is gone");
+	const util::disc_identity_read &held = d.read(recorded);
+	if (!held.identity)
+		return held.unread ? not_now(owner_record::shown_name(recorded), wanted.name)
+				: untold("the disc it was saved with cannot be told: the file at its path is no disc");
+	std::string unread;
+	if (d.mounted())
+	{
+		const match m = holds(held.identity, held.toc, d.read(d.mounted_path()));
+		if (m == match::YES)
+			return found_at(where::kind::MOUNTED);
+		if (m == match::MAYBE)
+			unread = owner_record::shown_name(d.mounted_path());
+	}
+	for (unsigned i : looking_order(list, recorded, selected))
+	{
+		const match m = holds(held.identity, held.toc, d.read(list[i]));
+		if (m == match::YES)
+			return found_at(where::kind::ENTRY, i);
+		if (m == match::MAYBE && unread.empty())
+			unread = owner_record::shown_name(list[i]);
+	}
+	if (!unread.empty())
+		return not_now(unread, wanted.name);
+	return not_held(d, wanted, list);
+}
+
+// This game's or an older record's disc, by what it holds: in the drive, in
+// the list and, for this game's, where the user added it or where it lay.
+where by_contents(decision &d, const media_host::owner &wanted, bool this_game, const std::vector<std::string> &list, unsigned selected)
+{
+	const media_host::disc &disc = wanted.disc;
+	std::string unread;
+	auto look = [&] (const std::string &path) {
+		const match m = holds(disc.identity, disc.toc, d.read(path));
+		if (m == match::MAYBE && unread.empty())
+			unread = owner_record::shown_name(path);
+		return m == match::YES;
+	};
+	const std::string at = resolved(disc.place);
+	// a disc known by its table of contents alone may share it with another
+	// (discs of one length): the one where the state says comes first
+	if (!disc.identity && !at.empty())
+	{
+		if (d.mounted() && same_file(d.mounted_path(), at) && look(d.mounted_path()))
+			return found_at(where::kind::MOUNTED);
+		for (unsigned i = 0; i < list.size(); ++i)
+			if (same_file(list[i], at) && look(list[i]))
+				return found_at(d.mounted() && same_file(d.mounted_path(), list[i]) ? where::kind::MOUNTED : where::kind::ENTRY, i);
+	}
+	if (d.mounted() && look(d.mounted_path()))
+		return found_at(where::kind::MOUNTED);
+	for (unsigned i : looking_order(list, at, selected))
+		if (!list[i].empty() && look(list[i]))
+			return found_at(where::kind::ENTRY, i);
+	// a disc the user added, where the state says; where it lay when the
+	// state was saved: only this game's reach for a disc the list lacks
+	if (this_game)
+		for (const std::string &path : { at, disc.lay.empty() ? std::string() : whole(disc.lay).generic_string() })
+			if (!path.empty() && !listed(list, path) && disc_file(path) && look(path))
+				return found_at(where::kind::PLACE, 0, path);
+	if (!unread.empty())
+		return not_now(unread, disc.name);
+	if (this_game)
+	{
+		// a disc of its name here is another
+		bool namesake = false;
+		for (const std::string &image : list)
+			namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
+		return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s",
+				disc.name.empty() ? std::string("(no name)") : disc.name, namesake ? "; the disc of that name here is another" : ""), disc.name);
+	}
+	return not_held(d, disc, list);
+}
+
+where decide(decision &d, const media_host::owner &wanted, const std::vector<std::string> &list, unsigned selected)
+{
+	const whose game = game_of(d, wanted.game);
+	if (game == whose::ANOTHER)
+		return another_game(d, wanted.game);
+	if (game == whose::NOT_NOW)
+	{
+		// which game this is cannot be told now
+		where w = not_now(owner_record::shown_name(game_identity::first_disc()), std::string());
+		return w;
+	}
+	const media_host::disc &disc = wanted.disc;
+	if (disc.none())
+		return found_at(d.mounted() ? where::kind::EMPTY : where::kind::MOUNTED);
+	if (disc.by_place)
+		return untold("the disc it was saved with cannot be told: it was recorded by its file's name alone");
+	if (disc.path_hash)
+		return last_build(d, disc, list, selected);
+	return by_contents(d, wanted, game == whose::THIS, list, selected);
+}
+
 } // anonymous namespace
 
 bool readable_disc(const std::string &path)
@@ -195,8 +402,6 @@ bool no_disc_file(const std::string &path)
 
 void set_content(std::string_view content_path)
 {
-	// another content may hold other files under the same paths
-	g_read.clear();
 	if (content_path.empty())
 	{
 		g_folder.clear();
@@ -219,123 +424,50 @@ std::string place_of(std::string_view path)
 	return text;
 }
 
-media_host::disc record_of(device_image_interface &drive)
+media_host::owner record_of(device_image_interface &drive)
 {
-	media_host::disc disc;
+	media_host::owner owner;
+	owner.game = game_identity::game(&drive);
 	if (!drive.is_open())
-		return disc;
-	// a disc that could not be read whole is read afresh from its file; one
-	// that cannot be read either is known by its place, never by a false identity
-	disc.identity = game_identity::read_mounted_identity(drive).identity;
-	if (!disc.identity && disc_file(drive_path(&drive)))
-		disc.identity = game_identity::read_image_identity(drive_path(&drive)).identity;
-	disc.by_place = !disc.identity;
+		return owner;
+	// what could be read of it, once a mount: a disc not read whole is
+	// known by its table of contents, never by a false identity
+	const util::disc_identity_read &read = game_identity::read_mounted(drive);
+	media_host::disc &disc = owner.disc;
+	disc.identity = read.identity;
+	disc.toc = read.toc;
+	// a rewind takes a record every frame: the places are worked out once a mount
+	static std::string last_path, last_folder, last_place, last_lay;
+	const std::string path = drive_path(&drive);
+	if (path != last_path || g_folder != last_folder)
 	{
-		// a rewind takes a record every frame: the place is worked out once a mount
-		static std::string last_path, last_folder, last_place;
-		const std::string path = drive_path(&drive);
-		if (path != last_path || g_folder != last_folder)
-		{
-			last_place = place_of(path);
-			last_path = path;
-			last_folder = g_folder;
-		}
-		disc.name = disc_record::shown_name(path);
-		disc.place = last_place;
+		last_place = place_of(path);
+		last_lay = path.empty() ? std::string() : whole(path).generic_string();
+		last_path = path;
+		last_folder = g_folder;
 	}
-	return disc;
+	disc.name = owner_record::shown_name(path);
+	disc.place = last_place;
+	disc.lay = last_lay;
+	return owner;
 }
 
 bool in_drive(device_image_interface *drive, const media_host::disc &wanted, const std::vector<std::string> &list)
 {
-	const std::string mounted = drive_path(drive);
-	if (!wanted.identity && !wanted.by_place)
-		return mounted.empty() && !drive_identity(drive);
-	if (mounted.empty())
+	decision d(drive);
+	if (wanted.none())
+		return !d.mounted();
+	if (!d.mounted() || wanted.by_place)
 		return false;
-	if (wanted.by_place)
-	{
-		const std::string at = resolved(wanted.place);
-		return at.empty() ? same_name(mounted, wanted.name) : same_file(mounted, at) || (!there(at) && same_name(mounted, wanted.name));
-	}
-	if (!wanted.path_hash)
-		return drive_identity(drive) == wanted.identity;
-	if (game_identity::path_hash(mounted) == wanted.identity)
-		return true;
-	if (wanted.hash_alone)
-		// the last build's host states: the content's only disc is theirs
-		return list.size() == 1 && !list[0].empty();
-	// the file at the recorded path holds the disc in the drive, or is gone
-	// and the drive's disc has its name
-	const std::string &recorded = wanted.place;
-	if (there(recorded))
-	{
-		const std::uint64_t held = file_identity(recorded);
-		return held && held == drive_identity(drive);
-	}
-	return same_name(mounted, recorded);
+	if (wanted.path_hash)
+		return last_build(d, wanted, list, 0).is == where::kind::MOUNTED;
+	return holds(wanted.identity, wanted.toc, d.read(d.mounted_path())) == match::YES;
 }
 
-where find(const media_host::disc &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected)
+where find(const media_host::owner &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected)
 {
-	if (!wanted.identity && !wanted.by_place)
-		return found_at(drive_path(drive).empty() ? where::kind::MOUNTED : where::kind::EMPTY);
-	if (in_drive(drive, wanted, list))
-		return found_at(where::kind::MOUNTED);
-	const auto count = unsigned(list.size());
-
-	if (wanted.by_place)
-	{
-		// a disc that could not be read whole: the entry at its place, or of its name
-		const std::string at = resolved(wanted.place);
-		for (unsigned i = 0; i < count && !at.empty(); ++i)
-			if (same_file(list[i], at))
-				return found_at(where::kind::ENTRY, i);
-		for (unsigned i = 0; i < count; ++i)
-			if (same_name(list[i], wanted.name))
-				return found_at(where::kind::ENTRY, i);
-		return nowhere(wanted, list);
-	}
-
-	if (wanted.path_hash)
-	{
-		for (unsigned i = 0; i < count; ++i)
-			if (!list[i].empty() && game_identity::path_hash(list[i]) == wanted.identity)
-				return found_at(where::kind::ENTRY, i);
-		if (wanted.hash_alone)
-		{
-			if (count == 1 && !list[0].empty())
-				return found_at(where::kind::ENTRY, 0);
-			return nowhere(wanted, list);
-		}
-		const std::string &recorded = wanted.place;
-		if (there(recorded))
-		{
-			const std::uint64_t held = file_identity(recorded);
-			if (held)
-				for (unsigned i : looking_order(list, recorded, selected))
-					if (file_identity(list[i]) == held)
-						return found_at(where::kind::ENTRY, i);
-		}
-		else
-			for (unsigned i = 0; i < count; ++i)
-				if (same_name(list[i], recorded))
-					return found_at(where::kind::ENTRY, i);
-		return nowhere(wanted, list);
-	}
-
-	const std::string at = resolved(wanted.place);
-	for (unsigned i : looking_order(list, at, selected))
-		if (!list[i].empty() && file_identity(list[i]) == wanted.identity)
-			return found_at(where::kind::ENTRY, i);
-	// a disc the user added: where the state says it lay, when it holds the
-	// disc; only in a game's own folder of slots, where no other game's are
-	bool listed = false;
-	for (const std::string &image : list)
-		listed = listed || same_file(image, at);
-	if (game_specific_saves_enable && !at.empty() && !listed && file_identity(at) == wanted.identity)
-		return found_at(where::kind::PLACE, 0, at);
-	return nowhere(wanted, list);
+	decision d(drive);
+	return decide(d, wanted, list, selected);
 }
 
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs)
@@ -346,27 +478,33 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 	std::uint64_t size = 0;
 	if (util::core_file::open(path, OPEN_FLAG_READ, file) || !file || file->length(size))
 		return belongs::NOT_NOW;
-	const disc_record::reading record = disc_record::read(*file, size, save_manager::HEADER_SIZE);
-	if (record.what == disc_record::found::UNREAD)
+	const owner_record::reading record = owner_record::read(*file, size, save_manager::HEADER_SIZE);
+	if (record.what == owner_record::found::UNREAD)
 		return belongs::NOT_NOW;
-	if (record.what != disc_record::found::RECORD)
+	if (record.what != owner_record::found::RECORD)
 		return belongs::UNKNOWN;
-	const media_host::disc &disc = record.disc;
-	if (!disc.identity && !disc.by_place)
-		return belongs::UNKNOWN;
-	// the last build's disc file there but unread may hold one of them
-	if (disc.path_hash && !disc.hash_alone && disc_file(disc.place) && !file_identity(disc.place))
-		return belongs::UNKNOWN;
-	const where w = find(disc, nullptr, discs, 0);
-	// a disc beside the content (found at its place) may be another game's
-	if (w.is == where::kind::ENTRY)
+	decision d(nullptr);
+	// this game's, wherever its disc is now
+	switch (game_of(d, record.owner.game))
+	{
+	case whose::THIS:
 		return belongs::YES;
-	// a disc of the list that cannot be read now may be the one
-	if (!disc.path_hash && !disc.by_place)
-		for (const std::string &image : discs)
-			if (!image.empty() && !file_identity(image))
-				return (disc_file(image) && game_identity::read_image_identity(image).unread) ? belongs::NOT_NOW : belongs::UNKNOWN;
-	return belongs::NO;
+	case whose::ANOTHER:
+		return belongs::NO;
+	case whose::NOT_NOW:
+		return belongs::NOT_NOW;
+	case whose::UNTOLD:
+		break;
+	}
+	const media_host::disc &disc = record.owner.disc;
+	if (disc.none() || disc.by_place)
+		return belongs::UNKNOWN;
+	const where w = disc.path_hash ? last_build(d, disc, discs, 0) : by_contents(d, record.owner, false, discs, 0);
+	if (w.is == where::kind::ENTRY || w.is == where::kind::MOUNTED)
+		return belongs::YES;
+	if (w.unread)
+		return belongs::NOT_NOW;
+	return w.refused.fate == fate::ASIDE ? belongs::UNKNOWN : belongs::NO;
 }
 
 } // namespace state_disc

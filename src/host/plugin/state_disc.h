@@ -1,9 +1,17 @@
-// Which disc a state needs and where it is: the disc in the drive, an entry
-// of the disc list, the place the state recorded (from the content file's
-// folder), or, for a state of the last build, what its recorded path holds.
-// Every route that loads a state asks here (the start's own slot, a menu
-// slot, a host state, a rewind step), and so does the carry-over of the last
-// build's saves; the others only carry the answer out.
+// Whether a state is this game's and where the disc it needs is: the disc
+// in the drive, an entry of the disc list, where the state says the user
+// added it (its place from the content file's folder) or where it lay when
+// it was saved, or for a state of the last build what its recorded path
+// holds. Every route that loads a state asks here (the start's own slot, a
+// menu slot, a host state, a rewind step), and so does the carry-over of
+// the last build's saves; the others only carry the answer out.
+//
+// A state records the game it was saved in: one of another game is never
+// taken, and one of this game finds its disc wherever it is, under either
+// "Save state naming". A record of before the game keeps the rules of its
+// time, but never reaches for a disc the list lacks and never takes a disc
+// by its file name alone. One decision reads each disc once: a read that
+// failed is told as such, never taken for another disc.
 #ifndef KIRO_HOST_PLUGIN_STATE_DISC_H
 #define KIRO_HOST_PLUGIN_STATE_DISC_H
 
@@ -20,21 +28,23 @@ namespace state_disc {
 
 enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 
-// Whether the state file at `path` (a slot) was saved with one of `discs`
-// (the content's disc paths): by identity for today's records, by the last
-// build's rule for its CDIMEDIA records (same path; the file at the recorded
-// path holds one of the discs; or, that file gone, the recorded file name is
-// one of the discs' file names). UNKNOWN: no record, or a damaged one.
-// NOT_NOW: the slot or a disc it may be could not be read this time, which
-// says nothing of what it holds: asked again, it is read again.
+// Whether the state file at `path` (a slot) is this game's, `discs` being
+// the content's disc paths: by its recorded game; for a record of before
+// the game by its disc (by identity for today's records, by the last
+// build's rule for its CDIMEDIA records: the same path, or the file at the
+// recorded path holds one of the discs). UNKNOWN: no record, a damaged one,
+// or one that cannot tell. NOT_NOW: the slot or a disc it may be could not
+// be read this time, which says nothing of what it holds: asked again, it
+// is read again.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
 
 // The content file a load hands over: states record their disc's place from
 // its folder. Empty: none.
 void set_content(std::string_view content_path);
 
-// What a state records of the disc in `drive` (an empty drive: identity 0).
-media_host::disc record_of(device_image_interface &drive);
+// What a state saved now belongs to: the game and the disc in `drive` (an
+// empty drive: no disc). Kept per mount: a save reads no disc.
+media_host::owner record_of(device_image_interface &drive);
 
 // Whether `path` is a disc file that may be read: there, and a file, not a
 // FIFO or a device, whose read could wait for ever.
@@ -56,18 +66,19 @@ struct where
 		EMPTY,   // the state was saved with the drive empty
 		ENTRY,   // the list's entry `entry` holds it
 		PLACE,   // the file at `path`, which the list lacks, holds it
-		NOWHERE  // not found: `why` says so, as a clause
+		NOWHERE  // refused: `refused` says why and what becomes of it
 	};
 	kind is = kind::NOWHERE;
 	unsigned entry = 0;
 	std::string path;
-	std::string why;
+	media_host::refusal refused;
+	// NOWHERE for a read that failed: asked again, it may be found
+	bool unread = false;
 };
 
 // The list is the content's discs; `selected` is looked at first after the
-// place the state records. A disc's identity is read only when it is needed
-// to decide.
-where find(const media_host::disc &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected);
+// place the state records. A disc is read only when it is needed to decide.
+where find(const media_host::owner &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected);
 
 // Whether the disc in the drive is the one a state records; reads no disc
 // but the drive's (and, for the last build's record, the file at its path).

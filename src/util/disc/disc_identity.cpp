@@ -79,9 +79,11 @@ disc_identity_read read_disc_identity(cdrom_file *disc)
 	// Only what every container of the disc keeps: a track's kind, not
 	// the form its frames are stored in, and its frames without a pregap
 	// that one container stores and another leaves out.
-	sha1_creator hash;
+	sha1_creator hash, contents;
 	hash.append("CDIDISC", 7);
+	contents.append("CDITOC", 6);
 	append_word(hash, toc->numtrks);
+	append_word(contents, toc->numtrks);
 	// the label is read from the first data track that holds frames: one
 	// of no length before it would leave the disc known by its lengths alone
 	int data_track = -1, first_data = -1;
@@ -96,9 +98,12 @@ disc_identity_read read_disc_identity(cdrom_file *disc)
 			data_track = int(t);
 		append_word(hash, data ? 1 : 2);
 		append_word(hash, track.logical_frames);
+		append_word(contents, data ? 1 : 2);
+		append_word(contents, track.logical_frames);
 	}
 	if (data_track < 0)
 		data_track = first_data;
+	out.toc = identity_of(contents);
 
 	if (data_track >= 0)
 	{

@@ -3,7 +3,9 @@
 // for another disc. They are made of the table of contents (the number of
 // tracks, each track's kind, data or audio, and its length in frames) and
 // of the user data of the first data track's sectors from sector 16 on,
-// where a CD-i or ISO 9660 disc keeps its label.
+// where a CD-i or ISO 9660 disc keeps its label. Its table of contents
+// alone is known as soon as the image opens: what can be told of a disc
+// whose sectors cannot be read.
 #ifndef KIRO_UTIL_DISC_DISC_IDENTITY_H
 #define KIRO_UTIL_DISC_DISC_IDENTITY_H
 
@@ -19,13 +21,15 @@ constexpr std::uint32_t DISC_IDENTITY_FIRST_SECTOR = 16;
 constexpr std::uint32_t DISC_IDENTITY_SECTORS = 16;
 
 // What reading a disc's identity gave. The identity is made only of what
-// was read: 0 unless every sector it is made of was. `unread`: the disc is
-// there but a read failed (a sector, the image's file), so read again it
-// may be known; `why` says what could not be read, or why there is no
-// identity.
+// was read: 0 unless every sector it is made of was. `toc`: the table of
+// contents alone, never 0 for a disc that opened with a track, whether its
+// sectors could be read or not. `unread`: the disc is there but a read
+// failed (a sector, the image's file), so read again it may be known; `why`
+// says what could not be read, or why there is no identity.
 struct disc_identity_read
 {
 	std::uint64_t identity = 0;
+	std::uint64_t toc = 0;
 	bool unread = false;
 	std::string why;
 };

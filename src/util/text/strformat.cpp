@@ -752,6 +752,22 @@ std::wstring string_format(detail::format_argument_pack<std::wostream> const &ar
 	return std::move(str).str();
 }
 
+std::string control_escaped(std::string_view text)
+{
+	static constexpr char DIGITS[] = "0123456789abcdef";
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : text)
+	{
+		const auto byte = std::uint8_t(c);
+		if (byte >= 0x20 && byte != 0x7f)
+			out += c;
+		else
+			out.append({ '\\', 'x', DIGITS[byte >> 4], DIGITS[byte & 15] });
+	}
+	return out;
+}
+
 } // namespace util
 
 //**************************************************************************

@@ -509,6 +509,11 @@ std::string string_format(detail::format_argument_pack<std::ostream> const &args
 std::string string_format(std::locale const &locale, detail::format_argument_pack<std::ostream> const &args);
 std::wstring string_format(detail::format_argument_pack<std::wostream> const &args);
 
+// A text from outside (a path a file recorded) as a log line may hold it:
+// each control byte as "\xHH", so that none ends the line or reaches a
+// terminal.
+std::string control_escaped(std::string_view text);
+
 } // namespace util
 
 //**************************************************************************

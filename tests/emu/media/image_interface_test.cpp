@@ -672,8 +672,8 @@ TEST_F(running_images, a_refused_file_leaves_the_medium_in)
 	{
 		int changes = 0;
 		void image_changed(device_image_interface &) override { ++changes; }
-		bool current_disc(running_machine &, disc &) override { return false; }
-		bool bring_back(running_machine &, const disc &, std::string &) override { return true; }
+		bool current_owner(running_machine &, owner &) override { return false; }
+		bool bring_back(running_machine &, const owner &, refusal &) override { return true; }
 	};
 	// outlives the machine, whichever way the test ends
 	static change_count host;

@@ -294,22 +294,23 @@ struct disc_host : media_host
 	std::function<void ()> on_ask;
 
 	void image_changed(device_image_interface &) override {}
-	bool current_disc(running_machine &, disc &out) override
+	bool current_owner(running_machine &, owner &out) override
 	{
-		out = in_drive;
+		out = owner{ {}, in_drive };
 		return true;
 	}
-	bool bring_back(running_machine &, const disc &wanted, std::string &why) override
+	bool bring_back(running_machine &, const owner &wanted, refusal &why) override
 	{
-		asked.push_back(wanted);
+		asked.push_back(wanted.disc);
 		if (on_ask)
 			on_ask();
 		if (!holds)
 		{
-			why = "it was saved with the disc " + wanted.name + ", which this content does not hold";
+			why.fate = fate::STAYS;
+			why.why = "it was saved with the disc " + wanted.disc.name + ", which this content does not hold";
 			return false;
 		}
-		in_drive = wanted;
+		in_drive = wanted.disc;
 		return true;
 	}
 	bool checks_start_disc() const override { return checks; }
@@ -352,10 +353,12 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
 	const std::vector<std::uint8_t> saved = file_bytes(slot);
 	const std::string name = "second.cue";
-	ASSERT_GT(saved.size(), 20 + name.size());
-	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(20 + name.size()), saved.end());
-	const std::string footer("CDIDISC2\x34\x12\0\0\0\0\0\0\x0a\0\0\0", 20);
-	const std::string expected = name + footer;
+	// the record: no game, the disc known by its identity alone (in both its
+	// fields), its file name, nothing of where it lay; then the footer
+	const std::string expected = std::string("CDIGAME1\x3c\0\0\0", 12) + std::string(16, '\0')
+			+ std::string("\x34\x12\0\0\0\0\0\0\x34\x12\0\0\0\0\0\0\0\0\x0a\0\0\0", 22) + name + std::string("\x3c\0\0\0CDIGAME1", 12);
+	ASSERT_GT(saved.size(), expected.size());
+	const std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(expected.size()), saved.end());
 	EXPECT_EQ(std::string(record.begin(), record.end()), expected);
 
 	host.in_drive = { 0x99, false, "/discs/first.cue" };
@@ -391,14 +394,21 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 			<< r.popups()[0];
 	EXPECT_EQ(r.memory[0], third);
 
-	// the record cut away, or its path's length past the file: loaded as is
+	// the record cut away, or an older one whose path's length runs past
+	// the file: loaded as is; a damaged record of what the state belongs to
+	// refuses it, the host not asked
 	host.holds = true;
-	struct older_case { const char *name; std::vector<std::uint8_t> bytes; bool warned; };
+	struct older_case { const char *name; std::vector<std::uint8_t> bytes; bool warned; bool loads; };
+	const std::vector<std::uint8_t> items(saved.begin(), saved.end() - std::ptrdiff_t(record.size()));
+	std::vector<std::uint8_t> older = items;
+	const std::string older_footer("CDIDISC2\x34\x12\0\0\0\0\0\0\0\x40\0\0", 20);
+	older.insert(older.end(), older_footer.begin(), older_footer.end());
 	std::vector<std::uint8_t> damaged = saved;
-	damaged[damaged.size() - 3] = 0x40;
+	damaged[items.size() + 8] = 0x3d;
 	const older_case cases[] = {
-		{ "no record", std::vector<std::uint8_t>(saved.begin(), saved.end() - std::ptrdiff_t(record.size())), false },
-		{ "damaged record", damaged, true },
+		{ "no record", items, false, true },
+		{ "an older record, damaged", older, true, true },
+		{ "a record of what it belongs to, damaged", damaged, false, false },
 	};
 	for (const older_case &c : cases)
 	{
@@ -406,12 +416,14 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 		write_file(slot, c.bytes);
 		host.asked.clear();
 		fill(r.memory, sizeof(r.memory), 4);
+		const std::uint8_t before = r.memory[0];
 		r.clear_popups();
 		devtest::capture_output log;
 		r.machine->immediate_load("1");
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ c.loads ? "State successfully loaded."
+				: "Error: Unable to load state: its game record's lengths do not fit it.\n1.sta stays as it is." });
 		EXPECT_TRUE(host.asked.empty());
-		EXPECT_EQ(r.memory[0], first);
+		EXPECT_EQ(r.memory[0], c.loads ? first : before);
 		const auto warnings = log.on(OSD_OUTPUT_CHANNEL_WARNING);
 		EXPECT_EQ(!warnings.empty() && warnings[0].find("its disc record is damaged and was left out") != std::string::npos, c.warned);
 	}
@@ -420,7 +432,7 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	r.machine->immediate_save("2");
 	const std::vector<std::uint8_t> plain = file_bytes(dir.path / "sta/cdimono1/2.sta");
 	ASSERT_GT(plain.size(), 20u);
-	EXPECT_NE(std::string(plain.end() - 20, plain.end() - 12), "CDIDISC2");
+	EXPECT_NE(std::string(plain.end() - 8, plain.end()), "CDIGAME1");
 }
 
 // A host that checks its start disc once the start returns finds it there:
@@ -478,8 +490,10 @@ TEST(SaveRequest, ASlotsDiscRecordNamesAFileAlone)
 	r.machine->immediate_save("1");
 	const std::filesystem::path slot = dir.path / "sta/cdimono1/1.sta";
 	std::vector<std::uint8_t> items = file_bytes(slot);
-	ASSERT_GT(items.size(), 20 + host.in_drive.name.size());
-	items.resize(items.size() - 20 - std::string("second.cue").size());
+	// the record of today: its head, the file name and the footer
+	const std::size_t record = 50 + std::string("second.cue").size() + 12;
+	ASSERT_GT(items.size(), record);
+	items.resize(items.size() - record);
 
 	auto with_record = [&items] (const char *magic, const std::string &name, std::uint32_t length) {
 		std::vector<std::uint8_t> bytes = items;

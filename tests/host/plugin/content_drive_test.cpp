@@ -8,7 +8,7 @@
 #include "util/disc/disc_identity.h"
 
 #include "emu/media/scripted_host_files.h"
-#include "emu/state/disc_record.h"
+#include "emu/state/owner_record.h"
 #include "emu/state/save_machine_fixture.h"
 #include "util/disc/chdcd_test_images.h"
 
@@ -82,6 +82,18 @@ protected:
 		std::string why;
 		return util::disc_identity_of_image(path, why);
 	}
+
+	// A state of before the game record (its disc alone) brought back: false
+	// with the refusal's clause.
+	bool bring_back(const media_host::disc &disc, std::string &why)
+	{
+		media_host::owner wanted;
+		wanted.disc = disc;
+		media_host::refusal refused;
+		const bool back = disk_control::host_media().bring_back(*rig->machine, wanted, refused);
+		why = refused.why;
+		return back;
+	}
 };
 
 TEST_F(ContentDrive, TheTrayUnmountsAndMountsTheSelectedDisc)
@@ -136,15 +148,14 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	EXPECT_EQ(disk_control::entry_holding({ 0, false, "" }), disk_control::NOT_HELD);
 
 	std::string why;
-	media_host &list = disk_control::host_media();
-	ASSERT_TRUE(list.bring_back(*rig->machine, first, why)) << why;
+	ASSERT_TRUE(bring_back(first, why)) << why;
 	EXPECT_EQ(disk_control::get_image_index(), 0u);
 	EXPECT_STREQ(cd->filename(), moved.c_str());
 	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
 	EXPECT_TRUE(host.logged(RETRO_LOG_INFO, "Disc 1 of 2 (renamed.iso) inserted: the state was saved with it\n"));
 	// with its disc in, nothing moves
 	probe->states.clear();
-	ASSERT_TRUE(list.bring_back(*rig->machine, first, why)) << why;
+	ASSERT_TRUE(bring_back(first, why)) << why;
 	EXPECT_TRUE(probe->states.empty());
 	EXPECT_TRUE(disk_control::mounted_is(first));
 
@@ -153,7 +164,7 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 		SCOPED_TRACE(per_game);
 		game_specific_saves_enable = per_game;
 		why.clear();
-		EXPECT_FALSE(list.bring_back(*rig->machine, { identity(three), false, "disc3.iso" }, why));
+		EXPECT_FALSE(bring_back({ identity(three), false, "disc3.iso" }, why));
 		std::string expected = "it was saved with the disc disc3.iso, which this content does not hold";
 		if (!per_game)
 			expected += "; with \"Save state naming\" set to \"game\" each game keeps its own";
@@ -166,11 +177,11 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	// read once an entry: the file gone, the entry still holds that disc
 	fs::remove(moved);
 	EXPECT_EQ(disk_control::entry_holding(first), 0u);
-	// an entry that cannot be read may hold the state's disc: the refusal says so
+	// an entry that is not there is no disc the state was saved with
 	disk_control::images.push_back((dir / "gone.iso").string());
 	why.clear();
-	EXPECT_FALSE(list.bring_back(*rig->machine, { identity(three), false, "disc3.iso" }, why));
-	EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold (its disc gone.iso cannot be read)");
+	EXPECT_FALSE(bring_back({ identity(three), false, "disc3.iso" }, why));
+	EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold");
 	disk_control::images.pop_back();
 
 	// the last build's host state of the only disc goes with it, whatever
@@ -180,7 +191,7 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	EXPECT_EQ(disk_control::entry_holding(old), 0u);
 	EXPECT_TRUE(disk_control::mounted_is(old));
 	probe->states.clear();
-	ASSERT_TRUE(list.bring_back(*rig->machine, old, why)) << why;
+	ASSERT_TRUE(bring_back(old, why)) << why;
 	EXPECT_TRUE(probe->states.empty());
 }
 
@@ -205,7 +216,6 @@ TEST_F(ContentDrive, AStateWhoseDiscCannotMountLeavesTheDriveAsItWas)
 		{ "moved away", "", "its disc disc2.iso cannot be mounted: " },
 		{ "no disc now", "CD001 but nothing more", "its disc disc2.iso cannot be mounted: " },
 	};
-	media_host &list = disk_control::host_media();
 	for (const away_case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
@@ -216,7 +226,7 @@ TEST_F(ContentDrive, AStateWhoseDiscCannotMountLeavesTheDriveAsItWas)
 		for (int attempt = 0; attempt < 2; ++attempt)
 		{
 			std::string why;
-			EXPECT_FALSE(list.bring_back(*rig->machine, second, why));
+			EXPECT_FALSE(bring_back(second, why));
 			EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
 			EXPECT_EQ(cd->disc_file(), disc);
 			EXPECT_STREQ(cd->filename(), one.c_str());
@@ -230,7 +240,7 @@ TEST_F(ContentDrive, AStateWhoseDiscCannotMountLeavesTheDriveAsItWas)
 	}
 
 	std::string why;
-	ASSERT_TRUE(list.bring_back(*rig->machine, second, why)) << why;
+	ASSERT_TRUE(bring_back(second, why)) << why;
 	EXPECT_EQ(disk_control::get_image_index(), 1u);
 	EXPECT_EQ(probe->states, (std::vector<int>{ 0, 1 }));
 	rig->osd.media_answer = nullptr;
@@ -284,7 +294,7 @@ TEST_F(ContentDrive, AFileManagerMountIsTheDiscTheHostRemembers)
 	char remembered[512] = {};
 	ASSERT_TRUE(disk_control::get_image_path(1, remembered, sizeof remembered));
 	EXPECT_EQ(std::string(remembered), b);
-	const media_host::disc record = disk_control::drive_record();
+	const media_host::disc record = disk_control::drive_record().disc;
 	EXPECT_EQ(record.identity, identity(b));
 	EXPECT_EQ(record.name, "b.iso");
 
@@ -349,12 +359,13 @@ TEST_F(ContentDrive, ADiscThatCannotMountLeavesTheTrayOpen)
 	EXPECT_TRUE(disk_control::get_eject_state());
 }
 
-// A disc in the drive that cannot be read whole, neither through the drive
-// nor afresh from its file, is recorded by its file name and its place from
-// the content's folder, never by a false identity. A state of that record
-// finds its disc by its place: in the drive nothing moves, elsewhere the
-// list's entry there comes back; a list without it names the disc.
-TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByItsPlace)
+// A disc in the drive that cannot be read whole is recorded by what could
+// be read of it, its table of contents, and its place from the content's
+// folder, never by a false identity; it is not read again while it stays
+// mounted. A state of that record finds its disc by its table of contents:
+// in the drive nothing moves, elsewhere the list's entry that holds it
+// comes back; a list without it names the disc.
+TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByWhatCouldBeRead)
 {
 	scripted_host_files files;
 	std::string const one = iso("disc1.iso", 20, 1), two = iso("sub/disc2.iso", 24, 2);
@@ -364,35 +375,39 @@ TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByItsPlace)
 	ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
 	game_identity::forget_mount();
 	testhost_vfs::fail(testhost_vfs::READ);
-	const media_host::disc unread = disk_control::drive_record();
+	const media_host::disc unread = disk_control::drive_record().disc;
 	testhost_vfs::reset();
+	const util::disc_identity_read whole = util::read_disc_identity_of_image(two);
 	EXPECT_EQ(unread.identity, 0u);
-	EXPECT_TRUE(unread.by_place);
+	EXPECT_EQ(unread.toc, whole.toc);
+	EXPECT_FALSE(unread.by_place);
 	EXPECT_EQ(unread.place, "sub/disc2.iso");
+	EXPECT_EQ(unread.lay, two);
 	EXPECT_EQ(unread.name, "disc2.iso");
-	const std::vector<std::uint8_t> record = disc_record::bytes_of(unread);
-	ASSERT_GE(record.size(), 20u);
-	EXPECT_EQ(std::string(record.end() - 20, record.end() - 12), "CDIPLACE");
-	// read whole again, it has its identity
-	EXPECT_EQ(disk_control::drive_record().identity, identity(two));
+	const std::vector<std::uint8_t> record = owner_record::bytes_of({ {}, unread });
+	ASSERT_GE(record.size(), 12u);
+	EXPECT_EQ(std::string(record.end() - 8, record.end()), "CDIGAME1");
+	// while it is mounted, a save reads nothing more of it
+	EXPECT_EQ(disk_control::drive_record().disc.identity, 0u);
+	game_identity::forget_mount();
+	EXPECT_EQ(disk_control::drive_record().disc.identity, identity(two));
 
-	media_host &list = disk_control::host_media();
 	std::string why;
 	for (int time = 0; time < 2; ++time)
 	{
 		SCOPED_TRACE(time);
 		ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
 		probe->states.clear();
-		ASSERT_TRUE(list.bring_back(*rig->machine, unread, why)) << why;
+		ASSERT_TRUE(bring_back(unread, why)) << why;
 		EXPECT_TRUE(probe->states.empty());
 		ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
-		ASSERT_TRUE(list.bring_back(*rig->machine, unread, why)) << why;
+		ASSERT_TRUE(bring_back(unread, why)) << why;
 		EXPECT_STREQ(cd->filename(), two.c_str());
 		EXPECT_EQ(disk_control::get_image_index(), 1u);
 	}
 	disk_control::images = { one };
 	ASSERT_EQ(cd->load(one), image_load_result::OK) << cd->error();
-	EXPECT_FALSE(list.bring_back(*rig->machine, unread, why));
+	EXPECT_FALSE(bring_back(unread, why));
 	EXPECT_EQ(why, "it was saved with the disc disc2.iso, which this content does not hold");
 	EXPECT_STREQ(cd->filename(), one.c_str());
 }

@@ -105,16 +105,19 @@ TEST_F(CarryOver, ADiscThatCouldNotBeReadWholeIsReadAgain)
 	{
 		testhost_vfs::reset();
 		testhost_vfs::fail(testhost_vfs::READ, 3);
-		const game_identity::identity_read failed = game_identity::read_image_identity(disc);
+		const util::disc_identity_read failed = game_identity::read_image(disc);
 		EXPECT_EQ(failed.identity, 0u);
 		EXPECT_TRUE(failed.unread);
+		// what could be read of it: its table of contents
+		EXPECT_NE(failed.toc, 0u);
 		EXPECT_NE(failed.why.find("cannot be read"), std::string::npos) << failed.why;
 		EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " cannot be read to know it: " + failed.why)) << failed.why;
 		host.take_log();
 	}
 	testhost_vfs::reset();
-	const game_identity::identity_read whole = game_identity::read_image_identity(disc);
+	const util::disc_identity_read whole = game_identity::read_image(disc);
 	EXPECT_EQ(whole.identity, identity);
+	EXPECT_NE(whole.toc, identity);
 	EXPECT_FALSE(whole.unread);
 	EXPECT_TRUE(whole.why.empty());
 	// kept: no read fails it now
@@ -126,7 +129,7 @@ TEST_F(CarryOver, ADiscThatCouldNotBeReadWholeIsReadAgain)
 	write("junk.chd", std::string("no CHD at all"));
 	for (const std::string &none : { (dir / "gone.iso").string(), (dir / "junk.chd").string() })
 	{
-		const game_identity::identity_read read = game_identity::read_image_identity(none);
+		const util::disc_identity_read read = game_identity::read_image(none);
 		EXPECT_EQ(read.identity, 0u) << none;
 		EXPECT_FALSE(read.unread) << none;
 		EXPECT_FALSE(read.why.empty()) << none;
@@ -161,10 +164,11 @@ protected:
 	}
 };
 
-// A failed read of the mounted disc leaves it without an identity, which
-// the next ask reads again; the old call reads the disc's file afresh, and
-// while that fails too stands in with its path's hash, which is not kept.
-TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeHasNoIdentityYet)
+// A failed read of the mounted disc leaves it without an identity, known
+// by its table of contents alone, for as long as it is mounted: asked again
+// (a save every frame), it is not read again and the log says it once. A
+// new mount or a new content reads it again.
+TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeIsReadAgainAtTheNextMount)
 {
 	scripted_host_files files;
 	const std::string disc = write("disc.iso", cdtest::frames(5, 40, 2048));
@@ -172,39 +176,46 @@ TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeHasNoIdentityYet)
 	const std::uint64_t identity = util::disc_identity_of_image(disc, why);
 	ASSERT_NE(identity, 0u) << why;
 	game_identity::set_content(disc, "");
-	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, 0u);
-	EXPECT_FALSE(game_identity::read_mounted_identity(*cd).unread);
+	EXPECT_EQ(game_identity::read_mounted(*cd).identity, 0u);
+	EXPECT_FALSE(game_identity::read_mounted(*cd).unread);
 	ASSERT_EQ(cd->load(disc), image_load_result::OK) << cd->error();
 
 	testhost_vfs::reset();
 	testhost_vfs::fail(testhost_vfs::READ, 2);
-	const game_identity::identity_read failed = game_identity::read_mounted_identity(*cd);
+	const util::disc_identity_read failed = game_identity::read_mounted(*cd);
 	EXPECT_EQ(failed.identity, 0u);
 	EXPECT_TRUE(failed.unread);
-	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, "Disc " + disc + " in the drive cannot be read to know it: " + failed.why)) << failed.why;
-	const game_identity::identity_read again = game_identity::read_mounted_identity(*cd);
-	EXPECT_EQ(again.identity, identity);
-	EXPECT_FALSE(again.unread);
-	// kept for the mount
-	testhost_vfs::fail(testhost_vfs::READ);
-	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, identity);
-	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+	EXPECT_NE(failed.toc, 0u);
+	const std::string warning = "Disc " + disc + " in the drive cannot be read to know it: " + failed.why;
+	EXPECT_TRUE(logged_part(RETRO_LOG_WARN, warning)) << failed.why;
+	const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
+	for (int save = 0; save < 3; ++save)
+	{
+		const util::disc_identity_read again = game_identity::read_mounted(*cd);
+		EXPECT_EQ(again.identity, 0u);
+		EXPECT_EQ(again.toc, failed.toc);
+		EXPECT_EQ(game_identity::mounted_identity(*cd), game_identity::path_hash(disc));
+	}
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads);
+	int warnings = 0;
+	for (const auto &line : host.logs)
+		warnings += line.second.find(warning) != std::string::npos;
+	EXPECT_EQ(warnings, 1);
 
-	// the old call: the drive's read fails, its file read afresh does not
-	game_identity::set_content(disc, "");
+	// mounted again, it is read again, and kept once read whole
+	game_identity::forget_mount();
 	testhost_vfs::reset();
-	testhost_vfs::fail(testhost_vfs::READ, 1);
-	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
-	// both fail: a disc is in all the same, and the next ask reads again
-	game_identity::set_content(disc, "");
-	testhost_vfs::reset();
+	EXPECT_EQ(game_identity::read_mounted(*cd).identity, identity);
 	testhost_vfs::fail(testhost_vfs::READ);
-	EXPECT_EQ(game_identity::mounted_identity(*cd), game_identity::path_hash(disc));
-	testhost_vfs::reset();
+	EXPECT_EQ(game_identity::read_mounted(*cd).identity, identity);
 	EXPECT_EQ(game_identity::mounted_identity(*cd), identity);
+	// a new content reads it again
+	game_identity::set_content(disc, "");
+	EXPECT_EQ(game_identity::read_mounted(*cd).identity, 0u);
+	testhost_vfs::reset();
 
 	// a swap to another disc whose read fails: neither the disc before nor
-	// another, and read again it is the new disc's
+	// another, and mounted again it is the new disc's
 	const std::string other = write("other.iso", cdtest::frames(6, 40, 2048));
 	const std::uint64_t other_identity = util::disc_identity_of_image(other, why);
 	ASSERT_NE(other_identity, 0u) << why;
@@ -212,11 +223,12 @@ TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeHasNoIdentityYet)
 	game_identity::forget_mount();
 	testhost_vfs::reset();
 	testhost_vfs::fail(testhost_vfs::READ, 1);
-	const game_identity::identity_read swapped = game_identity::read_mounted_identity(*cd);
+	const util::disc_identity_read swapped = game_identity::read_mounted(*cd);
 	EXPECT_EQ(swapped.identity, 0u);
 	EXPECT_TRUE(swapped.unread);
 	testhost_vfs::reset();
-	EXPECT_EQ(game_identity::read_mounted_identity(*cd).identity, other_identity);
+	game_identity::forget_mount();
+	EXPECT_EQ(game_identity::read_mounted(*cd).identity, other_identity);
 	cd->unload();
 	EXPECT_EQ(game_identity::mounted_identity(*cd), 0u);
 }

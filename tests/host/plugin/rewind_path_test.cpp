@@ -476,12 +476,12 @@ TEST_F(two_disc_path, ASlotWhoseDiscIsGoneChangesNothing)
 	const auto plain = session(DIGIT_2, false);
 	EXPECT_TRUE(loaded == plain) << "the refused loads changed the run";
 
-	// the blank disc gone before the start: its entry, of the slot's disc's
-	// name, cannot be read
+	// the blank disc gone before the start: the slot, of this game, waits
+	// for it
 	fs::copy_file(kept, slot, fs::copy_options::overwrite_existing);
 	ASSERT_NO_FATAL_FAILURE(restart());
 	const auto later = session(DIGIT_1, true);
-	EXPECT_EQ(logged_lines("refused: its disc blank.iso cannot be read, and may hold the disc it was saved with"), 2) << log_text();
+	EXPECT_EQ(logged_lines("refused: it waits for its disc blank.iso, which this content does not hold"), 2) << log_text();
 	ASSERT_NO_FATAL_FAILURE(restart());
 	const auto later_plain = session(DIGIT_2, true);
 	EXPECT_TRUE(later == later_plain) << "the refused loads changed the run";

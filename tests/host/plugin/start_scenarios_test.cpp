@@ -1044,7 +1044,7 @@ std::string identity_hex(const std::string &path, bool last_build = false)
 	return hex;
 }
 
-const std::string magic_hex = "4344494449534332";   // "CDIDISC2"
+const std::string magic_hex = "43444947414d4531";   // "CDIGAME1"
 
 TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 {
@@ -1056,7 +1056,7 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 		"disk@11 restore a blank 512\n"
 		"disk@11 memory\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
-	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")) + " place disc1.iso")) << r.text;
+	EXPECT_TRUE(r.has("state trailer a " + magic_hex + identity_hex(C("disc1.iso")) + " game disc1.iso place disc1.iso")) << r.text;
 	EXPECT_TRUE(r.has("state restore a -> true"));
 	// a save right after a restore gives the restored blob (the first
 	// restore differs only where the SLAVE takes the host mouse's position)
@@ -1074,28 +1074,68 @@ TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 }
 
 // The identity a slot's disc record holds, as identity_hex gives it.
-std::string slot_identity_hex(const fs::path &slot)
+// What today's record that ends a slot holds of its disc: its identity
+// and table of contents, and its place; none when the slot ends in none.
+struct slot_disc
+{
+	bool recorded = false;
+	std::uint64_t identity = 0, toc = 0;
+	std::string place;
+};
+slot_disc disc_of_slot(const fs::path &slot)
 {
 	const std::string bytes = read_text_file(slot);
-	if (bytes.size() >= 20 && bytes.compare(bytes.size() - 20, 8, "CDIPLACE") == 0)
-		return "known by its place";
-	if (bytes.size() < 20 || (bytes.compare(bytes.size() - 20, 8, "CDIDISC2") != 0 && bytes.compare(bytes.size() - 20, 8, "CDIDISC1") != 0))
+	slot_disc out;
+	auto word = [&bytes] (std::size_t at, int size) {
+		std::uint64_t value = 0;
+		for (int i = 0; i < size; ++i)
+			value |= std::uint64_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+		return value;
+	};
+	if (bytes.size() < 62 || bytes.compare(bytes.size() - 8, 8, "CDIGAME1") != 0)
+		return out;
+	const std::uint64_t length = word(bytes.size() - 12, 4);
+	if (length < 50 || length + 12 > bytes.size())
+		return out;
+	const std::size_t at = bytes.size() - 12 - std::size_t(length);
+	out.recorded = true;
+	out.identity = word(at + 28, 8);
+	out.toc = word(at + 36, 8);
+	out.place = bytes.substr(at + 50 + word(at + 44, 2), std::size_t(word(at + 46, 2)));
+	return out;
+}
+
+// The little-endian hex of the identity a slot records of its disc.
+std::string slot_identity_hex(const fs::path &slot)
+{
+	const slot_disc disc = disc_of_slot(slot);
+	if (!disc.recorded)
 		return "no disc record";
 	std::string hex;
 	char byte[4];
-	for (std::size_t i = bytes.size() - 12; i < bytes.size() - 4; ++i)
+	for (int i = 0; i < 8; ++i)
 	{
-		std::snprintf(byte, sizeof(byte), "%02x", unsigned(static_cast<unsigned char>(bytes[i])));
+		std::snprintf(byte, sizeof(byte), "%02x", unsigned(disc.identity >> (8 * i)) & 0xff);
 		hex += byte;
 	}
 	return hex;
 }
 
+// Whether a slot records what the disc at `path` holds: its identity, or
+// where it could not be read whole its table of contents alone; never
+// another disc's.
+bool slot_holds(const fs::path &slot, const std::string &path)
+{
+	const slot_disc disc = disc_of_slot(slot);
+	const util::disc_identity_read read = util::read_disc_identity_of_image(path);
+	return disc.recorded && disc.toc == read.toc && (disc.identity == read.identity || disc.identity == 0);
+}
+
 // Whether a slot's disc record names the disc file `leaf`.
 bool slot_names(const fs::path &slot, const std::string &leaf)
 {
-	const std::string bytes = read_text_file(slot);
-	return bytes.size() >= 20 + leaf.size() && bytes.compare(bytes.size() - 20 - leaf.size(), leaf.size(), leaf) == 0;
+	const std::string place = disc_of_slot(slot).place;
+	return place.size() >= leaf.size() && place.compare(place.size() - leaf.size(), leaf.size(), leaf) == 0;
 }
 
 // A disc of 40 frames whose bytes tell where they lie, as a CUE sheet with
@@ -1122,8 +1162,9 @@ void write_known_disc(const fs::path &folder, const std::string &name = "known",
 // One read that fails while a start reads what its disc holds gives the
 // disc no other identity, for a CUE and a CHD alike. Whichever read of the
 // disc fails at a start that resumes the slot, the log names the disc and
-// why, the slot that session saves records the disc's own identity, and a
-// start where nothing fails resumes it.
+// why; the slot is either resumed, and the one that session saves records
+// what could be read of the disc, or kept as it is, and a start where
+// nothing fails resumes it.
 TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 {
 	write_known_disc(root / "c/known");
@@ -1156,7 +1197,7 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 			// whatever failed, a slot that names the disc holds what it holds
 			if (slot_names(slot, name))
 			{
-				EXPECT_EQ(slot_identity_hex(slot), identity_hex(disc)) << "read " << n << "\n" << r.text;
+				EXPECT_TRUE(slot_holds(slot, disc)) << "read " << n << "\n" << r.text;
 			}
 			if (!r.contains("log 2 Disc " + disc + " in the drive cannot be read to know it: "))
 			{
@@ -1165,9 +1206,18 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 				continue;
 			}
 			++hits;
-			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again when asked)\n")) << r.text;
-			EXPECT_FALSE(r.contains(" refused: ")) << "read " << n << "\n" << r.text;
-			EXPECT_TRUE(slot_names(slot, name)) << "read " << n << "\n" << r.text;
+			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again once it is mounted again)\n")) << r.text;
+			// the game cannot be told while its disc is unread: the slot is
+			// kept as it is for the next start, never taken for another's
+			if (r.contains(" refused: "))
+			{
+				EXPECT_TRUE(r.contains(" refused: its disc " + std::string(name) + " cannot be read now; it stays as it is")) << "read " << n << "\n" << r.text;
+				EXPECT_TRUE(read_text_file(slot) == saved) << "read " << n << "\n" << r.text;
+			}
+			else
+			{
+				EXPECT_TRUE(slot_names(slot, name)) << "read " << n << "\n" << r.text;
+			}
 		}
 		EXPECT_GT(hits, 0);
 		auto after = run(session, "", false);
@@ -1207,7 +1257,7 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscSwappedInIsNoOtherDisc)
 		// whatever failed, a slot that names the disc holds what it holds
 		if (slot_names(slot, "second.cue"))
 		{
-			EXPECT_EQ(slot_identity_hex(slot), identity_hex(second)) << "read " << n << "\n" << r.text;
+			EXPECT_TRUE(slot_holds(slot, second)) << "read " << n << "\n" << r.text;
 		}
 		if (!r.contains("log 2 Disc " + second + " in the drive cannot be read to know it: "))
 		{
@@ -1239,16 +1289,16 @@ TEST_F(start_scenarios, AHostStateBringsBackItsDisc)
 		"disk@3 restore one\ndisk@3 state\ndisk@3 save next\ndisk@3 trailer next\n"
 		"disk@4 unload\ndisk@4 load " + C("set.m3u") + "\n"
 		"disk@5 restore two\ndisk@5 state\ndisk@5 save again\ndisk@5 trailer again\n"
-		"disk@6 restore two poke 497 7\ndisk@6 state\n"
+		"disk@6 restore two poke 477 7\ndisk@6 state\n"
 		"disk@7 restore one blank 512\ndisk@7 state\n");
 	ASSERT_EQ(r.exit_code, 0) << r.text;
 	EXPECT_TRUE(r.has("state restore one -> true")) << r.text;
-	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("disc1.iso")) + " place disc1.iso")) << r.text;
+	EXPECT_TRUE(r.has("state trailer next " + magic_hex + identity_hex(C("disc1.iso")) + " game set.m3u place disc1.iso")) << r.text;
 	EXPECT_TRUE(r.has("state restore two -> true")) << r.text;
-	EXPECT_TRUE(r.has("state trailer again " + magic_hex + identity_hex(C("sub/disc2.cue")) + " place sub/disc2.cue")) << r.text;
+	EXPECT_TRUE(r.has("state trailer again " + magic_hex + identity_hex(C("sub/disc2.cue")) + " game set.m3u place sub/disc2.cue")) << r.text;
 	EXPECT_TRUE(r.has("state restore two poke -> false")) << r.text;
-	// its disc's identity changed, its name not
-	std::string const refusal = "Save state refused: it was saved with another disc of the name disc2.cue";
+	// its disc's identity changed, its name not: this game's, its disc nowhere
+	std::string const refusal = "Save state refused: it waits for its disc disc2.cue, which this content does not hold";
 	EXPECT_TRUE(r.contains("log 3 " + refusal)) << r.text;
 	EXPECT_TRUE(r.contains("message 300 " + refusal)) << r.text;
 	EXPECT_TRUE(r.has("state restore one blank -> true")) << r.text;
@@ -1369,7 +1419,7 @@ TEST_F(start_scenarios, TheHostsDiscIsTheDiscInTheDrive)
 		ASSERT_EQ(stale.exit_code, 0) << stale.text;
 		EXPECT_TRUE(stale.has("disk initial check index 0 " + one + " -> passed")) << stale.text;
 		EXPECT_TRUE(stale.contains("log 1 Disc 2 of 2 (disc2.cue) inserted: the state was saved with it")) << stale.text;
-		EXPECT_TRUE(stale.contains("state trailer early " + magic_hex + identity_hex(two) + " place ")) << stale.text;
+		EXPECT_TRUE(stale.contains("state trailer early " + magic_hex + identity_hex(two) + " game ")) << stale.text;
 		EXPECT_EQ(stale.starting("disk state "), (std::vector<std::string>{ disc1, disc2 })) << stale.text;
 		EXPECT_TRUE(stale.has("disk remembered index 1 path " + two)) << stale.text;
 		EXPECT_TRUE(stale.has("breaches 0")) << stale.text;
@@ -1431,9 +1481,10 @@ TEST_F(start_scenarios, AStateWhoseDiscIsGoneChangesNothing)
 	auto later_without = run(later);
 	fs::rename(away, disc);
 	EXPECT_EQ(2, later_with.count("state restore two -> false")) << later_with.text;
-	EXPECT_EQ(2, later_with.count("log 3 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was saved with (identity ")) << later_with.text;
-	// the screen's line fits (strict mode checks it) and leads with the file to mend
-	EXPECT_EQ(1, later_with.count("message 300 Save state refused: its disc disc2.cue cannot be read, and may hold the disc it was")) << later_with.text;
+	// this game's: it waits for its disc, which the screen names
+	EXPECT_EQ(2, later_with.count("log 3 Save state refused: it waits for its disc disc2.cue, which this content does not hold\n")) << later_with.text;
+	EXPECT_EQ(1, later_with.count("message 300 Save state refused: it waits for its disc disc2.cue, which this content does not hold\n"))
+			<< later_with.text;
 	ASSERT_EQ(runs(later_with).size(), 106u) << later_with.text;
 	EXPECT_EQ(runs(later_with), runs(later_without));
 	EXPECT_TRUE(later_with.has("breaches 0")) << later_with.text;
@@ -1454,17 +1505,28 @@ fs::path auto_slot_in(const fs::path &folder)
 	return found;
 }
 
-// A slot's bytes with its disc record replaced: the place, the magic, the
-// identity and the place's length.
-std::string with_disc_record(std::string slot, const char *magic, std::uint64_t identity, const std::string &place)
+// A slot's bytes without the record that ends it: today's (its length and
+// magic last) or an older one (a magic, an identity, the place's length).
+std::string without_record(std::string slot)
 {
-	if (slot.size() >= 20)
-	{
+	auto word = [&slot] (std::size_t at) {
 		std::uint32_t length = 0;
 		for (int i = 0; i < 4; ++i)
-			length |= std::uint32_t(std::uint8_t(slot[slot.size() - 4 + std::size_t(i)])) << (8 * i);
-		slot.resize(slot.size() - 20 - length);
-	}
+			length |= std::uint32_t(std::uint8_t(slot[at + std::size_t(i)])) << (8 * i);
+		return length;
+	};
+	if (slot.size() >= 12 && slot.compare(slot.size() - 8, 8, "CDIGAME1") == 0)
+		slot.resize(slot.size() - 12 - word(slot.size() - 12));
+	else if (slot.size() >= 20)
+		slot.resize(slot.size() - 20 - word(slot.size() - 4));
+	return slot;
+}
+
+// A slot's bytes with its disc record replaced by an older one: the place,
+// the magic, the identity and the place's length.
+std::string with_disc_record(std::string slot, const char *magic, std::uint64_t identity, const std::string &place)
+{
+	slot = without_record(slot);
 	slot += place;
 	slot.append(magic, 8);
 	for (int i = 0; i < 8; ++i)
@@ -1472,6 +1534,45 @@ std::string with_disc_record(std::string slot, const char *magic, std::uint64_t 
 	for (int i = 0; i < 4; ++i)
 		slot += char(std::uint8_t(place.size() >> (8 * i)));
 	return slot;
+}
+
+// What a game or disc record holds: what the disc at a path holds, whole
+// and its table of contents.
+struct known_by
+{
+	std::uint64_t identity = 0, toc = 0;
+};
+known_by known(const std::string &path)
+{
+	const util::disc_identity_read read = util::read_disc_identity_of_image(path);
+	return { read.identity, read.toc };
+}
+
+// A slot's bytes with today's record of what it belongs to in place of its
+// own: the game, the disc, the game's name, the disc's place and where it
+// lay. `length` stands in for the record's own length in its head when set.
+std::string with_game_record(std::string slot, known_by game, known_by disc, const std::string &name, const std::string &place,
+		const std::string &lay = "", std::uint32_t length = 0)
+{
+	slot = without_record(slot);
+	std::string record = "CDIGAME1";
+	auto put = [&record] (std::uint64_t value, int bytes) {
+		for (int i = 0; i < bytes; ++i)
+			record += char(std::uint8_t(value >> (8 * i)));
+	};
+	const std::uint32_t whole = std::uint32_t(50 + name.size() + place.size() + lay.size());
+	put(length ? length : whole, 4);
+	put(game.identity, 8);
+	put(game.toc, 8);
+	put(disc.identity, 8);
+	put(disc.toc, 8);
+	put(name.size(), 2);
+	put(place.size(), 2);
+	put(lay.size(), 2);
+	record += name + place + lay;
+	put(record.size(), 4);
+	record += "CDIGAME1";
+	return slot + record;
 }
 
 // What a host's "load new disc" does: a new entry, the disc put in it, that
@@ -1833,7 +1934,9 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	EXPECT_FALSE(own.contains(" refused: ")) << own.text;
 	EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
 
-	// moved into a list of two: the file at the recorded path gone
+	// moved into a list of two: the file at the recorded path gone, the
+	// disc is told by nothing but its file's name, which tells no game; the
+	// slot is kept aside whole and the session saves
 	write_file(slot, last_build);
 	fs::create_directories(g / "set");
 	fs::rename(bean, g / "set/Mr. Bean.iso");
@@ -1841,9 +1944,10 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	write_file(g / "set/set.m3u", "other.iso\nMr. Bean.iso\n");
 	auto moved = run(system + "content " + (g / "set/set.m3u").string() + "\nframes 3\ndisk@1 state\n", "", false);
 	ASSERT_EQ(moved.exit_code, 0) << moved.text;
-	EXPECT_FALSE(moved.contains(" refused: ")) << moved.text;
-	EXPECT_TRUE(moved.has("disk state index 1 of 2 tray closed label Mr. Bean")) << moved.text;
+	EXPECT_TRUE(moved.contains(" refused: the disc it was saved with cannot be told: its file is gone; it is kept as ")) << moved.text;
+	EXPECT_TRUE(moved.has("disk state index 0 of 2 tray closed label other")) << moved.text;
 	EXPECT_FALSE(moved.contains("Auto-save left out")) << moved.text;
+	EXPECT_EQ(read_text_file(slot.parent_path() / "auto.refused.sta"), last_build);
 	fs::remove_all(g);
 }
 
@@ -1863,19 +1967,227 @@ TEST_F(start_scenarios, TwoGamesOfOneNameAreToldTheTruth)
 	{
 		auto second = run(auto_save + "content " + (g / "y/game.iso").string() + "\nframes 3\n", "", false);
 		ASSERT_EQ(second.exit_code, 0) << second.text;
-		EXPECT_TRUE(second.contains("refused: it was saved with another disc of the name game.iso, which this content does not hold; "
+		EXPECT_TRUE(second.contains("refused: it is the state of another game of the name game.iso; "
 			"games whose files share a name share their saves: a file name of its own gives each its own")) << second.text;
-		EXPECT_FALSE(second.contains("it was saved with the disc game.iso")) << second.text;
+
 		EXPECT_TRUE(second.has("breaches 0")) << second.text;
 	}
 	fs::remove_all(g);
 }
 
+// Games that share one folder of slots never take each other's states: two
+// lists of one name whose discs lie in one folder, two games whose discs
+// share a name's stem in one folder, and two games of the last build's
+// folder that is a link (which is not followed, so both keep their slots
+// there). The second game's start refuses the first's slot saying whose it
+// is, mounts nothing of it and writes nothing over it, twice; the first
+// game's next start resumes its own.
+TEST_F(start_scenarios, GamesThatShareAFolderOfSlotsNeverTakeEachOthersStates)
+{
+	fs::path const g = root / "shared";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	struct share_case
+	{
+		const char *what;
+		std::string first, second;
+		const char *whose;
+		bool link;
+	};
+	share_case const cases[] = {
+		{ "two lists of one name", "A/Two.m3u", "B/Two.m3u", "it is the state of another game of the name Two.m3u", false },
+		{ "two discs of one stem", "Game.cue", "Game.iso", "it is the state of another game, Game.cue", false },
+		{ "the last build's folder a link", "Mr. Bean.iso", "Mr. Sketch.iso", "it is the state of another game, Mr. Bean.iso", true },
+	};
+	for (const share_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(g);
+		fs::remove_all(root / "V");
+		write_file(g / "discs/g1.iso", std::string(2048 * 32, '\0'));
+		write_file(g / "discs/g2.iso", std::string(2048 * 40, '\x01'));
+		write_file(g / "A/Two.m3u", "../discs/g1.iso\n");
+		write_file(g / "B/Two.m3u", "../discs/g2.iso\n");
+		fs::copy_file(C("sub/disc2.bin"), g / "disc2.bin");
+		fs::copy_file(C("sub/disc2.cue"), g / "Game.cue");
+		write_file(g / "Game.iso", std::string(2048 * 40, '\x02'));
+		write_file(g / "Mr. Bean.iso", std::string(2048 * 32, 'b'));
+		write_file(g / "Mr. Sketch.iso", std::string(2048 * 40, 's'));
+		if (c.link)
+		{
+			// a synced folder: the last build's, a link
+			fs::create_directories(g / "synced");
+			fs::create_directories(root / "V/kiro_cdi/states/cdimono1");
+			fs::create_directory_symlink(g / "synced", root / "V/kiro_cdi/states/cdimono1/Mr");
+		}
+		std::string const first = (g / c.first).string(), second = (g / c.second).string();
+		auto made = run(auto_save + "content " + first + "\nframes 3\n", "", false);
+		ASSERT_EQ(made.exit_code, 0) << made.text;
+		fs::path const slot = auto_slot_in(c.link ? g / "synced" : root / "V");
+		ASSERT_FALSE(slot.empty()) << made.text;
+		std::string const saved = read_text_file(slot);
+
+		for (int start = 0; start < 2; ++start)
+		{
+			auto other = run(auto_save + "content " + second + "\nframes 3\ndisk@1 state\n", "", false);
+			ASSERT_EQ(other.exit_code, 0) << other.text;
+			EXPECT_TRUE(other.contains(std::string("refused: ") + c.whose)) << other.text;
+			EXPECT_FALSE(other.contains("joins the disc list")) << other.text;
+			EXPECT_EQ(other.starting("disk state "), std::vector<std::string>{ "disk state index 0 of 1 tray closed label " +
+					fs::path(c.link || c.second == "Game.iso" ? c.second : "g2.iso").stem().string() }) << other.text;
+			EXPECT_TRUE(read_text_file(slot) == saved) << "another game's quit wrote over the slot";
+			EXPECT_TRUE(other.has("breaches 0")) << other.text;
+		}
+
+		auto own = run(auto_save + "content " + first + "\nframes 3\n", "", false);
+		ASSERT_EQ(own.exit_code, 0) << own.text;
+		EXPECT_FALSE(own.contains(" refused: ")) << own.text;
+		EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
+		EXPECT_FALSE(read_text_file(slot) == saved) << "the game's own quit did not save";
+	}
+	fs::remove_all(g);
+}
+
+// A slot of before the game record that knows its disc by its file name
+// alone (its disc could not be read whole at the save) is no game's for a
+// disc of that name: another game's start under either naming never mounts
+// by it, and the slot is kept aside whole, not written over.
+TEST_F(start_scenarios, ASlotRecordedByAFileNameAloneIsTakenByNoGameOfThatName)
+{
+	fs::path const g = root / "by_name";
+	for (const char *naming : { "game", "system" })
+	{
+		SCOPED_TRACE(naming);
+		fs::remove_all(g);
+		write_file(g / "x/game.iso", std::string(2048 * 32, '\0'));
+		write_file(g / "y/game.iso", std::string(2048 * 40, '\x01'));
+		std::string const options = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves " + std::string(naming) + "\n";
+		auto first = run(options + "content " + (g / "x/game.iso").string() + "\nframes 3\n");
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		fs::path const slot = auto_slot_in(root / "V");
+		ASSERT_FALSE(slot.empty()) << first.text;
+		std::string const crafted = with_disc_record(read_text_file(slot), "CDIPLACE", 0, "game.iso");
+		write_file(slot, crafted);
+		auto r = run(options + "content " + (g / "y/game.iso").string() + "\nframes 3\n", "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.contains("refused: the disc it was saved with cannot be told: it was recorded by its file's name alone")) << r.text;
+		bool kept = false;
+		for (const auto &e : fs::recursive_directory_iterator(root / "V"))
+			kept = kept || (e.is_regular_file() && read_text_file(e.path()) == crafted);
+		EXPECT_TRUE(kept) << "the slot was written over";
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	fs::remove_all(g);
+}
+
+// The files below `folder` whose names start with `prefix`.
+static std::vector<fs::path> files_starting(const fs::path &folder, const std::string &prefix)
+{
+	std::vector<fs::path> found;
+	if (fs::exists(folder))
+		for (const auto &e : fs::recursive_directory_iterator(folder))
+			if (e.is_regular_file() && e.path().filename().string().rfind(prefix, 0) == 0)
+				found.push_back(e.path());
+	return found;
+}
+
+// No game is locked out of saving. A game whose folder moved away from the
+// disc the user added from beside it finds that disc where it lay and
+// resumes on it. Once that disc is gone too, the slot of this game waits
+// for it: the start says which disc it waits for, the slot is kept whole
+// under a name that says so, and the session saves its own progress. The
+// disc added again in that session resumes the state; back where it lay, a
+// later start resumes it, the slot in its place kept aside.
+TEST_F(start_scenarios, AStateWaitsForItsDiscAndTheGameSavesMeanwhile)
+{
+	fs::path const g = root / "waits";
+	fs::remove_all(g);
+	fs::create_directories(g / "game");
+	fs::create_directories(g / "other");
+	fs::create_directories(g / "away");
+	fs::copy_file(C("disc1.iso"), g / "game/a.iso");
+	fs::copy_file(C("sub/disc2.bin"), g / "other/disc2.bin");
+	fs::copy_file(C("sub/disc2.cue"), g / "other/b.cue");
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	std::string const b = (g / "other/b.cue").string(), away = (g / "away/b.cue").string();
+	auto first = run(auto_save + "content " + (g / "game/a.iso").string() + "\nframes 4\n" + load_new_disc(2, b, 1));
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+
+	// the game's folder moved: its disc is found where it lay
+	fs::create_directories(g / "moved");
+	fs::rename(g / "game", g / "moved/game");
+	std::string const content = "content " + (g / "moved/game/a.iso").string() + "\n";
+	for (int start = 0; start < 2; ++start)
+	{
+		auto moved = run(auto_save + content + "frames 3\ndisk@1 state\n", "", false);
+		ASSERT_EQ(moved.exit_code, 0) << moved.text;
+		EXPECT_TRUE(moved.contains("Disc b.cue joins the disc list as disc 2: the state was saved with it")) << moved.text;
+		EXPECT_FALSE(moved.contains(" refused: ")) << moved.text;
+		EXPECT_FALSE(moved.contains("Auto-save left out")) << moved.text;
+		EXPECT_TRUE(moved.has("breaches 0")) << moved.text;
+	}
+
+	// the disc gone as well: the slot waits for it, the session saves
+	auto move_disc = [&g] (const fs::path &from, const fs::path &to) {
+		fs::rename(g / from / "b.cue", g / to / "b.cue");
+		fs::rename(g / from / "disc2.bin", g / to / "disc2.bin");
+	};
+	move_disc("other", "away");
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty());
+	std::string const waiting = read_text_file(slot);
+	std::string const prefix = slot.stem().string() + ".waits-for-b.cue";
+	auto refused = run(auto_save + content + "frames 3\n", "", false);
+	ASSERT_EQ(refused.exit_code, 0) << refused.text;
+	EXPECT_EQ(refused.count("refused: it waits for its disc b.cue, which this content does not hold"), 1) << refused.text;
+	EXPECT_FALSE(refused.contains("Auto-save left out")) << refused.text;
+	EXPECT_TRUE(refused.has("breaches 0")) << refused.text;
+	std::vector<fs::path> kept = files_starting(slot.parent_path(), prefix);
+	ASSERT_EQ(kept.size(), 1u) << refused.text;
+	EXPECT_TRUE(read_text_file(kept[0]) == waiting) << "the waiting state was written over";
+	ASSERT_TRUE(fs::exists(slot)) << "the session did not save";
+	EXPECT_FALSE(read_text_file(slot) == waiting);
+
+	// the session that saved meanwhile resumes; the state still waits
+	auto meanwhile = run(auto_save + content + "frames 3\n", "", false);
+	ASSERT_EQ(meanwhile.exit_code, 0) << meanwhile.text;
+	EXPECT_FALSE(meanwhile.contains(" refused: ")) << meanwhile.text;
+	EXPECT_EQ(files_starting(slot.parent_path(), prefix).size(), 1u) << meanwhile.text;
+
+	// its disc back where it lay: the next start resumes it, the slot of
+	// the session meanwhile kept aside; then again a start of its own
+	move_disc("away", "other");
+	std::string const own = read_text_file(slot);
+	auto back = run(auto_save + content + "frames 3\ndisk@1 state\n", "", false);
+	ASSERT_EQ(back.exit_code, 0) << back.text;
+	EXPECT_TRUE(back.contains("resumes as " + slot.string() + ": its disc b.cue is back")) << back.text;
+	EXPECT_FALSE(back.contains(" refused: ")) << back.text;
+	EXPECT_EQ(back.starting("disk state "), std::vector<std::string>{ "disk state index 1 of 2 tray closed label b" }) << back.text;
+	EXPECT_TRUE(files_starting(slot.parent_path(), prefix).empty()) << back.text;
+	bool own_kept = false;
+	for (const fs::path &p : files_starting(slot.parent_path(), slot.stem().string() + "."))
+		own_kept = own_kept || read_text_file(p) == own;
+	EXPECT_TRUE(own_kept) << "the slot of the session meanwhile was lost";
+	EXPECT_TRUE(back.has("breaches 0")) << back.text;
+
+	// away again, and added again by the user in the session it waits in
+	move_disc("other", "away");
+	auto added = run(auto_save + content + "frames 6\n" + append_disc(3, away), "", false);
+	ASSERT_EQ(added.exit_code, 0) << added.text;
+	EXPECT_EQ(added.count("refused: it waits for its disc b.cue, which this content does not hold"), 1) << added.text;
+	EXPECT_TRUE(added.contains("resumes: its disc b.cue is in")) << added.text;
+	EXPECT_FALSE(added.contains("Auto-save left out")) << added.text;
+	EXPECT_TRUE(files_starting(slot.parent_path(), prefix).empty()) << added.text;
+	EXPECT_TRUE(added.has("breaches 0")) << added.text;
+	fs::remove_all(g);
+}
+
 // A slot's record that names a disc but holds no identity is damaged (only
-// a damaged file has one): it is left out with a warning, and the disc in
-// the drive stays in; the quit saves with it. A recorded place that leads
-// out of the content's folder or holds control bytes is named by its file
-// name alone, and the disc there is mounted only as the one it holds.
+// a damaged file has one): an older one is left out with a warning, and the
+// disc in the drive stays in; the quit saves with it. A record of this
+// game's whose place leads out of the content's folder, or is whole, mounts
+// the disc there only as the one it holds; one of before the game never
+// reaches for a disc the list lacks. A recorded place is named on screen by
+// its file name alone and in the log with its control bytes as escapes.
 TEST_F(start_scenarios, DamagedAndStrangeDiscRecordsOfASlot)
 {
 	fs::path const g = root / "strange";
@@ -1899,23 +2211,41 @@ TEST_F(start_scenarios, DamagedAndStrangeDiscRecordsOfASlot)
 	EXPECT_TRUE(named.has("disk state index 0 of 1 tray closed label a")) << named.text;
 	EXPECT_FALSE(named.contains("Disc taken out")) << named.text;
 
-	std::string why;
-	std::uint64_t const outside = util::disc_identity_of_image((g / "outside.cue").string(), why);
-	ASSERT_NE(outside, 0u) << why;
-	struct place_case { const char *what; std::string place; std::uint64_t identity; bool mounted; };
+	known_by const game = known(a), outside = known((g / "outside.cue").string());
+	ASSERT_NE(outside.identity, 0u);
+	std::string const strange = "out\x1b[2J\x07\nside.cue";
+	fs::copy_file(g / "outside.cue", g / strange);
+	struct place_case { const char *what; bool of_game; std::string place; known_by disc; bool mounted; };
 	place_case const cases[] = {
-		{ "a folder up, holding the disc", "../outside.cue", outside, true },
-		{ "a folder up, holding another", "../outside.cue", 0x0123456789abcdefull, false },
-		{ "an absolute path", (g / "outside.cue").string(), outside, true },
-		{ "control bytes", "../out\x1b[2Jside.cue", outside, false },
+		{ "a folder up, holding the disc", true, "../outside.cue", outside, true },
+		{ "a folder up, holding another", true, "../outside.cue", { 0x0123456789abcdefull, outside.toc }, false },
+		{ "a folder up, of before the game", false, "../outside.cue", outside, false },
+		{ "an absolute path", true, (g / "outside.cue").string(), outside, true },
+		{ "control bytes", true, "../" + strange, outside, false },
 	};
 	for (const place_case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		write_file(slot, with_disc_record(saved, "CDIDISC2", c.identity, c.place));
+		write_file(slot, c.of_game ? with_game_record(saved, game, c.disc, "a.iso", c.place)
+				: with_disc_record(saved, "CDIDISC2", c.disc.identity, c.place));
 		auto r = run(auto_save + "content " + a + "\nframes 3\ndisk@1 state\n", "", false);
 		ASSERT_EQ(r.exit_code, 0) << r.text;
 		EXPECT_EQ(r.contains("Disc outside.cue joins the disc list as disc 2: the state was saved with it"), c.mounted) << r.text;
+		// the log holds no control byte of a record: no line of it ends
+		// inside a place, no escape reaches the host's log raw
+		for (const std::string &line : r.lines)
+		{
+			if (line.starts_with("log ") || line.starts_with("message "))
+			{
+				EXPECT_EQ(line.find_first_of("\x1b\x07"), std::string::npos) << ::testing::PrintToString(line);
+			}
+		}
+		if (c.place.find('\x1b') != std::string::npos)
+		{
+			EXPECT_TRUE(r.contains("Disc out\\x1b[2J\\x07\\x0aside.cue joins the disc list as disc 2: the state was saved with it")) << r.text;
+			// the host's own report of the path it remembers holds it as it is
+			EXPECT_EQ(r.count(strange), r.count("path " + (g / strange).string())) << r.text;
+		}
 		// on screen by its file name alone: strict mode fails a message with a folder
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}

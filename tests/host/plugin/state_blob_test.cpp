@@ -121,11 +121,15 @@ TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
 	EXPECT_EQ(blob[39], 0xA1);
 	EXPECT_EQ(blob[40], 0xB2);
 	EXPECT_EQ(blob[52], 0x11);
-	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIDISC2");
+	// the record: its magic and length, no game, the disc known by the
+	// identity alone in both its fields, no names
+	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIGAME1");
+	EXPECT_EQ(blob[68], 50);
 	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
-	EXPECT_EQ(std::memcmp(&blob[68], identity, 8), 0);
-	for (std::size_t i = 76; i < blob.size(); ++i)
-		ASSERT_EQ(blob[i], 0) << i;
+	EXPECT_EQ(std::memcmp(&blob[88], identity, 8), 0);
+	EXPECT_EQ(std::memcmp(&blob[96], identity, 8), 0);
+	for (std::size_t i = 69; i < blob.size(); ++i)
+		ASSERT_EQ(blob[i], (i >= 88 && i < 104) ? identity[(i - 88) % 8] : 0) << i;
 }
 
 TEST(StateBlob, SaveRefusesNullAndShortBuffersWithoutWriting)
@@ -324,37 +328,55 @@ TEST(StateBlob, TrailerValidity)
 }
 
 
-// A host state's trailer names its disc's place too, so that a refusal
-// names the disc and a load finds it where it lay; one whose identity could
-// not be read is named by its place alone. Every older form still reads; a
-// trailer that cannot be what it says is left out (the state loads as one
-// without a disc), never read past its end.
+// A host state's trailer records what the state belongs to: the game it was
+// saved in, the disc, its place and where it lay, so that a refusal names
+// them and a load finds the disc; one whose identity could not be read is
+// known by its table of contents. A place too long for the trailer names
+// the file alone, and where it lay goes first. Every older form still
+// reads; one of them that cannot be what it says is left out (the state
+// loads as one without a disc), and a damaged record of the game refuses
+// the state; none is read past its end.
 TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 {
 	using R = host_state::trailer_reading;
 	std::vector<std::uint8_t> t(host_state::TRAILER_SIZE);
-	struct disc_case { const char *what; media_host::disc disc; const char *magic; std::uint64_t identity; const char *place; };
-	media_host::disc too_long{ 7, false, "b.cue" };
+	const media_host::game game{ 0xaa, 0xbb, "Two.m3u" };
+	struct owner_case { const char *what; media_host::owner owner; std::string place, lay; };
+	media_host::disc disc{ 0x1122, false, "b.cue", "sub/b.cue" };
+	disc.toc = 0x33;
+	disc.lay = "/games/two/sub/b.cue";
+	media_host::disc unread = disc;
+	unread.identity = 0;
+	media_host::disc too_long = disc;
 	too_long.place.assign(600, 'd');
 	too_long.place += "/b.cue";
-	const disc_case written[] = {
-		{ "a disc and its place", { 0x1122, false, "b.cue", "sub/b.cue" }, "CDIDISC2", 0x1122, "sub/b.cue" },
-		{ "a disc of no place", { 0x1122, false, "b.cue" }, "CDIDISC2", 0x1122, "b.cue" },
-		{ "unread: by its place", { 0, false, "b.cue", "b.cue", true }, "CDIPLACE", 0, "b.cue" },
-		{ "the drive empty", {}, "CDIDISC2", 0, "" },
-		{ "a place too long", too_long, "CDIDISC2", 7, "b.cue" },
+	media_host::disc far = disc;
+	far.lay = "/" + std::string(450, 'f') + "/b.cue";
+	const owner_case written[] = {
+		{ "a game, a disc, its place and where it lay", { game, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
+		{ "no game", { {}, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
+		{ "unread: by its table of contents", { game, unread }, "sub/b.cue", "/games/two/sub/b.cue" },
+		{ "the drive empty", { game, {} }, "", "" },
+		{ "a place too long", { game, too_long }, "b.cue", "" },
+		{ "where it lay too long", { game, far }, "sub/b.cue", "" },
 	};
-	for (const disc_case &c : written)
+	for (const owner_case &c : written)
 	{
 		SCOPED_TRACE(c.what);
-		host_state::write_trailer(t.data(), c.disc);
-		EXPECT_EQ(std::string(t.begin(), t.begin() + 8), c.magic);
-		media_host::disc read;
+		host_state::write_trailer(t.data(), c.owner);
+		EXPECT_EQ(std::string(t.begin(), t.begin() + 8), "CDIGAME1");
+		media_host::owner read;
 		ASSERT_EQ(host_state::read_trailer(t.data(), t.size(), read), R::DISC);
-		EXPECT_EQ(read.identity, c.identity);
-		EXPECT_EQ(read.place, c.place);
-		EXPECT_EQ(read.by_place, c.disc.by_place);
-		EXPECT_FALSE(read.path_hash);
+		EXPECT_EQ(read.game.identity, c.owner.game.identity);
+		EXPECT_EQ(read.game.toc, c.owner.game.toc);
+		EXPECT_EQ(read.game.name, c.owner.game.name);
+		EXPECT_EQ(read.disc.identity, c.owner.disc.identity);
+		EXPECT_EQ(read.disc.toc, c.owner.disc.toc);
+		EXPECT_EQ(read.disc.place, c.place);
+		EXPECT_EQ(read.disc.lay, c.lay);
+		EXPECT_FALSE(read.disc.by_place);
+		EXPECT_FALSE(read.disc.path_hash);
+		EXPECT_TRUE(disk_control::valid_state(t.data(), t.size()));
 	}
 
 	auto trailer = [] (const char *magic, std::uint64_t identity, const std::string &place, std::uint32_t length, std::size_t size) {
@@ -368,30 +390,48 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 		std::copy(place.begin(), place.end(), out.begin() + std::min<std::ptrdiff_t>(20, std::ptrdiff_t(size)));
 		return out;
 	};
-	struct read_case { const char *what; std::vector<std::uint8_t> bytes; R reading; bool hash_alone; };
+	// today's, its fields changed: the record's length at 8, the game's
+	// identity and table of contents at 12 and 20, the disc's at 28 and 36,
+	// the names' lengths at 44, 46 and 48
+	host_state::write_trailer(t.data(), { game, disc });
+	auto edited = [&t] (std::size_t at, std::uint64_t value, int bytes) {
+		std::vector<std::uint8_t> out = t;
+		for (int i = 0; i < bytes; ++i)
+			out[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+		return out;
+	};
+	struct read_case { const char *what; std::vector<std::uint8_t> bytes; R reading; bool hash_alone; bool valid; };
 	const read_case cases[] = {
-		{ "the first form", trailer("CDIDISC1", 9, "", 0, 16), R::DISC, false },
-		{ "the last build's", trailer("CDIMEDIA", 9, "", 0, 16), R::DISC, true },
-		{ "a name and no identity", trailer("CDIDISC2", 0, "b.cue", 5, 512), R::DAMAGED, false },
-		{ "a place record with an identity", trailer("CDIPLACE", 9, "b.cue", 5, 512), R::DAMAGED, false },
-		{ "a place record of no place", trailer("CDIPLACE", 0, "", 0, 512), R::DAMAGED, false },
-		{ "a place past the trailer", trailer("CDIDISC2", 9, "b.cue", 0xfffffff0u, 512), R::DAMAGED, false },
-		{ "a place with a NUL", trailer("CDIDISC2", 9, std::string("b\0.cue", 6), 6, 512), R::DAMAGED, false },
-		{ "cut after the identity", trailer("CDIDISC2", 9, "", 0, 16), R::CUT, false },
-		{ "cut by a byte", trailer("CDIDISC2", 9, "b.cue", 5, 511), R::CUT, false },
-		{ "another magic", trailer("CDIDISC9", 9, "", 0, 512), R::NONE, false },
+		{ "the first form", trailer("CDIDISC1", 9, "", 0, 16), R::DISC, false, true },
+		{ "the last build's", trailer("CDIMEDIA", 9, "", 0, 16), R::DISC, true, true },
+		{ "the disc record", trailer("CDIDISC2", 9, "b.cue", 5, 512), R::DISC, false, true },
+		{ "a name and no identity", trailer("CDIDISC2", 0, "b.cue", 5, 512), R::DAMAGED, false, true },
+		{ "a place record with an identity", trailer("CDIPLACE", 9, "b.cue", 5, 512), R::DAMAGED, false, true },
+		{ "a place record of no place", trailer("CDIPLACE", 0, "", 0, 512), R::DAMAGED, false, true },
+		{ "a place past the trailer", trailer("CDIDISC2", 9, "b.cue", 0xfffffff0u, 512), R::DAMAGED, false, true },
+		{ "a place with a NUL", trailer("CDIDISC2", 9, std::string("b\0.cue", 6), 6, 512), R::DAMAGED, false, true },
+		{ "cut after the identity", trailer("CDIDISC2", 9, "", 0, 16), R::CUT, false, false },
+		{ "cut by a byte", trailer("CDIDISC2", 9, "b.cue", 5, 511), R::CUT, false, false },
+		{ "another magic", trailer("CDIDISC9", 9, "", 0, 512), R::NONE, false, false },
+		{ "the game's, cut by a byte", std::vector<std::uint8_t>(t.begin(), t.end() - 1), R::CUT, false, false },
+		{ "the game's, a length past the trailer", edited(8, 0xffffffffu, 4), R::DAMAGED, false, false },
+		{ "the game's, a length short of its names", edited(8, 60, 4), R::DAMAGED, false, false },
+		{ "the game's, a huge name", edited(44, 0xffff, 2), R::DAMAGED, false, false },
+		{ "the game's, a game of no contents", edited(20, 0, 8), R::DAMAGED, false, false },
+		{ "the game's, a disc of no contents", edited(36, 0, 8), R::DAMAGED, false, false },
+		{ "the game's, identity 0", edited(12, 0, 8), R::DISC, false, true },
 	};
 	for (const read_case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		media_host::disc read;
+		media_host::owner read;
 		EXPECT_EQ(host_state::read_trailer(c.bytes.data(), c.bytes.size(), read), c.reading);
 		if (c.reading == R::DISC)
 		{
-			EXPECT_EQ(read.hash_alone, c.hash_alone);
+			EXPECT_EQ(read.disc.hash_alone, c.hash_alone);
 		}
-		// a damaged record is left out, the state not refused for it
-		EXPECT_EQ(disk_control::valid_state(c.bytes.data(), c.bytes.size()), c.reading != R::NONE && c.reading != R::CUT);
+		// an older damaged record is left out, the state not refused for it
+		EXPECT_EQ(disk_control::valid_state(c.bytes.data(), c.bytes.size()), c.valid);
 	}
 }
 

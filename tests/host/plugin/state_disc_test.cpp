@@ -8,7 +8,7 @@
 #include "host/plugin/host_options.h"
 #include "host/plugin/state_disc.h"
 
-#include "emu/state/disc_record.h"
+#include "emu/state/owner_record.h"
 #include "util/disc/chdcd_test_images.h"
 #include "util/disc/disc_identity.h"
 #include "util/files/core_file.h"
@@ -70,13 +70,13 @@ protected:
 		return out;
 	}
 
-	static disc_record::reading read_slot(const std::string &path)
+	static owner_record::reading read_slot(const std::string &path)
 	{
 		util::core_file::ptr file;
 		std::uint64_t size = 0;
 		if (util::core_file::open(path, OPEN_FLAG_READ, file) || file->length(size))
-			return disc_record::reading();
-		return disc_record::read(*file, size, 32);
+			return owner_record::reading();
+		return owner_record::read(*file, size, 32);
 	}
 };
 
@@ -100,13 +100,14 @@ TEST_F(StateDisc, ASlotIsTheGamesOnlyWhereItsRecordSaysSo)
 		{ "today's, of another disc", record("CDIDISC2", identity(bean), "Mr. Bean.iso"), B::NO },
 		{ "the first records, of its disc", record("CDIDISC1", identity(sketch), "Mr. Sketch.iso"), B::YES },
 		{ "the first records, of another", record("CDIDISC1", identity(bean), "Mr. Bean.iso"), B::NO },
-		{ "by its place, unread", record("CDIPLACE", 0, "Mr. Sketch.iso"), B::YES },
-		{ "by another's place", record("CDIPLACE", 0, "Mr. Bean.iso"), B::NO },
+		// a file's name alone tells nothing of whose it is
+		{ "by its place, unread", record("CDIPLACE", 0, "Mr. Sketch.iso"), B::UNKNOWN },
+		{ "by another's place", record("CDIPLACE", 0, "Mr. Bean.iso"), B::UNKNOWN },
 		{ "the last build's, of its path", record("CDIMEDIA", game_identity::path_hash(sketch), sketch), B::YES },
 		{ "the last build's, of another game", record("CDIMEDIA", game_identity::path_hash(bean), bean), B::NO },
 		{ "the last build's, its file holds the disc", record("CDIMEDIA", game_identity::path_hash(copy), copy), B::YES },
-		{ "the last build's, gone, of its name", record("CDIMEDIA", game_identity::path_hash(gone_sketch), gone_sketch), B::YES },
-		{ "the last build's, gone, of another name", record("CDIMEDIA", game_identity::path_hash(gone_bean), gone_bean), B::NO },
+		{ "the last build's, gone, of its name", record("CDIMEDIA", game_identity::path_hash(gone_sketch), gone_sketch), B::UNKNOWN },
+		{ "the last build's, gone, of another name", record("CDIMEDIA", game_identity::path_hash(gone_bean), gone_bean), B::UNKNOWN },
 		{ "the drive empty", record("CDIDISC2", 0, ""), B::UNKNOWN },
 		{ "a name and no identity", record("CDIDISC1", 0, "Mr. Sketch.iso"), B::UNKNOWN },
 		{ "a place past the file", record("CDIDISC2", identity(sketch), "Mr. Sketch.iso", 0xfffffff0u), B::UNKNOWN },
@@ -118,11 +119,11 @@ TEST_F(StateDisc, ASlotIsTheGamesOnlyWhereItsRecordSaysSo)
 		const std::string file = slot("states/auto.sta", c.record);
 		EXPECT_EQ(state_disc::state_file_of(file, discs), c.belongs);
 		// a load of it finds the disc in the list exactly then
-		const disc_record::reading read = read_slot(file);
+		const owner_record::reading read = read_slot(file);
 		if (c.belongs == B::UNKNOWN)
 			continue;
-		ASSERT_EQ(read.what, disc_record::found::RECORD);
-		EXPECT_EQ(disk_control::entry_holding(read.disc), c.belongs == B::YES ? 0u : disk_control::NOT_HELD);
+		ASSERT_EQ(read.what, owner_record::found::RECORD);
+		EXPECT_EQ(disk_control::entry_holding(read.owner.disc), c.belongs == B::YES ? 0u : disk_control::NOT_HELD);
 	}
 	EXPECT_EQ(state_disc::state_file_of(path("states/none.sta"), discs), B::UNKNOWN);
 	// asked twice, the same
@@ -149,7 +150,7 @@ TEST_F(StateDisc, DamagedRecordsAndFilesThatAreNoFilesAreNotRead)
 	for (const damaged_case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(read_slot(slot("states/auto.sta", c.record)).what, disc_record::found::DAMAGED);
+		EXPECT_EQ(read_slot(slot("states/auto.sta", c.record)).what, owner_record::found::DAMAGED);
 	}
 
 	const std::string fifo = path("states/fifo.sta");
@@ -158,10 +159,12 @@ TEST_F(StateDisc, DamagedRecordsAndFilesThatAreNoFilesAreNotRead)
 	const std::string fifo_disc = path("cdi/Mr. Bean.iso");
 	ASSERT_EQ(::mkfifo(fifo_disc.c_str(), 0600), 0);
 	EXPECT_FALSE(state_disc::readable_disc(fifo_disc));
+	// what a FIFO at the recorded path holds cannot be told; a FIFO of the
+	// list holds no disc
 	const std::string last = slot("states/last.sta", record("CDIMEDIA", game_identity::path_hash(fifo_disc), fifo_disc));
-	EXPECT_EQ(state_disc::state_file_of(last, { sketch }), state_disc::belongs::NO);
+	EXPECT_EQ(state_disc::state_file_of(last, { sketch }), state_disc::belongs::UNKNOWN);
 	const std::string today = slot("states/today.sta", record("CDIDISC2", 0x1234, "Mr. Bean.iso"));
-	EXPECT_EQ(state_disc::state_file_of(today, { sketch, fifo_disc }), state_disc::belongs::UNKNOWN);
+	EXPECT_EQ(state_disc::state_file_of(today, { sketch, fifo_disc }), state_disc::belongs::NO);
 }
 
 // A state records its disc's place from the content file's folder: a file

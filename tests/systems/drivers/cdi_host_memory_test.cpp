@@ -67,10 +67,11 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	part.resize(input);
 	ASSERT_TRUE(r.machine().ioport().write_state(part.data(), std::uint32_t(input)));
 	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine + sound));
-	// the magic, then the identity in little-endian order
+	// the magic, then the disc's identity in little-endian order after the
+	// record's length and the game's fields
 	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], host_state::TRAILER_MAGIC, 8), 0);
-	EXPECT_EQ(blob[machine + sound + input + 8], 0x88);
-	EXPECT_EQ(blob[machine + sound + input + 15], 0x11);
+	EXPECT_EQ(blob[machine + sound + input + 28], 0x88);
+	EXPECT_EQ(blob[machine + sound + input + 35], 0x11);
 
 	r.program().write_word(0x500000, 0x5555);
 	ASSERT_TRUE(host_state::restore(blocks, blob.data(), blob.size(), nullptr));

@@ -36,6 +36,21 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 	return true;
 }
 
+// Cuts today's record of what a slot belongs to from its end: the record,
+// then its length and magic; false when the slot ends in none.
+bool cut_record(demo::bytes &slot)
+{
+	if (slot.size() < 64 || std::string(slot.end() - 8, slot.end()) != "CDIGAME1")
+		return false;
+	std::size_t length = 0;
+	for (int i = 0; i < 4; ++i)
+		length |= std::size_t(slot[slot.size() - 12 + std::size_t(i)]) << (8 * i);
+	if (length + 12 > slot.size())
+		return false;
+	slot.resize(slot.size() - 12 - length);
+	return true;
+}
+
 // The demo disc through mkdemo, which writes the BIOS beside it too; "cue"
 // or "chd", under the name `name`; `padding` silent frames after its tones
 // make another disc that plays the same.
@@ -725,18 +740,13 @@ TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 
 	discs = { "first", "third" };
 	const run_result lacking = run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@1 state\n");
-	EXPECT_TRUE(lacking.contains("log 3 State file " + slot.string() + " refused: it was saved with the disc second.cue, "
-			"which this content does not hold")) << lacking.text;
-	EXPECT_TRUE(lacking.contains("disk state index 0 of 2 tray closed label first\n")) << lacking.text;
+	// a list without the disc finds it where it lay when the slot was saved
+	EXPECT_FALSE(lacking.contains(" refused: ")) << lacking.text;
+	EXPECT_TRUE(lacking.contains("Disc second.cue joins the disc list as disc 3: the state was saved with it")) << lacking.text;
+	EXPECT_TRUE(lacking.contains("disk state index 2 of 3 tray closed label second\n")) << lacking.text;
 
-	// the slot of the second disc without its record: the footer (magic,
-	// identity, the name's length) and the disc's file name before it
-	ASSERT_GT(saved.size(), 20u);
-	const std::size_t footer = saved.size() - 20;
-	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer), saved.begin() + std::ptrdiff_t(footer) + 8), "CDIDISC2");
-	ASSERT_EQ(std::string(saved.begin() + std::ptrdiff_t(footer - 10), saved.begin() + std::ptrdiff_t(footer)), "second.cue");
-	const std::size_t path = std::size_t(saved[footer + 16]) | std::size_t(saved[footer + 17]) << 8;
-	saved.resize(footer - path);
+	// the slot of the second disc without its record
+	ASSERT_TRUE(cut_record(saved));
 	std::ofstream(slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(saved.data()), std::streamsize(saved.size()));
 	discs = { "first", "second" };
 	const run_result older = run(60, "V", true, true, demo::DISC_XA_CODING, auto_save + "disk@1 state\n");
@@ -967,13 +977,8 @@ TEST_F(DemoEndToEnd, AnAutoSlotResumesWithTheSameDiscInAnotherContainer)
 // by a hash of its whole path; `slot` is what the file then holds.
 bool as_last_builds_slot(const fs::path &path, const std::string &disc, demo::bytes &slot)
 {
-	if (!read_bytes(path, slot) || slot.size() < 52)
+	if (!read_bytes(path, slot) || !cut_record(slot))
 		return false;
-	const std::size_t footer = slot.size() - 20;
-	if (std::string(slot.begin() + std::ptrdiff_t(footer), slot.begin() + std::ptrdiff_t(footer) + 8) != "CDIDISC2")
-		return false;
-	const std::size_t name = std::size_t(slot[footer + 16]) | std::size_t(slot[footer + 17]) << 8;
-	slot.resize(footer - name);
 	slot.insert(slot.end(), disc.begin(), disc.end());
 	const std::string magic = "CDIMEDIA";
 	slot.insert(slot.end(), magic.begin(), magic.end());
@@ -1151,12 +1156,12 @@ TEST_F(DemoEndToEnd, TwoListsWithTheSameDiscNamesKeepTheirOwnSlots)
 				EXPECT_EQ(1u, b.block.counter) << "B resumes its own";
 				continue;
 			}
-			// B holds a disc of that name too: another disc of it made the slot
-			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it was saved with another disc of the name "
-					"Disc 1.cue, which this content does not hold; with \"Save state naming\" set to \"game\" each game keeps its "
-					"own, where their files' names differ; it stays as it is, so this session does not save over it\n")) << b.text;
-			EXPECT_TRUE(b.contains("log 3 Auto-save left out: " + shared.string() + " was refused and stays as it is: it was saved with "
-					"another disc of the name Disc 1.cue")) << b.text;
+			// B holds a disc of that name too, but the slot names its game
+			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it is the state of another game, A.m3u; "
+					"with \"Save state naming\" set to \"game\" each game keeps its own; it stays as it is, so this session "
+					"does not save over it\n")) << b.text;
+			EXPECT_TRUE(b.contains("log 3 Auto-save left out: " + shared.string() + " was refused and stays as it is: it is the state "
+					"of another game, A.m3u")) << b.text;
 			EXPECT_EQ(unsigned(round + 1), b.block.counter) << "B starts from power-on";
 			demo::bytes still;
 			ASSERT_TRUE(read_bytes(shared, still));

@@ -1,0 +1,296 @@
+#include "emu/state/owner_record.h"
+
+#include "util/files/core_file.h"
+#include "util/files/streams.h"
+#include "util/text/strformat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace owner_record {
+
+namespace {
+
+constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
+constexpr char DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2' };
+constexpr char PLACE_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
+constexpr char OLD_DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
+constexpr char PATH_HASH_MAGIC[8] = { 'C', 'D', 'I', 'M', 'E', 'D', 'I', 'A' };
+
+// the game's footer in a slot: the record's length and the magic
+constexpr std::uint32_t GAME_FOOTER = 12;
+// the older footer: a magic, an identity and the place's length
+constexpr std::uint32_t OLD_FOOTER = 20;
+// the older trailers: 16 bytes, or 20 and the place
+constexpr std::size_t OLD_TRAILER = 16;
+constexpr std::size_t PLACE_TRAILER_HEAD = 20;
+
+std::uint64_t le(const std::uint8_t *p, int bytes)
+{
+	std::uint64_t value = 0;
+	for (int i = 0; i < bytes; i++)
+		value |= std::uint64_t(p[i]) << (8 * i);
+	return value;
+}
+
+void put(std::vector<std::uint8_t> &out, std::uint64_t value, int bytes)
+{
+	for (int i = 0; i < bytes; i++)
+		out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// false with `error` set when the file failed or ended before its size
+bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::size_t length, std::error_condition &error)
+{
+	std::size_t got = 0;
+	error = file.read_at(at, buffer, length, got);
+	if (!error && got != length)
+		error = std::errc::io_error;
+	return !error;
+}
+
+reading damaged(reading out, const char *why)
+{
+	out.what = found::DAMAGED;
+	out.why = why;
+	return out;
+}
+
+reading unread(reading out)
+{
+	out.what = found::UNREAD;
+	out.why = "its record of what it belongs to cannot be read";
+	return out;
+}
+
+// The game's record at `bytes`, `available` of them there. With `exact`
+// the record is all of them (a slot's, whose footer gave its length).
+reading parse_game(const std::uint8_t *bytes, std::size_t available, bool exact, reading out)
+{
+	out.of_game = true;
+	if (available < HEAD)
+		return damaged(out, "its game record is cut short");
+	const std::uint64_t length = le(bytes + 8, 4);
+	const std::uint32_t name = std::uint32_t(le(bytes + 44, 2)), place = std::uint32_t(le(bytes + 46, 2)), lay = std::uint32_t(le(bytes + 48, 2));
+	if (length > available || (exact && length != available) || length != HEAD + name + place + lay)
+		return damaged(out, "its game record's lengths do not fit it");
+	if (name > MAX_NAME || place > MAX_PLACE || lay > MAX_PLACE)
+		return damaged(out, "its game record's lengths do not fit it");
+	media_host::owner &o = out.owner;
+	o.game.identity = le(bytes + 12, 8);
+	o.game.toc = le(bytes + 20, 8);
+	o.disc.identity = le(bytes + 28, 8);
+	o.disc.toc = le(bytes + 36, 8);
+	const char *const text = reinterpret_cast<const char *>(bytes + HEAD);
+	if (std::memchr(text, 0, name + place + lay))
+		return damaged(out, "its game record's names hold a NUL");
+	// what tells a game or a disc is its table of contents; an empty drive
+	// lay nowhere
+	if (!o.game.toc && (o.game.identity || name))
+		return damaged(out, "its game record names a game but not what it holds");
+	if (!o.disc.toc && o.disc.identity)
+		return damaged(out, "its game record names a disc but not what it holds");
+	if (!o.disc.toc && (place || lay))
+		return damaged(out, "its game record places an empty drive");
+	o.game.name = shown_name(std::string_view(text, name));
+	o.disc.place.assign(text + name, place);
+	o.disc.lay.assign(text + name + place, lay);
+	o.disc.name = shown_name(o.disc.place);
+	out.what = found::RECORD;
+	return out;
+}
+
+} // anonymous namespace
+
+std::string shown_name(std::string_view recorded)
+{
+	std::string name(util::core_filename_leaf(recorded));
+	for (char &c : name)
+		if (std::uint8_t(c) < 0x20 || c == 0x7f)
+			c = '?';
+	return name;
+}
+
+reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
+{
+	reading out;
+	out.start = size;
+	if (size < header + GAME_FOOTER)
+		return out;
+	std::uint8_t footer[OLD_FOOTER];
+	const std::uint32_t tail = size >= header + OLD_FOOTER ? OLD_FOOTER : GAME_FOOTER;
+	if (!read_whole(file, size - tail, footer, tail, out.error))
+		return unread(out);
+	const std::uint8_t *const game_footer = footer + tail - GAME_FOOTER;
+	if (!std::memcmp(game_footer + 4, GAME_MAGIC, 8))
+	{
+		const std::uint64_t length = le(game_footer, 4);
+		out.of_game = true;
+		if (length < HEAD || length > size - header - GAME_FOOTER)
+			return damaged(out, "its game record's lengths do not fit it");
+		std::vector<std::uint8_t> record(static_cast<std::size_t>(length));
+		if (!read_whole(file, size - GAME_FOOTER - length, record.data(), record.size(), out.error))
+			return unread(out);
+		if (std::memcmp(record.data(), GAME_MAGIC, 8))
+			return damaged(out, "its game record is cut short");
+		out = parse_game(record.data(), record.size(), true, out);
+		if (out.what == found::RECORD)
+			out.start = size - GAME_FOOTER - length;
+		return out;
+	}
+	if (tail < OLD_FOOTER)
+		return out;
+
+	const bool disc = !std::memcmp(footer, DISC_MAGIC, 8);
+	const bool place = !std::memcmp(footer, PLACE_MAGIC, 8);
+	const bool old_disc = !std::memcmp(footer, OLD_DISC_MAGIC, 8);
+	const bool path_hash = !std::memcmp(footer, PATH_HASH_MAGIC, 8);
+	if (!disc && !place && !old_disc && !path_hash)
+		return out;
+	const std::uint64_t identity = le(footer + 8, 8);
+	const std::uint64_t length = le(footer + 16, 4);
+	if (length > MAX_PLACE || length > size - header - OLD_FOOTER)
+		return damaged(out, "its disc record is damaged");
+	std::string recorded(std::size_t(length), '\0');
+	if (length && !read_whole(file, size - OLD_FOOTER - length, recorded.data(), std::size_t(length), out.error))
+		return unread(out);
+	// only a damaged record names a disc of no identity, or a disc known
+	// by its place at no place
+	if ((disc || old_disc) && !identity && length)
+		return damaged(out, "its disc record names a disc but no identity");
+	if (place && (identity || !length))
+		return damaged(out, "its disc record is damaged");
+	if (path_hash && !identity)
+		return damaged(out, "its disc record is damaged");
+	media_host::disc &d = out.owner.disc;
+	out.what = found::RECORD;
+	d.identity = identity;
+	d.path_hash = path_hash;
+	d.by_place = place;
+	d.name = shown_name(recorded);
+	// the first records held the file name alone: a place in the content's folder
+	d.place = std::move(recorded);
+	out.start = size - OLD_FOOTER - length;
+	return out;
+}
+
+reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_t whole)
+{
+	reading out;
+	if (!trailer || length < OLD_TRAILER)
+		return out;
+	if (!std::memcmp(trailer, GAME_MAGIC, 8))
+	{
+		// today's trailer is always whole: a shorter one was cut
+		if (length < whole)
+		{
+			out.what = found::CUT;
+			out.of_game = true;
+			return out;
+		}
+		return parse_game(trailer, length, false, out);
+	}
+	const bool current = !std::memcmp(trailer, DISC_MAGIC, 8);
+	const bool place = !std::memcmp(trailer, PLACE_MAGIC, 8);
+	const bool old = !std::memcmp(trailer, OLD_DISC_MAGIC, 8);
+	const bool path_hash = !std::memcmp(trailer, PATH_HASH_MAGIC, 8);
+	if (!current && !place && !old && !path_hash)
+		return out;
+	media_host::disc &d = out.owner.disc;
+	d.identity = le(trailer + 8, 8);
+	if (old || path_hash)
+	{
+		// the last build's hash of a path it did not keep
+		d.path_hash = path_hash;
+		d.hash_alone = path_hash;
+		out.what = found::RECORD;
+		return out;
+	}
+	if (length < whole)
+	{
+		out.what = found::CUT;
+		return out;
+	}
+	const std::uint64_t size = le(trailer + 16, 4);
+	if (size > length - PLACE_TRAILER_HEAD || std::memchr(trailer + PLACE_TRAILER_HEAD, 0, std::size_t(size)))
+		return damaged(out, "its disc record is damaged");
+	const std::string recorded(reinterpret_cast<const char *>(trailer + PLACE_TRAILER_HEAD), std::size_t(size));
+	// only a damaged trailer names a disc of no identity, or a disc known by
+	// its place at no place
+	if ((current && !d.identity && size) || (place && (d.identity || !size)))
+		return damaged(out, "its disc record is damaged");
+	d.by_place = place;
+	d.place = recorded;
+	d.name = shown_name(recorded);
+	out.what = found::RECORD;
+	return out;
+}
+
+namespace {
+
+// The record of `owner` in at most `limit` bytes: a place too long names its
+// file alone, where the disc lay and then the game's name go where there is
+// no room.
+std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t limit)
+{
+	const media_host::disc &d = owner.disc;
+	// a disc known by its identity alone (a caller that read no more) is
+	// told by it in either field
+	const std::uint64_t toc = d.toc ? d.toc : d.identity;
+	const bool disc = toc != 0;
+	const bool game = owner.game.toc != 0;
+	// a file name is a place too: in the content's folder
+	std::string place = !disc ? std::string() : !d.place.empty() ? d.place : std::string(util::core_filename_leaf(d.name));
+	std::string lay = disc ? d.lay : std::string();
+	std::string name = game ? owner.game.name : std::string();
+	if (name.size() > MAX_NAME)
+		name = std::string(util::core_filename_leaf(name)).substr(0, MAX_NAME);
+	if (lay.size() > MAX_PLACE)
+		lay.clear();
+	auto fits = [&] { return HEAD + name.size() + place.size() + lay.size() <= limit; };
+	if (place.size() > MAX_PLACE)
+		place = std::string(util::core_filename_leaf(place));
+	if (!fits())
+		lay.clear();
+	if (!fits())
+		place = std::string(util::core_filename_leaf(place));
+	if (!fits())
+		name.clear();
+	if (place.size() > MAX_PLACE || !fits())
+		place = place.substr(0, std::min(place.size(), std::size_t(MAX_PLACE)));
+	if (!fits())
+		place.resize(limit > HEAD ? limit - HEAD : 0);
+	std::vector<std::uint8_t> out(GAME_MAGIC, GAME_MAGIC + 8);
+	put(out, HEAD + name.size() + place.size() + lay.size(), 4);
+	put(out, game ? owner.game.identity : 0, 8);
+	put(out, owner.game.toc, 8);
+	put(out, disc ? d.identity : 0, 8);
+	put(out, toc, 8);
+	put(out, name.size(), 2);
+	put(out, place.size(), 2);
+	put(out, lay.size(), 2);
+	out.insert(out.end(), name.begin(), name.end());
+	out.insert(out.end(), place.begin(), place.end());
+	out.insert(out.end(), lay.begin(), lay.end());
+	return out;
+}
+
+} // anonymous namespace
+
+std::vector<std::uint8_t> bytes_of(const media_host::owner &owner)
+{
+	std::vector<std::uint8_t> out = record_of(owner, HEAD + MAX_NAME + 2 * MAX_PLACE);
+	const std::size_t length = out.size();
+	put(out, length, 4);
+	out.insert(out.end(), GAME_MAGIC, GAME_MAGIC + 8);
+	return out;
+}
+
+void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::size_t length)
+{
+	std::memset(trailer, 0, length);
+	const std::vector<std::uint8_t> record = record_of(owner, length);
+	std::memcpy(trailer, record.data(), std::min(record.size(), length));
+}
+
+} // namespace owner_record
