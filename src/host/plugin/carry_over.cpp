@@ -23,6 +23,10 @@ constexpr int CARRY_DEPTH = 8;
 // the safe replacing's temporary file beside the file it makes
 constexpr std::string_view REPLACE_TEMPORARY = ".tmp";
 
+// Written once a copy is whole: the new folder is the game's own from then
+// on, so that a file the user deletes there is not copied again.
+constexpr const char *COPY_DONE = "/copied-from-the-last-build.txt";
+
 enum class kind { NONE, FILE, FOLDER, OTHER, UNKNOWN };
 
 // What is at `path`: the link itself when it is one, as the host's file
@@ -291,9 +295,20 @@ std::string files(const std::string &folder, const std::string &name, const std:
 	}
 	if (done)
 	{
-		if (!todo.empty())
-			host_log(RETRO_LOG_INFO, "Saves of %s copied from %s, where the last build kept them: %s stays as it is\n", to.c_str(),
-					from.c_str(), from.c_str());
+		if (todo.empty())
+			return name;
+		host_log(RETRO_LOG_INFO, "Saves of %s copied from %s, where the last build kept them: %s stays as it is\n", to.c_str(),
+				from.c_str(), from.c_str());
+		const std::string note = "Copied from " + from + ", where the last build kept these saves.\n";
+		const std::error_condition err = util::replace_file(to + COPY_DONE, 0, [&note] (util::core_file &out) -> std::error_condition {
+			std::size_t written = 0;
+			if (const std::error_condition err = out.write(note.data(), note.size(), written))
+				return err;
+			return written == note.size() ? std::error_condition() : std::errc::io_error;
+		});
+		if (err)
+			host_log(RETRO_LOG_WARN, "%s%s could not be written (%s): a save deleted from %s comes back at the next start\n", to.c_str(),
+					COPY_DONE, err.message().c_str(), to.c_str());
 		return name;
 	}
 	// A copy in part would hide the rest, and one the old folder's session

@@ -2252,6 +2252,74 @@ TEST_F(start_scenarios, DamagedAndStrangeDiscRecordsOfASlot)
 	fs::remove_all(g);
 }
 
+// The last build's game is never left behind. The first start after the
+// upgrade reads the disc the old slot names (a copy of the game's disc at
+// the path the last build recorded); whichever of those reads fails, the
+// slot is not told another game's nor one that cannot be told: the copy
+// waits, the session keeps the old folder and leaves nothing in the new
+// one, and the next start copies the slot and resumes it. A slot the user
+// deleted from the new folder while it held only copies stays deleted.
+TEST_F(start_scenarios, TheLastBuildsGameIsNeverLeftBehind)
+{
+	fs::path const g = root / "left";
+	fs::remove_all(g);
+	write_file(g / "Mr. Bean.iso", std::string(2048 * 32, 'b'));
+	fs::create_directories(g / "old");
+	fs::copy_file(g / "Mr. Bean.iso", g / "old/Mr. Bean.iso");
+	std::string const recorded = (g / "old/Mr. Bean.iso").string();
+	fs::path const states = root / "V/kiro_cdi/states/cdimono1";
+	std::string const body = "var kiro_cdi_auto_save enabled\ncontent " + (g / "Mr. Bean.iso").string() + "\nframes 3\n";
+	auto made = run(body);
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	ASSERT_TRUE(fs::exists(states / "Mr. Bean/auto.sta")) << made.text;
+	// as the last build kept it: under "Mr", its record the recorded path's
+	std::string const last_build = with_disc_record(read_text_file(states / "Mr. Bean/auto.sta"), "CDIMEDIA", game_identity::path_hash(recorded), recorded);
+	auto as_last_build = [&] {
+		fs::remove_all(root / "V/kiro_cdi");
+		write_file(states / "Mr/auto.sta", last_build);
+	};
+
+	as_last_build();
+	auto probe = run("vfs 3\n" + body, "", false);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	ASSERT_EQ(probe.count(" copied from "), 1) << probe.text;
+	std::vector<unsigned> const reads = reads_of(probe, recorded);
+	ASSERT_FALSE(reads.empty()) << probe.text;
+	for (unsigned const nth : reads)
+	{
+		SCOPED_TRACE("read " + std::to_string(nth));
+		as_last_build();
+		auto failed = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + body, "", false);
+		ASSERT_EQ(failed.exit_code, 0) << failed.text;
+		EXPECT_FALSE(failed.contains("stays where the last build kept it")) << failed.text;
+		EXPECT_TRUE(failed.contains(" cannot be read to tell whose it is): this session keeps them where they are")) << failed.text;
+		EXPECT_FALSE(fs::exists(states / "Mr. Bean")) << failed.text;
+		auto next = run(body, "", false);
+		ASSERT_EQ(next.exit_code, 0) << next.text;
+		EXPECT_TRUE(next.contains("log 1 Saves of " + (states / "Mr. Bean").string() + " copied from " + (states / "Mr").string())) << next.text;
+		EXPECT_FALSE(next.contains(" refused: ")) << next.text;
+		EXPECT_TRUE(fs::exists(states / "Mr. Bean/auto.sta")) << next.text;
+	}
+
+	// copies alone, the auto-save off: a slot the user deletes stays deleted
+	as_last_build();
+	fs::copy_file(states / "Mr/auto.sta", states / "Mr/1.sta");
+	std::string const plain = "content " + (g / "Mr. Bean.iso").string() + "\nframes 3\n";
+	auto copied = run(plain, "", false);
+	ASSERT_EQ(copied.exit_code, 0) << copied.text;
+	ASSERT_TRUE(fs::exists(states / "Mr. Bean/1.sta")) << copied.text;
+	fs::remove(states / "Mr. Bean/1.sta");
+	for (int start = 0; start < 2; ++start)
+	{
+		auto later = run(plain, "", false);
+		ASSERT_EQ(later.exit_code, 0) << later.text;
+		EXPECT_FALSE(later.contains(" copied from ")) << later.text;
+		EXPECT_FALSE(fs::exists(states / "Mr. Bean/1.sta")) << "the deleted slot came back";
+		EXPECT_TRUE(fs::exists(states / "Mr. Bean/auto.sta")) << later.text;
+	}
+	fs::remove_all(g);
+}
+
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
 {
 	write_file(root / "S/kiro_cdi/ini/tulk.ini", "watchdog 1\n");
