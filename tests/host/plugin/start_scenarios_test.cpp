@@ -2320,6 +2320,70 @@ TEST_F(start_scenarios, TheLastBuildsGameIsNeverLeftBehind)
 	fs::remove_all(g);
 }
 
+// One failed read of a listed disc while a state's disc is looked for is
+// told as such, on the slot route and the host's: the state is refused for
+// now ("cannot be read now"), never taken for another disc of its name, a
+// slot stays as it is, and the next try (the next start, the host's next
+// restore) resumes it.
+TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
+{
+	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/set/auto.sta";
+	fs::path const kept = root / "V/on_disc2.state", host_state = root / "on_disc2.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	std::string const content = "content " + C("set.m3u") + "\nframes 3\n";
+	auto first = run(auto_save + "content " + C("set.m3u") + "\nframes 4\n" + swap_disc(1, 1) + "disk@2 save h\ndisk@2 write h " + kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	std::string const saved = read_text_file(slot);
+	fs::copy_file(kept, host_state, fs::copy_options::overwrite_existing);
+
+	struct route_case { const char *what; std::string body; bool slot; };
+	route_case const cases[] = {
+		{ "the start's slot", auto_save + content, true },
+		{ "a host state", content + "disk@1 read h " + host_state.string() + "\ndisk@1 restore h\ndisk@2 restore h\ndisk@2 state\n", false },
+	};
+	for (const route_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(slot, saved);
+		// the reads of the second disc's files where nothing fails
+		auto probe = run("vfs 3\n" + c.body, "", false);
+		ASSERT_EQ(probe.exit_code, 0) << probe.text;
+		ASSERT_FALSE(probe.contains(" refused: ")) << probe.text;
+		std::vector<unsigned> reads = reads_of(probe, C("sub/disc2.bin"));
+		for (unsigned n : reads_of(probe, C("sub/disc2.cue")))
+			reads.push_back(n);
+		ASSERT_FALSE(reads.empty()) << probe.text;
+		int told = 0;
+		for (unsigned const nth : reads)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth));
+			write_file(slot, saved);
+			auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + c.body, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_FALSE(r.contains("another disc of the name")) << r.text;
+			EXPECT_FALSE(r.contains("file name of its own")) << r.text;
+			if (!r.contains("refused: its disc disc2.cue cannot be read now"))
+				continue;
+			++told;
+			if (c.slot)
+			{
+				EXPECT_TRUE(read_text_file(slot) == saved) << "a slot refused for now was written over\n" << r.text;
+				auto next = run(c.body + "disk@1 state\n", "", false);
+				ASSERT_EQ(next.exit_code, 0) << next.text;
+				EXPECT_FALSE(next.contains(" refused: ")) << next.text;
+				EXPECT_TRUE(next.has("disk state index 1 of 2 tray closed label disc2")) << next.text;
+			}
+			else
+			{
+				EXPECT_EQ(r.count("state restore h -> false"), 1) << r.text;
+				EXPECT_EQ(r.count("state restore h -> true"), 1) << r.text;
+				EXPECT_TRUE(r.has("disk state index 1 of 2 tray closed label disc2")) << r.text;
+			}
+		}
+		EXPECT_GT(told, 0);
+	}
+}
+
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
 {
 	write_file(root / "S/kiro_cdi/ini/tulk.ini", "watchdog 1\n");
