@@ -49,6 +49,19 @@ bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::si
 	return !error;
 }
 
+// Which of the records of before the game a magic opens.
+struct older_magic
+{
+	bool disc, place, old_disc, path_hash;
+
+	explicit older_magic(const std::uint8_t *magic)
+		: disc(!std::memcmp(magic, DISC_MAGIC, 8)), place(!std::memcmp(magic, PLACE_MAGIC, 8)),
+		  old_disc(!std::memcmp(magic, OLD_DISC_MAGIC, 8)), path_hash(!std::memcmp(magic, PATH_HASH_MAGIC, 8))
+	{
+	}
+	bool any() const { return disc || place || old_disc || path_hash; }
+};
+
 reading damaged(reading out, const char *why)
 {
 	out.what = found::DAMAGED;
@@ -141,12 +154,10 @@ reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
 	if (tail < OLD_FOOTER)
 		return out;
 
-	const bool disc = !std::memcmp(footer, DISC_MAGIC, 8);
-	const bool place = !std::memcmp(footer, PLACE_MAGIC, 8);
-	const bool old_disc = !std::memcmp(footer, OLD_DISC_MAGIC, 8);
-	const bool path_hash = !std::memcmp(footer, PATH_HASH_MAGIC, 8);
-	if (!disc && !place && !old_disc && !path_hash)
+	const older_magic magic(footer);
+	if (!magic.any())
 		return out;
+	const bool disc = magic.disc, place = magic.place, old_disc = magic.old_disc, path_hash = magic.path_hash;
 	const std::uint64_t identity = le(footer + 8, 8);
 	const std::uint64_t length = le(footer + 16, 4);
 	if (length > MAX_PLACE || length > size - header - OLD_FOOTER)
@@ -190,12 +201,10 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 		}
 		return parse_game(trailer, length, false, out);
 	}
-	const bool current = !std::memcmp(trailer, DISC_MAGIC, 8);
-	const bool place = !std::memcmp(trailer, PLACE_MAGIC, 8);
-	const bool old = !std::memcmp(trailer, OLD_DISC_MAGIC, 8);
-	const bool path_hash = !std::memcmp(trailer, PATH_HASH_MAGIC, 8);
-	if (!current && !place && !old && !path_hash)
+	const older_magic magic(trailer);
+	if (!magic.any())
 		return out;
+	const bool current = magic.disc, place = magic.place, old = magic.old_disc, path_hash = magic.path_hash;
 	media_host::disc &d = out.owner.disc;
 	d.identity = le(trailer + 8, 8);
 	if (old || path_hash)
