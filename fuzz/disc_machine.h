@@ -4,7 +4,12 @@
 // state's disc check then brings the second back, refuses a disc the list
 // lacks or cannot mount (without touching the drive: every mount and
 // removal is counted), and takes a state of the last build by its path or
-// as the content's only disc; each try starts with the first disc in.
+// as the content's only disc; each try starts with the first disc in. The
+// list is a content file's, set.m3u beside the discs: a state records the
+// game (its first disc), and a recorded place reaches the files there, among
+// them a fourth disc the list lacks, in a folder of its own. The host's
+// files go through the test host's file table, so that an input can make
+// one read of the try fail (see fail_for).
 // For targets built on the host plug-in.
 #ifndef KIRO_FUZZ_DISC_MACHINE_H
 #define KIRO_FUZZ_DISC_MACHINE_H
@@ -12,8 +17,12 @@
 #include "run_on_machine.h"
 
 #include "devices/imagedev/cdromimg.h"
+#include "host/kit/vfs_init.h"
 #include "host/plugin/content.h"
 #include "host/plugin/game_identity.h"
+#include "host/plugin/state_disc.h"
+#include "util/disc/disc_identity.h"
+#include "../tools/testhost/vfs_instrumented.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -76,9 +85,34 @@ struct disc_machine
 	// the drive's mounts and removals so far
 	static unsigned drive_changes() { return s_media.changes; }
 
+	// One read of the try made to fail where the input's last byte has its
+	// top bit set: its low five bits pick which; none otherwise. The counts
+	// start again at each try.
+	static void fail_for(const std::uint8_t *data, std::size_t size)
+	{
+		testhost_vfs::reset();
+		if (size && (data[size - 1] & 0x80))
+			testhost_vfs::fail(testhost_vfs::READ, 1u + (data[size - 1] & 0x1f));
+	}
+
+	// What a state of the game whose first disc is at `game` records of the
+	// disc at `disc`, with its place and where it lay.
+	static media_host::owner owner_of(const std::string &game, const std::string &disc, std::string place, std::string lay = {})
+	{
+		const util::disc_identity_read g = util::read_disc_identity_of_image(game), d = util::read_disc_identity_of_image(disc);
+		media_host::owner out;
+		out.game = { g.identity, g.toc, "set.m3u" };
+		out.disc.identity = d.identity;
+		out.disc.toc = d.toc;
+		out.disc.name = std::filesystem::path(disc).filename().string();
+		out.disc.place = std::move(place);
+		out.disc.lay = std::move(lay);
+		return out;
+	}
+
 	// set while m starts: declared before it
 	cdrom_image_device *drive = nullptr;
-	std::string one, two, gone;
+	std::string one, two, gone, added, content;
 	std::uint64_t gone_identity = 0;
 	run_on_machine m;
 
@@ -86,11 +120,26 @@ private:
 
 	void start_list(running_machine &machine)
 	{
+		static const bool files_through_table = [] {
+			static retro_vfs_interface_info info{ 3, testhost_vfs::table() };
+			filestream_vfs_init(&info);
+			path_vfs_init(&info);
+			dirent_vfs_init(&info);
+			return true;
+		}();
+		(void)files_through_table;
 		// two discs of 2048-byte frames, told apart by their bytes and lengths
 		one = (m.dir / "disc1.iso").string();
 		two = (m.dir / "disc2.iso").string();
 		std::ofstream(one, std::ios::binary) << std::string(2048 * 20, '\x11');
 		std::ofstream(two, std::ios::binary) << std::string(2048 * 24, '\x22');
+		content = (m.dir / "set.m3u").string();
+		std::ofstream(content) << "disc1.iso\ndisc2.iso\n";
+		game_identity::set_content(content, one);
+		state_disc::set_content(content);
+		std::filesystem::create_directories(m.dir / "added");
+		added = (m.dir / "added" / "disc4.iso").string();
+		std::ofstream(added, std::ios::binary) << std::string(2048 * 26, '\x44');
 		// read once while it was there, then moved away
 		gone = (m.dir / "disc3.iso").string();
 		std::ofstream(gone, std::ios::binary) << std::string(2048 * 22, '\x33');
@@ -130,10 +179,13 @@ struct plain_and_disc_machines
 
 	void try_input(const std::uint8_t *data, std::size_t size)
 	{
+		testhost_vfs::reset();
 		on_plain.try_input(data, size);
 		discs.m.set_scale(run_on_machine::scale_for(data, size));
 		discs.reset();
+		disc_machine::fail_for(data, size);
 		on_discs.try_input(data, size);
+		testhost_vfs::reset();
 	}
 
 	run_on_machine plain;

@@ -110,7 +110,9 @@ struct blob_machine
 };
 
 // The disc machine's seeds: its intact blob, the sound block's rings
-// zeroed behind the block's header, with each kind of trailer.
+// zeroed behind the block's header, with each kind of trailer: the older
+// ones of a disc, and today's of what the state belongs to (a place too
+// long for the trailer is cut to its file name).
 void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d)
 {
 	std::vector<std::uint8_t> blob = b.before;
@@ -153,6 +155,24 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 		}
 		std::ofstream(std::filesystem::path(folder) / seed.name, std::ios::binary)
 				.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+	}
+	// today's: what the state belongs to
+	media_host::owner unread = d.owner_of(d.one, d.two, "disc2.iso");
+	unread.disc.identity = 0;
+	const struct { const char *name; media_host::owner owner; } games[] = {
+		{ "discs_game_intact", d.owner_of(d.one, d.one, "disc1.iso", d.one) },
+		{ "discs_game_another", d.owner_of(d.two, d.two, "disc2.iso") },
+		{ "discs_game_added_place", d.owner_of(d.one, d.added, "added/disc4.iso") },
+		{ "discs_game_where_it_lay", d.owner_of(d.one, d.added, "gone/disc4.iso", d.added) },
+		{ "discs_game_contents_alone", unread },
+		{ "discs_game_place_too_long", d.owner_of(d.one, d.added, std::string(600, 'd') + "/disc4.iso") },
+		{ "discs_game_control_bytes", d.owner_of(d.one, d.added, "added/\x1b[2Jdisc4\x07.iso") },
+	};
+	for (const auto &seed : games)
+	{
+		host_state::write_trailer(&blob[trailer], seed.owner);
+		std::ofstream(std::filesystem::path(folder) / seed.name, std::ios::binary)
+				.write(reinterpret_cast<const char *>(blob.data()), std::streamsize(blob.size()));
 	}
 }
 

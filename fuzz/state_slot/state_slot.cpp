@@ -11,8 +11,9 @@
 // Each input goes to two machines: the plain one, and one with a CD-ROM
 // drive, the host's list of two discs and a clocked device
 // (../disc_machine.h), run at a clock scale the input's bytes pick. There a
-// slot's disc record reaches the disc check: its disc brought back, or
-// refused when the list lacks it.
+// slot's record reaches the disc check and the carry-over's question of
+// whose it is: its disc brought back, or refused as another game's or when
+// the list lacks it, one read of the try failing where the input says.
 //
 // Besides the older inputs, the corpus holds the intact slot and slots made
 // from it (its sound block's rings zeroed, so that the files pack small) by
@@ -31,12 +32,17 @@
 // with control bytes, "..", an absolute path, a length past the file; the
 // newer records of a disc and its place and of a disc known by its place
 // alone, and damaged ones: a name with no identity, an identity under the
-// place magic),
+// place magic; today's records of what the slot belongs to: another game's,
+// this game's disc where the user added it or where it lay, a disc known by
+// its table of contents alone, control bytes in its place, a name's length
+// and the record's length past what holds them),
 // written by this target itself when the environment names a folder in
 // KIRO_FUZZ_WRITE_SEEDS. "bios_record_second" is the repacked intact slot
 // whose header records a BIOS, which this machine (it has none to choose)
 // leaves unread.
 #include "../disc_machine.h"
+
+#include "emu/state/owner_record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +103,10 @@ struct slot_machine
 		m.restore();
 		std::ofstream(m.slot, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
 		const unsigned changes = statefuzz::disc_machine::drive_changes();
+		// the carry-over's question of the slot, which opens no disc the
+		// record does not name and changes nothing
+		if (discs)
+			(void)state_disc::state_file_of(m.slot.string(), disk_control::images);
 		m.r.machine->immediate_load("1");
 		if (m.r.machine->last_saveload_result() == STATERR_NONE)
 		{
@@ -141,6 +151,27 @@ bytes disc_record(const std::string &name, const char *magic, std::uint64_t iden
 	return out;
 }
 
+// A slot's tail of today: the record of `owner` and its footer, the field
+// at `at` of the record (0: the footer's length) set to `value`.
+bytes game_record(const media_host::owner &owner, std::size_t at = 0, std::uint32_t value = 0)
+{
+	bytes out = owner_record::bytes_of(owner);
+	if (value)
+	{
+		const std::size_t field = at ? at : out.size() - 12;
+		for (std::size_t i = 0; i < (at == 44 ? 2u : 4u); i++)
+			out[field + i] = std::uint8_t(value >> (8 * i));
+	}
+	return out;
+}
+
+// a disc that could not be read whole: its table of contents alone
+media_host::owner toc_alone(media_host::owner owner)
+{
+	owner.disc.identity = 0;
+	return owner;
+}
+
 // The disc machine's seeds: its intact slot, saved with the sound block's
 // rings zeroed, with each kind of record.
 void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d)
@@ -182,6 +213,13 @@ void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d
 		{ "discs_by_place_with_identity", disc_record("disc2.iso", "CDIPLACE", two, 9) },
 		{ "discs_by_place_empty", disc_record("", "CDIPLACE", 0, 0) },
 		{ "discs_last_build_gone_path", disc_record("/gone/disc2.iso", "CDIMEDIA", game_identity::path_hash("/gone/disc2.iso"), 15) },
+		{ "discs_game_another", game_record(d.owner_of(d.two, d.one, "disc1.iso")) },
+		{ "discs_game_added_place", game_record(d.owner_of(d.one, d.added, "added/disc4.iso")) },
+		{ "discs_game_where_it_lay", game_record(d.owner_of(d.one, d.added, "gone/disc4.iso", d.added)) },
+		{ "discs_game_contents_alone", game_record(toc_alone(d.owner_of(d.one, d.two, "disc2.iso"))) },
+		{ "discs_game_control_bytes", game_record(d.owner_of(d.one, d.added, "added/\x1b[2Jdisc4\x07\n.iso")) },
+		{ "discs_game_huge_name", game_record(d.owner_of(d.one, d.two, "disc2.iso"), 44, 0xffff) },
+		{ "discs_game_length_past", game_record(d.owner_of(d.one, d.two, "disc2.iso"), 0, 0xfffffff0u) },
 	};
 	for (const auto &seed : seeds)
 	{
