@@ -170,8 +170,7 @@ std::error_condition remove_target(std::string_view path) noexcept
 std::string aside_path(std::string const &path, std::string_view tag, int n)
 {
 	// the extension of the file's own name, not of a folder above it
-	std::size_t const leaf = path.find_last_of("/\\");
-	std::size_t const name = (leaf == std::string::npos) ? 0 : leaf + 1;
+	std::size_t const name = path.size() - core_filename_leaf(path).size();
 	std::size_t const dot = path.rfind('.');
 	bool const has_ext = dot != std::string::npos && dot > name;
 	std::string const stem = has_ext ? path.substr(0, dot) : path;
