@@ -374,8 +374,18 @@ TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByWhatCouldBeRead)
 	state_disc::set_content(one);
 	ASSERT_EQ(cd->load(two), image_load_result::OK) << cd->error();
 	game_identity::forget_mount();
+	// a bad medium: every read of it fails. Saves one a frame, as run-ahead
+	// makes them, read it once and say so once
 	testhost_vfs::fail(testhost_vfs::READ);
 	const media_host::disc unread = disk_control::drive_record().disc;
+	const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
+	for (int save = 0; save < 60; ++save)
+		EXPECT_EQ(disk_control::drive_record().disc.toc, unread.toc);
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads);
+	int warnings = 0;
+	for (const auto &line : host.logs)
+		warnings += line.second.find("disc2.iso in the drive cannot be read to know it") != std::string::npos;
+	EXPECT_EQ(warnings, 1);
 	testhost_vfs::reset();
 	const util::disc_identity_read whole = util::read_disc_identity_of_image(two);
 	EXPECT_EQ(unread.identity, 0u);
