@@ -86,13 +86,15 @@ struct disc_machine
 	static unsigned drive_changes() { return s_media.changes; }
 
 	// One read of the try made to fail where the input's last byte has its
-	// top bit set: its low five bits pick which; none otherwise. The counts
-	// start again at each try.
-	static void fail_for(const std::uint8_t *data, std::size_t size)
+	// top bit set: its low five bits pick which; none otherwise (false). The
+	// counts start again at each try.
+	static bool fail_for(const std::uint8_t *data, std::size_t size)
 	{
 		testhost_vfs::reset();
-		if (size && (data[size - 1] & 0x80))
-			testhost_vfs::fail(testhost_vfs::READ, 1u + (data[size - 1] & 0x1f));
+		if (!size || !(data[size - 1] & 0x80))
+			return false;
+		testhost_vfs::fail(testhost_vfs::READ, 1u + (data[size - 1] & 0x1f));
+		return true;
 	}
 
 	// What a state of the game whose first disc is at `game` records of the
@@ -183,7 +185,7 @@ struct plain_and_disc_machines
 		on_plain.try_input(data, size);
 		discs.m.set_scale(run_on_machine::scale_for(data, size));
 		discs.reset();
-		disc_machine::fail_for(data, size);
+		discs.m.reads_may_fail = disc_machine::fail_for(data, size);
 		on_discs.try_input(data, size);
 		testhost_vfs::reset();
 	}

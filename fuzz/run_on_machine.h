@@ -174,12 +174,17 @@ struct run_on_machine
 	// A state taken in place of the start's own: the NVRAM file, which
 	// differs from the machine's, is kept aside (one copy serves every try)
 	// and stays as it is.
+	// Where a read of the try may fail (`reads_may_fail`), the file may not
+	// have been compared: it stays as it is all the same.
 	void resume_nvram(const char *carrier)
 	{
 		const bytes filed(sizeof(nvram->data), std::uint8_t(NVRAM_FILED));
-		if (r.machine->host_state_resumed().empty() || file_bytes(nvram_file) != filed || file_bytes(nvram_file.string() + ".newer") != filed)
+		if (r.machine->host_state_resumed().empty() || file_bytes(nvram_file) != filed)
+			finding(carrier, "the NVRAM file that differs was written over");
+		if (!reads_may_fail && file_bytes(nvram_file.string() + ".newer") != filed)
 			finding(carrier, "the NVRAM file that differs was not kept aside");
 	}
+	bool reads_may_fail = false;
 
 	static bytes file_bytes(const std::filesystem::path &path)
 	{
