@@ -68,9 +68,12 @@ struct disc_machine
 		s_machine = nullptr;
 	}
 
-	// the first disc in, the list as it was built
+	// the first disc in, the list as it was built, nothing of the discs
+	// known yet: each try a start of its own
 	void reset()
 	{
+		game_identity::set_content(content, one);
+		read_gone();
 		disk_control::images = { one, two, gone };
 		disk_control::loaded = true;
 		disk_control::ejected = false;
@@ -120,6 +123,14 @@ struct disc_machine
 
 private:
 
+	// the third disc read once while it was there, then moved away
+	void read_gone()
+	{
+		std::ofstream(gone, std::ios::binary) << std::string(2048 * 22, '\x33');
+		gone_identity = game_identity::image_identity(gone);
+		std::filesystem::remove(gone);
+	}
+
 	void start_list(running_machine &machine)
 	{
 		static const bool files_through_table = [] {
@@ -144,9 +155,7 @@ private:
 		std::ofstream(added, std::ios::binary) << std::string(2048 * 26, '\x44');
 		// read once while it was there, then moved away
 		gone = (m.dir / "disc3.iso").string();
-		std::ofstream(gone, std::ios::binary) << std::string(2048 * 22, '\x33');
-		gone_identity = game_identity::image_identity(gone);
-		std::filesystem::remove(gone);
+		read_gone();
 		if (!gone_identity)
 			run_on_machine::finding("setup", "the third disc could not be read");
 		drive = machine.root_device().subdevice<cdrom_image_device>("cdrom");

@@ -57,7 +57,9 @@ struct blob_machine
 
 	void take(std::vector<std::uint8_t> &out)
 	{
-		if (!host_state::save(blocks, out.data(), out.size(), discs ? disk_control::media_identity() : 7))
+		// the disc machine's as the host's save makes it
+		if (!(discs ? host_state::save(blocks, out.data(), out.size(), disk_control::drive_record())
+				: host_state::save(blocks, out.data(), out.size(), std::uint64_t(7))))
 			statefuzz::run_on_machine::finding("setup", "the blob could not be saved");
 	}
 
