@@ -3,6 +3,8 @@
 #ifndef KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H
 #define KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H
 
+#include "host/kit/vazaziza_api.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +31,20 @@ inline void set_up_demo_system(const std::filesystem::path &dir, const std::stri
 	copy_demo_rom_set(dir / "kiro_cdi/bios/cdimono1");
 	std::filesystem::create_directories(dir / "kiro_cdi/ini");
 	std::ofstream(dir / "kiro_cdi/ini/cdimono1.ini") << ini;
+}
+
+// The demo disc loaded as a host loads it, the picture's size asked for
+// after; false when the plug-in refused it.
+inline bool load_demo_disc()
+{
+	const std::string disc = (std::filesystem::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
+	retro_game_info info{};
+	info.path = disc.c_str();
+	if (!retro_load_game(&info))
+		return false;
+	retro_system_av_info av{};
+	retro_get_system_av_info(&av);
+	return true;
 }
 
 #endif // KIRO_TESTS_HOST_PLUGIN_DEMO_ROM_SET_H

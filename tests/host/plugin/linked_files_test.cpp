@@ -60,17 +60,7 @@ protected:
 
 	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
 
-	bool load()
-	{
-		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
-		retro_game_info info{};
-		info.path = disc.c_str();
-		if (!retro_load_game(&info))
-			return false;
-		retro_system_av_info av{};
-		retro_get_system_av_info(&av);
-		return true;
-	}
+	bool load() { return load_demo_disc(); }
 
 	// what the machine's end writes to each NVRAM file, by its path
 	std::map<fs::path, std::string> nvram_now()

@@ -32,10 +32,7 @@ protected:
 
 	bool load()
 	{
-		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
-		retro_game_info info{};
-		info.path = disc.c_str();
-		if (!retro_load_game(&info))
+		if (!load_demo_disc())
 			return false;
 		run(10);
 		return true;

@@ -67,17 +67,7 @@ protected:
 	fs::path cfg(const char *name) const { return dir / "kiro_cdi/cfg" / name; }
 
 	// The content loaded as a host does it, its information asked for after.
-	bool load()
-	{
-		const std::string disc = (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string();
-		retro_game_info info{};
-		info.path = disc.c_str();
-		if (!retro_load_game(&info))
-			return false;
-		retro_system_av_info av{};
-		retro_get_system_av_info(&av);
-		return true;
-	}
+	bool load() { return load_demo_disc(); }
 	// an option moved on the host's screen, read at the next run call
 	void move(const char *suffix, const char *value)
 	{
