@@ -3,20 +3,21 @@
 // here does a state's BIOS record reach the board's check. The machine
 // starts once with a parked stand-in BIOS and comes back to its intact
 // state before each try. Each input is tried as a slot file (loaded as the
-// menu loads it), and its header (its first 32 bytes) over the intact slot
-// and over the host's intact blob: the machine's state holds the time of
-// day it started at, so a seed's items are never those of the running
-// machine, but its header is. A refused state leaves the machine as it was
-// and its slot file kept, nothing else written, and says why; an accepted
-// one runs on for a frame.
+// menu loads it) and, where its header (its first 32 bytes) is another
+// than the intact one, that header over the intact slot and over the
+// host's intact blob: the machine's state holds the time of day it started
+// at, so a seed's items are never those of the running machine, but its
+// header is. A refused state leaves the machine as it was and its slot
+// file kept, nothing else written, and says why; an accepted one runs on
+// for a frame.
 //
 // Where the header is the intact one but for its BIOS record, the record
-// decides: the running BIOS loads, another one is refused as another BIOS's
-// state, a record naming no BIOS as damage; anything else is a finding.
-// The corpus holds the intact slot with each of the three records, written
-// by this target when the environment names a folder in
-// KIRO_FUZZ_WRITE_SEEDS. With KIRO_FUZZ_COUNT_BIOS set, it says at the end
-// how many records it judged.
+// decides: the running BIOS's and 0 (a state of before the record) load,
+// another BIOS's is refused as such, a record naming no BIOS as damage;
+// anything else is a finding. The corpus holds the intact slot with each
+// of these records, written by this target when the environment names a
+// folder in KIRO_FUZZ_WRITE_SEEDS. With KIRO_FUZZ_COUNT_BIOS set, it says
+// at the end how many records it judged.
 #include "systems/drivers/cdi_rig.h"
 
 #include "emu/media/romentry.h"
@@ -103,18 +104,24 @@ struct machine
 		std::filesystem::remove_all(states, ec);
 	}
 
-	bytes buffer()
+	// the machine's state, in one buffer that every try reuses
+	const bytes &buffer()
 	{
-		bytes out(intact.size());
-		if (r->machine().save().write_buffer(out.data(), out.size()) != STATERR_NONE)
+		scratch.resize(intact.size());
+		if (r->machine().save().write_buffer(scratch.data(), scratch.size()) != STATERR_NONE)
 			finding("write", "the machine's state could not be written");
-		return out;
+		return scratch;
 	}
 
+	// the intact blob's blocks, read where they lie in it
 	void restore()
 	{
-		if (!host_state::restore(*blocks, blob.data(), blob.size(), &ignore_trailer))
-			finding("restore", "the intact blob was refused: " + r->machine().save().refusal());
+		running_machine &machine = r->machine();
+		const std::uint32_t sound = machine.sound().state_size(), input = machine.ioport().state_size();
+		if (machine.save().read_buffer(blob.data(), intact.size()) != STATERR_NONE
+				|| !machine.sound().read_state(blob.data() + intact.size(), sound, false)
+				|| !machine.ioport().read_state(blob.data() + intact.size() + sound, input, false))
+			finding("restore", "the intact blob was refused: " + machine.save().refusal());
 	}
 
 	static void ignore_trailer(const std::uint8_t *, std::size_t) {}
@@ -173,11 +180,20 @@ struct machine
 		r->run_for(attotime::from_msec(20));
 	}
 
+	// The intact header over the intact state is the state each try starts
+	// from, which restore() checks loads: only another header is tried.
+	bool other_header(const std::uint8_t *data, std::size_t size) const
+	{
+		return std::memcmp(data, intact.data(), std::min(size, save_manager::HEADER_SIZE)) != 0;
+	}
+
 	// The input as a slot file, and the intact slot with the input's header
 	// (as far as it goes), whose BIOS record decides.
 	void try_slot(const std::uint8_t *data, std::size_t size)
 	{
 		load_slot(bytes(data, data + size), verdict::NONE);
+		if (!other_header(data, size))
+			return;
 		bytes file = slot_file;
 		std::memcpy(file.data(), data, std::min(size, save_manager::HEADER_SIZE));
 		load_slot(file, judged(data, size));
@@ -213,11 +229,15 @@ struct machine
 	// the host's intact blob with the input's header, likewise
 	void try_blob(const std::uint8_t *data, std::size_t size)
 	{
+		if (!other_header(data, size))
+			return;
 		restore();
-		bytes b = blob;
-		std::memcpy(b.data(), data, std::min(size, save_manager::HEADER_SIZE));
+		// the header goes over the intact blob's for the try, and back after it
+		const std::size_t length = std::min(size, save_manager::HEADER_SIZE);
+		std::memcpy(blob.data(), data, length);
 		std::string why;
-		const bool loaded = host_state::restore(*blocks, b.data(), b.size(), &ignore_trailer, &why);
+		const bool loaded = host_state::restore(*blocks, blob.data(), blob.size(), &ignore_trailer, &why);
+		std::memcpy(blob.data(), intact.data(), length);
 		check_verdict("blob", judged(data, size), loaded, why);
 		if (loaded)
 			run_on();
@@ -229,7 +249,7 @@ struct machine
 	{
 		const std::uint8_t other = running == 1 ? 2 : 1;
 		const struct { const char *name; std::uint8_t record; } records[] = {
-			{ "running_bios", running }, { "other_bios", other }, { "no_bios", 0xff } };
+			{ "running_bios", running }, { "other_bios", other }, { "no_bios", 0xff }, { "record_zero", 0 } };
 		for (const auto &c : records)
 		{
 			bytes file = slot_file;
@@ -241,7 +261,7 @@ struct machine
 	std::filesystem::path states, slot;
 	std::unique_ptr<cdirig::rig> r;
 	std::unique_ptr<host_state::machine_blocks> blocks;
-	bytes intact, blob, slot_file, reference;
+	bytes intact, blob, slot_file, reference, scratch;
 	std::uint8_t running = 0;
 	unsigned judged_records = 0;
 };
