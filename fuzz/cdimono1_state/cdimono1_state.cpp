@@ -157,7 +157,7 @@ struct machine
 		if (v == verdict::LOADS)
 		{
 			if (!loaded)
-				finding(carrier, "the intact state with the running BIOS's record was refused: " + why);
+				finding(carrier, "the intact state recording the running BIOS, or none, was refused: " + why);
 			return;
 		}
 		if (loaded)
