@@ -4,6 +4,7 @@
 #include "testhost_run.h"
 #include "vfs_instrumented.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,6 +280,26 @@ TEST(TesthostVfs, TableHonoursModeAndStatBits)
 	EXPECT_NE(t->stat(file.c_str(), nullptr), 0);
 	v::reset();
 	EXPECT_EQ(v::count(v::OPEN), 0u);
+
+	// a disc that fills: every write from the second on fails, leaving the
+	// reason asked for; a failure without one leaves errno as it was
+	v::fail_from_on(v::WRITE, 2, ENOSPC);
+	h = t->open(file.c_str(), RETRO_VFS_FILE_ACCESS_WRITE, 0);
+	ASSERT_NE(h, nullptr);
+	EXPECT_EQ(t->write(h, "ab", 2), 2);
+	for (int i = 0; i < 2; i++)
+	{
+		errno = 0;
+		EXPECT_EQ(t->write(h, "cd", 2), -1);
+		EXPECT_EQ(errno, ENOSPC);
+	}
+	EXPECT_EQ(t->close(h), 0);
+	v::reset();
+	v::fail(v::OPEN);
+	errno = 0;
+	EXPECT_EQ(t->open(file.c_str(), RETRO_VFS_FILE_ACCESS_READ, 0), nullptr);
+	EXPECT_EQ(errno, 0);
+	v::reset();
 }
 
 } // namespace

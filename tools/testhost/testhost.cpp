@@ -20,7 +20,7 @@
 //   disk_ext accept|refuse          pixel_format accept|refuse
 //   can_dupe refuse|true|false      log on|off
 //   system_dir|content_dir|save_dir absent|null|empty|PATH
-//   vfs refuse|null|N               vfs_fail SLOT [NTH]
+//   vfs refuse|null|N               vfs_fail SLOT [NTH[+]] [REASON]
 //   var KEY VALUE...                var@FRAME KEY VALUE...
 //   av_enable BITS                  bitmask on|off
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
@@ -55,6 +55,7 @@
 #include "vfs_instrumented.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -74,6 +75,28 @@
 namespace {
 
 // ---- script -------------------------------------------------------------------
+// "vfs_fail SLOT [NTH[+]] [REASON]": the nth call, or every call from the
+// nth on, fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO, EROFS,
+// EDQUOT or a number), none by default, as a host that tells no reason.
+struct vfs_failure
+{
+	int slot = 0;
+	unsigned nth = 0;
+	bool onwards = false;
+	int reason = 0;
+};
+
+int errno_by_name(const std::string &name)
+{
+	static const std::pair<const char *, int> known[] = {
+		{ "ENOSPC", ENOSPC }, { "EACCES", EACCES }, { "EIO", EIO }, { "EROFS", EROFS }, { "EDQUOT", EDQUOT }, { "EPERM", EPERM },
+	};
+	for (auto const &[n, v] : known)
+		if (name == n)
+			return v;
+	return std::atoi(name.c_str());
+}
+
 struct script_t
 {
 	int options_version = 2;      // -1: refused
@@ -84,7 +107,7 @@ struct script_t
 	bool log = true;
 	std::string dirs[3] = { "absent", "absent", "absent" };   // system, content, save
 	int vfs = -1;                 // -1 refused, 0 null interface, else version
-	std::vector<std::pair<int, unsigned>> vfs_failures;
+	std::vector<vfs_failure> vfs_failures;
 	std::map<std::string, std::vector<std::pair<int, std::string>>> vars;   // key -> (from frame, value)
 	int av_enable = RETRO_AV_ENABLE_VIDEO | RETRO_AV_ENABLE_AUDIO;
 	bool bitmask = false;
@@ -158,15 +181,28 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 		}
 		else if (cmd == "vfs_fail")
 		{
-			unsigned nth = 0;
-			words >> arg >> nth;
+			std::string nth_word, reason_word;
+			words >> arg >> nth_word >> reason_word;
 			int slot = testhost_vfs::slot_by_name(arg);
 			if (slot < 0)
 			{
 				error = "line " + std::to_string(number) + ": unknown vfs slot " + arg;
 				return false;
 			}
-			s.vfs_failures.emplace_back(slot, nth);
+			vfs_failure f;
+			f.slot = slot;
+			f.nth = unsigned(std::strtoul(nth_word.c_str(), nullptr, 10));
+			f.onwards = !nth_word.empty() && nth_word.back() == '+';
+			if (!reason_word.empty())
+			{
+				f.reason = errno_by_name(reason_word);
+				if (!f.reason)
+				{
+					error = "line " + std::to_string(number) + ": unknown errno " + reason_word;
+					return false;
+				}
+			}
+			s.vfs_failures.push_back(f);
 		}
 		else if (cmd == "var" || cmd.rfind("var@", 0) == 0)
 		{
@@ -1329,8 +1365,13 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 	if (!script_path.empty() && !parse_script(script_path, script, error))
 		return false;
 	testhost_vfs::reset();
-	for (auto const &[slot, nth] : script.vfs_failures)
-		testhost_vfs::fail(testhost_vfs::slot(slot), nth);
+	for (auto const &f : script.vfs_failures)
+	{
+		if (f.onwards)
+			testhost_vfs::fail_from_on(testhost_vfs::slot(f.slot), f.nth, f.reason);
+		else
+			testhost_vfs::fail(testhost_vfs::slot(f.slot), f.nth, f.reason);
+	}
 
 	plugin_handle = dlopen(plugin_path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (!plugin_handle)

@@ -34,15 +34,21 @@ const char *const names[SLOT_COUNT] = {
 unsigned counts[SLOT_COUNT];
 unsigned fail_nth[SLOT_COUNT];
 bool fail_always[SLOT_COUNT];
+unsigned fail_from[SLOT_COUNT];   // 0: none; else this call and every later one
+int fail_errno[SLOT_COUNT];       // what a failure injected leaves in errno
 std::vector<std::string> path_log;
 std::vector<std::string> read_log;   // the file of each read call, in order
 bool bad_path = false;
 
-// Counts the call; true when this call is to fail.
+// Counts the call; true when this call is to fail, with errno as a host
+// over the C library leaves it (nothing, unless a reason was asked for).
 bool enter(slot s)
 {
 	++counts[s];
-	return fail_always[s] || (fail_nth[s] && fail_nth[s] == counts[s]);
+	bool const failing = fail_always[s] || (fail_nth[s] && fail_nth[s] == counts[s]) || (fail_from[s] && counts[s] >= fail_from[s]);
+	if (failing && fail_errno[s])
+		errno = fail_errno[s];
+	return failing;
 }
 
 void note_path(slot s, const char *path)
@@ -296,6 +302,8 @@ void reset()
 		counts[i] = 0;
 		fail_nth[i] = 0;
 		fail_always[i] = false;
+		fail_from[i] = 0;
+		fail_errno[i] = 0;
 	}
 	path_log.clear();
 	read_log.clear();
@@ -322,12 +330,21 @@ bool saw_path_without_slash()
 	return bad_path;
 }
 
-void fail(slot s, unsigned nth)
+void fail(slot s, unsigned nth, int reason)
 {
 	if (nth)
 		fail_nth[s] = nth;
 	else
 		fail_always[s] = true;
+	if (reason)
+		fail_errno[s] = reason;
+}
+
+void fail_from_on(slot s, unsigned nth, int reason)
+{
+	fail_from[s] = nth ? nth : 1;
+	if (reason)
+		fail_errno[s] = reason;
 }
 
 std::string report()

@@ -34,8 +34,11 @@ const std::vector<std::string> &read_paths();
 bool saw_path_without_slash();
 
 // Makes a slot fail: every call when nth is 0, otherwise only its nth call
-// (counting from 1).
-void fail(slot s, unsigned nth = 0);
+// (counting from 1). A failed call leaves errno untouched, as a host that
+// tells no reason does, or set to `reason` (ENOSPC: a full disc).
+void fail(slot s, unsigned nth = 0, int reason = 0);
+// Makes a slot fail from its nth call on (a disc that fills).
+void fail_from_on(slot s, unsigned nth, int reason = 0);
 
 // One line per slot that was called, the path log, then for each file read
 // the numbers of its read calls ("vfs_reads PATH 3-5,9").

@@ -25,8 +25,21 @@ class file_category final : public std::error_category
 {
 public:
 	const char *name() const noexcept override { return "osd_file"; }
-	std::string message(int) const override { return "its folder is a link to one that is not there"; }
+	std::string message(int condition) const override
+	{
+		return condition == 2 ? "the host's file system gave no reason" : "its folder is a link to one that is not there";
+	}
 };
+
+file_category const the_file_category;
+
+// What a host call that failed left in errno, which is cleared before it: a
+// host over the C library leaves the system's reason there (a full disc is
+// ENOSPC); one that tells none leaves nothing.
+std::error_condition host_reason(int reason, std::error_condition none)
+{
+	return reason ? std::error_condition(reason, std::generic_category()) : none;
+}
 
 // The one file implementation: an open kit stream, nothing cached.
 class vfs_osd_file final : public osd_file
@@ -39,9 +52,10 @@ public:
 	{
 		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
 			return make_error(std::errc::invalid_argument);
+		errno = 0;
 		std::int64_t const count = filestream_read(m_stream, buffer, length);
 		if (count < 0)
-			return make_error(std::errc::io_error);
+			return host_reason(errno, make_error(std::errc::io_error));
 		actual = std::uint32_t(count);
 		return std::error_condition();
 	}
@@ -50,24 +64,29 @@ public:
 	{
 		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
 			return make_error(std::errc::invalid_argument);
+		errno = 0;
 		std::int64_t const count = filestream_write(m_stream, buffer, length);
 		if (count < 0)
-			return make_error(std::errc::io_error);
+			return host_reason(errno, osd_no_cause());
 		actual = std::uint32_t(count);
 		return std::error_condition();
 	}
 
 	std::error_condition truncate(std::uint64_t length) noexcept override
 	{
-		if (length > std::uint64_t(INT64_MAX) || filestream_truncate(m_stream, std::int64_t(length)) < 0)
-			return make_error(std::errc::io_error);
+		if (length > std::uint64_t(INT64_MAX))
+			return make_error(std::errc::invalid_argument);
+		errno = 0;
+		if (filestream_truncate(m_stream, std::int64_t(length)) < 0)
+			return host_reason(errno, osd_no_cause());
 		return std::error_condition();
 	}
 
 	std::error_condition flush() noexcept override
 	{
+		errno = 0;
 		if (filestream_flush(m_stream) < 0)
-			return make_error(std::errc::io_error);
+			return host_reason(errno, osd_no_cause());
 		return std::error_condition();
 	}
 
@@ -180,13 +199,17 @@ std::error_condition read_open_failure(std::string const &path)
 	return make_error(std::errc::no_such_file_or_directory);
 }
 
-// Why a write open failed: the host tells no cause, the paths do. A file
-// whose folder, or nearest folder above, is there was kept from it (a
-// read-only folder or file); a file in the way is no folder; a link in the
-// folder's place leads to nothing (an unmounted drive), or in a loop.
-std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags)
+// Why a write open failed: the paths tell what they can, the host's reason
+// (`reason`, its errno) the rest. A file in the way is no folder; a link in
+// the folder's place leads to nothing (an unmounted drive), or in a loop.
+// Where the file or its folder is there, only the host knows why (a
+// read-only folder, a full disc): without its reason none is made up.
+std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags, int reason)
 {
+	std::error_condition const kept = (reason && reason != ENOENT) ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
 	std::error_condition const there = read_open_failure(path);
+	if (there == std::errc::permission_denied)
+		return kept;
 	if (there != std::errc::no_such_file_or_directory)
 		return there;
 	if (!(openflags & OPEN_FLAG_CREATE))
@@ -196,7 +219,7 @@ std::error_condition write_open_failure(std::string const &path, std::uint32_t o
 		std::string const folder = path.substr(0, slash);
 		int const found = path_stat(folder.c_str());
 		if (found & RETRO_VFS_STAT_IS_VALID)
-			return make_error((found & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::permission_denied : std::errc::not_a_directory);
+			return (found & RETRO_VFS_STAT_IS_DIRECTORY) ? kept : make_error(std::errc::not_a_directory);
 		std::string end;
 		if (std::error_condition const err = osd_link_target(folder, end))
 			return err;
@@ -229,18 +252,22 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 		if (::stat(expanded.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
 			return make_error(std::errc::operation_not_supported);
 		unsigned const mode = access_mode(openflags);
+		errno = 0;
 		RFILE *stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
 		if (!stream)
 		{
+			int reason = errno;
 			std::uint32_t const all = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
 			if (!(openflags & OPEN_FLAG_WRITE))
 				return read_open_failure(expanded);
 			std::size_t const slash = expanded.rfind('/');
 			if ((openflags & all) != all || slash == std::string::npos || slash == 0 || !path_mkdir(expanded.substr(0, slash).c_str()))
-				return write_open_failure(expanded, openflags);
+				return write_open_failure(expanded, openflags, reason);
+			errno = 0;
 			stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
+			reason = errno;
 			if (!stream)
-				return write_open_failure(expanded, openflags);
+				return write_open_failure(expanded, openflags, reason);
 		}
 
 		std::int64_t const size = filestream_get_size(stream);
@@ -398,8 +425,12 @@ std::error_condition osd_link_target(std::string const &path, std::string &targe
 
 std::error_condition osd_folder_link_gone() noexcept
 {
-	static file_category const category;
-	return std::error_condition(1, category);
+	return std::error_condition(1, the_file_category);
+}
+
+std::error_condition osd_no_cause() noexcept
+{
+	return std::error_condition(2, the_file_category);
 }
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept

@@ -1,7 +1,8 @@
 // Host files and folders: every file and folder the framework touches goes
 // through the utility kit, and so through the host's file system when the
-// host offers one. Results are errno-category conditions, but for the one
-// of osd_folder_link_gone().
+// host offers one. Results are errno-category conditions, the reason the
+// host or the C library gave, but for those of osd_folder_link_gone() and
+// osd_no_cause().
 #ifndef KIRO_HOST_SERVICES_OSD_FILE_H
 #define KIRO_HOST_SERVICES_OSD_FILE_H
 
@@ -90,6 +91,10 @@ std::error_condition osd_link_target(std::string const &path, std::string &targe
 // Why a file cannot be made under a folder that is a link to one that is
 // not there (a drive that is not mounted): no errno value says so.
 std::error_condition osd_folder_link_gone() noexcept;
+
+// Why a write failed where the host's file system gave no reason (its call
+// failed and told nothing): it is said as such, never guessed.
+std::error_condition osd_no_cause() noexcept;
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept;
 bool osd_is_absolute_path(std::string const &path) noexcept;

@@ -5,6 +5,7 @@
 #include "emu/media/media_host.h"
 #include "emu/media/scripted_host_files.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1090,17 +1091,18 @@ TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
 	EXPECT_EQ(file_bytes(slot), before);
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
 
-	// a folder the host makes no file in (a read-only one) keeps the save
-	// out for want of permission, which the log says
+	// a folder the host makes no file in keeps the save out with the
+	// host's reason (a read-only one), or says it gave none
+	for (const auto &[reason, said] : { std::pair{ EACCES, "Permission denied" }, std::pair{ 0, "the host's file system gave no reason" } })
 	{
 		scripted_host_files host;
-		testhost_vfs::fail(testhost_vfs::OPEN);
+		testhost_vfs::fail(testhost_vfs::OPEN, 0, reason);
 		devtest::capture_output log;
 		r.clear_popups();
 		r.machine->immediate_save("1");
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Failed to open file for save operation.\n1.sta could not be written (Permission denied)." });
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ std::string("Error: Failed to open file for save operation.\n1.sta could not be written (") + said + ")." });
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-				"State file sta/cdimono1/1.sta cannot be opened for writing: Permission denied\n" });
+				std::string("State file sta/cdimono1/1.sta cannot be opened for writing: ") + said + "\n" });
 	}
 	EXPECT_EQ(file_bytes(slot), before);
 

@@ -11,6 +11,7 @@
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,6 +174,7 @@ TEST(VideoCapture, CapturesThatCannotBeWrittenSaySo)
 		std::function<void (const fs::path &snaps)> make;
 		bool open_fails;
 		std::string reason;
+		int host_reason = 0;   // the errno the host's failed open leaves
 	};
 	const row rows[] = {
 		{ "the folder is a file", [] (const fs::path &snaps) { touch(snaps); }, false, "Not a directory" },
@@ -180,8 +182,12 @@ TEST(VideoCapture, CapturesThatCannotBeWrittenSaySo)
 			"Too many levels of symbolic links" },
 		{ "a link to a folder that is gone", [] (const fs::path &snaps) { fs::create_directory_symlink(snaps.parent_path() / "unmounted/snaps", snaps); },
 			false, "its folder is a link to one that is not there" },
-		{ "a folder the host writes nothing in", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
-			"Permission denied" },
+		{ "a folder the host writes nothing in, telling no reason", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
+			"the host's file system gave no reason" },
+		{ "a read-only folder", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
+			"Permission denied", EACCES },
+		{ "a full disc", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
+			"No space left on device", ENOSPC },
 	};
 	for (const row &r : rows)
 	{
@@ -192,7 +198,7 @@ TEST(VideoCapture, CapturesThatCannotBeWrittenSaySo)
 		const std::vector<fs::path> before = files_in(m.dir.path);
 		scripted_host_files host;
 		if (r.open_fails)
-			testhost_vfs::fail(testhost_vfs::OPEN);
+			testhost_vfs::fail(testhost_vfs::OPEN, 0, r.host_reason);
 		std::vector<std::string> popups;
 		for (int time = 0; time < 2; time++)
 		{
@@ -223,13 +229,20 @@ TEST(VideoCapture, SnapshotPopUpNamesItsFile)
 	EXPECT_TRUE(std::filesystem::is_regular_file(m.snaps() / "cdimono1/0001.png"));
 	EXPECT_TRUE(m.errors().empty());
 
+	// a write the host fails with no reason, and one on a full disc
 	m.rig->clear_popups();
 	{
 		scripted_host_files host;
 		testhost_vfs::fail(testhost_vfs::WRITE);
 		m.video().save_active_screen_snapshots();
 	}
-	EXPECT_EQ(m.rig->popups(), std::vector<std::string>{ "Error: Snapshot 0002.png could not be written: Input/output error" });
+	{
+		scripted_host_files host;
+		testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+		m.video().save_active_screen_snapshots();
+	}
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Snapshot 0002.png could not be written: the host's file system gave no reason",
+			"Error: Snapshot 0002.png could not be written: No space left on device" }));
 	EXPECT_EQ(files_in(m.snaps()), (std::vector<std::filesystem::path>{ m.snaps() / "cdimono1/0000.png", m.snaps() / "cdimono1/0001.png" }));
 }
 

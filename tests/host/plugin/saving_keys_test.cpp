@@ -9,6 +9,7 @@
 #include "emu/video/video.h"
 #include "frontend/ui/ui.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,7 @@ TEST_F(saving_keys, ACaptureThatCannotBeWrittenSaysSo)
 		std::function<void (const fs::path &snaps)> make;
 		bool open_fails;
 		std::string reason;
+		int host_reason = 0;   // the errno the host's failed open leaves
 	};
 	const row rows[] = {
 		{ "the folder is a file", [] (const fs::path &at) { fs::create_directories(at.parent_path()); std::ofstream(at) << "x"; }, false,
@@ -128,8 +130,12 @@ TEST_F(saving_keys, ACaptureThatCannotBeWrittenSaysSo)
 				fs::create_directories(at.parent_path());
 				fs::create_directory_symlink(at.parent_path() / "unmounted/snaps", at);
 			}, false, "its folder is a link to one that is not there" },
-		{ "a folder the host writes nothing in", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
-			"Permission denied" },
+		{ "a folder the host writes nothing in, telling no reason", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
+			"the host's file system gave no reason" },
+		{ "a read-only folder", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
+			"Permission denied", EACCES },
+		{ "a full disc", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
+			"No space left on device", ENOSPC },
 	};
 	for (const row &r : rows)
 	{
@@ -146,7 +152,7 @@ TEST_F(saving_keys, ACaptureThatCannotBeWrittenSaysSo)
 			{
 				scripted_host_files host_files;
 				if (r.open_fails)
-					testhost_vfs::fail(testhost_vfs::OPEN);
+					testhost_vfs::fail(testhost_vfs::OPEN, 0, r.host_reason);
 				EXPECT_EQ(snapshot(), "Error: Snapshot 0000.png could not be written: " + r.reason);
 				EXPECT_EQ(record(), "Error: Recording 0000.mng could not be started: " + r.reason);
 				EXPECT_FALSE(recording());

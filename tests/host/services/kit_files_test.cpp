@@ -386,6 +386,50 @@ TEST_P(KitFiles, PositionedTransfers)
 		EXPECT_EQ(errc_of(file->read(buffer, 0, 1, actual)), std::errc::io_error);
 		EXPECT_EQ(actual, 55U);
 		testhost_vfs::reset();
+
+		// a failed write, truncation or flush gives the reason the host left
+		// (a full disc), and where it left none says so, guessing none
+		file.reset();
+		ASSERT_FALSE(osd_file::open("data.bin", OPEN_FLAG_READ | OPEN_FLAG_WRITE, file, size));
+		for (int reason : { ENOSPC, 0 })
+		{
+			SCOPED_TRACE(reason);
+			std::error_condition const expected = reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::WRITE, 0, reason);
+			testhost_vfs::fail(testhost_vfs::TRUNCATE, 0, reason);
+			testhost_vfs::fail(testhost_vfs::FLUSH, 0, reason);
+			errno = EACCES;   // what an earlier call left is no reason of this one
+			EXPECT_EQ(file->write("Z", 0, 1, actual), expected);
+			EXPECT_EQ(file->truncate(1), expected);
+			EXPECT_EQ(file->flush(), expected);
+		}
+		EXPECT_EQ(osd_no_cause().message(), "the host's file system gave no reason");
+		testhost_vfs::reset();
+		file.reset();
+		EXPECT_EQ(read_file("data.bin"), "abX");
+		// a file the host would not open for writing: its reason, or none
+		for (int reason : { ENOSPC, EROFS, 0 })
+		{
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN, 0, reason);
+			std::error_condition const expected = reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+			EXPECT_EQ(osd_file::open("data.bin", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, file, size), expected) << reason;
+			EXPECT_EQ(osd_file::open("new/data.bin", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, file, size), expected) << reason;
+		}
+		testhost_vfs::reset();
+	}
+	else
+	{
+		// the C library's own reason reaches the caller: /dev/full is a
+		// disc that is always full
+		if (FILE *full = std::fopen("/dev/full", "wb"))
+		{
+			std::fclose(full);
+			osd_file::ptr device;
+			ASSERT_FALSE(osd_file::open("/dev/full", OPEN_FLAG_WRITE, device, size));
+			EXPECT_EQ(device->write("Z", 0, 1, actual), std::error_condition(ENOSPC, std::generic_category()));
+		}
 	}
 }
 
