@@ -225,7 +225,7 @@ struct resume_target
 			if (fs::path(paths[i]) == slot)
 				reads.push_back(unsigned(i + 1));
 		const save_error result = s.r.machine->last_saveload_result();
-		const bool withheld = s.r.machine->auto_slot_withheld() != nullptr;
+		const bool withheld = s.r.machine->kept_whole(s.r.machine->auto_slot_path());
 		const bytes filed(16, NVRAM_FILED);
 
 		if (failing)

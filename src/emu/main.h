@@ -19,15 +19,12 @@ class osd_interface;
 class running_machine;
 class ui_manager;
 
-// A slot file that a content's session writes nothing over, and why: a
-// clause that starts with its path (logged) or its name (shown). One that
-// would not open is the session's again once a load reads it.
-struct withheld_slot
+// A slot the session keeps whole, and the file its saves of it go to
+// instead (empty until the first).
+struct slot_kept_whole
 {
 	std::string path;
-	std::string logged;
-	std::string shown;
-	bool unread = false;
+	std::string beside;
 };
 
 class machine_manager
@@ -54,8 +51,19 @@ public:
 	emu_options &options() const noexcept { return m_options; }
 	running_machine *machine() const noexcept { return m_machine; }
 	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
-	// the session's, which outlive a hard reset's new machine
-	std::vector<withheld_slot> &withheld_slots() noexcept { return m_withheld_slots; }
+	// The session's slots that a load could not read, or could not tell
+	// whose they are: they stay as they are, and the session's saves of them
+	// go beside them (kept by the manager, so that a hard reset's new
+	// machine keeps them too). A later load that takes one makes it the
+	// session's again.
+	std::vector<slot_kept_whole> &slots_kept_whole() noexcept { return m_slots_kept_whole; }
+	// The session's slots whose state a load refused and left where it is
+	// (another game's, one that could not move aside): a save of the slot
+	// keeps that state beside it first.
+	std::vector<std::string> &slots_refused() noexcept { return m_slots_refused; }
+	// The session's slots it loaded or saved whole: its own, which its
+	// saves replace without a look at them.
+	std::vector<std::string> &slots_owned() noexcept { return m_slots_owned; }
 	// What an ending machine had to tell the user but could show no more
 	// (a failed NVRAM write): the session's next machine shows it.
 	std::vector<std::string> &carried_notices() noexcept { return m_carried_notices; }
@@ -71,7 +79,9 @@ private:
 	emu_options &m_options;
 	running_machine *m_machine = nullptr;
 	bool m_power_on_restart = false;
-	std::vector<withheld_slot> m_withheld_slots;
+	std::vector<slot_kept_whole> m_slots_kept_whole;
+	std::vector<std::string> m_slots_refused;
+	std::vector<std::string> m_slots_owned;
 	std::vector<std::string> m_carried_notices;
 };
 

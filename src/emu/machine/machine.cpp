@@ -655,16 +655,10 @@ void running_machine::schedule_exit()
 	m_exit_pending = true;
 	m_scheduler.eat_all_cycles();
 
-	// an auto-save is written before the machine ends, unless the slot holds
-	// a refused state this session may not write over
+	// an auto-save is written before the machine ends: a state in the
+	// slot's way that this session may not replace is kept beside it first
 	if (options().bool_value("autosave") && (m_system.flags & machine_flags::SUPPORTS_SAVE) && m_scheduler.time() > attotime::zero)
-	{
-		if (const withheld_slot *const withheld = auto_slot_withheld())
-			osd_printf_error_shown("Auto-save left out: this session does not save over " + std::string(util::core_filename_leaf(withheld->path)),
-					"Auto-save left out: %s\n", withheld->logged);
-		else
-			schedule_save(auto_slot_name());
-	}
+		schedule_save(auto_slot_name());
 }
 
 void running_machine::schedule_hard_reset()

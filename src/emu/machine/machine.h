@@ -244,7 +244,7 @@ public:
 	// What the state about to be loaded belongs to (a rewind snapshot's
 	// game and disc), whose disc the load's last check brings back as a
 	// state file's record is; null when the load brings none.
-	void expect_state_disc(const media_host::owner *owner);
+	void expect_state_owner(const media_host::owner *owner);
 	// A disc was mounted while the machine runs: the start's auto slot that
 	// waits for its disc resumes once the host finds that disc.
 	void disc_mounted();
@@ -272,11 +272,10 @@ public:
 	// (driver_device::earlier_auto_slot_name); it is this configuration's
 	// only if its state says so.
 	void schedule_auto_load();
-	// Set once this session must write nothing over its auto slot: the slot
-	// was refused and could not move aside, or stays by its refusal's word
-	// (kept by the machine manager, for the whole content's session); null
-	// while the auto-save may go on.
-	const withheld_slot *auto_slot_withheld();
+	// Whether this session keeps the slot at `path` whole: a load could not
+	// read it, or could not tell or mount its disc; the session's saves of
+	// it go beside it, until a load takes it.
+	bool kept_whole(const std::string &path) noexcept;
 
 	// NVRAM and emulated time (machine_state.cpp). A device's NVRAM file is
 	// its configuration's own (see driver_device::nvram_suffix); where that
@@ -329,12 +328,13 @@ private:
 	// at exit is copied aside. The note for the load's message, empty when
 	// nothing differed.
 	std::string keep_newer_nvram(const std::string &resumed);
-	// At a start that resumes the auto slot: a state kept aside for its disc,
-	// now back, takes the auto slot's place (the slot there moves aside). What
-	// the load's pop-up adds, empty when none did.
-	std::string take_back_waiting_slot();
 	// a waiting slot that resumed is the auto slot again
 	void waiting_slot_resumed(const std::string &path);
+	// Renames the state file `from` to the slot file `target`, what is there
+	// kept beside it first; false where it could not (said in the log).
+	// `note` gets what a pop-up adds of what was kept.
+	// A slot's state that waits for its disc goes under `waiting`, its tag.
+	bool move_into_slot(const std::string &from, const std::string &target, std::string &note, const std::string &waiting = std::string());
 	// the name older builds gave a device's NVRAM file, which every
 	// configuration shared
 	std::string shared_nvram_filename(device_t &device) const;
@@ -353,8 +353,40 @@ private:
 	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup, bool resuming);
 	// a slot there that could not be opened or read whole (`at_open`: its open failed)
 	void hold_unread_slot(const std::string &path, const std::error_condition &err, bool at_open);
-	const withheld_slot *find_withheld(const std::string &path) const;
-	std::vector<withheld_slot> &withheld_slots() noexcept { return m_manager ? m_manager->withheld_slots() : m_withheld_slots; }
+	std::vector<slot_kept_whole> &slots_kept_whole() noexcept { return m_manager ? m_manager->slots_kept_whole() : m_slots_kept_whole; }
+	void keep_whole(const std::string &path);
+	std::vector<std::string> &slots_refused() noexcept { return m_manager ? m_manager->slots_refused() : m_slots_refused; }
+	std::vector<std::string> &slots_owned() noexcept { return m_manager ? m_manager->slots_owned() : m_slots_owned; }
+	bool owned_slot(const std::string &path) noexcept;
+	void own_slot(const std::string &path);
+	// a refused slot left where it is: the session's next save of it keeps it beside first
+	void left_refused(const std::string &path);
+	void release_kept_whole(const std::string &path) noexcept;
+	// Before a save writes the slot at `path`: a state there this session
+	// may not replace is kept beside it under a name of its own, or (a slot
+	// this session keeps whole) the save goes beside it, to `path` then.
+	// False, with the pop-up and the lines said, where neither can be: the
+	// save is left out. `note` gets what the save's pop-up adds; where the
+	// save goes beside, `kept_notice` what it says once written (its screen
+	// form and its log line).
+	bool make_way(std::string &path, std::string &note, std::pair<std::string, std::string> &kept_notice);
+	// the pending save request, to its slot or beside it
+	void save_slot();
+	// At the load of the slot at `path` (`resuming`: the start's own): this
+	// game's newest state of the slot's folder that can run takes the
+	// slot's place, where the slot holds none of this game's (the start's:
+	// one kept aside for its disc, now back, first); what was in the slot
+	// is kept beside first. What the load's pop-up adds.
+	std::string take_back_own_state(const std::string &path, bool resuming);
+	// A waiting state is about to replace the running session: the session
+	// is kept beside the auto slot first. What the load's pop-up adds.
+	std::string keep_session(const std::string &replacing);
+	// where this session's own state goes beside the slot file `target`: the
+	// name of this game's kept state, or a free one
+	std::string beside_for_session(const std::string &target);
+	// the file a slot name composed for a search path is opened as: in its
+	// first folder (null: the name is the path)
+	static std::string slot_path_of(const std::string &composed, const char *searchpath);
 	void logfile_callback(const char *buffer);
 	static void soft_reset_callback(void *ptr, std::int32_t param);
 
@@ -402,8 +434,8 @@ private:
 	save_error m_last_saveload_result = STATERR_NONE;
 	// what the state file being loaded belongs to, while its load runs, or
 	// why its record of it is damaged
-	media_host::owner m_state_disc;
-	bool m_state_disc_pending = false;
+	media_host::owner m_state_owner;
+	bool m_state_owner_pending = false;
 	std::string m_state_record_damaged;
 	// a state's disc is being brought back: a mount is the load's own
 	bool m_bringing_back = false;
@@ -417,7 +449,12 @@ private:
 	// loaded in the pending name's place when that file does not exist
 	std::string m_saveload_fallback;
 	// those of a machine without front end
-	std::vector<withheld_slot> m_withheld_slots;
+	std::vector<slot_kept_whole> m_slots_kept_whole;
+	std::vector<std::string> m_slots_refused;
+	std::vector<std::string> m_slots_owned;
+	// the pending load is the waiting state's, which replaces the running
+	// session: the session is kept beside first
+	bool m_waiting_replaces_session = false;
 	// the pending load is the start's own (the auto slot, the "state" option)
 	bool m_resume_load = false;
 	// that load waits for the first frame (serve_held_resume)

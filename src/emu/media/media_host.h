@@ -67,7 +67,8 @@ public:
 	enum class fate
 	{
 		// another game's, or one that cannot be told now (a read failed): it
-		// stays where it is and nothing of this session writes over it
+		// stays where it is; a save that would write over it keeps it beside
+		// first
 		STAYS,
 		// this game's, its disc found nowhere: kept aside under a name that
 		// says what it waits for, until its disc is back
@@ -82,6 +83,20 @@ public:
 		std::string why;
 		// WAITS: the file name of the disc it waits for
 		std::string waits_for;
+		// STAYS: it is this game's, or may be (a read failed, its disc would
+		// not mount): nothing of this session replaces it, its saves go beside
+		bool kept_whole = false;
+	};
+
+	// Whose a recorded state is, as a save that would write over it asks:
+	// only this game's may be replaced; another game's, and one that cannot
+	// be told at all or now (a read failed), is kept beside first. `why`
+	// says which, as a clause ("it is the state of another game, ...").
+	enum class whose { THIS_GAME, ANOTHER_GAME, UNTOLD, NOT_NOW };
+	struct judged
+	{
+		whose is = whose::THIS_GAME;
+		std::string why = {};
 	};
 
 	virtual ~media_host() = default;
@@ -96,6 +111,14 @@ public:
 	// the refusal when the state is another game's, the content does not
 	// hold its disc or that disc cannot be mounted; the drive is as it was.
 	virtual bool bring_back(running_machine &machine, const owner &wanted, refusal &why) = 0;
+	// Whose the state recorded as `recorded` is; reads no disc but those it
+	// needs to tell (a failed read of one is tried again).
+	virtual judged state_owner(running_machine &machine, const owner &recorded)
+	{
+		(void)machine;
+		(void)recorded;
+		return judged();
+	}
 	// Whether bring_back would take the state now; nothing is mounted.
 	virtual bool finds(running_machine &machine, const owner &wanted)
 	{

@@ -96,4 +96,8 @@ private:
 // one end row.
 std::vector<rom_entry> rom_build_entries(const tiny_rom_entry *romp);
 
+// The system BIOS row of number `bios` (counted from 1) in a definition
+// (its description is the row's hashdata), null when there is none.
+const tiny_rom_entry *rom_system_bios_row(const tiny_rom_entry *romp, std::uint8_t bios);
+
 #endif // KIRO_EMU_MEDIA_ROMENTRY_H

@@ -104,6 +104,14 @@ std::vector<rom_entry> rom_build_entries(const tiny_rom_entry *romp)
 	return result;
 }
 
+const tiny_rom_entry *rom_system_bios_row(const tiny_rom_entry *romp, std::uint8_t bios)
+{
+	for (const tiny_rom_entry *row = romp; bios && row && (row->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++row)
+		if ((row->flags & ROMENTRY_TYPEMASK) == ROMENTRYTYPE_SYSTEM_BIOS && ((row->flags & ROM_BIOSFLAGSMASK) >> ROM_BIOSFLAGSSHIFT) == bios)
+			return row;
+	return nullptr;
+}
+
 const rom_entry *rom_first_region(const device_t &device)
 {
 	return rom_first_region(first_entry(device));

@@ -124,6 +124,29 @@ std::string shown_name(std::string_view recorded)
 	return name;
 }
 
+std::string told_apart(const media_host::owner &owner, std::string_view ours)
+{
+	const media_host::disc &disc = owner.disc;
+	if (disc.none())
+		return " (its drive empty)";
+	const std::string &game = owner.game.name;
+	std::string text;
+	// its disc where the game's own name does not say it
+	if (disc.name != game)
+		text = "its disc " + disc.name;
+	const std::string &lay = disc.lay.empty() ? disc.place : disc.lay;
+	if (disc.name == shown_name(ours) && !lay.empty())
+	{
+		// where a disc of this one's name lay: the folder, by its name alone
+		std::string_view folder = std::string_view(lay).substr(0, lay.size() - util::core_filename_leaf(lay).size());
+		while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+			folder.remove_suffix(1);
+		if (!folder.empty())
+			text += (text.empty() ? "in " : " in ") + shown_name(folder);
+	}
+	return text.empty() ? std::string() : " (" + text + ")";
+}
+
 reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
 {
 	reading out;

@@ -92,6 +92,12 @@ void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::s
 // every control byte (a NUL would end the text) replaced.
 std::string shown_name(std::string_view recorded);
 
+// How a state of another game is told apart from this one's on screen,
+// after its game's name, which both may share: " (its disc NAME)" where the
+// game's name does not say it, with the folder the disc lay in where that
+// disc's name is `ours` (this game's disc's) too; " (its drive empty)".
+std::string told_apart(const media_host::owner &owner, std::string_view ours);
+
 } // namespace owner_record
 
 #endif // KIRO_EMU_STATE_OWNER_RECORD_H

@@ -738,33 +738,40 @@ save_error save_manager::check_file(running_machine &machine, emu_file &file, co
 
 save_error save_manager::write_file(util::core_file &file)
 {
+	m_write_failure.clear();
 	if (m_illegal_regs > 0)
 		return STATERR_ILLEGAL_REGISTRATIONS;
+	// what the file said when a write failed, for the message: a count cut
+	// short with no word is EIO
+	auto failed = [this] (std::error_condition err) {
+		m_write_failure = err ? err : std::make_error_condition(std::errc::io_error);
+		return STATERR_WRITE_ERROR;
+	};
 
 	std::uint8_t header[HEADER_SIZE];
 	make_header(header);
-	if (file.seek(0, SEEK_SET))
-		return STATERR_WRITE_ERROR;
+	if (const std::error_condition err = file.seek(0, SEEK_SET))
+		return failed(err);
 
 	util::write_stream::ptr zlib;
 	{
 		util::core_file::ptr proxy;
-		if (util::core_file::open_proxy(file, proxy) || !proxy)
-			return STATERR_WRITE_ERROR;
+		if (const std::error_condition err = util::core_file::open_proxy(file, proxy); err || !proxy)
+			return failed(err);
 		std::size_t written = 0;
-		if (proxy->write(header, HEADER_SIZE, written) || written != HEADER_SIZE)
-			return STATERR_WRITE_ERROR;
+		if (const std::error_condition err = proxy->write(header, HEADER_SIZE, written); err || written != HEADER_SIZE)
+			return failed(err);
 		zlib = util::zlib_write(std::unique_ptr<util::write_stream>(std::move(proxy)), FILE_COMPRESSION_LEVEL, FILE_BUFFER_SIZE);
 	}
 	if (!zlib)
-		return STATERR_WRITE_ERROR;
+		return failed(std::make_error_condition(std::errc::not_enough_memory));
 
 	// an empty write starts the stream, so that a state without items still
 	// carries a complete (empty) zlib stream
 	std::size_t written = 0;
 	const std::uint8_t none = 0;
-	if (zlib->write(&none, 0, written))
-		return STATERR_WRITE_ERROR;
+	if (const std::error_condition err = zlib->write(&none, 0, written))
+		return failed(err);
 
 	dispatch_presave();
 	for (const state_entry &entry : m_entry_list)
@@ -773,12 +780,12 @@ save_error save_manager::write_file(util::core_file &file)
 		const auto *src = static_cast<const std::uint8_t *>(entry.address);
 		for (std::uint32_t b = 0; b < entry.blockcount; b++, src += entry.stride)
 		{
-			if (zlib->write(src, blocksize, written) || written != blocksize)
-				return STATERR_WRITE_ERROR;
+			if (const std::error_condition err = zlib->write(src, blocksize, written); err || written != blocksize)
+				return failed(err);
 		}
 	}
-	if (zlib->finalize())
-		return STATERR_WRITE_ERROR;
+	if (const std::error_condition err = zlib->finalize())
+		return failed(err);
 	return STATERR_NONE;
 }
 
@@ -931,10 +938,10 @@ save_error ram_state::save()
 	if (err != STATERR_NONE)
 		return err;
 	m_time = machine_time_of(m_save);
-	m_has_disc = false;
+	m_has_owner = false;
 	if (running_machine *const machine = m_save.machine())
 		if (media_host *const host = machine->host_media())
-			m_has_disc = host->current_owner(*machine, m_disc);
+			m_has_owner = host->current_owner(*machine, m_owner);
 	// sized once: the graph fixes the block's size
 	if (sound_manager *const sound = sound_of(m_save))
 	{
@@ -963,12 +970,12 @@ save_error ram_state::load()
 	}
 	// the load's last check brings the snapshot's disc back, once every
 	// other check took the snapshot
-	running_machine *const machine = m_has_disc ? m_save.machine() : nullptr;
+	running_machine *const machine = m_has_owner ? m_save.machine() : nullptr;
 	if (machine)
-		machine->expect_state_disc(&m_disc);
+		machine->expect_state_owner(&m_owner);
 	const save_error err = m_save.read_stream(m_data);
 	if (machine)
-		machine->expect_state_disc(nullptr);
+		machine->expect_state_owner(nullptr);
 	if (err != STATERR_NONE)
 		return err;
 	if (sound && !sound->read_state(m_sound.data(), std::uint32_t(m_sound.size()), false))

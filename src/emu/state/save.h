@@ -64,9 +64,13 @@ enum class refused_slot
 	// damaged, of another layout or of another configuration: it moves
 	// aside, to its home when the refusal names a free one
 	MOVES_ASIDE,
-	// sound, only not for this session (another game's): it stays, and the
-	// session writes nothing over it
+	// sound, only not for this session (another game's): it stays; a save
+	// that would write over it keeps it beside first
 	STAYS,
+	// this game's, or one that may be and cannot be told now (its disc
+	// could not be read or mounted): it stays as it is, and the session's
+	// saves of its slot go beside it
+	STAYS_WHOLE,
 	// this game's, whose disc is nowhere: it is kept aside under a name
 	// that says what it waits for (the refusal's `home`, a tag), and the
 	// session saves its own
@@ -175,12 +179,14 @@ public:
 			return error;
 		}
 		// Refuses a sound state that is not this session's to load (another
-		// game's): its slot stays where it is, even the auto slot, and the
-		// session writes nothing over it.
+		// game's): its slot stays where it is, even the auto slot; with
+		// `whole` (one that may be this game's, which cannot be told or
+		// mounted now) the session's saves of that slot go beside it.
 		template <typename... Params>
-		save_error refuse_keeping(save_error error, const char *format, Params &&... args) const
+		save_error refuse_keeping(bool whole, save_error error, const char *format, Params &&... args) const
 		{
-			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true, refused_slot::STAYS);
+			m_save.note_refusal(util::string_format(format, std::forward<Params>(args)...), true,
+					whole ? refused_slot::STAYS_WHOLE : refused_slot::STAYS);
 			return error;
 		}
 		// Refuses a state of this game whose disc is nowhere: a refused auto
@@ -355,6 +361,9 @@ public:
 	// could not be read, which says nothing of what it holds. Such a read
 	// of an emu_file logs nothing; its caller says what becomes of it.
 	const std::error_condition &read_failure() const noexcept { return m_unread; }
+	// The file's error that kept the last file write from writing the state
+	// whole, empty when none did (what a message gives as the reason).
+	const std::error_condition &write_failure() const noexcept { return m_write_failure; }
 	// what the refusal makes of the state's auto slot, and the auto slot of
 	// the configuration the state belongs to (empty when it named none; for
 	// a state that waits, the tag of its name aside)
@@ -421,6 +430,7 @@ private:
 	mutable std::string m_refusal_home;
 	mutable std::string m_refusal_passed_over;
 	mutable std::error_condition m_unread;
+	std::error_condition m_write_failure;
 };
 
 // One complete state held uncompressed in memory, in the stream form, with
@@ -448,10 +458,11 @@ private:
 	util::vectorstream m_data;
 	std::vector<std::uint8_t> m_sound;
 	attotime m_time;
-	// the disc in the drive at the last save, when the host keeps a disc
-	// list: a load brings it back, as a slot's record does
-	media_host::owner m_disc;
-	bool m_has_disc = false;
+	// what the last save belongs to (the game, the disc in the drive), when
+	// the host keeps a disc list: a load brings that disc back, as a slot's
+	// record does
+	media_host::owner m_owner;
+	bool m_has_owner = false;
 };
 
 // Snapshots to step the emulation back through, within a memory budget.

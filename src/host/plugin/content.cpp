@@ -135,6 +135,9 @@ namespace {
 // inside a start whose disc the host checks once the load returns
 bool host_checks_start = false;
 
+// the list the content's unload emptied, while its last save is made
+std::vector<std::string> unloaded_list;
+
 // Whether the drive can open the disc at `path`, decided without reading the
 // disc: a disc image that is there, a file a disc can be read from, whose
 // image opens (a description's track files there too). Else the reason, and
@@ -544,7 +547,9 @@ void end_content()
 	if (running_machine *const machine = current_machine())
 		machine->serve_held_resume();
 	// the auto-save records the game and where its disc lies from the
-	// content's folder, as the mount was read
+	// content's folder, as the mount was read; whose the slot it would
+	// write over holds is told by the content's discs
+	unloaded_list = images;
 	empty_list();
 	if (running_machine *const machine = current_machine())
 	{
@@ -558,17 +563,12 @@ void end_content()
 			// the slot: it keeps the last good state
 			if (retro_pause != 0)
 				host_log(RETRO_LOG_WARN, "Auto-save left out: the emulation had stopped\n");
-			else if (const withheld_slot *const withheld = machine->auto_slot_withheld())
-			{
-				// the slot holds a refused state that could not be kept aside
-				host_log(RETRO_LOG_ERROR, "Auto-save left out: %s\n", withheld->logged.c_str());
-				host_message(("Auto-save left out: this session does not save over " + std::string(util::core_filename_leaf(withheld->path))).c_str());
-			}
 			else
 				machine->immediate_save(machine->auto_slot_name().c_str());
 		}
 		machine->write_exit_files();
 	}
+	unloaded_list.clear();
 	clear();
 	if (retro_pause == 0)
 		retro_pause = -1;
@@ -856,6 +856,27 @@ public:
 		return true;
 	}
 
+	judged state_owner(running_machine &machine, const owner &recorded) override
+	{
+		judged out;
+		switch (state_disc::owner_of(recorded, drive_of(machine), images.empty() ? unloaded_list : images, &out.why))
+		{
+		case state_disc::belongs::YES:
+			out.is = whose::THIS_GAME;
+			break;
+		case state_disc::belongs::NO:
+			out.is = whose::ANOTHER_GAME;
+			break;
+		case state_disc::belongs::UNKNOWN:
+			out.is = whose::UNTOLD;
+			break;
+		case state_disc::belongs::NOT_NOW:
+			out.is = whose::NOT_NOW;
+			break;
+		}
+		return out;
+	}
+
 	bool finds(running_machine &machine, const owner &wanted) override
 	{
 		device_image_interface *const drive = drive_of(machine);
@@ -908,6 +929,7 @@ public:
 		auto unmountable = [&] (const std::string &reason, const std::string &shown) {
 			host_log(RETRO_LOG_WARN, "Disc %s cannot be mounted: %s\n", logged.c_str(), util::control_escaped(reason).c_str());
 			why.fate = fate::STAYS;
+			why.kept_whole = true;
 			why.why = util::string_format("its disc %s cannot be mounted: %s", leaf, shown.empty() ? reason : shown);
 			take_back();
 		};

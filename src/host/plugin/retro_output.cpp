@@ -62,11 +62,12 @@ void retro_output::output_callback(osd_output_channel channel, pack const &args)
 	std::string const text = util::string_format(args);
 	if ((channel == OSD_OUTPUT_CHANNEL_ERROR || channel == OSD_OUTPUT_CHANNEL_WARNING) && !m_said.insert(text).second)
 		return;
-	if (channel == OSD_OUTPUT_CHANNEL_ERROR)
+	// a warning the user must see comes with its screen form
+	std::string const *const form = osd_output::screen_form();
+	if (channel == OSD_OUTPUT_CHANNEL_ERROR || (channel == OSD_OUTPUT_CHANNEL_WARNING && form && osd_output::popped()))
 	{
 		// a line with a screen form of its own shows that (a host cuts long
 		// lines), and one whose event a pop-up shows is shown once
-		std::string const *const form = osd_output::screen_form();
 		if (!(m_popups_seen && osd_output::popped()))
 			host_notes::add(host_screen_text(form ? *form : text));
 	}

@@ -1,7 +1,6 @@
 #include "host/plugin/state_disc.h"
 
 #include "host/plugin/game_identity.h"
-#include "host/plugin/host_options.h"
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/media/image_interface.h"
@@ -155,16 +154,6 @@ where refused(fate what, std::string why, std::string waits_for = std::string())
 	return w;
 }
 
-// Where games share one folder of slots, another game's are met: what gives
-// each its own.
-std::string shared_folder_advice(bool namesakes)
-{
-	if (!game_specific_saves_enable)
-		return namesakes ? "; with \"Save state naming\" set to \"game\" each game keeps its own, where their files' names differ"
-				: "; with \"Save state naming\" set to \"game\" each game keeps its own";
-	return namesakes ? "; games whose files share a name share their saves: a file name of its own gives each its own" : "";
-}
-
 // "cannot be read now": the state stays for a session that can tell
 where not_now(const std::string &unread, const std::string &wanted)
 {
@@ -172,6 +161,7 @@ where not_now(const std::string &unread, const std::string &wanted)
 			? refused(fate::STAYS, util::string_format("its disc %s cannot be read now", unread))
 			: refused(fate::STAYS, util::string_format("its disc %s cannot be read now, and may hold the disc it was saved with (%s)", unread, wanted));
 	w.unread = true;
+	w.refused.kept_whole = true;
 	return w;
 }
 
@@ -234,18 +224,21 @@ std::string this_game_name(decision &d)
 	return game_identity::game(d.drive()).name;
 }
 
-where another_game(decision &d, const media_host::game &wanted)
+// Another game's: said with what tells it apart from this one where both
+// go by one name (where its disc lay). It stays; a save that would write
+// over it keeps it beside first.
+where another_game(decision &d, const media_host::owner &wanted)
 {
 	const std::string ours = this_game_name(d);
-	const bool namesakes = !wanted.name.empty() && game_identity::file_stem(wanted.name) == game_identity::file_stem(ours);
 	std::string why;
-	if (wanted.name.empty())
+	if (wanted.game.name.empty())
 		why = "it is the state of another game";
-	else if (wanted.name == ours)
-		why = util::string_format("it is the state of another game of the name %s", wanted.name);
+	else if (wanted.game.name == ours)
+		why = util::string_format("it is the state of another game of the name %s", wanted.game.name);
 	else
-		why = util::string_format("it is the state of another game, %s", wanted.name);
-	return refused(fate::STAYS, why + shared_folder_advice(namesakes));
+		why = util::string_format("it is the state of another game, %s", wanted.game.name);
+	const std::string disc = d.mounted() ? d.mounted_path() : game_identity::first_disc();
+	return refused(fate::STAYS, why + owner_record::told_apart(wanted, owner_record::shown_name(disc)));
 }
 
 // Why a record of before the game finds its disc nowhere, as a clause:
@@ -263,7 +256,7 @@ where not_held(decision &d, const media_host::disc &wanted, const std::vector<st
 		why = util::string_format("it was saved with the disc %s, which this content does not hold", wanted.name);
 	else
 		why = util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity);
-	return refused(fate::STAYS, why + shared_folder_advice(namesake));
+	return refused(fate::STAYS, why);
 }
 
 where untold(const char *why)
@@ -371,7 +364,7 @@ where decide(decision &d, const media_host::owner &wanted, const std::vector<std
 {
 	const whose game = game_of(d, wanted.game);
 	if (game == whose::ANOTHER)
-		return another_game(d, wanted.game);
+		return another_game(d, wanted);
 	if (game == whose::NOT_NOW)
 	{
 		// which game this is cannot be told now
@@ -470,6 +463,45 @@ where find(const media_host::owner &wanted, device_image_interface *drive, const
 	return decide(d, wanted, list, selected);
 }
 
+belongs owner_of(const media_host::owner &recorded, device_image_interface *drive, const std::vector<std::string> &discs, std::string *why)
+{
+	std::string said;
+	decision d(drive);
+	// this game's, wherever its disc is now
+	switch (game_of(d, recorded.game))
+	{
+	case whose::THIS:
+		return belongs::YES;
+	case whose::ANOTHER:
+		said = another_game(d, recorded).refused.why;
+		if (why)
+			*why = said;
+		return belongs::NO;
+	case whose::NOT_NOW:
+		said = not_now(owner_record::shown_name(game_identity::first_disc()), std::string()).refused.why;
+		if (why)
+			*why = said;
+		return belongs::NOT_NOW;
+	case whose::UNTOLD:
+		break;
+	}
+	const media_host::disc &disc = recorded.disc;
+	if (disc.none() || disc.by_place)
+	{
+		if (why)
+			*why = disc.none() ? "the game it was saved in cannot be told" : "the disc it was saved with cannot be told: it was recorded by its file's name alone";
+		return belongs::UNKNOWN;
+	}
+	const where w = disc.path_hash ? last_build(d, disc, discs, 0) : by_contents(d, recorded, false, discs, 0);
+	if (w.is == where::kind::ENTRY || w.is == where::kind::MOUNTED)
+		return belongs::YES;
+	if (why)
+		*why = w.refused.why;
+	if (w.unread)
+		return belongs::NOT_NOW;
+	return w.refused.fate == fate::ASIDE ? belongs::UNKNOWN : belongs::NO;
+}
+
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs)
 {
 	if (!disc_file(path))
@@ -483,28 +515,7 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 		return belongs::NOT_NOW;
 	if (record.what != owner_record::found::RECORD)
 		return belongs::UNKNOWN;
-	decision d(nullptr);
-	// this game's, wherever its disc is now
-	switch (game_of(d, record.owner.game))
-	{
-	case whose::THIS:
-		return belongs::YES;
-	case whose::ANOTHER:
-		return belongs::NO;
-	case whose::NOT_NOW:
-		return belongs::NOT_NOW;
-	case whose::UNTOLD:
-		break;
-	}
-	const media_host::disc &disc = record.owner.disc;
-	if (disc.none() || disc.by_place)
-		return belongs::UNKNOWN;
-	const where w = disc.path_hash ? last_build(d, disc, discs, 0) : by_contents(d, record.owner, false, discs, 0);
-	if (w.is == where::kind::ENTRY || w.is == where::kind::MOUNTED)
-		return belongs::YES;
-	if (w.unread)
-		return belongs::NOT_NOW;
-	return w.refused.fate == fate::ASIDE ? belongs::UNKNOWN : belongs::NO;
+	return owner_of(record.owner, nullptr, discs);
 }
 
 } // namespace state_disc

@@ -37,6 +37,11 @@ enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 // be read this time, which says nothing of what it holds: asked again, it
 // is read again.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
+// The same for a record read already, with the drive's disc read through
+// `drive` (null: none); `why`, where it is not this game's, says whose it
+// is or why it cannot be told, as a clause.
+belongs owner_of(const media_host::owner &recorded, device_image_interface *drive, const std::vector<std::string> &discs,
+		std::string *why = nullptr);
 
 // The content file a load hands over: states record their disc's place from
 // its folder. Empty: none.

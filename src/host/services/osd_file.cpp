@@ -27,7 +27,7 @@ public:
 	const char *name() const noexcept override { return "osd_file"; }
 	std::string message(int condition) const override
 	{
-		return condition == 2 ? "the host's file system gave no reason" : "its folder is a link to one that is not there";
+		return condition == 2 ? "the host gave no reason" : "its folder is a link to one that is not there";
 	}
 };
 
@@ -312,11 +312,14 @@ std::error_condition osd_file::remove(std::string const &filename) noexcept
 
 std::error_condition osd_file::rename(std::string const &oldname, std::string const &newname) noexcept
 {
+	errno = 0;
 	if (filestream_rename(oldname.c_str(), newname.c_str()) == 0)
 		return std::error_condition();
+	int const reason = errno;
 	if (!(path_stat(oldname.c_str()) & RETRO_VFS_STAT_IS_VALID))
 		return make_error(std::errc::no_such_file_or_directory);
-	return make_error(std::errc::io_error);
+	// the host's reason (a read-only folder, a full disc), or that it gave none
+	return host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
 }
 
 osd::directory::ptr osd::directory::open(std::string const &dirname)

@@ -92,7 +92,7 @@ std::error_condition osd_link_target(std::string const &path, std::string &targe
 // not there (a drive that is not mounted): no errno value says so.
 std::error_condition osd_folder_link_gone() noexcept;
 
-// Why a write failed where the host's file system gave no reason (its call
+// Why a write failed where the host gave no reason (its call
 // failed and told nothing): it is said as such, never guessed.
 std::error_condition osd_no_cause() noexcept;
 

@@ -87,6 +87,10 @@ void osd_vprintf_error_popped(std::string const &shown, util::detail::format_arg
 	deliver(OSD_OUTPUT_CHANNEL_ERROR, args, &shown, true);
 }
 void osd_vprintf_warning(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_WARNING, args); }
+void osd_vprintf_warning_popped(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args)
+{
+	deliver(OSD_OUTPUT_CHANNEL_WARNING, args, &shown, true);
+}
 void osd_vprintf_info(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_INFO, args); }
 void osd_vprintf_verbose(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_VERBOSE, args); }
 void osd_vprintf_debug(util::detail::format_argument_pack<std::ostream> const &args) { deliver(OSD_OUTPUT_CHANNEL_DEBUG, args); }

@@ -83,6 +83,7 @@ void osd_vprintf_verbose(util::detail::format_argument_pack<std::ostream> const 
 void osd_vprintf_debug(util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_error_shown(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
 void osd_vprintf_error_popped(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
+void osd_vprintf_warning_popped(std::string const &shown, util::detail::format_argument_pack<std::ostream> const &args);
 
 // The wrappers pack the format and the arguments by address; nothing is
 // formatted unless a handler prints the message.
@@ -120,6 +121,15 @@ template <typename Format, typename... Params>
 inline void osd_printf_warning(Format const &fmt, Params const &... args)
 {
 	osd_vprintf_warning(util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
+}
+
+// A warning whose event the machine's pop-up shows (what became of a file
+// the user must know of): a screen shows `shown` only where no frame will
+// show the pop-up.
+template <typename Format, typename... Params>
+inline void osd_printf_warning_popped(std::string const &shown, Format const &fmt, Params const &... args)
+{
+	osd_vprintf_warning_popped(shown, util::detail::make_format_argument_pack<std::ostream>(fmt, args...));
 }
 
 template <typename Format, typename... Params>

@@ -55,10 +55,7 @@ std::string auto_slot_of(const std::string &bios, bool ntsc)
 // the system BIOS row of this number in a device's ROM definition
 const tiny_rom_entry *cdi_bios_row(const device_t &device, std::uint8_t bios)
 {
-	for (const tiny_rom_entry *row = device.rom_region(); bios && row && (row->flags & ROMENTRY_TYPEMASK) != ROMENTRYTYPE_END; ++row)
-		if ((row->flags & ROMENTRY_TYPEMASK) == ROMENTRYTYPE_SYSTEM_BIOS && ((row->flags & ROM_BIOSFLAGSMASK) >> ROM_BIOSFLAGSSHIFT) == bios)
-			return row;
-	return nullptr;
+	return rom_system_bios_row(device.rom_region(), bios);
 }
 
 // the main screen's configured frame period under each standard: 312 lines

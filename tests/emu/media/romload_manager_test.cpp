@@ -789,7 +789,7 @@ TEST(RomLoadDisk, ADifferenceImageThatWouldNotOpenIsNotMadeAnew)
 		testhost_vfs::fail(testhost_vfs::OPEN, nth);
 		auto rig = rig_for();
 		EXPECT_FALSE(rig->start());
-		EXPECT_EQ(report_of(*rig, false), "disc.chd DIFF CHD ERROR: the host's file system gave no reason\n");
+		EXPECT_EQ(report_of(*rig, false), "disc.chd DIFF CHD ERROR: the host gave no reason\n");
 		std::ifstream in(diffile, std::ios::binary);
 		EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), changes);
 	}

@@ -174,7 +174,7 @@ TEST(SaveNvram, FailedWriteKeepsThePreviousFile)
 		testhost_vfs::fail(testhost_vfs::RENAME);
 		devtest::capture_output log;
 		r.machine->nvram_save();
-		expect_reported(log, "Input/output error");
+		expect_reported(log, "the host gave no reason");
 	}
 	EXPECT_EQ(file_bytes(dir.path / "nv/cdimono1/a_b"), before);
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "nv/cdimono1/a_b.tmp"));

@@ -556,12 +556,14 @@ TEST(SaveRequest, ASlotsDiscRecordNamesAFileAlone)
 }
 
 // Another game's auto slot (its disc is not in the content) stays as it is
-// and nothing in the session writes over it, until its disc is back: loaded
-// then, it is the session's, and the exit's auto-save writes it.
-TEST(SaveRequest, AnotherGamesAutoSlotIsTheSessionsOnceItsDiscIsBack)
+// at the start; the session's save of the slot keeps it beside, whole,
+// under a name of its own, and saves. Once its disc is back the kept state
+// loads, and is the session's: the exit's auto-save writes the slot.
+TEST(SaveRequest, AnotherGamesAutoSlotIsKeptBesideAndTheSessionSaves)
 {
 	scratch_dir dir;
 	const std::filesystem::path autofile = dir.path / "sta/cdimono1/auto.sta";
+	const std::filesystem::path kept = dir.path / "sta/cdimono1/auto.of-disc-second.cue-00001234.sta";
 	{
 		disc_rig first;
 		ASSERT_TRUE(first.begin());
@@ -580,18 +582,33 @@ TEST(SaveRequest, AnotherGamesAutoSlotIsTheSessionsOnceItsDiscIsBack)
 		ASSERT_TRUE(r.start());
 		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
 		ASSERT_EQ(errors.size(), 1u);
-		EXPECT_NE(errors[0].find("refused: it was saved with the disc second.cue, which this content does not hold; it stays as it is, "
-				"so this session does not save over it\n"), std::string::npos) << errors[0];
+		EXPECT_NE(errors[0].find("refused: it was saved with the disc second.cue, which this content does not hold; it stays as it is\n"),
+				std::string::npos) << errors[0];
 	}
-	fill(r.memory, sizeof(r.memory), 6);
-	r.machine->immediate_save("auto");
 	EXPECT_EQ(file_bytes(autofile), saved);
+	fill(r.memory, sizeof(r.memory), 6);
+	r.clear_popups();
+	for (int save = 0; save < 2; save++)
+	{
+		SCOPED_TRACE(save);
+		devtest::capture_output log;
+		r.machine->immediate_save("auto");
+		EXPECT_EQ(file_bytes(kept), saved) << "the refused state was not kept whole";
+		EXPECT_NE(file_bytes(autofile), saved) << "the session did not save";
+		// said once, as the save kept it
+		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_WARNING).size(), save ? 0u : 1u);
+	}
+	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "State successfully saved.\nauto.sta is kept as "
+			"auto.of-disc-second.cue-00001234.sta: it held a state this session refused.", "State successfully saved." }));
 	EXPECT_FALSE(std::filesystem::exists(autofile.parent_path() / "auto.refused.sta"));
 
 	host.holds = true;
 	r.clear_popups();
-	r.machine->immediate_load("auto");
+	r.machine->immediate_load(kept.string().c_str());
 	EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
+	std::uint8_t game[sizeof(r.memory)];
+	fill(game, sizeof(game), 5);
+	EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0) << "the kept state was not the one loaded";
 	r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 	r.machine->scheduler().timeslice();
 	fill(r.memory, sizeof(r.memory), 8);
@@ -599,12 +616,13 @@ TEST(SaveRequest, AnotherGamesAutoSlotIsTheSessionsOnceItsDiscIsBack)
 	ASSERT_TRUE(r.machine->saveload_pending());
 	r.machine->handle_saveload();
 	EXPECT_NE(file_bytes(autofile), saved);
+	EXPECT_EQ(file_bytes(kept), saved);
 }
 
 // What a refused auto slot becomes, by its refusal's word: it moves to its
 // home (the auto slot of the configuration its state belongs to) when that
 // is free, else aside to a name of its own; a sound state that is not this
-// session's stays, and the session writes nothing over it. A load from the
+// session's stays, and the session's save keeps it beside first. A load from the
 // menu treats the auto slot alike, since the session writes it. The log has
 // the paths, the screen the file names.
 TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
@@ -647,7 +665,7 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 			{
 			case refusal::DAMAGED: return state.refuse(STATERR_READ_ERROR, "its test item is damaged");
 			case refusal::ANOTHER_CONFIGURATION: return state.refuse_for("auto-b", STATERR_INVALID_HEADER, "it is another configuration's");
-			default: return state.refuse_keeping(STATERR_READ_ERROR, "it is not this session's");
+			default: return state.refuse_keeping(false, STATERR_READ_ERROR, "it is not this session's");
 			}
 		}, "refusing check"));
 		devtest::capture_output log;
@@ -660,7 +678,7 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		}
 
 		const std::string path = "sta/cdimono1/auto.sta";
-		const std::string note = c.kept ? std::string("; it is kept as ") : std::string("; it stays as it is, so this session does not save over it");
+		const std::string note = c.kept ? std::string("; it is kept as ") : std::string("; it stays as it is");
 		const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
 		const auto shown = log.popped_on(OSD_OUTPUT_CHANNEL_ERROR);
 		// the request's pop-up says it on screen, once
@@ -695,7 +713,7 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 		{
 			EXPECT_NE(errors[0].find(note + "\n"), std::string::npos) << errors[0];
 			EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to load state: it is not this session's.\n"
-					"auto.sta stays as it is: this session does not save over it." });
+					"auto.sta stays as it is." });
 			EXPECT_EQ(file_bytes(autofile), saved);
 			EXPECT_FALSE(std::filesystem::exists(folder / "auto.refused.sta"));
 		}
@@ -704,36 +722,37 @@ TEST(SaveRequest, ARefusedAutoSlotMovesHomeOrAsideOrStays)
 			EXPECT_EQ(file_bytes(folder / "auto-b.sta"), taken);
 		}
 
-		// the exit's auto-save writes a slot of its own, or none
+		// the exit's auto-save writes a slot of its own; a state that stayed
+		// is kept beside first, whole, and said once
 		r.t.options.set_int_value("autosave", 1);
 		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 		r.machine->scheduler().timeslice();
 		fill(r.memory, sizeof(r.memory), 8);
 		devtest::capture_output exit_log;
 		r.machine->schedule_exit();
-		EXPECT_EQ(r.machine->saveload_pending(), c.kept != nullptr);
+		EXPECT_TRUE(r.machine->saveload_pending());
 		r.machine->handle_saveload();
+		EXPECT_TRUE(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR).empty()) << exit_log.on(OSD_OUTPUT_CHANNEL_ERROR)[0];
+		EXPECT_FALSE(file_bytes(autofile).empty());
+		EXPECT_NE(file_bytes(autofile), saved);
 		if (c.kept)
-		{
-			EXPECT_FALSE(file_bytes(autofile).empty());
-			EXPECT_NE(file_bytes(autofile), saved);
 			EXPECT_EQ(file_bytes(folder / c.kept), saved);
-		}
 		else
 		{
-			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"Auto-save left out: " + path + " was refused and stays as it is: it is not this session's\n" });
-			EXPECT_EQ(exit_log.shown_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"Auto-save left out: this session does not save over auto.sta" });
-			EXPECT_EQ(file_bytes(autofile), saved);
+			EXPECT_EQ(file_bytes(folder / "auto.untold.sta"), saved);
+			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_WARNING), std::vector<std::string>{
+					"State file " + path + " held a state this session refused: it is kept as sta/cdimono1/auto.untold.sta\n" });
+			EXPECT_EQ(exit_log.popped_on(OSD_OUTPUT_CHANNEL_WARNING), std::vector<std::string>{
+					"auto.sta is kept as auto.untold.sta: it held a state this session refused" });
 		}
 	}
 }
 
 // One failed rename loses no slot: a refused auto slot that could not move
-// aside is written over by nothing in the session, neither the exit's
-// auto-save nor a save from the menu, and the log says why. Other slots
-// save as ever.
+// aside at the start stays as it is. A save of it keeps it beside first,
+// whole; where the folder takes no rename, that save is left out and says
+// why, and other slots save as ever; once a rename works, the session's
+// save keeps the slot beside and writes its own.
 TEST(SaveRequest, AnAutoSlotThatCouldNotMoveAsideIsNotWrittenOver)
 {
 	scratch_dir dir;
@@ -742,51 +761,61 @@ TEST(SaveRequest, AnAutoSlotThatCouldNotMoveAsideIsNotWrittenOver)
 	ASSERT_GT(bad.size(), 40u);
 
 	scripted_host_files host;
-	// the move aside is the session's first rename; those after it work
+	// the move aside is the session's first rename
 	testhost_vfs::fail(testhost_vfs::RENAME, 1);
 	request_rig r;
 	r.t.options.set_int_value("autosave", 1);
 	devtest::capture_output log;
 	ASSERT_TRUE(r.start());
 	ASSERT_GE(testhost_vfs::count(testhost_vfs::RENAME), 1u);
-	const std::string why = "was refused and could not be moved aside (Input/output error)";
 	const auto errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
 	ASSERT_EQ(errors.size(), 1u);
-	EXPECT_NE(errors[0].find("; it could not be moved aside (Input/output error), so this session does not save over it\n"), std::string::npos)
-			<< errors[0];
+	EXPECT_NE(errors[0].find("; it could not be moved aside (the host gave no reason) and stays as it is\n"), std::string::npos) << errors[0];
 	ASSERT_EQ(r.popups().size(), 1u);
-	EXPECT_NE(r.popups()[0].find("\nauto.sta could not be moved aside (Input/output error): this session does not save over it."),
-			std::string::npos) << r.popups()[0];
+	EXPECT_NE(r.popups()[0].find("\nauto.sta could not be moved aside (the host gave no reason): it stays as it is."), std::string::npos) << r.popups()[0];
 	EXPECT_EQ(file_bytes(autofile), bad);
 
+	// a slot that cannot move aside at the save either
 	fill(r.memory, sizeof(r.memory), 9);
-	r.clear_popups();
-	devtest::capture_output saves;
-	r.machine->immediate_save("auto");
-	r.machine->immediate_save("1");
-	EXPECT_EQ(r.popups(), (std::vector<std::string>{ "Error: auto.sta " + why + "; this session does not save over it.",
-			"State successfully saved." }));
-	EXPECT_EQ(saves.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "State save left out: sta/cdimono1/auto.sta " + why + "\n" });
-	EXPECT_TRUE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta"));
+	const std::string held = "holds a state of another layout, which could not be kept beside it (the host gave no reason)";
+	const std::string held_logged = "holds a state this build cannot load (another layout), which could not be kept beside it (the host gave no reason)";
+	for (int time = 0; time < 2; time++)
+	{
+		SCOPED_TRACE(time);
+		r.clear_popups();
+		devtest::capture_output saves;
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::RENAME, 1);
+		r.machine->immediate_save("auto");
+		r.machine->immediate_save("1");
+		EXPECT_EQ(r.popups(), (std::vector<std::string>{ "Error: auto.sta " + held + ": the state was not saved.", "State successfully saved." }));
+		EXPECT_EQ(saves.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta " + held_logged + "\n" });
+		EXPECT_TRUE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta"));
+		EXPECT_EQ(file_bytes(autofile), bad);
+	}
 
 	r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 	r.machine->scheduler().timeslice();
-	devtest::capture_output exit_log;
-	r.machine->schedule_exit();
-	EXPECT_FALSE(r.machine->saveload_pending());
-	EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta " + why + "\n" });
+	{
+		devtest::capture_output exit_log;
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::RENAME, 1);
+		r.machine->schedule_exit();
+		ASSERT_TRUE(r.machine->saveload_pending());
+		r.machine->handle_saveload();
+		EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta " + held_logged + "\n" });
+		EXPECT_EQ(exit_log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: auto.sta " + held });
+	}
 	EXPECT_EQ(file_bytes(autofile), bad);
 	// no temporary file stays behind
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 2);
 
-	// refused again where the rename works (as a hard reset's new machine
-	// finds it), the slot moves aside at last and is the session's again
-	r.machine->immediate_load("auto");
-	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/auto.refused.sta"), bad);
-	EXPECT_EQ(r.machine->auto_slot_withheld(), nullptr);
+	// where the rename works the exit's save keeps the slot beside and saves
+	testhost_vfs::reset();
 	r.machine->schedule_exit();
 	ASSERT_TRUE(r.machine->saveload_pending());
 	r.machine->handle_saveload();
+	EXPECT_EQ(file_bytes(dir.path / "sta/cdimono1/auto.refused.sta"), bad);
 	EXPECT_FALSE(file_bytes(autofile).empty());
 	EXPECT_NE(file_bytes(autofile), bad);
 }
@@ -1082,18 +1111,19 @@ TEST(SaveRequest, WriteErrorKeepsThePreviousSlot)
 			ASSERT_TRUE(small.set);
 			r.machine->immediate_save("1");
 		}
-		// the line names the slot it kept
+		// the line names the slot it kept and the reason the system gave
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-				"State file sta/cdimono1/1.sta could not be written (error 5); the slot keeps what it held\n" });
+				"State file sta/cdimono1/1.sta could not be written (File too large); the slot keeps what it held\n" });
 	}
 
-	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to save state due to a write error. Verify there is enough disk space." });
+	EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: Unable to save state due to a write error. Verify there is enough disk space.\n"
+			"1.sta could not be written (File too large)." });
 	EXPECT_EQ(file_bytes(slot), before);
 	EXPECT_FALSE(std::filesystem::exists(dir.path / "sta/cdimono1/1.sta.tmp"));
 
 	// a folder the host makes no file in keeps the save out with the
 	// host's reason (a read-only one), or says it gave none
-	for (const auto &[reason, said] : { std::pair{ EACCES, "Permission denied" }, std::pair{ 0, "the host's file system gave no reason" } })
+	for (const auto &[reason, said] : { std::pair{ EACCES, "Permission denied" }, std::pair{ 0, "the host gave no reason" } })
 	{
 		scripted_host_files host;
 		testhost_vfs::fail(testhost_vfs::OPEN, 0, reason);
@@ -1231,10 +1261,11 @@ TEST(SaveRequest, AStartWithoutASlotIsNoError)
 }
 
 // One failed open loses no game: the auto slot is there but would not open,
-// so the start powers on, and nothing of the session writes over the slot
-// (neither a save from the menu nor the exit's auto-save); the log and the
-// screen say which file and why. A load that reads it makes it the
-// session's again, and a start where it opens resumes it.
+// so the start powers on, and nothing of the session writes over the slot:
+// a save from the menu and the exit's auto-save go beside it, to one file
+// of the session's; the log and the screen say which file and why. A load
+// that reads it makes it the session's again, and a start where it opens
+// resumes it.
 TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 {
 	scratch_dir dir;
@@ -1269,30 +1300,37 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 			devtest::capture_output log;
 			ASSERT_TRUE(r.start());
 			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"State file sta/cdimono1/auto.sta cannot be opened for reading: Permission denied; this session does not save over it\n" });
+					"State file sta/cdimono1/auto.sta cannot be opened for reading: Permission denied; it stays as it is, and this session saves beside it\n" });
 			EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 			EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"State file auto.sta cannot be read (Permission denied): this session does not save over it" });
+					"State file auto.sta cannot be read (Permission denied): it stays as it is" });
 		}
 		EXPECT_EQ(r.popups(), std::vector<std::string>{
-				"Error: Failed to open file for load operation.\nauto.sta" + why + ": this session does not save over it." });
+				"Error: Failed to open file for load operation.\nauto.sta" + why + ": it stays as it is." });
 		EXPECT_EQ(std::memcmp(r.memory, power_on, sizeof(power_on)), 0);
 
 		fill(r.memory, sizeof(r.memory), 9);
 		r.clear_popups();
+		const std::string beside = round ? "auto.session-2.sta" : "auto.session.sta";
 		r.machine->immediate_save("auto");
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: auto.sta" + why + "; this session does not save over it." });
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved.\nThis session is saved as " + beside + ": auto.sta stays as it is." });
+		const std::vector<std::uint8_t> session = file_bytes(dir.path / "sta/cdimono1" / beside);
+		EXPECT_GT(session.size(), 40u);
 		r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 		r.machine->scheduler().timeslice();
 		{
 			devtest::capture_output exit_log;
 			r.machine->schedule_exit();
-			EXPECT_FALSE(r.machine->saveload_pending());
-			EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta" + why + "\n" });
+			ASSERT_TRUE(r.machine->saveload_pending());
+			r.machine->handle_saveload();
+			EXPECT_TRUE(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+			EXPECT_EQ(exit_log.popped_on(OSD_OUTPUT_CHANNEL_WARNING), std::vector<std::string>{
+					"This session is saved as " + beside + ": auto.sta stays as it is" });
 		}
 		EXPECT_EQ(file_bytes(autofile), saved);
-		// no temporary file stays behind
-		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 1);
+		EXPECT_NE(file_bytes(dir.path / "sta/cdimono1" / beside), session) << "the exit did not save beside";
+		// one file of the session's, no temporary file
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 2 + round);
 
 		if (round == 1)
 		{
@@ -1301,7 +1339,6 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 			r.machine->immediate_load("auto");
 			EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully loaded." });
 			EXPECT_EQ(std::memcmp(r.memory, game, sizeof(game)), 0);
-			EXPECT_EQ(r.machine->auto_slot_withheld(), nullptr);
 			r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 			r.machine->scheduler().timeslice();
 			r.machine->schedule_exit();
@@ -1323,8 +1360,8 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 // One failed read loses no game either: a slot whose file opens but fails
 // at any of its reads (its disc record, its header, its items' stream) is a
 // file that could not be read, not a damaged one. The start powers on, the
-// slot stays where it is byte for byte (nothing moves it aside), and nothing
-// of the session writes over it; the log and the screen say which file and
+// slot stays where it is byte for byte (nothing moves it aside), and the
+// session's save goes beside it; the log and the screen say which file and
 // why. The next start reads it and resumes the game.
 TEST(SaveRequest, ASlotWhoseReadFailsIsNotDamage)
 {
@@ -1368,13 +1405,13 @@ TEST(SaveRequest, ASlotWhoseReadFailsIsNotDamage)
 				devtest::capture_output log;
 				ASSERT_TRUE(r.start());
 				EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-						"State file sta/cdimono1/auto.sta could not be read whole: Input/output error; this session does not save over it\n" });
+						"State file sta/cdimono1/auto.sta could not be read whole: Input/output error; it stays as it is, and this session saves beside it\n" });
 				EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-						"State file auto.sta cannot be read (Input/output error): this session does not save over it" });
+						"State file auto.sta cannot be read (Input/output error): it stays as it is" });
 				EXPECT_TRUE(log.on(OSD_OUTPUT_CHANNEL_WARNING).empty()) << log.on(OSD_OUTPUT_CHANNEL_WARNING)[0];
 			}
 			EXPECT_EQ(r.popups(), std::vector<std::string>{
-					"Error: Unable to load state due to a read error.\nauto.sta" + why + ": this session does not save over it." });
+					"Error: Unable to load state due to a read error.\nauto.sta" + why + ": it stays as it is." });
 			EXPECT_EQ(r.machine->last_saveload_result(), STATERR_READ_ERROR);
 			EXPECT_EQ(std::memcmp(r.memory, power_on, sizeof(power_on)), 0);
 			// the disc stays as it was: nothing of the slot was applied
@@ -1384,14 +1421,20 @@ TEST(SaveRequest, ASlotWhoseReadFailsIsNotDamage)
 			r.machine->scheduler().timer_set(attotime::from_msec(10), r.t.root(), 0, 0, nullptr);
 			r.machine->scheduler().timeslice();
 			{
+				// the session saves beside it, to the one file of this disc's
 				devtest::capture_output exit_log;
 				r.machine->schedule_exit();
-				EXPECT_FALSE(r.machine->saveload_pending());
-				EXPECT_EQ(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "Auto-save left out: sta/cdimono1/auto.sta" + why + "\n" });
+				ASSERT_TRUE(r.machine->saveload_pending());
+				r.machine->handle_saveload();
+				EXPECT_TRUE(exit_log.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 			}
 			EXPECT_EQ(file_bytes(autofile), saved);
+			const std::filesystem::path beside = dir.path / "sta/cdimono1/auto.of-disc-second.cue-00001234.sta";
+			EXPECT_GT(file_bytes(beside).size(), 40u);
 			// nothing kept aside, no temporary file behind
-			EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 1);
+			EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "sta/cdimono1"), std::filesystem::directory_iterator()), 2);
+			// the next round's start reads the slot's as this one did
+			std::filesystem::remove(beside);
 		}
 
 	// the next start resumes the game
@@ -1404,8 +1447,8 @@ TEST(SaveRequest, ASlotWhoseReadFailsIsNotDamage)
 }
 
 // A menu slot whose read fails is left as it is too: the load changes
-// nothing, a save from the menu does not go over it, and a load that reads
-// it makes it the session's again.
+// nothing, a save from the menu goes beside it, and a load that reads it
+// makes it the session's again.
 TEST(SaveRequest, AMenuSlotWhoseReadFailsIsNotWrittenOver)
 {
 	scratch_dir dir;
@@ -1436,12 +1479,17 @@ TEST(SaveRequest, AMenuSlotWhoseReadFailsIsNotWrittenOver)
 		r.clear_popups();
 		r.machine->immediate_load("1");
 		EXPECT_EQ(r.popups(), std::vector<std::string>{
-				"Error: Unable to load state due to a read error.\n1.sta could not be read (Input/output error): this session does not save over it." });
+				"Error: Unable to load state due to a read error.\n1.sta could not be read (Input/output error): it stays as it is." });
 		EXPECT_EQ(std::memcmp(r.memory, played, sizeof(played)), 0);
 		r.clear_popups();
 		r.machine->immediate_save("1");
-		EXPECT_EQ(r.popups(), std::vector<std::string>{ "Error: 1.sta could not be read (Input/output error); this session does not save over it." });
+		EXPECT_EQ(r.popups(), std::vector<std::string>{ "State successfully saved.\nThis session is saved as "
+				"1.of-disc-second.cue-00001234.sta: 1.sta stays as it is." });
 		EXPECT_EQ(file_bytes(slot), saved);
+		const std::filesystem::path beside = dir.path / "sta/cdimono1/1.of-disc-second.cue-00001234.sta";
+		EXPECT_GT(file_bytes(beside).size(), 40u);
+		// the next load reads the slot as this one did
+		std::filesystem::remove(beside);
 
 		// read whole, it is the session's again
 		testhost_vfs::reset();

@@ -183,7 +183,7 @@ TEST(VideoCapture, CapturesThatCannotBeWrittenSaySo)
 		{ "a link to a folder that is gone", [] (const fs::path &snaps) { fs::create_directory_symlink(snaps.parent_path() / "unmounted/snaps", snaps); },
 			false, "its folder is a link to one that is not there" },
 		{ "a folder the host writes nothing in, telling no reason", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
-			"the host's file system gave no reason" },
+			"the host gave no reason" },
 		{ "a read-only folder", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
 			"Permission denied", EACCES },
 		{ "a full disc", [] (const fs::path &snaps) { fs::create_directories(snaps / "cdimono1"); }, true,
@@ -241,7 +241,7 @@ TEST(VideoCapture, SnapshotPopUpNamesItsFile)
 		testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
 		m.video().save_active_screen_snapshots();
 	}
-	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Snapshot 0002.png could not be written: the host's file system gave no reason",
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Snapshot 0002.png could not be written: the host gave no reason",
 			"Error: Snapshot 0002.png could not be written: No space left on device" }));
 	EXPECT_EQ(files_in(m.snaps()), (std::vector<std::filesystem::path>{ m.snaps() / "cdimono1/0000.png", m.snaps() / "cdimono1/0001.png" }));
 }

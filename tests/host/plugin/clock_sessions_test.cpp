@@ -341,9 +341,10 @@ TEST_F(clock_sessions, HardResetPowersOnAtTheSessionsSpeed)
 	EXPECT_EQ(run(SPAN, SETTINGS[OPTION_150].clock, "a fresh start"), after_reset);
 }
 
-// A refused auto slot that could not move aside stays out of the session's
-// auto-save through a hard reset too: the new machine powers on without it,
-// and the unload still leaves the auto-save out, saying why.
+// A refused auto slot that could not move aside is written over by nothing
+// through a hard reset too: the new machine powers on without it, and the
+// unload, which cannot keep it beside either, leaves the auto-save out,
+// saying why.
 TEST_F(clock_sessions, ARefusedAutoSlotStaysUnwrittenThroughAHardReset)
 {
 	const fs::path slot = state_folder() / "auto.sta";
@@ -365,14 +366,15 @@ TEST_F(clock_sessions, ARefusedAutoSlotStaysUnwrittenThroughAHardReset)
 		scripted_host_files files;
 		testhost_vfs::fail(testhost_vfs::RENAME);
 		ASSERT_NO_FATAL_FAILURE(start("100", true));
-		EXPECT_NE(log_text().find("; it could not be moved aside (Input/output error), so this session does not save over it"), std::string::npos)
+		EXPECT_NE(log_text().find("; it could not be moved aside (the host gave no reason) and stays as it is"), std::string::npos)
 				<< log_text();
 		run(2, CPU_CLOCK, "the session that refused it");
 		press_hard_reset();
 		run(2, CPU_CLOCK, "after the hard reset");
 		host.logs.clear();
 		retro_unload_game();
-		EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + " was refused and could not be moved aside (Input/output error)\n"))
+		EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string()
+				+ " holds a state this build cannot load (another layout), which could not be kept beside it (the host gave no reason)\n"))
 				<< log_text();
 	}
 	std::ifstream in(slot, std::ios::binary);

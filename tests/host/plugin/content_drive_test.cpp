@@ -159,16 +159,14 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	EXPECT_TRUE(probe->states.empty());
 	EXPECT_TRUE(disk_control::mounted_is(first));
 
+	// under either naming: a shared folder loses no state, so no advice
 	for (bool per_game : { true, false })
 	{
 		SCOPED_TRACE(per_game);
 		game_specific_saves_enable = per_game;
 		why.clear();
 		EXPECT_FALSE(bring_back({ identity(three), false, "disc3.iso" }, why));
-		std::string expected = "it was saved with the disc disc3.iso, which this content does not hold";
-		if (!per_game)
-			expected += "; with \"Save state naming\" set to \"game\" each game keeps its own";
-		EXPECT_EQ(why, expected);
+		EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold");
 		EXPECT_STREQ(cd->filename(), moved.c_str());
 	}
 

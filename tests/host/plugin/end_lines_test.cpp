@@ -111,7 +111,7 @@ TEST_F(end_lines, EachFailureOfAQuitReachesTheHostOnce)
 	};
 	const quit_case cases[] = {
 		{ "a folder where the auto slot goes", [] (const fs::path &v) { fs::create_directories(v / "kiro_cdi/states/cdimono1/disc1/auto.sta"); },
-			true, { "Auto-save left out: this session does not save over auto.sta", "Settings not written to cdimono1.ini" } },
+			true, { "This session is saved as auto.of-disc1.iso-", "Settings not written to cdimono1.ini" } },
 		{ "the configuration file a link loop", [] (const fs::path &v) {
 			fs::create_directories(v / "kiro_cdi/cfg");
 			fs::create_symlink("cdimono1.cfg", v / "kiro_cdi/cfg/cdimono1.cfg"); },

@@ -131,7 +131,7 @@ TEST_F(saving_keys, ACaptureThatCannotBeWrittenSaysSo)
 				fs::create_directory_symlink(at.parent_path() / "unmounted/snaps", at);
 			}, false, "its folder is a link to one that is not there" },
 		{ "a folder the host writes nothing in, telling no reason", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
-			"the host's file system gave no reason" },
+			"the host gave no reason" },
 		{ "a read-only folder", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,
 			"Permission denied", EACCES },
 		{ "a full disc", [] (const fs::path &at) { fs::create_directories(at / "cdimono1"); }, true,

@@ -245,13 +245,13 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	};
 	const failed_open cases[] = {
 		{ "the auto slot", testhost_vfs::OPEN, slot_open,
-			"State file " + slot.string() + " cannot be opened for reading: Permission denied; this session does not save over it\n",
-			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": this session does not save over it.", STATERR_READ_ERROR, unread },
+			"State file " + slot.string() + " cannot be opened for reading: Permission denied; it stays as it is, and this session saves beside it\n",
+			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": it stays as it is.", STATERR_READ_ERROR, unread },
 		// a read inside its items' stream: the file could not be read, which
 		// says nothing of what it holds
 		{ "a read of the auto slot", testhost_vfs::READ, slot_reads[slot_reads.size() / 2],
-			"State file " + slot.string() + " could not be read whole: Input/output error; this session does not save over it\n",
-			"Error: Unable to load state due to a read error.\nauto.sta" + failed_read + ": this session does not save over it.", STATERR_READ_ERROR,
+			"State file " + slot.string() + " could not be read whole: Input/output error; it stays as it is, and this session saves beside it\n",
+			"Error: Unable to load state due to a read error.\nauto.sta" + failed_read + ": it stays as it is.", STATERR_READ_ERROR,
 			failed_read },
 		{ "cdimono1.cfg", testhost_vfs::OPEN, cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
@@ -288,7 +288,19 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 			}
 			if (c.resumed != STATERR_NONE)
 			{
-				EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Auto-save left out: " + slot.string() + c.why + "\n")) << log_text();
+				// the session is saved beside the slot, which stays whole
+				bool beside = false;
+				for (const auto &e : fs::directory_iterator(slot.parent_path()))
+					if (e.path() != slot)
+					{
+						EXPECT_TRUE(host.logged(RETRO_LOG_WARN, "State file " + slot.string() + " stays as it is, as this session could not read or tell it: "
+								"the session is saved as " + e.path().string() + "\n")) << log_text();
+						beside = true;
+						// the next start reads the slot as this one did
+						fs::remove(e.path());
+					}
+				EXPECT_TRUE(beside) << "the session was not saved";
+				EXPECT_FALSE(host.logged_starting(RETRO_LOG_ERROR, "Auto-save left out")) << log_text();
 				EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
 				EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 			}
@@ -362,9 +374,9 @@ TEST_F(settings_hold, AFailedSetUpWriteAtTheUnloadIsSaid)
 				quit();
 			}
 			EXPECT_TRUE(host.logged(RETRO_LOG_ERROR, "Configuration file " + cfg(c.file).string()
-					+ " could not be written (Input/output error): it keeps what it held before this session\n")) << log_text();
+					+ " could not be written (the host gave no reason): it keeps what it held before this session\n")) << log_text();
 			EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{
-					{ "Set-up lost: configuration file " + std::string(c.file) + " could not be written (Input/output error)", 300 } }));
+					{ "Set-up lost: configuration file " + std::string(c.file) + " could not be written (the host gave no reason)", 300 } }));
 			EXPECT_EQ(before, read_text_file(cfg(c.file)));
 			EXPECT_EQ(std::string::npos, read_text_file(cfg(c.other)).find("<!-- mine -->")) << "the other file is written";
 		}

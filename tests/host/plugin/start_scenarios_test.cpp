@@ -9,6 +9,7 @@
 #include "host/plugin/game_identity.h"
 #include "util/disc/chd_writer.h"
 #include "util/disc/disc_identity.h"
+#include "util/text/strformat.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,8 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 
 // A FIFO where a start reads a file (a CD description's track file, the
 // auto slot, the NVRAM file) is refused at once and named: the start goes
-// on or ends with a message, and the FIFO stays, written over by nothing.
+// on or ends with a message, and the FIFO stays, written over by nothing
+// (the session's auto-save goes beside it).
 TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
 {
 	fs::path const f = root / "fifos";
@@ -261,7 +263,8 @@ TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
 		{ "a track file", f / "track.bin", (f / "track.cue").string(),
 			"message 300 Unable to open file track.bin: Operation not supported", false },
 		{ "the auto slot", root / "V/kiro_cdi/states/cdimono1/game/auto.sta", game,
-			"log 3 Auto-save left out: " + V() + "/kiro_cdi/states/cdimono1/game/auto.sta could not be read (Operation not supported)", true },
+			"log 2 State file " + V() + "/kiro_cdi/states/cdimono1/game/auto.sta stays as it is, as this session could not read or tell it: "
+			"the session is saved as " + V() + "/kiro_cdi/states/cdimono1/game/auto.of-game.iso-", true },
 		{ "the NVRAM file", root / "V/kiro_cdi/nvram/game/cdimono1/mk48t08", game,
 			"message 300 NVRAM file mk48t08 cannot be read (Operation not supported): the machine starts without it", true },
 	};
@@ -277,7 +280,7 @@ TEST_F(start_scenarios, AFifoWhereAStartReadsAFileIsNamedAndLeftAsItIs)
 		auto r = run("var kiro_cdi_auto_save enabled\ncontent " + c.content + "\nframes 2\n", "", false);
 		EXPECT_EQ(r.exit_code, 0) << r.text;
 		EXPECT_TRUE(r.has(c.starts ? "load true" : "load false")) << r.text;
-		EXPECT_TRUE(r.contains("\n" + c.said + "\n")) << r.text;
+		EXPECT_TRUE(r.contains("\n" + c.said)) << r.text;
 		EXPECT_TRUE(fs::is_fifo(c.fifo)) << r.text;
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}
@@ -558,33 +561,50 @@ TEST_F(start_scenarios, ACopyOfTheLastBuildsSavesCutShortIsFinishedAtTheNextStar
 }
 
 // One failed rename loses no slot: the auto slot the start refuses cannot
-// move aside, so the session writes nothing over it, and the log and the
-// screen say so, at the start and at the unload; the screen names files.
+// move aside, so it stays as it is, and the log and the screen say so. The
+// unload's auto-save keeps it beside first, whole, and saves; where no
+// rename works there either, the auto-save is left out, saying why, and the
+// slot stays as it is. The screen names files.
 TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 {
 	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
-	auto first = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n");
-	ASSERT_EQ(first.exit_code, 0) << first.text;
-	std::string bytes = read_text_file(slot);
-	ASSERT_GT(bytes.size(), 40u) << first.text;
-	bytes[28] = char(bytes[28] ^ 0xff);
-	write_file(slot, bytes);
+	for (const bool no_rename : { false, true })
+	{
+		SCOPED_TRACE(no_rename ? "no rename works" : "only the start's rename fails");
+		auto first = run("var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n");
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		std::string bytes = read_text_file(slot);
+		ASSERT_GT(bytes.size(), 40u) << first.text;
+		bytes[28] = char(bytes[28] ^ 0xff);
+		write_file(slot, bytes);
 
-	// the move aside is the session's first rename
-	auto r = run("vfs 3\nvfs_fail rename 1\nvar kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n", "", false);
-	ASSERT_EQ(r.exit_code, 0) << r.text;
-	std::string const why = " was refused and could not be moved aside (Input/output error)";
-	EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " refused: Incompatible save file")) << r.text;
-	// in the log; on screen the start's pop-up says it, and the host's box
-	// not again
-	EXPECT_EQ(1, r.count("; it could not be moved aside (Input/output error), so this session does not save over it\n")) << r.text;
-	EXPECT_FALSE(r.contains("message 300 State file")) << r.text;
-	EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string() + why + "\n")) << r.text;
-	// the unload's, in a line the host shows whole
-	EXPECT_EQ(1, r.count("message 300 Auto-save left out: this session does not save over auto.sta\n")) << r.text;
-	EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
-	EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
-	EXPECT_TRUE(r.has("breaches 0"));
+		// the move aside is the session's first rename
+		auto r = run(std::string("vfs 3\nvfs_fail rename ") + (no_rename ? "1+" : "1") + "\nvar kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso")
+				+ "\nframes 4\n", "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " refused: Incompatible save file")) << r.text;
+		// in the log; on screen the start's pop-up says it, and the host's box
+		// not again
+		EXPECT_EQ(1, r.count("; it could not be moved aside (the host gave no reason) and stays as it is\n")) << r.text;
+		EXPECT_FALSE(r.contains("message 300 State file")) << r.text;
+		if (no_rename)
+		{
+			EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string()
+					+ " holds a state this build cannot load (another layout), which could not be kept beside it (the host gave no reason)\n")) << r.text;
+			// the unload's first, in the line the host shows
+			EXPECT_EQ(1, r.count("message 300 Auto-save left out")) << r.text;
+			EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
+			EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
+		}
+		else
+		{
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			EXPECT_EQ(1, r.count("message 300 auto.sta is kept as auto.refused.sta: it held a state of another layout\n")) << r.text;
+			EXPECT_TRUE(read_text_file(slot.parent_path() / "auto.refused.sta") == bytes) << "the refused slot was not kept whole";
+			EXPECT_FALSE(read_text_file(slot) == bytes) << "the session did not save";
+		}
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
 }
 
 // The numbers of the host's read calls that read `path`, from the test
@@ -613,8 +633,8 @@ std::vector<unsigned> reads_of(const scenario_result &r, const std::string &path
 // each of the slot's reads (its disc record, its header, its items' stream,
 // its sound block) the file could not be read, as a failed open cannot. The
 // slot stays where it is byte for byte, nothing is kept aside, the exit
-// writes nothing over it (the log and the screen say so, with the file's
-// name alone), and the next start resumes the game.
+// saves the session beside it (the log and the screen say so, with the
+// file's name alone), and the next start resumes the game.
 TEST_F(start_scenarios, AnAutoSlotWhoseReadFailsIsLeftForTheNextStart)
 {
 	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
@@ -640,16 +660,23 @@ TEST_F(start_scenarios, AnAutoSlotWhoseReadFailsIsLeftForTheNextStart)
 			// the failed read was the slot's
 			std::vector<unsigned> const now = reads_of(r, slot.string());
 			ASSERT_NE(std::find(now.begin(), now.end(), nth), now.end()) << r.text;
-			EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " could not be read whole: Input/output error; this session does not save over it\n"))
-				<< r.text;
+			EXPECT_EQ(1, r.count("log 3 State file " + slot.string() + " could not be read whole: Input/output error; it stays as it is, "
+					"and this session saves beside it\n")) << r.text;
 			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
 			EXPECT_FALSE(r.contains("damaged")) << r.text;
-			EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string() + " could not be read (Input/output error)\n")) << r.text;
-			EXPECT_EQ(1, r.count("message 300 Auto-save left out: this session does not save over auto.sta\n")) << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			const std::string beside = (slot.parent_path() / "auto.of-disc1.iso-").string();
+			EXPECT_EQ(1, r.count("log 2 State file " + slot.string() + " stays as it is, as this session could not read or tell it: the session is saved as "
+					+ beside)) << r.text;
+			EXPECT_EQ(1, r.count("message 300 This session is saved as auto.of-disc1.iso-")) << r.text;
 			EXPECT_TRUE(read_text_file(slot) == game) << "the slot was written over";
 			EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
-			EXPECT_EQ(std::distance(fs::directory_iterator(slot.parent_path()), fs::directory_iterator()), 1);
+			EXPECT_EQ(std::distance(fs::directory_iterator(slot.parent_path()), fs::directory_iterator()), 2);
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+			// the next start reads the slot as this one did
+			for (const auto &e : fs::directory_iterator(slot.parent_path()))
+				if (e.path() != slot)
+					fs::remove(e.path());
 		}
 
 	// the next start reads it and resumes the game, which its exit saves
@@ -770,9 +797,9 @@ TEST_F(start_scenarios, AFailedSetUpWriteAtTheUnloadIsSaid)
 					+ C("disc1.iso") + "\nframes 4\n", "", process == 0);
 			ASSERT_EQ(r.exit_code, 0) << r.text;
 			EXPECT_EQ(1, r.count("\nlog 3 Configuration file " + file.string()
-					+ " could not be written (Input/output error): it keeps what it held before this session\n")) << r.text;
+					+ " could not be written (the host gave no reason): it keeps what it held before this session\n")) << r.text;
 			EXPECT_EQ(1, r.count("\nmessage 300 Set-up lost: configuration file " + std::string(c.file)
-					+ " could not be written (Input/output error)\n")) << r.text;
+					+ " could not be written (the host gave no reason)\n")) << r.text;
 			EXPECT_EQ(1, r.count("\nmessage ")) << r.text;
 			EXPECT_EQ(before, read_text_file(file));
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
@@ -788,8 +815,8 @@ TEST_F(start_scenarios, AFailedAutoSaveAtTheUnloadIsSaid)
 	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/disc1/auto.sta";
 	std::string const body = "var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
 	auto said = [&] (const scenario_result &r) {
-		EXPECT_EQ(1, r.count("\nlog 3 State file " + slot.string() + " could not be written (error 5); the slot keeps what it held\n")) << r.text;
-		EXPECT_EQ(1, r.count("\nmessage 300 State file auto.sta could not be written (error 5): it keeps what it held\n")) << r.text;
+		EXPECT_EQ(1, r.count("\nlog 3 State file " + slot.string() + " could not be written (the host gave no reason); the slot keeps what it held\n")) << r.text;
+		EXPECT_EQ(1, r.count("\nmessage 300 State file auto.sta could not be written (the host gave no reason): it keeps what it held\n")) << r.text;
 		EXPECT_EQ(1, r.count("\nmessage ")) << r.text;
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	};
@@ -1897,10 +1924,10 @@ TEST_F(start_scenarios, AnAddedDiscGoneWhenTheHostNamesItIsSaidAndTheContentStar
 
 // The last build's slots load only into their own game. With every game in
 // one folder of slots ("Save state naming" "system"), Mr. Sketch's start
-// finds Mr. Bean's last-build auto slot: refused, named, and no later quit
-// writes over it, start after start. Mr. Bean's own start resumes it; so
-// does a start of Mr. Bean moved into a list (the recorded file gone, its
-// name one of the list's).
+// finds Mr. Bean's last-build auto slot: refused and named; its quit keeps
+// it beside, whole, and saves its own, which its next start resumes. Mr.
+// Bean's own start takes its slot back and resumes it. Moved into a list
+// (the recorded file gone), it is told by nothing: kept aside whole.
 TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 {
 	fs::path const g = root / "mr";
@@ -1919,13 +1946,17 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	std::string const last_build = with_disc_record(read_text_file(slot), "CDIMEDIA", game_identity::path_hash(bean), bean);
 	write_file(slot, last_build);
 
+	// the last build's record keeps its name: the kept state is named for its disc
+	fs::path const kept = slot.parent_path() / ("auto.of-disc-Mr. Bean.iso-" + util::string_format("%08x", std::uint32_t(game_identity::path_hash(bean))) + ".sta");
 	for (int start = 0; start < 2; ++start)
 	{
+		SCOPED_TRACE(start ? "again" : "first");
 		auto other = run(system + "content " + sketch + "\nframes 3\n", "", false);
 		ASSERT_EQ(other.exit_code, 0) << other.text;
-		EXPECT_TRUE(other.contains("refused: it was saved with the disc Mr. Bean.iso, which this content does not hold")) << other.text;
-		EXPECT_TRUE(other.contains("Auto-save left out")) << other.text;
-		EXPECT_EQ(read_text_file(slot), last_build) << "another game's quit wrote over Mr. Bean's slot";
+		EXPECT_EQ(other.contains("refused: it was saved with the disc Mr. Bean.iso, which this content does not hold"), start == 0) << other.text;
+		EXPECT_FALSE(other.contains("Auto-save left out")) << other.text;
+		EXPECT_EQ(read_text_file(kept), last_build) << "Mr. Bean's slot was not kept whole";
+		EXPECT_FALSE(read_text_file(slot) == last_build) << "Mr. Sketch's quit did not save";
 		EXPECT_TRUE(other.has("breaches 0")) << other.text;
 	}
 
@@ -1933,6 +1964,7 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	ASSERT_EQ(own.exit_code, 0) << own.text;
 	EXPECT_FALSE(own.contains(" refused: ")) << own.text;
 	EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
+	EXPECT_TRUE(own.contains("State file " + kept.string() + " is this game's newest and takes the place of ")) << own.text;
 
 	// moved into a list of two: the file at the recorded path gone, the
 	// disc is told by nothing but its file's name, which tells no game; the
@@ -1961,46 +1993,69 @@ TEST_F(start_scenarios, TwoGamesOfOneNameAreToldTheTruth)
 	write_file(g / "x/game.iso", std::string(2048 * 32, '\0'));
 	write_file(g / "y/game.iso", std::string(2048 * 40, '\x01'));
 	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
-	auto first = run(auto_save + "content " + (g / "x/game.iso").string() + "\nframes 3\n");
-	ASSERT_EQ(first.exit_code, 0) << first.text;
-	for (int start = 0; start < 2; ++start)
-	{
-		auto second = run(auto_save + "content " + (g / "y/game.iso").string() + "\nframes 3\n", "", false);
-		ASSERT_EQ(second.exit_code, 0) << second.text;
-		EXPECT_TRUE(second.contains("refused: it is the state of another game of the name game.iso; "
-			"games whose files share a name share their saves: a file name of its own gives each its own")) << second.text;
-
-		EXPECT_TRUE(second.has("breaches 0")) << second.text;
-	}
+	auto start = [&] (const char *game, bool fresh) {
+		auto r = run(auto_save + "content " + (g / game / "game.iso").string() + "\nframes 3\n", "", fresh);
+		EXPECT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		return r;
+	};
+	start("x", true);
+	// the other game of that name is told it is another's, and where that
+	// one's disc lay; its quit keeps that state beside and saves its own
+	auto second = start("y", false);
+	EXPECT_TRUE(second.contains("refused: it is the state of another game of the name game.iso (in x); it stays as it is")) << second.text;
+	EXPECT_FALSE(second.contains("Auto-save left out")) << second.text;
+	EXPECT_TRUE(second.contains("message 300 auto.sta is kept as auto.of-game.iso-")) << second.text;
+	EXPECT_TRUE(second.contains("it held another game's state, game.iso (in x)")) << second.text;
+	// then each resumes its own, in turn, twice, and the states stay two
+	for (int round = 0; round < 2; ++round)
+		for (const char *game : { "x", "y" })
+		{
+			SCOPED_TRACE(std::string(game) + (round ? ", again" : ""));
+			auto r = start(game, false);
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			EXPECT_FALSE(r.contains("is not there")) << r.text;
+			// its own, kept beside while the other played, takes the slot back
+			EXPECT_TRUE(r.contains("is this game's newest and takes the place of ")) << r.text;
+			std::size_t states = 0;
+			for (const auto &e : fs::recursive_directory_iterator(root / "V/kiro_cdi/states"))
+				states += e.is_regular_file();
+			EXPECT_EQ(states, 2u) << r.text;
+		}
 	fs::remove_all(g);
 }
 
-// Games that share one folder of slots never take each other's states: two
-// lists of one name whose discs lie in one folder, two games whose discs
-// share a name's stem in one folder, and two games of the last build's
-// folder that is a link (which is not followed, so both keep their slots
-// there). The second game's start refuses the first's slot saying whose it
-// is, mounts nothing of it and writes nothing over it, twice; the first
-// game's next start resumes its own.
+// Games that share one folder of slots never take each other's states, and
+// each resumes its own: two lists of one name whose discs lie in one folder,
+// two games whose discs share a name's stem in one folder, two games under
+// per-system naming, and two games of the last build's folder that is a
+// link (which is not followed, so both keep their slots there). The second
+// game's first start refuses the first's slot saying whose it is, mounts
+// nothing of it, and its quit keeps it beside, whole, and saves its own.
+// Then sessions alternate, A, B, A, B, A: each start takes back the state
+// its game's last quit saved, byte for byte, and the folder holds two.
 TEST_F(start_scenarios, GamesThatShareAFolderOfSlotsNeverTakeEachOthersStates)
 {
 	fs::path const g = root / "shared";
-	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
 	struct share_case
 	{
 		const char *what;
 		std::string first, second;
 		const char *whose;
 		bool link;
+		const char *naming;
 	};
 	share_case const cases[] = {
-		{ "two lists of one name", "A/Two.m3u", "B/Two.m3u", "it is the state of another game of the name Two.m3u", false },
-		{ "two discs of one stem", "Game.cue", "Game.iso", "it is the state of another game, Game.cue", false },
-		{ "the last build's folder a link", "Mr. Bean.iso", "Mr. Sketch.iso", "it is the state of another game, Mr. Bean.iso", true },
+		{ "two lists of one name", "A/Two.m3u", "B/Two.m3u", "it is the state of another game of the name Two.m3u (its disc g1.iso)", false, "game" },
+		{ "two discs of one stem", "Game.cue", "Game.iso", "it is the state of another game, Game.cue", false, "game" },
+		{ "per-system naming", "Mr. Bean.iso", "Mr. Sketch.iso", "it is the state of another game, Mr. Bean.iso", false, "system" },
+		{ "the last build's folder a link", "Mr. Bean.iso", "Mr. Sketch.iso", "it is the state of another game, Mr. Bean.iso", true, "game" },
 	};
 	for (const share_case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
+		std::string const options = std::string("var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves ") + c.naming + "\n";
 		fs::remove_all(g);
 		fs::remove_all(root / "V");
 		write_file(g / "discs/g1.iso", std::string(2048 * 32, '\0'));
@@ -2019,30 +2074,51 @@ TEST_F(start_scenarios, GamesThatShareAFolderOfSlotsNeverTakeEachOthersStates)
 			fs::create_directories(root / "V/kiro_cdi/states/cdimono1");
 			fs::create_directory_symlink(g / "synced", root / "V/kiro_cdi/states/cdimono1/Mr");
 		}
+		fs::path const states = c.link ? g / "synced" : root / "V/kiro_cdi/states";
 		std::string const first = (g / c.first).string(), second = (g / c.second).string();
-		auto made = run(auto_save + "content " + first + "\nframes 3\n", "", false);
+		auto made = run(options + "content " + first + "\nframes 3\n", "", false);
 		ASSERT_EQ(made.exit_code, 0) << made.text;
-		fs::path const slot = auto_slot_in(c.link ? g / "synced" : root / "V");
+		fs::path const slot = auto_slot_in(states);
 		ASSERT_FALSE(slot.empty()) << made.text;
-		std::string const saved = read_text_file(slot);
+		// what each game's last quit saved
+		std::map<std::string, std::string> last = { { first, read_text_file(slot) } };
 
-		for (int start = 0; start < 2; ++start)
+		auto other = run(options + "content " + second + "\nframes 3\ndisk@1 state\n", "", false);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		EXPECT_TRUE(other.contains(std::string("refused: ") + c.whose + "; it stays as it is")) << other.text;
+		EXPECT_FALSE(other.contains("joins the disc list")) << other.text;
+		EXPECT_EQ(other.starting("disk state "), std::vector<std::string>{ "disk state index 0 of 1 tray closed label " +
+				fs::path(c.link || c.second == "Game.iso" || std::string(c.naming) == "system" ? c.second : "g2.iso").stem().string() }) << other.text;
+		EXPECT_FALSE(other.contains("Auto-save left out")) << other.text;
+		EXPECT_TRUE(other.contains("message 300 " + slot.filename().string() + " is kept as ")) << other.text;
+		bool kept = false;
+		for (const auto &e : fs::directory_iterator(slot.parent_path()))
+			kept = kept || (e.path() != slot && read_text_file(e.path()) == last[first]);
+		EXPECT_TRUE(kept) << "the first game's state was not kept whole";
+		EXPECT_FALSE(read_text_file(slot) == last[first]) << "the second game did not save";
+		EXPECT_TRUE(other.has("breaches 0")) << other.text;
+		last[second] = read_text_file(slot);
+
+		for (const std::string &game : { first, second, first, second, first })
 		{
-			auto other = run(auto_save + "content " + second + "\nframes 3\ndisk@1 state\n", "", false);
-			ASSERT_EQ(other.exit_code, 0) << other.text;
-			EXPECT_TRUE(other.contains(std::string("refused: ") + c.whose)) << other.text;
-			EXPECT_FALSE(other.contains("joins the disc list")) << other.text;
-			EXPECT_EQ(other.starting("disk state "), std::vector<std::string>{ "disk state index 0 of 1 tray closed label " +
-					fs::path(c.link || c.second == "Game.iso" ? c.second : "g2.iso").stem().string() }) << other.text;
-			EXPECT_TRUE(read_text_file(slot) == saved) << "another game's quit wrote over the slot";
-			EXPECT_TRUE(other.has("breaches 0")) << other.text;
+			SCOPED_TRACE(game);
+			// its last save waits beside the slot, whole
+			bool waiting = false;
+			for (const auto &e : fs::directory_iterator(slot.parent_path()))
+				waiting = waiting || read_text_file(e.path()) == last[game];
+			EXPECT_TRUE(waiting) << "the game's last state is gone";
+			auto r = run(options + "content " + game + "\nframes 3\n", "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			EXPECT_TRUE(r.contains("is this game's newest and takes the place of ")) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+			std::size_t files = 0;
+			for (const auto &e : fs::directory_iterator(slot.parent_path()))
+				files += e.is_regular_file() && e.path().extension() == ".sta";
+			EXPECT_EQ(files, 2u) << r.text;
+			last[game] = read_text_file(slot);
 		}
-
-		auto own = run(auto_save + "content " + first + "\nframes 3\n", "", false);
-		ASSERT_EQ(own.exit_code, 0) << own.text;
-		EXPECT_FALSE(own.contains(" refused: ")) << own.text;
-		EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
-		EXPECT_FALSE(read_text_file(slot) == saved) << "the game's own quit did not save";
 	}
 	fs::remove_all(g);
 }
@@ -2169,15 +2245,37 @@ TEST_F(start_scenarios, AStateWaitsForItsDiscAndTheGameSavesMeanwhile)
 	EXPECT_TRUE(own_kept) << "the slot of the session meanwhile was lost";
 	EXPECT_TRUE(back.has("breaches 0")) << back.text;
 
-	// away again, and added again by the user in the session it waits in
+	// away again: the state waits for it beside the slot, and the session
+	// kept aside before, this game's newest that runs, takes the slot's
+	// place; added again by the user in that session, the waiting state
+	// resumes, the session until then kept beside first
 	move_disc("other", "away");
 	auto added = run(auto_save + content + "frames 6\n" + append_disc(3, away), "", false);
 	ASSERT_EQ(added.exit_code, 0) << added.text;
-	EXPECT_EQ(added.count("refused: it waits for its disc b.cue, which this content does not hold"), 1) << added.text;
+	EXPECT_TRUE(added.contains("is kept as " + (slot.parent_path() / prefix).string() + ".sta: ")) << added.text;
+	EXPECT_TRUE(added.contains("is this game's newest and takes the place of " + slot.string())) << added.text;
 	EXPECT_TRUE(added.contains("resumes: its disc b.cue is in")) << added.text;
+	EXPECT_TRUE(added.contains("The session until now is kept as ")) << added.text;
 	EXPECT_FALSE(added.contains("Auto-save left out")) << added.text;
 	EXPECT_TRUE(files_starting(slot.parent_path(), prefix).empty()) << added.text;
 	EXPECT_TRUE(added.has("breaches 0")) << added.text;
+
+	// the disc gone and back, start after start: the states it leaves stay
+	// few, one per game, BIOS and disc waited for
+	for (int cycle = 0; cycle < 4; ++cycle)
+	{
+		SCOPED_TRACE(cycle);
+		move_disc("away", "away");
+		auto gone = run(auto_save + content + "frames 3\n", "", false);
+		ASSERT_EQ(gone.exit_code, 0) << gone.text;
+		EXPECT_FALSE(gone.contains("Auto-save left out")) << gone.text;
+		move_disc("away", "other");
+		auto back_again = run(auto_save + content + "frames 3\n", "", false);
+		ASSERT_EQ(back_again.exit_code, 0) << back_again.text;
+		EXPECT_FALSE(back_again.contains("Auto-save left out")) << back_again.text;
+		EXPECT_LE(files_starting(slot.parent_path(), slot.stem().string()).size(), 3u) << back_again.text;
+		move_disc("other", "away");
+	}
 	fs::remove_all(g);
 }
 

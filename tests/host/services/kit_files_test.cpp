@@ -404,7 +404,7 @@ TEST_P(KitFiles, PositionedTransfers)
 			EXPECT_EQ(file->truncate(1), expected);
 			EXPECT_EQ(file->flush(), expected);
 		}
-		EXPECT_EQ(osd_no_cause().message(), "the host's file system gave no reason");
+		EXPECT_EQ(osd_no_cause().message(), "the host gave no reason");
 		testhost_vfs::reset();
 		file.reset();
 		EXPECT_EQ(read_file("data.bin"), "abX");

@@ -1120,8 +1120,9 @@ TEST_F(DemoEndToEnd, TheLastBuildsSharedFolderGivesEachGameOnlyItsOwnSlots)
 // Two lists whose first discs have the same file name but are other discs
 // never load each other's slots. Each keeps its own folder; with one
 // folder for every game ("Save state naming: system") the other list's
-// auto slot is refused, naming its disc, stays as it is, is not written
-// over by the auto-save, and resumes when its own list comes back.
+// auto slot is refused, naming its game, and the quit keeps it beside,
+// whole, and saves its own, which its next start resumes; the first list,
+// back, resumes its own.
 TEST_F(DemoEndToEnd, TwoListsWithTheSameDiscNamesKeepTheirOwnSlots)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n", per_system = "var kiro_cdi_saves system\n";
@@ -1156,16 +1157,24 @@ TEST_F(DemoEndToEnd, TwoListsWithTheSameDiscNamesKeepTheirOwnSlots)
 				EXPECT_EQ(1u, b.block.counter) << "B resumes its own";
 				continue;
 			}
+			EXPECT_FALSE(b.contains("Auto-save left out")) << b.text;
+			EXPECT_EQ(1u, b.block.counter) << (round ? "B resumes its own" : "B starts from power-on");
+			if (round)
+			{
+				EXPECT_FALSE(b.contains(" refused: ")) << b.text;
+				continue;
+			}
 			// B holds a disc of that name too, but the slot names its game
-			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it is the state of another game, A.m3u; "
-					"with \"Save state naming\" set to \"game\" each game keeps its own; it stays as it is, so this session "
-					"does not save over it\n")) << b.text;
-			EXPECT_TRUE(b.contains("log 3 Auto-save left out: " + shared.string() + " was refused and stays as it is: it is the state "
-					"of another game, A.m3u")) << b.text;
-			EXPECT_EQ(unsigned(round + 1), b.block.counter) << "B starts from power-on";
+			EXPECT_TRUE(b.contains("log 3 State file " + shared.string() + " refused: it is the state of another game, A.m3u")) << b.text;
+			EXPECT_TRUE(b.contains("; it stays as it is\n")) << b.text;
+			EXPECT_TRUE(b.contains("log 2 State file " + shared.string() + " held the state of another game, A.m3u")) << b.text;
 			demo::bytes still;
 			ASSERT_TRUE(read_bytes(shared, still));
-			EXPECT_TRUE(still == a_slot) << "A's slot was written over";
+			EXPECT_FALSE(still == a_slot) << "B did not save";
+			bool kept = false;
+			for (const auto &e : fs::directory_iterator(shared.parent_path()))
+				kept = kept || (e.path() != shared && read_bytes(e.path(), still) && still == a_slot);
+			EXPECT_TRUE(kept) << "A's slot was not kept whole";
 		}
 
 		as_list("A", 0);
@@ -1190,7 +1199,7 @@ TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
 	EXPECT_EQ(1u, second.block.counter);
 	EXPECT_EQ(first.nvram, second.nvram);
 	// the session's saves are lost, which the log and the screen say, once
-	const std::string why = " could not be written (Input/output error): it keeps what it held before this session\n";
+	const std::string why = " could not be written (the host gave no reason): it keeps what it held before this session\n";
 	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
 	EXPECT_TRUE(second.contains("log 3 NVRAM file " + nvram.string() + why)) << second.text;
 	// with the configuration files it lost, in one line
