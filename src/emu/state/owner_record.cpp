@@ -11,7 +11,6 @@ namespace owner_record {
 
 namespace {
 
-constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 constexpr char DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2' };
 constexpr char PLACE_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
 constexpr char OLD_DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
@@ -39,11 +38,12 @@ void put(std::vector<std::uint8_t> &out, std::uint64_t value, int bytes)
 		out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// false with `error` set when the file failed or ended before its size
+// The file layer's whole read; false with `error` set when the file failed
+// or ended before the size it was given
 bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::size_t length, std::error_condition &error)
 {
 	std::size_t got = 0;
-	error = file.read_at(at, buffer, length, got);
+	error = util::core_file::read_whole_at(file, at, buffer, length, got);
 	if (!error && got != length)
 		error = std::errc::io_error;
 	return !error;

@@ -48,6 +48,9 @@ namespace util { class random_read; }
 
 namespace owner_record {
 
+// the record's magic, the first and last bytes of a slot's tail and the
+// first of a host state's trailer
+constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 constexpr std::size_t HEAD = 50;
 constexpr std::uint32_t MAX_PLACE = 4096;
 constexpr std::uint32_t MAX_NAME = 1024;
