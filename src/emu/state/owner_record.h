@@ -87,8 +87,10 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 
 // A slot's tail: the record of `owner` and its footer.
 std::vector<std::uint8_t> bytes_of(const media_host::owner &owner);
-// A host state's trailer of `length` bytes: the record, cut to fit (a place
-// too long gives its file name, where it lay goes first), zeros behind it.
+// A host state's trailer of `length` bytes: the record, cut to fit (where
+// it lay is kept first: a place too long gives its file name, then the
+// game's name goes, and where it lay only when it cannot fit), zeros
+// behind it.
 void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::size_t length);
 
 // A recorded name as messages on screen may show it: its file name alone,

@@ -2384,6 +2384,40 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 	}
 }
 
+// A host state saved on a disc the user added from far outside a deep
+// content folder, whose way there from the content's folder does not fit
+// the trailer: where the disc lay is kept before that way, so after a
+// restart the state finds its disc there, twice in one run.
+TEST_F(start_scenarios, AHostStateWhosePlaceDoesNotFitFindsItsDiscWhereItLay)
+{
+	fs::path const g = root / "far";
+	fs::remove_all(g);
+	fs::path deep = g / "game";
+	for (int i = 0; i < 160; ++i)
+		deep /= "x";
+	write_file(deep / "a.iso", std::string(2048 * 32, 'a'));
+	write_file(g / "other/disc4.iso", std::string(2048 * 36, '4'));
+	std::string const a = (deep / "a.iso").string(), added = (g / "other/disc4.iso").string();
+	fs::path const kept = g / "h.state";
+	auto first = run("content " + a + "\nframes 4\n" + load_new_disc(1, added, 1) + "disk@2 save h\ndisk@2 trailer h\ndisk@2 write h " +
+		kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	ASSERT_TRUE(first.has("disk state index 1 of 2 tray closed label disc4")) << first.text;
+	// the way there from the content's folder is too long for the trailer
+	ASSERT_TRUE(first.contains(" place disc4.iso\n")) << first.text;
+
+	auto again = run("content " + a + "\nframes 6\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@1 state\n" + swap_disc(2, 0) +
+		"disk@3 restore h\ndisk@3 state\n", "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_EQ(again.count("state restore h -> true"), 2) << again.text;
+	EXPECT_FALSE(again.contains("waits for its disc")) << again.text;
+	EXPECT_TRUE(again.contains("Disc disc4.iso joins the disc list as disc 2")) << again.text;
+	EXPECT_EQ(again.starting("disk state "), (std::vector<std::string>{ "disk state index 1 of 2 tray closed label disc4",
+		"disk state index 0 of 2 tray closed label a", "disk state index 1 of 2 tray closed label disc4" })) << again.text;
+	EXPECT_TRUE(again.has("breaches 0")) << again.text;
+	fs::remove_all(g);
+}
+
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)
 {
 	write_file(root / "S/kiro_cdi/ini/tulk.ini", "watchdog 1\n");
