@@ -82,6 +82,15 @@ std::string resolved(std::string_view place)
 	return (std::filesystem::path(g_folder) / slashed(place)).lexically_normal().generic_string();
 }
 
+// Whether a recorded path names a file the drive reads discs from: one of
+// its extensions, and a regular file (or, for a read kept while the file is
+// away for a moment, nothing there). Nothing else is ever opened from a
+// record: a system file, a device, the memory file of a process.
+bool disc_file_of_record(const std::string &path)
+{
+	return !path.empty() && cdrom_image_device::disc_file_name(path) && (disc_file(path) || !there(path));
+}
+
 // What one decision read of the discs it looked at: each disc once, the
 // drive's through the drive.
 class decision
@@ -89,8 +98,8 @@ class decision
 public:
 	explicit decision(device_image_interface *drive) : m_drive(drive), m_mounted(drive_path(drive)) {}
 
-	// What the disc at `path` holds; one that is there but no file a disc
-	// is read from is never opened.
+	// What the disc at `path` holds; one that is no file a disc is read
+	// from is never opened.
 	const util::disc_identity_read &read(const std::string &path)
 	{
 		if (!m_mounted.empty() && same_file(path, m_mounted))
@@ -98,7 +107,7 @@ public:
 		if (const auto found = m_reads.find(path); found != m_reads.end())
 			return found->second;
 		util::disc_identity_read read;
-		if (!path.empty() && (disc_file(path) || !there(path)))
+		if (disc_file_of_record(path))
 			read = game_identity::read_image(path);
 		return m_reads.emplace(path, std::move(read)).first->second;
 	}
@@ -290,7 +299,7 @@ where last_build(decision &d, const media_host::disc &wanted, const std::vector<
 		return refused(fate::STAYS, util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity));
 	}
 	const std::string &recorded = wanted.place;
-	if (!disc_file(recorded))
+	if (!cdrom_image_device::disc_file_name(recorded) || !disc_file(recorded))
 		return untold(there(recorded) ? "the disc it was saved with cannot be told: the file at its path is no disc"
 				: "the disc it was saved with cannot be told: its file is gone");
 	const util::disc_identity_read &held = d.read(recorded);
@@ -351,7 +360,7 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 	// state was saved: only this game's reach for a disc the list lacks
 	if (this_game)
 		for (const std::string &path : { at, disc.lay.empty() ? std::string() : whole(disc.lay).generic_string() })
-			if (!path.empty() && !listed(list, path) && disc_file(path) && look(path))
+			if (!path.empty() && !listed(list, path) && disc_file_of_record(path) && look(path))
 				return found_at(where::kind::PLACE, 0, path);
 	if (!unread.empty())
 		return not_now(unread, disc.name);
