@@ -92,7 +92,8 @@ bool disc_file_of_record(const std::string &path)
 }
 
 // What one decision read of the discs it looked at: each disc once, the
-// drive's through the drive.
+// drive's through the drive. A read that failed before is read again, once
+// a decision: a failed read costs no more than the decision it failed in.
 class decision
 {
 public:
@@ -103,7 +104,7 @@ public:
 	const util::disc_identity_read &read(const std::string &path)
 	{
 		if (!m_mounted.empty() && same_file(path, m_mounted))
-			return game_identity::read_mounted(*m_drive);
+			return mounted_read();
 		if (const auto found = m_reads.find(path); found != m_reads.end())
 			return found->second;
 		util::disc_identity_read read;
@@ -112,14 +113,39 @@ public:
 		return m_reads.emplace(path, std::move(read)).first->second;
 	}
 
+	// What the game's first disc holds.
+	const util::disc_identity_read &game()
+	{
+		if (m_game)
+			return *m_game;
+		const std::string &first = game_identity::first_disc();
+		const bool in_drive = !m_mounted.empty() && same_file(first, m_mounted);
+		m_game = (in_drive && m_mount_read) ? &game_identity::game_read(m_drive) : &game_identity::game_read_again(m_drive);
+		if (in_drive)
+			m_mount_read = true;
+		else if (!first.empty())
+			m_reads.emplace(first, *m_game);
+		return *m_game;
+	}
+
 	bool mounted() const { return !m_mounted.empty(); }
 	const std::string &mounted_path() const { return m_mounted; }
 	device_image_interface *drive() const { return m_drive; }
 
 private:
+	const util::disc_identity_read &mounted_read()
+	{
+		if (m_mount_read)
+			return game_identity::read_mounted(*m_drive);
+		m_mount_read = true;
+		return game_identity::read_mounted_again(*m_drive);
+	}
+
 	device_image_interface *m_drive;
 	std::string m_mounted;
 	std::map<std::string, util::disc_identity_read> m_reads;
+	const util::disc_identity_read *m_game = nullptr;
+	bool m_mount_read = false;
 };
 
 // Whether a disc read holds what a record tells: by its identity, or where
@@ -222,7 +248,7 @@ whose game_of(decision &d, const media_host::game &wanted)
 {
 	if (!wanted.known())
 		return whose::UNTOLD;
-	const util::disc_identity_read &game = game_identity::game_read(d.drive());
+	const util::disc_identity_read &game = d.game();
 	if (!game.toc && !game.unread)
 		return whose::UNTOLD;
 	switch (holds(wanted.identity, wanted.toc, game))
@@ -376,6 +402,15 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 	return not_held(d, disc, list);
 }
 
+// Two records of one owner, byte for byte as a state keeps them.
+bool same_owner(const media_host::owner &a, const media_host::owner &b)
+{
+	const media_host::disc &x = a.disc, &y = b.disc;
+	return a.game.identity == b.game.identity && a.game.toc == b.game.toc && a.game.name == b.game.name && x.identity == y.identity
+			&& x.toc == y.toc && x.path_hash == y.path_hash && x.by_place == y.by_place && x.hash_alone == y.hash_alone
+			&& x.name == y.name && x.place == y.place && x.lay == y.lay;
+}
+
 where decide(decision &d, const media_host::owner &wanted, const std::vector<std::string> &list, unsigned selected)
 {
 	const whose game = game_of(d, wanted.game);
@@ -470,11 +505,16 @@ bool in_drive(device_image_interface *drive, const media_host::disc &wanted, con
 		return false;
 	if (wanted.path_hash)
 		return last_build(d, wanted, list, 0).is == where::kind::MOUNTED;
-	return holds(wanted.identity, wanted.toc, d.read(d.mounted_path())) == match::YES;
+	// what the drive's read gave: a decision before this one read it again
+	return holds(wanted.identity, wanted.toc, game_identity::read_mounted(*drive)) == match::YES;
 }
 
 where find(const media_host::owner &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected)
 {
+	// what this session records now (its own run-ahead and rewind states):
+	// this game's, its disc in the drive, with no disc read
+	if (drive && same_owner(wanted, record_of(*drive)))
+		return found_at(where::kind::MOUNTED);
 	decision d(drive);
 	return decide(d, wanted, list, selected);
 }

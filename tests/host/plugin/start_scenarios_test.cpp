@@ -1206,7 +1206,7 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 				continue;
 			}
 			++hits;
-			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again once it is mounted again)\n")) << r.text;
+			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again when a state needs it)\n")) << r.text;
 			// the game cannot be told while its disc is unread: the slot is
 			// kept as it is for the next start, never taken for another's
 			if (r.contains(" refused: "))
@@ -2382,6 +2382,71 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 		}
 		EXPECT_GT(told, 0);
 	}
+}
+
+// One failed read of the game's disc at a start costs the session nothing:
+// whichever of its reads fails, the host states the session saves load, and
+// so does one the host kept from an earlier session (its disc is read again
+// when a state needs it, never at a save), twice in one run; the next start
+// resumes the game and its host state loads. A disc that fails at every
+// read from then on (a bad medium) still takes the session's own states,
+// which record what the session records, with no read of it.
+TEST_F(start_scenarios, AFailedReadOfTheGamesDiscAtAStartCostsNoSession)
+{
+	write_known_disc(root / "c/lone", "lone", 5);
+	std::string const disc = C("lone/lone.cue"), bin = C("lone/lone.bin");
+	fs::path const kept = root / "lone.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto made = run(auto_save + "content " + disc + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n");
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	std::string const body = auto_save + "content " + disc + "\nframes 8\ndisk@2 save s\ndisk@3 restore s\ndisk@4 read h " + kept.string() +
+		"\ndisk@4 restore h\ndisk@5 restore s\ndisk@6 restore h\n";
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	std::string const saved = read_text_file(slot);
+	auto probe = run("vfs 3\n" + body, "", false);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	ASSERT_FALSE(probe.contains(" refused: ")) << probe.text;
+	std::string const unread = "log 2 Disc " + disc + " in the drive cannot be read to know it: ";
+	int hits = 0;
+	unsigned first_hit = 0;
+	for (unsigned const n : reads_of(probe, bin))
+	{
+		write_file(slot, saved);
+		auto r = run("vfs 3\nvfs_fail read " + std::to_string(n) + "\n" + body, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		if (!r.contains(unread))
+		{
+			if (hits)
+				break;
+			continue;
+		}
+		SCOPED_TRACE("read " + std::to_string(n));
+		first_hit = first_hit ? first_hit : n;
+		++hits;
+		EXPECT_FALSE(r.contains("Save state refused")) << r.text;
+		EXPECT_EQ(r.count("state restore s -> true"), 2) << r.text;
+		EXPECT_EQ(r.count("state restore h -> true"), 2) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	EXPECT_GE(hits, 16);
+
+	write_file(slot, saved);
+	auto next = run(body + "disk@7 state\n", "", false);
+	ASSERT_EQ(next.exit_code, 0) << next.text;
+	EXPECT_FALSE(next.contains(" refused: ")) << next.text;
+	EXPECT_EQ(next.count("state restore h -> true"), 2) << next.text;
+
+	// every read of the disc failing from its first identity read on
+	ASSERT_NE(first_hit, 0u);
+	write_file(slot, saved);
+	auto bad = run("vfs 3\nvfs_fail read " + std::to_string(first_hit) + "+\n" + body, "", false);
+	ASSERT_EQ(bad.exit_code, 0) << bad.text;
+	EXPECT_EQ(bad.count("state restore s -> true"), 2) << bad.text;
+	// one of another session cannot be told from it
+	EXPECT_EQ(bad.count("state restore h -> false"), 2) << bad.text;
+	EXPECT_TRUE(bad.contains("Save state refused: its disc lone.cue cannot be read now")) << bad.text;
+	fs::remove_all(root / "c/lone");
 }
 
 // A host state saved on a disc the user added from far outside a deep
