@@ -240,27 +240,77 @@ bool listed(const std::vector<std::string> &list, const std::string &path)
 	return false;
 }
 
-// Whose game a record is. UNTOLD: it records none, or this session's game
-// cannot be told at all (no content, its first disc not there).
-enum class whose { THIS, ANOTHER, NOT_NOW, UNTOLD };
-
-whose game_of(decision &d, const media_host::game &wanted)
+// Where a disc known by its table of contents alone lay, whole; empty when
+// the record says nothing of it.
+std::string lay_of(const media_host::disc &disc)
 {
+	return disc.lay.empty() ? std::string() : whole(disc.lay).generic_string();
+}
+
+// Whose game a record is. UNTOLD: it records none, or this session's game
+// cannot be told at all (no content, its first disc not there) and no other
+// disc of it holds the game. ELSEWHERE: a game known by its table of
+// contents alone (its first disc could not be read whole at the save) whose
+// disc is not in this content where it lay: this game's it may be, but it
+// is never taken for it. `unread` names a disc whose failed read leaves it
+// NOT_NOW.
+enum class whose { THIS, ANOTHER, NOT_NOW, UNTOLD, ELSEWHERE };
+
+whose game_of(decision &d, const media_host::owner &owner, const std::vector<std::string> &list, std::string &unread)
+{
+	const media_host::game &wanted = owner.game;
 	if (!wanted.known())
 		return whose::UNTOLD;
-	const util::disc_identity_read &game = d.game();
-	if (!game.toc && !game.unread)
-		return whose::UNTOLD;
-	switch (holds(wanted.identity, wanted.toc, game))
+	// the content's discs: the first, then the list's others
+	const std::string &first = game_identity::first_disc();
+	std::vector<std::string> discs;
+	for (const std::string &disc : list)
+		if (!disc.empty() && !same_file(disc, first))
+			discs.push_back(disc);
+	// Whether one of them holds what `identity` and `toc` tell, reading no
+	// more of them than it takes; `where` picks those looked at.
+	auto held = [&] (std::uint64_t identity, std::uint64_t toc, auto &&where) {
+		auto holds_it = [&] (const util::disc_identity_read &read, const std::string &path) {
+			const match m = holds(identity, toc, read);
+			if (m == match::MAYBE && unread.empty())
+				unread = owner_record::shown_name(path);
+			return m == match::YES;
+		};
+		if (where(first) && holds_it(d.game(), first))
+			return true;
+		for (const std::string &disc : discs)
+			if (where(disc) && holds_it(d.read(disc), disc))
+				return true;
+		return false;
+	};
+	auto any = [] (const std::string &) { return true; };
+	// a game is what one of its discs holds, whatever the list's order: by
+	// its identity, or known by its table of contents alone by that here
+	// and by where it lay below
+	if (!held(wanted.identity, wanted.toc, any))
 	{
-	case match::YES:
-		return whose::THIS;
-	case match::MAYBE:
-		return whose::NOT_NOW;
-	case match::NO:
-		break;
+		if (!unread.empty())
+			return whose::NOT_NOW;
+		const util::disc_identity_read &game = d.game();
+		return (!game.toc && !game.unread) ? whose::UNTOLD : whose::ANOTHER;
 	}
-	return whose::ANOTHER;
+	if (wanted.identity)
+		return whose::THIS;
+	unread.clear();
+	// One known by its table of contents alone may be another of that table
+	// (discs of one length): it is this game's only where the disc in the
+	// drive at the save is this content's, read whole anywhere in it, known
+	// by its table of contents alone where it lay.
+	const media_host::disc &disc = owner.disc;
+	if (disc.none())
+		return whose::ELSEWHERE;
+	const std::string lay = lay_of(disc);
+	auto at_lay = [&] (const std::string &path) { return disc.identity || same_file(path, lay); };
+	if (!disc.identity && lay.empty())
+		return whose::ELSEWHERE;
+	if (held(disc.identity, disc.toc, at_lay))
+		return whose::THIS;
+	return unread.empty() ? whose::ELSEWHERE : whose::NOT_NOW;
 }
 
 // the name this game's content goes by, for messages
@@ -354,8 +404,25 @@ where last_build(decision &d, const media_host::disc &wanted, const std::vector<
 	return not_held(d, wanted, list);
 }
 
+// "it waits for its disc ...": a disc known by its table of contents alone
+// is waited for where it lay.
+where waits(decision &d, const media_host::disc &disc, const std::vector<std::string> &list)
+{
+	const std::string name = disc.name.empty() ? std::string("(no name)") : disc.name;
+	if (!disc.identity)
+		return refused(fate::WAITS, util::string_format("it waits for its disc %s where it lay: it was saved while that disc could "
+				"not be read whole", name), disc.name);
+	// a disc of its name here is another
+	bool namesake = false;
+	for (const std::string &image : list)
+		namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
+	return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s", name,
+			namesake ? "; the disc of that name here is another" : ""), disc.name);
+}
+
 // This game's or an older record's disc, by what it holds: in the drive, in
 // the list and, for this game's, where the user added it or where it lay.
+// One known by its table of contents alone is looked for only where it lay.
 where by_contents(decision &d, const media_host::owner &wanted, bool this_game, const std::vector<std::string> &list, unsigned selected)
 {
 	const media_host::disc &disc = wanted.disc;
@@ -366,16 +433,22 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 			unread = owner_record::shown_name(path);
 		return m == match::YES;
 	};
-	const std::string at = resolved(disc.place);
-	// a disc known by its table of contents alone may share it with another
-	// (discs of one length): the one where the state says comes first
-	if (!disc.identity && !at.empty())
+	const std::string at = resolved(disc.place), lay = lay_of(disc);
+	if (!disc.identity)
 	{
-		if (d.mounted() && same_file(d.mounted_path(), at) && look(d.mounted_path()))
-			return found_at(where::kind::MOUNTED);
-		for (unsigned i = 0; i < list.size(); ++i)
-			if (same_file(list[i], at) && look(list[i]))
-				return found_at(d.mounted() && same_file(d.mounted_path(), list[i]) ? where::kind::MOUNTED : where::kind::ENTRY, i);
+		if (!lay.empty())
+		{
+			if (d.mounted() && same_file(d.mounted_path(), lay) && look(d.mounted_path()))
+				return found_at(where::kind::MOUNTED);
+			for (unsigned i = 0; i < list.size(); ++i)
+				if (!list[i].empty() && same_file(list[i], lay) && look(list[i]))
+					return found_at(d.mounted() && same_file(d.mounted_path(), list[i]) ? where::kind::MOUNTED : where::kind::ENTRY, i);
+			if (this_game && !listed(list, lay) && disc_file_of_record(lay) && look(lay))
+				return found_at(where::kind::PLACE, 0, lay);
+		}
+		if (!unread.empty())
+			return not_now(unread, disc.name);
+		return this_game ? waits(d, disc, list) : not_held(d, disc, list);
 	}
 	if (d.mounted() && look(d.mounted_path()))
 		return found_at(where::kind::MOUNTED);
@@ -385,21 +458,12 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 	// a disc the user added, where the state says; where it lay when the
 	// state was saved: only this game's reach for a disc the list lacks
 	if (this_game)
-		for (const std::string &path : { at, disc.lay.empty() ? std::string() : whole(disc.lay).generic_string() })
+		for (const std::string &path : { at, lay })
 			if (!path.empty() && !listed(list, path) && disc_file_of_record(path) && look(path))
 				return found_at(where::kind::PLACE, 0, path);
 	if (!unread.empty())
 		return not_now(unread, disc.name);
-	if (this_game)
-	{
-		// a disc of its name here is another
-		bool namesake = false;
-		for (const std::string &image : list)
-			namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
-		return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s",
-				disc.name.empty() ? std::string("(no name)") : disc.name, namesake ? "; the disc of that name here is another" : ""), disc.name);
-	}
-	return not_held(d, disc, list);
+	return this_game ? waits(d, disc, list) : not_held(d, disc, list);
 }
 
 // Two records of one owner, byte for byte as a state keeps them.
@@ -413,16 +477,17 @@ bool same_owner(const media_host::owner &a, const media_host::owner &b)
 
 where decide(decision &d, const media_host::owner &wanted, const std::vector<std::string> &list, unsigned selected)
 {
-	const whose game = game_of(d, wanted.game);
+	std::string unread;
+	const whose game = game_of(d, wanted, list, unread);
 	if (game == whose::ANOTHER)
 		return another_game(d, wanted.game);
+	// which game this is cannot be told now
 	if (game == whose::NOT_NOW)
-	{
-		// which game this is cannot be told now
-		where w = not_now(owner_record::shown_name(game_identity::first_disc()), std::string());
-		return w;
-	}
+		return not_now(unread, std::string());
 	const media_host::disc &disc = wanted.disc;
+	if (game == whose::ELSEWHERE)
+		return disc.none() ? untold("the game it was saved in cannot be told: its disc could not be read whole, and the drive was empty")
+				: waits(d, disc, list);
 	if (disc.none())
 		return found_at(d.mounted() ? where::kind::EMPTY : where::kind::MOUNTED);
 	if (disc.by_place)
@@ -505,6 +570,9 @@ bool in_drive(device_image_interface *drive, const media_host::disc &wanted, con
 		return false;
 	if (wanted.path_hash)
 		return last_build(d, wanted, list, 0).is == where::kind::MOUNTED;
+	// one known by its table of contents alone is the disc where it lay
+	if (!wanted.identity && !same_file(d.mounted_path(), lay_of(wanted)))
+		return false;
 	// what the drive's read gave: a decision before this one read it again
 	return holds(wanted.identity, wanted.toc, game_identity::read_mounted(*drive)) == match::YES;
 }
@@ -534,7 +602,8 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 		return belongs::UNKNOWN;
 	decision d(nullptr);
 	// this game's, wherever its disc is now
-	switch (game_of(d, record.owner.game))
+	std::string unread;
+	switch (game_of(d, record.owner, discs, unread))
 	{
 	case whose::THIS:
 		return belongs::YES;
@@ -542,6 +611,8 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 		return belongs::NO;
 	case whose::NOT_NOW:
 		return belongs::NOT_NOW;
+	case whose::ELSEWHERE:
+		return belongs::UNKNOWN;
 	case whose::UNTOLD:
 		break;
 	}

@@ -2384,6 +2384,73 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 	}
 }
 
+// A list is the same game whatever the order of its discs, and with a disc
+// put in front of it or added at its end: the quit's slot and a host state
+// the host kept resume after each change, twice in one run and again after
+// a restart, and each quit saves. A game that shares no disc with it is
+// another.
+TEST_F(start_scenarios, AListIsTheSameGameWhateverTheOrderOfItsDiscs)
+{
+	fs::path const g = root / "order";
+	fs::remove_all(g);
+	write_known_disc(g, "a", 1);
+	write_known_disc(g, "b", 2);
+	write_known_disc(g, "c", 3);
+	fs::path const list = g / "Two.m3u", kept = g / "h.state";
+	write_file(list, "a.cue\nb.cue\n");
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto first = run(auto_save + "content " + list.string() + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << first.text;
+
+	struct order_case { const char *what, *lines; unsigned a, count; };
+	order_case const cases[] = {
+		{ "reordered", "b.cue\na.cue\n", 1, 2 },
+		{ "a disc put in front", "c.cue\nb.cue\na.cue\n", 2, 3 },
+		{ "a disc added at the end", "a.cue\nb.cue\nc.cue\n", 0, 3 },
+		{ "the first order", "a.cue\nb.cue\n", 0, 2 },
+	};
+	for (const order_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(list, c.lines);
+		std::string const on_a = "disk state index " + std::to_string(c.a) + " of " + std::to_string(c.count) + " tray closed label a";
+		for (int start = 0; start < 2; ++start)
+		{
+			fs::file_time_type const before = fs::last_write_time(slot);
+			auto r = run(auto_save + "content " + list.string() + "\nframes 5\ndisk@1 state\ndisk@2 read h " + kept.string() +
+				"\ndisk@2 restore h\ndisk@2 state\ndisk@3 restore h\ndisk@3 state\n", "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_FALSE(r.contains("another game")) << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			EXPECT_EQ(r.count("state restore h -> true"), 2) << r.text;
+			// the slot and the host state were saved with a.cue in
+			EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{ on_a, on_a, on_a })) << r.text;
+			// the same frames as the last session's: the same bytes, saved anew
+			EXPECT_NE(fs::last_write_time(slot), before) << "the quit did not save\n" << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	}
+
+	// a list of discs of its own under the same name shares the folder of
+	// slots: another game's, and its slot stays as it is
+	fs::path const other = root / "order_other";
+	fs::remove_all(other);
+	write_known_disc(other, "d", 4);
+	write_file(other / "Two.m3u", "d.cue\n");
+	std::string const saved = read_text_file(slot);
+	auto r = run(auto_save + "content " + (other / "Two.m3u").string() + "\nframes 3\ndisk@1 read h " + kept.string() +
+		"\ndisk@1 restore h\n", "", false);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("refused: it is the state of another game of the name Two.m3u")) << r.text;
+	EXPECT_TRUE(r.has("state restore h -> false")) << r.text;
+	EXPECT_TRUE(read_text_file(slot) == saved) << "another game's quit wrote over the slot";
+	fs::remove_all(g);
+	fs::remove_all(other);
+}
+
 // One failed read of the game's disc at a start costs the session nothing:
 // whichever of its reads fails, the host states the session saves load, and
 // so does one the host kept from an earlier session (its disc is read again
@@ -2447,6 +2514,73 @@ TEST_F(start_scenarios, AFailedReadOfTheGamesDiscAtAStartCostsNoSession)
 	EXPECT_EQ(bad.count("state restore h -> false"), 2) << bad.text;
 	EXPECT_TRUE(bad.contains("Save state refused: its disc lone.cue cannot be read now")) << bad.text;
 	fs::remove_all(root / "c/lone");
+}
+
+// Whether a file below `folder` holds `bytes`.
+bool kept_whole(const fs::path &folder, const std::string &bytes)
+{
+	for (const auto &e : fs::recursive_directory_iterator(folder))
+		if (e.is_regular_file() && fs::file_size(e.path()) == bytes.size() && read_text_file(e.path()) == bytes)
+			return true;
+	return false;
+}
+
+// A state saved while its disc could not be read whole knows its game and
+// disc by their table of contents alone, which another disc of one length
+// shares: two games of one name, Game.iso in two folders, each 40 frames,
+// share a folder of slots. The first's session whose disc fails at every
+// read saves such a slot and host state. The second game never resumes
+// them, on the slot route or the host's, twice, and writes over neither;
+// the first game's next start resumes both, and its quit, its disc read
+// whole, records the disc's identity.
+TEST_F(start_scenarios, AStateOfADiscNotReadWholeIsTakenOnlyWhereItLay)
+{
+	fs::path const g = root / "toc_only";
+	fs::remove_all(g);
+	write_file(g / "x/Game.iso", std::string(2048 * 40, 'x'));
+	write_file(g / "y/Game.iso", std::string(2048 * 40, 'y'));
+	std::string const x = (g / "x/Game.iso").string(), y = (g / "y/Game.iso").string();
+	ASSERT_EQ(known(x).toc, known(y).toc);
+	ASSERT_NE(known(x).identity, known(y).identity);
+	fs::path const kept = g / "h.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	std::string const made_body = auto_save + "content " + x + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n";
+	auto probe = run("vfs 3\n" + made_body);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	std::vector<unsigned> const reads = reads_of(probe, x);
+	ASSERT_FALSE(reads.empty()) << probe.text;
+	auto made = run("vfs 3\nvfs_fail read " + std::to_string(reads.front()) + "+\n" + made_body);
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	ASSERT_TRUE(made.contains("log 2 Disc " + x + " in the drive cannot be read to know it: ")) << made.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	ASSERT_EQ(slot_identity_hex(slot), "0000000000000000") << made.text;
+	ASSERT_TRUE(slot_holds(slot, x));
+	std::string const saved = read_text_file(slot), state = read_text_file(kept);
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto other = run(auto_save + "content " + y + "\nframes 3\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@2 state\n", "", false);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		EXPECT_TRUE(other.contains(" refused: ")) << other.text;
+		EXPECT_FALSE(other.contains(" resumes as ")) << other.text;
+		EXPECT_TRUE(other.has("state restore h -> false")) << other.text;
+		EXPECT_TRUE(kept_whole(root / "V", saved)) << "the first game's slot was written over\n" << other.text;
+		EXPECT_TRUE(other.has("breaches 0")) << other.text;
+	}
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto own = run(auto_save + "content " + x + "\nframes 3\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@2 restore h\n", "", false);
+		ASSERT_EQ(own.exit_code, 0) << own.text;
+		EXPECT_EQ(own.count("state restore h -> true"), 2) << own.text;
+		EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
+		EXPECT_EQ(slot_identity_hex(slot), identity_hex(x)) << own.text;
+		EXPECT_TRUE(own.has("breaches 0")) << own.text;
+	}
+	fs::remove_all(g);
 }
 
 // A host state saved on a disc the user added from far outside a deep

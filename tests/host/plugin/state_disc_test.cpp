@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +167,66 @@ TEST_F(StateDisc, DamagedRecordsAndFilesThatAreNoFilesAreNotRead)
 	EXPECT_EQ(state_disc::state_file_of(last, { sketch }), state_disc::belongs::UNKNOWN);
 	const std::string today = slot("states/today.sta", record("CDIDISC2", 0x1234, "Mr. Bean.iso"));
 	EXPECT_EQ(state_disc::state_file_of(today, { sketch, fifo_disc }), state_disc::belongs::NO);
+}
+
+// A game is what any of its discs holds, whatever the order of its list:
+// a slot recorded with its first disc is the game's after the list was
+// reordered or a disc put in front; a game that shares no disc with it is
+// another, and one whose disc cannot be read now cannot be told now.
+TEST_F(StateDisc, AGameIsWhatAnyOfItsDiscsHolds)
+{
+	scripted_host_files files;
+	const std::string a = iso("cdi/a.iso", 20, 1), b = iso("cdi/b.iso", 24, 2), c = iso("cdi/c.iso", 28, 3), d = iso("other/d.iso", 32, 4);
+	const util::disc_identity_read of_a = util::read_disc_identity_of_image(a);
+	media_host::owner saved{ { of_a.identity, of_a.toc, "Two.m3u" }, {} };
+	saved.disc = { of_a.identity, false, "a.iso", "a.iso" };
+	saved.disc.toc = of_a.toc;
+	saved.disc.lay = a;
+	const std::string file = slot("states/auto.sta", owner_record::bytes_of(saved));
+	using B = state_disc::belongs;
+	struct list_case { const char *what; std::vector<std::string> discs; B belongs; };
+	const list_case cases[] = {
+		{ "its first order", { a, b }, B::YES },
+		{ "reordered", { b, a }, B::YES },
+		{ "a disc put in front", { c, b, a }, B::YES },
+		{ "a disc added at the end", { a, b, c }, B::YES },
+		{ "a game that shares no disc", { d, c }, B::NO },
+	};
+	for (const list_case &l : cases)
+	{
+		SCOPED_TRACE(l.what);
+		state_disc::set_content(path("cdi/Two.m3u"));
+		game_identity::set_content(path("cdi/Two.m3u"), l.discs.front());
+		testhost_vfs::reset();
+		EXPECT_EQ(state_disc::state_file_of(file, l.discs), l.belongs);
+		// each disc read once, and those after the one that holds it not at all
+		std::vector<std::string> read;
+		for (const std::string &p : testhost_vfs::read_paths())
+			if (p != file && (read.empty() || read.back() != p))
+				read.push_back(p);
+		std::vector<std::string> expected;
+		for (const std::string &p : l.discs)
+		{
+			expected.push_back(p);
+			if (p == a)
+				break;
+		}
+		EXPECT_EQ(read, expected);
+	}
+	// a failed read of the disc that holds it: not now, and read again
+	game_identity::set_content(path("cdi/Two.m3u"), b);
+	testhost_vfs::reset();
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::YES);
+	const std::vector<std::string> &clean = testhost_vfs::read_paths();
+	const auto first_of_a = unsigned(std::find(clean.begin(), clean.end(), a) - clean.begin());
+	ASSERT_LT(first_of_a, clean.size());
+	game_identity::set_content(path("cdi/Two.m3u"), b);
+	testhost_vfs::reset();
+	testhost_vfs::fail_from_on(testhost_vfs::READ, first_of_a + 1);
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::NOT_NOW);
+	testhost_vfs::reset();
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::YES);
+	game_identity::clear();
 }
 
 // A record names files: only one the drive reads discs from (one of its
