@@ -11,7 +11,6 @@ namespace owner_record {
 
 namespace {
 
-constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 constexpr char DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '2' };
 constexpr char PLACE_MAGIC[8] = { 'C', 'D', 'I', 'P', 'L', 'A', 'C', 'E' };
 constexpr char OLD_DISC_MAGIC[8] = { 'C', 'D', 'I', 'D', 'I', 'S', 'C', '1' };
@@ -39,11 +38,12 @@ void put(std::vector<std::uint8_t> &out, std::uint64_t value, int bytes)
 		out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// false with `error` set when the file failed or ended before its size
+// The file layer's whole read; false with `error` set when the file failed
+// or ended before the size it was given
 bool read_whole(util::random_read &file, std::uint64_t at, void *buffer, std::size_t length, std::error_condition &error)
 {
 	std::size_t got = 0;
-	error = file.read_at(at, buffer, length, got);
+	error = util::core_file::read_whole_at(file, at, buffer, length, got);
 	if (!error && got != length)
 		error = std::errc::io_error;
 	return !error;
@@ -260,9 +260,10 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 
 namespace {
 
-// The record of `owner` in at most `limit` bytes: a place too long names its
-// file alone, where the disc lay and then the game's name go where there is
-// no room.
+// The record of `owner` in at most `limit` bytes. Where there is no room,
+// where the disc lay (the one place a disc not read whole is taken from)
+// is kept first: the place names its file alone, then the game's name goes;
+// only then where it lay, the place whole again if it fits so.
 std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t limit)
 {
 	const media_host::disc &d = owner.disc;
@@ -272,26 +273,36 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t 
 	const bool disc = toc != 0;
 	const bool game = owner.game.toc != 0;
 	// a file name is a place too: in the content's folder
-	std::string place = !disc ? std::string() : !d.place.empty() ? d.place : std::string(util::core_filename_leaf(d.name));
-	std::string lay = disc ? d.lay : std::string();
-	std::string name = game ? owner.game.name : std::string();
-	if (name.size() > MAX_NAME)
-		name = std::string(util::core_filename_leaf(name)).substr(0, MAX_NAME);
-	if (lay.size() > MAX_PLACE)
-		lay.clear();
-	auto fits = [&] { return HEAD + name.size() + place.size() + lay.size() <= limit; };
-	if (place.size() > MAX_PLACE)
-		place = std::string(util::core_filename_leaf(place));
-	if (!fits())
-		lay.clear();
-	if (!fits())
-		place = std::string(util::core_filename_leaf(place));
-	if (!fits())
-		name.clear();
-	if (place.size() > MAX_PLACE || !fits())
-		place = place.substr(0, std::min(place.size(), std::size_t(MAX_PLACE)));
-	if (!fits())
-		place.resize(limit > HEAD ? limit - HEAD : 0);
+	const std::string whole_place = !disc ? std::string() : !d.place.empty() ? d.place : std::string(util::core_filename_leaf(d.name));
+	std::string whole_name = game ? owner.game.name : std::string();
+	if (whole_name.size() > MAX_NAME)
+		whole_name = std::string(util::core_filename_leaf(whole_name)).substr(0, MAX_NAME);
+	const std::string whole_lay = (disc && d.lay.size() <= MAX_PLACE) ? d.lay : std::string();
+	const std::string leaf = std::string(util::core_filename_leaf(whole_place)).substr(0, MAX_PLACE);
+	const std::string &long_place = whole_place.size() > MAX_PLACE ? leaf : whole_place;
+	struct choice { const std::string &name, &place, &lay; };
+	const std::string none;
+	const choice choices[] = {
+		{ whole_name, long_place, whole_lay },
+		{ whole_name, leaf, whole_lay },
+		{ none, leaf, whole_lay },
+		{ whole_name, long_place, none },
+		{ whole_name, leaf, none },
+	};
+	std::string name, place = leaf, lay;
+	bool fitted = false;
+	for (const choice &c : choices)
+		if (HEAD + c.name.size() + c.place.size() + c.lay.size() <= limit)
+		{
+			name = c.name;
+			place = c.place;
+			lay = c.lay;
+			fitted = true;
+			break;
+		}
+	// a file name longer than the room left: cut
+	if (!fitted)
+		place.resize(std::min(place.size(), limit > HEAD ? limit - HEAD : 0));
 	std::vector<std::uint8_t> out(GAME_MAGIC, GAME_MAGIC + 8);
 	put(out, HEAD + name.size() + place.size() + lay.size(), 4);
 	put(out, game ? owner.game.identity : 0, 8);

@@ -48,6 +48,9 @@ namespace util { class random_read; }
 
 namespace owner_record {
 
+// the record's magic, the first and last bytes of a slot's tail and the
+// first of a host state's trailer
+constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 constexpr std::size_t HEAD = 50;
 constexpr std::uint32_t MAX_PLACE = 4096;
 constexpr std::uint32_t MAX_NAME = 1024;
@@ -84,8 +87,10 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 
 // A slot's tail: the record of `owner` and its footer.
 std::vector<std::uint8_t> bytes_of(const media_host::owner &owner);
-// A host state's trailer of `length` bytes: the record, cut to fit (a place
-// too long gives its file name, where it lay goes first), zeros behind it.
+// A host state's trailer of `length` bytes: the record, cut to fit (where
+// it lay is kept first: a place too long gives its file name, then the
+// game's name goes, and where it lay only when it cannot fit), zeros
+// behind it.
 void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::size_t length);
 
 // A recorded name as messages on screen may show it: its file name alone,

@@ -128,7 +128,11 @@ util::disc_identity_read read_image(const std::string &path)
 	return read;
 }
 
-const util::disc_identity_read &read_mounted(device_image_interface &drive)
+namespace {
+
+// The drive's read, kept while its mount lasts; `again`: one that failed is
+// read again.
+const util::disc_identity_read &mounted_read(device_image_interface &drive, bool again)
 {
 	static const util::disc_identity_read none;
 	if (!drive.is_open())
@@ -136,7 +140,8 @@ const util::disc_identity_read &read_mounted(device_image_interface &drive)
 	const char *const name = drive.filename();
 	const std::string path = name ? name : "";
 	const void *const disc = open_disc(drive);
-	if (const auto found = g_reads.find(path); found != g_reads.end() && found->second.mount && found->second.mount == disc)
+	if (const auto found = g_reads.find(path); found != g_reads.end() && found->second.mount && found->second.mount == disc
+			&& !(again && found->second.read.unread))
 		return found->second.read;
 	// through the drive's own open disc: what the machine reads
 	auto *const cdrom = dynamic_cast<cdrom_image_device *>(&drive.device());
@@ -144,7 +149,7 @@ const util::disc_identity_read &read_mounted(device_image_interface &drive)
 	if (cdrom && cdrom->disc_file())
 		read = util::read_disc_identity(cdrom->disc_file());
 	if (read.unread)
-		host_log(RETRO_LOG_WARN, "Disc %s in the drive cannot be read to know it: %s (it is read again once it is mounted again)\n",
+		host_log(RETRO_LOG_WARN, "Disc %s in the drive cannot be read to know it: %s (it is read again when a state needs it)\n",
 				util::control_escaped(path).c_str(), read.why.c_str());
 	else if (!read.identity)
 	{
@@ -156,6 +161,34 @@ const util::disc_identity_read &read_mounted(device_image_interface &drive)
 	return kept.read;
 }
 
+// The game's first disc: once read whole it is kept for the content; until
+// then the drive's read while the drive holds it, or the last read of its
+// file, which `again` reads again where it failed.
+const util::disc_identity_read &first_read(device_image_interface *drive, bool again)
+{
+	if (g_content.empty() || g_game.identity)
+		return g_game;
+	const std::string &first = first_disc();
+	if (drive && drive->is_open() && drive->filename() && same_file(drive->filename(), first))
+		g_game = mounted_read(*drive, again);
+	else if (!g_game_read || (again && g_game.unread))
+		g_game = read_image(first);
+	g_game_read = true;
+	return g_game;
+}
+
+} // anonymous namespace
+
+const util::disc_identity_read &read_mounted(device_image_interface &drive)
+{
+	return mounted_read(drive, false);
+}
+
+const util::disc_identity_read &read_mounted_again(device_image_interface &drive)
+{
+	return mounted_read(drive, true);
+}
+
 const std::string &first_disc()
 {
 	return g_first_disc.empty() ? g_content : g_first_disc;
@@ -163,13 +196,12 @@ const std::string &first_disc()
 
 const util::disc_identity_read &game_read(device_image_interface *drive)
 {
-	if (g_content.empty() || g_game_read)
-		return g_game;
-	const std::string &first = first_disc();
-	const bool mounted = drive && drive->is_open() && drive->filename() && same_file(drive->filename(), first);
-	g_game = mounted ? read_mounted(*drive) : read_image(first);
-	g_game_read = true;
-	return g_game;
+	return first_read(drive, false);
+}
+
+const util::disc_identity_read &game_read_again(device_image_interface *drive)
+{
+	return first_read(drive, true);
 }
 
 media_host::game game(device_image_interface *drive)

@@ -40,17 +40,23 @@ std::string last_build_saves_name(std::string_view started);
 // again, and the log says so at each read.
 util::disc_identity_read read_image(const std::string &path);
 // The disc in the drive, read once a mount through the drive's own open
-// disc, whatever the read gave: one that could not be read whole is read
-// again once it is mounted again or the content changes, and said once.
+// disc, whatever the read gave (a save reads no disc): one that could not be
+// read whole is read again once it is mounted again, the content changes or
+// a decision asks read_mounted_again, and each failure is said once.
 // Nothing for an empty drive; a disc without a track to know it by is known
 // by its path's hash.
 const util::disc_identity_read &read_mounted(device_image_interface &drive);
+const util::disc_identity_read &read_mounted_again(device_image_interface &drive);
 
-// The game: what the content's first disc holds, read once a content (the
-// drive's read when it holds that disc), and the content file's name. None
-// without a content; game_read says what the read gave.
+// The game: what the content's first disc holds (the drive's read when it
+// holds that disc), kept for the content once read whole, and the content
+// file's name. None without a content; game_read says what the read gave,
+// reading the disc only where it was never read (a save reads no disc);
+// game_read_again reads it again where that failed (a decision of whose a
+// state is, which a failed read must not cost the session).
 media_host::game game(device_image_interface *drive);
 const util::disc_identity_read &game_read(device_image_interface *drive);
+const util::disc_identity_read &game_read_again(device_image_interface *drive);
 // the disc the game is known by: the content's first disc
 const std::string &first_disc();
 

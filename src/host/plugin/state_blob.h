@@ -23,7 +23,6 @@ namespace host_state {
 // identity: the first magic's is what the disc holds, the last build's a
 // hash of the image's path.
 constexpr std::size_t TRAILER_SIZE = 512;
-constexpr char TRAILER_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
 
 // Writes the trailer of `owner` into TRAILER_SIZE bytes.
 void write_trailer(std::uint8_t *trailer, const media_host::owner &owner);

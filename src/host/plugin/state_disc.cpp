@@ -81,25 +81,50 @@ std::string resolved(std::string_view place)
 	return (std::filesystem::path(g_folder) / slashed(place)).lexically_normal().generic_string();
 }
 
+// Whether a recorded path names a file the drive reads discs from: one of
+// its extensions, and a regular file (or, for a read kept while the file is
+// away for a moment, nothing there). Nothing else is ever opened from a
+// record: a system file, a device, the memory file of a process.
+bool disc_file_of_record(const std::string &path)
+{
+	return !path.empty() && cdrom_image_device::disc_file_name(path) && (disc_file(path) || !there(path));
+}
+
 // What one decision read of the discs it looked at: each disc once, the
-// drive's through the drive.
+// drive's through the drive. A read that failed before is read again, once
+// a decision: a failed read costs no more than the decision it failed in.
 class decision
 {
 public:
 	explicit decision(device_image_interface *drive) : m_drive(drive), m_mounted(drive_path(drive)) {}
 
-	// What the disc at `path` holds; one that is there but no file a disc
-	// is read from is never opened.
+	// What the disc at `path` holds; one that is no file a disc is read
+	// from is never opened.
 	const util::disc_identity_read &read(const std::string &path)
 	{
 		if (!m_mounted.empty() && same_file(path, m_mounted))
-			return game_identity::read_mounted(*m_drive);
+			return mounted_read();
 		if (const auto found = m_reads.find(path); found != m_reads.end())
 			return found->second;
 		util::disc_identity_read read;
-		if (!path.empty() && (disc_file(path) || !there(path)))
+		if (disc_file_of_record(path))
 			read = game_identity::read_image(path);
 		return m_reads.emplace(path, std::move(read)).first->second;
+	}
+
+	// What the game's first disc holds.
+	const util::disc_identity_read &game()
+	{
+		if (m_game)
+			return *m_game;
+		const std::string &first = game_identity::first_disc();
+		const bool in_drive = !m_mounted.empty() && same_file(first, m_mounted);
+		m_game = (in_drive && m_mount_read) ? &game_identity::game_read(m_drive) : &game_identity::game_read_again(m_drive);
+		if (in_drive)
+			m_mount_read = true;
+		else if (!first.empty())
+			m_reads.emplace(first, *m_game);
+		return *m_game;
 	}
 
 	bool mounted() const { return !m_mounted.empty(); }
@@ -107,9 +132,19 @@ public:
 	device_image_interface *drive() const { return m_drive; }
 
 private:
+	const util::disc_identity_read &mounted_read()
+	{
+		if (m_mount_read)
+			return game_identity::read_mounted(*m_drive);
+		m_mount_read = true;
+		return game_identity::read_mounted_again(*m_drive);
+	}
+
 	device_image_interface *m_drive;
 	std::string m_mounted;
 	std::map<std::string, util::disc_identity_read> m_reads;
+	const util::disc_identity_read *m_game = nullptr;
+	bool m_mount_read = false;
 };
 
 // Whether a disc read holds what a record tells: by its identity, or where
@@ -195,27 +230,77 @@ bool listed(const std::vector<std::string> &list, const std::string &path)
 	return false;
 }
 
-// Whose game a record is. UNTOLD: it records none, or this session's game
-// cannot be told at all (no content, its first disc not there).
-enum class whose { THIS, ANOTHER, NOT_NOW, UNTOLD };
-
-whose game_of(decision &d, const media_host::game &wanted)
+// Where a disc known by its table of contents alone lay, whole; empty when
+// the record says nothing of it.
+std::string lay_of(const media_host::disc &disc)
 {
+	return disc.lay.empty() ? std::string() : whole(disc.lay).generic_string();
+}
+
+// Whose game a record is. UNTOLD: it records none, or this session's game
+// cannot be told at all (no content, its first disc not there) and no other
+// disc of it holds the game. ELSEWHERE: a game known by its table of
+// contents alone (its first disc could not be read whole at the save) whose
+// disc is not in this content where it lay: this game's it may be, but it
+// is never taken for it. `unread` names a disc whose failed read leaves it
+// NOT_NOW.
+enum class whose { THIS, ANOTHER, NOT_NOW, UNTOLD, ELSEWHERE };
+
+whose game_of(decision &d, const media_host::owner &owner, const std::vector<std::string> &list, std::string &unread)
+{
+	const media_host::game &wanted = owner.game;
 	if (!wanted.known())
 		return whose::UNTOLD;
-	const util::disc_identity_read &game = game_identity::game_read(d.drive());
-	if (!game.toc && !game.unread)
-		return whose::UNTOLD;
-	switch (holds(wanted.identity, wanted.toc, game))
+	// the content's discs: the first, then the list's others
+	const std::string &first = game_identity::first_disc();
+	std::vector<std::string> discs;
+	for (const std::string &disc : list)
+		if (!disc.empty() && !same_file(disc, first))
+			discs.push_back(disc);
+	// Whether one of them holds what `identity` and `toc` tell, reading no
+	// more of them than it takes; `where` picks those looked at.
+	auto held = [&] (std::uint64_t identity, std::uint64_t toc, auto &&where) {
+		auto holds_it = [&] (const util::disc_identity_read &read, const std::string &path) {
+			const match m = holds(identity, toc, read);
+			if (m == match::MAYBE && unread.empty())
+				unread = owner_record::shown_name(path);
+			return m == match::YES;
+		};
+		if (where(first) && holds_it(d.game(), first))
+			return true;
+		for (const std::string &disc : discs)
+			if (where(disc) && holds_it(d.read(disc), disc))
+				return true;
+		return false;
+	};
+	auto any = [] (const std::string &) { return true; };
+	// a game is what one of its discs holds, whatever the list's order: by
+	// its identity, or known by its table of contents alone by that here
+	// and by where it lay below
+	if (!held(wanted.identity, wanted.toc, any))
 	{
-	case match::YES:
-		return whose::THIS;
-	case match::MAYBE:
-		return whose::NOT_NOW;
-	case match::NO:
-		break;
+		if (!unread.empty())
+			return whose::NOT_NOW;
+		const util::disc_identity_read &game = d.game();
+		return (!game.toc && !game.unread) ? whose::UNTOLD : whose::ANOTHER;
 	}
-	return whose::ANOTHER;
+	if (wanted.identity)
+		return whose::THIS;
+	unread.clear();
+	// One known by its table of contents alone may be another of that table
+	// (discs of one length): it is this game's only where the disc in the
+	// drive at the save is this content's, read whole anywhere in it, known
+	// by its table of contents alone where it lay.
+	const media_host::disc &disc = owner.disc;
+	if (disc.none())
+		return whose::ELSEWHERE;
+	const std::string lay = lay_of(disc);
+	auto at_lay = [&] (const std::string &path) { return disc.identity || same_file(path, lay); };
+	if (!disc.identity && lay.empty())
+		return whose::ELSEWHERE;
+	if (held(disc.identity, disc.toc, at_lay))
+		return whose::THIS;
+	return unread.empty() ? whose::ELSEWHERE : whose::NOT_NOW;
 }
 
 // the name this game's content goes by, for messages
@@ -283,7 +368,7 @@ where last_build(decision &d, const media_host::disc &wanted, const std::vector<
 		return refused(fate::STAYS, util::string_format("it was saved with a disc this content does not hold (identity %016x)", wanted.identity));
 	}
 	const std::string &recorded = wanted.place;
-	if (!disc_file(recorded))
+	if (!cdrom_image_device::disc_file_name(recorded) || !disc_file(recorded))
 		return untold(there(recorded) ? "the disc it was saved with cannot be told: the file at its path is no disc"
 				: "the disc it was saved with cannot be told: its file is gone");
 	const util::disc_identity_read &held = d.read(recorded);
@@ -312,8 +397,25 @@ where last_build(decision &d, const media_host::disc &wanted, const std::vector<
 	return not_held(d, wanted, list);
 }
 
+// "it waits for its disc ...": a disc known by its table of contents alone
+// is waited for where it lay.
+where waits(decision &d, const media_host::disc &disc, const std::vector<std::string> &list)
+{
+	const std::string name = disc.name.empty() ? std::string("(no name)") : disc.name;
+	if (!disc.identity)
+		return refused(fate::WAITS, util::string_format("it waits for its disc %s where it lay: it was saved while that disc could "
+				"not be read whole", name), disc.name);
+	// a disc of its name here is another
+	bool namesake = false;
+	for (const std::string &image : list)
+		namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
+	return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s", name,
+			namesake ? "; the disc of that name here is another" : ""), disc.name);
+}
+
 // This game's or an older record's disc, by what it holds: in the drive, in
 // the list and, for this game's, where the user added it or where it lay.
+// One known by its table of contents alone is looked for only where it lay.
 where by_contents(decision &d, const media_host::owner &wanted, bool this_game, const std::vector<std::string> &list, unsigned selected)
 {
 	const media_host::disc &disc = wanted.disc;
@@ -324,16 +426,22 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 			unread = owner_record::shown_name(path);
 		return m == match::YES;
 	};
-	const std::string at = resolved(disc.place);
-	// a disc known by its table of contents alone may share it with another
-	// (discs of one length): the one where the state says comes first
-	if (!disc.identity && !at.empty())
+	const std::string at = resolved(disc.place), lay = lay_of(disc);
+	if (!disc.identity)
 	{
-		if (d.mounted() && same_file(d.mounted_path(), at) && look(d.mounted_path()))
-			return found_at(where::kind::MOUNTED);
-		for (unsigned i = 0; i < list.size(); ++i)
-			if (same_file(list[i], at) && look(list[i]))
-				return found_at(d.mounted() && same_file(d.mounted_path(), list[i]) ? where::kind::MOUNTED : where::kind::ENTRY, i);
+		if (!lay.empty())
+		{
+			if (d.mounted() && same_file(d.mounted_path(), lay) && look(d.mounted_path()))
+				return found_at(where::kind::MOUNTED);
+			for (unsigned i = 0; i < list.size(); ++i)
+				if (!list[i].empty() && same_file(list[i], lay) && look(list[i]))
+					return found_at(d.mounted() && same_file(d.mounted_path(), list[i]) ? where::kind::MOUNTED : where::kind::ENTRY, i);
+			if (this_game && !listed(list, lay) && disc_file_of_record(lay) && look(lay))
+				return found_at(where::kind::PLACE, 0, lay);
+		}
+		if (!unread.empty())
+			return not_now(unread, disc.name);
+		return this_game ? waits(d, disc, list) : not_held(d, disc, list);
 	}
 	if (d.mounted() && look(d.mounted_path()))
 		return found_at(where::kind::MOUNTED);
@@ -343,35 +451,36 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 	// a disc the user added, where the state says; where it lay when the
 	// state was saved: only this game's reach for a disc the list lacks
 	if (this_game)
-		for (const std::string &path : { at, disc.lay.empty() ? std::string() : whole(disc.lay).generic_string() })
-			if (!path.empty() && !listed(list, path) && disc_file(path) && look(path))
+		for (const std::string &path : { at, lay })
+			if (!path.empty() && !listed(list, path) && disc_file_of_record(path) && look(path))
 				return found_at(where::kind::PLACE, 0, path);
 	if (!unread.empty())
 		return not_now(unread, disc.name);
-	if (this_game)
-	{
-		// a disc of its name here is another
-		bool namesake = false;
-		for (const std::string &image : list)
-			namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
-		return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s",
-				disc.name.empty() ? std::string("(no name)") : disc.name, namesake ? "; the disc of that name here is another" : ""), disc.name);
-	}
-	return not_held(d, disc, list);
+	return this_game ? waits(d, disc, list) : not_held(d, disc, list);
+}
+
+// Two records of one owner, byte for byte as a state keeps them.
+bool same_owner(const media_host::owner &a, const media_host::owner &b)
+{
+	const media_host::disc &x = a.disc, &y = b.disc;
+	return a.game.identity == b.game.identity && a.game.toc == b.game.toc && a.game.name == b.game.name && x.identity == y.identity
+			&& x.toc == y.toc && x.path_hash == y.path_hash && x.by_place == y.by_place && x.hash_alone == y.hash_alone
+			&& x.name == y.name && x.place == y.place && x.lay == y.lay;
 }
 
 where decide(decision &d, const media_host::owner &wanted, const std::vector<std::string> &list, unsigned selected)
 {
-	const whose game = game_of(d, wanted.game);
+	std::string unread;
+	const whose game = game_of(d, wanted, list, unread);
 	if (game == whose::ANOTHER)
 		return another_game(d, wanted);
+	// which game this is cannot be told now
 	if (game == whose::NOT_NOW)
-	{
-		// which game this is cannot be told now
-		where w = not_now(owner_record::shown_name(game_identity::first_disc()), std::string());
-		return w;
-	}
+		return not_now(unread, std::string());
 	const media_host::disc &disc = wanted.disc;
+	if (game == whose::ELSEWHERE)
+		return disc.none() ? untold("the game it was saved in cannot be told: its disc could not be read whole, and the drive was empty")
+				: waits(d, disc, list);
 	if (disc.none())
 		return found_at(d.mounted() ? where::kind::EMPTY : where::kind::MOUNTED);
 	if (disc.by_place)
@@ -454,21 +563,29 @@ bool in_drive(device_image_interface *drive, const media_host::disc &wanted, con
 		return false;
 	if (wanted.path_hash)
 		return last_build(d, wanted, list, 0).is == where::kind::MOUNTED;
-	return holds(wanted.identity, wanted.toc, d.read(d.mounted_path())) == match::YES;
+	// one known by its table of contents alone is the disc where it lay
+	if (!wanted.identity && !same_file(d.mounted_path(), lay_of(wanted)))
+		return false;
+	// what the drive's read gave: a decision before this one read it again
+	return holds(wanted.identity, wanted.toc, game_identity::read_mounted(*drive)) == match::YES;
 }
 
 where find(const media_host::owner &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected)
 {
+	// what this session records now (its own run-ahead and rewind states):
+	// this game's, its disc in the drive, with no disc read
+	if (drive && same_owner(wanted, record_of(*drive)))
+		return found_at(where::kind::MOUNTED);
 	decision d(drive);
 	return decide(d, wanted, list, selected);
 }
 
 belongs owner_of(const media_host::owner &recorded, device_image_interface *drive, const std::vector<std::string> &discs, std::string *why)
 {
-	std::string said;
+	std::string said, unread;
 	decision d(drive);
 	// this game's, wherever its disc is now
-	switch (game_of(d, recorded.game))
+	switch (game_of(d, recorded, discs, unread))
 	{
 	case whose::THIS:
 		return belongs::YES;
@@ -478,10 +595,16 @@ belongs owner_of(const media_host::owner &recorded, device_image_interface *driv
 			*why = said;
 		return belongs::NO;
 	case whose::NOT_NOW:
-		said = not_now(owner_record::shown_name(game_identity::first_disc()), std::string()).refused.why;
+		said = not_now(unread, std::string()).refused.why;
 		if (why)
 			*why = said;
 		return belongs::NOT_NOW;
+	case whose::ELSEWHERE:
+		// may be this game's, saved while its disc could not be read whole,
+		// which is not where it lay: never another's to replace
+		if (why)
+			*why = "it was saved while its disc could not be read whole, and that disc is not where it lay";
+		return belongs::UNKNOWN;
 	case whose::UNTOLD:
 		break;
 	}

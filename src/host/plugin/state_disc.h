@@ -6,12 +6,18 @@
 // menu slot, a host state, a rewind step), and so does the carry-over of
 // the last build's saves; the others only carry the answer out.
 //
-// A state records the game it was saved in: one of another game is never
-// taken, and one of this game finds its disc wherever it is, under either
-// "Save state naming". A record of before the game keeps the rules of its
-// time, but never reaches for a disc the list lacks and never takes a disc
-// by its file name alone. One decision reads each disc once: a read that
-// failed is told as such, never taken for another disc.
+// A state records the game it was saved in (what its first disc held): it
+// is this game's when one of this content's discs holds that, whatever the
+// list's order. One of another game is never taken, and one of this game
+// finds its disc wherever it is, under either "Save state naming". A game or
+// disc known by its table of contents alone (it could not be read whole at
+// the save) may be another of that table: it is taken only where it lay.
+// A record of before the game keeps the rules of its time, but never
+// reaches for a disc the list lacks and never takes a disc by its file name
+// alone. Only a file the drive reads discs from is ever opened from a
+// record. One decision reads each disc once: a read that failed is told as
+// such, never taken for another disc, and the next decision reads it again;
+// a save reads none.
 #ifndef KIRO_HOST_PLUGIN_STATE_DISC_H
 #define KIRO_HOST_PLUGIN_STATE_DISC_H
 
@@ -33,7 +39,8 @@ enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 // the game by its disc (by identity for today's records, by the last
 // build's rule for its CDIMEDIA records: the same path, or the file at the
 // recorded path holds one of the discs). UNKNOWN: no record, a damaged one,
-// or one that cannot tell. NOT_NOW: the slot or a disc it may be could not
+// or one that cannot tell (a game known by its table of contents alone
+// whose disc is not where it lay). NOT_NOW: the slot or a disc it may be could not
 // be read this time, which says nothing of what it holds: asked again, it
 // is read again.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
@@ -82,11 +89,15 @@ struct where
 };
 
 // The list is the content's discs; `selected` is looked at first after the
-// place the state records. A disc is read only when it is needed to decide.
+// place the state records. A disc is read only when it is needed to decide;
+// a state that records what this session records now (its own run-ahead or
+// rewind states) is this game's with its disc in the drive, with no read.
 where find(const media_host::owner &wanted, device_image_interface *drive, const std::vector<std::string> &list, unsigned selected);
 
-// Whether the disc in the drive is the one a state records; reads no disc
-// but the drive's (and, for the last build's record, the file at its path).
+// Whether the disc in the drive is the one a state records (one known by
+// its table of contents alone: the disc where it lay); reads no disc but the
+// drive's, and that once a mount (for the last build's record, the file at
+// its path too).
 bool in_drive(device_image_interface *drive, const media_host::disc &wanted, const std::vector<std::string> &list);
 
 } // namespace state_disc

@@ -3,6 +3,7 @@
 // dot's; a disc's identity is read once a path, and one that could not be
 // read whole has none until it is.
 #include "host/plugin/game_identity.h"
+#include "host/plugin/state_disc.h"
 
 #include "devices/imagedev/cdromimg.h"
 #include "emu/media/scripted_host_files.h"
@@ -231,6 +232,62 @@ TEST_F(MountedIdentity, ADiscInTheDriveThatCouldNotBeReadWholeIsReadAgainAtTheNe
 	EXPECT_EQ(game_identity::read_mounted(*cd).identity, other_identity);
 	cd->unload();
 	EXPECT_EQ(game_identity::mounted_identity(*cd), 0u);
+}
+
+// The game's disc in the drive that fails at every read: the saves record
+// it by its table of contents, read once (a save reads no disc), and the
+// session's own states, which record what it records now, are its own with
+// no read. A decision over another state reads it again, in vain while it
+// fails; once the reads go through, the next decision knows the game, the
+// next save records what it holds, and the earlier record still finds its
+// disc where it lay.
+TEST_F(MountedIdentity, ADecisionReadsAFailedReadOfTheGameAgainAndASaveNever)
+{
+	scripted_host_files files;
+	const std::string disc = write("game.iso", cdtest::frames(7, 40, 2048));
+	const util::disc_identity_read known = util::read_disc_identity_of_image(disc);
+	ASSERT_NE(known.identity, 0u);
+	game_identity::set_content(disc, "");
+	state_disc::set_content(disc);
+	ASSERT_EQ(cd->load(disc), image_load_result::OK) << cd->error();
+	using kind = state_disc::where::kind;
+
+	testhost_vfs::fail(testhost_vfs::READ);
+	const media_host::owner own = state_disc::record_of(*cd);
+	EXPECT_EQ(own.game.identity, 0u);
+	EXPECT_EQ(own.game.toc, known.toc);
+	EXPECT_EQ(own.disc.identity, 0u);
+	EXPECT_EQ(own.disc.lay, disc);
+	const unsigned reads = testhost_vfs::count(testhost_vfs::READ);
+	for (int frame = 0; frame < 60; ++frame)
+	{
+		EXPECT_EQ(state_disc::record_of(*cd).game.toc, own.game.toc);
+		EXPECT_EQ(state_disc::find(own, cd, { disc }, 0).is, kind::MOUNTED);
+		EXPECT_TRUE(state_disc::in_drive(cd, own.disc, { disc }));
+	}
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads);
+
+	media_host::owner before{ { known.identity, known.toc, "game.iso" }, {} };
+	before.disc = { known.identity, false, "game.iso", "game.iso" };
+	before.disc.toc = known.toc;
+	const state_disc::where unread = state_disc::find(before, cd, { disc }, 0);
+	EXPECT_EQ(unread.is, kind::NOWHERE);
+	EXPECT_TRUE(unread.unread);
+	EXPECT_EQ(unread.refused.why, "its disc game.iso cannot be read now");
+	EXPECT_GT(testhost_vfs::count(testhost_vfs::READ), reads);
+
+	testhost_vfs::reset();
+	EXPECT_EQ(state_disc::find(before, cd, { disc }, 0).is, kind::MOUNTED);
+	const media_host::owner now = state_disc::record_of(*cd);
+	EXPECT_EQ(now.game.identity, known.identity);
+	EXPECT_EQ(now.disc.identity, known.identity);
+	EXPECT_EQ(state_disc::find(own, cd, { disc }, 0).is, kind::MOUNTED);
+	EXPECT_TRUE(state_disc::in_drive(cd, own.disc, { disc }));
+	// kept: no read fails it now
+	testhost_vfs::fail(testhost_vfs::READ);
+	EXPECT_EQ(state_disc::find(before, cd, { disc }, 0).is, kind::MOUNTED);
+	testhost_vfs::reset();
+	state_disc::set_content({});
 }
 
 } // namespace

@@ -1233,7 +1233,7 @@ TEST_F(start_scenarios, AFailedReadOfTheDiscAtAStartIsNoOtherDisc)
 				continue;
 			}
 			++hits;
-			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again once it is mounted again)\n")) << r.text;
+			EXPECT_TRUE(r.contains(" cannot be read: Input/output error (it is read again when a state needs it)\n")) << r.text;
 			// the game cannot be told while its disc is unread: the slot is
 			// kept as it is for the next start, never taken for another's
 			if (r.contains(" refused: "))
@@ -2480,6 +2480,243 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 		}
 		EXPECT_GT(told, 0);
 	}
+}
+
+// A list is the same game whatever the order of its discs, and with a disc
+// put in front of it or added at its end: the quit's slot and a host state
+// the host kept resume after each change, twice in one run and again after
+// a restart, and each quit saves. A game that shares no disc with it is
+// another.
+TEST_F(start_scenarios, AListIsTheSameGameWhateverTheOrderOfItsDiscs)
+{
+	fs::path const g = root / "order";
+	fs::remove_all(g);
+	write_known_disc(g, "a", 1);
+	write_known_disc(g, "b", 2);
+	write_known_disc(g, "c", 3);
+	fs::path const list = g / "Two.m3u", kept = g / "h.state";
+	write_file(list, "a.cue\nb.cue\n");
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto first = run(auto_save + "content " + list.string() + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << first.text;
+
+	struct order_case { const char *what, *lines; unsigned a, count; };
+	order_case const cases[] = {
+		{ "reordered", "b.cue\na.cue\n", 1, 2 },
+		{ "a disc put in front", "c.cue\nb.cue\na.cue\n", 2, 3 },
+		{ "a disc added at the end", "a.cue\nb.cue\nc.cue\n", 0, 3 },
+		{ "the first order", "a.cue\nb.cue\n", 0, 2 },
+	};
+	for (const order_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(list, c.lines);
+		std::string const on_a = "disk state index " + std::to_string(c.a) + " of " + std::to_string(c.count) + " tray closed label a";
+		for (int start = 0; start < 2; ++start)
+		{
+			fs::file_time_type const before = fs::last_write_time(slot);
+			auto r = run(auto_save + "content " + list.string() + "\nframes 5\ndisk@1 state\ndisk@2 read h " + kept.string() +
+				"\ndisk@2 restore h\ndisk@2 state\ndisk@3 restore h\ndisk@3 state\n", "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_FALSE(r.contains("another game")) << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			EXPECT_EQ(r.count("state restore h -> true"), 2) << r.text;
+			// the slot and the host state were saved with a.cue in
+			EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{ on_a, on_a, on_a })) << r.text;
+			// the same frames as the last session's: the same bytes, saved anew
+			EXPECT_NE(fs::last_write_time(slot), before) << "the quit did not save\n" << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	}
+
+	// a list of discs of its own under the same name shares the folder of
+	// slots: another game's, whose slot its quit keeps beside, whole
+	fs::path const other = root / "order_other";
+	fs::remove_all(other);
+	write_known_disc(other, "d", 4);
+	write_file(other / "Two.m3u", "d.cue\n");
+	std::string const saved = read_text_file(slot);
+	auto r = run(auto_save + "content " + (other / "Two.m3u").string() + "\nframes 3\ndisk@1 read h " + kept.string() +
+		"\ndisk@1 restore h\n", "", false);
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("refused: it is the state of another game of the name Two.m3u")) << r.text;
+	EXPECT_TRUE(r.has("state restore h -> false")) << r.text;
+	EXPECT_FALSE(read_text_file(slot) == saved) << "the other game's quit did not save";
+	bool kept_whole = false;
+	for (const auto &e : fs::directory_iterator(slot.parent_path()))
+		kept_whole = kept_whole || (e.path() != slot && read_text_file(e.path()) == saved);
+	EXPECT_TRUE(kept_whole) << "the game's slot was not kept whole";
+	fs::remove_all(g);
+	fs::remove_all(other);
+}
+
+// One failed read of the game's disc at a start costs the session nothing:
+// whichever of its reads fails, the host states the session saves load, and
+// so does one the host kept from an earlier session (its disc is read again
+// when a state needs it, never at a save), twice in one run; the next start
+// resumes the game and its host state loads. A disc that fails at every
+// read from then on (a bad medium) still takes the session's own states,
+// which record what the session records, with no read of it.
+TEST_F(start_scenarios, AFailedReadOfTheGamesDiscAtAStartCostsNoSession)
+{
+	write_known_disc(root / "c/lone", "lone", 5);
+	std::string const disc = C("lone/lone.cue"), bin = C("lone/lone.bin");
+	fs::path const kept = root / "lone.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	auto made = run(auto_save + "content " + disc + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n");
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	std::string const body = auto_save + "content " + disc + "\nframes 8\ndisk@2 save s\ndisk@3 restore s\ndisk@4 read h " + kept.string() +
+		"\ndisk@4 restore h\ndisk@5 restore s\ndisk@6 restore h\n";
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	std::string const saved = read_text_file(slot);
+	auto probe = run("vfs 3\n" + body, "", false);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	ASSERT_FALSE(probe.contains(" refused: ")) << probe.text;
+	std::string const unread = "log 2 Disc " + disc + " in the drive cannot be read to know it: ";
+	int hits = 0;
+	unsigned first_hit = 0;
+	for (unsigned const n : reads_of(probe, bin))
+	{
+		write_file(slot, saved);
+		auto r = run("vfs 3\nvfs_fail read " + std::to_string(n) + "\n" + body, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		if (!r.contains(unread))
+		{
+			if (hits)
+				break;
+			continue;
+		}
+		SCOPED_TRACE("read " + std::to_string(n));
+		first_hit = first_hit ? first_hit : n;
+		++hits;
+		EXPECT_FALSE(r.contains("Save state refused")) << r.text;
+		EXPECT_EQ(r.count("state restore s -> true"), 2) << r.text;
+		EXPECT_EQ(r.count("state restore h -> true"), 2) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	EXPECT_GE(hits, 16);
+
+	write_file(slot, saved);
+	auto next = run(body + "disk@7 state\n", "", false);
+	ASSERT_EQ(next.exit_code, 0) << next.text;
+	EXPECT_FALSE(next.contains(" refused: ")) << next.text;
+	EXPECT_EQ(next.count("state restore h -> true"), 2) << next.text;
+
+	// every read of the disc failing from its first identity read on
+	ASSERT_NE(first_hit, 0u);
+	write_file(slot, saved);
+	auto bad = run("vfs 3\nvfs_fail read " + std::to_string(first_hit) + "+\n" + body, "", false);
+	ASSERT_EQ(bad.exit_code, 0) << bad.text;
+	EXPECT_EQ(bad.count("state restore s -> true"), 2) << bad.text;
+	// one of another session cannot be told from it
+	EXPECT_EQ(bad.count("state restore h -> false"), 2) << bad.text;
+	EXPECT_TRUE(bad.contains("Save state refused: its disc lone.cue cannot be read now")) << bad.text;
+	fs::remove_all(root / "c/lone");
+}
+
+// Whether a file below `folder` holds `bytes`.
+bool kept_whole(const fs::path &folder, const std::string &bytes)
+{
+	for (const auto &e : fs::recursive_directory_iterator(folder))
+		if (e.is_regular_file() && fs::file_size(e.path()) == bytes.size() && read_text_file(e.path()) == bytes)
+			return true;
+	return false;
+}
+
+// A state saved while its disc could not be read whole knows its game and
+// disc by their table of contents alone, which another disc of one length
+// shares: two games of one name, Game.iso in two folders, each 40 frames,
+// share a folder of slots. The first's session whose disc fails at every
+// read saves such a slot and host state. The second game never resumes
+// them, on the slot route or the host's, twice, and writes over neither;
+// the first game's next start resumes both, and its quit, its disc read
+// whole, records the disc's identity.
+TEST_F(start_scenarios, AStateOfADiscNotReadWholeIsTakenOnlyWhereItLay)
+{
+	fs::path const g = root / "toc_only";
+	fs::remove_all(g);
+	write_file(g / "x/Game.iso", std::string(2048 * 40, 'x'));
+	write_file(g / "y/Game.iso", std::string(2048 * 40, 'y'));
+	std::string const x = (g / "x/Game.iso").string(), y = (g / "y/Game.iso").string();
+	ASSERT_EQ(known(x).toc, known(y).toc);
+	ASSERT_NE(known(x).identity, known(y).identity);
+	fs::path const kept = g / "h.state";
+	std::string const auto_save = "var kiro_cdi_auto_save enabled\n";
+	std::string const made_body = auto_save + "content " + x + "\nframes 4\ndisk@2 save h\ndisk@2 write h " + kept.string() + "\n";
+	auto probe = run("vfs 3\n" + made_body);
+	ASSERT_EQ(probe.exit_code, 0) << probe.text;
+	std::vector<unsigned> const reads = reads_of(probe, x);
+	ASSERT_FALSE(reads.empty()) << probe.text;
+	auto made = run("vfs 3\nvfs_fail read " + std::to_string(reads.front()) + "+\n" + made_body);
+	ASSERT_EQ(made.exit_code, 0) << made.text;
+	ASSERT_TRUE(made.contains("log 2 Disc " + x + " in the drive cannot be read to know it: ")) << made.text;
+	fs::path const slot = auto_slot_in(root / "V");
+	ASSERT_FALSE(slot.empty()) << made.text;
+	ASSERT_EQ(slot_identity_hex(slot), "0000000000000000") << made.text;
+	ASSERT_TRUE(slot_holds(slot, x));
+	std::string const saved = read_text_file(slot), state = read_text_file(kept);
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto other = run(auto_save + "content " + y + "\nframes 3\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@2 state\n", "", false);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		EXPECT_TRUE(other.contains(" refused: ")) << other.text;
+		EXPECT_FALSE(other.contains(" resumes as ")) << other.text;
+		EXPECT_TRUE(other.has("state restore h -> false")) << other.text;
+		EXPECT_TRUE(kept_whole(root / "V", saved)) << "the first game's slot was written over\n" << other.text;
+		EXPECT_TRUE(other.has("breaches 0")) << other.text;
+	}
+
+	for (int start = 0; start < 2; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto own = run(auto_save + "content " + x + "\nframes 3\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@2 restore h\n", "", false);
+		ASSERT_EQ(own.exit_code, 0) << own.text;
+		EXPECT_EQ(own.count("state restore h -> true"), 2) << own.text;
+		EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
+		EXPECT_EQ(slot_identity_hex(slot), identity_hex(x)) << own.text;
+		EXPECT_TRUE(own.has("breaches 0")) << own.text;
+	}
+	fs::remove_all(g);
+}
+
+// A host state saved on a disc the user added from far outside a deep
+// content folder, whose way there from the content's folder does not fit
+// the trailer: where the disc lay is kept before that way, so after a
+// restart the state finds its disc there, twice in one run.
+TEST_F(start_scenarios, AHostStateWhosePlaceDoesNotFitFindsItsDiscWhereItLay)
+{
+	fs::path const g = root / "far";
+	fs::remove_all(g);
+	fs::path deep = g / "game";
+	for (int i = 0; i < 160; ++i)
+		deep /= "x";
+	write_file(deep / "a.iso", std::string(2048 * 32, 'a'));
+	write_file(g / "other/disc4.iso", std::string(2048 * 36, '4'));
+	std::string const a = (deep / "a.iso").string(), added = (g / "other/disc4.iso").string();
+	fs::path const kept = g / "h.state";
+	auto first = run("content " + a + "\nframes 4\n" + load_new_disc(1, added, 1) + "disk@2 save h\ndisk@2 trailer h\ndisk@2 write h " +
+		kept.string() + "\n");
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	ASSERT_TRUE(first.has("disk state index 1 of 2 tray closed label disc4")) << first.text;
+	// the way there from the content's folder is too long for the trailer
+	ASSERT_TRUE(first.contains(" place disc4.iso\n")) << first.text;
+
+	auto again = run("content " + a + "\nframes 6\ndisk@1 read h " + kept.string() + "\ndisk@1 restore h\ndisk@1 state\n" + swap_disc(2, 0) +
+		"disk@3 restore h\ndisk@3 state\n", "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_EQ(again.count("state restore h -> true"), 2) << again.text;
+	EXPECT_FALSE(again.contains("waits for its disc")) << again.text;
+	EXPECT_TRUE(again.contains("Disc disc4.iso joins the disc list as disc 2")) << again.text;
+	EXPECT_EQ(again.starting("disk state "), (std::vector<std::string>{ "disk state index 1 of 2 tray closed label disc4",
+		"disk state index 0 of 2 tray closed label a", "disk state index 1 of 2 tray closed label disc4" })) << again.text;
+	EXPECT_TRUE(again.has("breaches 0")) << again.text;
+	fs::remove_all(g);
 }
 
 TEST_F(start_scenarios, WatchdogStopsTheEmulationButNotTheHost)

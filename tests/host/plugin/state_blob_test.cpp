@@ -332,16 +332,16 @@ TEST(StateBlob, TrailerValidity)
 // saved in, the disc, its place and where it lay, so that a refusal names
 // them and a load finds the disc; one whose identity could not be read is
 // known by its table of contents. A place too long for the trailer names
-// the file alone, and where it lay goes first. Every older form still
-// reads; one of them that cannot be what it says is left out (the state
-// loads as one without a disc), and a damaged record of the game refuses
-// the state; none is read past its end.
+// the file alone, and where it lay is kept before the rest. Every older
+// form still reads; one of them that cannot be what it says is left out
+// (the state loads as one without a disc), and a damaged record of the game
+// refuses the state; none is read past its end.
 TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 {
 	using R = host_state::trailer_reading;
 	std::vector<std::uint8_t> t(host_state::TRAILER_SIZE);
 	const media_host::game game{ 0xaa, 0xbb, "Two.m3u" };
-	struct owner_case { const char *what; media_host::owner owner; std::string place, lay; };
+	struct owner_case { const char *what; media_host::owner owner; std::string place, lay, name = "Two.m3u"; };
 	media_host::disc disc{ 0x1122, false, "b.cue", "sub/b.cue" };
 	disc.toc = 0x33;
 	disc.lay = "/games/two/sub/b.cue";
@@ -350,15 +350,19 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 	media_host::disc too_long = disc;
 	too_long.place.assign(600, 'd');
 	too_long.place += "/b.cue";
-	media_host::disc far = disc;
+	media_host::disc far = disc, farther = disc;
 	far.lay = "/" + std::string(450, 'f') + "/b.cue";
+	farther.lay = "/" + std::string(470, 'f') + "/b.cue";
 	const owner_case written[] = {
 		{ "a game, a disc, its place and where it lay", { game, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
-		{ "no game", { {}, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
+		{ "no game", { {}, disc }, "sub/b.cue", "/games/two/sub/b.cue", "" },
 		{ "unread: by its table of contents", { game, unread }, "sub/b.cue", "/games/two/sub/b.cue" },
 		{ "the drive empty", { game, {} }, "", "" },
-		{ "a place too long", { game, too_long }, "b.cue", "" },
-		{ "where it lay too long", { game, far }, "sub/b.cue", "" },
+		{ "a place too long", { game, too_long }, "b.cue", "/games/two/sub/b.cue" },
+		// where it lay goes last: the place is cut to its file name, the
+		// game's name goes; only where it lay that cannot fit goes
+		{ "where it lay long", { game, far }, "b.cue", far.lay, "" },
+		{ "where it lay too long", { game, farther }, "sub/b.cue", "" },
 	};
 	for (const owner_case &c : written)
 	{
@@ -369,7 +373,7 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 		ASSERT_EQ(host_state::read_trailer(t.data(), t.size(), read), R::DISC);
 		EXPECT_EQ(read.game.identity, c.owner.game.identity);
 		EXPECT_EQ(read.game.toc, c.owner.game.toc);
-		EXPECT_EQ(read.game.name, c.owner.game.name);
+		EXPECT_EQ(read.game.name, c.name);
 		EXPECT_EQ(read.disc.identity, c.owner.disc.identity);
 		EXPECT_EQ(read.disc.toc, c.owner.disc.toc);
 		EXPECT_EQ(read.disc.place, c.place);

@@ -8,6 +8,7 @@
 #include "host/plugin/host_options.h"
 #include "host/plugin/state_disc.h"
 
+#include "emu/media/scripted_host_files.h"
 #include "emu/state/owner_record.h"
 #include "util/disc/chdcd_test_images.h"
 #include "util/disc/disc_identity.h"
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,6 +167,136 @@ TEST_F(StateDisc, DamagedRecordsAndFilesThatAreNoFilesAreNotRead)
 	EXPECT_EQ(state_disc::state_file_of(last, { sketch }), state_disc::belongs::UNKNOWN);
 	const std::string today = slot("states/today.sta", record("CDIDISC2", 0x1234, "Mr. Bean.iso"));
 	EXPECT_EQ(state_disc::state_file_of(today, { sketch, fifo_disc }), state_disc::belongs::NO);
+}
+
+// A game is what any of its discs holds, whatever the order of its list:
+// a slot recorded with its first disc is the game's after the list was
+// reordered or a disc put in front; a game that shares no disc with it is
+// another, and one whose disc cannot be read now cannot be told now.
+TEST_F(StateDisc, AGameIsWhatAnyOfItsDiscsHolds)
+{
+	scripted_host_files files;
+	const std::string a = iso("cdi/a.iso", 20, 1), b = iso("cdi/b.iso", 24, 2), c = iso("cdi/c.iso", 28, 3), d = iso("other/d.iso", 32, 4);
+	const util::disc_identity_read of_a = util::read_disc_identity_of_image(a);
+	media_host::owner saved{ { of_a.identity, of_a.toc, "Two.m3u" }, {} };
+	saved.disc = { of_a.identity, false, "a.iso", "a.iso" };
+	saved.disc.toc = of_a.toc;
+	saved.disc.lay = a;
+	const std::string file = slot("states/auto.sta", owner_record::bytes_of(saved));
+	using B = state_disc::belongs;
+	struct list_case { const char *what; std::vector<std::string> discs; B belongs; };
+	const list_case cases[] = {
+		{ "its first order", { a, b }, B::YES },
+		{ "reordered", { b, a }, B::YES },
+		{ "a disc put in front", { c, b, a }, B::YES },
+		{ "a disc added at the end", { a, b, c }, B::YES },
+		{ "a game that shares no disc", { d, c }, B::NO },
+	};
+	for (const list_case &l : cases)
+	{
+		SCOPED_TRACE(l.what);
+		state_disc::set_content(path("cdi/Two.m3u"));
+		game_identity::set_content(path("cdi/Two.m3u"), l.discs.front());
+		testhost_vfs::reset();
+		EXPECT_EQ(state_disc::state_file_of(file, l.discs), l.belongs);
+		// each disc read once, and those after the one that holds it not at all
+		std::vector<std::string> read;
+		for (const std::string &p : testhost_vfs::read_paths())
+			if (p != file && (read.empty() || read.back() != p))
+				read.push_back(p);
+		std::vector<std::string> expected;
+		for (const std::string &p : l.discs)
+		{
+			expected.push_back(p);
+			if (p == a)
+				break;
+		}
+		EXPECT_EQ(read, expected);
+	}
+	// a failed read of the disc that holds it: not now, and read again
+	game_identity::set_content(path("cdi/Two.m3u"), b);
+	testhost_vfs::reset();
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::YES);
+	const std::vector<std::string> &clean = testhost_vfs::read_paths();
+	const auto first_of_a = unsigned(std::find(clean.begin(), clean.end(), a) - clean.begin());
+	ASSERT_LT(first_of_a, clean.size());
+	game_identity::set_content(path("cdi/Two.m3u"), b);
+	testhost_vfs::reset();
+	testhost_vfs::fail_from_on(testhost_vfs::READ, first_of_a + 1);
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::NOT_NOW);
+	testhost_vfs::reset();
+	EXPECT_EQ(state_disc::state_file_of(file, { b, a }), B::YES);
+	game_identity::clear();
+}
+
+// A record names files: only one the drive reads discs from (one of its
+// extensions, and a regular file) is ever opened from it. A crafted record
+// of this game that names a system file, the process's memory or a large
+// file of another kind as its disc's place or where it lay opens none of
+// them: the state waits for its disc, read whole or by its table of
+// contents alone; a disc file it names is read no further than its label.
+// One that names another game's disc the content lacks waits too, and one
+// of another game stays refused as such.
+TEST_F(StateDisc, ARecordOpensNoFileButADiscFile)
+{
+	scripted_host_files files;
+	const std::string game = iso("cdi/game.iso", 20, 1), other = iso("elsewhere/other.iso", 24, 2);
+	const std::string big = sparse("cdi/big.bin", 300u << 20), big_iso = sparse("cdi/big.iso", 300u << 20);
+	game_identity::set_content(game, "");
+	state_disc::set_content(game);
+	const util::disc_identity_read g = util::read_disc_identity_of_image(game), o = util::read_disc_identity_of_image(other);
+	ASSERT_NE(g.identity, 0u);
+	const media_host::game this_game{ g.identity, g.toc, "game.iso" };
+	struct record_case { const char *what; std::string place, lay; bool opened; };
+	const record_case cases[] = {
+		{ "a system file", "/etc/passwd", "/etc/passwd", false },
+		{ "up to a system file", "../../../../../../../../etc/passwd", "", false },
+		{ "the process's memory", "/proc/self/mem", "/proc/self/mem", false },
+		{ "a large file of no disc's kind", "big.bin", big, false },
+		{ "a large disc file", "big.iso", big_iso, true },
+		{ "another game's disc the content lacks", "other.iso", "", false },
+	};
+	using kind = state_disc::where::kind;
+	for (const record_case &c : cases)
+		for (const bool whole : { true, false })
+		{
+			SCOPED_TRACE(std::string(c.what) + (whole ? ", read whole" : ", by its table of contents"));
+			// nothing of the discs known yet
+			game_identity::set_content(game, "");
+			testhost_vfs::reset();
+			media_host::owner crafted{ this_game, {} };
+			crafted.disc.identity = whole ? o.identity : 0;
+			crafted.disc.toc = o.toc;
+			crafted.disc.place = c.place;
+			crafted.disc.lay = c.lay;
+			crafted.disc.name = owner_record::shown_name(c.place);
+			const state_disc::where w = state_disc::find(crafted, nullptr, { game }, 0);
+			EXPECT_EQ(w.is, kind::NOWHERE);
+			EXPECT_EQ(w.refused.fate, media_host::fate::WAITS);
+			EXPECT_NE(w.refused.why.find("it waits for its disc " + crafted.disc.name), std::string::npos) << w.refused.why;
+			bool read = false;
+			for (const std::string &file : testhost_vfs::read_paths())
+			{
+				if (file == game)
+					continue;
+				EXPECT_TRUE(c.opened) << file;
+				read = read || file == c.lay;
+			}
+			EXPECT_EQ(read, c.opened);
+			// no long read: the label's sectors at most
+			EXPECT_LE(testhost_vfs::read_paths().size(), 64u);
+		}
+
+	// another game's record naming this game's disc stays another game's
+	media_host::owner another{ { o.identity, o.toc, "other.iso" }, {} };
+	another.disc = { g.identity, false, "game.iso", "game.iso" };
+	another.disc.toc = g.toc;
+	another.disc.lay = game;
+	const state_disc::where w = state_disc::find(another, nullptr, { game }, 0);
+	EXPECT_EQ(w.is, kind::NOWHERE);
+	EXPECT_EQ(w.refused.fate, media_host::fate::STAYS);
+	EXPECT_EQ(w.refused.why.rfind("it is the state of another game, other.iso", 0), 0u) << w.refused.why;
+	game_identity::clear();
 }
 
 // A state records its disc's place from the content file's folder: a file

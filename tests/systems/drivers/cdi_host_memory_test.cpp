@@ -6,6 +6,7 @@
 #include "emu/input/ioport.h"
 #include "emu/memory/aspace.h"
 #include "emu/sound/sound.h"
+#include "emu/state/owner_record.h"
 #include "emu/state/save.h"
 #include "host/plugin/state_blob.h"
 
@@ -69,7 +70,7 @@ TEST(CdiHostMemory, StateBlobRoundTrip)
 	EXPECT_TRUE(std::equal(part.begin(), part.end(), blob.begin() + machine + sound));
 	// the magic, then the disc's identity in little-endian order after the
 	// record's length and the game's fields
-	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], host_state::TRAILER_MAGIC, 8), 0);
+	EXPECT_EQ(std::memcmp(&blob[machine + sound + input], owner_record::GAME_MAGIC, 8), 0);
 	EXPECT_EQ(blob[machine + sound + input + 28], 0x88);
 	EXPECT_EQ(blob[machine + sound + input + 35], 0x11);
 
