@@ -6,9 +6,12 @@
 #include "frontend/ui/settings/miscmenu.h"
 #include "frontend/ui/ui.h"
 
+#include "emu/media/scripted_host_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -391,6 +394,32 @@ TEST(system_selector, FavouriteKey)
 		if (info.driver == &s.table->driver(gone.c_str()))
 			gone_title = info.title;
 	EXPECT_EQ(removed, gone_title + "\n removed from favorites list.");
+}
+
+// A favourite that cannot be saved (a full disc) stays as it was, and its
+// pop-up says why, as the host's file system gave it, at each press.
+TEST(system_selector, AFavouriteThatCannotBeSavedSaysWhy)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	const game_driver &mono = s.table->driver("cdimono1");
+	std::string title;
+	for (const ui_system_info &info : s.list->records())
+		if (info.driver == &mono)
+			title = info.title;
+	sel.select("cdimono1");
+	scripted_host_files host;
+	testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+	for (int press = 0; press < 2; press++)
+	{
+		s.r.rig.machine.clear_popups();
+		s.r.tap(ui::UI_FAVORITES);
+		s.r.frame();
+		EXPECT_FALSE(s.fav->is_favorite_system(mono));
+		ASSERT_FALSE(s.r.rig.machine.popups().empty());
+		EXPECT_EQ(s.r.rig.machine.popups().back(),
+				title + "\n is not added: the favorites could not be saved.\nfavorites.ini could not be written (No space left on device).");
+	}
 }
 
 TEST(system_selector, ChoosingASystemWhoseMediaArePresentLaunchesIt)
