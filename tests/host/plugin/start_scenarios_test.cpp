@@ -1754,7 +1754,7 @@ TEST_F(start_scenarios, LoadingANewDiscTheListHoldsByAnotherPathLeavesTheListAsI
 
 // A list whose second disc cannot be opened (it is not there, it is a FIFO,
 // its track file is gone): each start says so once, by its file name; a
-// swap to it fails and says why, the disc that was in chosen again, so that
+// swap to it fails and says why, the disc that was in back in, so that
 // the quit remembers a disc a start can open, twice in one run and after a
 // restart. A host that names that disc at start (remembered by an earlier
 // build) gets the first disc that opens, told which could not, and the
@@ -1796,8 +1796,8 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 		EXPECT_EQ(first.count("disk insert -> false"), 2) << first.text;
 		EXPECT_EQ(first.count("log 3 Unable to insert disc: " + two + ": " + c.logged + "\n"), 2) << first.text;
 		EXPECT_EQ(first.count("message 300 Unable to insert disc: two.cue: " + c.shown), 1) << first.text;
-		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{
-			"disk state index 0 of 2 tray open label disc1", "disk state index 0 of 2 tray open label disc1", on_one })) << first.text;
+		// the disc that was in goes back in
+		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ on_one, on_one, on_one })) << first.text;
 		EXPECT_EQ(first.count("disk remembered index 0 path " + one + "\n"), 2) << first.text;
 		EXPECT_TRUE(first.has("disk initial check index 0 " + one + " -> passed")) << first.text;
 		EXPECT_FALSE(first.contains("message 300 ERROR")) << first.text;
@@ -1819,6 +1819,55 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 		EXPECT_TRUE(named.has("disk initial check expected 1 " + two + " detected 0 " + one + " -> failed")) << named.text;
 
 		expect_remembered_start(run(restart, "", false), one, { on_one });
+	}
+	fs::remove_all(g);
+}
+
+// A swap to a listed disc that is not there is refused at once, on the
+// host's screen at that call (or, while a start's note has been up too
+// short a time to be read, as soon as it has, ahead of what waits), and
+// the disc that was in is back in the drive with the tray closed: twice in
+// one run. The auto-save at the quit holds that disc, and the next start
+// resumes with it in.
+TEST_F(start_scenarios, ARefusedSwapPutsTheDiscThatWasInBack)
+{
+	fs::path const g = root / "swap_back";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	fs::copy_file(C("disc1.iso"), g / "disc1.iso");
+	std::string const one = (g / "disc1.iso").string(), two = (g / "sub/two.cue").string(), list = (g / "set.m3u").string();
+	write_file(list, "disc1.iso\nsub/two.cue\n");
+	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + list + "\n";
+	std::string const on_one = "disk state index 0 of 2 tray closed label disc1";
+	std::string const refused = "log 3 Unable to insert disc: " + two + ": No such file or directory\n";
+	std::string const shown = "message 300 Unable to insert disc: two.cue: No such file or directory\n";
+
+	auto first = run(session + "frames 80\n" + swap_disc(2, 1) + swap_disc(60, 1));
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	EXPECT_EQ(first.count("disk insert -> false"), 2) << first.text;
+	EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ on_one, on_one })) << first.text;
+	// the first while the start's note had been up two frames: once it was read
+	const std::size_t answered = first.position(shown);
+	ASSERT_NE(answered, std::string::npos) << first.text;
+	EXPECT_LT(answered, first.position("\nrun 25 ")) << first.text;
+	EXPECT_GT(answered, first.position("\nrun 2 ")) << first.text;
+	// the second at the call
+	EXPECT_EQ(first.count(refused + shown), 1) << first.text;
+	EXPECT_GT(first.position(refused + shown), first.position("\nrun 59 ")) << first.text;
+	EXPECT_LT(first.position(refused + shown), first.position("\nrun 60 ")) << first.text;
+	EXPECT_EQ(first.count(shown), 2) << first.text;
+	EXPECT_EQ(first.count("log 1 Disc 1 of 2 (disc1.iso) is back in the drive, the tray closed\n"), 2) << first.text;
+	EXPECT_TRUE(first.has("disk remembered index 0 path " + one)) << first.text;
+	EXPECT_FALSE(first.contains("Disc taken out")) << first.text;
+	EXPECT_TRUE(first.has("breaches 0")) << first.text;
+
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a second restart" : "after a restart");
+		auto again = run(session + "frames 3\ndisk@1 state\n", "", false);
+		expect_remembered_start(again, one, { on_one });
+		EXPECT_FALSE(again.contains("Disc taken out")) << again.text;
+		EXPECT_FALSE(again.contains(" is not there: the machine starts from power-on")) << again.text;
 	}
 	fs::remove_all(g);
 }
@@ -1856,7 +1905,8 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 		EXPECT_EQ(first.count("disk append " + c.path + " -> false"), 2) << first.text;
 		EXPECT_TRUE(first.has("disk replace 1 " + c.path + " -> false")) << first.text;
 		EXPECT_EQ(first.count("log 3 Unable to load disc: " + c.path + ": " + c.reason + "\n"), 3) << first.text;
-		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 1) << first.text;
+		// each refusal answers its call on the host's screen
+		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 3) << first.text;
 		EXPECT_FALSE(first.contains("Unable to insert disc")) << first.text;
 		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ in, "disk state index 0 of 1 tray open label disc1", in, in })) << first.text;
 		EXPECT_TRUE(first.has("disk remembered index 0 path " + C("disc1.iso"))) << first.text;
