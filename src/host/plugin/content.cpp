@@ -160,8 +160,8 @@ bool opens(const std::string &path, std::string &reason, std::string &shown)
 	shown.clear();
 	if (!has_disc_extension(path))
 		reason = "not a disc image (.chd, .cue, .iso, .nrg)";
-	else if (state_disc::no_disc_file(path))
-		reason = "it is a FIFO, a device or a folder";
+	else if (const char *const kind = state_disc::no_disc_file(path) ? cdrom_image_device::no_disc_file_kind(path) : nullptr)
+		reason = std::string("it is ") + kind;
 	else if (!state_disc::readable_disc(path))
 		reason = std::make_error_condition(std::errc::no_such_file_or_directory).message();
 	else if (const std::error_condition err = cdrom_image_device::check_image(path, reason, shown))
@@ -382,7 +382,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(std::string(path)))
 	{
 		clear();
-		refuse(cdrom_image_device::NO_DISC_FILE, path);
+		refuse(cdrom_image_device::no_disc_file_text(std::string(path)), path);
 		return false;
 	}
 
@@ -481,7 +481,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(selected))
 	{
 		clear();
-		refuse(cdrom_image_device::NO_DISC_FILE, selected);
+		refuse(cdrom_image_device::no_disc_file_text(selected), selected);
 		return false;
 	}
 

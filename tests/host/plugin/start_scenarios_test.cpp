@@ -223,13 +223,13 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 	ASSERT_EQ(::mkfifo((f / "fifo.m3u").c_str(), 0600), 0);
 	fs::create_symlink("/dev/null", f / "device.cue");
 	write_file(f / "first.m3u", "fifo.cue\n" + C("disc1.iso") + "\n");
-	struct start_case { const char *content; const char *shown; };
+	struct start_case { const char *content; const char *shown; const char *kind; };
 	start_case const cases[] = {
-		{ "fifo.cue", "fifo.cue" },
-		{ "fifo.m3u", "fifo.m3u" },
-		{ "device.cue", "device.cue" },
-		{ "folder.cue", "folder.cue" },
-		{ "first.m3u", "fifo.cue" },
+		{ "fifo.cue", "fifo.cue", "a FIFO" },
+		{ "fifo.m3u", "fifo.m3u", "a FIFO" },
+		{ "device.cue", "device.cue", "a device" },
+		{ "folder.cue", "folder.cue", "a folder" },
+		{ "first.m3u", "fifo.cue", "a FIFO" },
 	};
 	for (const start_case &c : cases)
 	{
@@ -237,7 +237,7 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 		auto r = run("content " + (f / c.content).string() + "\nframes 2\n");
 		EXPECT_EQ(r.exit_code, 0) << r.text;
 		EXPECT_TRUE(r.has("load false")) << r.text;
-		EXPECT_TRUE(r.contains("\nmessage 300 Not a file a disc can be read from (a FIFO, a device or a folder): " + std::string(c.shown) + "\n"))
+		EXPECT_TRUE(r.contains("\nmessage 300 Not a file a disc can be read from (" + std::string(c.kind) + "): " + std::string(c.shown) + "\n"))
 				<< r.text;
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}
@@ -1765,7 +1765,7 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 	struct disc_case { const char *what; std::string logged, shown; };
 	disc_case const cases[] = {
 		{ "not there", "No such file or directory", "No such file or directory" },
-		{ "a FIFO", "it is a FIFO, a device or a folder", "it is a FIFO, a device or a folder" },
+		{ "a FIFO", "it is a FIFO", "it is a FIFO" },
 		{ "its track file gone", "Unable to open file " + (g / "sub/gone.bin").string() + ": No such file or directory",
 			"Not found: gone.bin" },
 	};
@@ -1885,11 +1885,13 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 	fs::remove_all(g);
 	fs::create_directories(g);
 	ASSERT_EQ(::mkfifo((g / "fifo.iso").c_str(), 0600), 0);
+	fs::create_directories(g / "shelf.iso");
 	struct refusal { std::string path, reason; };
 	refusal const cases[] = {
 		{ C("set.m3u"), "not a disc image (.chd, .cue, .iso, .nrg)" },
 		{ (g / "nothere.iso").string(), "No such file or directory" },
-		{ (g / "fifo.iso").string(), "it is a FIFO, a device or a folder" },
+		{ (g / "fifo.iso").string(), "it is a FIFO" },
+		{ (g / "shelf.iso").string(), "it is a folder" },
 		{ C("missing.cue"), "Unable to open file " + C("gone.bin") + ": No such file or directory" },
 	};
 	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + C("disc1.iso") + "\n";
