@@ -685,11 +685,15 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 	write_file(root / "c/two/Two 2.cue", "FILE \"Two 2.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
 	write_file(root / "c/two/Two 2.bin", std::string(2352 * 34, '\0'));
 	write_file(root / "c/two/Two.m3u", "# the two discs\nTwo 1.cue\nTwo 2.cue\n");
-	struct read_case { const char *what; std::string content; fs::path file; std::string line, shown; };
+	// `line` starts the error's log line, or follows the demo BIOS's checksum lines in it
+	struct read_case { const char *what; std::string content; fs::path file; std::string line, shown; bool leads = true; };
 	const fs::path bios = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
 	const fs::path list = root / "c/two/Two.m3u";
+	const fs::path cartridge = root / "S/kiro_cdi/bios/cdimono1/vmpega.rom";
 	const read_case cases[] = {
 		{ "the BIOS", C("disc1.iso"), bios, "cdi200.rom COULD NOT BE READ: Input/output error (" + bios.string() + ")", "Could not be read: cdi200.rom" },
+		{ "the optional cartridge ROM", C("disc1.iso"), cartridge, "vmpega.rom COULD NOT BE READ: Input/output error (" + cartridge.string() + ")",
+			"Could not be read: vmpega.rom", false },
 		{ "the list", list.string(), list, "M3U list could not be read (Input/output error): " + list.string(),
 			"M3U list could not be read (Input/output error): Two.m3u" },
 	};
@@ -720,9 +724,11 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 				std::vector<unsigned> const now = reads_of(r, c.file.string());
 				ASSERT_NE(std::find(now.begin(), now.end(), nth), now.end()) << r.text;
 				EXPECT_TRUE(r.has("load false")) << r.text;
-				EXPECT_TRUE(r.contains("\nlog 3 " + c.line + "\n")) << r.text;
+				EXPECT_TRUE(r.contains((c.leads ? "\nlog 3 " : "\n") + c.line + "\n")) << r.text;
 				EXPECT_TRUE(r.contains("\nmessage 300 ") && r.contains(c.shown + "\n")) << r.text;
 				EXPECT_FALSE(r.contains("NOT FOUND")) << r.text;
+				// there, so not missing
+				EXPECT_FALSE(r.contains("Required files are missing")) << r.text;
 				EXPECT_FALSE(r.contains("not a disc image")) << r.text;
 				const auto now_files = files_below(root / "V");
 				for (const auto &[path, held] : now_files)
@@ -734,7 +740,7 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 		// loaded again in the same run, where the read goes through: it starts
 		auto again = run("vfs 3\nvfs_fail read " + std::to_string(reads.front()) + "\n" + body + "disk@1 load " + c.content + "\n", "", false);
 		ASSERT_EQ(again.exit_code, 0) << again.text;
-		EXPECT_EQ(1, again.count("\nlog 3 " + c.line + "\n")) << again.text;
+		EXPECT_EQ(1, again.count((c.leads ? "\nlog 3 " : "\n") + c.line + "\n")) << again.text;
 		const std::size_t refused = again.position("\nload false\n");
 		ASSERT_NE(refused, std::string::npos) << again.text;
 		EXPECT_NE(again.text.find("\nload true\n", refused), std::string::npos) << again.text;
