@@ -672,6 +672,40 @@ std::map<std::string, std::string> files_below(const fs::path &folder)
 	return files;
 }
 
+// With every write failing for want of space, or with no reason from the
+// host, the quit's NVRAM message gives that reason as the host's file
+// system gave it, at each quit; the file keeps what it held, and a quit
+// that can write writes it.
+TEST_F(start_scenarios, AFullDiscIsCalledFullByTheNvramWrite)
+{
+	std::string const body = "content " + C("disc1.iso") + "\nframes 3\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	fs::path const nvram = root / "V/kiro_cdi/nvram/disc1/cdimono1/mk48t08";
+	ASSERT_TRUE(fs::exists(nvram)) << first.text;
+	std::string const held = read_text_file(nvram);
+	struct full_case { const char *fail, *why; };
+	full_case const cases[] = {
+		{ "vfs_fail write 0 ENOSPC", "No space left on device" },
+		{ "vfs_fail write 0", "the host's file system gave no reason" },
+	};
+	for (const full_case &c : cases)
+		for (int quit = 0; quit < 2; quit++)
+		{
+			SCOPED_TRACE(std::string(c.fail) + (quit ? ", again" : ""));
+			auto r = run("vfs 3\n" + std::string(c.fail) + "\n" + body, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_TRUE(r.has("log 3 NVRAM file " + nvram.string() + " could not be written (" + c.why + "): it keeps what it held before this session"))
+					<< r.text;
+			EXPECT_EQ(read_text_file(nvram), held);
+			EXPECT_FALSE(fs::exists(nvram.string() + ".tmp"));
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	auto again = run(body, "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_FALSE(again.contains("could not be written")) << again.text;
+}
+
 // A file a start reads that is read in part is not the file: one failed
 // read of the BIOS at a start that would resume the slot, or of the list
 // the start is on, at each of its reads. The start stops naming the file
