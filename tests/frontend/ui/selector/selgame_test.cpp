@@ -27,6 +27,15 @@ std::vector<std::string> record_names(const probe_selector &sel)
 	return out;
 }
 
+// the title the list shows for a system
+std::string title_of(selector_rig &s, const game_driver &driver)
+{
+	for (const ui_system_info &info : s.list->records())
+		if (info.driver == &driver)
+			return info.title;
+	return std::string();
+}
+
 void type_text(selector_rig &s, const std::string &text)
 {
 	for (char c : text)
@@ -354,10 +363,7 @@ TEST(system_selector, FavouriteKey)
 	selector_rig s;
 	probe_selector &sel = s.open();
 	const game_driver &mono = s.table->driver("cdimono1");
-	std::string title;
-	for (const ui_system_info &info : s.list->records())
-		if (info.driver == &mono)
-			title = info.title;
+	const std::string title = title_of(s, mono);
 	ASSERT_FALSE(title.empty());
 	sel.select("cdimono1");
 	s.r.rig.machine.clear_popups();
@@ -389,11 +395,7 @@ TEST(system_selector, FavouriteKey)
 	EXPECT_EQ(int(s.fav->is_favorite_system(mono)) + int(s.fav->is_favorite_system(s.table->driver("cdi910"))), 1);
 	const std::string removed = s.r.rig.machine.popups().back();
 	const std::string gone = s.fav->is_favorite_system(mono) ? "cdi910" : "cdimono1";
-	std::string gone_title;
-	for (const ui_system_info &info : s.list->records())
-		if (info.driver == &s.table->driver(gone.c_str()))
-			gone_title = info.title;
-	EXPECT_EQ(removed, gone_title + "\n removed from favorites list.");
+	EXPECT_EQ(removed, title_of(s, s.table->driver(gone.c_str())) + "\n removed from favorites list.");
 }
 
 // A favourite that cannot be saved (a full disc) stays as it was, and its
@@ -403,10 +405,7 @@ TEST(system_selector, AFavouriteThatCannotBeSavedSaysWhy)
 	selector_rig s;
 	probe_selector &sel = s.open();
 	const game_driver &mono = s.table->driver("cdimono1");
-	std::string title;
-	for (const ui_system_info &info : s.list->records())
-		if (info.driver == &mono)
-			title = info.title;
+	const std::string title = title_of(s, mono);
 	sel.select("cdimono1");
 	scripted_host_files host;
 	testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
