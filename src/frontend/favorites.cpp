@@ -131,7 +131,12 @@ bool favorite_manager::favorite_compare::operator()(const software_key &lhs, con
 favorite_manager::favorite_manager(core_options &options) : m_options(options)
 {
 	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_READ);
-	if (const std::error_condition err = file.open(FAVORITE_FILENAME))
+	// read whole first: a read that failed or stopped short part way is no
+	// end of the list
+	std::error_condition err = file.open(FAVORITE_FILENAME);
+	if (!err)
+		err = file.load_whole();
+	if (err)
 	{
 		// there but unread: what it holds is not in the list, so no save
 		// may go over it

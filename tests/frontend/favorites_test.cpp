@@ -3,11 +3,13 @@
 
 #include "emu/machine/system_list.h"
 #include "frontend/ui_options.h"
+#include "util/text/strformat.h"
 
 #include "emu/machine/device_fixture.h"
 #include "emu/media/scripted_host_files.h"
 #include "frontend_fixture.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -249,6 +251,87 @@ TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
 	}
 	favorite_manager fav(options);
 	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));
+}
+
+// A file read in part is not the list: whichever of its reads fails, the
+// list holds nothing of it, no change is written over it, and the screen
+// says so, as for one that would not open. Once its reads go through, the
+// next start has every entry.
+TEST_F(favorites_test, a_file_read_in_part_is_not_written_over)
+{
+	std::string held = "[ROOT_FOLDER]\n[Favorite]\n\n";
+	for (int i = 0; i < 200; i++)
+		held += util::string_format("g%03d\nGame %d\n\n1992\nPhilips\n0\ncdrom\ncdimono1\ncdi\ncdi_cdrom\ncdrom\n0\n\n\ncdrom\n1\n", i, i);
+	write("ui/favorites.ini", held);
+	const std::string path = (root / "ui/favorites.ini").string();
+	std::vector<unsigned> reads;
+	{
+		scripted_host_files host;
+		favorite_manager probe(options);
+		ASSERT_EQ(names(probe, false).size(), 200u);
+		reads = reads_of(path);
+	}
+	ASSERT_FALSE(reads.empty());
+	for (const unsigned nth : reads)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
+			scripted_host_files host;
+			testhost_vfs::fail(testhost_vfs::READ, nth);
+			devtest::capture_output log;
+			favorite_manager fav(options);
+			EXPECT_TRUE(names(fav, false).empty());
+			EXPECT_FALSE(fav.add_favorite_system(sys("cdimono2")));
+			EXPECT_FALSE(fav.is_favorite_system(sys("cdimono2")));
+			EXPECT_TRUE(read("ui/favorites.ini") == held);
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+					"Favorites file " + path + " could not be read (Input/output error): it is left as it is and not written\n",
+					"Favorites not saved: " + path + " could not be read, so it is not written over\n" }));
+			const std::vector<std::string> shown = log.shown_on(OSD_OUTPUT_CHANNEL_ERROR);
+			EXPECT_TRUE(!shown.empty() && shown.front() == "favorites.ini could not be read (Input/output error): it is not written")
+					<< ::testing::PrintToString(shown);
+			EXPECT_EQ(fav.failure(), "favorites.ini could not be read (Input/output error), so it is not written over");
+		}
+	favorite_manager fav(options);
+	EXPECT_EQ(names(fav, false).size(), 200u);
+}
+
+// Every write failing (a full disc, a host that gives no reason): each
+// change is undone and says why as the host's file system gave it, the
+// file keeps what it held, and the next start reads it.
+TEST_F(favorites_test, a_failed_write_says_the_reason_it_had)
+{
+	struct row { const char *what; int reason; const char *why; };
+	const row rows[] = {
+		{ "a full disc", ENOSPC, "No space left on device" },
+		{ "no reason", 0, "the host's file system gave no reason" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		{
+			favorite_manager fav(options);
+			ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+		}
+		const std::string held = read("ui/favorites.ini");
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(round);
+			scripted_host_files host;
+			testhost_vfs::fail(testhost_vfs::WRITE, 0, r.reason);
+			devtest::capture_output log;
+			favorite_manager fav(options);
+			EXPECT_FALSE(fav.add_favorite_software(item("cdimono1", "cdi", "zelda", "Zelda")));
+			EXPECT_EQ(fav.failure(), std::string("favorites.ini could not be written (") + r.why + ")");
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "The favorites could not be written to favorites.ini in " +
+					std::string(options.value("ui_path")) + ": " + r.why + "; the list stays as the file holds it\n" });
+			EXPECT_EQ(read("ui/favorites.ini"), held);
+			EXPECT_FALSE(exists("ui/favorites.ini.tmp"));
+		}
+		favorite_manager fav(options);
+		EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));
+		std::filesystem::remove(root / "ui/favorites.ini");
+	}
 }
 
 TEST_F(favorites_test, sorted_view)

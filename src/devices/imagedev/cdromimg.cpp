@@ -140,6 +140,37 @@ bool cdrom_image_device::disc_file(const std::string &path)
 	return true;
 }
 
+const char *cdrom_image_device::no_disc_file_kind(const std::string &path)
+{
+	const std::unique_ptr<osd::directory::entry> entry = path.empty() ? nullptr : osd_stat(path);
+	if (!entry)
+		return nullptr;
+	if (entry->type == osd::directory::entry::entry_type::DIR)
+		return "a folder";
+#ifndef _WIN32
+	struct stat st;
+	if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+	{
+		if (S_ISFIFO(st.st_mode))
+			return "a FIFO";
+		if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+			return "a device";
+		if (S_ISDIR(st.st_mode))
+			return "a folder";
+		if (S_ISSOCK(st.st_mode))
+			return "a socket";
+		return "no plain file";
+	}
+#endif
+	return entry->type == osd::directory::entry::entry_type::FILE ? nullptr : "no plain file";
+}
+
+std::string cdrom_image_device::no_disc_file_text(const std::string &path)
+{
+	const char *const kind = no_disc_file_kind(path);
+	return std::string("Not a file a disc can be read from (") + (kind ? kind : "no plain file") + ")";
+}
+
 bool cdrom_image_device::disc_file_name(std::string_view path)
 {
 	// a name without one is no disc, though an empty piece of a list matches it
@@ -166,7 +197,7 @@ std::error_condition cdrom_image_device::call_check(std::string_view path, std::
 	// never opened, and is named as a start on it names it
 	if (const std::string whole(path); osd_stat(whole) && !disc_file(whole))
 	{
-		reason = NO_DISC_FILE;
+		reason = no_disc_file_text(whole);
 		return image_error_code::INVALID_IMAGE;
 	}
 	return check_image(path, reason, shown);

@@ -37,9 +37,13 @@ public:
 	// disc is announced as a change)
 	void write_media_change(int state) { m_media_change_cb(state); }
 
-	// The words that refuse what is there but is no file a disc can be read
-	// from, at a start and at a mount alike.
-	static constexpr char NO_DISC_FILE[] = "Not a file a disc can be read from (a FIFO, a device or a folder)";
+	// What stands at path that no disc can be read from: "a FIFO", "a
+	// device", "a folder", "a socket", or "no plain file" for another kind;
+	// null for a plain file, or where nothing is.
+	static const char *no_disc_file_kind(const std::string &path);
+	// The words that refuse it, at a start and at a mount alike, naming what
+	// it is: "Not a file a disc can be read from (a FIFO)".
+	static std::string no_disc_file_text(const std::string &path);
 	// Whether path is a file a disc can be read from: there, and a plain
 	// file; no FIFO or device, whose read could wait or never end.
 	static bool disc_file(const std::string &path);

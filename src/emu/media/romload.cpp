@@ -938,6 +938,19 @@ void rom_load_manager::region_post_process(memory_region *region, bool invert)
 			std::reverse(base + i, base + i + width);
 }
 
+// Why the start stops: a file that is there but could not be opened or
+// read whole is not called missing.
+std::string rom_load_manager::stop_text() const
+{
+	const bool unopened = !m_unopened_names.empty(), unread = !m_unread_names.empty();
+	const char *const unusable = (unopened && unread) ? "could not be opened or read" : unopened ? "could not be opened" : unread ? "could not be read" : nullptr;
+	if (!unusable)
+		return "Required files are missing";
+	if (!m_missing_names.empty())
+		return std::string("Required files are missing and others ") + unusable;
+	return std::string("Files of the machine ") + unusable;
+}
+
 void rom_load_manager::display_rom_load_results(bool from_list)
 {
 	display_loading_rom_message(nullptr, from_list);
@@ -975,7 +988,7 @@ void rom_load_manager::display_rom_load_results(bool from_list)
 			if (shown.size() + HINT.size() <= 100)
 				shown += HINT;
 		}
-		throw image_fatalerror(2, shown, "Required files are missing, the machine cannot be run.");
+		throw image_fatalerror(2, shown, "%s, the machine cannot be run.", stop_text());
 	}
 	if (m_warnings || m_knownbad)
 	{

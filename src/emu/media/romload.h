@@ -166,6 +166,7 @@ private:
 	void display_loading_rom_message(const char *name, bool from_list);
 	void region_post_process(memory_region *region, bool invert);
 	void display_rom_load_results(bool from_list);
+	std::string stop_text() const;
 	void fill_random(std::uint8_t *base, std::uint32_t length);
 
 	running_machine &m_machine;

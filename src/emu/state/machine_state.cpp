@@ -296,15 +296,16 @@ std::string keep_beside(running_machine &machine, const slot_look &look, const s
 // exit's write reaches it; a copy kept before with these saves serves again
 // (a session that ended before its exit's write, or a file written since
 // with the same saves and a later clock). The copy's path, or empty when
-// none could be made.
-std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes, const device_nvram_interface &nvram)
+// none could be made, with why in `unkept` where a write or open said it.
+std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes, const device_nvram_interface &nvram,
+		std::error_condition &unkept)
 {
 	// copies that differ only where a read takes nothing (a clock) hold the same saves
 	std::vector<std::uint8_t> saves = bytes;
 	nvram.nvram_clear_unread(saves);
 	// beside the file itself: for a link, in the folder it leads to
 	std::string beside;
-	if (util::write_target(path, beside))
+	if ((unkept = util::write_target(path, beside)))
 		return std::string();
 	for (int n = 1; n <= util::ASIDE_NAMES; n++)
 	{
@@ -323,14 +324,20 @@ std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint
 			continue;
 		}
 		emu_file copy(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
-		if (copy.open(kept))
+		if ((unkept = copy.open(kept)))
 			return std::string();
-		if (copy.write(bytes.data(), std::uint32_t(bytes.size())) != bytes.size())
+		// a write that fails shows at the commit with its reason, and no
+		// copy is left
+		const bool whole = copy.write(bytes.data(), std::uint32_t(bytes.size())) == bytes.size();
+		if ((unkept = copy.commit()))
+			return std::string();
+		if (!whole)
 		{
-			copy.remove_on_close();
+			osd_file::remove(kept);
+			unkept = std::errc::io_error;
 			return std::string();
 		}
-		return copy.commit() ? std::string() : kept;
+		return kept;
 	}
 	return std::string();
 }
@@ -1641,7 +1648,8 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 				continue;
 		}
 
-		const std::string kept = read ? keep_nvram_copy(path, stored, nvram) : std::string();
+		std::error_condition unkept;
+		const std::string kept = read ? keep_nvram_copy(path, stored, nvram, unkept) : std::string();
 		if (!kept.empty())
 		{
 			osd_printf_warning("NVRAM file %s differs from %s, whose machine writes its own at exit: the file is kept as %s\n",
@@ -1651,10 +1659,11 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 		else
 		{
 			// the load's message says it on screen, with the file's name alone
-			const std::string shown = util::string_format("NVRAM file %s is left as it is: it differs from this state's and cannot be kept aside.",
-					leaf_name(path));
-			osd_printf_error_popped(shown, "NVRAM file %s differs from %s and cannot be kept aside: the exit leaves the file as it is\n",
-					path, resumed);
+			const std::string because = unkept ? util::string_format(" (%s)", unkept.message()) : std::string();
+			const std::string shown = util::string_format("NVRAM file %s is left as it is: it differs from this state's and cannot be kept aside%s.",
+					leaf_name(path), because);
+			osd_printf_error_popped(shown, "NVRAM file %s differs from %s and cannot be kept aside%s: the exit leaves the file as it is\n",
+					path, resumed, because);
 			note += "\n" + shown;
 			hold_nvram(nvram.device());
 		}

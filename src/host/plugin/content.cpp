@@ -90,12 +90,13 @@ void refuse(std::string_view reason, std::string_view path, std::string_view sho
 
 // Says that what was done with the disc at `path` failed and why: the log
 // with its whole path, the host's screen with its file name (`shown` the
-// reason as a screen shows it, when it names a file).
+// reason as a screen shows it, when it names a file), as the answer to
+// the host's call.
 void say_disc(retro_log_level level, std::string_view what, std::string_view path, const std::string &reason, const std::string &shown)
 {
 	const std::string logged = util::string_format("%s: %s: %s", what, path, reason);
 	host_log(level, "%s\n", logged.c_str());
-	host_message(util::string_format("%s: %s: %s", what, util::core_filename_leaf(path), shown.empty() ? reason : shown).c_str());
+	host_notes::answer(host_screen_text(util::string_format("%s: %s: %s", what, util::core_filename_leaf(path), shown.empty() ? reason : shown)));
 }
 
 // Copies `text` into the host's buffer when it fits with its terminator.
@@ -162,8 +163,8 @@ bool opens(const std::string &path, std::string &reason, std::string &shown)
 	shown.clear();
 	if (!has_disc_extension(path))
 		reason = "not a disc image (.chd, .cue, .iso, .nrg)";
-	else if (state_disc::no_disc_file(path))
-		reason = "it is a FIFO, a device or a folder";
+	else if (const char *const kind = state_disc::no_disc_file(path) ? cdrom_image_device::no_disc_file_kind(path) : nullptr)
+		reason = std::string("it is ") + kind;
 	else if (!state_disc::readable_disc(path))
 		reason = std::make_error_condition(std::errc::no_such_file_or_directory).message();
 	else if (const std::error_condition err = cdrom_image_device::check_image(path, reason, shown))
@@ -384,7 +385,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(std::string(path)))
 	{
 		clear();
-		refuse(cdrom_image_device::NO_DISC_FILE, path);
+		refuse(cdrom_image_device::no_disc_file_text(std::string(path)), path);
 		return false;
 	}
 
@@ -483,7 +484,7 @@ bool load(const retro_game_info *info)
 	if (state_disc::no_disc_file(selected))
 	{
 		clear();
-		refuse(cdrom_image_device::NO_DISC_FILE, selected);
+		refuse(cdrom_image_device::no_disc_file_text(selected), selected);
 		return false;
 	}
 
@@ -638,12 +639,25 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		{
 			// a copy: a failed load may change the list
 			std::string const entry = images[index];
-			// the disc that was in is chosen again, to go back in
-			auto back = [] {
+			// the disc that was in is chosen again and goes back in, the tray
+			// closed, where the list still holds it
+			auto back = [&drive, &entry] {
 				if (!swap_from_known)
 					return;
 				const auto was = std::find(images.begin(), images.end(), swap_from);
 				index = swap_from.empty() || was == images.end() ? count() : unsigned(was - images.begin());
+				if (index >= images.size() || swap_from == entry)
+					return;
+				const std::string path = swap_from;
+				if (drive->load(path) != image_load_result::OK)
+				{
+					host_log(RETRO_LOG_ERROR, "Disc %u of %u cannot go back in either: %s: the tray stays open\n", index + 1, count(), path.c_str());
+					return;
+				}
+				ejected = false;
+				swap_settled();
+				host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) is back in the drive, the tray closed\n", index + 1, count(),
+						util::control_escaped(util::core_filename_leaf(path)).c_str());
 			};
 			// one that cannot be opened (a FIFO or a device would be waited
 			// on for ever) is never loaded

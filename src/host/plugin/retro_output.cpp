@@ -21,6 +21,9 @@ std::string shown_note;
 std::vector<std::string> shown_notes;
 unsigned note_frames_left = 0;
 std::deque<std::string> notes_waiting;
+// the answers at the front of notes_waiting: they go out once the line on
+// screen was read
+std::size_t answers_waiting = 0;
 std::atomic<int> note_holds{ 0 };
 // a background thread (the system list's builder) may print an error while
 // a start's handler is on top
@@ -100,13 +103,34 @@ void add(const std::string &shown)
 		notes_waiting.push_back(shown);
 }
 
+void answer(const std::string &shown)
+{
+	std::lock_guard<std::recursive_mutex> guard(notes_lock);
+	if (shown.empty())
+		return;
+	const bool read = host_notes::FRAMES - note_frames_left >= READ_FRAMES;
+	if (!note_frames_left || read || shown == shown_note)
+	{
+		send_note(shown, { shown });
+		return;
+	}
+	if (std::find(notes_waiting.begin(), notes_waiting.begin() + std::ptrdiff_t(answers_waiting), shown) != notes_waiting.begin() + std::ptrdiff_t(answers_waiting))
+		return;
+	// after the answers that wait already, in the order of the calls
+	notes_waiting.insert(notes_waiting.begin() + std::ptrdiff_t(answers_waiting), shown);
+	answers_waiting++;
+}
+
 void frame()
 {
 	std::lock_guard<std::recursive_mutex> guard(notes_lock);
-	if (!note_frames_left && !notes_waiting.empty())
+	const bool read = host_notes::FRAMES - note_frames_left >= READ_FRAMES;
+	if (!notes_waiting.empty() && (!note_frames_left || (answers_waiting && read)))
 	{
 		std::string next = std::move(notes_waiting.front());
 		notes_waiting.pop_front();
+		if (answers_waiting)
+			answers_waiting--;
 		send_note(next, { next });
 	}
 	if (note_frames_left)
@@ -120,6 +144,7 @@ void flush(bool last_leads)
 		return;
 	std::vector<std::string> notes(notes_waiting.begin(), notes_waiting.end());
 	notes_waiting.clear();
+	answers_waiting = 0;
 	if (last_leads)
 		std::rotate(notes.begin(), notes.end() - 1, notes.end());
 	// all of them in one line, the log holding each whole; a line sent
@@ -147,6 +172,7 @@ void clear()
 {
 	std::lock_guard<std::recursive_mutex> guard(notes_lock);
 	notes_waiting.clear();
+	answers_waiting = 0;
 	note_frames_left = 0;
 }
 

@@ -18,6 +18,9 @@ namespace host_notes {
 
 // Frames a line is shown for.
 constexpr unsigned FRAMES = 300;
+// Frames a line must have been up before another may replace it: one
+// replaced sooner was not read (0.4 s).
+constexpr unsigned READ_FRAMES = 24;
 
 // While one lives, what is said waits for the end of what speaks (a start,
 // an unload): it goes out at the next run call, or joined where no frame
@@ -35,6 +38,11 @@ public:
 // free and nothing holds it. One that is on screen or waits already is
 // dropped (each is seen once).
 void add(const std::string &shown);
+// A line that answers what the user did at this call (a disc the insert
+// refused): it goes out now, in place of the line on screen, or once that
+// one has been up READ_FRAMES, ahead of the lines that wait. One that is
+// on screen already is sent again: it answers this call too.
+void answer(const std::string &shown);
 // One host run call: the line on screen had a frame more; when its time is
 // up the next one goes out.
 void frame();

@@ -210,7 +210,7 @@ TEST_F(CdromImage, ADiscThatWouldNotOpenIsNoMissingOne)
 		{ "the sheet", sheet, sheet, "Permission denied" },
 		{ "the sheet's track file", sheet, path("game.bin"), "Unable to open file " + path("game.bin") + ": Permission denied" },
 		// refused before any open, in the words a start on it uses
-		{ "a folder named as a disc", path("folder.iso"), "", cdrom_image_device::NO_DISC_FILE },
+		{ "a folder named as a disc", path("folder.iso"), "", "Not a file a disc can be read from (a folder)" },
 	};
 	auto const ends_with = [] (const std::string &text, const std::string &tail) {
 		return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

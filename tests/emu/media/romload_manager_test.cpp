@@ -1139,7 +1139,7 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 			const std::string line = "cdi200.rom COULD NOT BE OPENED: " + std::string(c.why) + " (" + file.string() + ")\n";
 			EXPECT_EQ(rig->errors[0].substr(0, line.size()), line) << rig->errors[0];
 			EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
-			EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
+			EXPECT_EQ(rig->errors.back(), "Fatal error: Files of the machine could not be opened, the machine cannot be run.\n");
 			for (const std::string &e : rig->errors)
 				EXPECT_EQ(e.find("cdi220b.rom"), std::string::npos) << e;
 			ASSERT_FALSE(rig->shown.empty());
@@ -1158,6 +1158,7 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 		ASSERT_FALSE(rig.shown.empty());
 		EXPECT_EQ(rig.shown.back().rfind("Not found: zx405037p", 0), 0u) << rig.shown.back();
 		EXPECT_NE(rig.shown.back().find("; could not be opened: cdi200.rom"), std::string::npos) << rig.shown.back();
+		EXPECT_EQ(rig.errors.back(), "Fatal error: Required files are missing and others could not be opened, the machine cannot be run.\n");
 		EXPECT_LE(rig.shown.back().size(), 100u) << rig.shown.back();
 	}
 
@@ -1208,7 +1209,8 @@ TEST(CdiRoms, AFileReadInPartStopsTheStart)
 						+ (rig->dir.path / "roms" / "cdimono1" / name).string() + ")\n";
 				EXPECT_NE(rig->errors[0].find(line), std::string::npos) << rig->errors[0];
 				EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
-				EXPECT_EQ(rig->errors.back(), "Fatal error: Required files are missing, the machine cannot be run.\n");
+				// there, so not missing: an optional one too
+				EXPECT_EQ(rig->errors.back(), "Fatal error: Files of the machine could not be read, the machine cannot be run.\n");
 				ASSERT_FALSE(rig->shown.empty());
 				// the stop's own line
 				EXPECT_EQ(rig->shown.back().rfind("Could not be read: " + std::string(name), 0), 0u) << rig->shown.back();

@@ -1016,6 +1016,50 @@ TEST(SaveRequest, ANewerNvramFileThatCannotBeKeptIsNotWrittenOver)
 	EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
 }
 
+// A newer NVRAM file whose copy aside cannot be written (a full disc, a
+// host that gives no reason) is left as it is, and the message gives the
+// reason the write met; no copy is left, cut or whole, and the exit does not
+// write over the file. Once the disc has room, the next start keeps it.
+TEST(SaveRequest, ANewerNvramFileWhoseCopyCannotBeWrittenSaysWhy)
+{
+	scratch_dir dir;
+	const std::filesystem::path file = dir.path / "nv/cdimono1/nvram";
+	quit_holding(0xA1);
+	const std::vector<std::uint8_t> newer(16, 0xB2);
+	write_file(file, newer);
+	struct row { const char *what; int reason; const char *why; };
+	const row rows[] = {
+		{ "a full disc", ENOSPC, "No space left on device" },
+		{ "no reason", 0, "the host's file system gave no reason" },
+	};
+	for (const row &c : rows)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			auto r = nvram_session(true);
+			scripted_host_files host;
+			testhost_vfs::fail(testhost_vfs::WRITE, 0, c.reason);
+			devtest::capture_output log;
+			ASSERT_TRUE(r->start());
+			EXPECT_EQ(r->device<savetest::nvram_dev>("nvram").data[0], 0xA1) << "the slot did not resume";
+			const std::string shown = std::string("NVRAM file nvram is left as it is: it differs from this state's and cannot be kept aside (")
+					+ c.why + ").";
+			EXPECT_EQ(r->popups(), std::vector<std::string>{ "State successfully loaded.\n" + shown });
+			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ "NVRAM file nv/cdimono1/nvram differs from the resumed state "
+					"sta/cdimono1/auto.sta and cannot be kept aside (" + std::string(c.why) + "): the exit leaves the file as it is\n" });
+			EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{ shown });
+			quit(*r);
+			EXPECT_EQ(file_bytes(file), newer);
+			EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer"));
+			EXPECT_FALSE(std::filesystem::exists(file.string() + ".newer.tmp"));
+		}
+	auto r = nvram_session(true);
+	ASSERT_TRUE(r->start());
+	EXPECT_EQ(r->popups(), std::vector<std::string>{
+			"State successfully loaded.\nNVRAM file nvram differs from this state's: it is kept as nvram.newer." });
+	EXPECT_EQ(file_bytes(file.string() + ".newer"), newer);
+}
+
 // A newer NVRAM file the comparison cannot read (the start read it), at its
 // open or at its read, is no missing file and no other contents: the slot
 // resumes, the log, the screen and the message say which file and why, and

@@ -210,6 +210,45 @@ TEST_F(HostNotes, EachLineIsShownInTurnAndOnce)
 	EXPECT_EQ(host_notes::waiting(), 0u);
 }
 
+// An answer to what the user did goes out at that call in place of a line
+// that has been up long enough to be read, or as soon as that one has,
+// ahead of what waits; answers keep the order of their calls, and one on
+// screen is sent again for the call it answers.
+TEST_F(HostNotes, AnAnswerGoesOutAtOnceAheadOfWhatWaits)
+{
+	host_notes::add("start note");
+	host_notes::add("later note");
+	frames(2);
+	host_notes::answer("refused A");
+	host_notes::answer("refused B");
+	host_notes::answer("refused A");
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "start note 300" })) << "up two frames: not read yet";
+	EXPECT_EQ(host_notes::waiting(), 3u);
+	frames(host_notes::READ_FRAMES - 2);
+	EXPECT_EQ(shown().size(), 1u);
+	frames(1);
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "start note 300", "refused A 300" }));
+	frames(host_notes::READ_FRAMES);
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "start note 300", "refused A 300", "refused B 300" }));
+	// read: the next answer replaces it at once, and the same one again too
+	frames(host_notes::READ_FRAMES);
+	host_notes::answer("refused C");
+	host_notes::answer("refused C");
+	EXPECT_EQ(shown(), (std::vector<std::string>{ "start note 300", "refused A 300", "refused B 300", "refused C 300", "refused C 300" }));
+	// what waited comes after its full time
+	frames(host_notes::FRAMES);
+	EXPECT_EQ(shown().size(), 5u);
+	frames(1);
+	EXPECT_EQ(shown().back(), "later note 300");
+	EXPECT_EQ(host_notes::waiting(), 0u);
+	// a free screen shows it at once
+	frames(host_notes::FRAMES + 1);
+	host_notes::answer("refused D");
+	EXPECT_EQ(shown().back(), "refused D 300");
+	host_notes::answer("");
+	EXPECT_EQ(shown().back(), "refused D 300");
+}
+
 // What a start or an unload says waits for its end: the next run call shows
 // the first line, or, where no frame follows, one line holds them all, cut
 // back where they do not fit: at a start that stopped, what stopped it first.

@@ -349,11 +349,12 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 	fs::create_directories(c / "folder.bin");
 	std::ofstream(c / "locked.cue") << "FILE \"folder.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
 	ASSERT_EQ(::mkfifo((c / "pipe.iso").c_str(), 0600), 0);
+	fs::create_symlink("/dev/null", c / "null.iso");
 	std::string const first = (c / "demo.cue").string();
 	std::string const second = (c / "games.gdi.collection/demo.cue").string();
 	std::string const not_a_disc = "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)";
-	// as a start on it says
-	std::string const no_file = "Not a file a disc can be read from (a FIFO, a device or a folder)";
+	// as a start on it says, naming what it is
+	std::string const fifo = "Not a file a disc can be read from (a FIFO)", device = "Not a file a disc can be read from (a device)";
 
 	// the reason as the log has it, and as the pop-up shows it; the track
 	// file it names
@@ -367,7 +368,8 @@ TEST_F(file_manager_keys, OnlyDiscsMountAndARefusalKeepsTheDiscIn)
 		{ "deep.cue", "Unable to open file " + (c / "tracks/gone.bin").string() + gone, "Not found: gone.bin", "gone.bin" },
 		{ "locked.cue", "Unable to open file " + (c / "folder.bin").string() + ": Is a directory",
 			"Unable to open file folder.bin: Is a directory", "folder.bin" },
-		{ "pipe.iso", no_file, no_file, nullptr },
+		{ "pipe.iso", fifo, fifo, nullptr },
+		{ "null.iso", device, device, nullptr },
 		{ "two.m3u", not_a_disc, not_a_disc, nullptr },
 	};
 	// the lines of the pop-up, as the user interface lays it out

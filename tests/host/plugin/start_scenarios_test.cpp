@@ -224,13 +224,13 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 	ASSERT_EQ(::mkfifo((f / "fifo.m3u").c_str(), 0600), 0);
 	fs::create_symlink("/dev/null", f / "device.cue");
 	write_file(f / "first.m3u", "fifo.cue\n" + C("disc1.iso") + "\n");
-	struct start_case { const char *content; const char *shown; };
+	struct start_case { const char *content; const char *shown; const char *kind; };
 	start_case const cases[] = {
-		{ "fifo.cue", "fifo.cue" },
-		{ "fifo.m3u", "fifo.m3u" },
-		{ "device.cue", "device.cue" },
-		{ "folder.cue", "folder.cue" },
-		{ "first.m3u", "fifo.cue" },
+		{ "fifo.cue", "fifo.cue", "a FIFO" },
+		{ "fifo.m3u", "fifo.m3u", "a FIFO" },
+		{ "device.cue", "device.cue", "a device" },
+		{ "folder.cue", "folder.cue", "a folder" },
+		{ "first.m3u", "fifo.cue", "a FIFO" },
 	};
 	for (const start_case &c : cases)
 	{
@@ -238,7 +238,7 @@ TEST_F(start_scenarios, AStartOnWhatIsNoRegularFileEndsWithAMessage)
 		auto r = run("content " + (f / c.content).string() + "\nframes 2\n");
 		EXPECT_EQ(r.exit_code, 0) << r.text;
 		EXPECT_TRUE(r.has("load false")) << r.text;
-		EXPECT_TRUE(r.contains("\nmessage 300 Not a file a disc can be read from (a FIFO, a device or a folder): " + std::string(c.shown) + "\n"))
+		EXPECT_TRUE(r.contains("\nmessage 300 Not a file a disc can be read from (" + std::string(c.kind) + "): " + std::string(c.shown) + "\n"))
 				<< r.text;
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}
@@ -699,6 +699,40 @@ std::map<std::string, std::string> files_below(const fs::path &folder)
 	return files;
 }
 
+// With every write failing for want of space, or with no reason from the
+// host, the quit's NVRAM message gives that reason as the host's file
+// system gave it, at each quit; the file keeps what it held, and a quit
+// that can write writes it.
+TEST_F(start_scenarios, AFullDiscIsCalledFullByTheNvramWrite)
+{
+	std::string const body = "content " + C("disc1.iso") + "\nframes 3\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	fs::path const nvram = root / "V/kiro_cdi/nvram/disc1/cdimono1/mk48t08";
+	ASSERT_TRUE(fs::exists(nvram)) << first.text;
+	std::string const held = read_text_file(nvram);
+	struct full_case { const char *fail, *why; };
+	full_case const cases[] = {
+		{ "vfs_fail write 0 ENOSPC", "No space left on device" },
+		{ "vfs_fail write 0", "the host's file system gave no reason" },
+	};
+	for (const full_case &c : cases)
+		for (int quit = 0; quit < 2; quit++)
+		{
+			SCOPED_TRACE(std::string(c.fail) + (quit ? ", again" : ""));
+			auto r = run("vfs 3\n" + std::string(c.fail) + "\n" + body, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_TRUE(r.has("log 3 NVRAM file " + nvram.string() + " could not be written (" + c.why + "): it keeps what it held before this session"))
+					<< r.text;
+			EXPECT_EQ(read_text_file(nvram), held);
+			EXPECT_FALSE(fs::exists(nvram.string() + ".tmp"));
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	auto again = run(body, "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_FALSE(again.contains("could not be written")) << again.text;
+}
+
 // A file a start reads that is read in part is not the file: one failed
 // read of the BIOS at a start that would resume the slot, or of the list
 // the start is on, at each of its reads. The start stops naming the file
@@ -712,11 +746,15 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 	write_file(root / "c/two/Two 2.cue", "FILE \"Two 2.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
 	write_file(root / "c/two/Two 2.bin", std::string(2352 * 34, '\0'));
 	write_file(root / "c/two/Two.m3u", "# the two discs\nTwo 1.cue\nTwo 2.cue\n");
-	struct read_case { const char *what; std::string content; fs::path file; std::string line, shown; };
+	// `line` starts the error's log line, or follows the demo BIOS's checksum lines in it
+	struct read_case { const char *what; std::string content; fs::path file; std::string line, shown; bool leads = true; };
 	const fs::path bios = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
 	const fs::path list = root / "c/two/Two.m3u";
+	const fs::path cartridge = root / "S/kiro_cdi/bios/cdimono1/vmpega.rom";
 	const read_case cases[] = {
 		{ "the BIOS", C("disc1.iso"), bios, "cdi200.rom COULD NOT BE READ: Input/output error (" + bios.string() + ")", "Could not be read: cdi200.rom" },
+		{ "the optional cartridge ROM", C("disc1.iso"), cartridge, "vmpega.rom COULD NOT BE READ: Input/output error (" + cartridge.string() + ")",
+			"Could not be read: vmpega.rom", false },
 		{ "the list", list.string(), list, "M3U list could not be read (Input/output error): " + list.string(),
 			"M3U list could not be read (Input/output error): Two.m3u" },
 	};
@@ -747,9 +785,11 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 				std::vector<unsigned> const now = reads_of(r, c.file.string());
 				ASSERT_NE(std::find(now.begin(), now.end(), nth), now.end()) << r.text;
 				EXPECT_TRUE(r.has("load false")) << r.text;
-				EXPECT_TRUE(r.contains("\nlog 3 " + c.line + "\n")) << r.text;
+				EXPECT_TRUE(r.contains((c.leads ? "\nlog 3 " : "\n") + c.line + "\n")) << r.text;
 				EXPECT_TRUE(r.contains("\nmessage 300 ") && r.contains(c.shown + "\n")) << r.text;
 				EXPECT_FALSE(r.contains("NOT FOUND")) << r.text;
+				// there, so not missing
+				EXPECT_FALSE(r.contains("Required files are missing")) << r.text;
 				EXPECT_FALSE(r.contains("not a disc image")) << r.text;
 				const auto now_files = files_below(root / "V");
 				for (const auto &[path, held] : now_files)
@@ -761,7 +801,7 @@ TEST_F(start_scenarios, AFileReadInPartStopsTheStart)
 		// loaded again in the same run, where the read goes through: it starts
 		auto again = run("vfs 3\nvfs_fail read " + std::to_string(reads.front()) + "\n" + body + "disk@1 load " + c.content + "\n", "", false);
 		ASSERT_EQ(again.exit_code, 0) << again.text;
-		EXPECT_EQ(1, again.count("\nlog 3 " + c.line + "\n")) << again.text;
+		EXPECT_EQ(1, again.count((c.leads ? "\nlog 3 " : "\n") + c.line + "\n")) << again.text;
 		const std::size_t refused = again.position("\nload false\n");
 		ASSERT_NE(refused, std::string::npos) << again.text;
 		EXPECT_NE(again.text.find("\nload true\n", refused), std::string::npos) << again.text;
@@ -1781,7 +1821,7 @@ TEST_F(start_scenarios, LoadingANewDiscTheListHoldsByAnotherPathLeavesTheListAsI
 
 // A list whose second disc cannot be opened (it is not there, it is a FIFO,
 // its track file is gone): each start says so once, by its file name; a
-// swap to it fails and says why, the disc that was in chosen again, so that
+// swap to it fails and says why, the disc that was in back in, so that
 // the quit remembers a disc a start can open, twice in one run and after a
 // restart. A host that names that disc at start (remembered by an earlier
 // build) gets the first disc that opens, told which could not, and the
@@ -1792,7 +1832,7 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 	struct disc_case { const char *what; std::string logged, shown; };
 	disc_case const cases[] = {
 		{ "not there", "No such file or directory", "No such file or directory" },
-		{ "a FIFO", "it is a FIFO, a device or a folder", "it is a FIFO, a device or a folder" },
+		{ "a FIFO", "it is a FIFO", "it is a FIFO" },
 		{ "its track file gone", "Unable to open file " + (g / "sub/gone.bin").string() + ": No such file or directory",
 			"Not found: gone.bin" },
 	};
@@ -1823,8 +1863,8 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 		EXPECT_EQ(first.count("disk insert -> false"), 2) << first.text;
 		EXPECT_EQ(first.count("log 3 Unable to insert disc: " + two + ": " + c.logged + "\n"), 2) << first.text;
 		EXPECT_EQ(first.count("message 300 Unable to insert disc: two.cue: " + c.shown), 1) << first.text;
-		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{
-			"disk state index 0 of 2 tray open label disc1", "disk state index 0 of 2 tray open label disc1", on_one })) << first.text;
+		// the disc that was in goes back in
+		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ on_one, on_one, on_one })) << first.text;
 		EXPECT_EQ(first.count("disk remembered index 0 path " + one + "\n"), 2) << first.text;
 		EXPECT_TRUE(first.has("disk initial check index 0 " + one + " -> passed")) << first.text;
 		EXPECT_FALSE(first.contains("message 300 ERROR")) << first.text;
@@ -1850,6 +1890,55 @@ TEST_F(start_scenarios, AListedDiscThatCannotBeOpenedIsSaidAndNeverRemembered)
 	fs::remove_all(g);
 }
 
+// A swap to a listed disc that is not there is refused at once, on the
+// host's screen at that call (or, while a start's note has been up too
+// short a time to be read, as soon as it has, ahead of what waits), and
+// the disc that was in is back in the drive with the tray closed: twice in
+// one run. The auto-save at the quit holds that disc, and the next start
+// resumes with it in.
+TEST_F(start_scenarios, ARefusedSwapPutsTheDiscThatWasInBack)
+{
+	fs::path const g = root / "swap_back";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	fs::copy_file(C("disc1.iso"), g / "disc1.iso");
+	std::string const one = (g / "disc1.iso").string(), two = (g / "sub/two.cue").string(), list = (g / "set.m3u").string();
+	write_file(list, "disc1.iso\nsub/two.cue\n");
+	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + list + "\n";
+	std::string const on_one = "disk state index 0 of 2 tray closed label disc1";
+	std::string const refused = "log 3 Unable to insert disc: " + two + ": No such file or directory\n";
+	std::string const shown = "message 300 Unable to insert disc: two.cue: No such file or directory\n";
+
+	auto first = run(session + "frames 80\n" + swap_disc(2, 1) + swap_disc(60, 1));
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	EXPECT_EQ(first.count("disk insert -> false"), 2) << first.text;
+	EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ on_one, on_one })) << first.text;
+	// the first while the start's note had been up two frames: once it was read
+	const std::size_t answered = first.position(shown);
+	ASSERT_NE(answered, std::string::npos) << first.text;
+	EXPECT_LT(answered, first.position("\nrun 25 ")) << first.text;
+	EXPECT_GT(answered, first.position("\nrun 2 ")) << first.text;
+	// the second at the call
+	EXPECT_EQ(first.count(refused + shown), 1) << first.text;
+	EXPECT_GT(first.position(refused + shown), first.position("\nrun 59 ")) << first.text;
+	EXPECT_LT(first.position(refused + shown), first.position("\nrun 60 ")) << first.text;
+	EXPECT_EQ(first.count(shown), 2) << first.text;
+	EXPECT_EQ(first.count("log 1 Disc 1 of 2 (disc1.iso) is back in the drive, the tray closed\n"), 2) << first.text;
+	EXPECT_TRUE(first.has("disk remembered index 0 path " + one)) << first.text;
+	EXPECT_FALSE(first.contains("Disc taken out")) << first.text;
+	EXPECT_TRUE(first.has("breaches 0")) << first.text;
+
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a second restart" : "after a restart");
+		auto again = run(session + "frames 3\ndisk@1 state\n", "", false);
+		expect_remembered_start(again, one, { on_one });
+		EXPECT_FALSE(again.contains("Disc taken out")) << again.text;
+		EXPECT_FALSE(again.contains(" is not there: the machine starts from power-on")) << again.text;
+	}
+	fs::remove_all(g);
+}
+
 // A host's "load new disc" of a file the plug-in refuses (a list, a file
 // not there, a FIFO, a description whose track file is gone) says why and
 // leaves no entry behind, in a real host's order of calls (the entry
@@ -1863,11 +1952,13 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 	fs::remove_all(g);
 	fs::create_directories(g);
 	ASSERT_EQ(::mkfifo((g / "fifo.iso").c_str(), 0600), 0);
+	fs::create_directories(g / "shelf.iso");
 	struct refusal { std::string path, reason; };
 	refusal const cases[] = {
 		{ C("set.m3u"), "not a disc image (.chd, .cue, .iso, .nrg)" },
 		{ (g / "nothere.iso").string(), "No such file or directory" },
-		{ (g / "fifo.iso").string(), "it is a FIFO, a device or a folder" },
+		{ (g / "fifo.iso").string(), "it is a FIFO" },
+		{ (g / "shelf.iso").string(), "it is a folder" },
 		{ C("missing.cue"), "Unable to open file " + C("gone.bin") + ": No such file or directory" },
 	};
 	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + C("disc1.iso") + "\n";
@@ -1883,7 +1974,8 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 		EXPECT_EQ(first.count("disk append " + c.path + " -> false"), 2) << first.text;
 		EXPECT_TRUE(first.has("disk replace 1 " + c.path + " -> false")) << first.text;
 		EXPECT_EQ(first.count("log 3 Unable to load disc: " + c.path + ": " + c.reason + "\n"), 3) << first.text;
-		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 1) << first.text;
+		// each refusal answers its call on the host's screen
+		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 3) << first.text;
 		EXPECT_FALSE(first.contains("Unable to insert disc")) << first.text;
 		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ in, "disk state index 0 of 1 tray open label disc1", in, in })) << first.text;
 		EXPECT_TRUE(first.has("disk remembered index 0 path " + C("disc1.iso"))) << first.text;

@@ -300,7 +300,7 @@ void menu_select_game::toggle_favorite(void *ref)
 		if (mfav->remove_favorite_software(copy))
 			machine().popmessage(tr("%s\n removed from favorites list."), copy.long_name);
 		else
-			machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), copy.long_name);
+			machine().popmessage(tr("%1$s\n stays a favorite: the favorites could not be saved.\n%2$s."), copy.long_name, mfav->failure());
 		m_remembered_ref = nullptr;
 		reset(RESET_SELECT_FIRST);
 	}
@@ -312,14 +312,14 @@ void menu_select_game::toggle_favorite(void *ref)
 			if (mfav->remove_favorite_system(*system.driver))
 				machine().popmessage(tr("%s\n removed from favorites list."), system.title);
 			else
-				machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), system.title);
+				machine().popmessage(tr("%1$s\n stays a favorite: the favorites could not be saved.\n%2$s."), system.title, mfav->failure());
 		}
 		else
 		{
 			if (mfav->add_favorite_system(*system.driver))
 				machine().popmessage(tr("%s\n added to favorites list."), system.title);
 			else
-				machine().popmessage(tr("%s\n is not added: the favorites could not be saved."), system.title);
+				machine().popmessage(tr("%1$s\n is not added: the favorites could not be saved.\n%2$s."), system.title, mfav->failure());
 		}
 	}
 }

@@ -210,14 +210,14 @@ void menu_select_software::toggle_favorite(const ui_software_info &software)
 		if (mfav->remove_favorite_software(software))
 			machine().popmessage(tr("%s\n removed from favorites list."), software.long_name);
 		else
-			machine().popmessage(tr("%s\n stays a favorite: the favorites could not be saved."), software.long_name);
+			machine().popmessage(tr("%1$s\n stays a favorite: the favorites could not be saved.\n%2$s."), software.long_name, mfav->failure());
 	}
 	else
 	{
 		if (mfav->add_favorite_software(software))
 			machine().popmessage(tr("%s\n added to favorites list."), software.long_name);
 		else
-			machine().popmessage(tr("%s\n is not added: the favorites could not be saved."), software.long_name);
+			machine().popmessage(tr("%1$s\n is not added: the favorites could not be saved.\n%2$s."), software.long_name, mfav->failure());
 	}
 }
 

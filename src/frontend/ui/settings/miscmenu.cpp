@@ -211,10 +211,14 @@ menu_machine_configure::~menu_machine_configure()
 {
 	if (m_fav_wanted != m_fav_start && m_favorites && m_info.driver)
 	{
-		if (m_fav_wanted)
-			m_favorites->add_favorite_system(*m_info.driver);
-		else
-			m_favorites->remove_favorite_system(*m_info.driver);
+		const bool saved = m_fav_wanted ? m_favorites->add_favorite_system(*m_info.driver) : m_favorites->remove_favorite_system(*m_info.driver);
+		// a change that could not be written is not made
+		if (!saved)
+		{
+			machine().popmessage(m_fav_wanted ? tr("%1$s\n is not added: the favorites could not be saved.\n%2$s.")
+					: tr("%1$s\n stays a favorite: the favorites could not be saved.\n%2$s."), m_info.title, m_favorites->failure());
+			m_fav_wanted = m_fav_start;
+		}
 	}
 	if (m_handler)
 		m_handler(m_fav_wanted, m_fav_wanted != m_fav_start);

@@ -6,9 +6,12 @@
 #include "frontend/ui/settings/miscmenu.h"
 #include "frontend/ui/ui.h"
 
+#include "emu/media/scripted_host_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -22,6 +25,15 @@ std::vector<std::string> record_names(const probe_selector &sel)
 	for (const ui_system_info &info : sel.list_records())
 		out.emplace_back(info.driver->name);
 	return out;
+}
+
+// the title the list shows for a system
+std::string title_of(selector_rig &s, const game_driver &driver)
+{
+	for (const ui_system_info &info : s.list->records())
+		if (info.driver == &driver)
+			return info.title;
+	return std::string();
 }
 
 void type_text(selector_rig &s, const std::string &text)
@@ -351,10 +363,7 @@ TEST(system_selector, FavouriteKey)
 	selector_rig s;
 	probe_selector &sel = s.open();
 	const game_driver &mono = s.table->driver("cdimono1");
-	std::string title;
-	for (const ui_system_info &info : s.list->records())
-		if (info.driver == &mono)
-			title = info.title;
+	const std::string title = title_of(s, mono);
 	ASSERT_FALSE(title.empty());
 	sel.select("cdimono1");
 	s.r.rig.machine.clear_popups();
@@ -386,11 +395,30 @@ TEST(system_selector, FavouriteKey)
 	EXPECT_EQ(int(s.fav->is_favorite_system(mono)) + int(s.fav->is_favorite_system(s.table->driver("cdi910"))), 1);
 	const std::string removed = s.r.rig.machine.popups().back();
 	const std::string gone = s.fav->is_favorite_system(mono) ? "cdi910" : "cdimono1";
-	std::string gone_title;
-	for (const ui_system_info &info : s.list->records())
-		if (info.driver == &s.table->driver(gone.c_str()))
-			gone_title = info.title;
-	EXPECT_EQ(removed, gone_title + "\n removed from favorites list.");
+	EXPECT_EQ(removed, title_of(s, s.table->driver(gone.c_str())) + "\n removed from favorites list.");
+}
+
+// A favourite that cannot be saved (a full disc) stays as it was, and its
+// pop-up says why, as the host's file system gave it, at each press.
+TEST(system_selector, AFavouriteThatCannotBeSavedSaysWhy)
+{
+	selector_rig s;
+	probe_selector &sel = s.open();
+	const game_driver &mono = s.table->driver("cdimono1");
+	const std::string title = title_of(s, mono);
+	sel.select("cdimono1");
+	scripted_host_files host;
+	testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+	for (int press = 0; press < 2; press++)
+	{
+		s.r.rig.machine.clear_popups();
+		s.r.tap(ui::UI_FAVORITES);
+		s.r.frame();
+		EXPECT_FALSE(s.fav->is_favorite_system(mono));
+		ASSERT_FALSE(s.r.rig.machine.popups().empty());
+		EXPECT_EQ(s.r.rig.machine.popups().back(),
+				title + "\n is not added: the favorites could not be saved.\nfavorites.ini could not be written (No space left on device).");
+	}
 }
 
 TEST(system_selector, ChoosingASystemWhoseMediaArePresentLaunchesIt)

@@ -14,9 +14,11 @@
 #include "frontend/ui/support/ico_maker.h"
 #include "frontend/ui/support/software_systems.h"
 #include "selgame_fixture.h"
+#include "emu/media/scripted_host_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -277,6 +279,32 @@ TEST(software_selector, favourites_toggle_the_record_with_its_name)
 	const std::size_t shown = s.r.rig.machine.popups().size();
 	sel.deliver(ui::UI_FAVORITES, reinterpret_cast<void *>(std::uintptr_t(2)));
 	EXPECT_EQ(s.r.rig.machine.popups().size(), shown);
+}
+
+// An item that cannot be added or removed for a full disc stays as it was,
+// and the pop-up says why.
+TEST(software_selector, a_favourite_that_cannot_be_saved_says_why)
+{
+	software_rig s;
+	probe_software &sel = s.open();
+	// a removal that leaves one, so that the file is written
+	const ui_software_info &game = sel.record("game002");
+	sel.deliver(ui::UI_FAVORITES, &sel.data().swinfo()[0]);
+	sel.deliver(ui::UI_FAVORITES, &game);
+	ASSERT_TRUE(s.fav->is_favorite_system_software(game));
+	scripted_host_files host;
+	testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+	const std::string why = "\nfavorites.ini could not be written (No space left on device).";
+	for (int press = 0; press < 2; press++)
+	{
+		sel.deliver(ui::UI_FAVORITES, &game);
+		EXPECT_TRUE(s.fav->is_favorite_system_software(game));
+		EXPECT_EQ(s.r.rig.machine.popups().back(), "Game game002\n stays a favorite: the favorites could not be saved." + why);
+		const ui_software_info &other = sel.record("game003");
+		sel.deliver(ui::UI_FAVORITES, &other);
+		EXPECT_FALSE(s.fav->is_favorite_system_software(other));
+		EXPECT_EQ(s.r.rig.machine.popups().back(), "Game game003\n is not added: the favorites could not be saved." + why);
+	}
 }
 
 TEST(software_selector, filter_panel_keys_stay_in_range)

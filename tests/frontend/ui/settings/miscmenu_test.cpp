@@ -11,11 +11,13 @@
 #include "frontend/ui/settings/submenu.h"
 #include "frontend/ui/selector/system_list.h"
 #include "emu/state/save_machine_fixture.h"
+#include "emu/media/scripted_host_files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -295,6 +297,27 @@ TEST(machine_configure, favourites_change_when_the_page_closes)
 		c.close();
 		EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{ { t.wanted, t.changed } }));
 		EXPECT_EQ(c.favorites->is_favorite_system(c.system), t.wanted);
+	}
+}
+
+// A change of favourite that cannot be saved when the page closes (a full
+// disc) is not made, and the pop-up says why.
+TEST(machine_configure, a_favourite_that_cannot_be_saved_says_why)
+{
+	config_rig c(two_bios);
+	scripted_host_files host;
+	testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		std::vector<std::pair<bool, bool>> calls;
+		c.open([&calls] (bool fav, bool changed) { calls.emplace_back(fav, changed); });
+		press(c.s, "Add To Favorites", ui::UI_SELECT);
+		c.close();
+		EXPECT_FALSE(c.favorites->is_favorite_system(c.system));
+		EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{ { false, false } }));
+		EXPECT_EQ(last_popup(c.s), "The System\n is not added: the favorites could not be saved.\n"
+				"favorites.ini could not be written (No space left on device).");
 	}
 }
 
