@@ -309,6 +309,14 @@ error avi_file_impl::write_initial_headers(movie_info const &info) noexcept
 		m_saved_movie_offset = m_writeoffs;
 		err = chunk_open(CHUNKTYPE_LIST, LISTTYPE_MOVI, 0);
 	}
+	// a host that holds writes back tells of a full disc only once they
+	// reach it: a movie that cannot begin is not created
+	if (err == error::NONE)
+		if (std::error_condition const flushed = m_file->flush())
+		{
+			m_write_failure = flushed;
+			err = error::WRITE_ERROR;
+		}
 	m_headers_done = err == error::NONE;
 	return err;
 }

@@ -360,9 +360,14 @@ TEST(avi_write, finish_and_create_give_the_hosts_reason)
 		EXPECT_EQ(w.avi->finish(), error::WRITE_ERROR);
 		EXPECT_EQ(w.avi->write_failure(), std::errc::no_space_on_device);
 	}
+	for (bool at_flush : { false, true })
 	{
+		// the headers' write, or the flush of a host that held them back
 		writer w;
-		w.state->write_script.push_back(std::errc::read_only_file_system);
+		if (at_flush)
+			w.state->flush_error = std::errc::read_only_file_system;
+		else
+			w.state->write_script.push_back(std::errc::read_only_file_system);
 		std::error_condition why;
 		EXPECT_EQ(avi_file::create(std::make_unique<test::fake_osd_file>(w.state), yuy_movie(), w.avi, &why), error::WRITE_ERROR);
 		EXPECT_EQ(why, std::errc::read_only_file_system);
