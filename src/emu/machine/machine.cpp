@@ -435,6 +435,9 @@ void running_machine::write_exit_files(bool nvram)
 	// the system's ini too: every failure of a quit is said at once
 	if (m_image)
 		m_image->options_extract();
+	// and the movies, which a host that ends without tearing down would cut
+	if (m_video)
+		m_video->finish_recordings();
 }
 
 void running_machine::retro_machineexit()

@@ -291,9 +291,10 @@ public:
 	// Once the frame loop has run a frame.
 	bool frame_run() const noexcept { return m_frame_run; }
 	// What the machine's end writes, the NVRAM (unless `nvram` is false),
-	// the configuration and the system's ini (when "writeconfig" is on):
-	// once, at the first of the content's unload and the end, so that
-	// nothing older is written after it and every failure is said at once.
+	// the configuration, the system's ini (when "writeconfig" is on) and the
+	// movies being recorded: once, at the first of the content's unload and
+	// the end, so that nothing older is written after it and every failure
+	// is said at once.
 	// A machine whose start failed writes nothing.
 	void write_exit_files(bool nvram = true);
 	void set_rtc_datetime(const system_time &systime);

@@ -3,6 +3,7 @@
 
 #include "emu/emu_exception.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -275,7 +276,19 @@ void emu_file::drop_zipped() noexcept
 	m_ziplength = 0;
 }
 
-std::error_condition emu_file::commit()
+std::error_condition emu_file::cut_back(std::uint64_t length)
+{
+	if (m_replacer)
+		return m_replacer->cut_back(length);
+	if (!m_file)
+		return std::errc::bad_file_descriptor;
+	std::error_condition err = m_file->truncate(length);
+	if (!err)
+		err = m_file->seek(std::int64_t(length), SEEK_SET);
+	return err;
+}
+
+std::error_condition emu_file::commit(std::string *kept)
 {
 	std::error_condition result;
 	m_file.reset();
@@ -283,7 +296,7 @@ std::error_condition emu_file::commit()
 	{
 		// dropping an uncommitted replacer removes the temporary file only
 		if (!m_remove_on_close)
-			result = m_replacer->commit();
+			result = m_replacer->commit(kept);
 		m_replacer.reset();
 		m_remove_on_close = false;
 	}

@@ -152,9 +152,15 @@ public:
 	// remove_on_close() was asked for: then only the temporary file goes.
 	void set_replace(bool replace) noexcept { m_replace = replace ? replace_mode::on : replace_mode::off; }
 	bool replacing() const noexcept { return bool(m_replacer); }
+	// Drops what was written from length on and, for a replacing file, the
+	// failures met so far: for a writer that checked every write and cut
+	// back to where the last whole part ends.
+	std::error_condition cut_back(std::uint64_t length);
 	// closes the file; for a replacing file, the first failure of its
-	// writes, flush, close or rename (the old file then stays as it was)
-	std::error_condition commit();
+	// writes, flush, close or rename (the old file then stays as it was);
+	// with kept given, a file written whole whose rename failed stays under
+	// its temporary name, given in kept
+	std::error_condition commit(std::string *kept = nullptr);
 
 	// Both raise emu_fatalerror when there is no file to hand out.
 	util::core_file &core_file();

@@ -40,22 +40,31 @@ public:
 	~mng_movie_recording() override
 	{
 		if (m_mng_file)
-		{
-			util::mng_capture_stop(m_mng_file->core_file());
-			m_mng_file.reset();
-		}
+			finish();
 	}
 
 	bool initialize(std::unique_ptr<emu_file> &&file, bitmap_t &snap_bitmap, std::uint32_t rate, std::string &why)
 	{
 		m_mng_file = std::move(file);
-		const std::error_condition err = util::mng_capture_start(m_mng_file->core_file(), snap_bitmap, rate);
+		m_path = m_mng_file->fullpath();
+		util::core_file &out = m_mng_file->core_file();
+		std::error_condition err = util::mng_capture_start(out, snap_bitmap, rate);
+		// a host that holds writes back tells of a full disc only once they
+		// reach it: a movie that cannot begin does not start
+		if (!err)
+			err = out.flush();
+		if (!err)
+			err = out.tell(m_whole_end);
 		if (err)
 		{
 			why = err.message();
 			// the caller's pop-up tells the user
 			const std::string line = util::string_format("Error capturing MNG (%s:%d %s)\n", err.category().name(), err.value(), why);
 			osd_printf_error_popped(line, "%s", line);
+			// a movie never begun leaves no file
+			m_mng_file->remove_on_close();
+			m_mng_file->commit();
+			m_mng_file.reset();
 			return false;
 		}
 		return true;
@@ -65,6 +74,46 @@ public:
 
 	void set_frame_period(const attotime &period) noexcept { m_frame_period = period; }
 
+	ending finish() override
+	{
+		ending e = ended();
+		if (!m_mng_file)
+			return e;
+		// a failed frame is cut off, and the end follows the last whole one;
+		// an end that cannot be written is tried once more there
+		const bool failed = !m_failure.empty();
+		std::error_condition err = failed ? m_mng_file->cut_back(m_whole_end) : std::error_condition();
+		if (!err)
+			err = util::mng_capture_stop(m_mng_file->core_file());
+		if (err && !failed && !m_mng_file->cut_back(m_whole_end))
+			err = util::mng_capture_stop(m_mng_file->core_file());
+		// a movie stopped before its first frame keeps nothing
+		if (!err && failed && !m_frame_count)
+			e.lost = true;
+		if (!err && !e.lost)
+		{
+			std::string kept;
+			err = m_mng_file->commit(&kept);
+			if (err && !kept.empty())
+			{
+				e.kept_at = kept;
+				e.kept_why = err.message();
+				err.clear();
+			}
+		}
+		if (err || e.lost)
+		{
+			// the file is not whole, or holds nothing: it goes
+			m_mng_file->remove_on_close();
+			m_mng_file->commit();
+			e.lost = true;
+			e.lost_why = err ? err.message() : std::string();
+			e.frames = 0;
+		}
+		m_mng_file.reset();
+		return e;
+	}
+
 protected:
 	bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *palette, int palette_entries) override
 	{
@@ -72,12 +121,23 @@ protected:
 		if (m_frame_count == 0)
 			for (const auto &[keyword, text] : m_info)
 				pnginfo.add_text(keyword, text);
-		return !util::mng_capture_frame(m_mng_file->core_file(), pnginfo, bitmap, palette_entries, palette);
+		util::core_file &out = m_mng_file->core_file();
+		std::error_condition err = util::mng_capture_frame(out, pnginfo, bitmap, palette_entries, palette);
+		if (!err)
+			err = out.tell(m_whole_end);
+		if (err)
+		{
+			note_failure(err.message());
+			return false;
+		}
+		return true;
 	}
 
 private:
 	std::unique_ptr<emu_file> m_mng_file;
 	std::map<std::string, std::string> m_info;
+	// where the last frame written whole ends
+	std::uint64_t m_whole_end = 0;
 };
 
 class avi_movie_recording : public movie_recording
@@ -85,8 +145,15 @@ class avi_movie_recording : public movie_recording
 public:
 	explicit avi_movie_recording(screen_device *screen) : movie_recording(screen) { }
 
+	~avi_movie_recording() override
+	{
+		if (m_avi_file)
+			finish();
+	}
+
 	bool initialize(const std::string &path, const movie_avi_info &info, const movie_avi_factory &factory, std::string &why)
 	{
+		m_path = path;
 		// exact: a 50 Hz screen records every 1/50 s
 		m_frame_period = attotime::from_seconds(1000) / info.video_timescale;
 		m_avi_file = factory ? factory(path, info, why) : default_avi_writer(path, info, why);
@@ -108,10 +175,33 @@ public:
 		return m_avi_file->append_sound_samples(1, samples + 1, std::uint32_t(count), 1);
 	}
 
+	ending finish() override
+	{
+		ending e = ended();
+		if (!m_avi_file)
+			return e;
+		const bool whole = m_avi_file->finish();
+		if (!whole)
+			e.lost_why = m_avi_file->failure();
+		m_avi_file.reset();
+		// a file not whole, or one stopped before its first frame, goes
+		if (!whole || (!m_failure.empty() && !m_frame_count))
+		{
+			e.lost = true;
+			e.frames = 0;
+			if (const std::error_condition err = osd_file::remove(m_path); err && err != std::errc::no_such_file_or_directory)
+				osd_printf_error("Recording %s could not be removed: %s\n", m_path, err.message());
+		}
+		return e;
+	}
+
 protected:
 	bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *, int) override
 	{
-		return m_avi_file->append_video_frame(bitmap);
+		if (m_avi_file->append_video_frame(bitmap))
+			return true;
+		note_failure(m_avi_file->failure());
+		return false;
 	}
 
 private:
@@ -122,6 +212,13 @@ private:
 
 namespace {
 
+// the host's reason for a write or an open that failed, else the writer's
+std::string avi_reason(avi_file::error err, const std::error_condition &host)
+{
+	const bool host_said = (err == avi_file::error::WRITE_ERROR || err == avi_file::error::CANT_OPEN_FILE) && host;
+	return host_said ? host.message() : std::string(avi_file::error_string(err));
+}
+
 class avi_file_writer : public movie_avi_writer
 {
 public:
@@ -129,15 +226,32 @@ public:
 
 	bool append_video_frame(bitmap_rgb32 &bitmap) override
 	{
-		return m_file->append_video_frame(bitmap) == avi_file::error::NONE;
+		return result(m_file->append_video_frame(bitmap));
 	}
 	bool append_sound_samples(int channel, const std::int16_t *samples, std::uint32_t count, std::uint32_t sampleskip) override
 	{
-		return m_file->append_sound_samples(channel, samples, count, sampleskip) == avi_file::error::NONE;
+		return result(m_file->append_sound_samples(channel, samples, count, sampleskip));
+	}
+	bool finish() override
+	{
+		return result(m_file->finish());
+	}
+	std::string failure() const override
+	{
+		return avi_reason(m_last, m_file->write_failure());
 	}
 
 private:
+	bool result(avi_file::error err) noexcept
+	{
+		if (err == avi_file::error::NONE)
+			return true;
+		m_last = err;
+		return false;
+	}
+
 	avi_file::ptr m_file;
+	avi_file::error m_last = avi_file::error::NONE;
 };
 
 } // anonymous namespace
@@ -145,10 +259,11 @@ private:
 std::unique_ptr<movie_avi_writer> default_avi_writer(const std::string &path, const movie_avi_info &info, std::string &error)
 {
 	avi_file::ptr file;
-	const avi_file::error err = avi_file::create(path, info, file);
+	std::error_condition why;
+	const avi_file::error err = avi_file::create(path, info, file, &why);
 	if (err != avi_file::error::NONE)
 	{
-		error = avi_file::error_string(err);
+		error = avi_reason(err, why);
 		return nullptr;
 	}
 	return std::make_unique<avi_file_writer>(std::move(file));

@@ -33,13 +33,20 @@ class movie_avi_writer
 {
 public:
 	virtual ~movie_avi_writer() = default;
-	// both true when the writer reports no error
+	// both true when the writer reports no error; a frame that fails leaves
+	// the file as it was before it
 	virtual bool append_video_frame(bitmap_rgb32 &bitmap) = 0;
 	virtual bool append_sound_samples(int channel, const std::int16_t *samples, std::uint32_t count, std::uint32_t sampleskip) = 0;
+	// completes the file with what was appended whole; false when it could
+	// not, the file then not being whole
+	virtual bool finish() = 0;
+	// why the last call failed: the host's reason for a write, else the
+	// writer's error text
+	virtual std::string failure() const = 0;
 };
 
 // creates the writer for the file at path; on failure null, with the
-// writer's error text in error
+// host's reason or the writer's error text in error
 using movie_avi_factory = std::function<std::unique_ptr<movie_avi_writer> (const std::string &path, const movie_avi_info &info, std::string &error)>;
 
 // the writer of this build
@@ -56,6 +63,20 @@ public:
 
 	using ptr = std::unique_ptr<movie_recording>;
 
+	// What became of a movie's file when it ended.
+	struct ending
+	{
+		std::string path;           // the movie's file
+		std::string failure;        // why a frame failed and stopped the movie; empty when none did
+		std::uint32_t frames = 0;   // the frames the file keeps
+		bool lost = false;          // nothing of the file is left
+		std::string lost_why;       // why it could not be completed
+		std::string kept_at;        // where it stays when it could not take its name
+		std::string kept_why;       // why it could not
+
+		bool saved() const noexcept { return failure.empty() && !lost && kept_at.empty(); }
+	};
+
 	virtual ~movie_recording() = default;
 
 	// takes the open file; null on failure (reported on the error channel,
@@ -65,6 +86,9 @@ public:
 	static const char *format_file_extension(format fmt) noexcept { return fmt == format::AVI ? "avi" : "mng"; }
 
 	screen_device *screen() const noexcept { return m_screen; }
+	const std::string &path() const noexcept { return m_path; }
+	// why a frame failed; empty while none did
+	const std::string &failure() const noexcept { return m_failure; }
 	const attotime &frame_period() const noexcept { return m_frame_period; }
 	const attotime &next_frame_time() const noexcept { return m_next_frame_time; }
 	void set_next_frame_time(const attotime &time) noexcept { m_next_frame_time = time; }
@@ -74,12 +98,20 @@ public:
 	bool append_video_frame(bitmap_rgb32 &bitmap, const attotime &now);
 	// count pairs of samples, left then right
 	virtual bool add_sound_to_recording(const std::int16_t *samples, int count) = 0;
+	// Completes the file, once: after a failed frame with the frames written
+	// whole before it, and when it cannot be completed, nothing is left.
+	virtual ending finish() = 0;
 
 protected:
 	explicit movie_recording(screen_device *screen) noexcept : m_screen(screen) { }
 	virtual bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *palette, int palette_entries) = 0;
+	void note_failure(std::string why) { if (m_failure.empty()) m_failure = std::move(why); }
+	// the ending of a movie whose file is complete where it was asked for
+	ending ended() const { ending e; e.path = m_path; e.failure = m_failure; e.frames = m_frame_count; return e; }
 
 	screen_device *m_screen;
+	std::string m_path;
+	std::string m_failure;
 	attotime m_frame_period = attotime::zero;
 	attotime m_next_frame_time = attotime::zero;
 	std::uint32_t m_frame_count = 0;

@@ -6,7 +6,6 @@
 #include "emu/input/crsshair.h"
 
 #include "emu/machine/emuopts.h"
-#include "emu/media/fileio.h"
 #include "emu/state/save.h"
 #include "emu/machine/schedule.h"
 #include "emu/render.h"
@@ -388,9 +387,8 @@ void video_manager::recompute_speed(const attotime &emutime)
 	// one closing snapshot: frames that still end before the exit write none
 	if (m_seconds_to_run != 0 && std::uint32_t(emutime.seconds()) >= m_seconds_to_run && !m_machine.exit_pending())
 	{
-		emu_file file(m_machine.options().value("snapshot_directory"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS);
-		if (!open_next(file, "png"))
-			save_snapshot(nullptr, file);
+		std::string said;
+		write_snapshot(nullptr, said);
 		m_machine.schedule_exit();
 	}
 }
@@ -458,7 +456,7 @@ std::string video_manager::speed_text()
 
 void video_manager::exit()
 {
-	end_recording();
+	finish_recordings();
 	if (m_snap_target && m_machine.has_render())
 		m_machine.render().target_free(m_snap_target);
 	m_snap_target = nullptr;

@@ -89,6 +89,10 @@ public:
 	std::error_condition save_snapshot(screen_device *screen, emu_file &file);
 	// the user's snapshot: a pop-up names each file, or why it was not written
 	void save_active_screen_snapshots();
+	// one snapshot in the next free file, which is left whole or not at all;
+	// false when it was not written, with the pop-up's line for it (else the
+	// file's name) in line, either logged
+	bool write_snapshot(screen_device *screen, std::string &line);
 	void create_snapshot_bitmap(screen_device *screen);
 	void compute_snapshot_size(std::int32_t &width, std::int32_t &height);
 	void pixels(std::uint32_t *buffer);
@@ -102,9 +106,14 @@ public:
 	void begin_recording(const char *name, format fmt);
 	// the pop-up line of a movie that did not start; empty when it started
 	std::string begin_recording_screen(const std::string &name, std::uint32_t index, screen_device *screen, format fmt);
+	// stops every movie; a pop-up says what became of each file not saved
+	// as asked
 	void end_recording();
-	// "REC START" only when a movie started
+	// "REC START" with the files' names only when a movie started
 	void toggle_record_movie(format fmt);
+	// Completes every movie at the machine's end: a quit tells the host of
+	// a file not saved as asked, a hard reset the next machine's screen.
+	void finish_recordings() { stop_recordings(movie_stop::EXIT); }
 	// the sound of one mixed block: numsamples pairs, left then right
 	void add_sound_to_recording(const std::int16_t *sound, int numsamples);
 	bool is_recording() const noexcept { return !m_recordings.empty(); }
@@ -134,6 +143,12 @@ private:
 	void postload();
 	// the pop-up lines of the movies that did not start
 	std::vector<std::string> start_recordings(const char *name, format fmt);
+	// what ends the movies: the record key, a failed frame, the machine's
+	// end (a quit or a hard reset), or anything else (a new start)
+	enum class movie_stop { KEY, FAILURE, EXIT, OTHER };
+	// completes and drops every movie, last first, saying what became of
+	// each; the pop-up's lines, in the movies' order
+	std::vector<std::string> stop_recordings(movie_stop cause);
 	void record_frame();
 	void init_snapshot_target();
 	void screenless_update_callback(void *ptr, std::int32_t param);

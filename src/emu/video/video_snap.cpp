@@ -5,6 +5,7 @@
 #include "emu/emu_exception.h"
 #include "emu/machine/emuopts.h"
 #include "emu/machine/schedule.h"
+#include "emu/main.h"
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/name_template.h"
@@ -15,6 +16,7 @@
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
+#include "util/files/file_replace.h"
 #include "util/formats/png.h"
 #include "util/text/strformat.h"
 #include "util/xml.h"
@@ -53,6 +55,29 @@ void pop_up(running_machine &machine, const std::vector<std::string> &lines)
 {
 	if (!lines.empty())
 		machine.popmessage("%s", joined(lines, "\n"));
+}
+
+// What became of a movie's file, by its name for the screen or by its path
+// for the log; empty for one saved as asked.
+std::string ending_text(const movie_recording::ending &e, bool by_name)
+{
+	const auto named = [by_name] (const std::string &path) { return by_name ? std::string(util::core_filename_leaf(path)) : path; };
+	const std::string name = named(e.path);
+	const char *const frames = e.frames == 1 ? "frame" : "frames";
+	if (!e.failure.empty())
+	{
+		const std::string head = util::string_format("Recording %s stopped (%s)", name, e.failure);
+		if (e.lost)
+			return head + ": nothing of it is kept";
+		if (!e.kept_at.empty())
+			return head + util::string_format(": its first %u %s are kept as %s", e.frames, frames, named(e.kept_at));
+		return head + util::string_format(": it keeps its first %u %s", e.frames, frames);
+	}
+	if (e.lost)
+		return util::string_format("Recording %s could not be completed (%s): nothing of it is kept", name, e.lost_why);
+	if (!e.kept_at.empty())
+		return util::string_format("Recording %s is kept as %s: it could not be renamed (%s)", name, named(e.kept_at), e.kept_why);
+	return std::string();
 }
 
 } // anonymous namespace
@@ -200,36 +225,40 @@ std::error_condition video_manager::save_snapshot(screen_device *screen, emu_fil
 	return err;
 }
 
+bool video_manager::write_snapshot(screen_device *screen, std::string &line)
+{
+	emu_file file(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
+	std::error_condition err = open_next(file, "png");
+	// the name tried when the open failed
+	const std::string path = file.fullpath();
+	if (!err)
+	{
+		// a PNG not written whole leaves no file
+		err = save_snapshot(screen, file);
+		if (err)
+			file.remove_on_close();
+		if (const std::error_condition closed = file.commit(); !err)
+			err = closed;
+	}
+	const std::string leaf(util::core_filename_leaf(path));
+	if (err)
+	{
+		const std::string shown = util::string_format("Snapshot %s could not be written: %s", leaf, err.message());
+		osd_printf_error_popped(shown, "Snapshot %s could not be written: %s\n", path, err.message());
+		line = "Error: " + shown;
+		return false;
+	}
+	osd_printf_info("Snapshot %s saved\n", path);
+	line = leaf;
+	return true;
+}
+
 void video_manager::save_active_screen_snapshots()
 {
-	const char *const folder = option_text(m_machine, "snapshot_directory");
 	std::vector<std::string> failed, saved;
 	auto save = [&] (screen_device *screen) {
-		emu_file file(folder, SNAP_FILE_FLAGS);
-		std::error_condition err = open_next(file, "png");
-		// the name tried when the open failed
-		const std::string path = file.fullpath();
-		if (!err)
-		{
-			// a PNG not written whole leaves no file
-			err = save_snapshot(screen, file);
-			if (err)
-				file.remove_on_close();
-			if (const std::error_condition closed = file.commit(); !err)
-				err = closed;
-		}
-		const std::string leaf(util::core_filename_leaf(path));
-		if (err)
-		{
-			const std::string shown = util::string_format("Snapshot %s could not be written: %s", leaf, err.message());
-			osd_printf_error_popped(shown, "Snapshot %s could not be written: %s\n", path, err.message());
-			failed.push_back("Error: " + shown);
-		}
-		else
-		{
-			osd_printf_info("Snapshot %s saved\n", path);
-			saved.push_back(leaf);
-		}
+		std::string line;
+		(write_snapshot(screen, line) ? saved : failed).push_back(std::move(line));
 	};
 	if (m_snap_native)
 	{
@@ -319,9 +348,14 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 			emu::replace_all(name, "%i", util::string_format("%04d", seq));
 			if (seq == MAX_SNAP_INDEX)
 				break;
-			const std::error_condition err = file.open(name);
+			std::error_condition err = file.open(name);
+			// a recording kept under its temporary name holds the name too
 			if (err == std::errc::no_such_file_or_directory)
-				break;
+			{
+				if (file.open(util::file_replacer::temporary_path_of(name)) == std::errc::no_such_file_or_directory)
+					break;
+				continue;
+			}
 			if (err)
 			{
 				// a folder that cannot be written would refuse every name
@@ -349,9 +383,7 @@ std::vector<std::string> video_manager::start_recordings(const char *name, forma
 	const std::uint32_t count = std::uint32_t(iter.count());
 	screen_device *const screen = iter.first();
 
-	end_recording();
-
-	std::vector<std::string> failed;
+	std::vector<std::string> failed = stop_recordings(movie_stop::OTHER);
 	auto begin = [&] (const std::string &movie, std::uint32_t index, screen_device *each) {
 		if (std::string line = begin_recording_screen(movie, index, each, fmt); !line.empty())
 			failed.push_back(std::move(line));
@@ -385,6 +417,22 @@ std::string video_manager::begin_recording_screen(const std::string &name, std::
 	auto file = absolute ? std::make_unique<emu_file>(SNAP_FILE_FLAGS)
 			: std::make_unique<emu_file>(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
 
+	if (!name.empty())
+	{
+		// a recording kept under this one's temporary name is not written over
+		file->set_openflags(OPEN_FLAG_WRITE);
+		const bool kept = !file->open(util::file_replacer::temporary_path_of(name));
+		const std::string kept_path = file->fullpath();
+		file->close();
+		file->set_openflags(SNAP_FILE_FLAGS);
+		if (kept)
+		{
+			const std::string shown = util::string_format("Recording %s could not be started: %s holds an earlier recording",
+					util::core_filename_leaf(name), util::core_filename_leaf(kept_path));
+			osd_printf_error_popped(shown, "Error creating movie %s: %s holds an earlier recording\n", name, kept_path);
+			return "Error: " + shown;
+		}
+	}
 	const std::error_condition err = name.empty() ? open_next(*file, extension) : file->open(name);
 	// the name tried when the open failed
 	const std::string path = file->fullpath().empty() ? name : file->fullpath();
@@ -406,9 +454,43 @@ std::string video_manager::begin_recording_screen(const std::string &name, std::
 
 void video_manager::end_recording()
 {
-	// last first
+	pop_up(m_machine, stop_recordings(movie_stop::OTHER));
+}
+
+std::vector<std::string> video_manager::stop_recordings(movie_stop cause)
+{
+	const bool exiting = cause == movie_stop::EXIT;
+	// a hard reset's next machine shows what this one can show no more
+	machine_manager *const carrier = (exiting && m_machine.hard_reset_pending() && !m_machine.exit_pending()) ? m_machine.manager() : nullptr;
+	std::vector<std::string> lines;
+	bool stopped = false;
+	// last first; the lines in the movies' order
 	while (!m_recordings.empty())
+	{
+		const movie_recording::ending e = m_recordings.back()->finish();
 		m_recordings.pop_back();
+		stopped = true;
+		if (e.saved())
+		{
+			osd_printf_info("Recording %s saved: %u frames\n", e.path, e.frames);
+			// the key's own stop says "REC STOP"; a quit needs no word
+			if (cause != movie_stop::KEY && (!exiting || carrier))
+				lines.insert(lines.begin(), util::string_format("REC STOP: %s saved", util::core_filename_leaf(e.path)));
+			continue;
+		}
+		const std::string shown = ending_text(e, true);
+		if (exiting)
+			osd_printf_error_shown(shown, "%s\n", ending_text(e, false));
+		else
+			osd_printf_error_popped(shown, "%s\n", ending_text(e, false));
+		lines.insert(lines.begin(), (exiting ? "" : "Error: ") + shown);
+	}
+	if (stopped && cause == movie_stop::KEY)
+		lines.insert(lines.begin(), "REC STOP");
+	if (carrier)
+		for (const std::string &line : lines)
+			carrier->carried_notices().push_back(line);
+	return lines;
 }
 
 void video_manager::toggle_record_movie(format fmt)
@@ -417,13 +499,17 @@ void video_manager::toggle_record_movie(format fmt)
 	{
 		std::vector<std::string> lines = start_recordings(nullptr, fmt);
 		if (is_recording())
-			lines.insert(lines.begin(), util::string_format("REC START (%s)", fmt == format::MNG ? "MNG" : "AVI"));
+		{
+			std::vector<std::string> names;
+			for (const movie_recording::ptr &recording : m_recordings)
+				names.emplace_back(util::core_filename_leaf(recording->path()));
+			lines.insert(lines.begin(), util::string_format("REC START (%s) %s", fmt == format::MNG ? "MNG" : "AVI", joined(names, ", ")));
+		}
 		pop_up(m_machine, lines);
 	}
 	else
 	{
-		end_recording();
-		m_machine.popmessage("REC STOP");
+		pop_up(m_machine, stop_recordings(movie_stop::KEY));
 	}
 }
 
@@ -444,8 +530,8 @@ void video_manager::record_frame()
 		create_snapshot_bitmap(recording->screen());
 		if (!recording->append_video_frame(m_snap_bitmap, now))
 		{
-			// one failed file ends them all
-			end_recording();
+			// one failed file ends them all, each saying what became of it
+			pop_up(m_machine, stop_recordings(movie_stop::FAILURE));
 			return;
 		}
 	}

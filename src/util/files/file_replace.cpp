@@ -2,6 +2,7 @@
 
 #include "util/text/strformat.h"
 
+#include <cstdio>
 #include <new>
 
 namespace util {
@@ -96,7 +97,7 @@ std::error_condition file_replacer::open(std::string_view path, std::uint32_t op
 		std::unique_ptr<file_replacer> r(new file_replacer);
 		if (std::error_condition const err = write_target(path, r->m_path))
 			return err;
-		r->m_temp = r->m_path + ".tmp";
+		r->m_temp = temporary_path_of(r->m_path);
 		r->m_tracker = std::make_shared<tracker>();
 
 		std::uint32_t const flags = (openflags & (OPEN_FLAG_CREATE_PATHS | OPEN_FLAG_NO_BOM | OPEN_FLAG_READ)) | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE;
@@ -130,7 +131,24 @@ file_replacer::~file_replacer()
 	}
 }
 
-std::error_condition file_replacer::commit() noexcept
+std::string file_replacer::temporary_path_of(std::string_view path)
+{
+	return std::string(path) + ".tmp";
+}
+
+std::error_condition file_replacer::cut_back(std::uint64_t length) noexcept
+{
+	if (m_done)
+		return std::errc::invalid_argument;
+	std::error_condition err = m_file->truncate(length);
+	if (!err)
+		err = m_file->seek(std::int64_t(length), SEEK_SET);
+	if (!err)
+		m_tracker->failure.clear();
+	return err;
+}
+
+std::error_condition file_replacer::commit(std::string *kept) noexcept
 {
 	if (m_done)
 		return std::errc::invalid_argument;
@@ -140,7 +158,20 @@ std::error_condition file_replacer::commit() noexcept
 	if (!err)
 		err = m_tracker->failure;
 	if (!err)
+	{
 		err = osd_file::rename(m_temp, m_path);
+		if (err && kept)
+		{
+			try
+			{
+				*kept = m_temp;
+				return err;
+			}
+			catch (std::bad_alloc const &)
+			{
+			}
+		}
+	}
 	if (err)
 		osd_file::remove(m_temp);
 	return err;

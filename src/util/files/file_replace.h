@@ -36,12 +36,21 @@ public:
 
 	core_file &file() noexcept { return *m_file; }
 	const std::string &temporary_path() const noexcept { return m_temp; }
+	// The temporary file of a write of the file at path (a link's end
+	// aside), which a file kept under it (commit) holds too.
+	static std::string temporary_path_of(std::string_view path);
+
+	// For a writer that looked at every write's result: drops everything
+	// from length on, the part that a failed write touched, and with it the
+	// failures met so far; what stays may replace the target.
+	std::error_condition cut_back(std::uint64_t length) noexcept;
 
 	// Flushes and closes the temporary file, then renames it over the
 	// target when nothing failed; otherwise removes it, keeping the old
 	// file, and returns the first failure (EIO for a write that failed
-	// quietly, as text writes do).
-	std::error_condition commit() noexcept;
+	// quietly, as text writes do). With kept given, a file written whole
+	// whose rename failed stays under its temporary name, given in kept.
+	std::error_condition commit(std::string *kept = nullptr) noexcept;
 
 	struct tracker; // what the temporary host file met, kept in the .cpp
 

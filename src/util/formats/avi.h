@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 
 // Four-character codes are stored little-endian: the first character is the
 // lowest byte.
@@ -69,13 +70,15 @@ public:
 	// On failure the caller's pointer is left as it was.
 	static error open(std::string const &filename, ptr &file) noexcept;
 	// Creates the file and any missing folders; a failure after creating it
-	// removes it again. The file is finished when the writer is destroyed.
-	static error create(std::string const &filename, movie_info const &info, ptr &file) noexcept;
+	// removes it again. The file is finished by finish(), or when the writer
+	// is destroyed. why, when given, receives the host's reason for an open
+	// or a write that failed.
+	static error create(std::string const &filename, movie_info const &info, ptr &file, std::error_condition *why = nullptr) noexcept;
 
 	// The same over a file already open: reading needs its length; a failed
 	// create leaves the file to the caller's removal (nothing is removed).
 	static error open(osd_file::ptr &&osdfile, std::uint64_t length, ptr &file) noexcept;
-	static error create(osd_file::ptr &&osdfile, movie_info const &info, ptr &file) noexcept;
+	static error create(osd_file::ptr &&osdfile, movie_info const &info, ptr &file, std::error_condition *why = nullptr) noexcept;
 
 	static const char *error_string(error err) noexcept;
 
@@ -89,10 +92,20 @@ public:
 	virtual error read_video_frame(std::uint32_t framenum, bitmap_yuy16 &bitmap) noexcept = 0;
 	virtual error read_sound_samples(int channel, std::uint32_t firstsample, std::uint32_t numsamples, std::int16_t *output) noexcept = 0;
 
+	// A frame that fails leaves the movie as it was before it (what it had
+	// begun to write is cut off when the file is finished), so that later
+	// frames, or the end, go on from the last whole one.
 	virtual error append_video_frame(bitmap_yuy16 &bitmap) noexcept = 0;
 	virtual error append_video_frame(bitmap_rgb32 &bitmap) noexcept = 0;
 	// Takes every (sampleskip + 1)-th value of samples.
 	virtual error append_sound_samples(int channel, std::int16_t const *samples, std::uint32_t numsamples, std::uint32_t sampleskip) noexcept = 0;
+	// Completes a file being written with the indexes and sizes of what
+	// was appended whole, and closes it; only the first call does anything.
+	// A failure leaves a file that is not whole.
+	virtual error finish() noexcept = 0;
+	// The host's reason for the last write that failed (a short one is an
+	// I/O error); none while every write succeeded.
+	virtual std::error_condition write_failure() const noexcept = 0;
 
 protected:
 	avi_file() = default;

@@ -112,6 +112,8 @@ public:
 	error append_video_frame(bitmap_yuy16 &bitmap) noexcept override;
 	error append_video_frame(bitmap_rgb32 &bitmap) noexcept override;
 	error append_sound_samples(int channel, std::int16_t const *samples, std::uint32_t numsamples, std::uint32_t sampleskip) noexcept override;
+	error finish() noexcept override;
+	std::error_condition write_failure() const noexcept override { return m_write_failure; }
 
 private:
 	// reading
@@ -152,9 +154,22 @@ private:
 	error sound_reserve() noexcept;
 	error sound_flush(bool final) noexcept;
 	error add_video_chunk(avi_stream &stream, std::uint32_t size) noexcept;
-	void finish() noexcept;
 
 	struct open_chunk { std::uint64_t offset; std::uint64_t size; std::uint32_t type; std::uint32_t listtype; };
+
+	// where a frame starts: a frame that fails goes back to it, leaving
+	// the chunk lists, the counts and the open chunks as they were
+	struct frame_mark
+	{
+		std::uint64_t writeoffs, riffbase, movie_offset;
+		std::array<open_chunk, MAX_OPEN_CHUNKS> chunkstack;
+		unsigned chunksp;
+		std::size_t chunks[2];
+		std::uint32_t samples[2];
+		std::uint32_t video_numsamples;
+	};
+	frame_mark mark() const noexcept;
+	error back_to(frame_mark const &mark, error err) noexcept;
 
 	osd_file::ptr m_file;
 	bool m_writing = false;
@@ -176,6 +191,9 @@ private:
 	std::uint32_t m_soundbuf_chunks = 0;
 	std::uint32_t m_soundbuf_frames = 0;
 	std::vector<std::uint8_t> m_soundchunk;
+	std::error_condition m_write_failure;
+	bool m_cut = false;           // a failed write may have left bytes past the end
+	bool m_finished = false;
 };
 
 } // namespace util::avi_detail

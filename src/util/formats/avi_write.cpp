@@ -27,22 +27,26 @@ error validate(avi_file::movie_info const &info) noexcept
 
 } // anonymous namespace
 
-avi_file::error avi_file::create(std::string const &filename, movie_info const &info, ptr &file) noexcept
+avi_file::error avi_file::create(std::string const &filename, movie_info const &info, ptr &file, std::error_condition *why) noexcept
 {
 	// a bad description creates no file
 	if (error const err = validate(info); err != error::NONE)
 		return err;
 	osd_file::ptr osd;
 	std::uint64_t length = 0;
-	if (osd_file::open(filename, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, osd, length) || !osd)
+	if (std::error_condition const err = osd_file::open(filename, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS, osd, length); err || !osd)
+	{
+		if (why)
+			*why = err;
 		return error::CANT_OPEN_FILE;
-	error const err = create(std::move(osd), info, file);
+	}
+	error const err = create(std::move(osd), info, file, why);
 	if (err != error::NONE)
 		osd_file::remove(filename);
 	return err;
 }
 
-avi_file::error avi_file::create(osd_file::ptr &&osdfile, movie_info const &info, ptr &file) noexcept
+avi_file::error avi_file::create(osd_file::ptr &&osdfile, movie_info const &info, ptr &file, std::error_condition *why) noexcept
 {
 	if (error const err = validate(info); err != error::NONE)
 		return err;
@@ -53,7 +57,11 @@ avi_file::error avi_file::create(osd_file::ptr &&osdfile, movie_info const &info
 	if (!impl)
 		return error::NO_MEMORY;
 	if (error const err = impl->write_initial_headers(info); err != error::NONE)
+	{
+		if (why)
+			*why = impl->write_failure();
 		return err;
+	}
 	file = std::move(impl);
 	return error::NONE;
 }
@@ -67,8 +75,13 @@ avi_file_impl::avi_file_impl(osd_file::ptr &&file, movie_info const &info) noexc
 error avi_file_impl::write_at(std::uint64_t offset, void const *data, std::uint32_t length) noexcept
 {
 	std::uint32_t actual = 0;
-	if (m_file->write(data, offset, length, actual) || actual != length)
+	std::error_condition const err = m_file->write(data, offset, length, actual);
+	if (err || actual != length)
+	{
+		m_write_failure = err ? err : std::error_condition(std::errc::io_error);
+		m_cut = true;
 		return error::WRITE_ERROR;
+	}
 	return error::NONE;
 }
 
@@ -149,7 +162,11 @@ error avi_file_impl::chunk_write(std::uint32_t type, std::uint8_t *room, std::ui
 	if (error const err = chunk_open(type, 0, size, room); err != error::NONE)
 		return err;
 	if (error const err = write_at(m_writeoffs - 8, room, size + 8); err != error::NONE)
+	{
+		// the chunk never was: the next one goes where it would have
+		m_writeoffs = m_chunkstack[--m_chunksp].offset;
 		return err;
+	}
 	m_writeoffs += size;
 	return chunk_close();
 }
@@ -292,7 +309,44 @@ error avi_file_impl::write_initial_headers(movie_info const &info) noexcept
 		m_saved_movie_offset = m_writeoffs;
 		err = chunk_open(CHUNKTYPE_LIST, LISTTYPE_MOVI, 0);
 	}
+	// a host that holds writes back tells of a full disc only once they
+	// reach it: a movie that cannot begin is not created
+	if (err == error::NONE)
+		if (std::error_condition const flushed = m_file->flush())
+		{
+			m_write_failure = flushed;
+			err = error::WRITE_ERROR;
+		}
 	m_headers_done = err == error::NONE;
+	return err;
+}
+
+avi_file_impl::frame_mark avi_file_impl::mark() const noexcept
+{
+	frame_mark m{ m_writeoffs, m_riffbase, m_saved_movie_offset, m_chunkstack, m_chunksp, { 0, 0 }, { 0, 0 }, m_info.video_numsamples };
+	for (std::size_t i = 0; i < m_stream.size() && i < 2; ++i)
+	{
+		m.chunks[i] = m_stream[i].chunk.size();
+		m.samples[i] = m_stream[i].samples;
+	}
+	return m;
+}
+
+error avi_file_impl::back_to(frame_mark const &m, error err) noexcept
+{
+	m_writeoffs = m.writeoffs;
+	m_riffbase = m.riffbase;
+	m_saved_movie_offset = m.movie_offset;
+	m_chunkstack = m.chunkstack;
+	m_chunksp = m.chunksp;
+	for (std::size_t i = 0; i < m_stream.size() && i < 2; ++i)
+	{
+		m_stream[i].chunk.resize(m.chunks[i]);
+		m_stream[i].samples = m.samples[i];
+	}
+	m_info.video_numsamples = m.video_numsamples;
+	// what the frame wrote before it failed stands past the end
+	m_cut = true;
 	return err;
 }
 
@@ -316,8 +370,9 @@ error avi_file_impl::append_video_frame(bitmap_yuy16 &bitmap) noexcept
 		return error::UNSUPPORTED_VIDEO_FORMAT;
 	if (std::uint64_t(bitmap.width()) < stream.width || std::uint64_t(bitmap.height()) < stream.height)
 		return error::INVALID_BITMAP;
+	frame_mark const start = mark();
 	if (error const err = sound_reserve(); err != error::NONE)
-		return err;
+		return back_to(start, err);
 
 	std::size_t const size = std::size_t(stream.width) * stream.height * 2;
 	try
@@ -327,7 +382,7 @@ error avi_file_impl::append_video_frame(bitmap_yuy16 &bitmap) noexcept
 	}
 	catch (std::bad_alloc const &)
 	{
-		return error::NO_MEMORY;
+		return back_to(start, error::NO_MEMORY);
 	}
 	std::uint8_t *dest = m_buffer.data() + 8;
 	bool const chroma_first = stream.format == FORMAT_UYVY;
@@ -341,7 +396,9 @@ error avi_file_impl::append_video_frame(bitmap_yuy16 &bitmap) noexcept
 			dest[1] = chroma_first ? lum : chroma;
 		}
 	}
-	return add_video_chunk(stream, std::uint32_t(size));
+	if (error const err = add_video_chunk(stream, std::uint32_t(size)); err != error::NONE)
+		return back_to(start, err);
+	return error::NONE;
 }
 
 error avi_file_impl::append_video_frame(bitmap_rgb32 &bitmap) noexcept
@@ -351,8 +408,9 @@ error avi_file_impl::append_video_frame(bitmap_rgb32 &bitmap) noexcept
 	avi_stream &stream = m_stream[0];
 	if (stream.format != 0 || stream.depth != 24)
 		return error::UNSUPPORTED_VIDEO_FORMAT;
+	frame_mark const start = mark();
 	if (error const err = sound_reserve(); err != error::NONE)
-		return err;
+		return back_to(start, err);
 
 	std::size_t const rowbytes = std::size_t(stream.width) * 3;
 	std::size_t const size = rowbytes * stream.height;
@@ -363,7 +421,7 @@ error avi_file_impl::append_video_frame(bitmap_rgb32 &bitmap) noexcept
 	}
 	catch (std::bad_alloc const &)
 	{
-		return error::NO_MEMORY;
+		return back_to(start, error::NO_MEMORY);
 	}
 	// bottom-up; what the bitmap lacks is black
 	std::uint32_t const w = std::min<std::uint32_t>(stream.width, std::uint32_t(std::max(bitmap.width(), 0)));
@@ -386,7 +444,9 @@ error avi_file_impl::append_video_frame(bitmap_rgb32 &bitmap) noexcept
 		}
 		std::memset(dest, 0, (stream.width - w) * 3);
 	}
-	return add_video_chunk(stream, std::uint32_t(size));
+	if (error const err = add_video_chunk(stream, std::uint32_t(size)); err != error::NONE)
+		return back_to(start, err);
+	return error::NONE;
 }
 
 error avi_file_impl::sound_reserve() noexcept
@@ -620,8 +680,18 @@ error avi_file_impl::write_indx(avi_stream &stream, unsigned index) noexcept
 	return chunk_overwrite(CHUNKTYPE_INDX, super, SUPERINDEX_BYTES, stream.saved_indx_offset);
 }
 
-void avi_file_impl::finish() noexcept
+error avi_file_impl::finish() noexcept
 {
+	if (!m_writing)
+		return error::UNSUPPORTED_FEATURE;
+	if (m_finished)
+		return error::NONE;
+	m_finished = true;
+
+	// what a failed write left past the last whole chunk goes first: on a
+	// full disc it is the room the indexes need
+	if (m_cut)
+		m_file->truncate(m_writeoffs);
 	error err = sound_flush(true);
 	if (err == error::NONE)
 		err = chunk_close();   // movi
@@ -647,7 +717,22 @@ void avi_file_impl::finish() noexcept
 		err = write_avih(false);
 	while (err == error::NONE && m_chunksp)
 		err = chunk_close();
+	// the file ends where its RIFF chunks do, and is complete only once the
+	// host has it all
+	if (err == error::NONE && m_cut)
+		if (std::error_condition const cut = m_file->truncate(m_writeoffs))
+		{
+			m_write_failure = cut;
+			err = error::WRITE_ERROR;
+		}
+	if (err == error::NONE)
+		if (std::error_condition const flushed = m_file->flush())
+		{
+			m_write_failure = flushed;
+			err = error::WRITE_ERROR;
+		}
 	m_file.reset();
+	return err;
 }
 
 } // namespace util::avi_detail

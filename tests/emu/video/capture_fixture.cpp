@@ -31,6 +31,12 @@ public:
 		m_log.frames++;
 		return true;
 	}
+	bool finish() override
+	{
+		m_log.finished.push_back(m_number);
+		return !m_log.fail_finish;
+	}
+	std::string failure() const override { return m_log.failure; }
 	bool append_sound_samples(int channel, const std::int16_t *samples, std::uint32_t count, std::uint32_t sampleskip) override
 	{
 		std::vector<std::int16_t> taken;

@@ -48,10 +48,13 @@ struct avi_log
 	int frames = 0;
 	std::vector<std::pair<int, std::vector<std::int16_t>>> sound; // channel, samples
 	std::vector<int> destroyed;                                   // writer numbers, in order
+	std::vector<int> finished;                                    // writer numbers, in order
 	int created = 0;
 	bool fail_create = false;
 	bool fail_video = false;
 	bool fail_channel0 = false;
+	bool fail_finish = false;
+	std::string failure = "No space left on device";              // why a call failed
 };
 
 movie_avi_factory recording_avi_factory(avi_log &log);

@@ -10,6 +10,7 @@
 #include "emu/render.h"
 #include "emu/video/screen.h"
 #include "host/services/osd_file.h"
+#include "util/formats/avi.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -57,6 +58,45 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path &folder)
 			found.push_back(it->path());
 	std::sort(found.begin(), found.end());
 	return found;
+}
+
+// The frames a movie's file holds whole: an MNG's pictures before its end
+// chunk, an AVI's indexed frames in RIFF chunks that cover the file; -1 for
+// a file that is not whole.
+int frames_in(const std::filesystem::path &path, video_manager::format fmt)
+{
+	const std::vector<std::uint8_t> bytes = bytes_of(path);
+	if (fmt == video_manager::format::MNG)
+	{
+		const std::vector<chunk> chunks = read_chunks(bytes);
+		if (chunks.empty() || chunks.front().type != "MHDR" || chunks.back().type != "MEND")
+			return -1;
+		return int(std::count_if(chunks.begin(), chunks.end(), [] (const chunk &c) { return c.type == "IHDR"; }));
+	}
+	const auto le32 = [&bytes] (std::size_t at) { return std::uint32_t(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)); };
+	avi_file::ptr avi;
+	if (bytes.size() < 12 || le32(4) != bytes.size() - 8 || avi_file::open(path.string(), avi) != avi_file::error::NONE)
+		return -1;
+	return int(avi->get_movie_info().video_numsamples);
+}
+
+const char *extension_of(video_manager::format fmt)
+{
+	return movie_recording::format_file_extension(fmt);
+}
+
+// the name of the n-th numbered movie of the system
+std::string movie_name(int n, video_manager::format fmt)
+{
+	return util::string_format("%04d.%s", n, extension_of(fmt));
+}
+
+// the record key's press that starts the movie of that name, as its pop-up says
+void start_movie(capture_machine &m, video_manager::format fmt, const std::string &name)
+{
+	m.video().toggle_record_movie(fmt);
+	EXPECT_TRUE(m.video().is_recording());
+	EXPECT_EQ(m.rig->popups().back(), util::string_format("REC START (%s) %s", fmt == video_manager::format::MNG ? "MNG" : "AVI", name));
 }
 
 TEST(VideoCapture, OpenNextNames)
@@ -246,6 +286,176 @@ TEST(VideoCapture, SnapshotPopUpNamesItsFile)
 	EXPECT_EQ(files_in(m.snaps()), (std::vector<std::filesystem::path>{ m.snaps() / "cdimono1/0000.png", m.snaps() / "cdimono1/0001.png" }));
 }
 
+// A movie whose write fails on the way, as the record key meets it twice in
+// one run: the pop-up names the file, says why and what it keeps; what is
+// left is a whole file with the frames written before, or none where its
+// end cannot be written either; and the next press starts a new movie.
+TEST(VideoCapture, AMovieWhoseWriteFailsOnTheWaySaysSoAndLeavesAWholeFileOrNone)
+{
+	namespace fs = std::filesystem;
+	using format = video_manager::format;
+	struct row
+	{
+		const char *what;
+		format fmt;
+		bool fills;            // every write from the failed one on fails
+		int reason;            // the errno the host leaves
+		std::string said;
+	};
+	const row rows[] = {
+		{ "MNG, one write fails, no reason told", format::MNG, false, 0, "the host's file system gave no reason" },
+		{ "MNG, one write fails for want of space", format::MNG, false, ENOSPC, "No space left on device" },
+		{ "MNG, the disc fills", format::MNG, true, ENOSPC, "No space left on device" },
+		{ "AVI, one write fails", format::AVI, false, EIO, "Input/output error" },
+		{ "AVI, the disc fills", format::AVI, true, ENOSPC, "No space left on device" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		capture_machine m(&one_screen);
+		ASSERT_TRUE(m.started);
+		scripted_host_files host;
+		const fs::path folder = m.snaps() / "cdimono1";
+		int next = 0;
+		std::vector<fs::path> kept;
+		for (int time = 0; time < 2; time++)
+		{
+			SCOPED_TRACE(time ? "the second time" : "the first time");
+			const std::string name = movie_name(next, r.fmt);
+			start_movie(m, r.fmt, name);
+			m.run_frames(3);
+			const unsigned nth = testhost_vfs::count(testhost_vfs::WRITE) + 5;
+			if (r.fills)
+				testhost_vfs::fail_from_on(testhost_vfs::WRITE, nth, r.reason);
+			else
+				testhost_vfs::fail(testhost_vfs::WRITE, nth, r.reason);
+			m.run_frames(4);
+			EXPECT_FALSE(m.video().is_recording());
+			if (r.fills)
+			{
+				EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + name + " stopped (" + r.said + "): nothing of it is kept");
+				EXPECT_FALSE(fs::exists(folder / name));
+			}
+			else
+			{
+				const int frames = frames_in(folder / name, r.fmt);
+				EXPECT_GE(frames, 3);
+				EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + name + " stopped (" + r.said + "): it keeps its first "
+						+ std::to_string(frames) + " frames");
+				kept.push_back(folder / name);
+				next++;
+			}
+			EXPECT_TRUE(m.errors().back().find((folder / name).string()) != std::string::npos) << m.errors().back();
+			testhost_vfs::reset();
+
+			// the next press starts a new movie, and the one after stops it
+			const std::string again = movie_name(next, r.fmt);
+			start_movie(m, r.fmt, again);
+			m.run_frames(2);
+			m.video().toggle_record_movie(r.fmt);
+			EXPECT_EQ(m.rig->popups().back(), "REC STOP");
+			EXPECT_GE(frames_in(folder / again, r.fmt), 2);
+			kept.push_back(folder / again);
+			next++;
+		}
+		std::sort(kept.begin(), kept.end());
+		EXPECT_EQ(files_in(m.snaps()), kept);
+	}
+}
+
+// The end of a movie that fails says so at the stop: a rename that fails
+// keeps the movie under its temporary name, which no later movie takes; a
+// host that held writes back and cannot flush them leaves no file. A start
+// whose header the host cannot flush does not start.
+TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
+{
+	namespace fs = std::filesystem;
+	using format = video_manager::format;
+	struct row
+	{
+		const char *what;
+		format fmt;
+		testhost_vfs::slot slot;
+		int reason;
+		bool kept;
+		std::string said;
+	};
+	const row rows[] = {
+		{ "MNG, its rename fails", format::MNG, testhost_vfs::RENAME, 0, true, "it could not be renamed (Input/output error)" },
+		{ "MNG, the host cannot flush its end", format::MNG, testhost_vfs::FLUSH, ENOSPC, false,
+			"could not be completed (No space left on device): nothing of it is kept" },
+		{ "AVI, the host cannot flush its end", format::AVI, testhost_vfs::FLUSH, ENOSPC, false,
+			"could not be completed (No space left on device): nothing of it is kept" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		capture_machine m(&one_screen);
+		ASSERT_TRUE(m.started);
+		scripted_host_files host;
+		const fs::path folder = m.snaps() / "cdimono1";
+		int next = 0;
+		std::vector<fs::path> left;
+		for (int time = 0; time < 2; time++)
+		{
+			SCOPED_TRACE(time ? "the second time" : "the first time");
+			const std::string name = movie_name(next, r.fmt);
+			start_movie(m, r.fmt, name);
+			m.run_frames(3);
+			testhost_vfs::fail(r.slot, testhost_vfs::count(r.slot) + 1, r.reason);
+			m.video().toggle_record_movie(r.fmt);
+			EXPECT_FALSE(m.video().is_recording());
+			const std::string stop = m.rig->popups().back();
+			if (r.kept)
+			{
+				EXPECT_EQ(stop, "REC STOP\nError: Recording " + name + " is kept as " + name + ".tmp: " + r.said);
+				EXPECT_GE(frames_in(folder / (name + ".tmp"), r.fmt), 3);
+				left.push_back(folder / (name + ".tmp"));
+				next++;
+			}
+			else
+			{
+				EXPECT_EQ(stop, "REC STOP\nError: Recording " + name + " " + r.said);
+			}
+			EXPECT_FALSE(fs::exists(folder / name));
+			testhost_vfs::reset();
+		}
+		// a kept movie's name stays its own
+		start_movie(m, r.fmt, movie_name(next, r.fmt));
+		m.video().toggle_record_movie(r.fmt);
+		left.push_back(folder / movie_name(next, r.fmt));
+		std::sort(left.begin(), left.end());
+		EXPECT_EQ(files_in(m.snaps()), left);
+
+		// a named movie does not write over one kept under its temporary name
+		if (r.kept)
+		{
+			const std::vector<std::uint8_t> before = bytes_of(folder / "0000.mng.tmp");
+			m.rig->clear_popups();
+			m.video().begin_recording("cdimono1/0000.mng", r.fmt);
+			EXPECT_FALSE(m.video().is_recording());
+			EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording 0000.mng could not be started: 0000.mng.tmp holds an earlier recording" }));
+			EXPECT_EQ(bytes_of(folder / "0000.mng.tmp"), before);
+		}
+	}
+
+	for (format fmt : { format::MNG, format::AVI })
+	{
+		SCOPED_TRACE(extension_of(fmt));
+		capture_machine m(&one_screen);
+		ASSERT_TRUE(m.started);
+		scripted_host_files host;
+		for (int time = 0; time < 2; time++)
+		{
+			testhost_vfs::fail(testhost_vfs::FLUSH, testhost_vfs::count(testhost_vfs::FLUSH) + 1, ENOSPC);
+			m.video().toggle_record_movie(fmt);
+			EXPECT_FALSE(m.video().is_recording());
+			EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + movie_name(0, fmt) + " could not be started: No space left on device");
+		}
+		EXPECT_TRUE(files_in(m.snaps()).empty());
+	}
+}
+
 TEST(VideoCapture, SnapshotSizes)
 {
 	struct row
@@ -341,14 +551,30 @@ TEST(VideoCapture, SecondsToRunEndsWithOneSnapshot)
 	EXPECT_FALSE(std::filesystem::exists(m.snaps() / "cdimono1/0001.png"));
 }
 
+// The closing snapshot that cannot be written says why and leaves no file;
+// the machine exits all the same.
 TEST(VideoCapture, SecondsToRunExitsWhenTheSnapshotFails)
 {
-	capture_machine m(&one_screen, [] (emu_options &o) { o.set_int_value("seconds_to_run", 1); });
-	ASSERT_TRUE(m.started);
-	touch(m.snaps()); // a file where the folder should be
-	while (!m.machine().exit_pending() && m.machine().scheduler().time() < attotime::from_seconds(2))
-		m.run_frames(1);
-	EXPECT_TRUE(m.machine().exit_pending());
+	for (bool full : { false, true })
+	{
+		SCOPED_TRACE(full ? "a full disc" : "a file where the folder should be");
+		capture_machine m(&one_screen, [] (emu_options &o) { o.set_int_value("seconds_to_run", 1); });
+		ASSERT_TRUE(m.started);
+		scripted_host_files host;
+		if (full)
+			testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+		else
+			touch(m.snaps());
+		while (!m.machine().exit_pending() && m.machine().scheduler().time() < attotime::from_seconds(2))
+			m.run_frames(1);
+		EXPECT_TRUE(m.machine().exit_pending());
+		std::vector<std::string> said{ "Snapshot " + (m.snaps() / "cdimono1/0000.png").string() + " could not be written: "
+				+ (full ? "No space left on device" : "Not a directory") + "\n" };
+		if (full)
+			said.insert(said.begin(), "Error generating PNG for snapshot (generic:28 No space left on device)\n");
+		EXPECT_EQ(m.errors(), said);
+		EXPECT_FALSE(std::filesystem::exists(m.snaps() / "cdimono1/0000.png"));
+	}
 }
 
 TEST(VideoCapture, NativeMngMoviesPerScreen)
@@ -384,7 +610,7 @@ TEST(VideoCapture, MngRateTextAndEnd)
 	const std::uint32_t frames = movie.frame_count();
 	EXPECT_GE(frames, 3U);
 	m.video().toggle_record_movie(video_manager::format::MNG);
-	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (MNG)", "REC STOP" }));
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "REC START (MNG) 0000.mng", "REC STOP" }));
 
 	const std::vector<chunk> chunks = read_chunks(bytes_of(m.snaps() / "cdimono1/0000.mng"));
 	ASSERT_GE(chunks.size(), 2U);
@@ -493,10 +719,19 @@ protected:
 
 TEST_F(TwoAviMovies, FailedAppendEndsEveryMovie)
 {
+	// the second screen's movie has its first frame; the first screen's
+	// next one fails
+	m.run_frames(1);
 	log.fail_video = true;
+	m.rig->clear_popups();
 	m.run_frames(1);
 	EXPECT_FALSE(m.video().is_recording());
+	EXPECT_EQ(log.finished, (std::vector<int>{ 1, 0 }));
 	EXPECT_EQ(log.destroyed, (std::vector<int>{ 1, 0 }));
+	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{
+			"Error: Recording movie.avi stopped (No space left on device): it keeps its first 2 frames\nREC STOP: movie.avi1 saved" }));
+	ASSERT_EQ(m.errors().size(), 1U);
+	EXPECT_EQ(m.errors()[0], "Recording " + (m.snaps() / "movie.avi").string() + " stopped (No space left on device): it keeps its first 2 frames\n");
 }
 
 TEST_F(TwoAviMovies, ExitClosesMoviesLastFirst)
@@ -529,7 +764,7 @@ TEST(VideoCapture, ToggleMessages)
 	m.video().toggle_record_movie(video_manager::format::AVI);
 	EXPECT_FALSE(m.video().is_recording());
 	EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording 0000.avi could not be started: unable to open file",
-			"REC START (AVI)", "REC STOP" }));
+			"REC START (AVI) 0000.avi", "REC STOP" }));
 }
 
 } // namespace video_capture_test

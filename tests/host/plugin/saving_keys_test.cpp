@@ -8,12 +8,14 @@
 #include "emu/media/scripted_host_files.h"
 #include "emu/video/video.h"
 #include "frontend/ui/ui.h"
+#include "util/text/strformat.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,11 +86,53 @@ protected:
 	}
 
 	fs::path snaps() const { return dir / "kiro_cdi/snaps"; }
+	fs::path movie(int n) const { return snaps() / "cdimono1" / util::string_format("%04d.mng", n); }
+	static std::string name(int n) { return util::string_format("%04d.mng", n); }
+
+	// the pictures of a whole MNG (its end chunk last); -1 for one cut
+	static int frames_in(const fs::path &path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const auto be32 = [&bytes] (std::size_t at) {
+			return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16
+					| std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
+		};
+		if (bytes.compare(0, 8, "\x8aMNG\r\n\x1a\n") != 0)
+			return -1;
+		int frames = 0;
+		std::string last;
+		for (std::size_t pos = 8; pos < bytes.size(); )
+		{
+			if (pos + 12 > bytes.size() || pos + 12 + be32(pos) > bytes.size())
+				return -1;
+			last = bytes.substr(pos + 4, 4);
+			frames += last == "IHDR";
+			pos += 12 + be32(pos);
+		}
+		return last == "MEND" ? frames : -1;
+	}
+
+	// the number of the host's rename call, counting from 1, that renames
+	// from path, since the last reset; 0 when none did
+	static unsigned nth_rename_of(const std::string &path)
+	{
+		unsigned n = 0;
+		bool from = true;
+		for (const std::string &call : testhost_vfs::paths())
+			if (call.rfind("rename ", 0) == 0)
+			{
+				if (from && ++n && call.compare(7, std::string::npos, path) == 0)
+					return n;
+				from = !from;
+			}
+		return 0;
+	}
 };
 
-// A snapshot names its file in a short pop-up, and a recording starts and
-// stops with "REC START" and "REC STOP", the numbers going on after a
-// restart.
+// A snapshot names its file in a short pop-up, and a recording starts with
+// "REC START" and its file's name and stops with "REC STOP", the numbers
+// going on after a restart.
 TEST_F(saving_keys, ASnapshotNamesItsFile)
 {
 	for (int start = 0; start < 2; start++)
@@ -99,12 +143,158 @@ TEST_F(saving_keys, ASnapshotNamesItsFile)
 		EXPECT_EQ(snapshot(), "Snapshot 000" + std::to_string(first) + ".png saved");
 		EXPECT_EQ(snapshot(), "Snapshot 000" + std::to_string(first + 1) + ".png saved");
 		EXPECT_TRUE(fs::is_regular_file(snaps() / "cdimono1" / ("000" + std::to_string(first + 1) + ".png")));
-		EXPECT_EQ(record(), "REC START (MNG)");
+		EXPECT_EQ(record(), "REC START (MNG) 000" + std::to_string(start) + ".mng");
 		EXPECT_TRUE(recording());
 		run(5);
 		EXPECT_EQ(record(), "REC STOP");
 		EXPECT_FALSE(recording());
 		EXPECT_GT(fs::file_size(snaps() / "cdimono1" / ("000" + std::to_string(start) + ".mng")), 0u);
+		quit();
+	}
+}
+
+// A recording whose write fails on the way says so at once, naming the file
+// and the reason: a write that fails once leaves a whole MNG of the frames
+// before it, a disc that stays full leaves none; the next press starts a
+// new recording and says so. Twice in one run and again after a restart.
+TEST_F(saving_keys, ARecordingWhoseWriteFailsOnTheWaySaysSo)
+{
+	struct row { const char *what; bool fills; int reason; std::string said; };
+	const row rows[] = {
+		{ "one write fails", false, 0, "the host's file system gave no reason" },
+		{ "the disc fills", true, ENOSPC, "No space left on device" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		std::error_code ec;
+		fs::remove_all(snaps(), ec);
+		int next = 0;
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(start ? "after a restart" : "first start");
+			ASSERT_TRUE(load()) << log_text();
+			for (int time = 0; time < 2; time++)
+			{
+				scripted_host_files host_files;
+				EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+				run(3);
+				const unsigned nth = testhost_vfs::count(testhost_vfs::WRITE) + 5;
+				if (r.fills)
+					testhost_vfs::fail_from_on(testhost_vfs::WRITE, nth, r.reason);
+				else
+					testhost_vfs::fail(testhost_vfs::WRITE, nth, r.reason);
+				run(4);
+				testhost_vfs::reset();
+				EXPECT_FALSE(recording());
+				const std::string said = vorn_ui_manager::popup_text();
+				if (r.fills)
+				{
+					EXPECT_EQ(said, "Error: Recording " + name(next) + " stopped (" + r.said + "): nothing of it is kept");
+					EXPECT_FALSE(fs::exists(movie(next)));
+				}
+				else
+				{
+					const int frames = frames_in(movie(next));
+					EXPECT_GE(frames, 3);
+					EXPECT_EQ(said, "Error: Recording " + name(next) + " stopped (" + r.said + "): it keeps its first "
+							+ std::to_string(frames) + " frames");
+					EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Recording " + movie(next).string() + " stopped (" + r.said + ")")) << log_text();
+					next++;
+				}
+				// the press meant as the stop starts a new recording, and says so
+				EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+				run(2);
+				EXPECT_EQ(record(), "REC STOP");
+				EXPECT_GE(frames_in(movie(next)), 2);
+				next++;
+			}
+			quit();
+		}
+		EXPECT_FALSE(fs::exists(movie(next)));
+		EXPECT_TRUE(fs::exists(movie(next - 1)));
+	}
+}
+
+// A recording whose rename fails at its end is kept under its temporary
+// name, and the pop-up (at the stop) or the host's line (at the quit) says
+// where; no later recording takes its name. Twice in one run and again
+// after a restart.
+TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
+{
+	int next = 0;
+	std::vector<fs::path> kept;
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a restart" : "first start");
+		ASSERT_TRUE(load()) << log_text();
+		for (int time = 0; time < 2; time++)
+		{
+			scripted_host_files host_files;
+			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			run(3);
+			testhost_vfs::fail(testhost_vfs::RENAME);
+			EXPECT_EQ(record(), "REC STOP\nError: Recording " + name(next) + " is kept as " + name(next)
+					+ ".tmp: it could not be renamed (Input/output error)");
+			EXPECT_GE(frames_in(movie(next).string() + ".tmp"), 3);
+			kept.push_back(movie(next).string() + ".tmp");
+			next++;
+		}
+		// one running at the quit, whose rename alone fails
+		const fs::path temporary = movie(next).string() + ".tmp";
+		unsigned nth = 0;
+		{
+			// where the quit renames it, in a quit of the same kind
+			scripted_host_files host_files;
+			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			run(3);
+			const unsigned before = testhost_vfs::count(testhost_vfs::RENAME);
+			quit();
+			nth = nth_rename_of(temporary.string());
+			ASSERT_GT(nth, before);
+			nth -= before;
+		}
+		ASSERT_TRUE(fs::remove(movie(next)));
+		ASSERT_TRUE(load()) << log_text();
+		host.messages.clear();
+		{
+			scripted_host_files host_files;
+			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			run(3);
+			testhost_vfs::fail(testhost_vfs::RENAME, testhost_vfs::count(testhost_vfs::RENAME) + nth);
+			quit();
+		}
+		const std::string shown = "Recording " + name(next) + " is kept as " + name(next) + ".tmp: it could not be renamed (Input/output error)";
+		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { shown, 300 } }));
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Recording " + movie(next).string() + " is kept as " + temporary.string())) << log_text();
+		EXPECT_GE(frames_in(temporary), 3);
+		kept.push_back(temporary);
+		next++;
+	}
+	for (const fs::path &path : kept)
+		EXPECT_GE(frames_in(path), 3) << path;
+	EXPECT_FALSE(fs::exists(movie(0)));
+}
+
+// A hard reset ends a recording, and the next machine's pop-up names its
+// file; the next press records anew. Twice in one run and again after a
+// restart.
+TEST_F(saving_keys, AHardResetEndsARecordingAndSaysSo)
+{
+	int next = 0;
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a restart" : "first start");
+		ASSERT_TRUE(load()) << log_text();
+		for (int time = 0; time < 2; time++)
+		{
+			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			run(3);
+			EXPECT_EQ(press({ RETROK_LSHIFT, RETROK_F1 + 2 }), "REC STOP: " + name(next) + " saved");
+			EXPECT_FALSE(recording());
+			EXPECT_GE(frames_in(movie(next)), 3);
+			next++;
+		}
 		quit();
 	}
 }

@@ -1,8 +1,11 @@
 // Replacing files through a temporary beside them.
 #include "util/files/file_replace.h"
 
+#include "emu/media/scripted_host_files.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +90,62 @@ TEST_F(replace_dir, QuietWriteFailureIsCaughtAtCommit)
 	EXPECT_TRUE(r->commit());
 	EXPECT_EQ("old", content(target));
 	EXPECT_FALSE(temp_exists());
+}
+
+// A writer that met a failed write and cut back to what it wrote whole may
+// still replace the file with that; the part after the cut is gone.
+TEST_F(replace_dir, ACutBackDropsTheFailedPartAndItsFailure)
+{
+	scripted_host_files host;
+	for (bool cut : { false, true })
+	{
+		SCOPED_TRACE(cut ? "cut back" : "not cut back");
+		std::unique_ptr<util::file_replacer> r;
+		ASSERT_FALSE(util::file_replacer::open(target, OPEN_FLAG_NO_BOM, r));
+		std::size_t actual = 0;
+		ASSERT_FALSE(r->file().write("whole", 5, actual));
+		testhost_vfs::fail(testhost_vfs::WRITE, testhost_vfs::count(testhost_vfs::WRITE) + 1, ENOSPC);
+		EXPECT_EQ(r->file().write("broken", 6, actual), std::errc::no_space_on_device);
+		if (cut)
+		{
+			EXPECT_FALSE(r->cut_back(5));
+			ASSERT_FALSE(r->file().write("!", 1, actual));
+			EXPECT_FALSE(r->commit());
+			EXPECT_EQ(content(target), "whole!");
+		}
+		else
+		{
+			EXPECT_EQ(r->commit(), std::errc::no_space_on_device);
+			EXPECT_EQ(content(target), "old");
+		}
+		EXPECT_FALSE(temp_exists());
+	}
+}
+
+// A file written whole whose rename fails goes with the old one kept, unless
+// the writer asks to keep it: then it stays under its temporary name.
+TEST_F(replace_dir, AFileWhoseRenameFailsMayBeKeptUnderItsTemporaryName)
+{
+	scripted_host_files host;
+	EXPECT_EQ(util::file_replacer::temporary_path_of(target), target + ".tmp");
+	for (bool keep : { false, true })
+	{
+		SCOPED_TRACE(keep ? "kept" : "not kept");
+		testhost_vfs::fail(testhost_vfs::RENAME);
+		std::unique_ptr<util::file_replacer> r;
+		ASSERT_FALSE(util::file_replacer::open(target, OPEN_FLAG_NO_BOM, r));
+		r->file().puts("new");
+		std::string kept;
+		EXPECT_TRUE(r->commit(keep ? &kept : nullptr));
+		EXPECT_EQ(content(target), "old");
+		EXPECT_EQ(temp_exists(), keep);
+		if (keep)
+		{
+			EXPECT_EQ(kept, target + ".tmp");
+			EXPECT_EQ(content(kept), "new");
+		}
+		fs::remove(target + ".tmp");
+	}
 }
 
 TEST_F(replace_dir, MissingFolder)

@@ -278,9 +278,101 @@ TEST(avi_write, write_failure_is_reported_and_later_appends_go_on)
 	bitmap_yuy16 frame(8, 4);
 	w.state->write_script.push_back(std::errc::no_space_on_device);
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::WRITE_ERROR);
+	EXPECT_EQ(w.avi->write_failure(), std::errc::no_space_on_device);
 	w.state->write_script.push_back(10L);   // short
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::WRITE_ERROR);
+	EXPECT_EQ(w.avi->write_failure(), std::errc::io_error);
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::NONE);
+}
+
+// A frame whose write fails, wherever in it, leaves the movie as it was
+// before it: the next frames follow the last whole one, and the finished
+// file holds the frames appended whole, its sizes and index written and
+// nothing of the failed frame past its end.
+TEST(avi_write, a_failed_frame_leaves_a_whole_movie_of_the_others)
+{
+	using step = test::fake_file_state::step;
+	struct { char const *where; std::vector<step> steps; std::errc reason; } const cases[] = {
+		{ "its sound chunk", { std::errc::no_space_on_device }, std::errc::no_space_on_device },
+		{ "its picture", { step(), std::errc::no_space_on_device }, std::errc::no_space_on_device },
+		{ "its picture, written short", { step(), 10L }, std::errc::io_error },
+	};
+	auto const pattern = [] (int f, int y, int x) { return std::uint16_t((f * 50 + y * 8 + x) << 8 | (x * 16 + f)); };
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.where);
+		writer w;
+		ASSERT_EQ(w.create(yuy_movie()), error::NONE);
+		bitmap_yuy16 frame(8, 4);
+		auto const append = [&] (int f) {
+			for (int y = 0; y < 4; ++y)
+				for (int x = 0; x < 8; ++x)
+					frame.pix(y, x) = pattern(f, y, x);
+			return w.avi->append_video_frame(frame);
+		};
+		ASSERT_EQ(append(0), error::NONE);
+		ASSERT_EQ(append(1), error::NONE);
+		for (step const &st : c.steps)
+			w.state->write_script.push_back(st);
+		EXPECT_EQ(append(2), error::WRITE_ERROR);
+		EXPECT_EQ(w.avi->write_failure(), c.reason);
+		ASSERT_EQ(append(3), error::NONE);
+		EXPECT_EQ(w.avi->finish(), error::NONE);
+		EXPECT_EQ(w.avi->finish(), error::NONE);   // once only
+		EXPECT_TRUE(w.state->destroyed);
+
+		bytes const &b = w.state->data;
+		ASSERT_GT(b.size(), 12U);
+		EXPECT_EQ(le32_at(b, 4), b.size() - 8);
+		EXPECT_EQ(children(b, 12, b.size()), (std::vector<std::string>{ "LIST hdrl", "LIST movi", "idx1" }));
+		avi_file::ptr avi;
+		ASSERT_EQ(test::open_movie(b, avi), error::NONE);
+		ASSERT_EQ(avi->get_movie_info().video_numsamples, 3U);
+		bitmap_yuy16 back(8, 4);
+		int const kept[] = { 0, 1, 3 };
+		for (std::uint32_t i = 0; i < 3; ++i)
+		{
+			ASSERT_EQ(avi->read_video_frame(i, back), error::NONE);
+			EXPECT_EQ(back.pix(2, 5), pattern(kept[i], 2, 5)) << "frame " << i;
+		}
+	}
+}
+
+// The end of a movie can fail too: finish says so with the host's reason,
+// and the create that cannot write its headers gives it as well.
+TEST(avi_write, finish_and_create_give_the_hosts_reason)
+{
+	bitmap_yuy16 frame(8, 4);
+	{
+		writer w;
+		ASSERT_EQ(w.create(yuy_movie(60, 1, 0)), error::NONE);
+		ASSERT_EQ(w.avi->append_video_frame(frame), error::NONE);
+		w.state->write_script.push_back(std::errc::no_space_on_device);   // the movi list's size
+		EXPECT_EQ(w.avi->finish(), error::WRITE_ERROR);
+		EXPECT_EQ(w.avi->write_failure(), std::errc::no_space_on_device);
+	}
+	{
+		// a host that holds the writes back fails at the flush
+		writer w;
+		ASSERT_EQ(w.create(yuy_movie(60, 1, 0)), error::NONE);
+		ASSERT_EQ(w.avi->append_video_frame(frame), error::NONE);
+		w.state->flush_error = std::errc::no_space_on_device;
+		EXPECT_EQ(w.avi->finish(), error::WRITE_ERROR);
+		EXPECT_EQ(w.avi->write_failure(), std::errc::no_space_on_device);
+	}
+	for (bool at_flush : { false, true })
+	{
+		// the headers' write, or the flush of a host that held them back
+		writer w;
+		if (at_flush)
+			w.state->flush_error = std::errc::read_only_file_system;
+		else
+			w.state->write_script.push_back(std::errc::read_only_file_system);
+		std::error_condition why;
+		EXPECT_EQ(avi_file::create(std::make_unique<test::fake_osd_file>(w.state), yuy_movie(), w.avi, &why), error::WRITE_ERROR);
+		EXPECT_EQ(why, std::errc::read_only_file_system);
+		EXPECT_FALSE(w.avi);
+	}
 }
 
 TEST(avi_write, past_2_gib_continues_in_avix_with_opendml_indexes)
