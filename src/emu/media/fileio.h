@@ -152,6 +152,9 @@ public:
 	// remove_on_close() was asked for: then only the temporary file goes.
 	void set_replace(bool replace) noexcept { m_replace = replace ? replace_mode::on : replace_mode::off; }
 	bool replacing() const noexcept { return bool(m_replacer); }
+	// for a replacing file, the first failure its writes met so far (why a
+	// write came up short), as the host gave it
+	std::error_condition write_failure() const noexcept;
 	// closes the file; for a replacing file, the first failure of its
 	// writes, flush, close or rename (the old file then stays as it was)
 	std::error_condition commit();

@@ -130,6 +130,11 @@ file_replacer::~file_replacer()
 	}
 }
 
+std::error_condition file_replacer::failure() const noexcept
+{
+	return m_tracker ? m_tracker->failure : std::error_condition();
+}
+
 std::error_condition file_replacer::commit() noexcept
 {
 	if (m_done)

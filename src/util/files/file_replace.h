@@ -36,6 +36,9 @@ public:
 
 	core_file &file() noexcept { return *m_file; }
 	const std::string &temporary_path() const noexcept { return m_temp; }
+	// The first failure the temporary file's writes, flush or truncate met
+	// so far, as the host gave it: why a writer that gave up could not write.
+	std::error_condition failure() const noexcept;
 
 	// Flushes and closes the temporary file, then renames it over the
 	// target when nothing failed; otherwise removes it, keeping the old
