@@ -2501,6 +2501,40 @@ TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 	}
 }
 
+// One failed read of a sound cdimono1.ini at a start, whichever of the
+// start's three readings meets it: the note says its settings are not used
+// and it is not written over, and so it is: the quit leaves it as it was and
+// says why. The next content of the run reads it whole, uses it and writes
+// it at its quit. Again after a restart.
+TEST_F(ini_scenarios, AFailedReadOfAnIniAtAStartIsWhatItsNoteSays)
+{
+	std::string const mine = "brightness 0.5\n";
+	fs::path const file = root / "S/kiro_cdi/ini/cdimono1.ini";
+	std::string const unread = "log 3 cdimono1.ini in " + file.parent_path().string() + " could not be read (Input/output error): its settings are not "
+			"used this session, and it is not written over\n";
+	std::string const kept = "log 3 The settings were not written to " + file.string() + ": it could not be read when the session started "
+			"(Input/output error); the file keeps what it held\n";
+	for (int nth = 1; nth <= 3; ++nth)
+		for (int process = 0; process < 2; ++process)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (process ? ", after a restart" : ""));
+			ini("cdimono1.ini", mine);
+			auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\nvar kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\n"
+					"content " + C("disc1.iso") + "\nframes 60\ndisk@30 unload\ndisk@30 load " + C("disc1.iso") + "\n");
+			EXPECT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(2, r.count("\nload true\n")) << r.text;
+			EXPECT_EQ(1, r.count("\n" + unread)) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage 300 cdimono1.ini could not be read (Input/output error): its settings are not used\n")) << r.text;
+			EXPECT_EQ(1, r.count("\n" + kept)) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage 300 Settings not written to cdimono1.ini: it could not be read when the session started\n")) << r.text;
+			// the second content's quit wrote the settings it used
+			std::string const written = read_text_file(file);
+			EXPECT_NE(std::string::npos, written.find("\nbrightness                0.5\n")) << written;
+			EXPECT_NE(std::string::npos, written.find("\nwriteconfig               1\n")) << written;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+}
+
 // "Write configuration" that keeps a hand-made ini it did not read says so
 // on the host's screen too, with the reason in force: "Read configuration"
 // as the session started, also when the menu shows it turned on since
