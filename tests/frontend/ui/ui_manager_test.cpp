@@ -625,6 +625,21 @@ TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
 	}
 }
 
+// The next start on what a save of 28 font rows left: the new file, read
+// whole, and the damaged one's copy beside it, of which nothing is said.
+namespace {
+
+void start_on_saved(ui_rig &rig, const std::string &written, const std::string &kept)
+{
+	write_text_file("ui.ini", written);
+	write_text_file("ui.damaged.ini", kept);
+	devtest::capture_output out;
+	EXPECT_EQ(28, rig.make_init().cached_font_rows);
+	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+}
+
+} // anonymous namespace
+
 // A ui.ini damaged (a line the parser refuses, or settings followed by bytes
 // that are no text): the start uses what it could read and says so, on the
 // screen by the name of the copy it will keep. The first write of the
@@ -672,11 +687,7 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 			kept = read_file("ui.damaged.ini");
 		}
 		ui_rig again;
-		write_text_file("ui.ini", written);
-		write_text_file("ui.damaged.ini", kept);
-		devtest::capture_output out;
-		EXPECT_EQ(28, again.make_init().cached_font_rows);
-		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+		start_on_saved(again, written, kept);
 		again.ui->save_ui_options();
 		EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
 		EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
@@ -721,11 +732,7 @@ TEST(UiSettings, ADamagedUiIniThatCouldNotBeKeptAsideIsLeftAsItIs)
 		EXPECT_NE(std::string::npos, written.find("font_rows                 28"));
 	}
 	ui_rig again;
-	write_text_file("ui.ini", written);
-	write_text_file("ui.damaged.ini", held);
-	devtest::capture_output out;
-	EXPECT_EQ(28, again.make_init().cached_font_rows);
-	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	start_on_saved(again, written, held);
 }
 
 // The main ini there but unreadable when the settings are saved, its open
