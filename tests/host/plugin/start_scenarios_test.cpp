@@ -2568,6 +2568,26 @@ TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 		}
 }
 
+// A damaged ini with a copy kept before: the note on the host's screen,
+// cut to fit, keeps the name of the next copy, which the quit then keeps.
+// Twice, the second start finding both copies.
+TEST_F(ini_scenarios, ASecondDamagedIniNamesItsCopyOnScreen)
+{
+	fs::path const folder = root / "S/kiro_cdi/ini";
+	ini("cdimono1.damaged.ini", "# the first copy\n");
+	for (int n = 2; n <= 3; ++n)
+	{
+		SCOPED_TRACE(n);
+		std::string const copy = "cdimono1.damaged-" + std::to_string(n) + ".ini";
+		ini("cdimono1.ini", "nosuchoption " + std::to_string(n) + "\n");
+		auto r = run("var kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\ncontent " + C("disc1.iso") + "\nframes 4\n", "", n == 2);
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged; the exit keeps it as " + copy)) << r.text;
+		EXPECT_EQ("nosuchoption " + std::to_string(n) + "\n", read_text_file(folder / copy));
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
 // A damaged ini's report quotes its bytes: what the host's screen gets
 // holds no control byte, at each start.
 TEST_F(ini_scenarios, ADamagedIniShowsNoControlByteOnScreen)
