@@ -280,17 +280,19 @@ void cli_frontend::create_config_files()
 	const auto write = [] (const std::string &filename, const std::string &text)
 	{
 		emu_file file(flags);
-		if (file.open(filename))
-			throw emu_fatalerror("Unable to create file %s\n", filename);
+		if (const std::error_condition err = file.open(filename))
+			throw emu_fatalerror("Unable to create file %s: %s\n", filename, err.message());
 		// the count includes the byte-order mark of a fresh text file
 		if (file.puts(text) < int(text.size()))
 		{
+			const std::error_condition why = file.write_failure();
 			// the old file stays as it was
 			file.remove_on_close();
-			throw emu_fatalerror("Unable to create file %s\n", filename);
+			file.close();
+			throw emu_fatalerror("Unable to create file %s: %s\n", filename, (why ? why : osd_no_cause()).message());
 		}
-		if (file.commit())
-			throw emu_fatalerror("Unable to create file %s\n", filename);
+		if (const std::error_condition err = file.commit())
+			throw emu_fatalerror("Unable to create file %s: %s\n", filename, err.message());
 	};
 
 	write(std::string(emulator_info::get_configname()) + ".ini", m_options.output_ini());

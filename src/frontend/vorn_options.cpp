@@ -54,6 +54,13 @@ void vorn_options::tell_damaged_ini(const std::string &name, const std::string &
 				path, damage, kept);
 }
 
+void vorn_options::tell_unread_ini(const std::string &name, const char *folder, const std::string &reason)
+{
+	osd_printf_error_shown(util::string_format("%s could not be read (%s): its settings are not used", name, reason),
+			"%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
+			name, folder, reason);
+}
+
 std::string vorn_options::parse_ini_text(core_options &options, util::core_file &text, int priority, bool ignore_unknown, std::string *refusal)
 {
 	std::string damage;
@@ -147,6 +154,13 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	emu_file file(options.value("inipath"), OPEN_FLAG_READ);
 	osd_printf_verbose("Attempting load of %s.ini\n", basename);
 	const std::string name = std::string(basename) + ".ini";
+	// what the note of its failure said holds for the whole session: a
+	// later reading that could read it uses none of it either
+	if (options.ini_unread(name))
+	{
+		osd_printf_verbose("%s is passed over: it could not be read earlier in this session\n", name);
+		return;
+	}
 	// read whole first, by the file layer's rule: what was read is what may
 	// be written over at the exit, and a file read in part is not the file
 	std::error_condition err = file.open(name);
@@ -156,13 +170,8 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	{
 		// only "not there" is absence; the exit's write spares a file this
 		// session did not read, whatever an earlier reading found
-		if (err != std::errc::no_such_file_or_directory)
-		{
-			options.forget_ini_content(name);
-			osd_printf_error_shown(util::string_format("%s could not be read (%s): its settings are not used", name, err.message()),
-					"%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
-					name, options.value("inipath"), err.message());
-		}
+		if (err != std::errc::no_such_file_or_directory && options.note_ini_unread(name, err.message()) && told)
+			tell_unread_ini(name, options.value("inipath"), err.message());
 		return;
 	}
 	osd_printf_verbose("Parsing %s.ini\n", basename);
@@ -209,11 +218,16 @@ void vorn_options::populate_hashpath_from_args_and_inis(emu_options &options, co
 	if (!temp_options.command().empty())
 		return;
 
-	// a scratch reading: the real one that follows tells of damaged files
+	// a scratch reading: the real one that follows tells of damaged files;
+	// a file this one could not read is the session's failure, said here
+	// once, and no later reading uses it
 	if (temp_options.bool_value("readconfig"))
 	{
 		std::ostringstream discarded;
 		parse_standard_inis(temp_options, discarded, nullptr, false);
+		for (const auto &[name, reason] : temp_options.unread_inis())
+			if (options.note_ini_unread(name, reason))
+				tell_unread_ini(name, temp_options.value("inipath"), reason);
 	}
 
 	const auto entry = temp_options.get_entry("hashpath");

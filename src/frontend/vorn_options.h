@@ -39,7 +39,8 @@ public:
 
 	// the standard files in their fixed order; a null driver takes the
 	// system selected in the options; a reading that is not told tells the
-	// user of no damaged file (a scratch set's, read again at once)
+	// user of no damaged file and no failed read (a scratch set's, read
+	// again at once, or a menu's): the set notes them
 	static void parse_standard_inis(emu_options &options, std::ostream &error_stream, const game_driver *driver = nullptr, bool told = true);
 	// one file along "inipath"; a null error stream drops the reports, an
 	// ini_reports one gets their screen form too
@@ -56,7 +57,11 @@ public:
 	// the screen by its name. Where a write will keep it aside first (what
 	// `writer` names: "the exit"), the note names the copy it keeps.
 	static void tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, const char *writer);
-	// works out "hashpath" before the real command-line parse; never throws
+	// Tells of an ini that is there and could not be read: none of it is
+	// used this session, and nothing writes over it.
+	static void tell_unread_ini(const std::string &name, const char *folder, const std::string &reason);
+	// works out "hashpath" before the real command-line parse; a file its
+	// reading could not read is noted in `options` as such; never throws
 	static void populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args);
 };
 

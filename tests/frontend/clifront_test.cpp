@@ -7,11 +7,13 @@
 
 #include "emu/machine/emuopts.h"
 #include "emu/main.h"
+#include "emu/media/scripted_host_files.h"
 #include "host/services/osdepend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -96,11 +98,26 @@ TEST_F(verbs, ShowconfigAndCreateconfig)
 	if (!can_write)
 	{
 		EXPECT_EQ(run({ "-createconfig" }), 3);
-		EXPECT_NE(error().find("Unable to create file tulk.ini\n"), std::string::npos) << error();
+		EXPECT_NE(error().find("Unable to create file tulk.ini: Permission denied\n"), std::string::npos) << error();
 		EXPECT_TRUE(std::filesystem::is_empty(root / "locked"));
 	}
 	std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_all);
 	std::filesystem::current_path(root);
+
+	// a full disc, or a write the host gives no reason for: said as it is,
+	// the old file kept, each time
+	const std::string held = read("tulk.ini");
+	for (const auto &[reason, why] : { std::pair<int, std::string>(ENOSPC, "No space left on device"),
+			std::pair<int, std::string>(0, "the host gave no reason") })
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(why + (round ? ", again" : ""));
+			scripted_host_files host;
+			testhost_vfs::fail(testhost_vfs::WRITE, 0, reason);
+			EXPECT_EQ(run({ "-createconfig" }), 3);
+			EXPECT_NE(error().find("Unable to create file tulk.ini: " + why + "\n"), std::string::npos) << error();
+			EXPECT_EQ(read("tulk.ini"), held);
+		}
 }
 
 TEST_F(verbs, SelectionByPatterns)

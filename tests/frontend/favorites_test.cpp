@@ -304,7 +304,7 @@ TEST_F(favorites_test, a_failed_write_says_the_reason_it_had)
 	struct row { const char *what; int reason; const char *why; };
 	const row rows[] = {
 		{ "a full disc", ENOSPC, "No space left on device" },
-		{ "no reason", 0, "the host's file system gave no reason" },
+		{ "no reason", 0, "the host gave no reason" },
 	};
 	for (const row &r : rows)
 	{

@@ -147,8 +147,10 @@ std::error_condition replace_in_path(const char *searchpath, std::string_view na
 			}
 			continue;
 		}
+		// dropping the replacer removes the temporary file; a writer that
+		// gave up on a failed write fails for that write's reason
 		if (!writer(replacer->file()))
-			return std::errc::io_error; // dropping the replacer removes the temporary file
+			return replacer->failure() ? replacer->failure() : std::errc::io_error;
 		return replacer->commit();
 	}
 	path = first_path.empty() ? std::string(name) : first_path;

@@ -329,6 +329,24 @@ bool emu_options::ini_damaged(std::string_view name, std::string_view content) c
 	return m_damaged_inis.find(std::make_pair(std::string(name), std::string(content))) != m_damaged_inis.end();
 }
 
+bool emu_options::ini_name_damaged(std::string_view name) const
+{
+	const auto found = m_damaged_inis.lower_bound(std::make_pair(std::string(name), std::string()));
+	return found != m_damaged_inis.end() && found->first == name;
+}
+
+bool emu_options::note_ini_unread(std::string_view name, std::string_view reason)
+{
+	forget_ini_content(name);
+	return m_unread_inis.try_emplace(std::string(name), std::string(reason)).second;
+}
+
+const std::string *emu_options::ini_unread(std::string_view name) const
+{
+	const auto found = m_unread_inis.find(name);
+	return (found != m_unread_inis.end()) ? &found->second : nullptr;
+}
+
 void emu_options::forget_ini_content(std::string_view name)
 {
 	auto found = m_known_inis.lower_bound(std::make_pair(std::string(name), std::string()));

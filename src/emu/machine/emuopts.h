@@ -208,10 +208,19 @@ public:
 	// file was not noted so before.
 	bool note_ini_damage(std::string_view name, std::string_view content);
 	bool ini_damaged(std::string_view name, std::string_view content) const;
+	bool ini_name_damaged(std::string_view name) const;
+	// Those that a reading could not read (a failure, not absence), with the
+	// reason: none of such a file is used for the rest of the session, a
+	// later reading passes it over, and nothing writes over it. True when
+	// the file was not noted so before.
+	bool note_ini_unread(std::string_view name, std::string_view reason);
+	const std::string *ini_unread(std::string_view name) const;
+	const std::map<std::string, std::string, std::less<>> &unread_inis() const noexcept { return m_unread_inis; }
 	void forget_ini_contents() noexcept
 	{
 		m_known_inis.clear();
 		m_damaged_inis.clear();
+		m_unread_inis.clear();
 	}
 
 protected:
@@ -235,6 +244,7 @@ private:
 	std::string m_software_name;
 	std::set<std::pair<std::string, std::string>, std::less<>> m_known_inis;
 	std::set<std::pair<std::string, std::string>, std::less<>> m_damaged_inis;
+	std::map<std::string, std::string, std::less<>> m_unread_inis;
 };
 
 #endif // KIRO_EMU_MACHINE_EMUOPTS_H

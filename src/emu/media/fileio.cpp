@@ -276,6 +276,11 @@ void emu_file::drop_zipped() noexcept
 	m_ziplength = 0;
 }
 
+std::error_condition emu_file::write_failure() const noexcept
+{
+	return m_replacer ? m_replacer->failure() : std::error_condition();
+}
+
 std::error_condition emu_file::cut_back(std::uint64_t length)
 {
 	if (m_replacer)

@@ -156,6 +156,9 @@ public:
 	// failures met so far: for a writer that checked every write and cut
 	// back to where the last whole part ends.
 	std::error_condition cut_back(std::uint64_t length);
+	// for a replacing file, the first failure its writes met so far (why a
+	// write came up short), as the host gave it
+	std::error_condition write_failure() const noexcept;
 	// closes the file; for a replacing file, the first failure of its
 	// writes, flush, close or rename (the old file then stays as it was);
 	// with kept given, a file written whole whose rename failed stays under

@@ -202,9 +202,19 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 
 bool image_manager::keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)
 {
-	std::vector<std::uint8_t> held;
-	if (util::core_file::load(path, held))
+	// a file this session found whole has nothing to keep
+	if (!options.ini_name_damaged(name))
 		return true;
+	std::vector<std::uint8_t> held;
+	if (const std::error_condition err = util::core_file::load(path, held))
+	{
+		// only "not there" leaves nothing to keep: one that could not be
+		// read may be the damaged file, and a write would lose it
+		if (err == std::errc::no_such_file_or_directory)
+			return true;
+		why = "it could not be read (" + err.message() + ")";
+		return false;
+	}
 	// what the parser could not take of it is in no setting: only the file has it
 	if (!options.ini_damaged(name, std::string_view(reinterpret_cast<const char *>(held.data()), held.size())))
 		return true;
@@ -218,6 +228,13 @@ bool image_manager::keep_damaged_ini(const emu_options &options, std::string_vie
 bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why,
 		std::string &why_shown)
 {
+	// what the start said of it holds to the end of the session
+	if (const std::string *const reason = options.ini_unread(name))
+	{
+		why = "it could not be read when the session started (" + *reason + ")";
+		why_shown = "it could not be read when the session started";
+		return false;
+	}
 	std::vector<std::uint8_t> held;
 	const std::error_condition err = util::core_file::load(path, held);
 	// only "not there" is absence

@@ -28,32 +28,37 @@ constexpr std::uint32_t WRITE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_
 
 // The first folder of the ini path: files are written there, whole, through
 // a temporary file that replaces the old one only when every write worked.
-bool write_ini(const emu_options &options, const std::string &name, const std::string &text)
+// Empty when it was written, else why not, as the system gave it; `path`
+// is the file's.
+std::string write_ini(const emu_options &options, const std::string &name, const std::string &text, std::string &path)
 {
 	path_iterator paths(options.value("inipath"));
 	std::string first;
 	paths.next(first);
 	emu_file file(first, WRITE_FLAGS);
 	file.set_replace(true);
-	if (file.open(name))
-		return false;
+	const std::error_condition err = file.open(name);
+	// after a failed open, the place it was tried at
+	path = file.fullpath().empty() ? name : file.fullpath();
+	if (err)
+		return err.message();
 	// what the parser could not take of a damaged file is in no setting
 	std::string why;
 	if (!image_manager::keep_damaged_ini(options, name, file.fullpath(), why))
 	{
-		osd_printf_error("The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
-				file.fullpath(), why);
 		file.remove_on_close();
 		file.close();
-		return false;
+		return "it is damaged and could not be kept aside (" + why + ")";
 	}
 	if (file.write(text.data(), std::uint32_t(text.size())) != text.size())
 	{
+		const std::error_condition failed = file.write_failure();
 		file.remove_on_close();
 		file.close();
-		return false;
+		return (failed ? failed : osd_no_cause()).message();
 	}
-	return !file.commit();
+	const std::error_condition failed = file.commit();
+	return failed ? failed.message() : std::string();
 }
 
 } // anonymous namespace
@@ -102,8 +107,9 @@ void vorn_ui_manager::save_ui_options()
 		osd_printf_warning("The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n");
 		return;
 	}
-	if (!write_ini(machine().options(), "ui.ini", m_ui_options.output_ini()))
-		machine().popup_message("%s", std::string(util::lang_translate("**Error saving ui.ini**")));
+	std::string path;
+	if (const std::string why = write_ini(machine().options(), "ui.ini", m_ui_options.output_ini(), path); !why.empty())
+		tell_not_saved(util::lang_translate("**Error saving ui.ini**"), "ui.ini", path, why);
 }
 
 void vorn_ui_manager::save_main_option()
@@ -172,10 +178,18 @@ void vorn_ui_manager::save_main_option()
 		}
 	}
 
-	if (write_ini(current, name, options.output_ini()))
+	std::string path;
+	if (const std::string why = write_ini(current, name, options.output_ini(), path); why.empty())
 		popup_time_string(3, std::string(util::lang_translate("\n    Configuration saved    \n\n")));
 	else
-		machine().popup_message(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname());
+		tell_not_saved(util::string_format(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname()), name, path, why);
+}
+
+void vorn_ui_manager::tell_not_saved(const std::string &title, const std::string &name, const std::string &path, const std::string &why)
+{
+	osd_printf_error_popped(util::string_format("Settings not written to %s: %s", name, why),
+			"The settings could not be written to %s: %s; the file keeps what it held\n", path, why);
+	machine().popup_message("%s\n%s", title, util::string_format(util::lang_translate("%1$s could not be written: %2$s"), name, why));
 }
 
 void vorn_ui_manager::config_load(config_type type, config_level level, const util::xml::data_node *parentnode)

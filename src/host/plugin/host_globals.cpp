@@ -8,10 +8,13 @@
 #include "util/text/strformat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 retro_environment_t environ_cb = nullptr;
@@ -187,6 +190,37 @@ bool ends_in_stop(std::string_view text)
 	return !text.empty() && std::string_view(".:;!?").find(text.back()) != std::string_view::npos;
 }
 
+// The words of a text that name files, as (start, end) offsets: one with an
+// extension ("cdi200.rom", "cdimono1.damaged-2.ini"), or the word after
+// "file" ("NVRAM file mk48t08"). A cut must not take them.
+std::vector<std::pair<std::size_t, std::size_t>> file_names(std::string_view text)
+{
+	std::vector<std::pair<std::size_t, std::size_t>> names;
+	std::string_view before;
+	for (std::size_t start = 0; start < text.size(); )
+	{
+		std::size_t end = std::min(text.find(' ', start), text.size());
+		const std::string_view word = text.substr(start, end - start);
+		// what the sentence puts around it is not the name's
+		std::size_t first = 0, last = word.size();
+		while (first < last && std::string_view("(\"'").find(word[first]) != std::string_view::npos)
+			first++;
+		while (last > first && std::string_view(".,;:)\"'").find(word[last - 1]) != std::string_view::npos)
+			last--;
+		const std::string_view bare = word.substr(first, last - first);
+		const std::size_t dot = bare.rfind('.');
+		const std::string_view ext = (dot == std::string_view::npos || !dot) ? std::string_view() : bare.substr(dot + 1);
+		const bool has_ext = !ext.empty() && ext.size() <= 4
+				&& std::all_of(ext.begin(), ext.end(), [] (char c) { return std::isalnum(std::uint8_t(c)); })
+				&& std::any_of(ext.begin(), ext.end(), [] (char c) { return std::isalpha(std::uint8_t(c)); });
+		if (!bare.empty() && (has_ext || before == "file"))
+			names.emplace_back(start + first, start + last);
+		before = word;
+		start = end + 1;
+	}
+	return names;
+}
+
 // The notes joined as host_screen_line joins them: a note that ends in a
 // stop is followed by a blank, any other by "; ".
 std::string joined(const std::vector<std::string> &notes)
@@ -239,18 +273,44 @@ bool bracketed_clause(std::string_view note, std::size_t open)
 			|| (after[0] == '.' && (after.size() == 1 || after[1] == ' '));
 }
 
-// The longest start of a note that ends before one of its clauses (at " (",
-// ": ", "; " or ". "), of SHORTEST_CLAUSE bytes at least; empty when none is.
+// Where the clauses of a note begin, each at its separator (" (" of a
+// reason in brackets, ": ", "; " or ". "); the first at 0.
+std::vector<std::size_t> clauses(std::string_view note)
+{
+	std::vector<std::size_t> begins{ 0 };
+	for (std::size_t at = 1; at + 1 < note.size(); at++)
+	{
+		const std::string_view two = note.substr(at, 2);
+		if ((two == " (" && bracketed_clause(note, at + 1))
+				|| (two[1] == ' ' && std::string_view(":;.").find(two[0]) != std::string_view::npos))
+			begins.push_back(at);
+	}
+	return begins;
+}
+
+// The longest start of a note that ends before one of its clauses, of
+// SHORTEST_CLAUSE bytes at least; empty when none is.
 std::string earlier_clause(const std::string &note)
 {
-	if (note.size() <= SHORTEST_CLAUSE + 1)
-		return std::string();
-	for (std::size_t end = note.size() - 1; end > SHORTEST_CLAUSE; end--)
+	const std::vector<std::size_t> begins = clauses(note);
+	for (std::size_t c = begins.size(); c-- > 1; )
+		if (begins[c] > SHORTEST_CLAUSE)
+			return note.substr(0, begins[c]);
+	return std::string();
+}
+
+// The note without its last clause after the first that names no file
+// (what is said last matters least), or empty when every one names a file.
+std::string without_a_nameless_clause(const std::string &note)
+{
+	const std::vector<std::size_t> begins = clauses(note);
+	const auto names = file_names(note);
+	for (std::size_t c = begins.size(); c-- > 1; )
 	{
-		const std::string_view two = std::string_view(note).substr(end, 2);
-		if ((two == " (" && bracketed_clause(note, end + 1))
-				|| (two.size() == 2 && two[1] == ' ' && std::string_view(":;.").find(two[0]) != std::string_view::npos))
-			return note.substr(0, end);
+		const std::size_t end = (c + 1 < begins.size()) ? begins[c + 1] : note.size();
+		const bool named = std::any_of(names.begin(), names.end(), [&] (const auto &name) { return name.first < end && name.second > begins[c]; });
+		if (!named && note.size() - (end - begins[c]) > SHORTEST_CLAUSE)
+			return note.substr(0, begins[c]) + note.substr(end);
 	}
 	return std::string();
 }
@@ -260,7 +320,7 @@ std::string cut_at_word(std::string line, std::size_t room)
 {
 	if (line.size() <= room)
 		return line;
-	std::size_t cut = room - 3;
+	std::size_t cut = room > 3 ? room - 3 : 0;
 	const std::size_t space = line.rfind(' ', cut);
 	if (space != std::string::npos && space > cut / 2)
 		cut = space;
@@ -270,6 +330,57 @@ std::string cut_at_word(std::string line, std::size_t room)
 	while (!line.empty() && std::string_view(" ;,:").find(line.back()) != std::string_view::npos)
 		line.pop_back();
 	return line + "...";
+}
+
+// Whether a cut of `line` to `cut` (its "..." added) keeps every name.
+bool keeps_names(const std::string &line, const std::string &cut)
+{
+	const auto names = file_names(line);
+	return names.empty() || cut.size() == line.size() || cut.size() - 3 >= names.back().second;
+}
+
+// A line cut to `room` that keeps the names of the files it holds: at a
+// word where that leaves them; else without clauses that name no file;
+// else its start cut at a word before the clause of its last name. Empty
+// where no cut keeps them.
+std::string cut_keeping_names(std::string line, std::size_t room)
+{
+	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain))
+		return plain;
+	for (std::string shorter; line.size() > room && !(shorter = without_a_nameless_clause(line)).empty(); )
+		line = std::move(shorter);
+	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain))
+		return plain;
+	// the start cut at a word before the last name's clause, or before the
+	// name itself
+	const std::vector<std::size_t> begins = clauses(line);
+	const std::size_t last_name = file_names(line).back().first;
+	const std::size_t word = line.rfind(' ', last_name);
+	for (const std::size_t tail : { *(std::upper_bound(begins.begin(), begins.end(), last_name) - 1), word == std::string::npos ? 0 : word })
+	{
+		if (tail < SHORTEST_CLAUSE || room < line.size() - tail + SHORTEST_CUT)
+			continue;
+		const std::string head = line.substr(0, tail);
+		if (std::string cut = cut_at_word(head, std::min(room - (line.size() - tail), head.size() - 1)); keeps_names(head, cut))
+			return cut + line.substr(tail);
+	}
+	return std::string();
+}
+
+// Our own marks in their plain forms: a host's font may lack "\xe2\x80\xa6".
+std::string in_plain_marks(std::string text)
+{
+	for (std::size_t at = 0; (at = text.find("\xe2\x80\xa6", at)) != std::string::npos; at += 3)
+		text.replace(at, 3, "...");
+	return text;
+}
+
+// A line made to fit the host's screen: cut keeping its names where a cut
+// can, else at a word.
+std::string fitted(std::string line)
+{
+	std::string kept = cut_keeping_names(line, HOST_MESSAGE_ROOM);
+	return in_plain_marks(kept.empty() ? cut_at_word(std::move(line), HOST_MESSAGE_ROOM) : std::move(kept));
 }
 
 } // namespace
@@ -302,7 +413,7 @@ std::string host_screen_text(std::string_view text)
 	std::vector<std::string> one{ std::move(line) };
 	while (one[0].size() > HOST_MESSAGE_ROOM && shorten_longest_word(one, one[0].size() - HOST_MESSAGE_ROOM))
 		;
-	return cut_at_word(std::move(one[0]), HOST_MESSAGE_ROOM);
+	return fitted(std::move(one[0]));
 }
 
 std::string host_screen_line(std::vector<std::string> notes)
@@ -315,22 +426,24 @@ std::string host_screen_line(std::vector<std::string> notes)
 		const std::size_t size = joined(notes).size() + (left_out ? count_said().size() : 0);
 		return size > HOST_MESSAGE_ROOM ? size - HOST_MESSAGE_ROOM : 0;
 	};
-	// the longest note is cut back to an earlier clause first, the first
-	// note too: it names what it is about in its first clause
-	while (excess())
-	{
-		std::string *longest = nullptr, shorter;
-		for (std::string &note : notes)
-			if (!longest || note.size() >= longest->size())
-				if (std::string clause = earlier_clause(note); !clause.empty())
-				{
-					longest = &note;
-					shorter = std::move(clause);
-				}
-		if (!longest)
-			break;
-		*longest = std::move(shorter);
-	}
+	// the longest note is cut back by a clause first, the first note too:
+	// a clause that names no file goes before any that does, and then a
+	// note keeps its start, which names what it is about
+	for (auto *const cut_back : { &without_a_nameless_clause, &earlier_clause })
+		while (excess())
+		{
+			std::string *longest = nullptr, shorter;
+			for (std::string &note : notes)
+				if (!longest || note.size() >= longest->size())
+					if (std::string clause = cut_back(note); !clause.empty())
+					{
+						longest = &note;
+						shorter = std::move(clause);
+					}
+			if (!longest)
+				break;
+			*longest = std::move(shorter);
+		}
 	// then long names lose their middle, as much as the line needs
 	while (excess() && shorten_longest_word(notes, excess()))
 		;
@@ -338,12 +451,17 @@ std::string host_screen_line(std::vector<std::string> notes)
 	// still find no room are the log's alone
 	while (excess() && notes.size() > 1)
 	{
-		std::string *longest = nullptr;
+		// a note cut keeps the names of its files, or it is the log's
+		std::string *longest = nullptr, cut;
 		for (std::size_t i = 1; i < notes.size(); i++)
 			if (notes[i].size() >= SHORTEST_CUT + excess() && (!longest || notes[i].size() >= longest->size()))
-				longest = &notes[i];
+				if (std::string shorter = cut_keeping_names(notes[i], notes[i].size() - excess()); !shorter.empty())
+				{
+					longest = &notes[i];
+					cut = std::move(shorter);
+				}
 		if (longest)
-			*longest = cut_at_word(std::move(*longest), longest->size() - excess());
+			*longest = std::move(cut);
 		else
 		{
 			notes.pop_back();
@@ -353,7 +471,7 @@ std::string host_screen_line(std::vector<std::string> notes)
 	std::string line = joined(notes);
 	if (left_out)
 		line.append(ends_in_stop(line) ? count_said().substr(1) : count_said());
-	return cut_at_word(std::move(line), HOST_MESSAGE_ROOM);
+	return fitted(std::move(line));
 }
 
 void host_message(const char *text)

@@ -131,6 +131,11 @@ file_replacer::~file_replacer()
 	}
 }
 
+std::error_condition file_replacer::failure() const noexcept
+{
+	return m_tracker ? m_tracker->failure : std::error_condition();
+}
+
 std::string file_replacer::temporary_path_of(std::string_view path)
 {
 	return std::string(path) + ".tmp";

@@ -44,6 +44,9 @@ public:
 	// from length on, the part that a failed write touched, and with it the
 	// failures met so far; what stays may replace the target.
 	std::error_condition cut_back(std::uint64_t length) noexcept;
+	// The first failure the temporary file's writes, flush or truncate met
+	// so far, as the host gave it: why a writer that gave up could not write.
+	std::error_condition failure() const noexcept;
 
 	// Flushes and closes the temporary file, then renames it over the
 	// target when nothing failed; otherwise removes it, keeping the old

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 extern const game_driver driver_cdimono1;
 
@@ -710,6 +711,55 @@ TEST(ConfigManager, FailedWriteKeepsThePreviousFile)
 	EXPECT_FALSE(folder.exists("testsys.cfg.tmp"));
 	// the other file was written as usual
 	EXPECT_TRUE(parse(folder.read("default.cfg")));
+}
+
+// A write that fails for want of space, or for a reason the host does not
+// give, is said with that reason, never as another: each save's line for
+// the two files (one screen line) carries it, and the files keep what they
+// held. Twice in one session, and the next session writes them.
+TEST(ConfigManager, AFailedWriteSaysTheReasonTheSystemGave)
+{
+	struct failure { const char *what; testhost_vfs::slot slot; int reason; const char *why; };
+	const failure cases[] = {
+		{ "a full disc", testhost_vfs::WRITE, ENOSPC, "No space left on device" },
+		{ "a full disc at the open", testhost_vfs::OPEN, ENOSPC, "No space left on device" },
+		{ "a write the host gives no reason for", testhost_vfs::WRITE, 0, "the host gave no reason" },
+	};
+	for (const failure &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		temp_folder folder("cfg_reason");
+		const std::string mine = cfg("<system name=\"testsys\"><alpha v=\"old\"/></system>\n");
+		const std::string shared = cfg("<system name=\"default\"><alpha v=\"shared\"/></system>\n");
+		folder.write("testsys.cfg", mine);
+		folder.write("default.cfg", shared);
+		test_machine tm(folder, "testsys");
+		configuration_manager cm(*tm.machine);
+		recorder rec;
+		rec.save_value = "new";
+		rec.attach(cm, "alpha");
+		{
+			scripted_host_files host;
+			testhost_vfs::fail(c.slot, 0, c.reason);
+			for (int round = 0; round < 2; round++)
+			{
+				SCOPED_TRACE(round);
+				capture_channel errors(OSD_OUTPUT_CHANNEL_ERROR);
+				cm.save_settings();
+				EXPECT_EQ((std::vector<std::string>{
+						"Configuration file " + folder.file("default.cfg") + " could not be written (" + c.why + "): it keeps what it held before this session\n",
+						"Configuration file " + folder.file("testsys.cfg") + " could not be written (" + c.why + "): it keeps what it held before this session\n" }),
+						errors.lines);
+				EXPECT_EQ((std::vector<std::string>{ "", "Set-up lost: default.cfg and testsys.cfg could not be written (" + std::string(c.why) + ")" }),
+						errors.shown);
+				EXPECT_EQ(mine, folder.read("testsys.cfg"));
+				EXPECT_EQ(shared, folder.read("default.cfg"));
+				EXPECT_EQ((std::vector<std::string>{ "default.cfg", "testsys.cfg" }), [&folder] { auto n = folder.names(); std::sort(n.begin(), n.end()); return n; }());
+			}
+		}
+		cm.save_settings();
+		EXPECT_NE(std::string::npos, folder.read("testsys.cfg").find("v=\"new\""));
+	}
 }
 
 // The real cdimono1 record over a configuration folder, with stand-ins

@@ -1030,7 +1030,7 @@ TEST(SaveRequest, ANewerNvramFileWhoseCopyCannotBeWrittenSaysWhy)
 	struct row { const char *what; int reason; const char *why; };
 	const row rows[] = {
 		{ "a full disc", ENOSPC, "No space left on device" },
-		{ "no reason", 0, "the host's file system gave no reason" },
+		{ "no reason", 0, "the host gave no reason" },
 	};
 	for (const row &c : rows)
 		for (int round = 0; round < 2; round++)

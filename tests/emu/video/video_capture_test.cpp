@@ -303,7 +303,7 @@ TEST(VideoCapture, AMovieWhoseWriteFailsOnTheWaySaysSoAndLeavesAWholeFileOrNone)
 		std::string said;
 	};
 	const row rows[] = {
-		{ "MNG, one write fails, no reason told", format::MNG, false, 0, "the host's file system gave no reason" },
+		{ "MNG, one write fails, no reason told", format::MNG, false, 0, "the host gave no reason" },
 		{ "MNG, one write fails for want of space", format::MNG, false, ENOSPC, "No space left on device" },
 		{ "MNG, the disc fills", format::MNG, true, ENOSPC, "No space left on device" },
 		{ "AVI, one write fails", format::AVI, false, EIO, "Input/output error" },
@@ -381,7 +381,7 @@ TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
 		std::string said;
 	};
 	const row rows[] = {
-		{ "MNG, its rename fails", format::MNG, testhost_vfs::RENAME, 0, true, "it could not be renamed (Input/output error)" },
+		{ "MNG, its rename fails", format::MNG, testhost_vfs::RENAME, 0, true, "it could not be renamed (the host gave no reason)" },
 		{ "MNG, the host cannot flush its end", format::MNG, testhost_vfs::FLUSH, ENOSPC, false,
 			"could not be completed (No space left on device): nothing of it is kept" },
 		{ "AVI, the host cannot flush its end", format::AVI, testhost_vfs::FLUSH, ENOSPC, false,

@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -407,13 +408,65 @@ TEST(UiSettings, SavesUiIni)
 	ui.save_ui_options();
 	EXPECT_NE(std::string::npos, read_file("ui.ini").find("font_rows                 27"));
 
-	// a place that cannot take the file: a pop-up
+	// a place that cannot take the file: a pop-up and the log say why
 	fs::remove("ui.ini");
 	fs::create_directory("ui.ini");
 	r.machine.clear_popups();
+	devtest::capture_output out;
 	ui.save_ui_options();
-	EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**" }, r.machine.popups());
+	EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**\nui.ini could not be written: Is a directory" }, r.machine.popups());
+	EXPECT_EQ(std::vector<std::string>{ "The settings could not be written to ./ui.ini: Is a directory; the file keeps what it held\n" },
+			out.on(OSD_OUTPUT_CHANNEL_ERROR));
 	EXPECT_TRUE(fs::is_directory("ui.ini"));
+}
+
+// A ui.ini the host's file system cannot write (a full disc, a read-only
+// one, a failure the host gives no reason for) keeps what it held, and
+// each save says so by its name and the reason the system gave, in a
+// pop-up and in the log. After a restart it saves as before.
+TEST(UiSettings, AUiIniThatCannotBeWrittenSaysWhy)
+{
+	struct failure { const char *what; testhost_vfs::slot slot; int reason; const char *why; };
+	const failure cases[] = {
+		{ "a full disc", testhost_vfs::WRITE, ENOSPC, "No space left on device" },
+		{ "a full disc at the open", testhost_vfs::OPEN, ENOSPC, "No space left on device" },
+		{ "a read-only file system", testhost_vfs::OPEN, EROFS, "Read-only file system" },
+		{ "no reason given", testhost_vfs::WRITE, 0, "the host gave no reason" },
+	};
+	const std::string held = "font_rows 33\n";
+	for (const failure &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		{
+			scripted_host_files host;
+			ui_rig r;
+			write_text_file("ui.ini", held);
+			auto &ui = r.make_init();
+			testhost_vfs::fail(c.slot, 0, c.reason);
+			devtest::capture_output out;
+			for (int round = 0; round < 2; round++)
+			{
+				ui.options().set_value("font_rows", 27 + round, 151);
+				ui.save_ui_options();
+			}
+			EXPECT_EQ(held, read_file("ui.ini"));
+			const std::string shown = "**Error saving ui.ini**\nui.ini could not be written: " + std::string(c.why);
+			EXPECT_EQ((std::vector<std::string>{ shown, shown }), r.machine.popups());
+			const std::string logged = "The settings could not be written to ./ui.ini: " + std::string(c.why) + "; the file keeps what it held\n";
+			EXPECT_EQ((std::vector<std::string>{ logged, logged }), out.on(OSD_OUTPUT_CHANNEL_ERROR));
+			// where no frame shows the pop-up (a host's screen at the quit)
+			const std::string line = "Settings not written to ui.ini: " + std::string(c.why);
+			EXPECT_EQ((std::vector<std::string>{ line, line }), out.popped_on(OSD_OUTPUT_CHANNEL_ERROR));
+		}
+		ui_rig again;
+		write_text_file("ui.ini", held);
+		auto &ui = again.make_init();
+		EXPECT_EQ(33, ui.cached_font_rows);
+		ui.options().set_value("font_rows", 29, 151);
+		ui.save_ui_options();
+		EXPECT_NE(std::string::npos, read_file("ui.ini").find("font_rows                 29"));
+		EXPECT_TRUE(again.machine.popups().empty());
+	}
 }
 
 TEST(UiSettings, SavesTheMainIni)
@@ -459,7 +512,8 @@ TEST(UiSettings, SavesTheMainIni)
 	}
 	EXPECT_EQ(old_main, read_file(name));
 	EXPECT_EQ(old_ui, read_file("ui.ini"));
-	EXPECT_EQ((std::vector<std::string>{ "**Error saving " + std::string(emulator_info::get_configname()) + ".ini**", "**Error saving ui.ini**" }),
+	EXPECT_EQ((std::vector<std::string>{ "**Error saving " + std::string(emulator_info::get_configname()) + ".ini**\n" + name
+			+ " could not be written: File too large", "**Error saving ui.ini**\nui.ini could not be written: File too large" }),
 			r.machine.popups());
 	std::vector<std::string> names;
 	for (const auto &e : fs::directory_iterator("."))
@@ -571,6 +625,21 @@ TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
 	}
 }
 
+// The next start on what a save of 28 font rows left: the new file, read
+// whole, and the damaged one's copy beside it, of which nothing is said.
+namespace {
+
+void start_on_saved(ui_rig &rig, const std::string &written, const std::string &kept)
+{
+	write_text_file("ui.ini", written);
+	write_text_file("ui.damaged.ini", kept);
+	devtest::capture_output out;
+	EXPECT_EQ(28, rig.make_init().cached_font_rows);
+	EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+}
+
+} // anonymous namespace
+
 // A ui.ini damaged (a line the parser refuses, or settings followed by bytes
 // that are no text): the start uses what it could read and says so, on the
 // screen by the name of the copy it will keep. The first write of the
@@ -618,15 +687,52 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 			kept = read_file("ui.damaged.ini");
 		}
 		ui_rig again;
-		write_text_file("ui.ini", written);
-		write_text_file("ui.damaged.ini", kept);
-		devtest::capture_output out;
-		EXPECT_EQ(28, again.make_init().cached_font_rows);
-		EXPECT_TRUE(out.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+		start_on_saved(again, written, kept);
 		again.ui->save_ui_options();
 		EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
 		EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
 	}
+}
+
+// A damaged ui.ini whose read fails while its save keeps it aside: the
+// start promised the copy, so the file stays as it is, and the pop-up and
+// the log say why. The next save, whose read works, keeps it aside and
+// writes the settings; the next start finds the new file whole.
+TEST(UiSettings, ADamagedUiIniThatCouldNotBeKeptAsideIsLeftAsItIs)
+{
+	const std::string held = "font_rows 33\nfont_rows many\n";
+	std::string written;
+	{
+		scripted_host_files host;
+		ui_rig r;
+		write_text_file("ui.ini", held);
+		auto &ui = r.make_init();
+		EXPECT_EQ(33, ui.cached_font_rows);
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(round);
+			// the save's read of the file is the next one
+			testhost_vfs::fail(testhost_vfs::READ, unsigned(testhost_vfs::read_paths().size() + 1));
+			devtest::capture_output out;
+			r.machine.clear_popups();
+			ui.options().set_value("font_rows", 27 + round, 151);
+			ui.save_ui_options();
+			EXPECT_EQ(held, read_file("ui.ini"));
+			EXPECT_FALSE(fs::exists("ui.damaged.ini"));
+			const std::string why = "it is damaged and could not be kept aside (it could not be read (Input/output error))";
+			EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**\nui.ini could not be written: " + why }, r.machine.popups());
+			EXPECT_EQ(std::vector<std::string>{ "The settings could not be written to ./ui.ini: " + why + "; the file keeps what it held\n" },
+					out.on(OSD_OUTPUT_CHANNEL_ERROR));
+		}
+		r.machine.clear_popups();
+		ui.save_ui_options();
+		EXPECT_TRUE(r.machine.popups().empty());
+		EXPECT_EQ(held, read_file("ui.damaged.ini"));
+		written = read_file("ui.ini");
+		EXPECT_NE(std::string::npos, written.find("font_rows                 28"));
+	}
+	ui_rig again;
+	start_on_saved(again, written, held);
 }
 
 // The main ini there but unreadable when the settings are saved, its open

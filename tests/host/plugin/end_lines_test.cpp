@@ -172,6 +172,40 @@ TEST_F(end_lines, EachFailureOfAQuitReachesTheHostOnce)
 	fs::remove_all(save());
 }
 
+// A quit on a full disc calls it full: every file the quit writes (the
+// NVRAM file, both configuration files, the system's ini) is said in the
+// log with the reason the system gave, never as another, and keeps what it
+// held. Twice in one run of the host and again in the next.
+TEST_F(end_lines, AFullDiscAtTheQuitIsCalledFull)
+{
+	const std::string held = "brightness 0.5\n";
+	fs::remove_all(save());
+	fs::remove_all(ini().parent_path());
+	const std::string content = (root / "c/disc1.iso").string();
+	const std::string body = "vfs 3\nvfs_fail write 0 ENOSPC\nvar kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\n"
+			"content " + content + "\nframes 8\ndisk@3 unload\ndisk@4 load " + content + "\n";
+	const std::string why = " (No space left on device): it keeps what it held before this session";
+	const std::string folder = (save() / "kiro_cdi").string();
+	for (int host_run = 0; host_run < 2; ++host_run)
+	{
+		SCOPED_TRACE(host_run ? "the host run again" : "first run of the host");
+		write_file(ini(), held);
+		const testhost_result r = run(body);
+		EXPECT_EQ(r.exit_code, 0) << r.report;
+		EXPECT_EQ(count(r, "load true"), 2) << r.report;
+		EXPECT_EQ(count(r, "log 3 NVRAM file " + folder + "/nvram/disc1/cdimono1/mk48t08 could not be written" + why), 2) << r.report;
+		EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/default.cfg could not be written" + why), 2) << r.report;
+		EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/cdimono1.cfg could not be written" + why), 2) << r.report;
+		EXPECT_EQ(count(r, "log 3 The settings could not be written to " + ini().string() + ": No space left on device; the file keeps what it held"), 2)
+				<< r.report;
+		EXPECT_EQ(count(r, "Input/output error"), 0) << r.report;
+		EXPECT_EQ(read_text_file(ini()), held);
+		EXPECT_TRUE(r.has("breaches 0")) << r.report;
+	}
+	fs::remove_all(ini().parent_path());
+	fs::remove_all(save());
+}
+
 // The line a start that stops leaves names what is missing first, by its
 // name alone and whole where it fits (a dump's name, one with spaces and
 // brackets), losing its middle only where it must, then the start's other

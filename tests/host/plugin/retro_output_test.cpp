@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -325,7 +327,9 @@ TEST_F(HostNotes, ThePluginsEndDoesNotSendTheUnloadsLineAgain)
 }
 
 // Whatever a line holds, the host's screen gets one line that it shows
-// whole, its words as they were: a slash is no sign of a folder.
+// whole, its words as they were: a slash is no sign of a folder. A cut
+// keeps the names of the files, and what marks a cut is plain ASCII, which
+// every host's font has.
 TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 {
 	// filled in place and read through views: g++ warns falsely of array
@@ -333,8 +337,8 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 	// a word too long (a file's name) keeps its start and its end
 	const std::string long_name(120, 'x');
 	std::string long_shown(65, 'x'), accents(103, 'a'), accents_shown(65, 'a');
-	long_shown.append("\xe2\x80\xa6").append(32, 'x');
-	accents_shown.append("\xe2\x80\xa6").append(24, 'a');
+	long_shown.append("...").append(32, 'x');
+	accents_shown.append("...").append(24, 'a');
 	for (std::size_t i = 95; i < accents.size(); i += 2)
 	{
 		accents[i] = '\xc3';
@@ -351,10 +355,14 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 		{ "lines", "State loaded.\nNVRAM file x differs\nit stays", "State loaded. NVRAM file x differs; it stays" },
 		{ "too long", "State file auto.sta refused: it was saved with the disc demo.cue, which this content does not hold; "
 			"it is kept as auto.refused.sta",
-			"State file auto.sta refused: it was saved with the disc demo.cue, which this content does not..." },
+			"State file auto.sta refused: it was saved with the disc demo.cue...; it is kept as auto.refused.sta" },
 		{ "one long word", long_name, long_shown },
 		{ "a character cut", accents, accents_shown },
 		{ "a damaged file's bytes", "Warning: invalid line in INI: \x12\x01x\x7f\x0b\x0cy", "Warning: invalid line in INI: ??x???y" },
+		// a cut keeps the names of the files: the clause between goes
+		{ "a second copy kept", "cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged-2.ini",
+			"cdimono1.ini is damaged; the exit keeps it as cdimono1.damaged-2.ini" },
+		{ "a name shortened elsewhere", "Not found: zx405037p__cdi_ser\xe2\x80\xa6trom.7201 and 1 more", "Not found: zx405037p__cdi_ser...trom.7201 and 1 more" },
 	};
 	for (auto const &c : cases)
 	{
@@ -367,7 +375,8 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 
 // Notes that do not fit one line keep what each is about: a later note's
 // reason goes first, a name is never cut at the brackets in it (a dump's
-// "(Europe) (Track 01)"), and what still finds no room is counted.
+// "(Europe) (Track 01)"), a note is cut only where its files keep their
+// names, and what still finds no room is counted.
 TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
 {
 	struct { const char *what; std::vector<std::string> notes; std::string line; } const cases[] = {
@@ -378,11 +387,55 @@ TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
 		{ "brackets in a name", { "Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin (the log names the folders searched)",
 			"cdimono1.ini could not be read (Is a directory)" },
 			"Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin; 1 more in the log" },
+		// a note is cut where its file keeps its name, or left to the log
+		{ "a full disc at the quit", { "State file auto.sta could not be written (No space left on device): it keeps what it held",
+			"Saves lost: NVRAM file mk48t08 could not be written (No space left on device)",
+			"Set-up lost: default.cfg and cdimono1.cfg could not be written (No space left on device)",
+			"Settings not written to cdimono1.ini (No space left on device)" },
+			"State file auto.sta could not be written; Saves lost: NVRAM file mk48t08 could... 2 more in the log" },
+		{ "no room for a later note's name", { "Auto-save left out: this session does not save over auto.sta",
+			"State file auto.sta cannot be opened for writing", "Saves lost: NVRAM file mk48t08 could not be written (No space left on device)" },
+			"Auto-save left out; State file auto.sta cannot be opened for writing; 1 more in the log" },
+		{ "a later note with its name at its end", { "Not found: cdi200.rom",
+			"cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged-2.ini" },
+			"Not found: cdi200.rom; cdimono1.ini is damaged; the exit keeps it as cdimono1.damaged-2.ini" },
+		{ "no room for the copy's name", { "State file auto.sta could not be written (No space left on device): it keeps what it held",
+			"cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged-2.ini" },
+			"State file auto.sta could not be written; cdimono1.ini is damaged" },
+		{ "a long name's middle", { "Not found: Castle_Quest_The_Lost_Kingdom_(Europe)_(En,Fr,De)_(Track_01).bin", "Not found: cdi200.rom",
+			"Not found: vmpega.rom" },
+			"Not found: Castle_Quest_The_Lost_Kingd...Track_01).bin; Not found: cdi200.rom; Not found: vmpega.rom" },
 	};
 	for (auto const &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(host_screen_line(c.notes), c.line);
+		const std::string line = host_screen_line(c.notes);
+		EXPECT_EQ(line, c.line);
+		EXPECT_LE(line.size(), HOST_MESSAGE_ROOM);
+		EXPECT_TRUE(std::all_of(line.begin(), line.end(), [] (char b) { return std::uint8_t(b) >= 0x20 && std::uint8_t(b) < 0x7f; })) << line;
+	}
+}
+
+// Whatever words a line is made of (names, stops, brackets, bytes of a
+// damaged file), the host's screen gets a line that fits, in plain marks.
+TEST(HostScreenLine, AnyTextFitsTheLine)
+{
+	const char *const words[] = { "cdimono1.ini", "NVRAM", "file", "mk48t08", "(No", "space)", "it", "is", "kept", "as", "a.b", "x.damaged-2.ini",
+		"Castle_Quest_The_Lost_Kingdom_(Europe)_(Track_01).bin", ":", ";", ".", "(", ")", "\xe2\x80\xa6", "\xc3\xa9", "\x01", "", "file:", "A:",
+		"a", "is:", "read;" };
+	std::uint32_t seed = 12345;
+	const auto next = [&seed] (std::uint32_t below) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % below; };
+	for (int n = 0; n < 3000; n++)
+	{
+		std::vector<std::string> notes(1 + next(4));
+		for (std::string &note : notes)
+			for (std::uint32_t w = next(40); w > 0; w--)
+				note.append(words[next(std::size(words))]).append(next(5) ? " " : "");
+		for (const std::string &line : { host_screen_line(notes), host_screen_text(notes[0]) })
+		{
+			ASSERT_LE(line.size(), HOST_MESSAGE_ROOM) << ::testing::PrintToString(notes);
+			ASSERT_EQ(line.find("\xe2\x80\xa6"), std::string::npos) << ::testing::PrintToString(notes);
+		}
 	}
 }
 

@@ -161,7 +161,7 @@ TEST_F(saving_keys, ARecordingWhoseWriteFailsOnTheWaySaysSo)
 {
 	struct row { const char *what; bool fills; int reason; std::string said; };
 	const row rows[] = {
-		{ "one write fails", false, 0, "the host's file system gave no reason" },
+		{ "one write fails", false, 0, "the host gave no reason" },
 		{ "the disc fills", true, ENOSPC, "No space left on device" },
 	};
 	for (const row &r : rows)
@@ -235,7 +235,7 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 			run(3);
 			testhost_vfs::fail(testhost_vfs::RENAME);
 			EXPECT_EQ(record(), "REC STOP\nError: Recording " + name(next) + " is kept as " + name(next)
-					+ ".tmp: it could not be renamed (Input/output error)");
+					+ ".tmp: it could not be renamed (the host gave no reason)");
 			EXPECT_GE(frames_in(movie(next).string() + ".tmp"), 3);
 			kept.push_back(movie(next).string() + ".tmp");
 			next++;
@@ -264,7 +264,7 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 			testhost_vfs::fail(testhost_vfs::RENAME, testhost_vfs::count(testhost_vfs::RENAME) + nth);
 			quit();
 		}
-		const std::string shown = "Recording " + name(next) + " is kept as " + name(next) + ".tmp: it could not be renamed (Input/output error)";
+		const std::string shown = "Recording " + name(next) + " is kept as " + name(next) + ".tmp: it could not be renamed (the host gave no reason)";
 		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { shown, 300 } }));
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Recording " + movie(next).string() + " is kept as " + temporary.string())) << log_text();
 		EXPECT_GE(frames_in(temporary), 3);

@@ -633,11 +633,12 @@ TEST_F(settings_hold, WriteConfigurationKeepsAnIniThatCannotBeRead)
 }
 
 // An ini read in part at a start is not the file: whichever of its reads
-// fails, the start names it as one that could not be read and never as
-// damaged, and the quit writes over it only when a later reading of the
-// start read it whole (its settings then in force); it keeps nothing aside.
-// A failed read in the reading that is in force leaves its settings unused
-// and the file as it was. The next start reads it whole and uses it.
+// fails (the early hash-path reading's, the front end's or the manager's),
+// the start names it as one that could not be read and never as damaged,
+// and what that note says is what happens: none of its settings are used
+// and the quit writes nothing over it (it says so too), though a later
+// reading of the start could read it. It keeps nothing aside. The next
+// start reads it whole, uses it and writes it.
 TEST_F(settings_hold, AnIniReadInPartIsNeitherUsedNorWrittenOver)
 {
 	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
@@ -655,39 +656,115 @@ TEST_F(settings_hold, AnIniReadInPartIsNeitherUsedNorWrittenOver)
 		EXPECT_STREQ("640x480", machine().options().value("snapsize"));
 		quit();
 	}
-	ASSERT_FALSE(reads.empty());
+	ASSERT_EQ(reads.size(), 3u);
 	const std::string written = read_text_file(ini);
+	const std::string unread = "cdimono1.ini in " + ini.parent_path().string()
+			+ " could not be read (Input/output error): its settings are not used this session, and it is not written over\n";
+	const std::string kept = "The settings were not written to " + ini.string()
+			+ ": it could not be read when the session started (Input/output error); the file keeps what it held\n";
 	for (const unsigned nth : reads)
 		for (int round = 0; round < 2; round++)
 		{
 			SCOPED_TRACE("read " + std::to_string(nth) + (round ? ", again" : ""));
 			write_file(ini, mine);
 			host.logs.clear();
-			bool used = false;
+			host.messages.clear();
 			{
 				scripted_host_files files;
 				testhost_vfs::fail(testhost_vfs::READ, nth);
 				ASSERT_TRUE(load()) << log_text();
-				EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "cdimono1.ini in " + ini.parent_path().string()
-						+ " could not be read (Input/output error): its settings are not used this session, and it is not written over\n")) << log_text();
+				EXPECT_EQ(1, logged_count(RETRO_LOG_ERROR, unread)) << log_text();
 				EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "is damaged")) << log_text();
-				used = std::string_view(machine().options().value("snapsize")) == "640x480";
+				EXPECT_STRNE("640x480", machine().options().value("snapsize"));
+				// no later reading read it again
+				EXPECT_EQ(reads_of(ini.string()).size(), std::size_t(std::find(reads.begin(), reads.end(), nth) - reads.begin() + 1));
 				run(3);
 				quit();
 			}
-			EXPECT_TRUE(read_text_file(ini) == mine || (used && read_text_file(ini) == written));
-			if (nth == reads.back())
-			{
-				EXPECT_FALSE(used);
-				EXPECT_TRUE(read_text_file(ini) == mine);
-			}
+			EXPECT_EQ(mine, read_text_file(ini));
+			EXPECT_EQ(1, logged_count(RETRO_LOG_ERROR, kept)) << log_text();
 			EXPECT_FALSE(fs::exists(ini.parent_path() / "cdimono1.damaged.ini"));
+			const auto shown = [this] (const std::string &text) {
+				return std::count_if(host.messages.begin(), host.messages.end(), [&text] (const auto &m) { return m.first == text; });
+			};
+			EXPECT_EQ(1, shown("cdimono1.ini could not be read (Input/output error): its settings are not used"));
+			EXPECT_EQ(1, shown("Settings not written to cdimono1.ini: it could not be read when the session started"));
 		}
 	host.logs.clear();
 	ASSERT_TRUE(load()) << log_text();
 	EXPECT_STREQ("640x480", machine().options().value("snapsize"));
 	quit();
 	EXPECT_EQ(written, read_text_file(ini));
+}
+
+// A damaged ini whose read fails while the quit keeps it aside (the second
+// of the quit's reads of it): the start promised the copy, and the file is
+// never written over without it: it stays as it is, and the log and the
+// screen say so. The next quit, whose reads work, keeps it aside and writes
+// the settings. Twice, and again after that.
+TEST_F(settings_hold, ADamagedIniThatCouldNotBeKeptAsideIsLeftAsItIs)
+{
+	const fs::path ini = dir / "kiro_cdi/ini/cdimono1.ini";
+	const fs::path copy = ini.parent_path() / "cdimono1.damaged.ini";
+	const std::string damaged = "snapsize 640x480\nnosuchoption 1\n";
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	const auto said = [this] (const std::string &part) {
+		return std::count_if(host.messages.begin(), host.messages.end(), [&part] (const auto &m) { return m.first.find(part) != std::string::npos; });
+	};
+	// a start as every one below finds the save folder, then the quit's
+	// reads of the file where nothing fails
+	ASSERT_TRUE(load()) << log_text();
+	quit();
+	std::vector<unsigned> at_quit;
+	{
+		write_file(ini, damaged);
+		scripted_host_files files;
+		ASSERT_TRUE(load()) << log_text();
+		run(3);
+		const std::size_t at_start = reads_of(ini.string()).size();
+		quit();
+		const std::vector<unsigned> reads = reads_of(ini.string());
+		at_quit.assign(reads.begin() + std::ptrdiff_t(at_start), reads.end());
+		EXPECT_EQ(damaged, read_text_file(copy));
+	}
+	ASSERT_GE(at_quit.size(), 2u);
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round ? "again" : "first");
+		fs::remove(copy);
+		write_file(ini, damaged);
+		host.logs.clear();
+		host.messages.clear();
+		{
+			scripted_host_files files;
+			testhost_vfs::fail(testhost_vfs::READ, at_quit[1]);
+			ASSERT_TRUE(load()) << log_text();
+			run(3);
+			EXPECT_EQ(1, said("cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged.ini"));
+			quit();
+			const std::vector<unsigned> reads = reads_of(ini.string());
+			ASSERT_GE(reads.size(), 2u);
+			EXPECT_EQ(std::vector<unsigned>(at_quit.begin(), at_quit.begin() + 2), std::vector<unsigned>(reads.end() - 2, reads.end()))
+					<< "another file's read failed";
+		}
+		EXPECT_EQ(damaged, read_text_file(ini)) << "written over without its copy";
+		EXPECT_FALSE(fs::exists(copy));
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string()
+				+ ": it is damaged and could not be kept aside (it could not be read (Input/output error)); the file keeps what it held\n"))
+				<< log_text();
+		EXPECT_EQ(1, said("Settings not written to cdimono1.ini")) << host.messages.back().first;
+
+		// the next start finds it damaged as before, and its quit keeps it
+		host.messages.clear();
+		ASSERT_TRUE(load()) << log_text();
+		run(3);
+		EXPECT_EQ(1, said("the exit keeps it as cdimono1.damaged.ini"));
+		quit();
+		EXPECT_EQ(damaged, read_text_file(copy));
+		EXPECT_NE(std::string::npos, read_text_file(ini).find("writeconfig"));
+		EXPECT_EQ(0, said("Settings not written"));
+	}
 }
 
 // "Add To Favorites" keeps the favourite under the plug-in's save folder:

@@ -108,6 +108,15 @@ protected:
 		return false;
 	}
 
+	// how often a line holding `part` was logged at that level
+	int logged_count(int level, const std::string &part) const
+	{
+		int n = 0;
+		for (auto const &[l, t] : host.logs)
+			n += l == level && t.find(part) != std::string::npos;
+		return n;
+	}
+
 	std::string log_text() const
 	{
 		std::string all;

@@ -714,7 +714,7 @@ TEST_F(start_scenarios, AFullDiscIsCalledFullByTheNvramWrite)
 	struct full_case { const char *fail, *why; };
 	full_case const cases[] = {
 		{ "vfs_fail write 0 ENOSPC", "No space left on device" },
-		{ "vfs_fail write 0", "the host's file system gave no reason" },
+		{ "vfs_fail write 0", "the host gave no reason" },
 	};
 	for (const full_case &c : cases)
 		for (int quit = 0; quit < 2; quit++)
@@ -2928,6 +2928,40 @@ TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 	}
 }
 
+// One failed read of a sound cdimono1.ini at a start, whichever of the
+// start's three readings meets it: the note says its settings are not used
+// and it is not written over, and so it is: the quit leaves it as it was and
+// says why. The next content of the run reads it whole, uses it and writes
+// it at its quit. Again after a restart.
+TEST_F(ini_scenarios, AFailedReadOfAnIniAtAStartIsWhatItsNoteSays)
+{
+	std::string const mine = "brightness 0.5\n";
+	fs::path const file = root / "S/kiro_cdi/ini/cdimono1.ini";
+	std::string const unread = "log 3 cdimono1.ini in " + file.parent_path().string() + " could not be read (Input/output error): its settings are not "
+			"used this session, and it is not written over\n";
+	std::string const kept = "log 3 The settings were not written to " + file.string() + ": it could not be read when the session started "
+			"(Input/output error); the file keeps what it held\n";
+	for (int nth = 1; nth <= 3; ++nth)
+		for (int process = 0; process < 2; ++process)
+		{
+			SCOPED_TRACE("read " + std::to_string(nth) + (process ? ", after a restart" : ""));
+			ini("cdimono1.ini", mine);
+			auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\nvar kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\n"
+					"content " + C("disc1.iso") + "\nframes 60\ndisk@30 unload\ndisk@30 load " + C("disc1.iso") + "\n");
+			EXPECT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(2, r.count("\nload true\n")) << r.text;
+			EXPECT_EQ(1, r.count("\n" + unread)) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage 300 cdimono1.ini could not be read (Input/output error): its settings are not used\n")) << r.text;
+			EXPECT_EQ(1, r.count("\n" + kept)) << r.text;
+			EXPECT_EQ(1, r.count("\nmessage 300 Settings not written to cdimono1.ini: it could not be read when the session started\n")) << r.text;
+			// the second content's quit wrote the settings it used
+			std::string const written = read_text_file(file);
+			EXPECT_NE(std::string::npos, written.find("\nbrightness                0.5\n")) << written;
+			EXPECT_NE(std::string::npos, written.find("\nwriteconfig               1\n")) << written;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+}
+
 // "Write configuration" that keeps a hand-made ini it did not read says so
 // on the host's screen too, with the reason in force: "Read configuration"
 // as the session started, also when the menu shows it turned on since
@@ -2959,6 +2993,26 @@ TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 			EXPECT_FALSE(r.contains("\"Read configuration\") is off")) << r.text;
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
 		}
+}
+
+// A damaged ini with a copy kept before: the note on the host's screen,
+// cut to fit, keeps the name of the next copy, which the quit then keeps.
+// Twice, the second start finding both copies.
+TEST_F(ini_scenarios, ASecondDamagedIniNamesItsCopyOnScreen)
+{
+	fs::path const folder = root / "S/kiro_cdi/ini";
+	ini("cdimono1.damaged.ini", "# the first copy\n");
+	for (int n = 2; n <= 3; ++n)
+	{
+		SCOPED_TRACE(n);
+		std::string const copy = "cdimono1.damaged-" + std::to_string(n) + ".ini";
+		ini("cdimono1.ini", "nosuchoption " + std::to_string(n) + "\n");
+		auto r = run("var kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\ncontent " + C("disc1.iso") + "\nframes 4\n", "", n == 2);
+		EXPECT_TRUE(r.has("load true")) << r.text;
+		EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged; the exit keeps it as " + copy)) << r.text;
+		EXPECT_EQ("nosuchoption " + std::to_string(n) + "\n", read_text_file(folder / copy));
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
 }
 
 // A damaged ini's report quotes its bytes: what the host's screen gets

@@ -344,23 +344,38 @@ void menu_machine_configure::save_configuration()
 	emu_file file(option_text(machine().options(), "inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
 	if (file.open(filename))
 		return;
+	const auto not_saved = [this, &filename, &file] (const std::string &why) {
+		ui().tell_not_saved(util::string_format(tr("**Error saving %s**"), filename), filename, file.fullpath(), why);
+	};
 	std::string why;
-	if (!image_manager::keep_damaged_ini(*m_opts, filename, file.fullpath(), why))
+	// what this page could not read is not written over
+	if (const std::string *const unread = m_opts->ini_unread(filename))
+		why = "it could not be read when this page opened (" + *unread + ")";
+	else if (!image_manager::keep_damaged_ini(*m_opts, filename, file.fullpath(), why))
+		why = "it is damaged and could not be kept aside (" + why + ")";
+	else
+		why.clear();
+	if (!why.empty())
 	{
 		file.remove_on_close();
 		file.close();
-		osd_printf_error("The configuration was not saved: %s is damaged and could not be kept aside (%s), so it is left as it is\n",
-				filename, why);
-		machine().popup_message(tr("**Error saving %s**"), filename);
+		not_saved(why);
 		return;
 	}
 	const std::string inistring = m_opts->output_ini();
-	file.write(inistring.data(), std::uint32_t(inistring.size()));
 	// the old file stays when the new one could not be completed
-	if (!file.commit())
-		ui().popup_time(2, "%s", tr("\n    Configuration saved    \n\n"));
+	if (file.write(inistring.data(), std::uint32_t(inistring.size())) != inistring.size())
+	{
+		why = (file.write_failure() ? file.write_failure() : osd_no_cause()).message();
+		file.remove_on_close();
+		file.close();
+		not_saved(why);
+		return;
+	}
+	if (const std::error_condition err = file.commit())
+		not_saved(err.message());
 	else
-		machine().popup_message(tr("**Error saving %s**"), filename);
+		ui().popup_time(2, "%s", tr("\n    Configuration saved    \n\n"));
 }
 
 void menu_machine_configure::custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2)

@@ -279,6 +279,62 @@ TEST(machine_configure, a_missing_ini_folder_writes_nothing_and_shows_nothing)
 	EXPECT_EQ(last_popup(c.s), "");
 }
 
+// A save that fails keeps the file as it was and says why, by the file's
+// name, in a pop-up: a full disc, or a file this page could not read when
+// it opened (a write from what it read would lose the rest). Twice on one
+// page, and a page opened again saves.
+TEST(machine_configure, a_failed_save_keeps_the_file_and_says_why)
+{
+	const std::string held = "bios 0\n";
+	const auto read_of_ini = [] {
+		const std::vector<std::string> &reads = testhost_vfs::read_paths();
+		for (std::size_t i = 0; i < reads.size(); i++)
+			if (fs::path(reads[i]).filename() == "cdimono1.ini")
+				return unsigned(i + 1);
+		return 0u;
+	};
+	struct failure { const char *what; bool at_open; testhost_vfs::slot slot; int reason; const char *why; };
+	const failure cases[] = {
+		{ "a full disc", false, testhost_vfs::WRITE, ENOSPC, "No space left on device" },
+		{ "no reason given", false, testhost_vfs::WRITE, 0, "the host gave no reason" },
+		{ "read in part when the page opened", true, testhost_vfs::READ, 0, "it could not be read when this page opened (Input/output error)" },
+	};
+	for (const failure &f : cases)
+	{
+		SCOPED_TRACE(f.what);
+		config_rig c(two_bios, held);
+		unsigned nth = 0;
+		{
+			scripted_host_files host;
+			c.open();
+			nth = read_of_ini();
+			c.close();
+		}
+		ASSERT_NE(nth, 0u);
+		{
+			scripted_host_files host;
+			if (f.at_open)
+				testhost_vfs::fail(f.slot, nth, f.reason);
+			c.open();
+			if (!f.at_open)
+				testhost_vfs::fail(f.slot, 0, f.reason);
+			for (int round = 0; round < 2; round++)
+			{
+				SCOPED_TRACE(round);
+				c.s.menu.rig.machine.manager->ui->popups.clear();
+				press(c.s, "Save Machine Configuration", ui::UI_SELECT);
+				EXPECT_EQ(last_popup(c.s), std::string("**Error saving cdimono1.ini**\ncdimono1.ini could not be written: ") + f.why);
+				EXPECT_EQ(text_of("cdimono1.ini"), held);
+			}
+			c.close();
+		}
+		c.open();
+		press(c.s, "Save Machine Configuration", ui::UI_SELECT);
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "\n    Configuration saved    \n\n");
+		EXPECT_NE(text_of("cdimono1.ini").find("\nbios                      0\n"), std::string::npos);
+	}
+}
+
 TEST(machine_configure, favourites_change_when_the_page_closes)
 {
 	const struct { std::vector<const char *> presses; bool wanted, changed; } cases[] = {
