@@ -127,7 +127,7 @@ void cdrom_image_device::close_disc()
 		m_self_chd.close();
 }
 
-bool cdrom_image_device::disc_file(const std::string &path)
+bool cdrom_image_device::plain_file(const std::string &path)
 {
 	const std::unique_ptr<osd::directory::entry> entry = path.empty() ? nullptr : osd_stat(path);
 	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
@@ -195,7 +195,7 @@ std::error_condition cdrom_image_device::call_check(std::string_view path, std::
 	}
 	// what is there but no file (a FIFO, whose open waits for a writer) is
 	// never opened, and is named as a start on it names it
-	if (const std::string whole(path); osd_stat(whole) && !disc_file(whole))
+	if (const std::string whole(path); osd_stat(whole) && !plain_file(whole))
 	{
 		reason = no_disc_file_text(whole);
 		return image_error_code::INVALID_IMAGE;

@@ -44,9 +44,10 @@ public:
 	// The words that refuse it, at a start and at a mount alike, naming what
 	// it is: "Not a file a disc can be read from (a FIFO)".
 	static std::string no_disc_file_text(const std::string &path);
-	// Whether path is a file a disc can be read from: there, and a plain
-	// file; no FIFO or device, whose read could wait or never end.
-	static bool disc_file(const std::string &path);
+	// Whether path is a plain file (there, no FIFO or device, whose read
+	// could wait or never end): one a disc may be read from. disc_file() is
+	// the disc a drive has open.
+	static bool plain_file(const std::string &path);
 
 	// a file of another kind, or one the drive cannot read, is refused
 	std::error_condition call_check(std::string_view path, std::string &reason, std::string &shown) override;

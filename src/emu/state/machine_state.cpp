@@ -951,7 +951,8 @@ void running_machine::handle_saveload()
 			// session played is kept beside first
 			std::string session_note;
 			if (replaces_session)
-				session_note = keep_session(m_saveload_pending_file);
+				session_note = util::string_format("\n%s resumes: its disc %s is in.", leaf_name(m_saveload_pending_file), m_waiting.owner.disc.name)
+						+ keep_session(m_saveload_pending_file);
 			if (!loading)
 			{
 				save_slot();

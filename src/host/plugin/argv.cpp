@@ -103,8 +103,9 @@ bool ends_with_nocase(std::string_view text, const char *tail)
 	return text.size() >= n && core_stricmp(text.substr(text.size() - n), std::string_view(tail)) == 0;
 }
 
-// The folder before the last "/": false when the path has none.
-bool folder_of(std::string_view path, std::string_view &folder)
+// The folder before the last "/" alone (a backslash is a name's): false
+// when the path has none.
+bool folder_before_slash(std::string_view path, std::string_view &folder)
 {
 	std::string_view const leaf = util::core_filename_extract_base(path);
 	if (leaf.size() == path.size())
@@ -120,7 +121,7 @@ bool folder_of(std::string_view path, std::string_view &folder)
 bool split_name(std::string_view path, std::string_view &folder, std::string &name)
 {
 	std::size_t const dot = util::core_filename_extract_base(path).find('.');
-	bool const in_folder = folder_of(path, folder);
+	bool const in_folder = folder_before_slash(path, folder);
 	if (dot == std::string_view::npos || (!in_folder && dot == 0))
 	{
 		name = path;
@@ -181,7 +182,7 @@ void choose_saves_name(std::string_view started, bool our_folders)
 bool split_system_name(std::string_view path)
 {
 	std::string_view folder, parent;
-	if (!folder_of(path, folder) || !folder_of(folder, parent))
+	if (!folder_before_slash(path, folder) || !folder_before_slash(folder, parent))
 	{
 		store(VsystemName, path);
 		return false;
@@ -231,7 +232,7 @@ void Extract_AllPath(const char *cpath)
 		host_log(RETRO_LOG_ERROR, "Error parsing system name: %s\n", cpath ? cpath : "");
 
 	std::string_view folder, parent;
-	if (folder_of(path, folder) && folder_of(folder, parent))
+	if (folder_before_slash(path, folder) && folder_before_slash(folder, parent))
 	{
 		store(VparentPath, parent);
 	}

@@ -111,8 +111,8 @@ bool copy_out(std::string_view text, char *buffer, std::size_t length)
 	return true;
 }
 
-// a path's folder with its last separator: "" for a bare file name
-std::string_view folder_of(std::string_view path)
+// a path's folder with its last separator, "/" or a backslash: "" for a bare file name
+std::string_view folder_with_separator(std::string_view path)
 {
 	return path.substr(0, path.size() - util::core_filename_leaf(path).size());
 }
@@ -162,7 +162,7 @@ bool opens(const std::string &path, std::string &reason, std::string &shown)
 	reason.clear();
 	shown.clear();
 	if (!has_disc_extension(path))
-		reason = "not a disc image (.chd, .cue, .iso, .nrg)";
+		reason = "not a disc image (" + cdrom_image_device::disc_extensions_text() + ")";
 	else if (const char *const kind = state_disc::no_disc_file(path) ? cdrom_image_device::no_disc_file_kind(path) : nullptr)
 		reason = std::string("it is ") + kind;
 	else if (!state_disc::readable_disc(path))
@@ -350,7 +350,7 @@ bool read_m3u_path(std::string_view path, std::vector<std::string> &entries, std
 			*shown = reason;
 		return false;
 	}
-	if (!read_m3u(*file, folder_of(path), entries, reason, shown))
+	if (!read_m3u(*file, folder_with_separator(path), entries, reason, shown))
 	{
 		if (shown && shown->empty())
 			*shown = reason;
@@ -492,7 +492,7 @@ bool load(const retro_game_info *info)
 	clear_frame_buffer();
 
 	std::string_view folder(selected);
-	folder = folder_of(folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1)));
+	folder = folder_with_separator(folder.substr(0, std::min<std::size_t>(folder.size(), sizeof(g_rom_dir) - 1)));
 	if (!folder.empty())
 		folder.remove_suffix(1);
 	std::memcpy(g_rom_dir, folder.data(), folder.size());

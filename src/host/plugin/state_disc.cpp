@@ -59,7 +59,7 @@ bool there(const std::string &path)
 
 bool disc_file(const std::string &path)
 {
-	return cdrom_image_device::disc_file(path);
+	return cdrom_image_device::plain_file(path);
 }
 
 std::string drive_path(device_image_interface *drive)

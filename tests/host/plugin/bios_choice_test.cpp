@@ -443,6 +443,57 @@ TEST_F(bios_choice, AFallBackStartsStateStaysWithItsBios)
 	}
 }
 
+// A menu slot of the other BIOS is never written over: a save of it on this
+// BIOS keeps it beside, whole, saying whose it is, and saves; a load of it
+// on either BIOS takes that BIOS's own back. Twice, the states staying two.
+TEST_F(bios_choice, AMenuSlotOfTheOtherBiosIsKeptBesideAndTheSaveGoesOn)
+{
+	const fs::path rom = bios_folder() / "cdi200.rom", other = bios_folder() / "cdi220b.rom";
+	fs::copy_file(rom, other);
+	ASSERT_NO_FATAL_FAILURE(load());
+	run(10);
+	machine().immediate_save("1");
+	const std::string first = read_text_file(states() / "1.sta");
+	ASSERT_GT(first.size(), 40u);
+	quit();
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "again" : "first");
+		// the other BIOS runs for want of the default's file
+		fs::rename(rom, dir / "cdi200.rom.aside");
+		ASSERT_NO_FATAL_FAILURE(load());
+		ASSERT_EQ(machine().running_bios(), 2);
+		run(10);
+		vorn_ui_manager::popup_text();
+		machine().immediate_save("1");
+		const std::string said = vorn_ui_manager::popup_text();
+		EXPECT_EQ(said.rfind("State successfully saved.\n1.sta is kept as 1.of-demo.cue-", 0), 0u) << said;
+		EXPECT_NE(said.find(": it held this game's state of the BIOS Magnavox CD-i 200."), std::string::npos) << said;
+		bool kept = false;
+		for (const auto &e : fs::directory_iterator(states()))
+			kept = kept || (e.path().filename() != "1.sta" && read_text_file(e.path()) == first);
+		EXPECT_TRUE(kept) << "the default BIOS's state was not kept whole";
+		machine().immediate_load("1");
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "State successfully loaded.");
+		quit();
+
+		// the default BIOS takes its own back
+		fs::rename(dir / "cdi200.rom.aside", rom);
+		ASSERT_NO_FATAL_FAILURE(load());
+		ASSERT_EQ(machine().running_bios(), 1);
+		run(10);
+		machine().immediate_load("1");
+		const std::string loaded = vorn_ui_manager::popup_text();
+		EXPECT_EQ(loaded.rfind("State successfully loaded.\n1.of-demo.cue-", 0), 0u) << loaded;
+		EXPECT_TRUE(read_text_file(states() / "1.sta") == first) << "the default BIOS's own state was not taken back";
+		quit();
+		std::size_t slots = 0;
+		for (const auto &e : fs::directory_iterator(states()))
+			slots += e.path().filename().string().rfind("1.", 0) == 0;
+		EXPECT_EQ(slots, 2u);
+	}
+}
+
 // A start that passes over the game's auto slot because another BIOS runs
 // says so on screen, naming both BIOSes: one that fell back for want of
 // the default BIOS's file, and one chosen on the BIOS page with "Write

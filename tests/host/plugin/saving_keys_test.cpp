@@ -4,6 +4,7 @@
 #include "host_frame_probe.h"
 
 #include "demo_rom_set.h"
+#include "tools/testhost_run.h"
 
 #include "emu/media/scripted_host_files.h"
 #include "emu/video/video.h"
@@ -69,6 +70,42 @@ protected:
 		press({ unsigned(digit) });
 		run(2);
 		return vorn_ui_manager::popup_text();
+	}
+
+	// the load's prompt (F7 alone), then the slot's key
+	std::string load_slot(char digit)
+	{
+		press({ RETROK_F1 + 6 });
+		press({ unsigned(digit) });
+		run(2);
+		return vorn_ui_manager::popup_text();
+	}
+
+	// Another game on the demo disc: a copy of it whose sector 20 holds one
+	// byte more, in a folder of its own, loaded as a host loads it.
+	bool load_other_game()
+	{
+		const fs::path other = dir / "other";
+		if (!fs::exists(other / "demo.cue"))
+		{
+			fs::create_directories(other);
+			fs::copy_file(fs::path(KIRO_DEMO_CONTENT) / "demo.cue", other / "demo.cue");
+			fs::copy_file(fs::path(KIRO_DEMO_CONTENT) / "demo.bin", other / "demo.bin");
+			std::fstream bin(other / "demo.bin", std::ios::in | std::ios::out | std::ios::binary);
+			bin.seekg(20 * 2352 + 100);
+			const char was = char(bin.get());
+			bin.seekp(20 * 2352 + 100);
+			bin.put(char(was + 1));
+		}
+		const std::string disc = (other / "demo.cue").string();
+		retro_game_info info{};
+		info.path = disc.c_str();
+		if (!retro_load_game(&info))
+			return false;
+		retro_system_av_info av{};
+		retro_get_system_av_info(&av);
+		run(10);
+		return true;
 	}
 
 	bool recording() { return machine().video().is_recording(); }
@@ -387,6 +424,69 @@ TEST_F(saving_keys, ASlotSaveThatCannotBeWrittenNamesTheSlotAndWhy)
 		}
 	}
 	EXPECT_FALSE(fs::exists(dir / "unmounted"));
+}
+
+// Two games that share one folder of slots (every game's, by "Save state
+// naming" set to "system"): the second game's Shift+F7 1 keeps the first
+// game's 1.sta beside it, whole, and says whose it was, and its own state
+// is saved; its F7 1 loads its own. The first game's F7 1 takes its own
+// back. Twice in one run and again after a restart.
+TEST_F(saving_keys, AMenuSlotOfAnotherGameIsKeptBesideAndTheSaveGoesOn)
+{
+	game_specific_saves_enable = false;
+	const fs::path folder = dir / "kiro_cdi/states/cdimono1";
+	ASSERT_TRUE(load()) << log_text();
+	EXPECT_EQ(save_slot('1'), "State successfully saved.");
+	quit();
+	std::string own = read_text_file(folder / "1.sta");
+	ASSERT_GT(own.size(), 40u);
+
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a restart" : "first start");
+		ASSERT_TRUE(load_other_game()) << log_text();
+		// its own state in the slot, or the first game's
+		const std::string held = read_text_file(folder / "1.sta");
+		for (int time = 0; time < 2; time++)
+		{
+			SCOPED_TRACE(time);
+			const std::string saved = save_slot('1');
+			if (!start && !time)
+			{
+				EXPECT_EQ(saved.rfind("State successfully saved.\n1.sta is kept as 1.of-demo.cue-", 0), 0u) << saved;
+				EXPECT_NE(saved.find(": it held another game's state, demo.cue (in content)."), std::string::npos) << saved;
+			}
+			else
+				EXPECT_EQ(saved, "State successfully saved.");
+			EXPECT_EQ(load_slot('1'), "State successfully loaded.");
+		}
+		// the first game's state is whole beside the slot, and the slot is this game's
+		bool kept = false;
+		for (const auto &e : fs::directory_iterator(folder))
+			kept = kept || (e.path().filename() != "1.sta" && read_text_file(e.path()) == own);
+		EXPECT_TRUE(kept) << "the first game's state was not kept whole";
+		EXPECT_FALSE(read_text_file(folder / "1.sta") == own) << "the save did not go on";
+		(void)held;
+		quit();
+	}
+
+	// the first game takes its own back, and its save replaces it
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "the first game after a restart" : "the first game");
+		ASSERT_TRUE(load()) << log_text();
+		const std::string loaded = load_slot('1');
+		if (!start)
+			EXPECT_EQ(loaded.rfind("State successfully loaded.\n1.of-demo.cue-", 0), 0u) << loaded;
+		else
+			EXPECT_EQ(loaded, "State successfully loaded.");
+		EXPECT_EQ(save_slot('1'), "State successfully saved.");
+		quit();
+	}
+	std::size_t slots = 0;
+	for (const auto &e : fs::directory_iterator(folder))
+		slots += e.path().extension() == ".sta" && e.path().filename().string().rfind("1.", 0) == 0;
+	EXPECT_EQ(slots, 2u) << "one state of each game";
 }
 
 } // namespace saving_keys_test

@@ -1955,7 +1955,7 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 	fs::create_directories(g / "shelf.iso");
 	struct refusal { std::string path, reason; };
 	refusal const cases[] = {
-		{ C("set.m3u"), "not a disc image (.chd, .cue, .iso, .nrg)" },
+		{ C("set.m3u"), "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)" },
 		{ (g / "nothere.iso").string(), "No such file or directory" },
 		{ (g / "fifo.iso").string(), "it is a FIFO" },
 		{ (g / "shelf.iso").string(), "it is a folder" },
