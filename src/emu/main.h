@@ -61,9 +61,6 @@ public:
 	// (another game's, one that could not move aside): a save of the slot
 	// keeps that state beside it first.
 	std::vector<std::string> &slots_refused() noexcept { return m_slots_refused; }
-	// The session's slots it loaded or saved whole: its own, which its
-	// saves replace without a look at them.
-	std::vector<std::string> &slots_owned() noexcept { return m_slots_owned; }
 	// What an ending machine had to tell the user but could show no more
 	// (a failed NVRAM write): the session's next machine shows it.
 	std::vector<std::string> &carried_notices() noexcept { return m_carried_notices; }
@@ -81,7 +78,6 @@ private:
 	bool m_power_on_restart = false;
 	std::vector<slot_kept_whole> m_slots_kept_whole;
 	std::vector<std::string> m_slots_refused;
-	std::vector<std::string> m_slots_owned;
 	std::vector<std::string> m_carried_notices;
 };
 

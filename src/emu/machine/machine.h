@@ -357,7 +357,10 @@ private:
 	std::vector<slot_kept_whole> &slots_kept_whole() noexcept { return m_manager ? m_manager->slots_kept_whole() : m_slots_kept_whole; }
 	void keep_whole(const std::string &path);
 	std::vector<std::string> &slots_refused() noexcept { return m_manager ? m_manager->slots_refused() : m_slots_refused; }
-	std::vector<std::string> &slots_owned() noexcept { return m_manager ? m_manager->slots_owned() : m_slots_owned; }
+	// The slots this machine loaded or saved whole: its own, which its saves
+	// replace without a look at them. A hard reset's new machine, which may
+	// run another BIOS, looks again.
+	std::vector<std::string> &slots_owned() noexcept { return m_slots_owned; }
 	bool owned_slot(const std::string &path) noexcept;
 	void own_slot(const std::string &path);
 	// a refused slot left where it is: the session's next save of it keeps it beside first

@@ -1207,6 +1207,8 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
 	const bool another_configuration = resuming && m_save.refusal_slot() == refused_slot::MOVES_ASIDE && !m_save.refusal_home().empty();
 	const bool whole = m_save.refusal_slot() == refused_slot::STAYS_WHOLE;
+	// whatever was in it before, what it holds now is not this machine's own
+	std::erase(slots_owned(), path);
 	if (whole)
 		keep_whole(path);
 	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE || whole

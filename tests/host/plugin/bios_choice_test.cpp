@@ -494,6 +494,39 @@ TEST_F(bios_choice, AMenuSlotOfTheOtherBiosIsKeptBesideAndTheSaveGoesOn)
 	}
 }
 
+// A slot the machine saved is looked at again once the BIOS is changed on
+// the BIOS page and Reset: the new machine's save keeps the other BIOS's
+// state beside it, whole, as a slot another machine saved is kept.
+TEST_F(bios_choice, ASlotSavedBeforeABiosChangeIsKeptBesideAfterIt)
+{
+	fs::copy_file(bios_folder() / "cdi200.rom", bios_folder() / "cdi220b.rom");
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round ? "after a restart" : "first start");
+		fs::remove_all(states());
+		ASSERT_NO_FATAL_FAILURE(load());
+		ASSERT_EQ(bios(), 1);
+		run(10);
+		machine().immediate_save("1");
+		const std::string first = read_text_file(states() / "1.sta");
+		ASSERT_GT(first.size(), 40u);
+		ASSERT_NO_FATAL_FAILURE(choose_next_bios_and_reset());
+		ASSERT_EQ(machine().running_bios(), 2);
+		run(10);
+		machine().immediate_save("1");
+		const std::string said = vorn_ui_manager::popup_text();
+		EXPECT_EQ(said.rfind("State successfully saved.\n1.sta is kept as 1.of-demo.cue-", 0), 0u) << said;
+		bool kept = false;
+		for (const auto &e : fs::directory_iterator(states()))
+			kept = kept || (e.path().filename() != "1.sta" && read_text_file(e.path()) == first);
+		EXPECT_TRUE(kept) << "the first BIOS's state was written over";
+		// the new machine's own is its own again
+		machine().immediate_save("1");
+		EXPECT_EQ(vorn_ui_manager::popup_text(), "State successfully saved.");
+		quit();
+	}
+}
+
 // A start that passes over the game's auto slot because another BIOS runs
 // says so on screen, naming both BIOSes: one that fell back for want of
 // the default BIOS's file, and one chosen on the BIOS page with "Write
