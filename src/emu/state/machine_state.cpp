@@ -836,6 +836,22 @@ std::string running_machine::take_back_own_state(const std::string &home, bool r
 				best = &looks[i];
 		return best;
 	};
+	// one that waits for a disc not in now resumes once the user puts it in
+	if (m_waiting.path.empty())
+	{
+		const slot_look *later = nullptr;
+		for (std::size_t i = 0; i < looks.size(); i++)
+		{
+			const slot_look &look = looks[i];
+			const bool older = look.is == slot_look::kind::STATE && look.record == owner_record::found::RECORD && !look.owner.game.known()
+					&& (!look.bios || look.bios == running_bios());
+			if (names[i].find(".waits-for-") != std::string::npos && (!later || look.modified > later->modified) && (older || ours_here(look))
+					&& !host->finds(*this, look.owner))
+				later = &look;
+		}
+		if (later)
+			m_waiting = waiting_slot{ later->path, later->owner };
+	}
 	if (resuming)
 		waited = (chosen = newest(true)) != nullptr;
 	if (!chosen && !own_slot)
@@ -846,8 +862,11 @@ std::string running_machine::take_back_own_state(const std::string &home, bool r
 		return std::string();
 
 	// what is in the slot goes beside it first: nothing of the user's goes.
-	// This game's whose disc is nowhere waits for it, under a name that says so
-	const bool waits = slot_ours && !own_slot;
+	// This game's whose disc is nowhere waits for it, under a name that says
+	// so; so does one of before the game, which records a disc and no game
+	const bool older = slot.is == slot_look::kind::STATE && slot.record == owner_record::found::RECORD && !slot.owner.game.known()
+			&& !slot.owner.disc.none() && !slot.owner.disc.by_place && !slot.owner.disc.name.empty() && !host->finds(*this, slot.owner);
+	const bool waits = (slot_ours && !own_slot) || older;
 	std::string note;
 	const std::string name = leaf_name(chosen->path);
 	if (!move_into_slot(chosen->path, target, note, waits ? waiting_tag(slot.owner.disc.name) : std::string()))
@@ -1246,8 +1265,11 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 		if (!kept.empty())
 		{
 			m_waiting = waiting_slot{ kept, m_state_owner };
-			popup = util::string_format("\n%s is kept as %s until its disc is back.", leaf, leaf_name(kept));
-			return { "; it is kept as " + kept + ", which resumes once its disc is back" };
+			// how to resume it: the disc in the drive, at a start or in the session
+			const std::string disc = m_state_owner.disc.name.empty() ? std::string("its disc") : owner_record::shown_name(m_state_owner.disc.name);
+			const std::string how = util::string_format("resumes once %s is in the drive (by the host's disc menu, or at a start)", disc);
+			popup = util::string_format("\n%s is kept as %s: it %s.", leaf, leaf_name(kept), how);
+			return { "; it is kept as " + kept + ", which " + how };
 		}
 		// where it cannot move, the save that would write over it keeps it beside or is left out
 		left_refused(path);

@@ -349,6 +349,8 @@ where untold(const char *why)
 	return refused(fate::ASIDE, why);
 }
 
+where older_waits(decision &d, const media_host::disc &disc, const std::vector<std::string> &list);
+
 // The last build's record: a hash of the path its disc was loaded from, the
 // path itself in a slot. Its disc is the one of that path, or the one the
 // file at that path holds; never one of that file name alone.
@@ -394,7 +396,7 @@ where last_build(decision &d, const media_host::disc &wanted, const std::vector<
 	}
 	if (!unread.empty())
 		return not_now(unread, wanted.name);
-	return not_held(d, wanted, list);
+	return older_waits(d, wanted, list);
 }
 
 // "it waits for its disc ...": a disc known by its table of contents alone
@@ -411,6 +413,14 @@ where waits(decision &d, const media_host::disc &disc, const std::vector<std::st
 		namesake = namesake || (!disc.name.empty() && owner_record::shown_name(image) == disc.name && d.read(image).toc);
 	return refused(fate::WAITS, util::string_format("it waits for its disc %s, which this content does not hold%s", name,
 			namesake ? "; the disc of that name here is another" : ""), disc.name);
+}
+
+// A record of before the game whose disc this content lacks may be this
+// game's, of a disc the user added: it waits for that disc as this game's
+// own does, and resumes once it is in.
+where older_waits(decision &d, const media_host::disc &disc, const std::vector<std::string> &list)
+{
+	return disc.name.empty() ? not_held(d, disc, list) : waits(d, disc, list);
 }
 
 // This game's or an older record's disc, by what it holds: in the drive, in
@@ -456,7 +466,7 @@ where by_contents(decision &d, const media_host::owner &wanted, bool this_game, 
 				return found_at(where::kind::PLACE, 0, path);
 	if (!unread.empty())
 		return not_now(unread, disc.name);
-	return this_game ? waits(d, disc, list) : not_held(d, disc, list);
+	return this_game ? waits(d, disc, list) : older_waits(d, disc, list);
 }
 
 // Two records of one owner, byte for byte as a state keeps them.

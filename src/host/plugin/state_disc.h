@@ -14,7 +14,7 @@
 // the save) may be another of that table: it is taken only where it lay.
 // A record of before the game keeps the rules of its time, but never
 // reaches for a disc the list lacks and never takes a disc by its file name
-// alone. Only a file the drive reads discs from is ever opened from a
+// alone: one whose disc the content lacks waits for it, as this game's do. Only a file the drive reads discs from is ever opened from a
 // record. One decision reads each disc once: a read that failed is told as
 // such, never taken for another disc, and the next decision reads it again;
 // a save reads none.

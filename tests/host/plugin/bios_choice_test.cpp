@@ -504,6 +504,8 @@ TEST_F(bios_choice, ASlotSavedBeforeABiosChangeIsKeptBesideAfterIt)
 	{
 		SCOPED_TRACE(round ? "after a restart" : "first start");
 		fs::remove_all(states());
+		// the last round's choice stays with the options: the default BIOS again
+		reset_options();
 		ASSERT_NO_FATAL_FAILURE(load());
 		ASSERT_EQ(bios(), 1);
 		run(10);

@@ -166,7 +166,7 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 		game_specific_saves_enable = per_game;
 		why.clear();
 		EXPECT_FALSE(bring_back({ identity(three), false, "disc3.iso" }, why));
-		EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold");
+		EXPECT_EQ(why, "it waits for its disc disc3.iso, which this content does not hold");
 		EXPECT_STREQ(cd->filename(), moved.c_str());
 	}
 
@@ -179,7 +179,7 @@ TEST_F(ContentDrive, AStatesDiscIsFoundByWhatItHolds)
 	disk_control::images.push_back((dir / "gone.iso").string());
 	why.clear();
 	EXPECT_FALSE(bring_back({ identity(three), false, "disc3.iso" }, why));
-	EXPECT_EQ(why, "it was saved with the disc disc3.iso, which this content does not hold");
+	EXPECT_EQ(why, "it waits for its disc disc3.iso, which this content does not hold");
 	disk_control::images.pop_back();
 
 	// the last build's host state of the only disc goes with it, whatever

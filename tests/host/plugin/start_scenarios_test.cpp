@@ -2038,14 +2038,15 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	std::string const last_build = with_disc_record(read_text_file(slot), "CDIMEDIA", game_identity::path_hash(bean), bean);
 	write_file(slot, last_build);
 
-	// the last build's record keeps its name: the kept state is named for its disc
-	fs::path const kept = slot.parent_path() / ("auto.of-disc-Mr. Bean.iso-" + util::string_format("%08x", std::uint32_t(game_identity::path_hash(bean))) + ".sta");
+	// the last build's record tells no game: the state waits for its disc,
+	// kept under a name that says so
+	fs::path const kept = slot.parent_path() / "auto.waits-for-Mr. Bean.iso.sta";
 	for (int start = 0; start < 2; ++start)
 	{
 		SCOPED_TRACE(start ? "again" : "first");
 		auto other = run(system + "content " + sketch + "\nframes 3\n", "", false);
 		ASSERT_EQ(other.exit_code, 0) << other.text;
-		EXPECT_EQ(other.contains("refused: it was saved with the disc Mr. Bean.iso, which this content does not hold"), start == 0) << other.text;
+		EXPECT_EQ(other.contains("refused: it waits for its disc Mr. Bean.iso, which this content does not hold"), start == 0) << other.text;
 		EXPECT_FALSE(other.contains("Auto-save left out")) << other.text;
 		EXPECT_EQ(read_text_file(kept), last_build) << "Mr. Bean's slot was not kept whole";
 		EXPECT_FALSE(read_text_file(slot) == last_build) << "Mr. Sketch's quit did not save";
@@ -2056,7 +2057,7 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 	ASSERT_EQ(own.exit_code, 0) << own.text;
 	EXPECT_FALSE(own.contains(" refused: ")) << own.text;
 	EXPECT_FALSE(own.contains("Auto-save left out")) << own.text;
-	EXPECT_TRUE(own.contains("State file " + kept.string() + " is this game's newest and takes the place of ")) << own.text;
+	EXPECT_TRUE(own.contains("State file " + kept.string() + " resumes as " + slot.string() + ": its disc Mr. Bean.iso is back")) << own.text;
 
 	// moved into a list of two: the file at the recorded path gone, the
 	// disc is told by nothing but its file's name, which tells no game; the
@@ -2256,6 +2257,95 @@ static std::vector<fs::path> files_starting(const fs::path &folder, const std::s
 			if (e.is_regular_file() && e.path().filename().string().rfind(prefix, 0) == 0)
 				found.push_back(e.path());
 	return found;
+}
+
+// The states of before the game record no game: one of a disc the user
+// added (beside the game, from another folder; by what it holds or, the
+// last build's, by its path) waits for that disc when the content does not
+// hold it. The start says which disc it waits for and how to resume it, the
+// slot is kept whole under a name that says so and the session saves; the
+// disc in at a start or added in the session resumes it, the session until
+// then kept beside.
+TEST_F(start_scenarios, AStateOfBeforeTheGameWaitsForTheDiscTheUserAdded)
+{
+	fs::path const g = root / "older";
+	fs::remove_all(g);
+	fs::create_directories(g / "game");
+	fs::create_directories(g / "other");
+	fs::copy_file(C("disc1.iso"), g / "game/a.iso");
+	for (const char *folder : { "game", "other" })
+	{
+		fs::copy_file(C("sub/disc2.bin"), g / folder / "disc2.bin");
+		fs::copy_file(C("sub/disc2.cue"), g / folder / "b.cue");
+	}
+	std::string const saves = "var kiro_cdi_saves system\nvar kiro_cdi_auto_save enabled\n";
+	std::string const a = (g / "game/a.iso").string();
+	struct older_case { const char *what; const char *magic; std::string disc, place, listed; };
+	older_case const cases[] = {
+		{ "by what it holds, beside the game", "CDIDISC2", (g / "game/b.cue").string(), "b.cue", "b.cue" },
+		{ "by what it holds, from another folder", "CDIDISC2", (g / "other/b.cue").string(), "../other/b.cue", "../other/b.cue" },
+		{ "the last build's, by its path", "CDIMEDIA", (g / "game/b.cue").string(), (g / "game/b.cue").string(), "b.cue" },
+	};
+	for (const older_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(root / "V/kiro_cdi");
+		auto made = run(saves + "content " + a + "\nframes 3\n");
+		ASSERT_EQ(made.exit_code, 0) << made.text;
+		fs::path const slot = auto_slot_in(root / "V");
+		ASSERT_FALSE(slot.empty()) << made.text;
+		const std::uint64_t identity = std::string(c.magic) == "CDIMEDIA" ? game_identity::path_hash(c.disc) : known(c.disc).identity;
+		ASSERT_NE(identity, 0u);
+		std::string const older = with_disc_record(read_text_file(slot), c.magic, identity, c.place);
+		write_file(slot, older);
+		fs::path const kept = slot.parent_path() / "auto.waits-for-b.cue.sta";
+
+		// without that disc, start after start: it waits, the session saves
+		for (int start = 0; start < 2; ++start)
+		{
+			SCOPED_TRACE(start);
+			auto without = run(saves + "content " + a + "\nframes 3\n", "", false);
+			ASSERT_EQ(without.exit_code, 0) << without.text;
+			EXPECT_EQ(without.contains("refused: it waits for its disc b.cue, which this content does not hold"), start == 0) << without.text;
+			EXPECT_EQ(without.contains("auto.waits-for-b.cue.sta, which resumes once b.cue is in the drive (by the host's disc menu, or at a start)\n"),
+					start == 0) << without.text;
+			EXPECT_FALSE(without.contains("Auto-save left out")) << without.text;
+			EXPECT_EQ(files_starting(slot.parent_path(), "auto.").size(), 2u) << without.text;
+			EXPECT_TRUE(read_text_file(kept) == older) << "the waiting state was not kept whole";
+			EXPECT_FALSE(read_text_file(slot) == older) << "the session did not save";
+			EXPECT_TRUE(without.has("breaches 0")) << without.text;
+		}
+
+		// the disc in at a start: it resumes there, the session's own kept beside
+		write_file(g / "game/set.m3u", "a.iso\n" + c.listed + "\n");
+		std::string const own = read_text_file(slot);
+		auto with = run(saves + "content " + (g / "game/set.m3u").string() + "\nframes 3\ndisk@1 state\n", "", false);
+		ASSERT_EQ(with.exit_code, 0) << with.text;
+		EXPECT_TRUE(with.contains("resumes as " + slot.string() + ": its disc b.cue is back")) << with.text;
+		EXPECT_EQ(with.starting("disk state "), std::vector<std::string>{ "disk state index 1 of 2 tray closed label b" }) << with.text;
+		EXPECT_FALSE(fs::exists(kept)) << with.text;
+		bool own_kept = false;
+		for (const fs::path &p : files_starting(slot.parent_path(), "auto."))
+			own_kept = own_kept || read_text_file(p) == own;
+		EXPECT_TRUE(own_kept) << "the session's own state was lost";
+		EXPECT_TRUE(with.has("breaches 0")) << with.text;
+
+		// waiting again, the disc added in the session: it resumes, the
+		// session until then kept beside first
+		write_file(slot, older);
+		auto waits = run(saves + "content " + a + "\nframes 3\n", "", false);
+		ASSERT_EQ(waits.exit_code, 0) << waits.text;
+		ASSERT_TRUE(fs::exists(kept)) << waits.text;
+		auto added = run(saves + "content " + a + "\nframes 6\n" + append_disc(3, c.disc), "", false);
+		ASSERT_EQ(added.exit_code, 0) << added.text;
+		EXPECT_TRUE(added.contains("resumes: its disc b.cue is in")) << added.text;
+		EXPECT_TRUE(added.contains("The session until now is kept as ")) << added.text;
+		EXPECT_FALSE(added.contains("Auto-save left out")) << added.text;
+		EXPECT_FALSE(fs::exists(kept)) << added.text;
+		EXPECT_TRUE(added.has("breaches 0")) << added.text;
+	}
+	fs::remove(g / "game/set.m3u");
+	fs::remove_all(g);
 }
 
 // No game is locked out of saving. A game whose folder moved away from the
