@@ -186,13 +186,16 @@ void append_variable(std::string &result, std::string const &name)
 
 // Why a read open failed: only a path where nothing stands is absent. A
 // file that is there but could not be opened is kept from the caller, who
-// must not take it for missing and write over it. A link to nothing is
+// must not take it for missing and write over it: why, the host's reason
+// says (`reason`, its errno: a read error, too many open files); where it
+// gives none, the file is one kept from the caller. A link to nothing is
 // absent (a write goes to its target); one that cannot be followed is not.
-std::error_condition read_open_failure(std::string const &path)
+std::error_condition read_open_failure(std::string const &path, int reason)
 {
 	int const target = path_stat(path.c_str());
 	if (target & RETRO_VFS_STAT_IS_VALID)
-		return make_error((target & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+		return (target & RETRO_VFS_STAT_IS_DIRECTORY) ? make_error(std::errc::is_a_directory)
+				: host_reason(reason == ENOENT ? 0 : reason, make_error(std::errc::permission_denied));
 	std::string end;
 	if (std::error_condition const err = osd_link_target(path, end); err == std::errc::too_many_symbolic_link_levels)
 		return err;
@@ -206,10 +209,11 @@ std::error_condition read_open_failure(std::string const &path)
 // read-only folder, a full disc): without its reason none is made up.
 std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags, int reason)
 {
-	std::error_condition const kept = (reason && reason != ENOENT) ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
-	std::error_condition const there = read_open_failure(path);
-	if (there == std::errc::permission_denied)
+	std::error_condition const kept = host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
+	int const target = path_stat(path.c_str());
+	if ((target & RETRO_VFS_STAT_IS_VALID) && !(target & RETRO_VFS_STAT_IS_DIRECTORY))
 		return kept;
+	std::error_condition const there = read_open_failure(path, reason);
 	if (there != std::errc::no_such_file_or_directory)
 		return there;
 	if (!(openflags & OPEN_FLAG_CREATE))
@@ -259,7 +263,7 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 			int reason = errno;
 			std::uint32_t const all = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
 			if (!(openflags & OPEN_FLAG_WRITE))
-				return read_open_failure(expanded);
+				return read_open_failure(expanded, reason);
 			std::size_t const slash = expanded.rfind('/');
 			if ((openflags & all) != all || slash == std::string::npos || slash == 0 || !path_mkdir(expanded.substr(0, slash).c_str()))
 				return write_open_failure(expanded, openflags, reason);

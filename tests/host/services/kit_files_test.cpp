@@ -223,16 +223,22 @@ TEST_P(KitFiles, AFifoIsRefusedAtOnce)
 }
 
 // Only a path where nothing stands reads as absent: a file or folder that is
-// there but would not open is kept from the caller, who must not write over it.
+// there but would not open is kept from the caller, who must not write over
+// it. Why it would not open is the host's reason where it gives one (a read
+// error is no permission); a host that gives none leaves it a file kept.
 TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
 {
 	write_file("there.bin", "0123456789");
 	ASSERT_EQ(::mkdir("folder", 0755), 0);
-	struct { const char *path; std::errc expected; } const cases[] = {
-		{ "there.bin", std::errc::permission_denied },
-		{ "folder", std::errc::is_a_directory },
-		{ "missing.bin", std::errc::no_such_file_or_directory },
-		{ "there.bin/inside", std::errc::no_such_file_or_directory },
+	struct { const char *path; int reason; std::errc expected; } const cases[] = {
+		{ "there.bin", 0, std::errc::permission_denied },
+		{ "there.bin", EIO, std::errc::io_error },
+		{ "there.bin", EMFILE, std::errc::too_many_files_open },
+		{ "there.bin", EACCES, std::errc::permission_denied },
+		{ "folder", 0, std::errc::is_a_directory },
+		{ "missing.bin", 0, std::errc::no_such_file_or_directory },
+		{ "missing.bin", ENOENT, std::errc::no_such_file_or_directory },
+		{ "there.bin/inside", 0, std::errc::no_such_file_or_directory },
 	};
 	for (int round = 0; round < 2; round++)
 		for (auto const &c : cases)
@@ -242,10 +248,10 @@ TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
 			if (!through_host() && c.expected != std::errc::no_such_file_or_directory)
 				continue;
 			testhost_vfs::reset();
-			testhost_vfs::fail(testhost_vfs::OPEN);
+			testhost_vfs::fail(testhost_vfs::OPEN, 0, c.reason);
 			osd_file::ptr file;
 			std::uint64_t size = 0;
-			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), c.expected) << c.path;
+			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), c.expected) << c.path << " " << c.reason;
 			EXPECT_FALSE(file) << c.path;
 		}
 	testhost_vfs::reset();
