@@ -3,13 +3,17 @@
 #include "host/plugin/host_globals.h"
 #include "host/plugin/state_disc.h"
 
+#include "emu/state/owner_record.h"
+#include "host/kit/file_stream.h"
 #include "host/services/osd_file.h"
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -26,6 +30,13 @@ constexpr std::string_view REPLACE_TEMPORARY = ".tmp";
 // Written once a copy is whole: the new folder is the game's own from then
 // on, so that a file the user deletes there is not copied again.
 constexpr const char *COPY_DONE = "/copied-from-the-last-build.txt";
+
+// The marker's lines that name what a copy left in the old folder for a
+// reason the user can end, each a path below it
+constexpr std::string_view LEFT_LINE = "Left there until it can be copied: ";
+
+// the most of a marker read back: more is no marker of ours
+constexpr std::uint64_t MARKER_ROOM = 1 << 20;
 
 enum class kind { NONE, FILE, FOLDER, OTHER, UNKNOWN };
 
@@ -171,10 +182,11 @@ new_folder survey(const std::string &from, const std::string &to)
 	return out;
 }
 
-// The old folder's regular files `keep` takes and the new one lacks; false
-// with `why` when a part of it cannot be listed or told.
+// The old folder's regular files `keep` takes and the new one lacks, and
+// those it leaves for later; false with `why` when a part of it cannot be
+// listed or told.
 bool plan(const std::string &from, const std::string &below, int depth, const new_folder &there, const keep_fn &keep,
-		std::vector<std::string> &todo, std::string &why)
+		std::vector<std::string> &todo, std::vector<std::string> &later, std::string &why)
 {
 	std::vector<std::string> names;
 	if (!list_folder(from + below, names))
@@ -199,6 +211,9 @@ bool plan(const std::string &from, const std::string &below, int depth, const ne
 				break;
 			case take::NO:
 				break;
+			case take::LATER:
+				later.push_back(rel);
+				break;
 			case take::NOT_NOW:
 				// a slot that may be the game's is never left behind for good
 				why = from + rel + " cannot be read to tell whose it is";
@@ -211,7 +226,7 @@ bool plan(const std::string &from, const std::string &below, int depth, const ne
 				why = from + below + " holds folders too deep to copy";
 				return false;
 			}
-			if (!plan(from, rel, depth + 1, there, keep, todo, why))
+			if (!plan(from, rel, depth + 1, there, keep, todo, later, why))
 				return false;
 			break;
 		case kind::OTHER:
@@ -251,9 +266,145 @@ std::error_condition copy_file(const std::string &from, const std::string &to)
 	});
 }
 
+// Whether a file that could not be read stays so at every later start,
+// whatever the start does: a permission is the file's own and holds until
+// the user changes it. A failed device, a signal, a lack of memory or of
+// file handles passes, as does a failure whose reason the host did not say.
+bool lasting(const std::error_condition &err)
+{
+	return err == std::errc::permission_denied || err == std::errc::operation_not_permitted;
+}
+
+// Why the file at `path` cannot be opened to read, as the host says it;
+// none where it opens.
+std::error_condition open_failure(const std::string &path)
+{
+	errno = 0;
+	RFILE *const file = filestream_open(path.c_str(), RETRO_VFS_FILE_ACCESS_READ, RETRO_VFS_FILE_ACCESS_HINT_NONE);
+	const int reason = errno;
+	if (file)
+	{
+		filestream_close(file);
+		return std::error_condition();
+	}
+	return reason ? std::error_condition(reason, std::generic_category()) : std::errc::io_error;
+}
+
+// Whether `rel`, read back from a marker, is a path below a folder: no
+// step out of it, nothing a line or a C string would cut.
+bool plain_relative(const std::string &rel)
+{
+	if (rel.size() < 2 || rel[0] != '/' || rel.find_first_of(std::string_view("\\\0\r\n", 4)) != std::string::npos)
+		return false;
+	int depth = 0;
+	for (std::size_t at = 1; at <= rel.size(); ++depth)
+	{
+		const std::size_t end = std::min(rel.find('/', at), rel.size());
+		const std::string_view step = std::string_view(rel).substr(at, end - at);
+		if (step.empty() || step == "." || step == "..")
+			return false;
+		at = end + 1;
+	}
+	return depth <= CARRY_DEPTH;
+}
+
+// The marker a whole copy leaves, with what it left for later.
+std::error_condition write_marker(const std::string &from, const std::string &to, const std::vector<std::string> &later)
+{
+	std::string note = "Copied from " + from + ", where the last build kept these saves.\n";
+	for (const std::string &rel : later)
+		note.append(LEFT_LINE).append(rel).append("\n");
+	return util::replace_file(to + COPY_DONE, OPEN_FLAG_CREATE_PATHS, [&note] (util::core_file &out) -> std::error_condition {
+		std::size_t written = 0;
+		if (const std::error_condition err = out.write(note.data(), note.size(), written))
+			return err;
+		return written == note.size() ? std::error_condition() : std::errc::io_error;
+	});
+}
+
+// What the marker lists as left for later; false where it is not there or
+// cannot be read whole, which is never written over.
+bool read_marker(const std::string &to, std::vector<std::string> &later)
+{
+	util::core_file::ptr file;
+	std::uint64_t size = 0;
+	if (util::core_file::open(to + COPY_DONE, OPEN_FLAG_READ, file) || !file || file->length(size) || size > MARKER_ROOM)
+		return false;
+	std::string text(std::size_t(size), '\0');
+	std::size_t got = 0;
+	if (util::core_file::read_whole_at(*file, 0, text.data(), text.size(), got) || got != text.size())
+		return false;
+	for (std::size_t at = 0; at < text.size(); )
+	{
+		const std::size_t end = std::min(text.find('\n', at), text.size());
+		const std::string_view line = std::string_view(text).substr(at, end - at);
+		if (line.substr(0, LEFT_LINE.size()) == LEFT_LINE)
+			later.emplace_back(line.substr(LEFT_LINE.size()));
+		at = end + 1;
+	}
+	return true;
+}
+
+// A later start in the game's own folder: what the copy left for later is
+// taken once `keep` takes it, refused once it refuses it, and stays listed
+// while it cannot be told. One the folder holds now is the game's own, and
+// one the old folder lost is no more to take.
+void take_later(const std::string &from, const std::string &to, const keep_fn &keep)
+{
+	std::vector<std::string> later, still;
+	if (!read_marker(to, later) || later.empty())
+		return;
+	bool changed = false;
+	for (const std::string &rel : later)
+	{
+		const kind here = plain_relative(rel) ? kind_of(to + rel) : kind::OTHER;
+		const kind there = here == kind::NONE ? kind_of(from + rel) : kind::OTHER;
+		if (here == kind::UNKNOWN || there == kind::UNKNOWN)
+		{
+			still.push_back(rel);
+			continue;
+		}
+		if (here != kind::NONE || there != kind::FILE)
+		{
+			changed = true;
+			continue;
+		}
+		switch (keep(from + rel))
+		{
+		case take::YES:
+			if (const std::error_condition err = copy_file(from + rel, to + rel))
+			{
+				host_log(RETRO_LOG_WARN, "%s could not be copied to %s (%s): the next start tries again\n", (from + rel).c_str(),
+						(to + rel).c_str(), err.message().c_str());
+				still.push_back(rel);
+			}
+			else
+			{
+				host_log(RETRO_LOG_INFO, "%s copied to %s: the copy of the last build's saves left it until now\n", (from + rel).c_str(),
+						(to + rel).c_str());
+				changed = true;
+			}
+			break;
+		case take::NO:
+			changed = true;
+			break;
+		case take::NOT_NOW:
+		case take::LATER:
+			still.push_back(rel);
+			break;
+		}
+	}
+	if (!changed)
+		return;
+	if (const std::error_condition err = write_marker(from, to, still))
+		host_log(RETRO_LOG_WARN, "%s%s could not be written (%s): the next start looks at what it lists again\n", to.c_str(), COPY_DONE,
+				err.message().c_str());
+}
+
 } // anonymous namespace
 
-std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep)
+std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep,
+		std::vector<std::string> *left)
 {
 	if (old_name.empty() || old_name == name || name.empty())
 		return name;
@@ -277,11 +428,14 @@ std::string files(const std::string &folder, const std::string &name, const std:
 	}
 	const new_folder there = survey(from, to);
 	if (there.own)
+	{
+		take_later(from, to, keep);
 		return name;
+	}
 
-	std::vector<std::string> todo;
+	std::vector<std::string> todo, later;
 	std::string why;
-	bool done = plan(from, "", 0, there, keep, todo, why);
+	bool done = plan(from, "", 0, there, keep, todo, later, why);
 	std::vector<std::string> made;
 	for (std::size_t i = 0; done && i < todo.size(); ++i)
 	{
@@ -295,18 +449,23 @@ std::string files(const std::string &folder, const std::string &name, const std:
 	}
 	if (done)
 	{
-		if (todo.empty())
+		if (left)
+			for (const std::string &rel : later)
+				left->push_back(from + rel);
+		if (todo.empty() && later.empty())
 			return name;
-		host_log(RETRO_LOG_INFO, "Saves of %s copied from %s, where the last build kept them: %s stays as it is\n", to.c_str(),
-				from.c_str(), from.c_str());
-		const std::string note = "Copied from " + from + ", where the last build kept these saves.\n";
-		const std::error_condition err = util::replace_file(to + COPY_DONE, 0, [&note] (util::core_file &out) -> std::error_condition {
-			std::size_t written = 0;
-			if (const std::error_condition err = out.write(note.data(), note.size(), written))
-				return err;
-			return written == note.size() ? std::error_condition() : std::errc::io_error;
-		});
-		if (err)
+		if (!todo.empty())
+			host_log(RETRO_LOG_INFO, "Saves of %s copied from %s, where the last build kept them: %s stays as it is\n", to.c_str(),
+					from.c_str(), from.c_str());
+		// what is left for later is listed, so that each later start looks
+		// at it alone; a name no line can hold is left for good
+		std::vector<std::string> listed;
+		for (const std::string &rel : later)
+			if (plain_relative(rel))
+				listed.push_back(rel);
+			else
+				host_log(RETRO_LOG_WARN, "%s stays where it is for good: its name cannot be listed to copy it later\n", (from + rel).c_str());
+		if (const std::error_condition err = write_marker(from, to, listed))
 			host_log(RETRO_LOG_WARN, "%s%s could not be written (%s): a save deleted from %s comes back at the next start\n", to.c_str(),
 					COPY_DONE, err.message().c_str(), to.c_str());
 		return name;
@@ -331,8 +490,25 @@ std::string whole(const std::string &folder, const std::string &name, const std:
 std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
 		const std::vector<std::string> &discs)
 {
-	return files(folder, name, old_name, [&discs] (const std::string &path) {
-		switch (state_disc::state_file_of(path, discs))
+	// what stays behind for later, said on screen once, when it is left
+	std::map<std::string, std::string> unreadable;   // slot, the system's reason
+	std::map<std::string, std::string> moved;        // slot, its disc's recorded file name
+	std::vector<std::string> left;
+	const auto cannot_read = [&unreadable] (const std::string &path, const std::error_condition &why) {
+		if (!lasting(why))
+			return take::NOT_NOW;
+		host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: it cannot be read (%s); a later start copies it once it can\n",
+				path.c_str(), why.message().c_str());
+		unreadable[path] = why.message();
+		return take::LATER;
+	};
+	const std::string kept = files(folder, name, old_name, [&] (const std::string &path) {
+		// opened here first: the file layer keeps no reason for an open that failed
+		if (const std::error_condition why = open_failure(path))
+			return cannot_read(path, why);
+		media_host::owner recorded;
+		std::error_condition unread;
+		switch (state_disc::state_file_of(path, discs, recorded, unread))
 		{
 		case state_disc::belongs::YES:
 			return take::YES;
@@ -340,13 +516,62 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: another game's disc saved it\n", path.c_str());
 			return take::NO;
 		case state_disc::belongs::NOT_NOW:
-			return take::NOT_NOW;
+			// a read of the slot, or of a disc it may be, failed
+			return cannot_read(path, unread);
 		case state_disc::belongs::UNKNOWN:
 			break;
 		}
+		const media_host::disc &disc = recorded.disc;
+		if (disc.path_hash && !disc.place.empty() && kind_of(disc.place) == kind::NONE)
+		{
+			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: it was saved with %s, which is there no more; "
+					"start that disc from there, or put it back, and it is copied\n", path.c_str(), disc.place.c_str());
+			moved[path] = disc.name;
+			return take::LATER;
+		}
 		host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: the disc it was saved with cannot be told\n", path.c_str());
 		return take::NO;
-	});
+	}, &left);
+
+	std::vector<std::string> cannot, gone;
+	std::set<std::string> gone_discs;
+	for (const std::string &path : left)
+		if (const auto u = unreadable.find(path); u != unreadable.end())
+			cannot.push_back(path);
+		else if (const auto m = moved.find(path); m != moved.end())
+		{
+			gone.push_back(path);
+			gone_discs.insert(m->second);
+		}
+	const std::string from = folder + "/" + old_name;
+	if (!cannot.empty())
+	{
+		const std::string &reason = unreadable[cannot.front()];
+		const std::string log = cannot.size() == 1
+				? "State file " + cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
+				: std::to_string(cannot.size()) + " state files stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
+		const std::string shown = cannot.size() == 1
+				? "State " + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
+				: std::to_string(cannot.size()) + " states stay in " + old_name + ": they cannot be read (" + reason + ")";
+		host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
+		host_message(shown.c_str());
+	}
+	if (!gone.empty())
+	{
+		// one line however many: the states of one game mostly, of one disc
+		const bool one = gone.size() == 1;
+		const std::string disc = gone_discs.size() == 1 ? *gone_discs.begin() : std::string();
+		const std::string whose = one ? "its" : "their";
+		const std::string what = disc.empty() ? whose + " discs moved; start each" : whose + " disc " + disc + " moved; start it";
+		const std::string log = (one ? "State file " + gone.front() + " stays where the last build kept it: "
+				: std::to_string(gone.size()) + " state files stay in " + from + ", where the last build kept them: ") + what
+				+ " from where it lay, or put it back there, and the next start copies " + (one ? "it" : "them");
+		const std::string shown = (one ? "State " + std::string(util::core_filename_leaf(gone.front())) + " stays"
+				: std::to_string(gone.size()) + " states stay") + " in " + old_name + ": " + what + " where it lay or put it back";
+		host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
+		host_message(shown.c_str());
+	}
+	return kept;
 }
 
 } // namespace carry_over

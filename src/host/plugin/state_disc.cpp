@@ -637,17 +637,34 @@ belongs owner_of(const media_host::owner &recorded, device_image_interface *driv
 
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs)
 {
+	media_host::owner recorded;
+	std::error_condition unread;
+	return state_file_of(path, discs, recorded, unread);
+}
+
+belongs state_file_of(const std::string &path, const std::vector<std::string> &discs, media_host::owner &recorded,
+		std::error_condition &unread)
+{
 	if (!disc_file(path))
 		return belongs::UNKNOWN;
 	util::core_file::ptr file;
 	std::uint64_t size = 0;
-	if (util::core_file::open(path, OPEN_FLAG_READ, file) || !file || file->length(size))
+	if (util::core_file::open(path, OPEN_FLAG_READ, file) || !file)
 		return belongs::NOT_NOW;
+	if (const std::error_condition err = file->length(size))
+	{
+		unread = err;
+		return belongs::NOT_NOW;
+	}
 	const owner_record::reading record = owner_record::read(*file, size, save_manager::HEADER_SIZE);
 	if (record.what == owner_record::found::UNREAD)
+	{
+		unread = record.error;
 		return belongs::NOT_NOW;
+	}
 	if (record.what != owner_record::found::RECORD)
 		return belongs::UNKNOWN;
+	recorded = record.owner;
 	return owner_of(record.owner, nullptr, discs);
 }
 

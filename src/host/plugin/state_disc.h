@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 class device_image_interface;
@@ -44,6 +45,12 @@ enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 // be read this time, which says nothing of what it holds: asked again, it
 // is read again.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
+// The same, with the slot's record in `recorded` (left as it is where it
+// holds none) and, where a read of the slot failed, the system's error in
+// `unread` (left as it is where its open or a disc's read failed: the file
+// layer keeps no reason for an open).
+belongs state_file_of(const std::string &path, const std::vector<std::string> &discs, media_host::owner &recorded,
+		std::error_condition &unread);
 // The same for a record read already, with the drive's disc read through
 // `drive` (null: none); `why`, where it is not this game's, says whose it
 // is or why it cannot be told, as a clause.

@@ -3,6 +3,8 @@
 // which stays; no link is followed and nothing but a regular file opened;
 // a copy cut short is finished at the next start.
 #include "host/plugin/carry_over.h"
+#include "host/plugin/game_identity.h"
+#include "host/plugin/retro_output.h"
 
 #include "emu/media/scripted_host_files.h"
 #include "util/disc/chdcd_test_images.h"
@@ -11,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -264,6 +270,200 @@ TEST_F(SavesCarryOver, ASlotThatCannotBeToldNowIsCopiedAtTheNextStart)
 	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a.sta"), "first");
 	EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/mine.sta"), "this game's");
 	EXPECT_EQ(text_of(dir / "nvram/Mr/mine.sta"), "this game's");
+}
+
+// The last build's slots, as it kept them under "Mr" for Mr. Bean: its
+// record names the path of the disc it was saved with, and a hash of it.
+class LastBuildSlots : public saves_scratch
+{
+protected:
+	std::string disc, moved_from;
+
+	void SetUp() override
+	{
+		saves_scratch::SetUp();
+		disc = write("games/Mr. Bean.iso", cdtest::frames(3, 20, 2048));
+		moved_from = path("old games/Mr. Bean.iso");
+	}
+	std::string states() const { return (dir / "states").string(); }
+	std::string old_slot(const char *name) const { return (dir / "states/Mr" / name).string(); }
+	std::string new_slot(const char *name) const { return (dir / "states/Mr. Bean" / name).string(); }
+	void last_build_slot(const char *name, const std::string &disc_path, const std::string &items)
+	{
+		std::string bytes(64, '\x5a');
+		bytes += items;
+		bytes += disc_path;
+		bytes.append("CDIMEDIA", 8);
+		const std::uint64_t hash = game_identity::path_hash(disc_path);
+		for (int i = 0; i < 8; ++i)
+			bytes += char(std::uint8_t(hash >> (8 * i)));
+		for (int i = 0; i < 4; ++i)
+			bytes += char(std::uint8_t(disc_path.size() >> (8 * i)));
+		put(old_slot(name), bytes);
+	}
+	std::string start() { return carry_over::slots_of(states(), "Mr. Bean", "Mr", { disc }); }
+	// what the start put on the host's screen, every line
+	std::string screen()
+	{
+		host_notes::flush();
+		std::string out;
+		for (const auto &[text, frames] : host.messages)
+			out += text + "\n";
+		host.messages.clear();
+		host_notes::clear();
+		return out;
+	}
+	// Each start: the copy goes on, a slot the host cannot read for good
+	// stays listed to be taken later.
+	bool listed_for_later(const char *name) const
+	{
+		return text_of(dir / "states/Mr. Bean/copied-from-the-last-build.txt").find("/" + std::string(name) + "\n") != std::string::npos;
+	}
+};
+
+// A slot the host refuses for good (permission) stays where it is and the
+// screen says which and why, once; the rest is copied and the copy is
+// whole. A later start that can read it takes it. A failure that passes
+// (a device, a signal, memory, file handles, no reason given) leaves the
+// whole copy for the next start, as before.
+TEST_F(LastBuildSlots, ASlotTheHostMayNotReadStaysBehindAndTheCopyGoesOn)
+{
+	struct reason_case { int reason; bool lasting; };
+	const reason_case cases[] = {
+		{ EACCES, true }, { EPERM, true },
+		{ EIO, false }, { EINTR, false }, { EAGAIN, false }, { ENOMEM, false }, { EMFILE, false }, { ENFILE, false }, { 0, false },
+	};
+	for (const testhost_vfs::slot failing : { testhost_vfs::OPEN, testhost_vfs::READ })
+		for (const reason_case &c : cases)
+		{
+			SCOPED_TRACE(std::string(testhost_vfs::slot_name(failing)) + " " + (c.reason ? std::strerror(c.reason) : "no reason"));
+			fs::remove_all(dir / "states");
+			last_build_slot("1.sta", disc, "first");
+			last_build_slot("2.sta", disc, "second");
+			const std::string slot = old_slot("2.sta"), bytes = text_of(slot);
+			// the first open or read of 2.sta where nothing fails
+			unsigned nth = 0;
+			{
+				scripted_host_files files;
+				EXPECT_EQ(carry_over::slots_of(states(), "Probe", "Mr", { disc }), "Probe");
+				nth = failing == testhost_vfs::OPEN ? nth_open_of(slot) : reads_of(slot).at(0);
+			}
+			fs::remove_all(dir / "states/Probe");
+			screen();
+			host.logs.clear();
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(failing, nth, c.reason);
+				EXPECT_EQ(start(), c.lasting ? "Mr. Bean" : "Mr");
+			}
+			EXPECT_EQ(text_of(slot), bytes);
+			if (c.lasting)
+			{
+				EXPECT_EQ(text_of(new_slot("1.sta")), text_of(old_slot("1.sta")));
+				EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+				const std::string why = std::strerror(c.reason);
+				EXPECT_EQ(screen(), "State 2.sta stays in Mr: it cannot be read (" + why + ")\n");
+				EXPECT_TRUE(host.logged(RETRO_LOG_WARN, "State file " + slot + " stays where the last build kept it: it cannot be read (" + why + ")\n"));
+				EXPECT_TRUE(listed_for_later("2.sta"));
+
+				// the next start finds it refused still: it stays listed, nothing said on screen
+				host.logs.clear();
+				{
+					scripted_host_files files;
+					testhost_vfs::fail(failing, 1, c.reason);
+					EXPECT_EQ(start(), "Mr. Bean");
+				}
+				EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+				EXPECT_EQ(screen(), "");
+				EXPECT_TRUE(listed_for_later("2.sta"));
+			}
+			else
+			{
+				EXPECT_FALSE(fs::exists(new_slot("1.sta")));
+				EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "2.sta cannot be read to tell whose it is"));
+				EXPECT_EQ(screen(), "");
+			}
+			// readable now: taken, once
+			host.logs.clear();
+			EXPECT_EQ(start(), "Mr. Bean");
+			EXPECT_EQ(text_of(new_slot("1.sta")), text_of(old_slot("1.sta")));
+			EXPECT_EQ(text_of(new_slot("2.sta")), text_of(slot));
+			EXPECT_FALSE(listed_for_later("2.sta"));
+			EXPECT_EQ(screen(), "");
+			fs::remove(new_slot("2.sta"));
+			EXPECT_EQ(start(), "Mr. Bean");
+			EXPECT_FALSE(fs::exists(new_slot("2.sta"))) << "a slot deleted after its copy came back";
+		}
+}
+
+// The same with the file's permission itself, where it refuses (not as root).
+TEST_F(LastBuildSlots, ASlotWithoutReadPermissionStaysBehind)
+{
+	last_build_slot("1.sta", disc, "first");
+	last_build_slot("2.sta", disc, "second");
+	ASSERT_EQ(::chmod(old_slot("2.sta").c_str(), 0), 0);
+	if (::access(old_slot("2.sta").c_str(), R_OK) == 0)
+	{
+		::chmod(old_slot("2.sta").c_str(), 0600);
+		GTEST_SKIP() << "permissions refuse nothing here (root)";
+	}
+	for (int start_no = 0; start_no < 2; ++start_no)
+	{
+		SCOPED_TRACE(start_no);
+		EXPECT_EQ(start(), "Mr. Bean");
+		EXPECT_TRUE(fs::exists(new_slot("1.sta")));
+		EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+		EXPECT_EQ(screen(), start_no == 0 ? "State 2.sta stays in Mr: it cannot be read (Permission denied)\n" : "");
+	}
+	::chmod(old_slot("2.sta").c_str(), 0600);
+	EXPECT_EQ(start(), "Mr. Bean");
+	EXPECT_TRUE(fs::exists(new_slot("2.sta")));
+}
+
+// A slot whose disc was moved since the last build saved it cannot be told
+// this game's: it stays, and the screen says once which, where, with which
+// disc and how to resume it; many such give one line. Put back, the disc
+// brings its slots over at the next start; another game's stays for good.
+TEST_F(LastBuildSlots, ASlotWhoseDiscMovedStaysAndTheScreenSaysHowToResumeIt)
+{
+	last_build_slot("1.sta", disc, "this game's");
+	last_build_slot("2.sta", moved_from, "moved");
+	write("other games/Mr. Sketch.iso", cdtest::frames(5, 24, 2048));
+	last_build_slot("9.sta", path("other games/Mr. Sketch.iso"), "another game's");
+	for (int start_no = 0; start_no < 2; ++start_no)
+	{
+		SCOPED_TRACE(start_no);
+		host.logs.clear();
+		EXPECT_EQ(start(), "Mr. Bean");
+		EXPECT_TRUE(fs::exists(new_slot("1.sta")));
+		EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+		EXPECT_FALSE(fs::exists(new_slot("9.sta")));
+		EXPECT_EQ(screen(), start_no == 0 ? "State 2.sta stays in Mr: its disc Mr. Bean.iso moved; start it where it lay or put it back\n" : "");
+		EXPECT_EQ(logged_part(RETRO_LOG_WARN, "State file " + old_slot("2.sta") + " stays where the last build kept it: its disc Mr. Bean.iso moved"),
+				start_no == 0);
+		EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "State file " + old_slot("2.sta") + " stays where the last build kept it: it was saved with " + moved_from));
+	}
+	// put back where it lay and started from there: its slot comes over
+	fs::create_directories(dir / "old games");
+	fs::copy_file(disc, moved_from);
+	EXPECT_EQ(carry_over::slots_of(states(), "Mr. Bean", "Mr", { moved_from }), "Mr. Bean");
+	EXPECT_EQ(text_of(new_slot("2.sta")), text_of(old_slot("2.sta")));
+	EXPECT_FALSE(listed_for_later("2.sta"));
+	EXPECT_FALSE(fs::exists(new_slot("9.sta")));
+
+	// many: one line with their count, and the log names each
+	fs::remove_all(dir / "states");
+	for (const char *name : { "1.sta", "2.sta", "3.sta", "auto.sta" })
+		last_build_slot(name, path("gone/Mr. Bean.iso"), name);
+	host.logs.clear();
+	EXPECT_EQ(start(), "Mr. Bean");
+	EXPECT_EQ(screen(), "4 states stay in Mr: their disc Mr. Bean.iso moved; start it where it lay or put it back\n");
+	for (const char *name : { "1.sta", "2.sta", "3.sta", "auto.sta" })
+		EXPECT_TRUE(logged_part(RETRO_LOG_INFO, "State file " + old_slot(name) + " stays where the last build kept it: it was saved with ")) << name;
+	last_build_slot("5.sta", path("elsewhere/Mr. Bean (2).iso"), "5");
+	fs::remove_all(dir / "states/Mr. Bean");
+	EXPECT_EQ(start(), "Mr. Bean");
+	EXPECT_EQ(screen(), "5 states stay in Mr: their discs moved; start each where it lay or put it back\n");
 }
 
 } // namespace
