@@ -503,7 +503,8 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		return take::LATER;
 	};
 	const std::string kept = files(folder, name, old_name, [&] (const std::string &path) {
-		// opened here first: the file layer keeps no reason for an open that failed
+		// opened here first: where the host gives no reason the file layer
+		// answers a permission, which would leave the slot for good
 		if (const std::error_condition why = open_failure(path))
 			return cannot_read(path, why);
 		media_host::owner recorded;
