@@ -178,7 +178,7 @@ struct disc_machine
 	// One read of the try made to fail for one input in four, the input's
 	// hash picking which of the first 32; none otherwise (false). The counts
 	// start again at each try, and at each step of a try that a target
-	// makes a session of its own (again()).
+	// makes a session of its own (start_step()).
 	static bool fail_for(const std::uint8_t *data, std::size_t size)
 	{
 		const std::uint32_t h = hash_of(data, size);
@@ -191,6 +191,15 @@ struct disc_machine
 		testhost_vfs::reset();
 		if (s_failing)
 			testhost_vfs::fail(testhost_vfs::READ, s_failing);
+	}
+	// A step of a try that is a session of its own: the first disc in and
+	// nothing of the discs known (a disc read whole is kept for the
+	// content), the try's failing read armed again.
+	static void start_step()
+	{
+		testhost_vfs::reset();
+		s_running->reset();
+		again();
 	}
 
 	// Where a seed records a path whole (where its disc lay, the last

@@ -168,7 +168,7 @@ struct slot_machine
 	{
 		m.restore();
 		if (discs)
-			statefuzz::disc_machine::again();
+			statefuzz::disc_machine::start_step();
 		const std::filesystem::path kept = m.slot.parent_path() / (beside == 1 ? "1.waits-for-disc1.iso.sta" : "1.of-set-m3u-00000000.sta");
 		if (beside == 2)
 		{
@@ -213,7 +213,7 @@ struct slot_machine
 	{
 		m.restore();
 		if (discs)
-			statefuzz::disc_machine::again();
+			statefuzz::disc_machine::start_step();
 		put(m.slot, data);
 		m.r.machine->immediate_save("1");
 		const bool stayed = file_bytes(m.slot) == data;
@@ -378,6 +378,7 @@ void write_seeds(const char *folder, slot_machine &s, statefuzz::disc_machine &d
 	// of these records the first of a game's names (which only messages
 	// show) whose try reaches where a failed read leaves the decision.
 	const struct { const char *name; media_host::owner owner; const char *reaches; } failing[] = {
+		{ "discs_game_by_second_disc_read_fails", d.owner_of(d.two, d.one, "disc1.iso"), "whose: not now" },
 		{ "discs_game_second_disc_read_fails", d.owner_of(d.one, d.two, "disc2.iso"), "refused: cannot be read now" },
 		{ "discs_game_owner_read_fails", d.owner_of(d.two, d.two, "disc2.iso"), "slot's owner: not now" },
 	};
@@ -405,7 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
 	static statefuzz::plain_and_disc_machines<slot_machine> g("fuzz_state_slot", &write_seeds);
 	static const bool needs = [] {
-		statefuzz::reach::need({ "whose: another game", "whose: untold", "refused: stays", "refused: waits",
+		statefuzz::reach::need({ "whose: another game", "whose: untold", "whose: not now", "refused: stays", "refused: waits",
 				"refused: aside", "refused: cannot be read now", "slot's owner: not now", "at a save, kept beside: of-",
 				"at a save, kept beside: untold", "newest taken back: the machine's own", "newest taken back: the input" });
 		return true;
