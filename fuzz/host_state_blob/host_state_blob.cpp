@@ -10,6 +10,10 @@
 // (../disc_machine.h), run at a clock scale the input's bytes pick, where
 // the trailer's disc is brought back before the blob is applied (or the
 // blob refused when the list lacks it) and announced to the drive after.
+// There a read of the try fails for one input in four, and a trailer whose
+// seed records a path whole under the run folder reads it in this run's
+// (../disc_machine.h). With KIRO_FUZZ_COUNT_REACH set, the refusals of the
+// state's disc are counted by kind, and said at the end.
 //
 // Besides the older inputs, the corpus holds the intact blob (its sound
 // block's rings zeroed, so that the file packs small), its short form, the
