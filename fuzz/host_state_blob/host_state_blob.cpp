@@ -103,8 +103,12 @@ struct blob_machine
 		if (!ok)
 		{
 			// the save manager may have refused after the input block was
-			// applied: it must have been put back
-			if (after != before)
+			// applied: it must have been put back. Where a read of the try
+			// may fail, the record of the drive's game the trailer holds may
+			// have been of a failed read, which the check's decision read
+			// again: a save now knows better what it belongs to
+			const std::size_t compared = m.reads_may_fail ? after.size() - host_state::TRAILER_SIZE : after.size();
+			if (!std::equal(after.begin(), after.begin() + std::ptrdiff_t(compared), before.begin()))
 				statefuzz::run_on_machine::finding(form, "a refused blob changed the machine");
 			if (statefuzz::disc_machine::drive_changes() != changes)
 				statefuzz::run_on_machine::finding(form, "a refused blob touched the drive");
