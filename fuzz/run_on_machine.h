@@ -15,9 +15,13 @@
 // machine beside the plain one, whose inputs it refuses by their header.
 //
 // The left source keeps NVRAM too, whose file holds other contents than the
-// machine's, as after a session that ran since the state was taken.
+// machine's, as after a session that ran since the state was taken. Each
+// try is a session of its own (machine_session.h): what one try's load held
+// of the NVRAM file or of the slots is not the next try's.
 #ifndef KIRO_FUZZ_RUN_ON_MACHINE_H
 #define KIRO_FUZZ_RUN_ON_MACHINE_H
+
+#include "machine_session.h"
 
 #include "emu/sound/sound_fixture.h"
 #include "emu/emu_exception.h"
@@ -160,9 +164,11 @@ struct run_on_machine
 		return out;
 	}
 
-	// the intact machine back, as each try starts
+	// the intact machine back, as each try starts: a session of its own,
+	// nothing of the last try's slots and NVRAM files held
 	void restore()
 	{
+		forget_session(*r.machine, r.manager);
 		if (r.machine->save().read_buffer(intact.data(), intact.size()) != STATERR_NONE
 				|| !r.sound().read_state(block.data(), std::uint32_t(block.size()), false)
 				|| !r.machine->ioport().read_state(input.data(), std::uint32_t(input.size()), false))

@@ -10,6 +10,10 @@
 // (../disc_machine.h), run at a clock scale the input's bytes pick, where
 // the trailer's disc is brought back before the blob is applied (or the
 // blob refused when the list lacks it) and announced to the drive after.
+// There a read of the try fails for one input in four, and a trailer whose
+// seed records a path whole under the run folder reads it in this run's
+// (../disc_machine.h). With KIRO_FUZZ_COUNT_REACH set, the refusals of the
+// state's disc are counted by kind, and said at the end.
 //
 // Besides the older inputs, the corpus holds the intact blob (its sound
 // block's rings zeroed, so that the file packs small), its short form, the
@@ -44,6 +48,24 @@ namespace {
 
 void ignore_trailer(const std::uint8_t *, std::size_t) {}
 
+// The host's own bring-back, its refusals counted by what they say: the
+// host state path asks the disc list itself, not the machine's media host.
+bool counted_bring_back(const std::uint8_t *trailer, std::size_t length, std::string &why)
+{
+	if (disk_control::bring_back_state_disc(trailer, length, why))
+		return true;
+	using statefuzz::reach;
+	if (why.find("cannot be read now") != std::string::npos)
+		reach::count("refused: cannot be read now");
+	if (why.starts_with("it waits for"))
+		reach::count("refused: waits");
+	else if (why.find("cannot be told") != std::string::npos)
+		reach::count("refused: aside");
+	else
+		reach::count("refused: stays");
+	return false;
+}
+
 struct blob_machine
 {
 	// with_discs: the disc list checks and announces the trailer's disc
@@ -67,7 +89,7 @@ struct blob_machine
 	{
 		if (!discs)
 			return host_state::restore(blocks, data, size, &ignore_trailer, why);
-		return host_state::restore(blocks, data, size, &disk_control::restored, why, &disk_control::bring_back_state_disc);
+		return host_state::restore(blocks, data, size, &disk_control::restored, why, &counted_bring_back);
 	}
 
 	void try_blob(const std::uint8_t *data, std::size_t size, const char *form)
@@ -81,8 +103,12 @@ struct blob_machine
 		if (!ok)
 		{
 			// the save manager may have refused after the input block was
-			// applied: it must have been put back
-			if (after != before)
+			// applied: it must have been put back. Where a read of the try
+			// may fail, the record of the drive's game the trailer holds may
+			// have been of a failed read, which the check's decision read
+			// again: a save now knows better what it belongs to
+			const std::size_t compared = m.reads_may_fail ? after.size() - host_state::TRAILER_SIZE : after.size();
+			if (!std::equal(after.begin(), after.begin() + std::ptrdiff_t(compared), before.begin()))
 				statefuzz::run_on_machine::finding(form, "a refused blob changed the machine");
 			if (statefuzz::disc_machine::drive_changes() != changes)
 				statefuzz::run_on_machine::finding(form, "a refused blob touched the drive");
@@ -99,6 +125,13 @@ struct blob_machine
 	void try_input(const std::uint8_t *data, std::size_t size)
 	{
 		static const std::uint8_t none = 0;
+		if (discs && size >= host_state::TRAILER_SIZE)
+		{
+			// where the seed's trailer says its disc lay: in this run's folder
+			in_run.assign(data, data + size);
+			statefuzz::disc_machine::blob_in_run(in_run.data(), in_run.size(), host_state::TRAILER_SIZE);
+			data = in_run.data();
+		}
 		try_blob(size ? data : &none, size, "blob");
 		const std::size_t machine = std::size_t(blocks.machine_size());
 		if (size > machine)
@@ -108,7 +141,7 @@ struct blob_machine
 	statefuzz::run_on_machine &m;
 	host_state::machine_blocks blocks;
 	bool discs;
-	std::vector<std::uint8_t> before, after;
+	std::vector<std::uint8_t> before, after, in_run;
 };
 
 // The disc machine's seeds: its intact blob, the sound block's rings
@@ -161,12 +194,19 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 	// today's: what the state belongs to
 	media_host::owner unread = d.owner_of(d.one, d.two, "disc2.iso");
 	unread.disc.identity = 0;
+	media_host::owner unread_where_it_lay = unread;
+	unread_where_it_lay.disc.lay = d.recorded_path(d.two);
+	// a game whose first disc this content lacks
+	media_host::owner another = d.owner_of(d.added, d.added, "disc4.iso");
+	another.game.name = "other.m3u";
 	const struct { const char *name; media_host::owner owner; } games[] = {
-		{ "discs_game_intact", d.owner_of(d.one, d.one, "disc1.iso", d.one) },
-		{ "discs_game_another", d.owner_of(d.two, d.two, "disc2.iso") },
+		{ "discs_game_intact", d.owner_of(d.one, d.one, "disc1.iso", d.recorded_path(d.one)) },
+		{ "discs_game_another", another },
+		{ "discs_game_by_second_disc", d.owner_of(d.two, d.two, "disc2.iso") },
 		{ "discs_game_added_place", d.owner_of(d.one, d.added, "added/disc4.iso") },
-		{ "discs_game_where_it_lay", d.owner_of(d.one, d.added, "gone/disc4.iso", d.added) },
+		{ "discs_game_where_it_lay", d.owner_of(d.one, d.added, "gone/disc4.iso", d.recorded_path(d.added)) },
 		{ "discs_game_contents_alone", unread },
+		{ "discs_game_contents_alone_where_it_lay", unread_where_it_lay },
 		{ "discs_game_place_too_long", d.owner_of(d.one, d.added, std::string(600, 'd') + "/disc4.iso") },
 		{ "discs_game_control_bytes", d.owner_of(d.one, d.added, "added/\x1b[2Jdisc4\x07.iso") },
 	};
@@ -183,6 +223,11 @@ void write_seeds(const char *folder, blob_machine &b, statefuzz::disc_machine &d
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static statefuzz::plain_and_disc_machines<blob_machine> g("fuzz_host_state_blob", &write_seeds);
+	static const bool needs = [] {
+		statefuzz::reach::need({ "refused: stays", "refused: waits", "refused: aside", "refused: cannot be read now" });
+		return true;
+	}();
+	(void)needs;
 	g.try_input(data, size);
 	return 0;
 }
