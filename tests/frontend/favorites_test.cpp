@@ -182,7 +182,7 @@ TEST_F(favorites_test, removing_the_last_favourite_says_whether_its_file_went)
 {
 	struct row { const char *name; bool file_there; testhost_vfs::slot failed; unsigned nth; const char *why; };
 	const row rows[] = {
-		{ "a file that would not open", true, testhost_vfs::OPEN, 1, "Permission denied" },
+		{ "a file that would not open", true, testhost_vfs::OPEN, 1, "the host gave no reason" },
 		{ "a file the host does not remove", true, testhost_vfs::REMOVE, 0, "Permission denied" },
 		{ "a file already gone", false, testhost_vfs::SLOT_COUNT, 0, nullptr },
 	};
@@ -244,10 +244,10 @@ TEST_F(favorites_test, a_file_that_would_not_open_is_not_written_over)
 		EXPECT_EQ(read("ui/favorites.ini"), held);
 		const std::string not_saved = "Favorites not saved: " + path + " could not be read, so it is not written over\n";
 		EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
-				"Favorites file " + path + " could not be read (Permission denied): it is left as it is and not written\n", not_saved }));
+				"Favorites file " + path + " could not be read (the host gave no reason): it is left as it is and not written\n", not_saved }));
 		// the screen names the file alone
-		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), "favorites.ini could not be read (Permission denied): it is not written");
-		EXPECT_EQ(fav.failure(), "favorites.ini could not be read (Permission denied), so it is not written over");
+		EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), "favorites.ini could not be read (the host gave no reason): it is not written");
+		EXPECT_EQ(fav.failure(), "favorites.ini could not be read (the host gave no reason), so it is not written over");
 	}
 	favorite_manager fav(options);
 	EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdimono1@cdimono1" }));

@@ -125,7 +125,7 @@ TEST_F(vorn_options_test, a_file_that_cannot_be_read_is_reported_and_kept)
 	struct row { const char *name; bool folder; const char *why; };
 	const row rows[] = {
 		{ "a folder in its place", true, "Is a directory" },
-		{ "a failed open", false, "Permission denied" },
+		{ "a failed open", false, "the host gave no reason" },
 	};
 	for (const row &r : rows)
 	{

@@ -4,7 +4,6 @@
 #include "host/plugin/state_disc.h"
 
 #include "emu/state/owner_record.h"
-#include "host/kit/file_stream.h"
 #include "host/services/osd_file.h"
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
@@ -279,15 +278,8 @@ bool lasting(const std::error_condition &err)
 // none where it opens.
 std::error_condition open_failure(const std::string &path)
 {
-	errno = 0;
-	RFILE *const file = filestream_open(path.c_str(), RETRO_VFS_FILE_ACCESS_READ, RETRO_VFS_FILE_ACCESS_HINT_NONE);
-	const int reason = errno;
-	if (file)
-	{
-		filestream_close(file);
-		return std::error_condition();
-	}
-	return reason ? std::error_condition(reason, std::generic_category()) : std::errc::io_error;
+	util::core_file::ptr file;
+	return util::core_file::open(path, OPEN_FLAG_READ, file);
 }
 
 // Whether `rel`, read back from a marker, is a path below a folder: no
@@ -503,8 +495,7 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		return take::LATER;
 	};
 	const std::string kept = files(folder, name, old_name, [&] (const std::string &path) {
-		// opened here first: where the host gives no reason the file layer
-		// answers a permission, which would leave the slot for good
+		// opened here first: the open's reason tells a lasting failure
 		if (const std::error_condition why = open_failure(path))
 			return cannot_read(path, why);
 		media_host::owner recorded;

@@ -186,16 +186,16 @@ void append_variable(std::string &result, std::string const &name)
 
 // Why a read open failed: only a path where nothing stands is absent. A
 // file that is there but could not be opened is kept from the caller, who
-// must not take it for missing and write over it: why, the host's reason
-// says (`reason`, its errno: a read error, too many open files); where it
-// gives none, the file is one kept from the caller. A link to nothing is
-// absent (a write goes to its target); one that cannot be followed is not.
+// must not take it for missing and write over it: why, only the host knows
+// (`reason`, its errno: a permission, a read error, too many open files),
+// and without its reason none is made up. A link to nothing is absent (a
+// write goes to its target); one that cannot be followed is not.
 std::error_condition read_open_failure(std::string const &path, int reason)
 {
 	int const target = path_stat(path.c_str());
 	if (target & RETRO_VFS_STAT_IS_VALID)
 		return (target & RETRO_VFS_STAT_IS_DIRECTORY) ? make_error(std::errc::is_a_directory)
-				: host_reason(reason == ENOENT ? 0 : reason, make_error(std::errc::permission_denied));
+				: host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
 	std::string end;
 	if (std::error_condition const err = osd_link_target(path, end); err == std::errc::too_many_symbolic_link_levels)
 		return err;

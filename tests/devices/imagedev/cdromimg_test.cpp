@@ -206,9 +206,9 @@ TEST_F(CdromImage, ADiscThatWouldNotOpenIsNoMissingOne)
 		std::string says;     // how the error ends
 	};
 	const unopened cases[] = {
-		{ "the image", chd, chd, "Permission denied" },
-		{ "the sheet", sheet, sheet, "Permission denied" },
-		{ "the sheet's track file", sheet, path("game.bin"), "Unable to open file " + path("game.bin") + ": Permission denied" },
+		{ "the image", chd, chd, "the host gave no reason" },
+		{ "the sheet", sheet, sheet, "the host gave no reason" },
+		{ "the sheet's track file", sheet, path("game.bin"), "Unable to open file " + path("game.bin") + ": the host gave no reason" },
 		// refused before any open, in the words a start on it uses
 		{ "a folder named as a disc", path("folder.iso"), "", "Not a file a disc can be read from (a folder)" },
 	};

@@ -576,9 +576,9 @@ TEST(ConfigManager, AFileThatWouldNotOpenIsNeverWrittenOver)
 	};
 	const unread cases[] = {
 		{ "cdimono1.cfg", "the built-in set-up is used", { "load video 0 0 none", "load video 2 0 shared", "load video 3 4 -", "load video 4 0 none" },
-			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used" },
+			"Configuration file cdimono1.cfg could not be read (the host gave no reason): the built-in set-up is used" },
 		{ "default.cfg", "its settings start from their defaults", { "load video 0 0 none", "load video 3 4 mine", "load video 4 0 none" },
-			"Configuration file default.cfg could not be read (Permission denied): defaults are used" },
+			"Configuration file default.cfg could not be read (the host gave no reason): defaults are used" },
 	};
 	for (const unread &c : cases)
 	{
@@ -608,7 +608,7 @@ TEST(ConfigManager, AFileThatWouldNotOpenIsNeverWrittenOver)
 			{
 				capture_channel errors(OSD_OUTPUT_CHANNEL_ERROR);
 				EXPECT_TRUE(cm.load_settings());
-				EXPECT_EQ(std::vector<std::string>{ "Configuration file " + folder.file(c.name) + " could not be read (Permission denied): " + c.instead
+				EXPECT_EQ(std::vector<std::string>{ "Configuration file " + folder.file(c.name) + " could not be read (the host gave no reason): " + c.instead
 						+ "; it is left as it is and not written this session\n" }, errors.lines);
 				EXPECT_EQ(std::vector<std::string>{ c.shown }, errors.shown);
 			}

@@ -7,6 +7,7 @@
 #include "util/archive/archive.h"
 #include "util/archive/archive_test_support.h"
 #include "host/kit/vfs_init.h"
+#include "host/services/osd_file.h"
 #include "vfs_instrumented.h"
 #include "emu/media/scripted_host_files.h"
 
@@ -259,13 +260,14 @@ TEST_F(EmuFile, AFileThatIsThereButWillNotOpenIsNoAbsence)
 		const char *what;
 		std::vector<std::string> files;   // each holds its own name
 		unsigned failing_open;            // the nth host open fails (0: none)
-		std::errc expected;               // 0: opened
+		std::error_condition expected;    // none: opened
 		std::string found;                // what it read, or the path it names
 	};
+	// the host's open fails telling no cause: the file is there all the same
 	std::vector<row> const rows = {
-		{ "the only copy will not open", { "a/name" }, 1, std::errc::permission_denied, "a/name" },
-		{ "a later folder's copy opens", { "a/name", "b/name" }, 1, std::errc(0), "b/name" },
-		{ "nothing anywhere", {}, 0, std::errc::no_such_file_or_directory, "" },
+		{ "the only copy will not open", { "a/name" }, 1, osd_no_cause(), "a/name" },
+		{ "a later folder's copy opens", { "a/name", "b/name" }, 1, std::error_condition(), "b/name" },
+		{ "nothing anywhere", {}, 0, std::make_error_condition(std::errc::no_such_file_or_directory), "" },
 	};
 	for (int round = 0; round < 2; round++)
 		for (auto const &r : rows)
@@ -280,7 +282,7 @@ TEST_F(EmuFile, AFileThatIsThereButWillNotOpenIsNoAbsence)
 
 			emu_file file(p("a") + ";" + p("b"), OPEN_FLAG_READ);
 			std::error_condition const err = file.open("name");
-			if (r.expected == std::errc(0))
+			if (!r.expected)
 			{
 				ASSERT_FALSE(err) << r.what;
 				EXPECT_EQ(read_all(file), r.found) << r.what;

@@ -1104,7 +1104,7 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 	const bytes bios = test::sample_data(0x80000, 7);
 	struct unopened { const char *what; bool folder; const char *why; };
 	const unopened cases[] = {
-		{ "a failed open", false, "Permission denied" },
+		{ "a failed open", false, "the host gave no reason" },
 		{ "a folder in its place", true, "Is a directory" },
 	};
 	for (const unopened &c : cases)

@@ -251,7 +251,7 @@ TEST(SaveNvram, AFileThatCannotBeReadIsNotWrittenOver)
 
 	struct failure { const char *what; testhost_vfs::slot slot; unsigned nth; const char *why; };
 	const failure cases[] = {
-		{ "its open", testhost_vfs::OPEN, open, "Permission denied" },
+		{ "its open", testhost_vfs::OPEN, open, "the host gave no reason" },
 		{ "its read", testhost_vfs::READ, reads.front(), "Input/output error" },
 	};
 	for (const failure &c : cases)

@@ -1085,7 +1085,7 @@ TEST(SaveRequest, ANewerNvramFileTheComparisonCannotReadIsNotWrittenOver)
 	ASSERT_NE(open, 0u);
 
 	const struct { testhost_vfs::slot call; unsigned nth; const char *why; } cases[] = {
-		{ testhost_vfs::OPEN, open, "Permission denied" },
+		{ testhost_vfs::OPEN, open, "the host gave no reason" },
 		{ testhost_vfs::READ, read, "Input/output error" },
 	};
 	for (const auto &c : cases)
@@ -1332,7 +1332,7 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 	}
 	ASSERT_NE(nth, 0u) << testing::PrintToString(testhost_vfs::paths());
 
-	const std::string why = " could not be read (Permission denied)";
+	const std::string why = " could not be read (the host gave no reason)";
 	for (int round = 0; round < 2; round++)
 	{
 		SCOPED_TRACE(round);
@@ -1344,10 +1344,10 @@ TEST(SaveRequest, ASlotThatWouldNotOpenIsNotWrittenOver)
 			devtest::capture_output log;
 			ASSERT_TRUE(r.start());
 			EXPECT_EQ(log.on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"State file sta/cdimono1/auto.sta cannot be opened for reading: Permission denied; it stays as it is, and this session saves beside it\n" });
+					"State file sta/cdimono1/auto.sta cannot be opened for reading: the host gave no reason; it stays as it is, and this session saves beside it\n" });
 			EXPECT_TRUE(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 			EXPECT_EQ(log.popped_on(OSD_OUTPUT_CHANNEL_ERROR), std::vector<std::string>{
-					"State file auto.sta cannot be read (Permission denied): it stays as it is" });
+					"State file auto.sta cannot be read (the host gave no reason): it stays as it is" });
 		}
 		EXPECT_EQ(r.popups(), std::vector<std::string>{
 				"Error: Failed to open file for load operation.\nauto.sta" + why + ": it stays as it is." });

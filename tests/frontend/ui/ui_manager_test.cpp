@@ -552,7 +552,7 @@ unsigned call_ending_in(const std::string &slot, const std::string &name)
 // A file's open or one of its reads failing, as the host says it.
 struct failed_call { testhost_vfs::slot slot; const char *call; const char *why; };
 const failed_call failed_open_or_read[] = {
-	{ testhost_vfs::OPEN, "open ", "Permission denied" },
+	{ testhost_vfs::OPEN, "open ", "the host gave no reason" },
 	{ testhost_vfs::READ, "read ", "Input/output error" },
 };
 

@@ -183,10 +183,10 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 	struct unopened { const char *what; fs::path path; bool last; std::string line, shown; };
 	const unopened cases[] = {
 		// one line, as no frame follows: what stopped the start, and the file
-		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: Permission denied (" + bios.string() + ")",
+		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: the host gave no reason (" + bios.string() + ")",
 			"Could not be opened: cdi200.rom (the log names the folders searched)" },
-		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: Permission denied",
-			"Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: Permission denied" },
+		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: the host gave no reason",
+			"Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: the host gave no reason" },
 	};
 	for (const unopened &c : cases)
 		for (int round = 0; round < 2; round++)

@@ -231,7 +231,7 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	write_file(slot, game);
 	write_file(cfg("cdimono1.cfg"), remapped);
 
-	const std::string unread = " could not be read (Permission denied)";
+	const std::string unread = " could not be read (the host gave no reason)";
 	const std::string failed_read = " could not be read (Input/output error)";
 	struct failed_open
 	{
@@ -245,7 +245,7 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 	};
 	const failed_open cases[] = {
 		{ "the auto slot", testhost_vfs::OPEN, slot_open,
-			"State file " + slot.string() + " cannot be opened for reading: Permission denied; it stays as it is, and this session saves beside it\n",
+			"State file " + slot.string() + " cannot be opened for reading: the host gave no reason; it stays as it is, and this session saves beside it\n",
 			"Error: Failed to open file for load operation.\nauto.sta" + unread + ": it stays as it is.", STATERR_READ_ERROR, unread },
 		// a read inside its items' stream: the file could not be read, which
 		// says nothing of what it holds
@@ -255,7 +255,8 @@ TEST_F(settings_hold, AFileThatWouldNotOpenIsThereForTheNextStart)
 			failed_read },
 		{ "cdimono1.cfg", testhost_vfs::OPEN, cfg_open, "Configuration file " + cfg("cdimono1.cfg").string() + unread
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",
-			"Configuration file cdimono1.cfg could not be read (Permission denied): the built-in set-up is used", STATERR_NONE, unread },
+			// cut to the host's line, its name and reason kept
+			"Configuration file cdimono1.cfg could not be read (the host gave no reason): the built-in set-up...", STATERR_NONE, unread },
 		// read in part: neither its settings nor a damaged file to move aside
 		{ "a read of cdimono1.cfg", testhost_vfs::READ, cfg_reads.back(), "Configuration file " + cfg("cdimono1.cfg").string() + failed_read
 				+ ": the built-in set-up is used; it is left as it is and not written this session\n",

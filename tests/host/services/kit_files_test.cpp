@@ -224,21 +224,22 @@ TEST_P(KitFiles, AFifoIsRefusedAtOnce)
 
 // Only a path where nothing stands reads as absent: a file or folder that is
 // there but would not open is kept from the caller, who must not write over
-// it. Why it would not open is the host's reason where it gives one (a read
-// error is no permission); a host that gives none leaves it a file kept.
+// it. Why it would not open is the host's reason (a read error is no
+// permission); a host that gives none is said to give none.
 TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
 {
 	write_file("there.bin", "0123456789");
 	ASSERT_EQ(::mkdir("folder", 0755), 0);
-	struct { const char *path; int reason; std::errc expected; } const cases[] = {
-		{ "there.bin", 0, std::errc::permission_denied },
-		{ "there.bin", EIO, std::errc::io_error },
-		{ "there.bin", EMFILE, std::errc::too_many_files_open },
-		{ "there.bin", EACCES, std::errc::permission_denied },
-		{ "folder", 0, std::errc::is_a_directory },
-		{ "missing.bin", 0, std::errc::no_such_file_or_directory },
-		{ "missing.bin", ENOENT, std::errc::no_such_file_or_directory },
-		{ "there.bin/inside", 0, std::errc::no_such_file_or_directory },
+	auto generic = [] (std::errc e) { return std::make_error_condition(e); };
+	struct { const char *path; int reason; std::error_condition expected; } const cases[] = {
+		{ "there.bin", 0, osd_no_cause() },
+		{ "there.bin", EIO, generic(std::errc::io_error) },
+		{ "there.bin", EMFILE, generic(std::errc::too_many_files_open) },
+		{ "there.bin", EACCES, generic(std::errc::permission_denied) },
+		{ "folder", 0, generic(std::errc::is_a_directory) },
+		{ "missing.bin", 0, generic(std::errc::no_such_file_or_directory) },
+		{ "missing.bin", ENOENT, generic(std::errc::no_such_file_or_directory) },
+		{ "there.bin/inside", 0, generic(std::errc::no_such_file_or_directory) },
 	};
 	for (int round = 0; round < 2; round++)
 		for (auto const &c : cases)
@@ -251,7 +252,7 @@ TEST_P(KitFiles, AFailedReadOpenOfWhatIsThereIsNoAbsence)
 			testhost_vfs::fail(testhost_vfs::OPEN, 0, c.reason);
 			osd_file::ptr file;
 			std::uint64_t size = 0;
-			EXPECT_EQ(errc_of(osd_file::open(c.path, OPEN_FLAG_READ, file, size)), c.expected) << c.path << " " << c.reason;
+			EXPECT_EQ(osd_file::open(c.path, OPEN_FLAG_READ, file, size), c.expected) << c.path << " " << c.reason;
 			EXPECT_FALSE(file) << c.path;
 		}
 	testhost_vfs::reset();
