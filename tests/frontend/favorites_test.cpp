@@ -183,7 +183,7 @@ TEST_F(favorites_test, removing_the_last_favourite_says_whether_its_file_went)
 	struct row { const char *name; bool file_there; testhost_vfs::slot failed; unsigned nth; const char *why; };
 	const row rows[] = {
 		{ "a file that would not open", true, testhost_vfs::OPEN, 1, "the host gave no reason" },
-		{ "a file the host does not remove", true, testhost_vfs::REMOVE, 0, "Permission denied" },
+		{ "a file the host does not remove", true, testhost_vfs::REMOVE, 0, "the host gave no reason" },
 		{ "a file already gone", false, testhost_vfs::SLOT_COUNT, 0, nullptr },
 	};
 	for (const row &r : rows)

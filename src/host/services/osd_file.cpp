@@ -300,17 +300,19 @@ std::error_condition osd_file::openpty(ptr &file, std::string &name) noexcept
 
 std::error_condition osd_file::remove(std::string const &filename) noexcept
 {
+	errno = 0;
 	if (filestream_delete(filename.c_str()) == 0)
 		return std::error_condition();
-	// the host tells no cause: a file that stays there was kept (a read-only
-	// folder), and so was a link, whether it leads anywhere or not; a folder
-	// is no file to remove
+	int const reason = errno == ENOENT ? 0 : errno;
+	// a file that stays there was kept (a read-only folder), and so was a
+	// link, whether it leads anywhere or not: why, only the host knows; a
+	// folder is no file to remove
 	int const found = path_stat(filename.c_str());
 	if (found & RETRO_VFS_STAT_IS_VALID)
-		return make_error((found & RETRO_VFS_STAT_IS_DIRECTORY) ? std::errc::is_a_directory : std::errc::permission_denied);
+		return (found & RETRO_VFS_STAT_IS_DIRECTORY) ? make_error(std::errc::is_a_directory) : host_reason(reason, osd_no_cause());
 	std::string end;
 	if (osd_link_target(filename, end) || end != filename)
-		return make_error(std::errc::permission_denied);
+		return host_reason(reason, osd_no_cause());
 	return make_error(std::errc::no_such_file_or_directory);
 }
 

@@ -595,22 +595,28 @@ TEST_P(KitFiles, RemoveAndRename)
 	EXPECT_EQ(errc_of(osd_file::remove("target.bin")), std::errc::no_such_file_or_directory);
 
 	// a remove the host refuses (a read-only folder) leaves what is there,
-	// which is no absence
+	// which is no absence; why is the host's reason, or that it gave none
 	if (through_host())
 	{
 		write_file("kept.bin", "kept");
 		ASSERT_EQ(::mkdir("kept_folder", 0755), 0);
 		ASSERT_EQ(::symlink("gone.bin", "kept_link"), 0);
-		testhost_vfs::fail(testhost_vfs::REMOVE);
-		struct { const char *path; std::errc expected; } const cases[] = {
-			{ "kept.bin", std::errc::permission_denied },
-			{ "kept_folder", std::errc::is_a_directory },
-			{ "kept_link", std::errc::permission_denied },
-			{ "none.bin", std::errc::no_such_file_or_directory },
+		auto generic = [] (std::errc e) { return std::make_error_condition(e); };
+		struct { const char *path; int reason; std::error_condition expected; } const cases[] = {
+			{ "kept.bin", 0, osd_no_cause() },
+			{ "kept.bin", EACCES, generic(std::errc::permission_denied) },
+			{ "kept.bin", EBUSY, generic(std::errc::device_or_resource_busy) },
+			{ "kept_folder", 0, generic(std::errc::is_a_directory) },
+			{ "kept_link", 0, osd_no_cause() },
+			{ "none.bin", 0, generic(std::errc::no_such_file_or_directory) },
 		};
 		for (int round = 0; round < 2; round++)
 			for (auto const &c : cases)
-				EXPECT_EQ(errc_of(osd_file::remove(c.path)), c.expected) << c.path;
+			{
+				testhost_vfs::reset();
+				testhost_vfs::fail(testhost_vfs::REMOVE, 0, c.reason);
+				EXPECT_EQ(osd_file::remove(c.path), c.expected) << c.path << " " << c.reason;
+			}
 		testhost_vfs::reset();
 		EXPECT_EQ(read_file("kept.bin"), "kept");
 	}

@@ -330,7 +330,7 @@ TEST_F(state_test, FileTheHostKeepsIsReportedAsKept)
 		rig.menu.frame();
 	}
 	ASSERT_FALSE(rig.menu.rig.machine.popups().empty());
-	EXPECT_EQ(rig.menu.rig.machine.popups().back(), "Error removing saved state file b.sta: Permission denied");
+	EXPECT_EQ(rig.menu.rig.machine.popups().back(), "Error removing saved state file b.sta: the host gave no reason");
 	EXPECT_TRUE(std::filesystem::exists(rig.state_folder() / "b.sta"));
 }
 
