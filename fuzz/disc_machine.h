@@ -219,20 +219,32 @@ struct disc_machine
 		return s_running->m.dir.generic_string() + std::string(recorded.substr(RUN_FOLDER.size()));
 	}
 
+	// Whether bytes open with a game's record, today's or the last builds'.
+	static bool game_magic(const bytes &record)
+	{
+		return record.size() >= 8
+				&& (!std::memcmp(record.data(), owner_record::GAME_MAGIC, 8) || !std::memcmp(record.data(), owner_record::OLD_GAME_MAGIC, 8));
+	}
+
 	// Today's record of what a state belongs to, from its magic (see
 	// owner_record.h), its place and where it lay under RUN_FOLDER in this
 	// run's folder, the lengths told again; the rest as it was. False where
 	// it is no whole record or names no such path.
 	static bool record_in_run(bytes &record)
 	{
-		constexpr std::size_t HEAD = owner_record::HEAD;
-		if (record.size() < HEAD || std::memcmp(record.data(), owner_record::GAME_MAGIC, 8))
+		if (!game_magic(record))
 			return false;
+		const bool old = !std::memcmp(record.data(), owner_record::OLD_GAME_MAGIC, 8);
 		auto u16_at = [&record] (std::size_t at) { return std::size_t(record[at] | (record[at + 1] << 8)); };
-		const std::size_t name = u16_at(44), place = u16_at(46), lay = u16_at(48);
-		if (HEAD + name + place + lay > record.size())
+		// the names follow the head and, today, the game's discs
+		const std::size_t head = old ? owner_record::OLD_HEAD : owner_record::HEAD;
+		if (record.size() < head)
 			return false;
-		const auto at = record.begin() + std::ptrdiff_t(HEAD + name);
+		const std::size_t names = head + (old ? 0 : owner_record::DISC_ENTRY * u16_at(66));
+		const std::size_t name = u16_at(44), place = u16_at(46), lay = u16_at(48);
+		if (names + name + place + lay > record.size())
+			return false;
+		const auto at = record.begin() + std::ptrdiff_t(names + name);
 		const std::string was_place(at, at + std::ptrdiff_t(place)), was_lay(at + std::ptrdiff_t(place), at + std::ptrdiff_t(place + lay));
 		const std::string now_place = run_path(was_place), now_lay = run_path(was_lay);
 		if ((now_place == was_place && now_lay == was_lay) || now_place.size() > 0xffff || now_lay.size() > 0xffff)
@@ -270,8 +282,9 @@ struct disc_machine
 			for (int i = 0; i < 4; i++)
 				file[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
 		};
-		if (file.size() >= 12 && !std::memcmp(&file[file.size() - 8], owner_record::GAME_MAGIC, 8))
+		if (file.size() >= 12 && game_magic(bytes(file.end() - 8, file.end())))
 		{
+			const bytes magic(file.end() - 8, file.end());
 			const std::size_t length = u32_at(file.size() - 12);
 			if (length > file.size() - 12)
 				return;
@@ -283,7 +296,7 @@ struct disc_machine
 			file.insert(file.end(), record.begin(), record.end());
 			file.resize(file.size() + 12);
 			put_u32(file.size() - 12, record.size());
-			std::memcpy(&file[file.size() - 8], owner_record::GAME_MAGIC, 8);
+			std::memcpy(&file[file.size() - 8], magic.data(), 8);
 			return;
 		}
 		// the last build's: the path, the magic, the path's hash, its length
@@ -316,7 +329,7 @@ struct disc_machine
 		std::uint32_t length = 0;
 		for (int i = 0; i < 4 && record.size() >= 12; i++)
 			length |= std::uint32_t(record[8 + std::size_t(i)]) << (8 * i);
-		if (length < owner_record::HEAD || length > trailer)
+		if (length < owner_record::OLD_HEAD || length > trailer)
 			return;
 		record.resize(length);
 		if (!record_in_run(record) || record.size() > trailer)

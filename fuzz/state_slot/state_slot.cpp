@@ -79,7 +79,7 @@ struct slot_machine
 		// a disc record ends the slot where the host keeps a disc list
 		std::size_t end = valid.size();
 		const std::string magic = end >= 20 ? std::string(valid.end() - 20, valid.end() - 12) : std::string();
-		if (end >= 12 && std::string(valid.end() - 8, valid.end()) == "CDIGAME1")
+		if (end >= 12 && (std::string(valid.end() - 8, valid.end()) == "CDIGAME1" || std::string(valid.end() - 8, valid.end()) == "CDIGAME2"))
 		{
 			// today's: the record, its length and the magic
 			std::uint32_t length = 0;
@@ -277,7 +277,7 @@ bytes disc_record(const std::string &name, const char *magic, std::uint64_t iden
 // at `at` of the record (0: the footer's length) set to `value`.
 bytes game_record(const media_host::owner &owner, std::size_t at, std::uint32_t value)
 {
-	bytes out = owner_record::bytes_of(owner);
+	bytes out = owner_record::bytes_of(owner, owner_record::stamp());
 	if (value)
 	{
 		const std::size_t field = at ? at : out.size() - 12;

@@ -1043,7 +1043,7 @@ void ask_av_info()
 
 // The part of a plug-in's state blob an offset lies in: the machine's
 // state, then the sound and input blocks (each begins with its magic and
-// version 1), then the trailer (its magic "CDIGAME1", the older "CDIDISC2",
+// version 1), then the trailer (its magic "CDIGAME2", the older "CDIGAME1", "CDIDISC2",
 // "CDIPLACE" or "CDIDISC1", or the last build's "CDIMEDIA").
 std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 {
@@ -1055,7 +1055,7 @@ std::string blob_part(std::vector<unsigned char> const &blob, size_t at)
 		return std::string::npos;
 	};
 	size_t trailer = std::string::npos;
-	for (const char *magic : { "CDIGAME1", "CDIDISC2", "CDIPLACE", "CDIDISC1", "CDIMEDIA" })
+	for (const char *magic : { "CDIGAME2", "CDIGAME1", "CDIDISC2", "CDIPLACE", "CDIDISC1", "CDIMEDIA" })
 		if (size_t const at = last(magic, blob.size()); at != std::string::npos)
 			trailer = trailer == std::string::npos ? at : std::max(trailer, at);
 	size_t const input = trailer == std::string::npos ? trailer : last(std::string("INPT\1\0\0\0", 8), trailer);
@@ -1280,7 +1280,8 @@ void disk_operation(const std::string &text)
 		auto magic_at = [&](size_t at, const char *magic) {
 			return size >= at + 8 && std::equal(blob.begin() + std::ptrdiff_t(at), blob.begin() + std::ptrdiff_t(at + 8), magic);
 		};
-		bool const game = size >= 512 && magic_at(size - 512, "CDIGAME1");
+		bool const old_game = size >= 512 && magic_at(size - 512, "CDIGAME1");
+		bool const game = old_game || (size >= 512 && magic_at(size - 512, "CDIGAME2"));
 		bool const newer = size >= 512 && (magic_at(size - 512, "CDIDISC2") || magic_at(size - 512, "CDIPLACE"));
 		if (game || newer)
 			start = size - 512;
@@ -1305,9 +1306,11 @@ void disk_operation(const std::string &text)
 		{
 			// magic, length, the game's identity and contents, the disc's
 			// identity and contents, the lengths of the game's name, the
-			// place and where it lay, then those
-			size_t const game_name = std::min<size_t>(word(start + 44, 2), 462), place = std::min<size_t>(word(start + 46, 2), 462 - game_name);
-			std::string const text(blob.begin() + std::ptrdiff_t(start + 50), blob.begin() + std::ptrdiff_t(start + 50 + game_name + place));
+			// place and where it lay, (today's) the time, the count and the
+			// game's discs, then those names
+			size_t const names = old_game ? 50 : std::min<size_t>(68 + 16 * word(start + 66, 2), 512);
+			size_t const game_name = std::min<size_t>(word(start + 44, 2), 512 - names), place = std::min<size_t>(word(start + 46, 2), 512 - names - game_name);
+			std::string const text(blob.begin() + std::ptrdiff_t(start + names), blob.begin() + std::ptrdiff_t(start + names + game_name + place));
 			hex = hex_of(start, 8) + hex_of(start + 28, 8) + " game " + text.substr(0, game_name) + " place " + text.substr(game_name);
 		}
 		else

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class device_image_interface;
 class running_machine;
@@ -47,11 +48,23 @@ public:
 	// the content file's name, which messages name. Nothing known (toc 0):
 	// a state of before the game was recorded, or a session whose game could
 	// not be told.
+	// What every disc of the content holds, the first included, in the
+	// list's order (a disc not read whole by its table of contents alone):
+	// a content that holds one of them is the same game, whichever of the
+	// two saved. Records of before them hold none.
+	struct held
+	{
+		std::uint64_t identity = 0;
+		std::uint64_t toc = 0;
+
+		bool operator==(const held &) const = default;
+	};
 	struct game
 	{
 		std::uint64_t identity = 0;
 		std::uint64_t toc = 0;
 		std::string name;
+		std::vector<held> discs = {};
 
 		bool known() const { return toc != 0; }
 	};

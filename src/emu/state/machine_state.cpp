@@ -488,13 +488,24 @@ void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end
 // in the drive), when the host keeps a disc list (owner_record.h). A load
 // brings that disc back before the state is applied; a file without the
 // record (one of before it) loads with whatever disc is in.
+// When a save is made, and its count: above every count this process
+// wrote, and at least the time in microseconds, so that it only grows
+owner_record::stamp save_stamp()
+{
+	static std::uint64_t last = 0;
+	const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+	const std::uint64_t saved = now > 0 ? std::uint64_t(now) : 1;
+	last = std::max(last + 1, saved);
+	return { saved, last };
+}
+
 std::error_condition write_owner_tail(running_machine &machine, emu_file &file)
 {
 	media_host *const host = machine.host_media();
 	media_host::owner owner;
 	if (!host || !host->current_owner(machine, owner))
 		return std::error_condition();
-	const std::vector<std::uint8_t> record = owner_record::bytes_of(owner);
+	const std::vector<std::uint8_t> record = owner_record::bytes_of(owner, save_stamp());
 	return append_whole(file, record.data(), record.size());
 }
 

@@ -76,30 +76,56 @@ reading unread(reading out)
 	return out;
 }
 
+// Whether a magic opens the game's record: today's, or the last builds'
+// without the time, the count and the discs (`old`).
+bool game_magic(const std::uint8_t *magic, bool &old)
+{
+	old = !std::memcmp(magic, OLD_GAME_MAGIC, 8);
+	return old || !std::memcmp(magic, GAME_MAGIC, 8);
+}
+
 // The game's record at `bytes`, `available` of them there. With `exact`
 // the record is all of them (a slot's, whose footer gave its length).
 reading parse_game(const std::uint8_t *bytes, std::size_t available, bool exact, reading out)
 {
 	out.of_game = true;
-	if (available < HEAD)
+	bool old = false;
+	game_magic(bytes, old);
+	const std::size_t head = old ? OLD_HEAD : HEAD;
+	if (available < head)
 		return damaged(out, "its game record is cut short");
 	const std::uint64_t length = le(bytes + 8, 4);
 	const std::uint32_t name = std::uint32_t(le(bytes + 44, 2)), place = std::uint32_t(le(bytes + 46, 2)), lay = std::uint32_t(le(bytes + 48, 2));
-	if (length > available || (exact && length != available) || length != HEAD + name + place + lay)
+	const std::uint32_t discs = old ? 0 : std::uint32_t(le(bytes + 66, 2));
+	const std::size_t names_at = head + DISC_ENTRY * discs;
+	if (length > available || (exact && length != available) || length != names_at + name + place + lay)
 		return damaged(out, "its game record's lengths do not fit it");
-	if (name > MAX_NAME || place > MAX_PLACE || lay > MAX_PLACE)
+	if (name > MAX_NAME || place > MAX_PLACE || lay > MAX_PLACE || discs > MAX_DISCS)
 		return damaged(out, "its game record's lengths do not fit it");
 	media_host::owner &o = out.owner;
 	o.game.identity = le(bytes + 12, 8);
 	o.game.toc = le(bytes + 20, 8);
 	o.disc.identity = le(bytes + 28, 8);
 	o.disc.toc = le(bytes + 36, 8);
-	const char *const text = reinterpret_cast<const char *>(bytes + HEAD);
+	if (!old)
+	{
+		out.stamp.saved = le(bytes + 50, 8);
+		out.stamp.count = le(bytes + 58, 8);
+	}
+	for (std::uint32_t i = 0; i < discs; i++)
+	{
+		const media_host::held held{ le(bytes + head + DISC_ENTRY * i, 8), le(bytes + head + DISC_ENTRY * i + 8, 8) };
+		// what tells a disc is its table of contents
+		if (!held.toc)
+			return damaged(out, "its game record names a disc but not what it holds");
+		o.game.discs.push_back(held);
+	}
+	const char *const text = reinterpret_cast<const char *>(bytes + names_at);
 	if (std::memchr(text, 0, name + place + lay))
 		return damaged(out, "its game record's names hold a NUL");
 	// what tells a game or a disc is its table of contents; an empty drive
 	// lay nowhere
-	if (!o.game.toc && (o.game.identity || name))
+	if (!o.game.toc && (o.game.identity || name || discs))
 		return damaged(out, "its game record names a game but not what it holds");
 	if (!o.disc.toc && o.disc.identity)
 		return damaged(out, "its game record names a disc but not what it holds");
@@ -158,16 +184,17 @@ reading read(util::random_read &file, std::uint64_t size, std::uint64_t header)
 	if (!read_whole(file, size - tail, footer, tail, out.error))
 		return unread(out);
 	const std::uint8_t *const game_footer = footer + tail - GAME_FOOTER;
-	if (!std::memcmp(game_footer + 4, GAME_MAGIC, 8))
+	bool old_game = false;
+	if (game_magic(game_footer + 4, old_game))
 	{
 		const std::uint64_t length = le(game_footer, 4);
 		out.of_game = true;
-		if (length < HEAD || length > size - header - GAME_FOOTER)
+		if (length < (old_game ? OLD_HEAD : HEAD) || length > size - header - GAME_FOOTER)
 			return damaged(out, "its game record's lengths do not fit it");
 		std::vector<std::uint8_t> record(static_cast<std::size_t>(length));
 		if (!read_whole(file, size - GAME_FOOTER - length, record.data(), record.size(), out.error))
 			return unread(out);
-		if (std::memcmp(record.data(), GAME_MAGIC, 8))
+		if (std::memcmp(record.data(), game_footer + 4, 8))
 			return damaged(out, "its game record is cut short");
 		out = parse_game(record.data(), record.size(), true, out);
 		if (out.what == found::RECORD)
@@ -213,7 +240,8 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 	reading out;
 	if (!trailer || length < OLD_TRAILER)
 		return out;
-	if (!std::memcmp(trailer, GAME_MAGIC, 8))
+	bool old_game = false;
+	if (game_magic(trailer, old_game))
 	{
 		// today's trailer is always whole: a shorter one was cut
 		if (length < whole)
@@ -260,11 +288,13 @@ reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_
 
 namespace {
 
-// The record of `owner` in at most `limit` bytes. Where there is no room,
-// where the disc lay (the one place a disc not read whole is taken from)
-// is kept first: the place names its file alone, then the game's name goes;
-// only then where it lay, the place whole again if it fits so.
-std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t limit)
+// The record of `owner` saved at `when` in at most `limit` bytes. Where
+// there is no room, where the disc lay (the one place a disc not read
+// whole is taken from) is kept first: the place names its file alone, then
+// the game's name goes; only then where it lay, the place whole again if it
+// fits so. The game's discs are cut first, from the end of the list, but
+// the first of them goes only where no name fits beside it.
+std::vector<std::uint8_t> record_of(const media_host::owner &owner, const stamp &when, std::size_t limit)
 {
 	const media_host::disc &d = owner.disc;
 	// a disc known by its identity alone (a caller that read no more) is
@@ -280,6 +310,12 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t 
 	const std::string whole_lay = (disc && d.lay.size() <= MAX_PLACE) ? d.lay : std::string();
 	const std::string leaf = std::string(util::core_filename_leaf(whole_place)).substr(0, MAX_PLACE);
 	const std::string &long_place = whole_place.size() > MAX_PLACE ? leaf : whole_place;
+	// the game's discs that tell anything, as many as a record holds
+	std::vector<media_host::held> discs;
+	if (game)
+		for (const media_host::held &held : owner.game.discs)
+			if (held.toc && discs.size() < MAX_DISCS)
+				discs.push_back(held);
 	struct choice { const std::string &name, &place, &lay; };
 	const std::string none;
 	const choice choices[] = {
@@ -291,20 +327,28 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t 
 	};
 	std::string name, place = leaf, lay;
 	bool fitted = false;
-	for (const choice &c : choices)
-		if (HEAD + c.name.size() + c.place.size() + c.lay.size() <= limit)
+	// each choice with as many of the discs as fit, its first kept longest
+	const std::size_t fewest = std::min<std::size_t>(discs.size(), 1);
+	for (std::size_t least : { fewest, std::size_t(0) })
+		for (const choice &c : choices)
 		{
+			const std::size_t names = c.name.size() + c.place.size() + c.lay.size();
+			if (fitted || HEAD + DISC_ENTRY * least + names > limit)
+				continue;
 			name = c.name;
 			place = c.place;
 			lay = c.lay;
 			fitted = true;
-			break;
+			discs.resize(std::min(discs.size(), (limit - HEAD - names) / DISC_ENTRY));
 		}
 	// a file name longer than the room left: cut
 	if (!fitted)
+	{
+		discs.clear();
 		place.resize(std::min(place.size(), limit > HEAD ? limit - HEAD : 0));
+	}
 	std::vector<std::uint8_t> out(GAME_MAGIC, GAME_MAGIC + 8);
-	put(out, HEAD + name.size() + place.size() + lay.size(), 4);
+	put(out, HEAD + DISC_ENTRY * discs.size() + name.size() + place.size() + lay.size(), 4);
 	put(out, game ? owner.game.identity : 0, 8);
 	put(out, owner.game.toc, 8);
 	put(out, disc ? d.identity : 0, 8);
@@ -312,6 +356,14 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t 
 	put(out, name.size(), 2);
 	put(out, place.size(), 2);
 	put(out, lay.size(), 2);
+	put(out, when.saved, 8);
+	put(out, when.count, 8);
+	put(out, discs.size(), 2);
+	for (const media_host::held &held : discs)
+	{
+		put(out, held.identity, 8);
+		put(out, held.toc, 8);
+	}
 	out.insert(out.end(), name.begin(), name.end());
 	out.insert(out.end(), place.begin(), place.end());
 	out.insert(out.end(), lay.begin(), lay.end());
@@ -320,19 +372,19 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, std::size_t 
 
 } // anonymous namespace
 
-std::vector<std::uint8_t> bytes_of(const media_host::owner &owner)
+std::vector<std::uint8_t> bytes_of(const media_host::owner &owner, const stamp &when)
 {
-	std::vector<std::uint8_t> out = record_of(owner, HEAD + MAX_NAME + 2 * MAX_PLACE);
+	std::vector<std::uint8_t> out = record_of(owner, when, HEAD + DISC_ENTRY * MAX_DISCS + MAX_NAME + 2 * MAX_PLACE);
 	const std::size_t length = out.size();
 	put(out, length, 4);
 	out.insert(out.end(), GAME_MAGIC, GAME_MAGIC + 8);
 	return out;
 }
 
-void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::size_t length)
+void write_trailer(const media_host::owner &owner, const stamp &when, std::uint8_t *trailer, std::size_t length)
 {
 	std::memset(trailer, 0, length);
-	const std::vector<std::uint8_t> record = record_of(owner, length);
+	const std::vector<std::uint8_t> record = record_of(owner, when, length);
 	std::memcpy(trailer, record.data(), std::min(record.size(), length));
 }
 

@@ -1,9 +1,10 @@
 // What a state belongs to, as a slot's tail and a host state's trailer
-// record it: the game it was saved in, the disc that was in the drive and
-// where that disc lay. One record, the same bytes in both (little-endian):
+// record it: the game it was saved in, the disc that was in the drive,
+// where that disc lay, and when the state was saved. One record, the same
+// bytes in both (little-endian):
 //
 //   offset size
-//    0      8   "CDIGAME1"
+//    0      8   "CDIGAME2"
 //    8      4   the record's length, its magic included
 //   12      8   the game's identity (0: its first disc could not be read whole)
 //   20      8   the game's table of contents (0: no game recorded)
@@ -13,12 +14,21 @@
 //   46      2   the length of the disc's place (its file name or its path
 //               from the content file's folder)
 //   48      2   the length of where the disc lay (its path whole)
-//   50          the game's name, the place, where it lay
+//   50      8   when it was saved: microseconds since 1970 (UTC)
+//   58      8   its count: above every count the saving session had seen
+//               (and at least its time), so it only grows
+//   66      2   the number of the game's discs, D
+//   68   16*D   each disc of the game's content, in the list's order: its
+//               identity and its table of contents
+//   68+16D      the game's name, the place, where it lay
 //
 // A slot ends with the record and a footer: the record's length (4) and the
 // magic again. A host state's trailer holds it from its start, zeros behind.
 // The BIOS a state was saved on is the state header's own byte.
 //
+// "CDIGAME1", the record of the last builds, is the same without the time,
+// the count and the game's discs: its names follow at 50. Such a state is
+// older than any that records a time.
 // The records of before the game are still read. A slot's footer is a
 // magic, an identity and the length of the place in front of it; a host
 // trailer a magic and an identity, then for the two newest the length and
@@ -50,10 +60,25 @@ namespace owner_record {
 
 // the record's magic, the first and last bytes of a slot's tail and the
 // first of a host state's trailer
-constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
-constexpr std::size_t HEAD = 50;
+constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '2' };
+constexpr char OLD_GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
+constexpr std::size_t HEAD = 68;
+constexpr std::size_t OLD_HEAD = 50;
 constexpr std::uint32_t MAX_PLACE = 4096;
 constexpr std::uint32_t MAX_NAME = 1024;
+// a list of more discs records its first ones
+constexpr std::uint32_t MAX_DISCS = 64;
+constexpr std::size_t DISC_ENTRY = 16;
+
+// When a state was saved and its count (0, 0: a record of before them).
+struct stamp
+{
+	std::uint64_t saved = 0;
+	std::uint64_t count = 0;
+
+	bool told() const { return saved != 0 || count != 0; }
+	bool operator==(const stamp &) const = default;
+};
 
 enum class found
 {
@@ -68,6 +93,7 @@ struct reading
 {
 	found what = found::NONE;
 	media_host::owner owner;
+	struct stamp stamp;
 	// the record is of the game's form: its damage refuses the state
 	bool of_game = false;
 	// a slot: where the record starts, the end of what comes before it (the
@@ -85,13 +111,13 @@ reading read(util::random_read &file, std::uint64_t size, std::uint64_t header);
 // is `whole` bytes.
 reading read_trailer(const std::uint8_t *trailer, std::size_t length, std::size_t whole);
 
-// A slot's tail: the record of `owner` and its footer.
-std::vector<std::uint8_t> bytes_of(const media_host::owner &owner);
+// A slot's tail: the record of `owner` saved at `when` and its footer.
+std::vector<std::uint8_t> bytes_of(const media_host::owner &owner, const stamp &when);
 // A host state's trailer of `length` bytes: the record, cut to fit (where
 // it lay is kept first: a place too long gives its file name, then the
-// game's name goes, and where it lay only when it cannot fit), zeros
-// behind it.
-void write_trailer(const media_host::owner &owner, std::uint8_t *trailer, std::size_t length);
+// game's name goes, and where it lay only when it cannot fit; the game's
+// discs are cut before any of that, but for the first), zeros behind it.
+void write_trailer(const media_host::owner &owner, const stamp &when, std::uint8_t *trailer, std::size_t length);
 
 // A recorded name as messages on screen may show it: its file name alone,
 // every control byte (a NUL would end the text) replaced.

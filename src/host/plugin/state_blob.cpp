@@ -99,7 +99,9 @@ std::uint64_t blob_size(blocks &b)
 
 void write_trailer(std::uint8_t *trailer, const media_host::owner &owner)
 {
-	owner_record::write_trailer(owner, trailer, TRAILER_SIZE);
+	// no time: two saves of one frame are the same bytes, as a host that
+	// compares them (netplay, run-ahead) needs
+	owner_record::write_trailer(owner, owner_record::stamp(), trailer, TRAILER_SIZE);
 }
 
 trailer_reading read_trailer(const std::uint8_t *trailer, std::size_t length, media_host::owner &owner, bool *of_game)

@@ -347,13 +347,44 @@ osd::directory::ptr osd::directory::open(std::string const &dirname)
 	return nullptr;
 }
 
-std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
+namespace {
+
+// Whether the folder of `path` lists nothing of its name: false where the
+// folder cannot be listed, which tells nothing.
+bool listed_absent(std::string const &path)
 {
-	int const flags = path_stat(path.c_str());
-	if (!(flags & RETRO_VFS_STAT_IS_VALID))
-		return nullptr;
+	std::size_t const slash = path.find_last_of('/');
+	std::string const leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+	if (leaf.empty() || leaf == "." || leaf == "..")
+		return false;
+	std::string const folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+	osd::directory::ptr const dir = osd::directory::open(folder);
+	if (!dir)
+		return false;
+	while (osd::directory::entry const *const e = dir->read())
+		if (e->name && leaf == e->name)
+			return false;
+	return true;
+}
+
+} // anonymous namespace
+
+std::error_condition osd_stat(std::string const &path, std::unique_ptr<osd::directory::entry> &entry)
+{
+	entry.reset();
 	try
 	{
+		errno = 0;
+		int const flags = path_stat(path.c_str());
+		int const reason = errno;
+		if (!(flags & RETRO_VFS_STAT_IS_VALID))
+		{
+			if (reason == ENOENT || reason == ENOTDIR)
+				return make_error(std::errc::no_such_file_or_directory);
+			if (reason)
+				return std::error_condition(reason, std::generic_category());
+			return listed_absent(path) ? make_error(std::errc::no_such_file_or_directory) : osd_no_cause();
+		}
 		auto result = std::make_unique<osd::directory::entry>();
 		result->owned_name = std::make_unique<char[]>(path.size() + 1);
 		std::memcpy(result->owned_name.get(), path.c_str(), path.size() + 1);
@@ -362,12 +393,20 @@ std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
 		std::int64_t const size = path_get_size(path.c_str());
 		result->size = (size < 0) ? 0 : std::uint64_t(size);
 		result->last_modified = modified_time(path);
-		return result;
+		entry = std::move(result);
+		return std::error_condition();
 	}
 	catch (...)
 	{
-		return nullptr;
+		return make_error(std::errc::not_enough_memory);
 	}
+}
+
+std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path)
+{
+	std::unique_ptr<osd::directory::entry> entry;
+	osd_stat(path, entry);
+	return entry;
 }
 
 std::error_condition osd_link_target(std::string const &path, std::string &target) noexcept

@@ -68,7 +68,7 @@ protected:
 		std::ifstream in(states / "Mr. Bean/auto.sta", std::ios::binary);
 		slot_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 		ASSERT_GT(slot_bytes.size(), 12u) << made.text;
-		ASSERT_EQ(slot_bytes.compare(slot_bytes.size() - 8, 8, "CDIGAME1"), 0);
+		ASSERT_EQ(slot_bytes.compare(slot_bytes.size() - 8, 8, "CDIGAME2"), 0);
 		std::uint32_t length = 0;
 		for (int i = 0; i < 4; ++i)
 			length |= std::uint32_t(std::uint8_t(slot_bytes[slot_bytes.size() - 12 + std::size_t(i)])) << (8 * i);

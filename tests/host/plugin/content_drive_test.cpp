@@ -392,9 +392,9 @@ TEST_F(ContentDrive, ADiscThatCannotBeReadIsRecordedByWhatCouldBeRead)
 	EXPECT_EQ(unread.place, "sub/disc2.iso");
 	EXPECT_EQ(unread.lay, two);
 	EXPECT_EQ(unread.name, "disc2.iso");
-	const std::vector<std::uint8_t> record = owner_record::bytes_of({ {}, unread });
+	const std::vector<std::uint8_t> record = owner_record::bytes_of({ {}, unread }, owner_record::stamp());
 	ASSERT_GE(record.size(), 12u);
-	EXPECT_EQ(std::string(record.end() - 8, record.end()), "CDIGAME1");
+	EXPECT_EQ(std::string(record.end() - 8, record.end()), "CDIGAME2");
 	// while it is mounted, a save reads nothing more of it
 	EXPECT_EQ(disk_control::drive_record().disc.identity, 0u);
 	game_identity::forget_mount();

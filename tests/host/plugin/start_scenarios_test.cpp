@@ -1111,7 +1111,7 @@ std::string identity_hex(const std::string &path, bool last_build = false)
 	return hex;
 }
 
-const std::string magic_hex = "43444947414d4531";   // "CDIGAME1"
+const std::string magic_hex = "43444947414d4532";   // "CDIGAME2"
 
 TEST_F(start_scenarios, StatesSaveRestoreAndRefuse)
 {
@@ -1159,16 +1159,19 @@ slot_disc disc_of_slot(const fs::path &slot)
 			value |= std::uint64_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
 		return value;
 	};
-	if (bytes.size() < 62 || bytes.compare(bytes.size() - 8, 8, "CDIGAME1") != 0)
+	const bool old = bytes.size() >= 62 && bytes.compare(bytes.size() - 8, 8, "CDIGAME1") == 0;
+	if (!old && (bytes.size() < 80 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0))
 		return out;
 	const std::uint64_t length = word(bytes.size() - 12, 4);
-	if (length < 50 || length + 12 > bytes.size())
+	if (length < (old ? 50u : 68u) || length + 12 > bytes.size())
 		return out;
 	const std::size_t at = bytes.size() - 12 - std::size_t(length);
+	// the names follow the game's discs
+	const std::size_t names = old ? 50 : 68 + 16 * std::size_t(word(at + 66, 2));
 	out.recorded = true;
 	out.identity = word(at + 28, 8);
 	out.toc = word(at + 36, 8);
-	out.place = bytes.substr(at + 50 + word(at + 44, 2), std::size_t(word(at + 46, 2)));
+	out.place = bytes.substr(at + names + word(at + 44, 2), std::size_t(word(at + 46, 2)));
 	return out;
 }
 
@@ -1582,7 +1585,7 @@ std::string without_record(std::string slot)
 			length |= std::uint32_t(std::uint8_t(slot[at + std::size_t(i)])) << (8 * i);
 		return length;
 	};
-	if (slot.size() >= 12 && slot.compare(slot.size() - 8, 8, "CDIGAME1") == 0)
+	if (slot.size() >= 12 && (slot.compare(slot.size() - 8, 8, "CDIGAME1") == 0 || slot.compare(slot.size() - 8, 8, "CDIGAME2") == 0))
 		slot.resize(slot.size() - 12 - word(slot.size() - 12));
 	else if (slot.size() >= 20)
 		slot.resize(slot.size() - 20 - word(slot.size() - 4));

@@ -122,9 +122,10 @@ TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
 	EXPECT_EQ(blob[40], 0xB2);
 	EXPECT_EQ(blob[52], 0x11);
 	// the record: its magic and length, no game, the disc known by the
-	// identity alone in both its fields, no names
-	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIGAME1");
-	EXPECT_EQ(blob[68], 50);
+	// identity alone in both its fields, no names, no time (two saves of
+	// one frame are the same bytes), no discs of a game
+	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIGAME2");
+	EXPECT_EQ(blob[68], 68);
 	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
 	EXPECT_EQ(std::memcmp(&blob[88], identity, 8), 0);
 	EXPECT_EQ(std::memcmp(&blob[96], identity, 8), 0);
@@ -351,8 +352,8 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 	too_long.place.assign(600, 'd');
 	too_long.place += "/b.cue";
 	media_host::disc far = disc, farther = disc;
-	far.lay = "/" + std::string(450, 'f') + "/b.cue";
-	farther.lay = "/" + std::string(470, 'f') + "/b.cue";
+	far.lay = "/" + std::string(432, 'f') + "/b.cue";
+	farther.lay = "/" + std::string(452, 'f') + "/b.cue";
 	const owner_case written[] = {
 		{ "a game, a disc, its place and where it lay", { game, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
 		{ "no game", { {}, disc }, "sub/b.cue", "/games/two/sub/b.cue", "" },
@@ -368,7 +369,7 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 	{
 		SCOPED_TRACE(c.what);
 		host_state::write_trailer(t.data(), c.owner);
-		EXPECT_EQ(std::string(t.begin(), t.begin() + 8), "CDIGAME1");
+		EXPECT_EQ(std::string(t.begin(), t.begin() + 8), "CDIGAME2");
 		media_host::owner read;
 		ASSERT_EQ(host_state::read_trailer(t.data(), t.size(), read), R::DISC);
 		EXPECT_EQ(read.game.identity, c.owner.game.identity);

@@ -182,7 +182,7 @@ TEST_F(StateDisc, AGameIsWhatAnyOfItsDiscsHolds)
 	saved.disc = { of_a.identity, false, "a.iso", "a.iso" };
 	saved.disc.toc = of_a.toc;
 	saved.disc.lay = a;
-	const std::string file = slot("states/auto.sta", owner_record::bytes_of(saved));
+	const std::string file = slot("states/auto.sta", owner_record::bytes_of(saved, owner_record::stamp()));
 	using B = state_disc::belongs;
 	struct list_case { const char *what; std::vector<std::string> discs; B belongs; };
 	const list_case cases[] = {

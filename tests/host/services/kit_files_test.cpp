@@ -547,6 +547,57 @@ TEST_P(KitFiles, ListingsAndStat)
 	}
 }
 
+// Only the system's "no such file" is absence: a look that fails tells
+// nothing of what is there, whether the host gives its reason or none.
+TEST_P(KitFiles, AFailedLookIsNoAbsence)
+{
+	::mkdir("dir", 0755);
+	write_file("dir/one.bin", "12345");
+	std::unique_ptr<osd::directory::entry> entry;
+	EXPECT_FALSE(osd_stat("dir/one.bin", entry));
+	ASSERT_TRUE(entry);
+	EXPECT_EQ(entry->size, 5U);
+	EXPECT_EQ(osd_stat("dir/none", entry), std::errc::no_such_file_or_directory);
+	EXPECT_FALSE(entry);
+	EXPECT_EQ(osd_stat("dir/one.bin/under", entry), std::errc::no_such_file_or_directory);
+	if (!through_host())
+		return;
+	struct fail_case
+	{
+		const char *path;
+		int reason;
+		bool absent;
+	};
+	fail_case const cases[] = {
+		{ "dir/one.bin", EIO, false },
+		{ "dir/one.bin", 0, false },
+		{ "dir", 0, false },
+		{ "dir/none", 0, true },
+		{ "dir/none", ENOENT, true },
+		{ "gone/none", 0, false },
+	};
+	for (fail_case const &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.reason));
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::STAT, 0, c.reason);
+		std::error_condition const err = osd_stat(c.path, entry);
+		EXPECT_FALSE(entry);
+		if (c.absent)
+			EXPECT_EQ(err, std::errc::no_such_file_or_directory);
+		else
+		{
+			EXPECT_TRUE(err);
+			EXPECT_NE(err, std::errc::no_such_file_or_directory);
+			if (c.reason)
+				EXPECT_EQ(err, std::error_condition(c.reason, std::generic_category()));
+			else
+				EXPECT_EQ(err, osd_no_cause());
+		}
+	}
+	testhost_vfs::reset();
+}
+
 TEST_P(KitFiles, HostOrderIsKept)
 {
 	if (!through_host())

@@ -40,7 +40,7 @@ bool read_bytes(const fs::path &path, demo::bytes &out)
 // then its length and magic; false when the slot ends in none.
 bool cut_record(demo::bytes &slot)
 {
-	if (slot.size() < 64 || std::string(slot.end() - 8, slot.end()) != "CDIGAME1")
+	if (slot.size() < 64 || (std::string(slot.end() - 8, slot.end()) != "CDIGAME1" && std::string(slot.end() - 8, slot.end()) != "CDIGAME2"))
 		return false;
 	std::size_t length = 0;
 	for (int i = 0; i < 4; ++i)
