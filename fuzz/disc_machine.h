@@ -240,7 +240,7 @@ struct disc_machine
 		const std::size_t head = old ? owner_record::OLD_HEAD : owner_record::HEAD;
 		if (record.size() < head)
 			return false;
-		const std::size_t names = head + (old ? 0 : owner_record::DISC_ENTRY * u16_at(66));
+		const std::size_t names = head + (old ? 0 : owner_record::DISC_ENTRY * u16_at(74));
 		const std::size_t name = u16_at(44), place = u16_at(46), lay = u16_at(48);
 		if (names + name + place + lay > record.size())
 			return false;

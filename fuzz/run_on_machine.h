@@ -187,8 +187,19 @@ struct run_on_machine
 		const bytes filed(sizeof(nvram->data), std::uint8_t(NVRAM_FILED));
 		if (r.machine->host_state_resumed().empty() || file_bytes(nvram_file) != filed)
 			finding(carrier, "the NVRAM file that differs was written over");
-		if (!reads_may_fail && file_bytes(nvram_file.string() + ".newer") != filed)
+		if (!reads_may_fail && file_bytes(newer_copy()) != filed)
 			finding(carrier, "the NVRAM file that differs was not kept aside");
+	}
+	// the copy kept aside of the NVRAM file: "NAME.newer", or of a game
+	// that is told "NAME.newer-GAME"
+	std::filesystem::path newer_copy() const
+	{
+		std::error_code err;
+		const std::string prefix = nvram_file.filename().string() + ".newer";
+		for (const auto &e : std::filesystem::directory_iterator(nvram_file.parent_path(), err))
+			if (e.path().filename().string().starts_with(prefix))
+				return e.path();
+		return nvram_file.string() + ".newer";
 	}
 	bool reads_may_fail = false;
 

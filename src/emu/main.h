@@ -10,6 +10,8 @@
 extern int RLOOP;
 extern int ENDEXEC;
 
+#include "emu/state/slot_keeper.h"
+
 #include <string>
 #include <vector>
 
@@ -18,14 +20,6 @@ class layout_file;
 class osd_interface;
 class running_machine;
 class ui_manager;
-
-// A slot the session keeps whole, and the file its saves of it go to
-// instead (empty until the first).
-struct slot_kept_whole
-{
-	std::string path;
-	std::string beside;
-};
 
 class machine_manager
 {
@@ -51,16 +45,9 @@ public:
 	emu_options &options() const noexcept { return m_options; }
 	running_machine *machine() const noexcept { return m_machine; }
 	void set_machine(running_machine *machine) noexcept { m_machine = machine; }
-	// The session's slots that a load could not read, or could not tell
-	// whose they are: they stay as they are, and the session's saves of them
-	// go beside them (kept by the manager, so that a hard reset's new
-	// machine keeps them too). A later load that takes one makes it the
-	// session's again.
-	std::vector<slot_kept_whole> &slots_kept_whole() noexcept { return m_slots_kept_whole; }
-	// The session's slots whose state a load refused and left where it is
-	// (another game's, one that could not move aside): a save of the slot
-	// keeps that state beside it first.
-	std::vector<std::string> &slots_refused() noexcept { return m_slots_refused; }
+	// What the session knows of its slots (kept by the manager, so that a
+	// hard reset's new machine keeps it too): the slot keeper's.
+	slot_session &slot_memory() noexcept { return m_slot_memory; }
 	// What an ending machine had to tell the user but could show no more
 	// (a failed NVRAM write): the session's next machine shows it.
 	std::vector<std::string> &carried_notices() noexcept { return m_carried_notices; }
@@ -76,8 +63,7 @@ private:
 	emu_options &m_options;
 	running_machine *m_machine = nullptr;
 	bool m_power_on_restart = false;
-	std::vector<slot_kept_whole> m_slots_kept_whole;
-	std::vector<std::string> m_slots_refused;
+	slot_session m_slot_memory;
 	std::vector<std::string> m_carried_notices;
 };
 

@@ -20,7 +20,7 @@
 //   disk_ext accept|refuse          pixel_format accept|refuse
 //   can_dupe refuse|true|false      log on|off
 //   system_dir|content_dir|save_dir absent|null|empty|PATH
-//   vfs refuse|null|N               vfs_fail SLOT [NTH[+]] [REASON]
+//   vfs refuse|null|N               vfs_fail SLOT [NTH[+]|@PATH] [REASON]
 //   var KEY VALUE...                var@FRAME KEY VALUE...
 //   av_enable BITS                  bitmask on|off
 //   input FRAME|* PORT DEVICE INDEX ID VALUE
@@ -75,15 +75,19 @@
 namespace {
 
 // ---- script -------------------------------------------------------------------
-// "vfs_fail SLOT [NTH[+]] [REASON]": the nth call, or every call from the
-// nth on, fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO, EROFS,
-// EDQUOT or a number), none by default, as a host that tells no reason.
+// "vfs_fail SLOT [NTH[+]|@PATH] [REASON]": the nth call, every call from the
+// nth on, or every call on a path that ends with PATH (a file the user may
+// not read) fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO,
+// EROFS, EDQUOT or a number), none by default, as a host that tells no
+// reason.
 struct vfs_failure
 {
 	int slot = 0;
 	unsigned nth = 0;
 	bool onwards = false;
 	int reason = 0;
+	// "@PATH" for NTH: every call on a path that ends so
+	std::string path;
 };
 
 int errno_by_name(const std::string &name)
@@ -191,7 +195,10 @@ bool parse_script(const std::string &path, script_t &s, std::string &error)
 			}
 			vfs_failure f;
 			f.slot = slot;
-			f.nth = unsigned(std::strtoul(nth_word.c_str(), nullptr, 10));
+			if (!nth_word.empty() && nth_word[0] == '@')
+				f.path = nth_word.substr(1);
+			else
+				f.nth = unsigned(std::strtoul(nth_word.c_str(), nullptr, 10));
 			f.onwards = !nth_word.empty() && nth_word.back() == '+';
 			if (!reason_word.empty())
 			{
@@ -1308,7 +1315,7 @@ void disk_operation(const std::string &text)
 			// identity and contents, the lengths of the game's name, the
 			// place and where it lay, (today's) the time, the count and the
 			// game's discs, then those names
-			size_t const names = old_game ? 50 : std::min<size_t>(68 + 16 * word(start + 66, 2), 512);
+			size_t const names = old_game ? 50 : std::min<size_t>(76 + 16 * word(start + 74, 2), 512);
 			size_t const game_name = std::min<size_t>(word(start + 44, 2), 512 - names), place = std::min<size_t>(word(start + 46, 2), 512 - names - game_name);
 			std::string const text(blob.begin() + std::ptrdiff_t(start + names), blob.begin() + std::ptrdiff_t(start + names + game_name + place));
 			hex = hex_of(start, 8) + hex_of(start + 28, 8) + " game " + text.substr(0, game_name) + " place " + text.substr(game_name);
@@ -1370,7 +1377,9 @@ bool open(const std::string &plugin_path, const std::string &script_path, std::s
 	testhost_vfs::reset();
 	for (auto const &f : script.vfs_failures)
 	{
-		if (f.onwards)
+		if (!f.path.empty())
+			testhost_vfs::fail_on_path(testhost_vfs::slot(f.slot), f.path, f.reason);
+		else if (f.onwards)
 			testhost_vfs::fail_from_on(testhost_vfs::slot(f.slot), f.nth, f.reason);
 		else
 			testhost_vfs::fail(testhost_vfs::slot(f.slot), f.nth, f.reason);

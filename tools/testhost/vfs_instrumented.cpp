@@ -51,6 +51,31 @@ bool enter(slot s)
 	return failing;
 }
 
+// calls of a slot on a path that ends so fail every time (a file the user
+// may not read), with their reason
+struct path_failure
+{
+	slot s;
+	std::string ending;
+	int reason;
+};
+std::vector<path_failure> path_failures;
+
+bool path_fails(slot s, const char *path)
+{
+	if (!path)
+		return false;
+	std::string const p(path);
+	for (path_failure const &f : path_failures)
+		if (f.s == s && p.size() >= f.ending.size() && p.compare(p.size() - f.ending.size(), f.ending.size(), f.ending) == 0)
+		{
+			if (f.reason)
+				errno = f.reason;
+			return true;
+		}
+	return false;
+}
+
 void note_path(slot s, const char *path)
 {
 	std::string p = path ? path : "(null)";
@@ -68,7 +93,7 @@ const char *RETRO_CALLCONV v_get_path(retro_vfs_file_handle *h)
 
 retro_vfs_file_handle *RETRO_CALLCONV v_open(const char *path, unsigned mode, unsigned)
 {
-	bool failing = enter(OPEN);
+	bool failing = enter(OPEN) || path_fails(OPEN, path);
 	note_path(OPEN, path);
 	if (failing || !path)
 		return nullptr;
@@ -133,7 +158,7 @@ int64_t RETRO_CALLCONV v_seek(retro_vfs_file_handle *h, int64_t offset, int when
 
 int64_t RETRO_CALLCONV v_read(retro_vfs_file_handle *h, void *s, uint64_t len)
 {
-	bool failing = enter(READ);
+	bool failing = enter(READ) || (h && path_fails(READ, h->path.c_str()));
 	read_log.push_back(h ? h->path : std::string("(null)"));
 	if (failing || !h)
 		return -1;
@@ -162,7 +187,7 @@ int RETRO_CALLCONV v_flush(retro_vfs_file_handle *h)
 
 int RETRO_CALLCONV v_remove(const char *path)
 {
-	bool failing = enter(REMOVE);
+	bool failing = enter(REMOVE) || path_fails(REMOVE, path);
 	note_path(REMOVE, path);
 	if (failing || !path)
 		return -1;
@@ -171,7 +196,7 @@ int RETRO_CALLCONV v_remove(const char *path)
 
 int RETRO_CALLCONV v_rename(const char *from, const char *to)
 {
-	bool failing = enter(RENAME);
+	bool failing = enter(RENAME) || path_fails(RENAME, from) || path_fails(RENAME, to);
 	note_path(RENAME, from);
 	note_path(RENAME, to);
 	if (failing || !from || !to)
@@ -189,7 +214,7 @@ int64_t RETRO_CALLCONV v_truncate(retro_vfs_file_handle *h, int64_t length)
 
 int RETRO_CALLCONV v_stat(const char *path, int32_t *size)
 {
-	bool failing = enter(STAT);
+	bool failing = enter(STAT) || path_fails(STAT, path);
 	note_path(STAT, path);
 	struct stat st;
 	if (failing || !path || stat(path, &st))
@@ -217,7 +242,7 @@ int RETRO_CALLCONV v_mkdir(const char *dir)
 
 retro_vfs_dir_handle *RETRO_CALLCONV v_opendir(const char *dir, bool include_hidden)
 {
-	bool failing = enter(OPENDIR);
+	bool failing = enter(OPENDIR) || path_fails(OPENDIR, dir);
 	note_path(OPENDIR, dir);
 	if (failing || !dir)
 		return nullptr;
@@ -307,6 +332,7 @@ void reset()
 	}
 	path_log.clear();
 	read_log.clear();
+	path_failures.clear();
 	bad_path = false;
 }
 
@@ -338,6 +364,11 @@ void fail(slot s, unsigned nth, int reason)
 		fail_always[s] = true;
 	if (reason)
 		fail_errno[s] = reason;
+}
+
+void fail_on_path(slot s, std::string const &ending, int reason)
+{
+	path_failures.push_back({ s, ending, reason });
 }
 
 void fail_from_on(slot s, unsigned nth, int reason)

@@ -39,6 +39,10 @@ bool saw_path_without_slash();
 void fail(slot s, unsigned nth = 0, int reason = 0);
 // Makes a slot fail from its nth call on (a disc that fills).
 void fail_from_on(slot s, unsigned nth, int reason = 0);
+// Makes every call of a slot on a path that ends with `ending` fail (a file
+// the user may not read): open, stat, read (of a file opened there),
+// remove, rename (either name) and opendir.
+void fail_on_path(slot s, std::string const &ending, int reason = 0);
 
 // One line per slot that was called, the path log, then for each file read
 // the numbers of its read calls ("vfs_reads PATH 3-5,9").

@@ -66,7 +66,8 @@ running_machine::running_machine(const machine_config &config, machine_manager *
 	m_ioport(*this),
 	m_parameters(*this),
 	m_scheduler(*this),
-	m_tilemap(std::make_unique<tilemap_manager>(*this))
+	m_tilemap(std::make_unique<tilemap_manager>(*this)),
+	m_keeper(*this)
 {
 	// every device refers to this machine from now on
 	for (device_t &device : device_enumerator(root_device()))

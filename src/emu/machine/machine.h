@@ -15,6 +15,7 @@
 #include "emu/media/media_host.h"
 #include "emu/memory/emumem.h"
 #include "emu/state/save.h"
+#include "emu/state/slot_keeper.h"
 #include "util/delegate.h"
 #include "util/text/strformat.h"
 #include "util/text/vecstream.h"
@@ -163,6 +164,10 @@ public:
 
 	// managers constructed with the machine
 	save_manager &save() noexcept { return m_save; }
+	slot_keeper &keeper() noexcept { return m_keeper; }
+	// Forgets what the session knows of its slots and the NVRAM files it
+	// holds: a new session in the same process.
+	void forget_session();
 	memory_manager &memory() noexcept { return m_memory; }
 	ioport_manager &ioport() noexcept { return m_ioport; }
 	parameters_manager &parameters() noexcept { return m_parameters; }
@@ -329,13 +334,6 @@ private:
 	// at exit is copied aside. The note for the load's message, empty when
 	// nothing differed.
 	std::string keep_newer_nvram(const std::string &resumed);
-	// a waiting slot that resumed is the auto slot again
-	void waiting_slot_resumed(const std::string &path);
-	// Renames the state file `from` to the slot file `target`, what is there
-	// kept beside it first; false where it could not (said in the log).
-	// `note` gets what a pop-up adds of what was kept.
-	// A slot's state that waits for its disc goes under `waiting`, its tag.
-	bool move_into_slot(const std::string &from, const std::string &target, std::string &note, const std::string &waiting = std::string());
 	// the name older builds gave a device's NVRAM file, which every
 	// configuration shared
 	std::string shared_nvram_filename(device_t &device) const;
@@ -354,18 +352,6 @@ private:
 	save_manager::refusal_note keep_refused_slot(const std::string &path, std::string &popup, bool resuming);
 	// a slot there that could not be opened or read whole (`at_open`: its open failed)
 	void hold_unread_slot(const std::string &path, const std::error_condition &err, bool at_open);
-	std::vector<slot_kept_whole> &slots_kept_whole() noexcept { return m_manager ? m_manager->slots_kept_whole() : m_slots_kept_whole; }
-	void keep_whole(const std::string &path);
-	std::vector<std::string> &slots_refused() noexcept { return m_manager ? m_manager->slots_refused() : m_slots_refused; }
-	// The slots this machine loaded or saved whole: its own, which its saves
-	// replace without a look at them. A hard reset's new machine, which may
-	// run another BIOS, looks again.
-	std::vector<std::string> &slots_owned() noexcept { return m_slots_owned; }
-	bool owned_slot(const std::string &path) noexcept;
-	void own_slot(const std::string &path);
-	// a refused slot left where it is: the session's next save of it keeps it beside first
-	void left_refused(const std::string &path);
-	void release_kept_whole(const std::string &path) noexcept;
 	// Before a save writes the slot at `path`: a state there this session
 	// may not replace is kept beside it under a name of its own, or (a slot
 	// this session keeps whole) the save goes beside it, to `path` then.
@@ -376,18 +362,9 @@ private:
 	bool make_way(std::string &path, std::string &note, std::pair<std::string, std::string> &kept_notice);
 	// the pending save request, to its slot or beside it
 	void save_slot();
-	// At the load of the slot at `path` (`resuming`: the start's own): this
-	// game's newest state of the slot's folder that can run takes the
-	// slot's place, where the slot holds none of this game's (the start's:
-	// one kept aside for its disc, now back, first); what was in the slot
-	// is kept beside first. What the load's pop-up adds.
-	std::string take_back_own_state(const std::string &path, bool resuming);
 	// A waiting state is about to replace the running session: the session
 	// is kept beside the auto slot first. What the load's pop-up adds.
 	std::string keep_session(const std::string &replacing);
-	// where this session's own state goes beside the slot file `target`: the
-	// name of this game's kept state, or a free one
-	std::string beside_for_session(const std::string &target);
 	// the file a slot name composed for a search path is opened as: in its
 	// first folder (null: the name is the path)
 	static std::string slot_path_of(const std::string &composed, const char *searchpath);
@@ -443,22 +420,8 @@ private:
 	std::string m_state_record_damaged;
 	// a state's disc is being brought back: a mount is the load's own
 	bool m_bringing_back = false;
-	// the start's auto slot kept aside, waiting for its disc
-	struct waiting_slot
-	{
-		std::string path;
-		media_host::owner owner;
-	};
-	waiting_slot m_waiting;
 	// loaded in the pending name's place when that file does not exist
 	std::string m_saveload_fallback;
-	// those of a machine without front end
-	std::vector<slot_kept_whole> m_slots_kept_whole;
-	std::vector<std::string> m_slots_refused;
-	std::vector<std::string> m_slots_owned;
-	// the pending load is the waiting state's, which replaces the running
-	// session: the session is kept beside first
-	bool m_waiting_replaces_session = false;
 	// the pending load is the start's own (the auto slot, the "state" option)
 	bool m_resume_load = false;
 	// that load waits for the first frame (serve_held_resume)
@@ -485,6 +448,8 @@ private:
 	parameters_manager m_parameters;
 	device_scheduler m_scheduler;
 	std::unique_ptr<tilemap_manager> m_tilemap;
+	// the states of its slots' folders and what the session knows of them
+	slot_keeper m_keeper;
 
 	util::ovectorstream m_string_buffer;
 };

@@ -112,193 +112,17 @@ std::string move_refused_slot(const std::string &path, const std::string &home, 
 	return util::keep_aside(path, "refused", &why);
 }
 
-// A name's letters as any folder takes them, cut to 64.
-std::string folder_letters(const std::string &name)
-{
-	std::string out = name.substr(0, 64);
-	for (char &c : out)
-		if (!std::isalnum(std::uint8_t(c)) && !std::strchr(" ._-()+,", c))
-			c = '_';
-	return out;
-}
-
-// What a slot file holds, as its header and the record at its end tell:
-// its body is not read.
-struct slot_look
-{
-	enum class kind
-	{
-		ABSENT,   // nothing there
-		UNREAD,   // there, but it could not be read (`error`)
-		FOLDER,   // no file (a folder): no save writes there
-		FOREIGN,  // a file that is no state of this system
-		STATE
-	};
-	kind is = kind::ABSENT;
-	std::string path;
-	std::error_condition error;
-	// a state's: the BIOS its header records (0: none), its record
-	std::uint8_t bios = 0;
-	std::uint32_t signature = 0;
-	owner_record::found record = owner_record::found::NONE;
-	media_host::owner owner;
-	std::chrono::system_clock::time_point modified;
-};
-
-slot_look look_at_slot(running_machine &machine, const std::string &path)
-{
-	slot_look out;
-	out.path = path;
-	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
-	if (!entry)
-		return out;
-	out.modified = entry->last_modified;
-	if (entry->type != osd::directory::entry::entry_type::FILE)
-	{
-		out.is = slot_look::kind::FOLDER;
-		return out;
-	}
-	util::core_file::ptr file;
-	std::uint64_t size = 0;
-	std::uint8_t header[save_manager::HEADER_SIZE];
-	std::size_t got = 0;
-	std::error_condition err = util::core_file::open(path, OPEN_FLAG_READ, file);
-	if (!err)
-		err = file->length(size);
-	if (!err)
-		err = util::core_file::read_whole_at(*file, 0, header, sizeof(header), got);
-	if (err)
-	{
-		out.is = slot_look::kind::UNREAD;
-		out.error = err;
-		return out;
-	}
-	const char *const system = machine.system().name;
-	const std::size_t name_length = std::strlen(system);
-	if (got < sizeof(header) || std::memcmp(header, save_manager::STATE_MAGIC, sizeof(save_manager::STATE_MAGIC)) || name_length > 17
-			|| std::memcmp(header + 10, system, name_length) || header[10 + name_length])
-	{
-		out.is = slot_look::kind::FOREIGN;
-		return out;
-	}
-	out.is = slot_look::kind::STATE;
-	out.bios = name_length <= 16 ? header[save_manager::BIOS_RECORD_OFFSET] : 0;
-	out.signature = std::uint32_t(header[28]) | (std::uint32_t(header[29]) << 8) | (std::uint32_t(header[30]) << 16) | (std::uint32_t(header[31]) << 24);
-	const owner_record::reading record = owner_record::read(*file, size, save_manager::HEADER_SIZE);
-	if (record.what == owner_record::found::UNREAD)
-	{
-		out.is = slot_look::kind::UNREAD;
-		out.error = record.error;
-		return out;
-	}
-	out.record = record.what;
-	out.owner = record.owner;
-	return out;
-}
-
-// Two records of one game, as this session records its own: known by what
-// it holds, or, where neither knows its game, by the disc.
-bool same_game(const media_host::owner &a, const media_host::owner &b)
-{
-	if (a.game.known() || b.game.known())
-		return a.game.identity == b.game.identity && a.game.toc == b.game.toc;
-	return a.disc.identity == b.disc.identity && a.disc.toc == b.disc.toc && a.disc.path_hash == b.disc.path_hash && !a.disc.by_place && !b.disc.by_place;
-}
-
-// Whether a kept state `there` is one of the same as `look`: the same game
-// (or, for a record of no game, the same disc), BIOS and, with `by_disc`,
-// disc. A newer one of the same replaces the older.
-bool same_kept(const slot_look &look, const slot_look &there, bool by_disc)
-{
-	if (look.is != slot_look::kind::STATE || there.is != slot_look::kind::STATE || look.record != owner_record::found::RECORD
-			|| there.record != owner_record::found::RECORD || look.bios != there.bios)
-		return false;
-	if (!look.owner.game.known() && look.owner.disc.none())
-		return false;
-	if (!same_game(look.owner, there.owner))
-		return false;
-	return !by_disc || (look.owner.disc.identity == there.owner.disc.identity && look.owner.disc.toc == there.owner.disc.toc);
-}
-
-// The tag of the name a state is kept beside its slot under: whose it is
-// (its game's name and what it holds, or for a record of no game its
-// disc's), and its BIOS where that is not the default. Empty: it records
-// neither, and is kept under a name of "untold".
-std::string kept_tag(running_machine &machine, const slot_look &look)
-{
-	if (look.is == slot_look::kind::UNREAD)
-		return "unread";
-	if (look.is == slot_look::kind::STATE && look.signature != machine.save().signature())
-		return "refused";
-	if (look.is != slot_look::kind::STATE || look.record != owner_record::found::RECORD)
-		return std::string();
-	const media_host::owner &o = look.owner;
-	std::string tag;
-	// names by their file name alone
-	const std::string game = owner_record::shown_name(o.game.name), disc = owner_record::shown_name(o.disc.name);
-	if (o.game.known())
-		tag = util::string_format("of-%s-%08x", folder_letters(game.empty() ? std::string("game") : game),
-				std::uint32_t(o.game.identity ? o.game.identity : o.game.toc));
-	else if (!o.disc.none() && !o.disc.by_place)
-		tag = util::string_format("of-disc-%s-%08x", folder_letters(disc.empty() ? std::string("disc") : disc),
-				std::uint32_t(o.disc.identity ? o.disc.identity : o.disc.toc));
-	else
-		return std::string();
-	return tag + machine.bios_suffix(look.bios);
-}
-
-// Where a recorded disc lay, for the log: its path whole, else its place.
-std::string where_it_lay(const media_host::disc &disc)
-{
-	return util::control_escaped(!disc.lay.empty() ? disc.lay : disc.place);
-}
-
-// Keeps the state `look` beside it, under `tag`: the first name of
-// STEM.TAG.sta, STEM.TAG-2.sta, ... that is free or holds an older state of
-// the same (one of the same kept before, which the newer replaces; with
-// `by_disc` the disc is of the same too). Where a newer one of the same is
-// kept there already, that one stays and `look`'s is the older: its slot's
-// next write replaces it. The kept path, or empty with `why`.
-std::string keep_beside(running_machine &machine, const slot_look &look, const std::string &tag, bool by_disc, std::string &why,
-		bool *newer_there = nullptr)
-{
-	if (newer_there)
-		*newer_there = false;
-	const bool keyed = !tag.empty() && tag != "untold" && tag != "unread" && tag != "refused";
-	for (int n = 1; n <= util::ASIDE_NAMES; n++)
-	{
-		const std::string kept = util::aside_path(look.path, tag.empty() ? "untold" : tag, n);
-		if (kept == look.path)
-			continue;
-		const slot_look there = look_at_slot(machine, kept);
-		const bool free = there.is == slot_look::kind::ABSENT;
-		if (!free && !(keyed && same_kept(look, there, by_disc)))
-			continue;
-		if (!free && there.modified > look.modified)
-		{
-			if (newer_there)
-				*newer_there = true;
-			return kept;
-		}
-		if (const std::error_condition err = osd_file::rename(look.path, kept))
-		{
-			why = err.message();
-			return std::string();
-		}
-		return kept;
-	}
-	why = "every name for it is taken";
-	return std::string();
-}
-
-// A copy of an NVRAM file, byte for byte, under the first free name of
-// "NAME.newer", "NAME.newer-2", ..., so that neither a later copy nor the
-// exit's write reaches it; a copy kept before with these saves serves again
-// (a session that ended before its exit's write, or a file written since
-// with the same saves and a later clock). The copy's path, or empty when
-// none could be made, with why in `unkept` where a write or open said it.
+// A copy of an NVRAM file, byte for byte, so that neither a later copy nor
+// the exit's write reaches it. Of a game that is told (`tag`), under
+// "NAME.TAG": a newer copy kept at a resume of the same game replaces the
+// older, so that they stay few. Else, and where that name cannot be
+// looked at or is no file, under the first free name of "NAME.newer",
+// "NAME.newer-2", ... A copy kept before with these saves serves again (a
+// session that ended before its exit's write, or a file written since with
+// the same saves and a later clock). The copy's path, or empty when none
+// could be made, with why in `unkept` where a write or open said it.
 std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint8_t> &bytes, const device_nvram_interface &nvram,
-		std::error_condition &unkept)
+		const std::string &tag, std::error_condition &unkept)
 {
 	// copies that differ only where a read takes nothing (a clock) hold the same saves
 	std::vector<std::uint8_t> saves = bytes;
@@ -307,37 +131,61 @@ std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint
 	std::string beside;
 	if ((unkept = util::write_target(path, beside)))
 		return std::string();
+	auto holds_these_saves = [&] (const std::string &kept, const osd::directory::entry &entry) {
+		if (entry.size != bytes.size())
+			return false;
+		emu_file earlier(OPEN_FLAG_READ);
+		std::vector<std::uint8_t> held(bytes.size());
+		if (earlier.open(kept) || earlier.read(held.data(), std::uint32_t(held.size())) != held.size())
+			return false;
+		nvram.nvram_clear_unread(held);
+		return held == saves;
+	};
+	auto write_copy = [&] (const std::string &kept) {
+		emu_file copy(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
+		if ((unkept = copy.open(kept)))
+			return false;
+		// a write that fails leaves the copy's earlier file as it was, and
+		// says why as the file layer was told
+		const bool whole = copy.write(bytes.data(), std::uint32_t(bytes.size())) == bytes.size();
+		if (!whole)
+		{
+			unkept = copy.write_failure();
+			copy.remove_on_close();
+			copy.commit();
+			if (!unkept)
+				unkept = std::errc::io_error;
+			return false;
+		}
+		return !(unkept = copy.commit());
+	};
+	if (!tag.empty())
+	{
+		const std::string kept = util::aside_path(beside, tag, 1);
+		std::unique_ptr<osd::directory::entry> entry;
+		const std::error_condition look = osd_stat(kept, entry);
+		if (look == std::errc::no_such_file_or_directory || (!look && entry->type == osd::directory::entry::entry_type::FILE))
+		{
+			if (!look && holds_these_saves(kept, *entry))
+				return kept;
+			return write_copy(kept) ? kept : std::string();
+		}
+	}
 	for (int n = 1; n <= util::ASIDE_NAMES; n++)
 	{
 		const std::string kept = util::aside_path(beside, "newer", n);
-		if (const std::unique_ptr<osd::directory::entry> entry = osd_stat(kept))
+		std::unique_ptr<osd::directory::entry> entry;
+		const std::error_condition look = osd_stat(kept, entry);
+		// a name that cannot be looked at may hold a copy: never written over
+		if (look && look != std::errc::no_such_file_or_directory)
+			continue;
+		if (!look)
 		{
-			if (entry->type != osd::directory::entry::entry_type::FILE || entry->size != bytes.size())
-				continue;
-			emu_file earlier(OPEN_FLAG_READ);
-			std::vector<std::uint8_t> held(bytes.size());
-			if (earlier.open(kept) || earlier.read(held.data(), std::uint32_t(held.size())) != held.size())
-				continue;
-			nvram.nvram_clear_unread(held);
-			if (held == saves)
+			if (entry->type == osd::directory::entry::entry_type::FILE && holds_these_saves(kept, *entry))
 				return kept;
 			continue;
 		}
-		emu_file copy(OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
-		if ((unkept = copy.open(kept)))
-			return std::string();
-		// a write that fails shows at the commit with its reason, and no
-		// copy is left
-		const bool whole = copy.write(bytes.data(), std::uint32_t(bytes.size())) == bytes.size();
-		if ((unkept = copy.commit()))
-			return std::string();
-		if (!whole)
-		{
-			osd_file::remove(kept);
-			unkept = std::errc::io_error;
-			return std::string();
-		}
-		return kept;
+		return write_copy(kept) ? kept : std::string();
 	}
 	return std::string();
 }
@@ -488,24 +336,13 @@ void load_sound_tail(running_machine &machine, emu_file &file, std::uint64_t end
 // in the drive), when the host keeps a disc list (owner_record.h). A load
 // brings that disc back before the state is applied; a file without the
 // record (one of before it) loads with whatever disc is in.
-// When a save is made, and its count: above every count this process
-// wrote, and at least the time in microseconds, so that it only grows
-owner_record::stamp save_stamp()
-{
-	static std::uint64_t last = 0;
-	const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-	const std::uint64_t saved = now > 0 ? std::uint64_t(now) : 1;
-	last = std::max(last + 1, saved);
-	return { saved, last };
-}
-
 std::error_condition write_owner_tail(running_machine &machine, emu_file &file)
 {
 	media_host *const host = machine.host_media();
 	media_host::owner owner;
 	if (!host || !host->current_owner(machine, owner))
 		return std::error_condition();
-	const std::vector<std::uint8_t> record = owner_record::bytes_of(owner, save_stamp());
+	const std::vector<std::uint8_t> record = owner_record::bytes_of(owner, machine.keeper().next_stamp());
 	return append_whole(file, record.data(), record.size());
 }
 
@@ -542,8 +379,10 @@ save_error write_slot(running_machine &machine, emu_file &file, std::error_condi
 // record; a damaged record of the game is one (`damaged` says how), whose
 // state the disc check refuses. Where the file itself failed, `unread`
 // holds its error: the file could not be read.
-bool read_owner_tail(emu_file &file, media_host::owner &owner, std::uint64_t &end, std::error_condition &unread, std::string &damaged)
+bool read_owner_tail(emu_file &file, media_host::owner &owner, owner_record::stamp &stamp, std::uint64_t &end, std::error_condition &unread,
+		std::string &damaged)
 {
+	stamp = owner_record::stamp();
 	end = file.size();
 	damaged.clear();
 	// an archive's member is read when first asked for
@@ -555,6 +394,7 @@ bool read_owner_tail(emu_file &file, media_host::owner &owner, std::uint64_t &en
 	if (record.what == owner_record::found::RECORD)
 	{
 		owner = record.owner;
+		stamp = record.stamp;
 		return true;
 	}
 	if (record.what == owner_record::found::UNREAD)
@@ -570,92 +410,6 @@ bool read_owner_tail(emu_file &file, media_host::owner &owner, std::uint64_t &en
 	if (record.what != owner_record::found::NONE)
 		osd_printf_warning("State file %s: %s and was left out\n", file.fullpath(), record.why);
 	return false;
-}
-
-// The tag of the name a slot waiting for its disc is kept under: the disc's
-// file name, in letters any folder takes.
-std::string waiting_tag(const std::string &disc)
-{
-	const std::string name = folder_letters(disc);
-	return "waits-for-" + (name.empty() ? std::string("its-disc") : name);
-}
-
-// Why the state `look` may not be replaced by this session's save, as a
-// clause after "... held" (the log's, and the screen's with names alone);
-// `keep` false when it may be: nothing there, a state this game's on the
-// running BIOS, or any state where nothing tells whose it is (no disc
-// drive the host keeps a list for).
-struct slot_verdict
-{
-	bool keep = false;
-	std::string logged, shown;
-};
-
-slot_verdict judge_slot(running_machine &machine, const slot_look &look)
-{
-	slot_verdict v;
-	auto keep = [&v] (std::string logged, std::string shown) {
-		v.keep = true;
-		v.logged = std::move(logged);
-		v.shown = std::move(shown);
-		return v;
-	};
-	switch (look.is)
-	{
-	case slot_look::kind::ABSENT:
-	case slot_look::kind::FOLDER:
-		return v;
-	case slot_look::kind::UNREAD:
-		return keep(util::string_format("a file that could not be read (%s)", look.error.message()),
-				util::string_format("a file that could not be read (%s)", look.error.message()));
-	case slot_look::kind::FOREIGN:
-		return keep(util::string_format("a file that is no state of %s", machine.system().name),
-				util::string_format("a file that is no state of %s", machine.system().name));
-	case slot_look::kind::STATE:
-		break;
-	}
-	// one this build cannot load is no state of this session's to replace
-	if (look.signature != machine.save().signature())
-		return keep("a state this build cannot load (another layout)", "a state of another layout");
-	media_host *const host = machine.host_media();
-	media_host::owner ours;
-	const bool owned = host && host->current_owner(machine, ours);
-	const bool other_bios = look.bios && look.bios != machine.running_bios();
-	media_host::judged whose;
-	if (owned)
-	{
-		if (look.record == owner_record::found::NONE)
-			whose = { media_host::whose::UNTOLD, "it records no game" };
-		else if (look.record != owner_record::found::RECORD)
-			whose = { media_host::whose::UNTOLD, "its record of what it belongs to is damaged" };
-		else if (!same_game(look.owner, ours))
-			whose = host->state_owner(machine, look.owner);
-	}
-	switch (whose.is)
-	{
-	case media_host::whose::THIS_GAME:
-		break;
-	case media_host::whose::ANOTHER_GAME:
-	{
-		// told apart by where its disc lay, not only by a name both may share
-		const media_host::owner &o = look.owner;
-		const std::string game = o.game.name.empty() ? std::string("another game") : "another game, " + o.game.name;
-		const std::string shown = (o.game.name.empty() ? std::string("another game's state") : "another game's state, " + o.game.name)
-				+ owner_record::told_apart(o, ours.disc.name);
-		if (o.disc.none())
-			return keep("the state of " + game + ", saved with its drive empty", shown);
-		return keep("the state of " + game + ", saved with its disc " + where_it_lay(o.disc), shown);
-	}
-	case media_host::whose::UNTOLD:
-		return keep("a state whose game cannot be told (" + whose.why + ")", "a state whose game cannot be told");
-	case media_host::whose::NOT_NOW:
-		return keep("a state that cannot be told this game's now (" + whose.why + ")", "a state that cannot be told this game's now (" + whose.why + ")");
-	}
-	if (!other_bios)
-		return v;
-	const tiny_rom_entry *const row = rom_system_bios_row(machine.root_device().rom_region(), look.bios);
-	const std::string bios = (row && row->hashdata) ? std::string(row->hashdata) : util::string_format("number %u", unsigned(look.bios));
-	return keep("this game's state of the BIOS " + bios, "this game's state of the BIOS " + bios);
 }
 
 } // anonymous namespace
@@ -727,170 +481,17 @@ void running_machine::expect_state_owner(const media_host::owner *owner)
 void running_machine::disc_mounted()
 {
 	// a mount of a load's own, or while a request waits, is not the user's
-	if (m_waiting.path.empty() || m_bringing_back || m_saveload_schedule != saveload_schedule::NONE)
+	slot_session &session = m_keeper.session();
+	if (session.waiting.empty() || m_bringing_back || m_saveload_schedule != saveload_schedule::NONE)
 		return;
 	media_host *const host = host_media();
-	if (!host || !host->finds(*this, m_waiting.owner))
+	if (!host || !host->finds(*this, session.waiting_owner))
 		return;
-	osd_printf_info("State file %s resumes: its disc %s is in\n", m_waiting.path, util::control_escaped(m_waiting.owner.disc.name));
-	std::string path = m_waiting.path;
+	osd_printf_info("State file %s resumes: its disc %s is in\n", session.waiting, util::control_escaped(session.waiting_owner.disc.name));
+	std::string path = session.waiting;
 	schedule_load(std::move(path));
 	// what the session played so far is kept before the state replaces it
-	m_waiting_replaces_session = true;
-}
-
-void running_machine::waiting_slot_resumed(const std::string &path)
-{
-	m_waiting = waiting_slot();
-	// the auto slot's again, what was in it kept beside: a waiting state
-	// left under its name would come back at the next start over what the
-	// session saves
-	const std::string home = auto_slot_path();
-	std::string target;
-	if (home.empty() || home == path || util::write_target(home, target))
-		return;
-	std::string note;
-	if (!move_into_slot(path, target, note))
-		osd_printf_warning("State file %s resumed and stays under its name: it could not take the place of %s\n", path, home);
-	else
-		own_slot(home);
-}
-
-bool running_machine::move_into_slot(const std::string &from, const std::string &target, std::string &note, const std::string &waiting)
-{
-	const std::string leaf = leaf_name(target);
-	const slot_look slot = look_at_slot(*this, target);
-	if (slot.is == slot_look::kind::FOLDER)
-		return false;
-	if (slot.is != slot_look::kind::ABSENT)
-	{
-		std::string why;
-		bool newer = false;
-		const std::string kept = keep_beside(*this, slot, waiting.empty() ? kept_tag(*this, slot) : waiting, !waiting.empty(), why, &newer);
-		if (!waiting.empty() && !kept.empty())
-			m_waiting = waiting_slot{ kept, slot.owner };
-		if (kept.empty())
-		{
-			osd_printf_error("State file %s stays where it is: %s, which is in its place, cannot be kept beside it (%s)\n", from, target, why);
-			return false;
-		}
-		if (newer)
-		{
-			osd_printf_info("State file %s gives way to %s: a newer state of the same is kept as %s\n", target, from, kept);
-			note = util::string_format("\n%s gives way: a newer state of the same is kept as %s.", leaf, leaf_name(kept));
-		}
-		else
-		{
-			osd_printf_info("State file %s is kept as %s: %s takes its place\n", target, kept, from);
-			note = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
-		}
-	}
-	if (const std::error_condition err = osd_file::rename(from, target))
-	{
-		osd_printf_error("State file %s stays where it is: it could not be renamed %s (%s)\n", from, target, err.message());
-		return false;
-	}
-	return true;
-}
-
-std::string running_machine::take_back_own_state(const std::string &home, bool resuming)
-{
-	media_host *const host = host_media();
-	media_host::owner ours;
-	std::string target;
-	if (!host || home.empty() || !util::core_filename_ends_with(home, ".sta") || !host->current_owner(*this, ours) || util::write_target(home, target))
-		return std::string();
-	// the states kept beside the slot: only its folder's names are read first
-	const std::string leaf = leaf_name(target);
-	const std::string folder = target.substr(0, target.size() - leaf.size());
-	const std::string prefix = leaf.substr(0, leaf.size() - 4) + ".";
-	std::vector<std::string> names;
-	if (const osd::directory::ptr dir = osd::directory::open(folder.empty() ? std::string(".") : folder))
-		while (const osd::directory::entry *const e = dir->read())
-			if (e->type == osd::directory::entry::entry_type::FILE && e->name && std::string_view(e->name).starts_with(prefix)
-					&& util::core_filename_ends_with(e->name, ".sta") && leaf != e->name)
-				names.emplace_back(e->name);
-	if (names.empty())
-		return std::string();
-	std::sort(names.begin(), names.end());
-
-	// this game's (or of no game, its disc one of the content's), of the
-	// running BIOS; one that runs has its disc found too
-	auto ours_here = [&] (const slot_look &look) {
-		if (look.is != slot_look::kind::STATE || look.record != owner_record::found::RECORD || (look.bios && look.bios != running_bios()))
-			return false;
-		return same_game(look.owner, ours) || host->state_owner(*this, look.owner).is == media_host::whose::THIS_GAME;
-	};
-	auto runs = [&] (const slot_look &look) { return ours_here(look) && host->finds(*this, look.owner); };
-	const slot_look slot = look_at_slot(*this, target);
-	// a slot that cannot be read, or whose game cannot be told now, is the
-	// load's own to say so of: nothing moves it
-	if (slot.is == slot_look::kind::UNREAD || slot.is == slot_look::kind::FOLDER)
-		return std::string();
-	if (slot.is == slot_look::kind::STATE && slot.record == owner_record::found::RECORD && !same_game(slot.owner, ours)
-			&& host->state_owner(*this, slot.owner).is == media_host::whose::NOT_NOW)
-		return std::string();
-	// the slot's own state goes on where it runs; one kept aside for its
-	// disc, now back, comes first at a start
-	const bool slot_ours = ours_here(slot);
-	const bool own_slot = slot_ours && host->finds(*this, slot.owner);
-	const slot_look *chosen = nullptr;
-	bool waited = false;
-	std::vector<slot_look> looks;
-	looks.reserve(names.size());
-	for (const std::string &name : names)
-		looks.push_back(look_at_slot(*this, folder + name));
-	auto newest = [&] (bool waiting) {
-		const slot_look *best = nullptr;
-		for (std::size_t i = 0; i < looks.size(); i++)
-			if ((names[i].find(".waits-for-") != std::string::npos) == waiting && (!best || looks[i].modified > best->modified) && runs(looks[i]))
-				best = &looks[i];
-		return best;
-	};
-	// one that waits for a disc not in now resumes once the user puts it in
-	if (m_waiting.path.empty())
-	{
-		const slot_look *later = nullptr;
-		for (std::size_t i = 0; i < looks.size(); i++)
-		{
-			const slot_look &look = looks[i];
-			const bool older = look.is == slot_look::kind::STATE && look.record == owner_record::found::RECORD && !look.owner.game.known()
-					&& (!look.bios || look.bios == running_bios());
-			if (names[i].find(".waits-for-") != std::string::npos && (!later || look.modified > later->modified) && (older || ours_here(look))
-					&& !host->finds(*this, look.owner))
-				later = &look;
-		}
-		if (later)
-			m_waiting = waiting_slot{ later->path, later->owner };
-	}
-	if (resuming)
-		waited = (chosen = newest(true)) != nullptr;
-	if (!chosen && !own_slot)
-		chosen = newest(false);
-	if (!chosen && !own_slot && !resuming)
-		chosen = newest(true);
-	if (!chosen)
-		return std::string();
-
-	// what is in the slot goes beside it first: nothing of the user's goes.
-	// This game's whose disc is nowhere waits for it, under a name that says
-	// so; so does one of before the game, which records a disc and no game
-	const bool older = slot.is == slot_look::kind::STATE && slot.record == owner_record::found::RECORD && !slot.owner.game.known()
-			&& !slot.owner.disc.none() && !slot.owner.disc.by_place && !slot.owner.disc.name.empty() && !host->finds(*this, slot.owner);
-	const bool waits = (slot_ours && !own_slot) || older;
-	std::string note;
-	const std::string name = leaf_name(chosen->path);
-	if (!move_into_slot(chosen->path, target, note, waits ? waiting_tag(slot.owner.disc.name) : std::string()))
-		return note;
-	if (chosen->path == m_waiting.path)
-		m_waiting = waiting_slot();
-	if (waited)
-	{
-		osd_printf_info("State file %s resumes as %s: its disc %s is back\n", chosen->path, target, util::control_escaped(chosen->owner.disc.name));
-		return util::string_format("\n%s resumes: its disc %s is back.", name, chosen->owner.disc.name) + note;
-	}
-	osd_printf_info("State file %s is this game's newest and takes the place of %s\n", chosen->path, target);
-	return util::string_format("\n%s resumes: it is this game's newest state.", name) + note;
+	session.waiting_replaces_session = true;
 }
 
 void running_machine::set_saveload_filename(std::string &&filename)
@@ -962,8 +563,9 @@ void running_machine::handle_saveload()
 		const char *const opname = loading ? "load" : "save";
 		const char *const pastname = loading ? "loaded" : "saved";
 		const bool resuming = loading && m_resume_load;
-		const bool replaces_session = loading && m_waiting_replaces_session;
-		m_waiting_replaces_session = false;
+		slot_session &session = m_keeper.session();
+		const bool replaces_session = loading && session.waiting_replaces_session;
+		session.waiting_replaces_session = false;
 
 		if (!m_scheduler.can_save())
 		{
@@ -981,20 +583,23 @@ void running_machine::handle_saveload()
 			// session played is kept beside first
 			std::string session_note;
 			if (replaces_session)
-				session_note = util::string_format("\n%s resumes: its disc %s is in.", leaf_name(m_saveload_pending_file), m_waiting.owner.disc.name)
+				session_note = util::string_format("\n%s resumes: its disc %s is in.", leaf_name(m_saveload_pending_file), session.waiting_owner.disc.name)
 						+ keep_session(m_saveload_pending_file);
 			if (!loading)
 			{
 				save_slot();
 				m_saveload_pending_file.clear();
 			}
-			// the slot's own state, or this game's newest kept beside it (at a
-			// start one that waited for its disc, now back, first)
-			std::string taken_note;
-			if (loading)
-				taken_note = take_back_own_state(slot_path_of(m_saveload_pending_file, m_saveload_searchpath), resuming);
-			emu_file file(m_saveload_searchpath ? m_saveload_searchpath : "", OPEN_FLAG_READ);
-			std::error_condition filerr = loading ? file.open(m_saveload_pending_file) : std::error_condition();
+			// this game's newest state of the slot's folder: the slot's own, or
+			// one kept beside it, which takes the slot's place or loads where
+			// it lies
+			slot_keeper::resume taken;
+			const std::string home = loading ? slot_path_of(m_saveload_pending_file, m_saveload_searchpath) : std::string();
+			if (std::string target; loading && !home.empty() && !util::write_target(home, target))
+				taken = m_keeper.take_back(target, resuming);
+			const std::string &taken_note = taken.note;
+			emu_file file(taken.path.empty() && m_saveload_searchpath ? m_saveload_searchpath : "", OPEN_FLAG_READ);
+			std::error_condition filerr = loading ? file.open(taken.path.empty() ? m_saveload_pending_file : taken.path) : std::error_condition();
 			if (loading && filerr == std::errc::no_such_file_or_directory && !m_saveload_fallback.empty())
 			{
 				std::string fallback = std::move(m_saveload_fallback);
@@ -1010,9 +615,14 @@ void running_machine::handle_saveload()
 					// a start that finds no slot (a fresh profile) starts
 					// from power-on: nothing is wrong
 					if (resuming)
+					{
 						osd_printf_info("State file %s is not there: the machine starts from power-on\n", path);
+						// what the look at the folder found is still said
+						if (!taken_note.empty())
+							popup_message("%s", taken_note.substr(1));
+					}
 					else
-						popup_message("Error: No savestate file to load.");
+						popup_message("Error: No savestate file to load.%s", taken_note);
 					m_last_saveload_result = STATERR_NOT_FOUND;
 				}
 				else
@@ -1027,7 +637,8 @@ void running_machine::handle_saveload()
 				// right before it is applied (check_state_disc)
 				std::uint64_t data_end = 0;
 				std::error_condition unread;
-				m_state_owner_pending = read_owner_tail(file, m_state_owner, data_end, unread, m_state_record_damaged) && host_media();
+				owner_record::stamp stamp;
+				m_state_owner_pending = read_owner_tail(file, m_state_owner, stamp, data_end, unread, m_state_record_damaged) && host_media();
 				// the sound block too is read before anything is applied:
 				// a slot is loaded whole or not at all
 				std::vector<std::uint8_t> sound;
@@ -1057,10 +668,20 @@ void running_machine::handle_saveload()
 				{
 					load_sound_tail(*this, file, data_end, sound);
 					// a slot read whole (one that would not open before, one whose
-					// disc could not be told) is this session's now
-					own_slot(path);
-					if (!m_waiting.path.empty() && path == m_waiting.path)
-						waiting_slot_resumed(path);
+					// disc could not be told) is this session's now, and what its
+					// session saw it saw
+					m_keeper.own(path);
+					m_keeper.saw(stamp, true);
+					// one loaded where it lies takes the slot's saves
+					if (!taken.path.empty())
+						m_keeper.resumes_beside(home, taken.path);
+					if (!session.waiting.empty() && path == session.waiting)
+					{
+						std::string target;
+						const std::string auto_home = auto_slot_path();
+						if (m_keeper.waiting_resumed(path, (auto_home.empty() || util::write_target(auto_home, target)) ? std::string() : target))
+							m_keeper.own(auto_home);
+					}
 					kept_note += taken_note + session_note;
 				}
 				if (result == STATERR_NONE && resuming)
@@ -1110,8 +731,8 @@ void running_machine::save_slot()
 	}
 	std::error_condition reason;
 	const save_error result = write_slot(*this, file, reason);
-	if (result == STATERR_NONE && destination == path)
-		own_slot(path);
+	if (result == STATERR_NONE)
+		m_keeper.own(destination == path ? path : destination);
 	if (result == STATERR_NONE && !kept_notice.first.empty())
 	{
 		osd_printf_warning_popped(kept_notice.first, "%s", kept_notice.second);
@@ -1135,8 +756,10 @@ void running_machine::save_slot()
 void running_machine::hold_unread_slot(const std::string &path, const std::error_condition &err, bool at_open)
 {
 	// there but not read whole, as failed as its open: it stays as it is for
-	// a start that reads it, and this session's saves of it go beside it
-	keep_whole(path);
+	// a start that reads it, and this session's saves of it go beside it,
+	// and replace no state they had not seen
+	m_keeper.keep_whole(path);
+	m_keeper.session().partial = true;
 	const std::string why = util::string_format(" could not be read (%s)", err.message());
 	popup_message("Error: %s.\n%s%s: it stays as it is.",
 			at_open ? "Failed to open file for load operation" : "Unable to load state due to a read error", leaf_name(path), why);
@@ -1150,40 +773,7 @@ void running_machine::hold_unread_slot(const std::string &path, const std::error
 
 bool running_machine::kept_whole(const std::string &path) noexcept
 {
-	const std::vector<slot_kept_whole> &slots = slots_kept_whole();
-	return std::any_of(slots.begin(), slots.end(), [&path] (const slot_kept_whole &slot) { return slot.path == path; });
-}
-
-void running_machine::keep_whole(const std::string &path)
-{
-	std::erase(slots_owned(), path);
-	if (!kept_whole(path))
-		slots_kept_whole().push_back(slot_kept_whole{ path, std::string() });
-}
-
-void running_machine::release_kept_whole(const std::string &path) noexcept
-{
-	std::erase_if(slots_kept_whole(), [&path] (const slot_kept_whole &slot) { return slot.path == path; });
-	std::erase(slots_refused(), path);
-}
-
-bool running_machine::owned_slot(const std::string &path) noexcept
-{
-	return std::find(slots_owned().begin(), slots_owned().end(), path) != slots_owned().end();
-}
-
-void running_machine::own_slot(const std::string &path)
-{
-	release_kept_whole(path);
-	if (!owned_slot(path))
-		slots_owned().push_back(path);
-}
-
-void running_machine::left_refused(const std::string &path)
-{
-	std::erase(slots_owned(), path);
-	if (std::find(slots_refused().begin(), slots_refused().end(), path) == slots_refused().end())
-		slots_refused().push_back(path);
+	return m_keeper.kept_whole(path);
 }
 
 save_error running_machine::check_state_disc(const save_manager::incoming_state &state)
@@ -1211,7 +801,7 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 	{
 	case media_host::fate::WAITS:
 		// this game's: it waits aside for its disc, and the session saves
-		return state.refuse_waiting(waiting_tag(refused.waits_for), STATERR_INVALID_HEADER, "%s", refused.why);
+		return state.refuse_waiting(slot_keeper::waiting_tag(refused.waits_for), STATERR_INVALID_HEADER, "%s", refused.why);
 	case media_host::fate::ASIDE:
 		return state.refuse(STATERR_INVALID_HEADER, "%s", refused.why);
 	case media_host::fate::STAYS:
@@ -1234,20 +824,21 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 save_manager::refusal_note running_machine::keep_refused_slot(const std::string &path, std::string &popup, bool resuming)
 {
 	const std::string leaf = leaf_name(path);
-	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
+	std::unique_ptr<osd::directory::entry> entry;
+	osd_stat(path, entry);
 	const bool another_configuration = resuming && m_save.refusal_slot() == refused_slot::MOVES_ASIDE && !m_save.refusal_home().empty();
 	const bool whole = m_save.refusal_slot() == refused_slot::STAYS_WHOLE;
 	// whatever was in it before, what it holds now is not this machine's own
-	std::erase(slots_owned(), path);
+	m_keeper.disown(path);
 	if (whole)
-		keep_whole(path);
+		m_keeper.keep_whole(path);
 	if (path != auto_slot_path() || !entry || entry->type != osd::directory::entry::entry_type::FILE || whole
 			|| m_save.refusal_slot() == refused_slot::STAYS)
 	{
 		// another game's: a save of its slot keeps it beside first; a
 		// damaged one the user's own save may replace
 		if (m_save.refusal_slot() == refused_slot::STAYS)
-			left_refused(path);
+			m_keeper.left_refused(path);
 		popup = util::string_format("\n%s stays as it is.", leaf);
 		return { whole ? std::string("; it stays as it is, and this session saves beside it") : std::string("; it stays as it is"), another_configuration };
 	}
@@ -1256,26 +847,29 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 	if (m_save.refusal_slot() == refused_slot::WAITS)
 	{
 		// kept whole for its disc; the session saves its own in its place.
-		// One of the same kept before for that disc is the older: it gives way
+		// A newer state of its key kept before for that disc stays: it gives way
 		std::string target;
 		std::string kept;
+		slot_session &session = m_keeper.session();
 		if (const std::error_condition err = util::write_target(path, target))
 			why = err.message();
 		else
 		{
 			bool newer = false;
-			kept = keep_beside(*this, look_at_slot(*this, target), m_save.refusal_home(), true, why, &newer);
+			kept = m_keeper.keep_beside(m_keeper.look_at(target), m_save.refusal_home(), why, &newer);
 			if (newer && !kept.empty())
 			{
 				// the state kept for that disc is newer than the slot's: the slot's goes with the next save
 				popup = util::string_format("\n%s waits for its disc: a newer state for it is kept as %s.", leaf, leaf_name(kept));
-				m_waiting = waiting_slot{ kept, m_state_owner };
+				session.waiting = kept;
+				session.waiting_owner = m_state_owner;
 				return { "; a newer state of the same waits for its disc as " + kept };
 			}
 		}
 		if (!kept.empty())
 		{
-			m_waiting = waiting_slot{ kept, m_state_owner };
+			session.waiting = kept;
+			session.waiting_owner = m_state_owner;
 			// how to resume it: the disc in the drive, at a start or in the session
 			const std::string disc = m_state_owner.disc.name.empty() ? std::string("its disc") : owner_record::shown_name(m_state_owner.disc.name);
 			const std::string how = util::string_format("resumes once %s is in the drive (by the host's disc menu, or at a start)", disc);
@@ -1283,7 +877,7 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 			return { "; it is kept as " + kept + ", which " + how };
 		}
 		// where it cannot move, the save that would write over it keeps it beside or is left out
-		left_refused(path);
+		m_keeper.left_refused(path);
 		popup = util::string_format("\n%s could not be kept aside (%s): it stays as it is.", leaf, why);
 		return { "; it could not be kept aside (" + why + ") and stays as it is" };
 	}
@@ -1294,7 +888,7 @@ save_manager::refusal_note running_machine::keep_refused_slot(const std::string 
 		const bool home = another_configuration && leaf_name(kept) == m_save.refusal_home() + ".sta";
 		return { "; it is kept as " + kept, home };
 	}
-	left_refused(path);
+	m_keeper.left_refused(path);
 	popup = util::string_format("\n%s could not be moved aside (%s): it stays as it is.", leaf, why);
 	return { "; it could not be moved aside (" + why + ") and stays as it is" };
 }
@@ -1323,34 +917,38 @@ bool running_machine::make_way(std::string &path, std::string &note, std::pair<s
 		target = path;
 	const std::string leaf = leaf_name(path);
 	const bool auto_slot = path == auto_slot_path();
-	slot_look look;
+	slot_keeper::look look;
 	// the session's own slot: what it loaded or saved, which nothing else writes
-	if (!writable || owned_slot(path))
-		if (!kept_whole(path))
+	if (!writable || m_keeper.owned(path))
+		if (!m_keeper.kept_whole(path))
 			return true;
-	if (!kept_whole(path))
+	if (!m_keeper.kept_whole(path))
 	{
-		look = look_at_slot(*this, target);
+		look = m_keeper.look_at(target);
 		// one that cannot be read now says nothing of whose it is: it stays
 		// whole, and the save goes beside it
-		if (look.is == slot_look::kind::UNREAD)
-			keep_whole(path);
+		if (look.is == slot_keeper::kind::UNREAD)
+			m_keeper.keep_whole(path);
 	}
-	const auto whole = std::find_if(slots_kept_whole().begin(), slots_kept_whole().end(), [&path] (const slot_kept_whole &slot) { return slot.path == path; });
-	if (whole != slots_kept_whole().end())
+	std::vector<slot_kept_whole> &kept_whole = m_keeper.session().kept_whole;
+	const auto whole = std::find_if(kept_whole.begin(), kept_whole.end(), [&path] (const slot_kept_whole &slot) { return slot.path == path; });
+	if (whole != kept_whole.end())
 	{
 		// the slot stays for a start that can read or tell it: this
 		// session's state goes beside it, under its own name, and there
 		// again at the session's next save of it
 		std::string beside = whole->beside;
 		if (beside.empty())
-			beside = beside_for_session(target);
+			beside = m_keeper.beside_for_session(target);
 		whole->beside = beside;
 		if (beside.empty())
 		{
+			const std::string leaf_stem = leaf.substr(0, leaf.size() >= 4 ? leaf.size() - 4 : leaf.size());
+			const std::string remove = leaf_stem + ".*.sta";
 			popup_message("Error: %s stays as it is, and every name beside it is taken: the state was not saved.", leaf);
 			osd_printf_error_popped(util::string_format("%s%s stays as it is, and no name beside it is free", auto_slot ? "Auto-save left out: " : "State not saved: ", leaf),
-					"%s%s stays as it is, and no name beside it is free\n", auto_slot ? "Auto-save left out: " : "State save left out: ", target);
+					"%s%s stays as it is, and no name beside it is free: remove some of the %s files\n", auto_slot ? "Auto-save left out: " : "State save left out: ",
+					target, remove);
 			return false;
 		}
 		// said once the save is written
@@ -1361,23 +959,17 @@ bool running_machine::make_way(std::string &path, std::string &note, std::pair<s
 		path = beside;
 		return true;
 	}
-	slot_verdict verdict = judge_slot(*this, look);
 	// a state this session's load refused and left in place is not its own
 	// to replace, whatever tells whose it is
-	const bool refused = std::find(slots_refused().begin(), slots_refused().end(), path) != slots_refused().end();
-	if (refused && !verdict.keep && look.is != slot_look::kind::ABSENT && look.is != slot_look::kind::FOLDER)
-	{
-		verdict.keep = true;
-		verdict.logged = verdict.shown = "a state this session refused";
-	}
+	slot_keeper::verdict verdict = m_keeper.judge(look, auto_slot, m_keeper.refused(path));
 	if (!verdict.keep)
 	{
-		std::erase(slots_refused(), path);
+		std::erase(m_keeper.session().refused, path);
 		return true;
 	}
 	std::string why;
 	bool newer = false;
-	const std::string kept = keep_beside(*this, look, kept_tag(*this, look), false, why, &newer);
+	const std::string kept = m_keeper.keep_beside(look, m_keeper.tag_of(look, slot_keeper::kept_as::GAME), why, &newer);
 	if (kept.empty())
 	{
 		// only a folder that cannot be written leaves the save out
@@ -1387,10 +979,10 @@ bool running_machine::make_way(std::string &path, std::string &note, std::pair<s
 				"%s%s holds %s, which could not be kept beside it (%s)\n", auto_slot ? "Auto-save left out: " : "State save left out: ", target, verdict.logged, why);
 		return false;
 	}
-	std::erase(slots_refused(), path);
+	std::erase(m_keeper.session().refused, path);
 	// the names first: a line cut to fit keeps them
-	const std::string shown = newer ? util::string_format("%s gives way to a newer one kept as %s: it held %s", leaf, leaf_name(kept), verdict.shown)
-			: util::string_format("%s is kept as %s: it held %s", leaf, leaf_name(kept), verdict.shown);
+	const std::string shown = newer ? util::string_format("%s gives way to a newer one kept as %s", leaf, leaf_name(kept))
+			: slot_keeper::kept_line(leaf, leaf_name(kept), verdict.shown);
 	if (newer)
 		osd_printf_warning_popped(shown, "State file %s held %s, of which a newer state is kept as %s: it gives way to the save\n", target, verdict.logged, kept);
 	else
@@ -1399,38 +991,17 @@ bool running_machine::make_way(std::string &path, std::string &note, std::pair<s
 	return true;
 }
 
-std::string running_machine::beside_for_session(const std::string &target)
-{
-	// under the name of this game's and BIOS's kept state, whose older
-	// state it replaces; where nothing tells whose it is, one of its own
-	slot_look mine;
-	media_host *const host = host_media();
-	if (host && host->current_owner(*this, mine.owner))
-	{
-		mine.is = slot_look::kind::STATE;
-		mine.record = owner_record::found::RECORD;
-		mine.signature = save().signature();
-	}
-	mine.bios = running_bios();
-	mine.path = target;
-	const std::string tag = kept_tag(*this, mine);
-	for (int n = 1; n <= util::ASIDE_NAMES; n++)
-	{
-		const std::string name = util::aside_path(target, tag.empty() ? "session" : tag, n);
-		const slot_look there = look_at_slot(*this, name);
-		if (there.is == slot_look::kind::ABSENT || same_kept(mine, there, false))
-			return name;
-	}
-	return std::string();
-}
-
 std::string running_machine::keep_session(const std::string &replacing)
 {
 	const std::string home = auto_slot_path();
 	std::string target;
 	if (!host_media() || home.empty() || util::write_target(home, target))
 		return std::string();
-	const std::string beside = beside_for_session(target);
+	// never the waiting state that is about to load
+	std::string loading;
+	if (util::write_target(replacing, loading))
+		loading = replacing;
+	const std::string beside = m_keeper.beside_for_session(target, loading);
 	std::error_condition reason;
 	save_error result = STATERR_WRITE_ERROR;
 	if (!beside.empty())
@@ -1447,6 +1018,7 @@ std::string running_machine::keep_session(const std::string &replacing)
 				"The session until now could not be kept before %s replaced it: %s could not be written (%s)\n", replacing, beside, why);
 		return util::string_format("\nThe session until now could not be kept (%s).", why);
 	}
+	m_keeper.own(beside);
 	osd_printf_info("The session until now is kept as %s: %s replaces it\n", beside, replacing);
 	return util::string_format("\nThe session until now is kept as %s.", leaf_name(beside));
 }
@@ -1576,6 +1148,12 @@ std::string running_machine::nvram_filename(device_t &device) const
 	return shared_nvram_filename(device) + (driver ? driver->nvram_suffix() : std::string());
 }
 
+void running_machine::forget_session()
+{
+	m_keeper.forget_session();
+	m_nvram_held.clear();
+}
+
 void running_machine::hold_nvram(const device_t &device)
 {
 	if (!nvram_held(device))
@@ -1634,6 +1212,12 @@ void running_machine::hold_unreadable_nvram(const device_t &device, const std::s
 std::string running_machine::keep_newer_nvram(const std::string &resumed)
 {
 	std::string note;
+	// copies kept at a resume of a game that is told are that game's
+	media_host::owner owner;
+	media_host *const host = host_media();
+	const std::string copy_tag = (host && host->current_owner(*this, owner) && owner.game.known())
+			? "newer-" + slot_keeper::name_tag(owner.game.name, owner.game.identity ? owner.game.identity : owner.game.toc) + bios_suffix(running_bios())
+			: std::string();
 	for (device_nvram_interface &nvram : nvram_interface_enumerator(root_device()))
 	{
 		// one the exit leaves as it is needs no copy
@@ -1685,7 +1269,7 @@ std::string running_machine::keep_newer_nvram(const std::string &resumed)
 		}
 
 		std::error_condition unkept;
-		const std::string kept = read ? keep_nvram_copy(path, stored, nvram, unkept) : std::string();
+		const std::string kept = read ? keep_nvram_copy(path, stored, nvram, copy_tag, unkept) : std::string();
 		if (!kept.empty())
 		{
 			osd_printf_warning("NVRAM file %s differs from %s, whose machine writes its own at exit: the file is kept as %s\n",

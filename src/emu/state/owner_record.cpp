@@ -96,7 +96,7 @@ reading parse_game(const std::uint8_t *bytes, std::size_t available, bool exact,
 		return damaged(out, "its game record is cut short");
 	const std::uint64_t length = le(bytes + 8, 4);
 	const std::uint32_t name = std::uint32_t(le(bytes + 44, 2)), place = std::uint32_t(le(bytes + 46, 2)), lay = std::uint32_t(le(bytes + 48, 2));
-	const std::uint32_t discs = old ? 0 : std::uint32_t(le(bytes + 66, 2));
+	const std::uint32_t discs = old ? 0 : std::uint32_t(le(bytes + 74, 2));
 	const std::size_t names_at = head + DISC_ENTRY * discs;
 	if (length > available || (exact && length != available) || length != names_at + name + place + lay)
 		return damaged(out, "its game record's lengths do not fit it");
@@ -111,6 +111,7 @@ reading parse_game(const std::uint8_t *bytes, std::size_t available, bool exact,
 	{
 		out.stamp.saved = le(bytes + 50, 8);
 		out.stamp.count = le(bytes + 58, 8);
+		out.stamp.seen = le(bytes + 66, 8);
 	}
 	for (std::uint32_t i = 0; i < discs; i++)
 	{
@@ -358,6 +359,7 @@ std::vector<std::uint8_t> record_of(const media_host::owner &owner, const stamp 
 	put(out, lay.size(), 2);
 	put(out, when.saved, 8);
 	put(out, when.count, 8);
+	put(out, when.seen, 8);
 	put(out, discs.size(), 2);
 	for (const media_host::held &held : discs)
 	{

@@ -17,17 +17,21 @@
 //   50      8   when it was saved: microseconds since 1970 (UTC)
 //   58      8   its count: above every count the saving session had seen
 //               (and at least its time), so it only grows
-//   66      2   the number of the game's discs, D
-//   68   16*D   each disc of the game's content, in the list's order: its
+//   66      8   what its session had seen of its game's states: all ones
+//               where it read every state it looked at, else the newest
+//               count it read whole (0: none); a state replaces only one
+//               its session had seen
+//   74      2   the number of the game's discs, D
+//   76   16*D   each disc of the game's content, in the list's order: its
 //               identity and its table of contents
-//   68+16D      the game's name, the place, where it lay
+//   76+16D      the game's name, the place, where it lay
 //
 // A slot ends with the record and a footer: the record's length (4) and the
 // magic again. A host state's trailer holds it from its start, zeros behind.
 // The BIOS a state was saved on is the state header's own byte.
 //
 // "CDIGAME1", the record of the last builds, is the same without the time,
-// the count and the game's discs: its names follow at 50. Such a state is
+// the counts and the game's discs: its names follow at 50. Such a state is
 // older than any that records a time.
 // The records of before the game are still read. A slot's footer is a
 // magic, an identity and the length of the place in front of it; a host
@@ -62,7 +66,7 @@ namespace owner_record {
 // first of a host state's trailer
 constexpr char GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '2' };
 constexpr char OLD_GAME_MAGIC[8] = { 'C', 'D', 'I', 'G', 'A', 'M', 'E', '1' };
-constexpr std::size_t HEAD = 68;
+constexpr std::size_t HEAD = 76;
 constexpr std::size_t OLD_HEAD = 50;
 constexpr std::uint32_t MAX_PLACE = 4096;
 constexpr std::uint32_t MAX_NAME = 1024;
@@ -70,11 +74,16 @@ constexpr std::uint32_t MAX_NAME = 1024;
 constexpr std::uint32_t MAX_DISCS = 64;
 constexpr std::size_t DISC_ENTRY = 16;
 
-// When a state was saved and its count (0, 0: a record of before them).
+// When a state was saved, its count and what its session had seen of its
+// game (all 0: a record of before them).
 struct stamp
 {
+	// a session that read every state it looked at saw them all
+	static constexpr std::uint64_t SEEN_ALL = ~std::uint64_t(0);
+
 	std::uint64_t saved = 0;
 	std::uint64_t count = 0;
+	std::uint64_t seen = 0;
 
 	bool told() const { return saved != 0 || count != 0; }
 	bool operator==(const stamp &) const = default;

@@ -356,13 +356,13 @@ TEST(SaveRequest, ASlotBringsBackItsDiscBeforeItIsApplied)
 	const std::string name = "second.cue";
 	// the record: no game, the disc known by its identity alone (in both its
 	// fields), its file name, nothing of where it lay, when it was saved (its
-	// time and count, masked here), no discs of a game; then the footer
-	const std::string expected = std::string("CDIGAME2\x4e\0\0\0", 12) + std::string(16, '\0')
-			+ std::string("\x34\x12\0\0\0\0\0\0\x34\x12\0\0\0\0\0\0\0\0\x0a\0\0\0", 22) + std::string(16, 't') + std::string(2, '\0')
-			+ name + std::string("\x4e\0\0\0CDIGAME2", 12);
+	// time and counts, masked here), no discs of a game; then the footer
+	const std::string expected = std::string("CDIGAME2\x56\0\0\0", 12) + std::string(16, '\0')
+			+ std::string("\x34\x12\0\0\0\0\0\0\x34\x12\0\0\0\0\0\0\0\0\x0a\0\0\0", 22) + std::string(24, 't') + std::string(2, '\0')
+			+ name + std::string("\x56\0\0\0CDIGAME2", 12);
 	ASSERT_GT(saved.size(), expected.size());
 	std::vector<std::uint8_t> record(saved.end() - std::ptrdiff_t(expected.size()), saved.end());
-	std::fill(record.begin() + 50, record.begin() + 66, std::uint8_t('t'));
+	std::fill(record.begin() + 50, record.begin() + 74, std::uint8_t('t'));
 	EXPECT_EQ(std::string(record.begin(), record.end()), expected);
 
 	host.in_drive = { 0x99, false, "/discs/first.cue" };

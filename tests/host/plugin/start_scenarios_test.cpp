@@ -1160,14 +1160,14 @@ slot_disc disc_of_slot(const fs::path &slot)
 		return value;
 	};
 	const bool old = bytes.size() >= 62 && bytes.compare(bytes.size() - 8, 8, "CDIGAME1") == 0;
-	if (!old && (bytes.size() < 80 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0))
+	if (!old && (bytes.size() < 88 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0))
 		return out;
 	const std::uint64_t length = word(bytes.size() - 12, 4);
-	if (length < (old ? 50u : 68u) || length + 12 > bytes.size())
+	if (length < (old ? 50u : 76u) || length + 12 > bytes.size())
 		return out;
 	const std::size_t at = bytes.size() - 12 - std::size_t(length);
 	// the names follow the game's discs
-	const std::size_t names = old ? 50 : 68 + 16 * std::size_t(word(at + 66, 2));
+	const std::size_t names = old ? 50 : 76 + 16 * std::size_t(word(at + 74, 2));
 	out.recorded = true;
 	out.identity = word(at + 28, 8);
 	out.toc = word(at + 36, 8);
@@ -2043,7 +2043,7 @@ TEST_F(start_scenarios, TheLastBuildsSlotsLoadOnlyIntoTheirOwnGame)
 
 	// the last build's record tells no game: the state waits for its disc,
 	// kept under a name that says so
-	fs::path const kept = slot.parent_path() / "auto.waits-for-Mr. Bean.iso.sta";
+	fs::path const kept = slot.parent_path() / "auto.waits-for-Mr._Bean.iso.sta";
 	for (int start = 0; start < 2; ++start)
 	{
 		SCOPED_TRACE(start ? "again" : "first");
@@ -2651,10 +2651,19 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 			if (c.slot)
 			{
 				EXPECT_TRUE(read_text_file(slot) == saved) << "a slot refused for now was written over\n" << r.text;
+				// the game's newest state is the session saved beside it,
+				// which resumes; the state refused for now stays whole
 				auto next = run(c.body + "disk@1 state\n", "", false);
 				ASSERT_EQ(next.exit_code, 0) << next.text;
 				EXPECT_FALSE(next.contains(" refused: ")) << next.text;
-				EXPECT_TRUE(next.has("disk state index 1 of 2 tray closed label disc2")) << next.text;
+				EXPECT_TRUE(next.contains("is this game's newest and takes the place of " + slot.string())) << next.text;
+				bool whole = false;
+				for (const auto &e : fs::directory_iterator(slot.parent_path()))
+					whole = whole || read_text_file(e.path()) == saved;
+				EXPECT_TRUE(whole) << "the state refused for now is gone\n" << next.text;
+				for (const auto &e : fs::directory_iterator(slot.parent_path()))
+					if (e.path() != slot)
+						fs::remove(e.path());
 			}
 			else
 			{

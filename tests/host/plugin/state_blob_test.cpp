@@ -125,7 +125,7 @@ TEST(StateBlob, LayoutIsBlocksThenTrailerThenZeros)
 	// identity alone in both its fields, no names, no time (two saves of
 	// one frame are the same bytes), no discs of a game
 	EXPECT_EQ(std::string(blob.begin() + 60, blob.begin() + 68), "CDIGAME2");
-	EXPECT_EQ(blob[68], 68);
+	EXPECT_EQ(blob[68], 76);
 	const std::uint8_t identity[8] = { 8, 7, 6, 5, 4, 3, 2, 1 };
 	EXPECT_EQ(std::memcmp(&blob[88], identity, 8), 0);
 	EXPECT_EQ(std::memcmp(&blob[96], identity, 8), 0);
@@ -352,8 +352,8 @@ TEST(StateBlob, TrailerFormsRoundTripAndDamagedOnesAreLeftOut)
 	too_long.place.assign(600, 'd');
 	too_long.place += "/b.cue";
 	media_host::disc far = disc, farther = disc;
-	far.lay = "/" + std::string(432, 'f') + "/b.cue";
-	farther.lay = "/" + std::string(452, 'f') + "/b.cue";
+	far.lay = "/" + std::string(424, 'f') + "/b.cue";
+	farther.lay = "/" + std::string(444, 'f') + "/b.cue";
 	const owner_case written[] = {
 		{ "a game, a disc, its place and where it lay", { game, disc }, "sub/b.cue", "/games/two/sub/b.cue" },
 		{ "no game", { {}, disc }, "sub/b.cue", "/games/two/sub/b.cue", "" },

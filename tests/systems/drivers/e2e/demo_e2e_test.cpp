@@ -756,6 +756,23 @@ TEST_F(DemoEndToEnd, ASlotResumesWithItsDisc)
 	EXPECT_EQ(1u, older.block.counter) << "the older slot resumed the first run's machine";
 }
 
+// The copy of an NVRAM file a resume of the demo game kept beside it: the
+// one file named after it and "newer", of that game (its name and what it
+// holds); empty when there is none or more than one.
+fs::path newer_copy(const fs::path &nvram)
+{
+	fs::path found;
+	int count = 0;
+	for (const auto &entry : fs::directory_iterator(nvram.parent_path()))
+		if (entry.path().filename().string().rfind(nvram.filename().string() + ".newer", 0) == 0)
+		{
+			found = entry.path();
+			count++;
+		}
+	const std::string name = found.filename().string();
+	return count == 1 && name.rfind(nvram.filename().string() + ".newer-demo.cue-", 0) == 0 ? found : fs::path();
+}
+
 // No start rolls the NVRAM back without a word. Auto-save on for one run,
 // off for two (the run counter 1, 2, 3), then on again: the old auto slot
 // resumes, as auto-save asks, and the NVRAM file the runs in between wrote
@@ -767,7 +784,6 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
 	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
-	const fs::path kept = nvram.string() + ".newer";
 	const fs::path slot = root / "V/kiro_cdi/states/cdimono1/demo/auto.sta";
 	const run_result first = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
 	run(120, "V");
@@ -777,6 +793,9 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 	ASSERT_EQ(3u, third.block.counter);
 
 	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
+	// kept as the game's copy: a newer one of the game's replaces it
+	const fs::path kept = newer_copy(nvram);
+	ASSERT_FALSE(kept.empty()) << resumed.text;
 	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the resumed state " + slot.string()
 			+ ", whose machine writes its own at exit: the file is kept as " + kept.string() + "\n")) << resumed.text;
 	demo::bytes copy;
@@ -797,13 +816,14 @@ TEST_F(DemoEndToEnd, AResumedSlotKeepsTheNewerNvramAside)
 	demo::bytes again;
 	ASSERT_TRUE(read_bytes(kept, again));
 	EXPECT_TRUE(again == third.nvram);
-	EXPECT_FALSE(fs::exists(nvram.string() + ".newer-2"));
+	EXPECT_EQ(newer_copy(nvram), kept);
 }
 
 // One failed read of the auto slot at a start hides no game: that start
 // powers on and its exit leaves the slot as it is (nothing is kept aside,
-// no power-on is saved in its place), so the next start resumes the run the
-// slot holds.
+// no power-on is saved in its place) and saves beside it. The next start
+// resumes the game's newest state, the one saved beside, and the run the
+// slot holds stays.
 TEST_F(DemoEndToEnd, AnAutoSlotWhoseReadFailedResumesAtTheNextStart)
 {
 	const std::string auto_save = "var kiro_cdi_auto_save enabled\n";
@@ -846,7 +866,14 @@ TEST_F(DemoEndToEnd, AnAutoSlotWhoseReadFailedResumesAtTheNextStart)
 
 	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save);
 	ASSERT_TRUE(resumed.has_block);
-	EXPECT_EQ(1u, resumed.block.counter) << "the slot did not resume";
+	EXPECT_EQ(failed.block.counter, resumed.block.counter) << "the newest state did not resume";
+	bool kept = false;
+	for (const auto &entry : fs::directory_iterator(slot.parent_path()))
+	{
+		demo::bytes held;
+		kept = kept || (read_bytes(entry.path(), held) && held == game);
+	}
+	EXPECT_TRUE(kept) << "the run the slot held is gone";
 }
 
 // Each video standard resumes its auto slot over an NVRAM file of its own.
@@ -884,11 +911,13 @@ TEST_F(DemoEndToEnd, EachVideoStandardResumesOverItsOwnNvram)
 	ASSERT_EQ(3u, newer.block.counter);
 	const run_result resumed = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save + ntsc);
 	const fs::path file = folder / "mk48t08-ntsc";
+	const fs::path kept = newer_copy(file);
+	ASSERT_FALSE(kept.empty()) << resumed.text;
 	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + file.string() + " differs from the resumed state "
 			+ (root / "V/kiro_cdi/states/cdimono1/demo/auto-ntsc.sta").string() + ", whose machine writes its own at exit: the file is kept as "
-			+ file.string() + ".newer\n")) << resumed.text;
+			+ kept.string() + "\n")) << resumed.text;
 	demo::bytes copy;
-	ASSERT_TRUE(read_bytes(file.string() + ".newer", copy));
+	ASSERT_TRUE(read_bytes(kept, copy));
 	EXPECT_TRUE(copy == newer.nvram) << "the kept file is not the last NTSC run's";
 	ASSERT_TRUE(resumed.has_block);
 	EXPECT_EQ(2u, resumed.block.counter) << "the NTSC slot did not resume";
@@ -902,8 +931,8 @@ TEST_F(DemoEndToEnd, EachVideoStandardResumesOverItsOwnNvram)
 	ASSERT_TRUE(again.has_block);
 	ASSERT_EQ(3u, again.block.counter);
 	const run_result once_more = run(120, "V", true, true, demo::DISC_XA_CODING, auto_save + ntsc);
-	EXPECT_TRUE(once_more.contains("the file is kept as " + file.string() + ".newer\n")) << once_more.text;
-	EXPECT_FALSE(fs::exists(file.string() + ".newer-2"));
+	EXPECT_TRUE(once_more.contains("the file is kept as " + kept.string() + "\n")) << once_more.text;
+	EXPECT_EQ(newer_copy(file), kept);
 }
 
 // A host's "load state at start" (a state restored before the content's
@@ -919,15 +948,17 @@ TEST_F(DemoEndToEnd, AHostStateLoadedAtStartKeepsTheNewerNvramAside)
 		ops += "disk@" + std::to_string(120 * start) + " unload\ndisk@" + std::to_string(120 * start) + " load %DISCS%/demo.cue\n";
 	ops += "disk@360 restore first\ndisk@400 restore first\n";
 	const run_result resumed = run(480, "V", true, true, demo::DISC_XA_CODING, ops);
-	EXPECT_TRUE(resumed.contains("message 300 NVRAM file mk48t08 differs from this state's: it is kept as mk48t08.newer.\n"
+	const fs::path copied = newer_copy(nvram);
+	ASSERT_FALSE(copied.empty()) << resumed.text;
+	EXPECT_TRUE(resumed.contains("message 300 NVRAM file mk48t08 differs from this state's: it is kept as " + copied.filename().string() + ".\n"
 			"state restore first -> true\nrun 360 ")) << resumed.text;
 	EXPECT_EQ(1, resumed.count("log 2 NVRAM file ")) << resumed.text;
 	EXPECT_EQ(1, resumed.count("message 300 NVRAM file ")) << resumed.text;
 	EXPECT_TRUE(resumed.contains("log 2 NVRAM file " + nvram.string() + " differs from the state the host loaded at start, whose machine "
-			"writes its own at exit: the file is kept as " + nvram.string() + ".newer\n")) << resumed.text;
+			"writes its own at exit: the file is kept as " + copied.string() + "\n")) << resumed.text;
 	demo::bytes copy;
 	demo::result_block kept;
-	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", copy));
+	ASSERT_TRUE(read_bytes(copied, copy));
 	ASSERT_TRUE(demo::parse_result_block(copy, kept));
 	EXPECT_EQ(3u, kept.counter) << "the kept file is not the third start's";
 	ASSERT_TRUE(resumed.has_block);
@@ -938,7 +969,7 @@ TEST_F(DemoEndToEnd, AHostStateLoadedAtStartKeepsTheNewerNvramAside)
 	EXPECT_EQ(2u, next.block.counter);
 	EXPECT_FALSE(next.contains("NVRAM file ")) << next.text;
 	demo::bytes again;
-	ASSERT_TRUE(read_bytes(nvram.string() + ".newer", again));
+	ASSERT_TRUE(read_bytes(copied, again));
 	EXPECT_TRUE(again == copy);
 }
 
