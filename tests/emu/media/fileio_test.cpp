@@ -738,6 +738,7 @@ TEST_F(EmuFile, ACommitTellsAFailedClose)
 		for (int reason : { EIO, 0 })
 		{
 			SCOPED_TRACE(std::string(replacing ? "replacing" : "in place") + " " + std::to_string(reason));
+			testhost_vfs::reset();
 			dir.write("slot/state", text("old"));
 			emu_file file(p("slot"), replacing ? (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE) : (OPEN_FLAG_READ | OPEN_FLAG_WRITE));
 			ASSERT_FALSE(file.open("state"));
