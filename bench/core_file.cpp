@@ -24,6 +24,7 @@ public:
 	std::error_condition write(void const *b, std::uint64_t o, std::uint32_t l, std::uint32_t &a) noexcept override { return m_inner->write(b, o, l, a); }
 	std::error_condition truncate(std::uint64_t o) noexcept override { return m_inner->truncate(o); }
 	std::error_condition flush() noexcept override { return m_inner->flush(); }
+	std::error_condition close() noexcept override { return m_inner->close(); }
 
 private:
 	osd_file::ptr m_inner;

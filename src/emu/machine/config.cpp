@@ -142,7 +142,7 @@ std::error_condition replace_in_path(const char *searchpath, std::string_view na
 		{
 			if (!first)
 			{
-				first = err ? err : std::errc::io_error;
+				first = osd_failure(err);
 				first_path = path;
 			}
 			continue;
@@ -150,7 +150,7 @@ std::error_condition replace_in_path(const char *searchpath, std::string_view na
 		// dropping the replacer removes the temporary file; a writer that
 		// gave up on a failed write fails for that write's reason
 		if (!writer(replacer->file()))
-			return replacer->failure() ? replacer->failure() : std::errc::io_error;
+			return osd_failure(replacer->failure());
 		return replacer->commit();
 	}
 	path = first_path.empty() ? std::string(name) : first_path;

@@ -296,6 +296,9 @@ std::error_condition emu_file::cut_back(std::uint64_t length)
 std::error_condition emu_file::commit(std::string *kept)
 {
 	std::error_condition result;
+	// a file written in place is whole only once its close went through
+	if (m_file && !m_replacer)
+		result = m_file->close();
 	m_file.reset();
 	if (m_replacer)
 	{

@@ -159,8 +159,9 @@ public:
 	// for a replacing file, the first failure its writes met so far (why a
 	// write came up short), as the host gave it
 	std::error_condition write_failure() const noexcept;
-	// closes the file; for a replacing file, the first failure of its
-	// writes, flush, close or rename (the old file then stays as it was);
+	// closes the file, with the close's failure; for a replacing file, the
+	// first failure of its writes, flush, close or rename (the old file then
+	// stays as it was);
 	// with kept given, a file written whole whose rename failed stays under
 	// its temporary name, given in kept
 	std::error_condition commit(std::string *kept = nullptr);

@@ -446,10 +446,8 @@ void device_image_interface::battery_save(const void *buffer, int length)
 					std::size_t actual = 0;
 					const std::error_condition err = file.write(static_cast<const std::uint8_t *>(buffer) + written,
 							std::size_t(length) - written, actual);
-					if (err)
-						return err;
-					if (!actual)
-						return std::errc::io_error;
+					if (err || !actual)
+						return osd_failure(err);
 					written += actual;
 				}
 				return std::error_condition();

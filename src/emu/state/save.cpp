@@ -741,10 +741,9 @@ save_error save_manager::write_file(util::core_file &file)
 	m_write_failure.clear();
 	if (m_illegal_regs > 0)
 		return STATERR_ILLEGAL_REGISTRATIONS;
-	// what the file said when a write failed, for the message: a count cut
-	// short with no word is EIO
+	// what the file said when a write failed, for the message
 	auto failed = [this] (std::error_condition err) {
-		m_write_failure = err ? err : std::make_error_condition(std::errc::io_error);
+		m_write_failure = osd_failure(err);
 		return STATERR_WRITE_ERROR;
 	};
 

@@ -2,6 +2,7 @@
 
 #include "host/kit/vfs_fallback.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -24,8 +25,11 @@ bool is_dir(const std::string &hostpath)
 }
 
 // One folder whose parent exists: 0 made, -2 already there (both fine).
+// A failure leaves what the mkdir left in errno, or nothing where it told
+// no reason.
 bool make_one(const std::string &hostpath)
 {
+	errno = 0;
 	int const result = kit_vfs_table_for_paths().mkdir(hostpath.c_str());
 	if (result == 0)
 		return true;

@@ -20,7 +20,8 @@ std::int64_t path_get_size(const char *path);
 bool path_get_modified(const char *path, std::int64_t &seconds);
 
 // Creates the folder and every missing parent; true when the folder exists
-// afterwards.
+// afterwards. On failure errno holds the reason the failing mkdir left (a
+// full disc, a read-only one), or 0 where it told none.
 bool path_mkdir(const char *dir);
 
 #endif // KIRO_HOST_KIT_FILE_PATH_H

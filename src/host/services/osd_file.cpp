@@ -8,11 +8,13 @@
 #include "host/kit/vazaziza_api.h"
 #include "util/text/unicode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,65 +35,104 @@ public:
 
 file_category const the_file_category;
 
-// What a host call that failed left in errno, which is cleared before it: a
-// host over the C library leaves the system's reason there (a full disc is
-// ENOSPC); one that tells none leaves nothing.
-std::error_condition host_reason(int reason, std::error_condition none)
-{
-	return reason ? std::error_condition(reason, std::generic_category()) : none;
-}
-
+// errno is cleared before each host call: a host over the C library leaves
+// the system's reason there when the call fails (a full disc is ENOSPC),
+// one that tells none leaves nothing.
 // The one file implementation: an open kit stream, nothing cached.
 class vfs_osd_file final : public osd_file
 {
 public:
 	explicit vfs_osd_file(RFILE *stream) noexcept : m_stream(stream) {}
-	~vfs_osd_file() override { filestream_close(m_stream); }
+	~vfs_osd_file() override
+	{
+		if (m_stream)
+			filestream_close(m_stream);
+	}
 
 	std::error_condition read(void *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
 	{
-		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
-			return make_error(std::errc::invalid_argument);
+		if (std::error_condition const err = seek_to(offset))
+			return err;
 		errno = 0;
 		std::int64_t const count = filestream_read(m_stream, buffer, length);
 		if (count < 0)
-			return host_reason(errno, make_error(std::errc::io_error));
+		{
+			int const left = errno;
+			return left ? osd_failure(std::error_condition(), left) : make_error(std::errc::io_error);
+		}
 		actual = std::uint32_t(count);
 		return std::error_condition();
 	}
 
 	std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
 	{
-		if (offset > std::uint64_t(INT64_MAX) || filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
-			return make_error(std::errc::invalid_argument);
-		errno = 0;
-		std::int64_t const count = filestream_write(m_stream, buffer, length);
-		if (count < 0)
-			return host_reason(errno, osd_no_cause());
-		actual = std::uint32_t(count);
+		if (std::error_condition const err = seek_to(offset))
+			return err;
+		// a count that comes short (a disc that fills) is gone on with: the
+		// next call tells why it stopped
+		auto const *const bytes = static_cast<std::uint8_t const *>(buffer);
+		std::uint32_t done = 0;
+		while (done < length)
+		{
+			errno = 0;
+			std::int64_t const count = filestream_write(m_stream, bytes + done, length - done);
+			if (count <= 0)
+				return osd_failure(std::error_condition(), errno);
+			done += std::uint32_t(std::min<std::int64_t>(count, length - done));
+		}
+		actual = done;
 		return std::error_condition();
 	}
 
 	std::error_condition truncate(std::uint64_t length) noexcept override
 	{
+		if (!m_stream)
+			return make_error(std::errc::bad_file_descriptor);
 		if (length > std::uint64_t(INT64_MAX))
 			return make_error(std::errc::invalid_argument);
 		errno = 0;
 		if (filestream_truncate(m_stream, std::int64_t(length)) < 0)
-			return host_reason(errno, osd_no_cause());
+			return osd_failure(std::error_condition(), errno);
 		return std::error_condition();
 	}
 
 	std::error_condition flush() noexcept override
 	{
+		if (!m_stream)
+			return make_error(std::errc::bad_file_descriptor);
 		errno = 0;
 		if (filestream_flush(m_stream) < 0)
-			return host_reason(errno, osd_no_cause());
+			return osd_failure(std::error_condition(), errno);
+		return std::error_condition();
+	}
+
+	std::error_condition close() noexcept override
+	{
+		if (!m_stream)
+			return make_error(std::errc::bad_file_descriptor);
+		RFILE *const stream = std::exchange(m_stream, nullptr);
+		errno = 0;
+		if (filestream_close(stream) < 0)
+			return osd_failure(std::error_condition(), errno);
 		return std::error_condition();
 	}
 
 private:
-	RFILE *const m_stream;
+	// A host that holds writes back hands them on at a seek, so that a full
+	// disc shows here: its reason is the seek's.
+	std::error_condition seek_to(std::uint64_t offset) noexcept
+	{
+		if (!m_stream)
+			return make_error(std::errc::bad_file_descriptor);
+		if (offset > std::uint64_t(INT64_MAX))
+			return make_error(std::errc::invalid_argument);
+		errno = 0;
+		if (filestream_seek(m_stream, std::int64_t(offset), RETRO_VFS_SEEK_POSITION_START) < 0)
+			return osd_failure(std::error_condition(), errno);
+		return std::error_condition();
+	}
+
+	RFILE *m_stream;
 };
 
 // the epoch when the host does not tell
@@ -189,13 +230,17 @@ void append_variable(std::string &result, std::string const &name)
 // must not take it for missing and write over it: why, only the host knows
 // (`reason`, its errno: a permission, a read error, too many open files),
 // and without its reason none is made up. A link to nothing is absent (a
-// write goes to its target); one that cannot be followed is not.
+// write goes to its target); one that cannot be followed is not, and a
+// look at the path that failed tells nothing of what is there.
 std::error_condition read_open_failure(std::string const &path, int reason)
 {
-	int const target = path_stat(path.c_str());
-	if (target & RETRO_VFS_STAT_IS_VALID)
-		return (target & RETRO_VFS_STAT_IS_DIRECTORY) ? make_error(std::errc::is_a_directory)
-				: host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
+	std::unique_ptr<osd::directory::entry> found;
+	std::error_condition const look = osd_stat(path, found);
+	if (found)
+		return (found->type == osd::directory::entry::entry_type::DIR) ? make_error(std::errc::is_a_directory)
+				: osd_failure(std::error_condition(), reason == ENOENT ? 0 : reason);
+	if (look != std::errc::no_such_file_or_directory)
+		return look;
 	std::string end;
 	if (std::error_condition const err = osd_link_target(path, end); err == std::errc::too_many_symbolic_link_levels)
 		return err;
@@ -209,21 +254,21 @@ std::error_condition read_open_failure(std::string const &path, int reason)
 // read-only folder, a full disc): without its reason none is made up.
 std::error_condition write_open_failure(std::string const &path, std::uint32_t openflags, int reason)
 {
-	std::error_condition const kept = host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
-	int const target = path_stat(path.c_str());
-	if ((target & RETRO_VFS_STAT_IS_VALID) && !(target & RETRO_VFS_STAT_IS_DIRECTORY))
-		return kept;
 	std::error_condition const there = read_open_failure(path, reason);
 	if (there != std::errc::no_such_file_or_directory)
 		return there;
 	if (!(openflags & OPEN_FLAG_CREATE))
 		return make_error(std::errc::no_such_file_or_directory);
+	std::error_condition const kept = osd_failure(std::error_condition(), reason == ENOENT ? 0 : reason);
 	for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
 	{
 		std::string const folder = path.substr(0, slash);
-		int const found = path_stat(folder.c_str());
-		if (found & RETRO_VFS_STAT_IS_VALID)
-			return (found & RETRO_VFS_STAT_IS_DIRECTORY) ? kept : make_error(std::errc::not_a_directory);
+		std::unique_ptr<osd::directory::entry> found;
+		std::error_condition const look = osd_stat(folder, found);
+		if (found)
+			return (found->type == osd::directory::entry::entry_type::DIR) ? kept : make_error(std::errc::not_a_directory);
+		if (look != std::errc::no_such_file_or_directory)
+			return look;
 		std::string end;
 		if (std::error_condition const err = osd_link_target(folder, end))
 			return err;
@@ -265,8 +310,16 @@ std::error_condition osd_file::open(std::string const &path, std::uint32_t openf
 			if (!(openflags & OPEN_FLAG_WRITE))
 				return read_open_failure(expanded, reason);
 			std::size_t const slash = expanded.rfind('/');
-			if ((openflags & all) != all || slash == std::string::npos || slash == 0 || !path_mkdir(expanded.substr(0, slash).c_str()))
+			if ((openflags & all) != all || slash == std::string::npos || slash == 0)
 				return write_open_failure(expanded, openflags, reason);
+			errno = 0;
+			if (!path_mkdir(expanded.substr(0, slash).c_str()))
+			{
+				// the folder's own reason (a full disc, a read-only one), not
+				// the first open's, which only found it missing
+				int const made = errno;
+				return write_open_failure(expanded, openflags, made ? made : reason);
+			}
 			errno = 0;
 			stream = filestream_open(expanded.c_str(), mode, RETRO_VFS_FILE_ACCESS_HINT_NONE);
 			reason = errno;
@@ -306,13 +359,17 @@ std::error_condition osd_file::remove(std::string const &filename) noexcept
 	int const reason = errno == ENOENT ? 0 : errno;
 	// a file that stays there was kept (a read-only folder), and so was a
 	// link, whether it leads anywhere or not: why, only the host knows; a
-	// folder is no file to remove
-	int const found = path_stat(filename.c_str());
-	if (found & RETRO_VFS_STAT_IS_VALID)
-		return (found & RETRO_VFS_STAT_IS_DIRECTORY) ? make_error(std::errc::is_a_directory) : host_reason(reason, osd_no_cause());
+	// folder is no file to remove; a look that failed tells nothing of what
+	// is there
+	std::unique_ptr<osd::directory::entry> found;
+	std::error_condition const look = osd_stat(filename, found);
+	if (found)
+		return (found->type == osd::directory::entry::entry_type::DIR) ? make_error(std::errc::is_a_directory) : osd_failure(std::error_condition(), reason);
+	if (look != std::errc::no_such_file_or_directory)
+		return reason ? osd_failure(std::error_condition(), reason) : look;
 	std::string end;
 	if (osd_link_target(filename, end) || end != filename)
-		return host_reason(reason, osd_no_cause());
+		return osd_failure(std::error_condition(), reason);
 	return make_error(std::errc::no_such_file_or_directory);
 }
 
@@ -322,10 +379,11 @@ std::error_condition osd_file::rename(std::string const &oldname, std::string co
 	if (filestream_rename(oldname.c_str(), newname.c_str()) == 0)
 		return std::error_condition();
 	int const reason = errno;
-	if (!(path_stat(oldname.c_str()) & RETRO_VFS_STAT_IS_VALID))
+	std::unique_ptr<osd::directory::entry> found;
+	if (osd_stat(oldname, found) == std::errc::no_such_file_or_directory)
 		return make_error(std::errc::no_such_file_or_directory);
 	// the host's reason (a read-only folder, a full disc), or that it gave none
-	return host_reason(reason == ENOENT ? 0 : reason, osd_no_cause());
+	return osd_failure(std::error_condition(), reason == ENOENT ? 0 : reason);
 }
 
 osd::directory::ptr osd::directory::open(std::string const &dirname)
@@ -479,6 +537,13 @@ std::error_condition osd_folder_link_gone() noexcept
 std::error_condition osd_no_cause() noexcept
 {
 	return std::error_condition(2, the_file_category);
+}
+
+std::error_condition osd_failure(std::error_condition told, int left) noexcept
+{
+	if (told)
+		return told;
+	return left ? std::error_condition(left, std::generic_category()) : osd_no_cause();
 }
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept

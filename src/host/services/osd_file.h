@@ -39,12 +39,18 @@ public:
 
 	virtual ~osd_file() = default;
 
-	// Positioned transfers: one seek and one transfer each; the count is set
-	// only on success (0 at the end of the file).
+	// Positioned transfers, each from a seek: a read is one transfer, whose
+	// count may be short (0 at the end of the file); a write moves the whole
+	// length or fails. The count is set only on success.
 	virtual std::error_condition read(void *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept = 0;
 	virtual std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept = 0;
 	virtual std::error_condition truncate(std::uint64_t length) noexcept = 0;
 	virtual std::error_condition flush() noexcept = 0;
+	// Closes the file now, with the host's reason where that fails (a share
+	// that writes only at the close: what was written is then not whole);
+	// every later call is EBADF. The destructor closes an open file and
+	// drops the result.
+	virtual std::error_condition close() noexcept = 0;
 };
 
 namespace osd {
@@ -101,6 +107,13 @@ std::error_condition osd_folder_link_gone() noexcept;
 // Why a write failed where the host gave no reason (its call
 // failed and told nothing): it is said as such, never guessed.
 std::error_condition osd_no_cause() noexcept;
+
+// The reason a user reads for a call that failed, the one place the file
+// layer and every writer above it take it from: the reason the call gave
+// (`told`), else what the host or the system left in errno (`left`, read
+// right after the call), else osd_no_cause(). A write whose count came
+// short with no reason is told this way too, never as a reason of its own.
+std::error_condition osd_failure(std::error_condition told, int left = 0) noexcept;
 
 std::error_condition osd_get_full_path(std::string &dst, std::string const &path) noexcept;
 bool osd_is_absolute_path(std::string const &path) noexcept;

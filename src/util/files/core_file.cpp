@@ -356,6 +356,7 @@ public:
 
 	bool eof() const override { return !has_putback() && m_offset >= m_length; }
 	void const *buffer() override { return m_data; }
+	std::error_condition close() noexcept override { return std::error_condition(); }
 
 	std::error_condition truncate(std::uint64_t offset) override
 	{
@@ -475,6 +476,7 @@ public:
 	}
 	bool eof() const override { return !has_putback() && m_offset >= m_data.size(); }
 	void const *buffer() override { return m_data.data(); }
+	std::error_condition close() noexcept override { return std::error_condition(); }
 	std::error_condition truncate(std::uint64_t offset) override
 	{
 		if (offset > m_data.size())
@@ -547,6 +549,16 @@ public:
 		m_bufferbytes = 0;
 		m_length = offset;
 		return std::error_condition();
+	}
+
+	std::error_condition close() noexcept override
+	{
+		// a loaded file closed its host file when it was read whole
+		if (is_loaded())
+			return std::error_condition();
+		m_bufferbytes = 0;
+		clear_putback();
+		return m_file->close();
 	}
 
 private:
@@ -636,7 +648,7 @@ std::error_condition core_osd_file::write_at(std::uint64_t offset, void const *b
 			return err;
 		// success without a byte moved would repeat for ever
 		if (!count)
-			return std::errc::io_error;
+			return osd_failure(std::error_condition());
 		actual += std::min(count, chunk);
 		m_length = std::max(m_length, offset + actual);
 	}
@@ -699,6 +711,7 @@ public:
 	int puts(std::string_view s) override { return m_file.puts(s); }
 	int vprintf(util::format_argument_pack<std::ostream> const &args) override { return m_file.vprintf(args); }
 	std::error_condition truncate(std::uint64_t offset) override { return m_file.truncate(offset); }
+	std::error_condition close() noexcept override { return m_file.close(); }
 
 private:
 	core_file &m_file;

@@ -70,6 +70,11 @@ public:
 	virtual int puts(std::string_view s) = 0;
 	virtual int vprintf(util::format_argument_pack<std::ostream> const &args) = 0;
 	virtual std::error_condition truncate(std::uint64_t offset) = 0;
+	// Closes a host file now, with the host's reason where that fails (a
+	// share that writes only at the close: what was written is not whole);
+	// every later transfer of it fails. A file in memory has nothing to
+	// close; a proxy closes its target.
+	virtual std::error_condition close() noexcept = 0;
 
 	template <typename Format, typename... Params>
 	int printf(Format const &fmt, Params const &... args)

@@ -7,7 +7,8 @@
 
 namespace util {
 
-// What the host file saw: the first failure of any write, flush or truncate.
+// What the host file saw: the first failure of any write, flush, truncate
+// or close.
 struct file_replacer::tracker
 {
 	std::error_condition failure;
@@ -37,9 +38,8 @@ public:
 	std::error_condition write(void const *buffer, std::uint64_t offset, std::uint32_t length, std::uint32_t &actual) noexcept override
 	{
 		std::error_condition const err = m_inner->write(buffer, offset, length, actual);
-		m_track->note(err);
-		if (!err && length && !actual)
-			m_track->note(std::errc::io_error);
+		if (err || actual < length)
+			m_track->note(osd_failure(err));
 		return err;
 	}
 
@@ -53,6 +53,13 @@ public:
 	std::error_condition flush() noexcept override
 	{
 		std::error_condition const err = m_inner->flush();
+		m_track->note(err);
+		return err;
+	}
+
+	std::error_condition close() noexcept override
+	{
+		std::error_condition const err = m_inner->close();
 		m_track->note(err);
 		return err;
 	}
@@ -158,10 +165,13 @@ std::error_condition file_replacer::commit(std::string *kept) noexcept
 	if (m_done)
 		return std::errc::invalid_argument;
 	m_done = true;
+	// a share may write only at the close: a close that fails leaves a file
+	// that is not whole, which must not replace the old one
 	std::error_condition err = m_file->flush();
-	m_file.reset(); // closes the host file
+	std::error_condition const closed = m_file->close();
+	m_file.reset();
 	if (!err)
-		err = m_tracker->failure;
+		err = m_tracker->failure ? m_tracker->failure : closed;
 	if (!err)
 	{
 		err = osd_file::rename(m_temp, m_path);

@@ -1,8 +1,9 @@
 // Replacing a file safely: the new content goes to a temporary file in the
-// same folder, which is renamed over the old one only when every write and
-// the flush succeeded. Every writer of ini, configuration, NVRAM, state,
-// favourites and cheat files goes through this, and so does every move of
-// such a file out of the way: all of them act where write_target says.
+// same folder, which is renamed over the old one only when every write, the
+// flush and the close succeeded. Every writer of ini, configuration, NVRAM,
+// state, favourites and cheat files goes through this, and so does every
+// move of such a file out of the way: all of them act where write_target
+// says.
 #ifndef KIRO_UTIL_FILES_FILE_REPLACE_H
 #define KIRO_UTIL_FILES_FILE_REPLACE_H
 
@@ -44,15 +45,17 @@ public:
 	// from length on, the part that a failed write touched, and with it the
 	// failures met so far; what stays may replace the target.
 	std::error_condition cut_back(std::uint64_t length) noexcept;
-	// The first failure the temporary file's writes, flush or truncate met
-	// so far, as the host gave it: why a writer that gave up could not write.
+	// The first failure the temporary file's writes, flush, truncate or
+	// close met so far, as the host gave it: why a writer that gave up could
+	// not write.
 	std::error_condition failure() const noexcept;
 
 	// Flushes and closes the temporary file, then renames it over the
-	// target when nothing failed; otherwise removes it, keeping the old
-	// file, and returns the first failure (EIO for a write that failed
-	// quietly, as text writes do). With kept given, a file written whole
-	// whose rename failed stays under its temporary name, given in kept.
+	// target when nothing failed, its close included; otherwise removes it,
+	// keeping the old file, and returns the first failure (for a write that
+	// failed quietly, as text writes do, the one its host call met). With
+	// kept given, a file written whole whose rename failed stays under its
+	// temporary name, given in kept.
 	std::error_condition commit(std::string *kept = nullptr) noexcept;
 
 	struct tracker; // what the temporary host file met, kept in the .cpp

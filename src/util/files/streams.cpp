@@ -172,8 +172,8 @@ protected:
 		return err;
 	}
 
-	// Repeats short host writes; a write that moves nothing ends as EIO
-	// instead of looping for ever.
+	// Repeats short host writes; a write that moves nothing ends with the
+	// host's reason instead of looping for ever.
 	std::error_condition host_write(std::uint64_t offset, void const *buffer, std::size_t length, std::size_t &actual) noexcept
 	{
 		actual = 0;
@@ -186,7 +186,7 @@ protected:
 			if (err)
 				return err;
 			if (!count)
-				return std::errc::io_error;
+				return osd_failure(std::error_condition());
 			actual += std::min<std::uint32_t>(count, chunk);
 		}
 		return std::error_condition();

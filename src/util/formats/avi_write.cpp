@@ -78,7 +78,7 @@ error avi_file_impl::write_at(std::uint64_t offset, void const *data, std::uint3
 	std::error_condition const err = m_file->write(data, offset, length, actual);
 	if (err || actual != length)
 	{
-		m_write_failure = err ? err : std::error_condition(std::errc::io_error);
+		m_write_failure = osd_failure(err);
 		m_cut = true;
 		return error::WRITE_ERROR;
 	}
@@ -731,6 +731,12 @@ error avi_file_impl::finish() noexcept
 			m_write_failure = flushed;
 			err = error::WRITE_ERROR;
 		}
+	// a share may write only at the close
+	if (std::error_condition const closed = m_file->close(); closed && err == error::NONE)
+	{
+		m_write_failure = closed;
+		err = error::WRITE_ERROR;
+	}
 	m_file.reset();
 	return err;
 }

@@ -2,6 +2,8 @@
 
 #include "util/be_bytes.h"
 
+#include "host/services/osd_file.h"
+
 #include <cstdint>
 
 namespace util {
@@ -18,10 +20,9 @@ constexpr std::uint32_t MNG_SIMPLICITY = 0x00000041;
 std::error_condition mng_capture_start(random_write &fp, bitmap_t const &bitmap, unsigned rate) noexcept
 {
 	std::size_t actual = 0;
-	if (std::error_condition const err = fp.write(MNG_SIGNATURE, sizeof(MNG_SIGNATURE), actual))
-		return err;
-	if (actual != sizeof(MNG_SIGNATURE))
-		return std::errc::io_error;
+	std::error_condition const err = fp.write(MNG_SIGNATURE, sizeof(MNG_SIGNATURE), actual);
+	if (err || actual != sizeof(MNG_SIGNATURE))
+		return osd_failure(err);
 
 	std::uint8_t mhdr[28] = { };
 	put_32bit(mhdr + 0, std::uint32_t(bitmap.width()));

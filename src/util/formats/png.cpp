@@ -6,6 +6,7 @@
 #include "host/kit/deflate.h"
 #include "host/kit/encoding_crc32.h"
 #include "host/kit/inflate.h"
+#include "host/services/osd_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -680,9 +681,8 @@ namespace {
 std::error_condition write_all(random_write &fp, void const *data, std::size_t length) noexcept
 {
 	std::size_t actual = 0;
-	if (std::error_condition const err = fp.write(data, length, actual))
-		return err;
-	return (actual == length) ? std::error_condition() : std::errc::io_error;
+	std::error_condition const err = fp.write(data, length, actual);
+	return (err || actual != length) ? osd_failure(err) : std::error_condition();
 }
 
 // The image as unfiltered rows (filter type 0 on every row).

@@ -728,4 +728,28 @@ TEST_F(EmuFile, FreshWritesReplaceTheOldFileOnlyWhenComplete)
 	EXPECT_EQ(slurp(p("slot/state")), "Nld"); // over what the failed row kept
 }
 
+// A commit tells what the close met (a share that writes only at the close),
+// as the host gave it or that it gave none: a replacing file then keeps the
+// old one, a file written in place says its write may not be whole.
+TEST_F(EmuFile, ACommitTellsAFailedClose)
+{
+	scripted_host_files host;
+	for (bool const replacing : { true, false })
+		for (int reason : { EIO, 0 })
+		{
+			SCOPED_TRACE(std::string(replacing ? "replacing" : "in place") + " " + std::to_string(reason));
+			testhost_vfs::reset();
+			dir.write("slot/state", text("old"));
+			emu_file file(p("slot"), replacing ? (OPEN_FLAG_WRITE | OPEN_FLAG_CREATE) : (OPEN_FLAG_READ | OPEN_FLAG_WRITE));
+			ASSERT_FALSE(file.open("state"));
+			EXPECT_EQ(file.replacing(), replacing);
+			EXPECT_EQ(file.write("new", 3), 3u);
+			testhost_vfs::fail(testhost_vfs::CLOSE, testhost_vfs::count(testhost_vfs::CLOSE) + 1, reason);
+			EXPECT_EQ(file.commit(), reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause());
+			EXPECT_FALSE(file.is_open());
+			EXPECT_EQ(slurp(p("slot/state")), replacing ? "old" : "new");
+			EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p("slot")), std::filesystem::directory_iterator()), 1);
+		}
+}
+
 } // anonymous namespace

@@ -3,6 +3,7 @@
 // written here.
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "support/full_disc.h"
 #include "tools/testhost_run.h"
 
 #include "emu/machine/config.h"
@@ -731,6 +732,138 @@ TEST_F(start_scenarios, AFullDiscIsCalledFullByTheNvramWrite)
 	auto again = run(body, "", false);
 	ASSERT_EQ(again.exit_code, 0) << again.text;
 	EXPECT_FALSE(again.contains("could not be written")) << again.text;
+}
+
+// What the unload writes into a save folder S: the slot, the NVRAM file
+// and the two set-up files, with how a failed write of each is logged.
+struct unload_files
+{
+	fs::path slot, nvram, system_cfg, default_cfg;
+
+	explicit unload_files(const fs::path &saves)
+		: slot(saves / "kiro_cdi/states/cdimono1/disc1/auto.sta"), nvram(saves / "kiro_cdi/nvram/disc1/cdimono1/mk48t08"),
+		  system_cfg(saves / "kiro_cdi/cfg/cdimono1.cfg"), default_cfg(saves / "kiro_cdi/cfg/default.cfg")
+	{
+	}
+	std::vector<fs::path> all() const { return { slot, nvram, system_cfg, default_cfg }; }
+	std::vector<std::string> held() const
+	{
+		std::vector<std::string> out;
+		for (const fs::path &f : all())
+			out.push_back(read_text_file(f));
+		return out;
+	}
+	// the log line of each file's failed write, for that reason
+	std::vector<std::string> failed(const std::string &why) const
+	{
+		const std::string kept = "): it keeps what it held before this session\n";
+		return { "\nlog 3 State file " + slot.string() + " could not be written (" + why + "); the slot keeps what it held\n",
+			"\nlog 3 NVRAM file " + nvram.string() + " could not be written (" + why + kept,
+			"\nlog 3 Configuration file " + system_cfg.string() + " could not be written (" + why + kept,
+			"\nlog 3 Configuration file " + default_cfg.string() + " could not be written (" + why + kept };
+	}
+};
+
+// The runs of a test of a full disc: through the host's file interface and
+// through the C library, each twice, with the script lines that start the
+// run. Where no disc could be mounted only the host's file interface can
+// stand in for one, with the failures `stand_in` asks for.
+struct full_route { std::string name, lines; };
+std::vector<full_route> full_routes(const full_disc &disc, const std::string &stand_in)
+{
+	std::vector<full_route> out;
+	for (const bool host : { true, false })
+		for (int again = 0; again < 2; again++)
+			if (host || disc.mounted())
+				out.push_back({ std::string(host ? "through the host's files" : "through the C library") + (again ? ", again" : ""),
+						std::string(host ? "vfs 3\n" : "") + (disc.mounted() ? "" : stand_in) });
+	return out;
+}
+
+// A save folder on a disc that filled: the unload's writes of the slot, the
+// NVRAM file and both set-up files each name the full disc as the system
+// gave it, through the host's file interface (which holds writes back and
+// meets the full disc at the seek that hands them on) and without it, at
+// each quit; each file keeps what it held and no temporary file stays.
+TEST_F(start_scenarios, AFullDiscIsCalledFullOnEveryRoute)
+{
+	const fs::path saves = root / "full";
+	const full_disc disc(saves, 16 * 1024 * 1024);
+	const unload_files files(saves);
+	const std::string body = "save_dir " + saves.string() + "\nvar kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	for (const fs::path &f : files.all())
+		ASSERT_TRUE(fs::exists(f)) << f << first.text;
+	const std::vector<std::string> held = files.held();
+	disc.fill();
+	for (const full_route &route : full_routes(disc, "vfs_fail write 0 ENOSPC\nvfs_fail seek 0 ENOSPC\nvfs_fail flush 0 ENOSPC\n"))
+	{
+		SCOPED_TRACE(route.name);
+		auto r = run(route.lines + body, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		for (const std::string &line : files.failed("No space left on device"))
+			EXPECT_EQ(1, r.count(line)) << line << r.text;
+		EXPECT_EQ(r.count(" could not be written ("), r.count(" could not be written (No space left on device)")) << r.text;
+		EXPECT_EQ(files.held(), held);
+		for (const fs::path &f : files.all())
+			EXPECT_FALSE(fs::exists(f.string() + ".tmp")) << f;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	disc.empty();
+	auto again = run(body, "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_FALSE(again.contains("could not be written")) << again.text;
+	EXPECT_NE(files.held(), held);
+}
+
+// A share that writes only at the close tells a failed write there: the
+// slot, the NVRAM file and both set-up files are then not whole, so each
+// keeps what it held, and the unload names each with the host's reason, or
+// says that it gave none; again after a restart.
+TEST_F(start_scenarios, AFailedCloseIsAFailedWrite)
+{
+	const unload_files files(root / "V");
+	const std::string body = "var kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
+	auto first = run(body);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	const std::vector<std::string> held = files.held();
+	struct { const char *reason, *why; } const cases[] = { { "", "the host gave no reason" }, { " EIO", "Input/output error" } };
+	for (const auto &c : cases)
+		for (int quit = 0; quit < 2; quit++)
+		{
+			SCOPED_TRACE(std::string(c.why) + (quit ? ", again" : ""));
+			auto r = run("vfs 3\nvfs_fail close 1+" + std::string(c.reason) + "\n" + body, "", false);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			for (const std::string &line : files.failed(c.why))
+				EXPECT_EQ(1, r.count(line)) << line << r.text;
+			EXPECT_EQ(files.held(), held);
+			for (const fs::path &f : files.all())
+				EXPECT_FALSE(fs::exists(f.string() + ".tmp")) << f;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+}
+
+// A new save folder on a disc with no file or folder left to make: every
+// file the session writes names the full disc, with the host's file
+// interface and without, not a host that gave no reason; nothing is made.
+TEST_F(start_scenarios, ANewSaveFolderOnADiscWithNoFileLeftIsCalledFull)
+{
+	const fs::path saves = root / "inodes";
+	const full_disc disc(saves, 1024 * 1024, 64);
+	disc.fill(true);
+	const std::string body = "save_dir " + saves.string() + "\nvar kiro_cdi_auto_save enabled\ncontent " + C("disc1.iso") + "\nframes 4\n";
+	for (const full_route &route : full_routes(disc, "vfs_fail mkdir 0 ENOSPC\n"))
+	{
+		SCOPED_TRACE(route.name);
+		auto r = run(route.lines + body, "", false);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_GE(r.count("(No space left on device)"), 3) << r.text;
+		EXPECT_FALSE(r.contains("the host gave no reason")) << r.text;
+		EXPECT_FALSE(r.contains("Invalid argument")) << r.text;
+		EXPECT_FALSE(fs::exists(saves / "kiro_cdi")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
 }
 
 // A file a start reads that is read in part is not the file: one failed

@@ -9,6 +9,7 @@
 
 #include "vfs_instrumented.h"
 
+#include "support/full_disc.h"
 #include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
@@ -383,11 +384,22 @@ TEST_P(KitFiles, PositionedTransfers)
 
 	if (through_host())
 	{
-		// a failed seek is EINVAL, a failed transfer EIO; the count stays
-		ASSERT_FALSE(osd_file::open("data.bin", OPEN_FLAG_READ, file, size));
-		testhost_vfs::fail(testhost_vfs::SEEK);
+		// a failed seek gives the host's reason (a host that hands its held
+		// writes on at a seek meets a full disc there), or that it gave
+		// none; a failed read EIO; the count stays
+		ASSERT_FALSE(osd_file::open("data.bin", OPEN_FLAG_READ | OPEN_FLAG_WRITE, file, size));
 		actual = 55;
-		EXPECT_EQ(errc_of(file->read(buffer, 0, 1, actual)), std::errc::invalid_argument);
+		for (int reason : { ENOSPC, 0 })
+		{
+			SCOPED_TRACE(reason);
+			std::error_condition const expected = reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::SEEK, 0, reason);
+			errno = EINVAL;   // what an earlier call left is no reason of this one
+			EXPECT_EQ(file->read(buffer, 0, 1, actual), expected);
+			EXPECT_EQ(file->write("Z", 0, 1, actual), expected);
+		}
+		EXPECT_EQ(actual, 55U);
 		testhost_vfs::reset();
 		testhost_vfs::fail(testhost_vfs::READ);
 		EXPECT_EQ(errc_of(file->read(buffer, 0, 1, actual)), std::errc::io_error);
@@ -438,6 +450,154 @@ TEST_P(KitFiles, PositionedTransfers)
 			EXPECT_EQ(device->write("Z", 0, 1, actual), std::error_condition(ENOSPC, std::generic_category()));
 		}
 	}
+}
+
+// A disc that fills is called full by whichever call meets it: through a
+// host that holds writes back, the seek of the next transfer that hands
+// them on; through the C library the write itself, also one the disc takes
+// only a part of. The count stays as it was.
+TEST_P(KitFiles, AFullDiscIsCalledFullWhereverItShows)
+{
+	full_disc const disc(m_root + "/full", 256 * 1024);
+	std::uint32_t const flags = OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE;
+	std::string const block(8192, 'b');
+	osd_file::ptr part, fresh;
+	std::uint64_t size = 0;
+	std::uint32_t actual = 0;
+	// a file whose last page has room for a part of a later write
+	ASSERT_FALSE(osd_file::open("full/part.bin", flags, part, size));
+	ASSERT_FALSE(part->write(block.data(), 0, 1000, actual));
+	ASSERT_FALSE(part->flush());
+	ASSERT_FALSE(osd_file::open("full/fresh.bin", flags, fresh, size));
+	disc.fill();
+	if (!disc.mounted())
+	{
+		if (!through_host())
+			return;
+		for (testhost_vfs::slot const s : { testhost_vfs::WRITE, testhost_vfs::SEEK, testhost_vfs::FLUSH, testhost_vfs::CLOSE })
+			testhost_vfs::fail(s, 0, ENOSPC);
+	}
+	std::error_condition const full(ENOSPC, std::generic_category());
+
+	actual = 77;
+	EXPECT_EQ(part->write(block.data(), 1000, std::uint32_t(block.size()), actual), full);
+	EXPECT_EQ(actual, 77U);
+
+	// a few bytes a host may hold back: at the latest the next seek hands
+	// them on
+	std::error_condition const held = fresh->write("0123456789", 0, 10, actual);
+	if (held)
+		EXPECT_EQ(held, full);
+	else
+		EXPECT_TRUE(through_host());
+	actual = 77;
+	EXPECT_EQ(fresh->write("0123456789", 10, 10, actual), full);
+	EXPECT_EQ(actual, 77U);
+	testhost_vfs::reset();
+}
+
+// A file whose folder must be made says why the folder could not be (a full
+// disc, a read-only one), or that the host gave no reason, not the first
+// open's finding that the folder is missing.
+TEST_P(KitFiles, AFolderThatCannotBeMadeGivesItsReason)
+{
+	std::uint32_t const flags = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	{
+		// a real disc with no file or folder left to make
+		full_disc const disc(m_root + "/inodes", 64 * 1024, 32);
+		disc.fill(true);
+		if (disc.mounted())
+			for (const char *path : { "inodes/new/x.bin", "inodes/new/deeper/x.bin" })
+			{
+				SCOPED_TRACE(path);
+				EXPECT_EQ(osd_file::open(path, flags, file, size), std::error_condition(ENOSPC, std::generic_category()));
+				EXPECT_FALSE(file);
+				EXPECT_FALSE(exists("inodes/new"));
+			}
+	}
+	if (!through_host())
+		return;
+	ASSERT_EQ(::mkdir("base", 0755), 0);
+	for (int reason : { ENOSPC, EROFS, 0 })
+	{
+		SCOPED_TRACE(reason);
+		testhost_vfs::reset();
+		testhost_vfs::fail(testhost_vfs::MKDIR, 0, reason);
+		std::error_condition const expected = reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+		EXPECT_EQ(osd_file::open("base/made/x.bin", flags, file, size), expected);
+		EXPECT_FALSE(file);
+		EXPECT_FALSE(exists("base/made"));
+	}
+	testhost_vfs::reset();
+}
+
+// A file that would not open, where the look at what stands there fails
+// too, is no absence: the look's reason is told, for a read and a write
+// alike. A look that tells nothing is settled by the folder's listing.
+TEST_P(KitFiles, AFailedOpenWhoseLookFailsIsNoAbsence)
+{
+	if (!through_host())
+		return;
+	write_file("there.bin", "there");
+	auto generic = [] (std::errc e) { return std::make_error_condition(e); };
+	struct { const char *path; std::uint32_t flags; int look; std::error_condition expected; } const cases[] = {
+		{ "missing.bin", OPEN_FLAG_READ, EIO, generic(std::errc::io_error) },
+		{ "there.bin", OPEN_FLAG_READ, EACCES, generic(std::errc::permission_denied) },
+		{ "new/x.bin", OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, EIO, generic(std::errc::io_error) },
+		{ "missing.bin", OPEN_FLAG_READ, 0, generic(std::errc::no_such_file_or_directory) },
+	};
+	for (int round = 0; round < 2; round++)
+		for (auto const &c : cases)
+		{
+			SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.look));
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN);
+			testhost_vfs::fail(testhost_vfs::STAT, 0, c.look);
+			osd_file::ptr file;
+			std::uint64_t size = 0;
+			EXPECT_EQ(osd_file::open(c.path, c.flags, file, size), c.expected);
+			EXPECT_FALSE(file);
+		}
+	testhost_vfs::reset();
+	EXPECT_EQ(read_file("there.bin"), "there");
+}
+
+// A close that fails gives the host's reason (a share that writes only at
+// the close), or that it gave none; the file is closed all the same, once,
+// and every later call on it is refused.
+TEST_P(KitFiles, ACloseIsToldAndEndsTheFile)
+{
+	for (int reason : { -1, ENOSPC, 0 })
+	{
+		if (reason >= 0 && !through_host())
+			continue;
+		SCOPED_TRACE(reason);
+		testhost_vfs::reset();
+		osd_file::ptr file;
+		std::uint64_t size = 0;
+		ASSERT_FALSE(osd_file::open("closed.bin", OPEN_FLAG_READ | OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, file, size));
+		std::uint32_t actual = 0;
+		ASSERT_FALSE(file->write("abc", 0, 3, actual));
+		if (reason >= 0)
+			testhost_vfs::fail(testhost_vfs::CLOSE, 0, reason);
+		std::error_condition const expected = reason < 0 ? std::error_condition()
+				: reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+		EXPECT_EQ(file->close(), expected);
+		char buffer[4];
+		std::error_condition const closed = std::make_error_condition(std::errc::bad_file_descriptor);
+		EXPECT_EQ(file->read(buffer, 0, 1, actual), closed);
+		EXPECT_EQ(file->write("d", 3, 1, actual), closed);
+		EXPECT_EQ(file->flush(), closed);
+		EXPECT_EQ(file->truncate(0), closed);
+		EXPECT_EQ(file->close(), closed);
+		file.reset();
+		if (through_host())
+			EXPECT_EQ(testhost_vfs::count(testhost_vfs::CLOSE), 1U);
+		EXPECT_EQ(read_file("closed.bin"), "abc");
+	}
+	testhost_vfs::reset();
 }
 
 TEST_P(KitFiles, EnvironmentInPaths)

@@ -112,7 +112,7 @@ TEST(CoreFileHost, WriteLoopCountsAndGrowth)
 	EXPECT_EQ(10u, v);
 
 	state->write_script = { 3, 0 };
-	EXPECT_EQ(EIO_, f->write(text, 10, actual)) << "success with 0 bytes ends the loop";
+	EXPECT_EQ(osd_no_cause(), f->write(text, 10, actual)) << "success with 0 bytes ends the loop, no reason made up";
 	EXPECT_EQ(3u, actual);
 	EXPECT_FALSE(f->tell(v));
 	EXPECT_EQ(13u, v);
@@ -155,6 +155,31 @@ TEST(CoreFileHost, BufferLoadsAndClosesTheHostFile)
 	EXPECT_EQ(state->data[10], buf[0]);
 	EXPECT_EQ(EIO_, g->truncate(2000));
 	EXPECT_FALSE(g->truncate(500));
+}
+
+// A close gives the host file's answer, through a proxy too; a file read
+// whole closed its host file then, and a file in memory has nothing to close.
+TEST(CoreFileHost, CloseGivesTheHostsAnswer)
+{
+	for (std::error_condition const answer : { std::error_condition(), std::make_error_condition(std::errc::io_error), osd_no_cause() })
+	{
+		SCOPED_TRACE(answer.message());
+		auto state = test::fake_state(10);
+		state->close_error = answer;
+		auto f = host_file(state);
+		core_file::ptr proxy;
+		ASSERT_FALSE(core_file::open_proxy(*f, proxy));
+		EXPECT_EQ(proxy->close(), answer);
+		EXPECT_EQ(state->closes, 1);
+	}
+	auto state = test::fake_state(10);
+	auto loaded = host_file(state);
+	ASSERT_NE(nullptr, loaded->buffer());
+	EXPECT_FALSE(loaded->close());
+	EXPECT_EQ(state->closes, 0);
+	core_file::ptr ram;
+	ASSERT_FALSE(core_file::open_ram("abc", 3, OPEN_FLAG_READ, ram));
+	EXPECT_FALSE(ram->close());
 }
 
 TEST(CoreFileRam, FactoryChecks)

@@ -59,6 +59,8 @@ struct fake_file_state
 		return out;
 	}
 	std::error_condition flush_error;
+	std::error_condition close_error;   // what a close answers
+	int closes = 0;
 	bool destroyed = false;
 };
 
@@ -126,6 +128,12 @@ public:
 	{
 		++m_state->flushes;
 		return m_state->flush_error;
+	}
+
+	std::error_condition close() noexcept override
+	{
+		++m_state->closes;
+		return m_state->close_error;
 	}
 
 private:

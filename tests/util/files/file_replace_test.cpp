@@ -122,6 +122,38 @@ TEST_F(replace_dir, ACutBackDropsTheFailedPartAndItsFailure)
 	}
 }
 
+// A share that writes only at the close tells a failed write there: the file
+// is not whole, so the old one stays and the commit says why, as the host
+// gave it, or that it gave none; a writer through a file of the machine's
+// is told alike.
+TEST_F(replace_dir, ACloseThatFailsIsAFailedWrite)
+{
+	scripted_host_files host;
+	for (int reason : { ENOSPC, 0 })
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::to_string(reason) + (round ? ", again" : ""));
+			std::error_condition const expected = reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause();
+			testhost_vfs::reset();
+			std::unique_ptr<util::file_replacer> r;
+			ASSERT_FALSE(util::file_replacer::open(target, OPEN_FLAG_NO_BOM, r));
+			EXPECT_EQ(r->file().puts("new"), 3);
+			testhost_vfs::fail(testhost_vfs::CLOSE, testhost_vfs::count(testhost_vfs::CLOSE) + 1, reason);
+			EXPECT_EQ(r->commit(), expected);
+			EXPECT_EQ(content(target), "old");
+			EXPECT_FALSE(temp_exists());
+
+			testhost_vfs::fail(testhost_vfs::CLOSE, testhost_vfs::count(testhost_vfs::CLOSE) + 1, reason);
+			EXPECT_EQ(util::replace_file(target, OPEN_FLAG_NO_BOM, [] (util::core_file &f) {
+				return f.puts("new") == 3 ? std::error_condition() : std::errc::io_error;
+			}), expected);
+			EXPECT_EQ(content(target), "old");
+			EXPECT_FALSE(temp_exists());
+		}
+	EXPECT_FALSE(util::replace_file(target, OPEN_FLAG_NO_BOM, [] (util::core_file &f) { f.puts("new"); return std::error_condition(); }));
+	EXPECT_EQ(content(target), "new");
+}
+
 // A file written whole whose rename fails goes with the old one kept, unless
 // the writer asks to keep it: then it stays under its temporary name.
 TEST_F(replace_dir, AFileWhoseRenameFailsMayBeKeptUnderItsTemporaryName)

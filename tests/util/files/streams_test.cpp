@@ -179,7 +179,7 @@ TEST(OsdFileAdapter, WritesRepeatShortTransfersAndStopOnNothing)
 	// success with nothing written must not loop for ever
 	state->writes.clear();
 	state->write_script = { { 2 }, { 0 } };
-	EXPECT_EQ(std::error_condition(std::errc::io_error), w->write(text, 10, actual));
+	EXPECT_EQ(osd_no_cause(), w->write(text, 10, actual));
 	EXPECT_EQ(2u, actual);
 	EXPECT_EQ(2u, state->writes.size());
 

@@ -279,9 +279,9 @@ TEST(avi_write, write_failure_is_reported_and_later_appends_go_on)
 	w.state->write_script.push_back(std::errc::no_space_on_device);
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::WRITE_ERROR);
 	EXPECT_EQ(w.avi->write_failure(), std::errc::no_space_on_device);
-	w.state->write_script.push_back(10L);   // short
+	w.state->write_script.push_back(10L);   // short, with no reason
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::WRITE_ERROR);
-	EXPECT_EQ(w.avi->write_failure(), std::errc::io_error);
+	EXPECT_EQ(w.avi->write_failure(), osd_no_cause());
 	EXPECT_EQ(w.avi->append_video_frame(frame), error::NONE);
 }
 
@@ -292,10 +292,11 @@ TEST(avi_write, write_failure_is_reported_and_later_appends_go_on)
 TEST(avi_write, a_failed_frame_leaves_a_whole_movie_of_the_others)
 {
 	using step = test::fake_file_state::step;
-	struct { char const *where; std::vector<step> steps; std::errc reason; } const cases[] = {
-		{ "its sound chunk", { std::errc::no_space_on_device }, std::errc::no_space_on_device },
-		{ "its picture", { step(), std::errc::no_space_on_device }, std::errc::no_space_on_device },
-		{ "its picture, written short", { step(), 10L }, std::errc::io_error },
+	std::error_condition const full = std::make_error_condition(std::errc::no_space_on_device);
+	struct { char const *where; std::vector<step> steps; std::error_condition reason; } const cases[] = {
+		{ "its sound chunk", { std::errc::no_space_on_device }, full },
+		{ "its picture", { step(), std::errc::no_space_on_device }, full },
+		{ "its picture, written short", { step(), 10L }, osd_no_cause() },
 	};
 	auto const pattern = [] (int f, int y, int x) { return std::uint16_t((f * 50 + y * 8 + x) << 8 | (x * 16 + f)); };
 	for (auto const &c : cases)

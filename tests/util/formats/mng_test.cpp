@@ -1,5 +1,6 @@
 #include "util/formats/mng.h"
 
+#include "host/services/osd_file.h"
 #include "util/files/stream_filter_memory.h"
 #include "util/formats/png_test_chunks.h"
 
@@ -84,12 +85,18 @@ TEST(MngCapture, OneInfoForPaletteAndRgbFrames)
 	EXPECT_EQ("IHDR PLTE IDAT IEND IHDR IDAT IEND ", types) << "the RGB frame has no palette";
 }
 
-TEST(MngCapture, ShortSignatureWriteIsAnIoError)
+// A write that came short with no reason is told as one the host gave no
+// reason for, as every writer tells it: the signature's, or the header's.
+TEST(MngCapture, AShortWriteIsToldAsTheHostGaveNoReason)
 {
 	bitmap_rgb32 bitmap(4, 4);
-	test::memory_stream out;
-	out.write_limit = 5;
-	EXPECT_EQ(std::error_condition(std::errc::io_error), util::mng_capture_start(out, bitmap, 60));
+	for (std::size_t const limit : { 5, 20 })
+	{
+		SCOPED_TRACE(limit);
+		test::memory_stream out;
+		out.write_limit = limit;
+		EXPECT_EQ(osd_no_cause(), util::mng_capture_start(out, bitmap, 60));
+	}
 }
 
 } // anonymous namespace

@@ -1,5 +1,6 @@
 #include "util/formats/png.h"
 
+#include "host/services/osd_file.h"
 #include "util/files/stream_filter_memory.h"
 #include "util/formats/png_test_chunks.h"
 
@@ -172,7 +173,7 @@ TEST(PngWrite, StreamFailuresAroundTheImageData)
 	{
 		test::memory_stream out;
 		out.write_limit = 4;
-		EXPECT_EQ(std::error_condition(std::errc::io_error), util::png_write_bitmap(out, nullptr, bitmap, 0, nullptr));
+		EXPECT_EQ(osd_no_cause(), util::png_write_bitmap(out, nullptr, bitmap, 0, nullptr)) << "a short write, no reason made up";
 	}
 }
 
