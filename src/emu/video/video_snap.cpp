@@ -565,11 +565,19 @@ std::error_condition video_manager::open_free(emu_file &file, const char *extens
 	}
 
 	std::string name = snapstr;
-	if (snapstr.find("%i") != std::string::npos)
+	const bool movie = std::string_view(extension) != "png";
+	if (snapstr.find("%i") == std::string::npos)
+	{
+		// one name for every file: a movie's is written over as asked, but
+		// not an earlier movie's frames kept under its temporary name
+		if (movie)
+			if (const std::error_condition err = clear_temporary(file, name, found))
+				return err;
+	}
+	else
 	{
 		// one look at each name until a free one: what stands at a name,
 		// whatever it is, keeps it
-		const bool movie = std::string_view(extension) != "png";
 		const auto numbered = [&snapstr] (int seq) {
 			std::string each = snapstr;
 			emu::replace_all(each, "%i", util::string_format("%04d", seq));

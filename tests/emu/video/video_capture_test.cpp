@@ -488,8 +488,16 @@ TEST(VideoCapture, WhatAFailedCaptureLeavesIsToldAndTheNextStartGoesOn)
 		m.video().save_active_screen_snapshots();
 		EXPECT_EQ(m.rig->popups().back(), "Snapshot " + shot + " saved");
 
-		// an MNG whose first frame fails leaves its header and end
+		// an MNG whose header cannot be flushed does not start, and one whose
+		// first frame fails leaves its header and end
 		const std::string mng = movie_name(time, format::MNG);
+		testhost_vfs::fail(testhost_vfs::FLUSH, testhost_vfs::count(testhost_vfs::FLUSH) + 1, ENOSPC);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		m.video().toggle_record_movie(format::MNG);
+		EXPECT_FALSE(m.video().is_recording());
+		EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + mng + " could not be started: No space left on device; " + mng + ".tmp is left behind");
+		EXPECT_TRUE(logged((folder / mng).string() + ".tmp is left behind" + refused));
+		testhost_vfs::reset();
 		start_movie(m, format::MNG, mng);
 		testhost_vfs::fail(testhost_vfs::WRITE, testhost_vfs::count(testhost_vfs::WRITE) + 1);
 		testhost_vfs::fail(testhost_vfs::REMOVE);
@@ -527,12 +535,13 @@ TEST(VideoCapture, WhatAFailedCaptureLeavesIsToldAndTheNextStartGoesOn)
 	}
 }
 
-// A movie given a name takes what an earlier one left under its temporary
-// name: frames (of a crash, or of a movie whose rename failed) are kept
-// beside as NAME.earlier.EXT, and the pop-up says so; a file that holds no
-// frame is written over. A folder in its way, or a file that cannot be
-// read, stops the start, says why and stays as it was. Twice in one run.
-TEST(VideoCapture, ANamedMovieTakesWhatAnEarlierOneLeft)
+// A movie of one name, given to it or by a "snapname" without a number,
+// takes what an earlier one left under its temporary name: frames (of a
+// crash, or of a movie whose rename failed) are kept beside as
+// NAME.earlier.EXT, and the pop-up says so; a file that holds no frame is
+// written over. A folder in its way, or a file that cannot be read, stops
+// the start, says why and stays as it was. Twice in one run.
+TEST(VideoCapture, AMovieOfOneNameTakesWhatAnEarlierOneLeft)
 {
 	namespace fs = std::filesystem;
 	using format = video_manager::format;
@@ -554,59 +563,70 @@ TEST(VideoCapture, ANamedMovieTakesWhatAnEarlierOneLeft)
 		{ "a file that cannot be read", header + std::string(200, 'f'), true, "movie.mng.tmp could not be read (Input/output error)", false },
 	};
 	for (const row &r : rows)
-	{
-		SCOPED_TRACE(r.what);
-		capture_machine m(&one_screen);
-		ASSERT_TRUE(m.started);
-		const fs::path temporary = m.snaps() / "movie.mng.tmp";
-		std::vector<fs::path> expected;
-		for (int time = 0; time < 2; time++)
+		for (bool by_key : { false, true })
 		{
-			SCOPED_TRACE(time ? "the second time" : "the first time");
-			fs::create_directories(m.snaps());
-			if (r.left == "/")
-				fs::create_directories(temporary);
-			else
-				std::ofstream(temporary, std::ios::binary) << r.left;
-			m.rig->clear_popups();
+			SCOPED_TRACE(r.what);
+			SCOPED_TRACE(by_key ? "the record key, by a name pattern" : "a name given");
+			capture_machine m(&one_screen, [by_key] (emu_options &o) { if (by_key) o.set_value("snapname", "movie"); });
+			ASSERT_TRUE(m.started);
+			const fs::path temporary = m.snaps() / "movie.mng.tmp";
+			std::vector<fs::path> expected;
+			for (int time = 0; time < 2; time++)
 			{
-				scripted_host_files host;
-				if (r.unreadable)
-					testhost_vfs::fail(testhost_vfs::READ, 0, EIO);
-				m.video().begin_recording("movie.mng", format::MNG);
-			}
-			if (!r.refused.empty())
-			{
-				EXPECT_FALSE(m.video().is_recording());
-				EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording movie.mng could not be started: " + r.refused }));
+				SCOPED_TRACE(time ? "the second time" : "the first time");
+				fs::create_directories(m.snaps());
 				if (r.left == "/")
-					EXPECT_TRUE(fs::is_directory(temporary));
+					fs::create_directories(temporary);
 				else
-					EXPECT_EQ(bytes_of(temporary), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
-				EXPECT_FALSE(fs::exists(m.snaps() / "movie.mng"));
-				continue;
+					std::ofstream(temporary, std::ios::binary) << r.left;
+				m.rig->clear_popups();
+				{
+					scripted_host_files host;
+					if (r.unreadable)
+						testhost_vfs::fail(testhost_vfs::READ, 0, EIO);
+					if (by_key)
+						m.video().toggle_record_movie(format::MNG);
+					else
+						m.video().begin_recording("movie.mng", format::MNG);
+				}
+				if (!r.refused.empty())
+				{
+					EXPECT_FALSE(m.video().is_recording());
+					EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording movie.mng could not be started: " + r.refused }));
+					if (r.left == "/")
+						EXPECT_TRUE(fs::is_directory(temporary));
+					else
+						EXPECT_EQ(bytes_of(temporary), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
+					EXPECT_FALSE(fs::exists(m.snaps() / "movie.mng"));
+					continue;
+				}
+				ASSERT_TRUE(m.video().is_recording());
+				std::vector<std::string> said;
+				if (by_key)
+					said.push_back("REC START (MNG) movie.mng");
+				if (r.kept)
+				{
+					const std::string aside = time ? "movie.earlier-2.mng" : "movie.earlier.mng";
+					const std::string note = "movie.mng.tmp of an earlier recording is kept as " + aside;
+					if (by_key)
+						said.back() += "\n" + note;
+					else
+						said.push_back(note);
+					EXPECT_EQ(bytes_of(m.snaps() / aside), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
+					expected.push_back(m.snaps() / aside);
+				}
+				EXPECT_EQ(m.rig->popups(), said);
+				m.run_frames(2);
+				m.video().end_recording();
+				EXPECT_GE(frames_in(m.snaps() / "movie.mng", format::MNG), 2);
 			}
-			ASSERT_TRUE(m.video().is_recording());
-			std::vector<std::string> said;
-			if (r.kept)
+			if (r.refused.empty())
 			{
-				const std::string aside = time ? "movie.earlier-2.mng" : "movie.earlier.mng";
-				said.push_back("movie.mng.tmp of an earlier recording is kept as " + aside);
-				EXPECT_EQ(bytes_of(m.snaps() / aside), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
-				expected.push_back(m.snaps() / aside);
+				expected.push_back(m.snaps() / "movie.mng");
+				std::sort(expected.begin(), expected.end());
+				EXPECT_EQ(files_in(m.snaps()), expected);
 			}
-			EXPECT_EQ(m.rig->popups(), said);
-			m.run_frames(2);
-			m.video().end_recording();
-			EXPECT_GE(frames_in(m.snaps() / "movie.mng", format::MNG), 2);
 		}
-		if (r.refused.empty())
-		{
-			expected.push_back(m.snaps() / "movie.mng");
-			std::sort(expected.begin(), expected.end());
-			EXPECT_EQ(files_in(m.snaps()), expected);
-		}
-	}
 }
 
 // A name no file may have, or that cannot be looked at, writes nothing:

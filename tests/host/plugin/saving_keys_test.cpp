@@ -114,6 +114,14 @@ protected:
 
 	bool recording() { return machine().video().is_recording(); }
 
+	// the host's file interface for a start's scope, where asked for
+	static std::optional<scripted_host_files> host_files_if(bool through_host)
+	{
+		if (!through_host)
+			return std::nullopt;
+		return std::optional<scripted_host_files>(std::in_place);
+	}
+
 	// every file and link in the profile
 	std::vector<fs::path> files() const
 	{
@@ -547,9 +555,7 @@ TEST_F(saving_keys, EveryNameTakenWritesNothingAndSaysSo)
 		{
 			SCOPED_TRACE(start ? "after a restart" : "first start");
 			ASSERT_TRUE(load()) << log_text();
-			std::optional<scripted_host_files> host_files;
-			if (through_host)
-				host_files.emplace();
+			std::optional<scripted_host_files> host_files = host_files_if(through_host);
 			for (int time = 0; time < 2; time++)
 			{
 				EXPECT_EQ(snapshot(), "Error: Snapshot could not be written: 0000.png to 9999.png are all taken");
@@ -602,9 +608,7 @@ TEST_F(saving_keys, ANameThatIsNoFreeFileIsPassedOver)
 			{
 				SCOPED_TRACE(start ? "after a restart" : "first start");
 				ASSERT_TRUE(load()) << log_text();
-				std::optional<scripted_host_files> host_files;
-				if (through_host)
-					host_files.emplace();
+				std::optional<scripted_host_files> host_files = host_files_if(through_host);
 				for (int time = 0; time < 2; time++)
 				{
 					const std::string number = util::string_format("%04d", shot++);
