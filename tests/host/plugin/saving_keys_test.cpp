@@ -575,6 +575,30 @@ TEST_F(saving_keys, EveryNameTakenWritesNothingAndSaysSo)
 			EXPECT_EQ(read_text_file(folder / "9999.mng"), recorded);
 		}
 	}
+
+	// the keys as a host sends them, by the test host in strict mode
+	for (bool through_host : { false, true })
+	{
+		SCOPED_TRACE(through_host ? "the test host, its file interface" : "the test host");
+		std::string script = "options_version 2\ndisk_version 1\nlog on\n" + std::string(through_host ? "vfs 3\n" : "")
+				+ "system_dir " + dir.string() + "\nsave_dir " + dir.string() + "\ncontent " + (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string() + "\n";
+		const std::pair<int, std::vector<unsigned>> presses[] = {
+			{ 10, { F12 } }, { 20, { RETROK_LSHIFT, F12 } }, { 30, { RETROK_LCTRL, RETROK_LSHIFT, F12 } } };
+		for (const auto &[frame, keys] : presses)
+			for (unsigned key : keys)
+				for (int held = 0; held < 2; held++)
+					script += util::string_format("input %d 0 %u 0 %u 1\n", frame + held, unsigned(RETRO_DEVICE_KEYBOARD), key);
+		const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, script + "frames 40\n", "--strict");
+		EXPECT_EQ(r.exit_code, 0) << r.report;
+		EXPECT_TRUE(r.has("breaches 0")) << r.report;
+		EXPECT_TRUE(r.has("log 3 Snapshot could not be written: " + (folder / "0000.png").string() + " to 9999.png are all taken")) << r.report;
+		for (const char *ext : { "mng", "avi" })
+			EXPECT_TRUE(r.has(util::string_format("log 3 Error creating movie: %s to 9999.%s are all taken", (folder / "0000.").string() + ext, ext)))
+					<< r.report;
+		EXPECT_EQ(snap_names(), all);
+		EXPECT_EQ(read_text_file(folder / "9999.png"), "png9999");
+		EXPECT_EQ(read_text_file(folder / "9999.mng"), recorded);
+	}
 }
 
 // A name where something stands that is no plain file, a FIFO, a folder or
