@@ -293,7 +293,7 @@ std::error_condition emu_file::cut_back(std::uint64_t length)
 	return err;
 }
 
-std::error_condition emu_file::commit(std::string *kept)
+std::error_condition emu_file::commit(std::string *kept, leftover *left)
 {
 	std::error_condition result;
 	// a file written in place is whole only once its close went through
@@ -305,11 +305,72 @@ std::error_condition emu_file::commit(std::string *kept)
 		// dropping an uncommitted replacer removes the temporary file only
 		if (!m_remove_on_close)
 			result = m_replacer->commit(kept);
+		const std::string temporary = m_replacer->temporary_path();
 		m_replacer.reset();
 		m_remove_on_close = false;
+		// a failure removes the temporary file, unless it is kept
+		if (result && left && (!kept || kept->empty()))
+			gone(temporary, *left);
 	}
 	close();
 	return result;
+}
+
+bool emu_file::gone(const std::string &path, leftover &left)
+{
+	const std::error_condition err = osd_file::remove(path);
+	if (!err || err == std::errc::no_such_file_or_directory)
+		return true;
+	left.path = path;
+	left.why = err;
+	return false;
+}
+
+bool emu_file::discard(leftover &left)
+{
+	std::string path;
+	if (m_replacer)
+		path = m_replacer->temporary_path();
+	else if (m_file && !m_zipfile)
+		path = m_fullpath;
+	m_remove_on_close = true;
+	commit();
+	return path.empty() || gone(path, left);
+}
+
+std::vector<std::string> emu_file::paths_for(std::string_view name) const
+{
+	// the odometer of open_next, over copies of the search paths
+	searchpath_vector iterators = m_iterators;
+	for (auto &[it, element] : iterators)
+	{
+		it.reset();
+		it.next(element);
+	}
+	std::vector<std::string> paths;
+	for (;;)
+	{
+		std::string path;
+		for (const auto &[it, element] : iterators)
+		{
+			path.append(element);
+			if (!path.empty() && (path.back() != '/'))
+				path.push_back('/');
+		}
+		path.append(name);
+		paths.push_back(std::move(path));
+
+		auto stepped = iterators.begin();
+		while ((stepped != iterators.end()) && !stepped->first.next(stepped->second))
+			++stepped;
+		if (stepped == iterators.end())
+			return paths;
+		for (auto it = iterators.begin(); it != stepped; ++it)
+		{
+			it->first.reset();
+			it->first.next(it->second);
+		}
+	}
 }
 
 void emu_file::close()

@@ -159,12 +159,28 @@ public:
 	// for a replacing file, the first failure its writes met so far (why a
 	// write came up short), as the host gave it
 	std::error_condition write_failure() const noexcept;
+	// A file that a failure was to remove and that stays: its path, and why
+	// it could not be removed.
+	struct leftover
+	{
+		std::string path;
+		std::error_condition why;
+	};
 	// closes the file, with the close's failure; for a replacing file, the
 	// first failure of its writes, flush, close or rename (the old file then
 	// stays as it was);
 	// with kept given, a file written whole whose rename failed stays under
-	// its temporary name, given in kept
-	std::error_condition commit(std::string *kept = nullptr);
+	// its temporary name, given in kept; with left given, a temporary file
+	// that a failure could not remove is told there
+	std::error_condition commit(std::string *kept = nullptr, leftover *left = nullptr);
+	// Closes a file opened by name and drops what it wrote: a replacing
+	// file's temporary file goes (the named file stays as it was), else the
+	// file itself. False when something of it stays, told in left.
+	bool discard(leftover &left);
+
+	// The full path an open of name tries in each folder of the search
+	// paths, in the order it tries them.
+	std::vector<std::string> paths_for(std::string_view name) const;
 
 	// Both raise emu_fatalerror when there is no file to hand out.
 	util::core_file &core_file();
@@ -202,6 +218,9 @@ private:
 	void set_searchpaths(std::uint32_t openflags) noexcept { m_openflags = openflags; }
 
 	std::error_condition open_one();
+	// whether a file a removal on the way was to take is gone; the removal
+	// tells no reason, so a second one says what stands
+	static bool gone(const std::string &path, leftover &left);
 	std::error_condition attempt_zipped();
 	std::error_condition load_zipped_file();
 	void drop_zipped() noexcept;

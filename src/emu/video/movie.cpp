@@ -28,6 +28,13 @@ void avi_failure(const std::string &why)
 	osd_printf_error_popped(line, "%s", line);
 }
 
+// the log's line for a file that a failure was to remove; the caller's
+// pop-up names it
+void tell_left(const std::string &path, const std::string &why)
+{
+	osd_printf_error_logged("%s is left behind, as it could not be removed (%s)\n", path, why);
+}
+
 class mng_movie_recording : public movie_recording
 {
 public:
@@ -61,9 +68,13 @@ public:
 			// the caller's pop-up tells the user
 			const std::string line = util::string_format("Error capturing MNG (%s:%d %s)\n", err.category().name(), err.value(), why);
 			osd_printf_error_popped(line, "%s", line);
-			// a movie never begun leaves no file
-			m_mng_file->remove_on_close();
-			m_mng_file->commit();
+			// a movie never begun leaves no file, or says what stays
+			emu_file::leftover left;
+			if (!m_mng_file->discard(left))
+			{
+				tell_left(left.path, left.why.message());
+				why += util::string_format("; %s is left behind", util::core_filename_leaf(left.path));
+			}
 			m_mng_file.reset();
 			return false;
 		}
@@ -90,10 +101,11 @@ public:
 		// a movie stopped before its first frame keeps nothing
 		if (!err && failed && !m_frame_count)
 			e.lost = true;
+		emu_file::leftover left;
 		if (!err && !e.lost)
 		{
 			std::string kept;
-			err = m_mng_file->commit(&kept);
+			err = m_mng_file->commit(&kept, &left);
 			if (err && !kept.empty())
 			{
 				e.kept_at = kept;
@@ -103,12 +115,15 @@ public:
 		}
 		if (err || e.lost)
 		{
-			// the file is not whole, or holds nothing: it goes
-			m_mng_file->remove_on_close();
-			m_mng_file->commit();
+			// the file is not whole, or holds nothing: it goes, or what
+			// stays is told
+			if (m_mng_file->is_open())
+				m_mng_file->discard(left);
 			e.lost = true;
 			e.lost_why = err ? err.message() : std::string();
 			e.frames = 0;
+			e.left_at = left.path;
+			e.left_why = left.path.empty() ? std::string() : left.why.message();
 		}
 		m_mng_file.reset();
 		return e;
@@ -190,7 +205,10 @@ public:
 			e.lost = true;
 			e.frames = 0;
 			if (const std::error_condition err = osd_file::remove(m_path); err && err != std::errc::no_such_file_or_directory)
-				osd_printf_error("Recording %s could not be removed: %s\n", m_path, err.message());
+			{
+				e.left_at = m_path;
+				e.left_why = err.message();
+			}
 		}
 		return e;
 	}
@@ -281,7 +299,12 @@ movie_recording::ptr movie_recording::create(running_machine &machine, screen_de
 		// the writer makes the file itself, by its path: a writer that fails
 		// leaves no empty file, nor one emptied
 		const std::string path = file->fullpath();
-		file->remove_on_close();
+		emu_file::leftover left;
+		if (!file->discard(left))
+		{
+			tell_left(left.path, left.why.message());
+			recording->note_start_left(left.path, left.why.message());
+		}
 		file.reset();
 
 		movie_avi_info info;

@@ -73,6 +73,8 @@ public:
 		std::string lost_why;       // why it could not be completed
 		std::string kept_at;        // where it stays when it could not take its name
 		std::string kept_why;       // why it could not
+		std::string left_at;        // a file of it that could not be removed
+		std::string left_why;       // why it could not
 
 		bool saved() const noexcept { return failure.empty() && !lost && kept_at.empty(); }
 	};
@@ -89,6 +91,9 @@ public:
 	const std::string &path() const noexcept { return m_path; }
 	// why a frame failed; empty while none did
 	const std::string &failure() const noexcept { return m_failure; }
+	// a file its start could not remove, and why; empty for none
+	const std::string &start_left_at() const noexcept { return m_start_left_at; }
+	const std::string &start_left_why() const noexcept { return m_start_left_why; }
 	const attotime &frame_period() const noexcept { return m_frame_period; }
 	const attotime &next_frame_time() const noexcept { return m_next_frame_time; }
 	void set_next_frame_time(const attotime &time) noexcept { m_next_frame_time = time; }
@@ -106,12 +111,15 @@ protected:
 	explicit movie_recording(screen_device *screen) noexcept : m_screen(screen) { }
 	virtual bool append_single_video_frame(bitmap_rgb32 &bitmap, const rgb_t *palette, int palette_entries) = 0;
 	void note_failure(std::string why) { if (m_failure.empty()) m_failure = std::move(why); }
+	void note_start_left(std::string path, std::string why) { m_start_left_at = std::move(path); m_start_left_why = std::move(why); }
 	// the ending of a movie whose file is complete where it was asked for
 	ending ended() const { ending e; e.path = m_path; e.failure = m_failure; e.frames = m_frame_count; return e; }
 
 	screen_device *m_screen;
 	std::string m_path;
 	std::string m_failure;
+	std::string m_start_left_at;
+	std::string m_start_left_why;
 	attotime m_frame_period = attotime::zero;
 	attotime m_next_frame_time = attotime::zero;
 	std::uint32_t m_frame_count = 0;

@@ -104,7 +104,8 @@ public:
 
 	// movies; a movie that does not start is named in a pop-up, with why
 	void begin_recording(const char *name, format fmt);
-	// the pop-up line of a movie that did not start; empty when it started
+	// the pop-up line of a movie that did not start, or of what its start
+	// left behind; empty for a clean start
 	std::string begin_recording_screen(const std::string &name, std::uint32_t index, screen_device *screen, format fmt);
 	// stops every movie; a pop-up says what became of each file not saved
 	// as asked
@@ -141,6 +142,25 @@ private:
 	void recompute_speed(const attotime &emutime);
 	void exit();
 	void postload();
+	// What the search for a snapshot's or a movie's file found, besides the
+	// open's result.
+	struct capture_name
+	{
+		std::string path;                  // the file opened, or the one a failure names; empty for none
+		std::string why, why_logged;       // a failure of the search's own, on screen and in the log
+		std::vector<std::string> notes;    // pop-up lines of earlier files taken on the way
+	};
+	// open_next, saying what it found
+	std::error_condition open_free(emu_file &file, const char *extension, capture_name &found);
+	// Whether a file may be made under name: nothing stands there, nor under
+	// its temporary name but what may be written over; an earlier movie's
+	// frames there (with keeps_frames) are given the name first. A look that
+	// failed sets err, told in found.
+	bool name_is_free(emu_file &file, const std::string &name, bool keeps_frames, capture_name &found, std::error_condition &err);
+	// Frees a named movie's temporary name of an earlier movie's file, kept
+	// beside under a name of its own; the failure, told in found, where it
+	// could not be.
+	std::error_condition clear_temporary(emu_file &file, const std::string &name, capture_name &found);
 	// the pop-up lines of the movies that did not start
 	std::vector<std::string> start_recordings(const char *name, format fmt);
 	// what ends the movies: the record key, a failed frame, the machine's
@@ -211,6 +231,8 @@ private:
 	format m_recording_format = format::MNG;
 	movie_avi_factory m_avi_factory;
 	std::function<std::time_t ()> m_wall_clock;
+	// what the searches of the last key's files took, for its pop-up
+	std::vector<std::string> m_capture_notes;
 };
 
 #endif // KIRO_EMU_VIDEO_VIDEO_H

@@ -21,6 +21,7 @@
 #include "util/text/strformat.h"
 #include "util/xml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string_view>
@@ -31,8 +32,11 @@ namespace {
 // the largest fixed snapshot size taken from "snapsize"
 constexpr std::int32_t MAX_SNAP_WIDTH = 4096;
 constexpr std::int32_t MAX_SNAP_HEIGHT = 3072;
-// the free-name search gives up here and reuses the last name
+// the last number of "%i": past it every name is taken
 constexpr int MAX_SNAP_INDEX = 9999;
+// an earlier movie's file moved from a named movie's way is kept as
+// NAME.earlier.EXT
+constexpr std::string_view EARLIER_TAG = "earlier";
 
 constexpr std::uint32_t SNAP_FILE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS;
 
@@ -57,6 +61,15 @@ void pop_up(running_machine &machine, const std::vector<std::string> &lines)
 		machine.popmessage("%s", joined(lines, "\n"));
 }
 
+// a file that stays where none was to: by its name for the screen, by its
+// path and why it could not be removed for the log
+std::string left_text(const std::string &path, const std::string &why, bool by_name)
+{
+	if (by_name)
+		return util::string_format("%s is left behind", util::core_filename_leaf(path));
+	return util::string_format("%s is left behind, as it could not be removed (%s)", path, why);
+}
+
 // What became of a movie's file, by its name for the screen or by its path
 // for the log; empty for one saved as asked.
 std::string ending_text(const movie_recording::ending &e, bool by_name)
@@ -64,20 +77,108 @@ std::string ending_text(const movie_recording::ending &e, bool by_name)
 	const auto named = [by_name] (const std::string &path) { return by_name ? std::string(util::core_filename_leaf(path)) : path; };
 	const std::string name = named(e.path);
 	const char *const frames = e.frames == 1 ? "frame" : "frames";
+	const std::string lost = e.left_at.empty() ? "nothing of it is kept" : left_text(e.left_at, e.left_why, by_name);
 	if (!e.failure.empty())
 	{
 		const std::string head = util::string_format("Recording %s stopped (%s)", name, e.failure);
 		if (e.lost)
-			return head + ": nothing of it is kept";
+			return head + ": " + lost;
 		if (!e.kept_at.empty())
 			return head + util::string_format(": its first %u %s are kept as %s", e.frames, frames, named(e.kept_at));
 		return head + util::string_format(": it keeps its first %u %s", e.frames, frames);
 	}
 	if (e.lost)
-		return util::string_format("Recording %s could not be completed (%s): nothing of it is kept", name, e.lost_why);
+		return util::string_format("Recording %s could not be completed (%s): %s", name, e.lost_why, lost);
 	if (!e.kept_at.empty())
 		return util::string_format("Recording %s is kept as %s: it could not be renamed (%s)", name, named(e.kept_at), e.kept_why);
 	return std::string();
+}
+
+// "Snapshot NAME could not be written: WHY", the name left out for none
+std::string failed_text(const char *what, std::string_view name, const char *failed, const std::string &why)
+{
+	return util::string_format("%s%s%s %s: %s", what, name.empty() ? "" : " ", name, failed, why);
+}
+
+std::string look_failed(const std::string &path, const std::error_condition &err, bool by_name)
+{
+	return util::string_format("%s could not be looked at (%s)", by_name ? util::core_filename_leaf(path) : std::string_view(path), err.message());
+}
+
+// a control character is in no name a screen or a log can show
+bool holds_control(std::string_view name)
+{
+	return std::any_of(name.begin(), name.end(), [] (char c) { return std::uint8_t(c) < 0x20 || c == '\x7f'; });
+}
+
+// What stands at a path: nothing, a plain file, anything else (a folder,
+// or a link, even to nothing: what it leads to is the user's), or what a
+// look could not tell.
+enum class standing { NOTHING, FILE, OTHER, UNTOLD };
+
+standing look_at(const std::string &path, std::error_condition &err)
+{
+	std::string end;
+	if ((err = osd_link_target(path, end)))
+		return standing::UNTOLD;
+	if (end != path)
+		return standing::OTHER;
+	std::unique_ptr<osd::directory::entry> entry;
+	err = osd_stat(path, entry);
+	if (err == std::errc::no_such_file_or_directory)
+	{
+		err.clear();
+		return standing::NOTHING;
+	}
+	if (err)
+		return standing::UNTOLD;
+	return entry->type == osd::directory::entry::entry_type::FILE ? standing::FILE : standing::OTHER;
+}
+
+// What a file under a temporary name holds: nothing of a movie or a picture
+// (it is empty, or an MNG header that no frame follows), something, or what
+// could not be read.
+enum class leftover { NOTHING, SOMETHING, UNREAD };
+
+leftover leftover_at(const std::string &path, std::error_condition &err)
+{
+	// the signature, the header chunk and the end chunk leave no room for a frame
+	constexpr std::uint32_t FRAMELESS_MNG = 8 + 40 + 12;
+	constexpr std::string_view MNG_HEAD("\x8aMNG\r\n\x1a\n\0\0\0\x1cMHDR", 16);
+	osd_file::ptr file;
+	std::uint64_t size = 0;
+	if ((err = osd_file::open(path, OPEN_FLAG_READ, file, size)))
+		return leftover::UNREAD;
+	char head[FRAMELESS_MNG + 1];
+	std::uint32_t have = 0;
+	while (have < sizeof(head))
+	{
+		std::uint32_t got = 0;
+		if ((err = file->read(head + have, have, std::uint32_t(sizeof(head)) - have, got)))
+			return leftover::UNREAD;
+		if (!got)
+			break;
+		have += got;
+	}
+	if (!have || (have <= FRAMELESS_MNG && have >= MNG_HEAD.size() && std::string_view(head, MNG_HEAD.size()) == MNG_HEAD))
+		return leftover::NOTHING;
+	return leftover::SOMETHING;
+}
+
+// Gives an earlier movie's file, left under a temporary name, a name of its
+// own and says so in notes; false with the reason where it could not move.
+bool keep_earlier(const std::string &from, const std::string &to, std::vector<std::string> &notes, std::string &why)
+{
+	if (const std::error_condition err = osd_file::rename(from, to))
+	{
+		why = err.message();
+		osd_printf_warning("%s of an earlier recording could not be kept as %s: %s\n", from, to, why);
+		return false;
+	}
+	const std::string shown = util::string_format("%s of an earlier recording is kept as %s", util::core_filename_leaf(from), util::core_filename_leaf(to));
+	osd_printf_warning_popped(shown, "%s of an earlier recording is kept as %s\n", from, to);
+	notes.push_back(shown);
+	return true;
 }
 
 } // anonymous namespace
@@ -228,33 +329,42 @@ std::error_condition video_manager::save_snapshot(screen_device *screen, emu_fil
 bool video_manager::write_snapshot(screen_device *screen, std::string &line)
 {
 	emu_file file(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
-	std::error_condition err = open_next(file, "png");
-	// the name tried when the open failed
-	const std::string path = file.fullpath();
+	capture_name found;
+	std::error_condition err = open_free(file, "png", found);
+	m_capture_notes.insert(m_capture_notes.end(), found.notes.begin(), found.notes.end());
+	emu_file::leftover left;
 	if (!err)
 	{
-		// a PNG not written whole leaves no file
+		// a PNG not written whole leaves no file, or says what stays
 		err = save_snapshot(screen, file);
 		if (err)
-			file.remove_on_close();
-		if (const std::error_condition closed = file.commit(); !err)
-			err = closed;
+			file.discard(left);
+		else
+			err = file.commit(nullptr, &left);
 	}
-	const std::string leaf(util::core_filename_leaf(path));
+	const std::string_view leaf = util::core_filename_leaf(found.path);
 	if (err)
 	{
-		const std::string shown = util::string_format("Snapshot %s could not be written: %s", leaf, err.message());
-		osd_printf_error_popped(shown, "Snapshot %s could not be written: %s\n", path, err.message());
+		std::string why = found.why.empty() ? err.message() : found.why;
+		std::string why_logged = found.why_logged.empty() ? err.message() : found.why_logged;
+		if (!left.path.empty())
+		{
+			why += "; " + left_text(left.path, left.why.message(), true);
+			why_logged += "; " + left_text(left.path, left.why.message(), false);
+		}
+		const std::string shown = failed_text("Snapshot", leaf, "could not be written", why);
+		osd_printf_error_popped(shown, "%s\n", failed_text("Snapshot", found.path, "could not be written", why_logged));
 		line = "Error: " + shown;
 		return false;
 	}
-	osd_printf_info("Snapshot %s saved\n", path);
+	osd_printf_info("Snapshot %s saved\n", found.path);
 	line = leaf;
 	return true;
 }
 
 void video_manager::save_active_screen_snapshots()
 {
+	m_capture_notes.clear();
 	std::vector<std::string> failed, saved;
 	auto save = [&] (screen_device *screen) {
 		std::string line;
@@ -272,13 +382,124 @@ void video_manager::save_active_screen_snapshots()
 	}
 	if (!saved.empty())
 		failed.push_back(util::string_format("%s %s saved", saved.size() > 1 ? "Snapshots" : "Snapshot", joined(saved, ", ")));
+	failed.insert(failed.end(), m_capture_notes.begin(), m_capture_notes.end());
+	m_capture_notes.clear();
 	pop_up(m_machine, failed);
 }
 
 std::error_condition video_manager::open_next(emu_file &file, const char *extension, unsigned)
 {
-	const std::uint32_t origflags = file.openflags();
+	capture_name found;
+	return open_free(file, extension, found);
+}
 
+bool video_manager::name_is_free(emu_file &file, const std::string &name, bool keeps_frames, capture_name &found, std::error_condition &err)
+{
+	// a look at the file itself fails as its write would: by its reason
+	const auto untold = [&] (const std::string &path, const std::string &looked) {
+		found.path = path;
+		if (looked != path)
+		{
+			found.why = look_failed(looked, err, true);
+			found.why_logged = look_failed(looked, err, false);
+		}
+		return false;
+	};
+	for (const std::string &path : file.paths_for(name))
+	{
+		// a running movie's file is made at its end
+		for (const movie_recording::ptr &recording : m_recordings)
+			if (recording->path() == path)
+				return false;
+		const standing here = look_at(path, err);
+		if (here == standing::UNTOLD)
+			return untold(path, path);
+		if (here != standing::NOTHING)
+			return false;
+
+		const std::string temporary = util::file_replacer::temporary_path_of(path);
+		const standing beside = look_at(temporary, err);
+		if (beside == standing::UNTOLD)
+			return untold(path, temporary);
+		if (beside == standing::OTHER)
+			return false;
+		if (beside == standing::FILE)
+		{
+			// What an earlier file left there: one that holds nothing is
+			// written over, and so is a picture's, which is never kept
+			// whole; a movie's frames take its name. One that cannot be
+			// read stays as it is.
+			std::error_condition unread;
+			const leftover left = leftover_at(temporary, unread);
+			if (left == leftover::UNREAD)
+				return false;
+			std::string why;
+			if (left == leftover::SOMETHING && keeps_frames)
+			{
+				keep_earlier(temporary, path, found.notes, why);
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+std::error_condition video_manager::clear_temporary(emu_file &file, const std::string &name, capture_name &found)
+{
+	for (const std::string &path : file.paths_for(name))
+	{
+		// a write of a link goes beside the file it leads to
+		std::string target;
+		if (util::write_target(path, target))
+			continue; // the open says why
+		const std::string temporary = util::file_replacer::temporary_path_of(target);
+		const std::string_view leaf = util::core_filename_leaf(temporary);
+		const auto refused = [&] (std::string why, std::string why_logged, std::error_condition err) {
+			found.path = path;
+			found.why = std::move(why);
+			found.why_logged = std::move(why_logged);
+			return err;
+		};
+		std::error_condition err;
+		const standing here = look_at(temporary, err);
+		if (here == standing::NOTHING)
+			continue;
+		if (here == standing::UNTOLD)
+			return refused(look_failed(temporary, err, true), look_failed(temporary, err, false), err);
+		if (here == standing::OTHER)
+			return refused(util::string_format("%s is in its way", leaf), util::string_format("%s is in its way", temporary), std::errc::file_exists);
+		const leftover left = leftover_at(temporary, err);
+		if (left == leftover::NOTHING)
+			continue;
+		if (left == leftover::UNREAD)
+			return refused(util::string_format("%s could not be read (%s)", leaf, err.message()),
+					util::string_format("%s could not be read (%s)", temporary, err.message()), err);
+
+		// an earlier movie of this name, which this one would write over
+		std::string why = "every name for it is taken";
+		bool moved = false;
+		for (int n = 1; n <= util::ASIDE_NAMES && !moved; n++)
+		{
+			const std::string aside = util::aside_path(target, EARLIER_TAG, n);
+			std::error_condition look;
+			const standing there = look_at(aside, look);
+			if (there == standing::UNTOLD)
+			{
+				why = look_failed(aside, look, true);
+				break;
+			}
+			if (there == standing::NOTHING && !(moved = keep_earlier(temporary, aside, found.notes, why)))
+				break;
+		}
+		if (!moved)
+			return refused(util::string_format("%s of an earlier recording could not be moved (%s)", leaf, why),
+					util::string_format("%s of an earlier recording could not be moved (%s)", temporary, why), std::errc::file_exists);
+	}
+	return std::error_condition();
+}
+
+std::error_condition video_manager::open_free(emu_file &file, const char *extension, capture_name &found)
+{
 	std::string snapstr = option_text(m_machine, "snapname");
 	if (snapstr.empty())
 		snapstr = "%g/%i";
@@ -337,36 +558,55 @@ std::error_condition video_manager::open_next(emu_file &file, const char *extens
 	snapstr.append(".").append(extension);
 	emu::replace_all(snapstr, "%g", m_machine.basename());
 
-	std::string name = snapstr;
-	if (snapstr.find("%i") != std::string::npos)
+	if (holds_control(snapstr))
 	{
-		// probe without creating: a name that opens is taken
-		file.set_openflags(OPEN_FLAG_WRITE);
-		for (int seq = 0; ; seq++)
-		{
-			name = snapstr;
-			emu::replace_all(name, "%i", util::string_format("%04d", seq));
-			if (seq == MAX_SNAP_INDEX)
-				break;
-			std::error_condition err = file.open(name);
-			// a recording kept under its temporary name holds the name too
-			if (err == std::errc::no_such_file_or_directory)
-			{
-				if (file.open(util::file_replacer::temporary_path_of(name)) == std::errc::no_such_file_or_directory)
-					break;
-				continue;
-			}
-			if (err)
-			{
-				// a folder that cannot be written would refuse every name
-				file.set_openflags(origflags);
+		found.why = found.why_logged = "its name would hold a control character";
+		return std::errc::invalid_argument;
+	}
+
+	std::string name = snapstr;
+	const bool movie = std::string_view(extension) != "png";
+	if (snapstr.find("%i") == std::string::npos)
+	{
+		// one name for every file: a movie's is written over as asked, but
+		// not an earlier movie's frames kept under its temporary name
+		if (movie)
+			if (const std::error_condition err = clear_temporary(file, name, found))
 				return err;
-			}
+	}
+	else
+	{
+		// one look at each name until a free one: what stands at a name,
+		// whatever it is, keeps it
+		const auto numbered = [&snapstr] (int seq) {
+			std::string each = snapstr;
+			emu::replace_all(each, "%i", util::string_format("%04d", seq));
+			return each;
+		};
+		int seq = 0;
+		for ( ; seq <= MAX_SNAP_INDEX; seq++)
+		{
+			name = numbered(seq);
+			std::error_condition err;
+			if (name_is_free(file, name, movie, found, err))
+				break;
+			if (err)
+				return err;
+		}
+		if (seq > MAX_SNAP_INDEX)
+		{
+			const std::string first = file.paths_for(numbered(0)).front();
+			const std::string last(util::core_filename_leaf(numbered(MAX_SNAP_INDEX)));
+			found.why = util::string_format("%s to %s are all taken", util::core_filename_leaf(first), last);
+			found.why_logged = util::string_format("%s to %s are all taken", first, last);
+			return std::errc::file_exists;
 		}
 	}
 
-	file.set_openflags(origflags);
-	return file.open(name);
+	const std::error_condition err = file.open(name);
+	// the name tried when the open failed
+	found.path = file.fullpath();
+	return err;
 }
 
 void video_manager::begin_recording(const char *name, format fmt)
@@ -376,6 +616,7 @@ void video_manager::begin_recording(const char *name, format fmt)
 
 std::vector<std::string> video_manager::start_recordings(const char *name, format fmt)
 {
+	m_capture_notes.clear();
 	m_recording_name = name ? name : "";
 	m_recording_format = fmt;
 
@@ -405,6 +646,8 @@ std::vector<std::string> video_manager::start_recordings(const char *name, forma
 		create_snapshot_bitmap(nullptr);
 		begin(name ? name : "", 0, screen);
 	}
+	failed.insert(failed.end(), m_capture_notes.begin(), m_capture_notes.end());
+	m_capture_notes.clear();
 	return failed;
 }
 
@@ -417,30 +660,30 @@ std::string video_manager::begin_recording_screen(const std::string &name, std::
 	auto file = absolute ? std::make_unique<emu_file>(SNAP_FILE_FLAGS)
 			: std::make_unique<emu_file>(option_text(m_machine, "snapshot_directory"), SNAP_FILE_FLAGS);
 
-	if (!name.empty())
+	capture_name found;
+	std::error_condition err;
+	if (name.empty())
 	{
-		// a recording kept under this one's temporary name is not written over
-		file->set_openflags(OPEN_FLAG_WRITE);
-		const bool kept = !file->open(util::file_replacer::temporary_path_of(name));
-		const std::string kept_path = file->fullpath();
-		file->close();
-		file->set_openflags(SNAP_FILE_FLAGS);
-		if (kept)
-		{
-			const std::string shown = util::string_format("Recording %s could not be started: %s holds an earlier recording",
-					util::core_filename_leaf(name), util::core_filename_leaf(kept_path));
-			osd_printf_error_popped(shown, "Error creating movie %s: %s holds an earlier recording\n", name, kept_path);
-			return "Error: " + shown;
-		}
+		err = open_free(*file, extension, found);
 	}
-	const std::error_condition err = name.empty() ? open_next(*file, extension) : file->open(name);
-	// the name tried when the open failed
-	const std::string path = file->fullpath().empty() ? name : file->fullpath();
-	const std::string_view leaf = util::core_filename_leaf(path);
+	else if (holds_control(name))
+	{
+		found.why = found.why_logged = "its name would hold a control character";
+		err = std::errc::invalid_argument;
+	}
+	else if (!(err = clear_temporary(*file, name, found)))
+	{
+		err = file->open(name);
+		// the name tried when the open failed
+		found.path = file->fullpath().empty() ? name : file->fullpath();
+	}
+	m_capture_notes.insert(m_capture_notes.end(), found.notes.begin(), found.notes.end());
+	const std::string_view leaf = util::core_filename_leaf(found.path);
 	if (err)
 	{
-		const std::string shown = util::string_format("Recording %s could not be started: %s", leaf, err.message());
-		osd_printf_error_popped(shown, "Error creating movie %s: %s\n", path, err.message());
+		const std::string shown = failed_text("Recording", leaf, "could not be started", found.why.empty() ? err.message() : found.why);
+		osd_printf_error_popped(shown, "Error creating movie%s%s: %s\n", found.path.empty() ? "" : " ", found.path,
+				found.why_logged.empty() ? err.message() : found.why_logged);
 		return "Error: " + shown;
 	}
 
@@ -448,8 +691,12 @@ std::string video_manager::begin_recording_screen(const std::string &name, std::
 	movie_recording::ptr recording = movie_recording::create(m_machine, screen, fmt, std::move(file), m_snap_bitmap, m_avi_factory, &why);
 	if (!recording)
 		return util::string_format("Error: Recording %s could not be started: %s", leaf, why);
+	// a start that could not clear its way says what stays
+	std::string line;
+	if (!recording->start_left_at().empty())
+		line = "Error: " + left_text(recording->start_left_at(), recording->start_left_why(), true);
 	m_recordings.push_back(std::move(recording));
-	return std::string();
+	return line;
 }
 
 void video_manager::end_recording()

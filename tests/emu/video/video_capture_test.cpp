@@ -91,12 +91,14 @@ std::string movie_name(int n, video_manager::format fmt)
 	return util::string_format("%04d.%s", n, extension_of(fmt));
 }
 
-// the record key's press that starts the movie of that name, as its pop-up says
-void start_movie(capture_machine &m, video_manager::format fmt, const std::string &name)
+// the record key's press that starts the movie of that name, as its pop-up
+// says, with the lines that follow
+void start_movie(capture_machine &m, video_manager::format fmt, const std::string &name, const std::string &then = std::string())
 {
 	m.video().toggle_record_movie(fmt);
 	EXPECT_TRUE(m.video().is_recording());
-	EXPECT_EQ(m.rig->popups().back(), util::string_format("REC START (%s) %s", fmt == video_manager::format::MNG ? "MNG" : "AVI", name));
+	EXPECT_EQ(m.rig->popups().back(), util::string_format("REC START (%s) %s", fmt == video_manager::format::MNG ? "MNG" : "AVI", name)
+			+ (then.empty() ? "" : "\n" + then));
 }
 
 TEST(VideoCapture, OpenNextNames)
@@ -364,9 +366,9 @@ TEST(VideoCapture, AMovieWhoseWriteFailsOnTheWaySaysSoAndLeavesAWholeFileOrNone)
 }
 
 // The end of a movie that fails says so at the stop: a rename that fails
-// keeps the movie under its temporary name, which no later movie takes; a
-// host that held writes back and cannot flush them leaves no file. A start
-// whose header the host cannot flush does not start.
+// keeps the movie under its temporary name, and the next start gives it its
+// own name; a host that held writes back and cannot flush them leaves no
+// file. A start whose header the host cannot flush does not start.
 TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
 {
 	namespace fs = std::filesystem;
@@ -396,11 +398,14 @@ TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
 		const fs::path folder = m.snaps() / "cdimono1";
 		int next = 0;
 		std::vector<fs::path> left;
+		// what the next start says of the movie kept before it
+		std::string taken;
+		std::vector<fs::path> kept;
 		for (int time = 0; time < 2; time++)
 		{
 			SCOPED_TRACE(time ? "the second time" : "the first time");
 			const std::string name = movie_name(next, r.fmt);
-			start_movie(m, r.fmt, name);
+			start_movie(m, r.fmt, name, taken);
 			m.run_frames(3);
 			testhost_vfs::fail(r.slot, testhost_vfs::count(r.slot) + 1, r.reason);
 			m.video().toggle_record_movie(r.fmt);
@@ -410,33 +415,26 @@ TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
 			{
 				EXPECT_EQ(stop, "REC STOP\nError: Recording " + name + " is kept as " + name + ".tmp: " + r.said);
 				EXPECT_GE(frames_in(folder / (name + ".tmp"), r.fmt), 3);
-				left.push_back(folder / (name + ".tmp"));
+				taken = name + ".tmp of an earlier recording is kept as " + name;
+				kept.push_back(folder / name);
+				left.push_back(folder / name);
 				next++;
 			}
 			else
 			{
 				EXPECT_EQ(stop, "REC STOP\nError: Recording " + name + " " + r.said);
+				EXPECT_FALSE(fs::exists(folder / name));
 			}
-			EXPECT_FALSE(fs::exists(folder / name));
 			testhost_vfs::reset();
 		}
-		// a kept movie's name stays its own
-		start_movie(m, r.fmt, movie_name(next, r.fmt));
+		// the next movie goes on past a kept one, which takes its own name
+		start_movie(m, r.fmt, movie_name(next, r.fmt), taken);
 		m.video().toggle_record_movie(r.fmt);
 		left.push_back(folder / movie_name(next, r.fmt));
 		std::sort(left.begin(), left.end());
 		EXPECT_EQ(files_in(m.snaps()), left);
-
-		// a named movie does not write over one kept under its temporary name
-		if (r.kept)
-		{
-			const std::vector<std::uint8_t> before = bytes_of(folder / "0000.mng.tmp");
-			m.rig->clear_popups();
-			m.video().begin_recording("cdimono1/0000.mng", r.fmt);
-			EXPECT_FALSE(m.video().is_recording());
-			EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording 0000.mng could not be started: 0000.mng.tmp holds an earlier recording" }));
-			EXPECT_EQ(bytes_of(folder / "0000.mng.tmp"), before);
-		}
+		for (const fs::path &movie : kept)
+			EXPECT_GE(frames_in(movie, r.fmt), 3) << movie;
 	}
 
 	for (format fmt : { format::MNG, format::AVI })
@@ -451,6 +449,231 @@ TEST(VideoCapture, AMovieWhoseEndOrStartFailsSaysSo)
 			m.video().toggle_record_movie(fmt);
 			EXPECT_FALSE(m.video().is_recording());
 			EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + movie_name(0, fmt) + " could not be started: No space left on device");
+		}
+		EXPECT_TRUE(files_in(m.snaps()).empty());
+	}
+}
+
+// What a failed capture cannot remove is told, by its name on screen and by
+// its path and the reason in the log, and the next start does not lose the
+// name to it: a picture's temporary file and a movie's that holds no frame
+// are written over; an AVI's own file, which stays, is passed over. Twice in
+// one run.
+TEST(VideoCapture, WhatAFailedCaptureLeavesIsToldAndTheNextStartGoesOn)
+{
+	namespace fs = std::filesystem;
+	using format = video_manager::format;
+	capture_machine m(&one_screen);
+	ASSERT_TRUE(m.started);
+	const fs::path folder = m.snaps() / "cdimono1";
+	scripted_host_files host;
+	const auto logged = [&m] (const std::string &line) {
+		const std::vector<std::string> errors = m.errors();
+		return std::find(errors.begin(), errors.end(), line) != errors.end();
+	};
+	const std::string refused = ", as it could not be removed (the host gave no reason)\n";
+	int avi = 0;
+	for (int time = 0; time < 2; time++)
+	{
+		SCOPED_TRACE(time ? "the second time" : "the first time");
+		const std::string shot = util::string_format("%04d.png", time);
+		testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		m.video().save_active_screen_snapshots();
+		EXPECT_EQ(m.rig->popups().back(), "Error: Snapshot " + shot + " could not be written: No space left on device; " + shot + ".tmp is left behind");
+		EXPECT_TRUE(logged("Snapshot " + (folder / shot).string() + " could not be written: No space left on device; "
+				+ (folder / shot).string() + ".tmp is left behind" + refused));
+		EXPECT_TRUE(fs::exists(folder / (shot + ".tmp")));
+		testhost_vfs::reset();
+		m.video().save_active_screen_snapshots();
+		EXPECT_EQ(m.rig->popups().back(), "Snapshot " + shot + " saved");
+
+		// an MNG whose header cannot be flushed does not start, and one whose
+		// first frame fails leaves its header and end
+		const std::string mng = movie_name(time, format::MNG);
+		testhost_vfs::fail(testhost_vfs::FLUSH, testhost_vfs::count(testhost_vfs::FLUSH) + 1, ENOSPC);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		m.video().toggle_record_movie(format::MNG);
+		EXPECT_FALSE(m.video().is_recording());
+		EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + mng + " could not be started: No space left on device; " + mng + ".tmp is left behind");
+		EXPECT_TRUE(logged((folder / mng).string() + ".tmp is left behind" + refused));
+		testhost_vfs::reset();
+		start_movie(m, format::MNG, mng);
+		testhost_vfs::fail(testhost_vfs::WRITE, testhost_vfs::count(testhost_vfs::WRITE) + 1);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		m.run_frames(1);
+		EXPECT_FALSE(m.video().is_recording());
+		EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + mng + " stopped (the host gave no reason): " + mng + ".tmp is left behind");
+		EXPECT_TRUE(logged("Recording " + (folder / mng).string() + " stopped (the host gave no reason): " + (folder / mng).string()
+				+ ".tmp is left behind" + refused));
+		EXPECT_EQ(bytes_of(folder / (mng + ".tmp")).size(), 8U + 40U + 12U);
+		testhost_vfs::reset();
+		start_movie(m, format::MNG, mng);
+		m.run_frames(2);
+		m.video().toggle_record_movie(format::MNG);
+		EXPECT_GE(frames_in(folder / mng, format::MNG), 2);
+		EXPECT_FALSE(fs::exists(folder / (mng + ".tmp")));
+
+		// an AVI whose start cannot remove its stand-in, and whose first
+		// frame fails, leaving its own file
+		const std::string name = movie_name(avi, format::AVI);
+		testhost_vfs::fail(testhost_vfs::REMOVE);
+		start_movie(m, format::AVI, name, "Error: " + name + ".tmp is left behind");
+		EXPECT_TRUE(logged((folder / name).string() + ".tmp is left behind" + refused));
+		testhost_vfs::fail(testhost_vfs::WRITE, testhost_vfs::count(testhost_vfs::WRITE) + 1, EIO);
+		m.run_frames(1);
+		EXPECT_FALSE(m.video().is_recording());
+		EXPECT_EQ(m.rig->popups().back(), "Error: Recording " + name + " stopped (Input/output error): " + name + " is left behind");
+		EXPECT_TRUE(fs::exists(folder / name));
+		testhost_vfs::reset();
+		avi++;
+		start_movie(m, format::AVI, movie_name(avi, format::AVI));
+		m.run_frames(2);
+		m.video().toggle_record_movie(format::AVI);
+		EXPECT_GE(frames_in(folder / movie_name(avi, format::AVI), format::AVI), 2);
+		avi++;
+	}
+}
+
+// A movie of one name, given to it or by a "snapname" without a number,
+// takes what an earlier one left under its temporary name: frames (of a
+// crash, or of a movie whose rename failed) are kept beside as
+// NAME.earlier.EXT, and the pop-up says so; a file that holds no frame is
+// written over. A folder in its way, or a file that cannot be read, stops
+// the start, says why and stays as it was. Twice in one run.
+TEST(VideoCapture, AMovieOfOneNameTakesWhatAnEarlierOneLeft)
+{
+	namespace fs = std::filesystem;
+	using format = video_manager::format;
+	const std::string head("\x8aMNG\r\n\x1a\n\0\0\0\x1cMHDR", 16);
+	const std::string header = head + std::string(28 + 4, '\0');
+	struct row
+	{
+		const char *what;
+		std::string left;          // what lies under the temporary name; "/" for a folder
+		bool unreadable;
+		std::string refused;       // why the start is refused; empty where it starts
+		bool kept;                 // the leftover is kept beside
+	};
+	const row rows[] = {
+		{ "frames a crash left", header + std::string(200, 'f'), false, "", true },
+		{ "a header and no frame", header + std::string("\0\0\0\0MEND\xa\x2\x3\x4", 12), false, "", false },
+		{ "an empty file", "", false, "", false },
+		{ "a folder", "/", false, "movie.mng.tmp is in its way", false },
+		{ "a file that cannot be read", header + std::string(200, 'f'), true, "movie.mng.tmp could not be read (Input/output error)", false },
+	};
+	for (const row &r : rows)
+		for (bool by_key : { false, true })
+		{
+			SCOPED_TRACE(r.what);
+			SCOPED_TRACE(by_key ? "the record key, by a name pattern" : "a name given");
+			capture_machine m(&one_screen, [by_key] (emu_options &o) { if (by_key) o.set_value("snapname", "movie"); });
+			ASSERT_TRUE(m.started);
+			const fs::path temporary = m.snaps() / "movie.mng.tmp";
+			std::vector<fs::path> expected;
+			for (int time = 0; time < 2; time++)
+			{
+				SCOPED_TRACE(time ? "the second time" : "the first time");
+				fs::create_directories(m.snaps());
+				if (r.left == "/")
+					fs::create_directories(temporary);
+				else
+					std::ofstream(temporary, std::ios::binary) << r.left;
+				m.rig->clear_popups();
+				{
+					scripted_host_files host;
+					if (r.unreadable)
+						testhost_vfs::fail(testhost_vfs::READ, 0, EIO);
+					if (by_key)
+						m.video().toggle_record_movie(format::MNG);
+					else
+						m.video().begin_recording("movie.mng", format::MNG);
+				}
+				if (!r.refused.empty())
+				{
+					EXPECT_FALSE(m.video().is_recording());
+					EXPECT_EQ(m.rig->popups(), (std::vector<std::string>{ "Error: Recording movie.mng could not be started: " + r.refused }));
+					if (r.left == "/")
+						EXPECT_TRUE(fs::is_directory(temporary));
+					else
+						EXPECT_EQ(bytes_of(temporary), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
+					EXPECT_FALSE(fs::exists(m.snaps() / "movie.mng"));
+					continue;
+				}
+				ASSERT_TRUE(m.video().is_recording());
+				std::vector<std::string> said;
+				if (by_key)
+					said.push_back("REC START (MNG) movie.mng");
+				if (r.kept)
+				{
+					const std::string aside = time ? "movie.earlier-2.mng" : "movie.earlier.mng";
+					const std::string note = "movie.mng.tmp of an earlier recording is kept as " + aside;
+					if (by_key)
+						said.back() += "\n" + note;
+					else
+						said.push_back(note);
+					EXPECT_EQ(bytes_of(m.snaps() / aside), std::vector<std::uint8_t>(r.left.begin(), r.left.end()));
+					expected.push_back(m.snaps() / aside);
+				}
+				EXPECT_EQ(m.rig->popups(), said);
+				m.run_frames(2);
+				m.video().end_recording();
+				EXPECT_GE(frames_in(m.snaps() / "movie.mng", format::MNG), 2);
+			}
+			if (r.refused.empty())
+			{
+				expected.push_back(m.snaps() / "movie.mng");
+				std::sort(expected.begin(), expected.end());
+				EXPECT_EQ(files_in(m.snaps()), expected);
+			}
+		}
+}
+
+// A name no file may have, or that cannot be looked at, writes nothing:
+// the snapshot and the record key name the file where there is one and
+// say why. Twice in one run.
+TEST(VideoCapture, NamesThatCannotBeHadSaySo)
+{
+	namespace fs = std::filesystem;
+	const std::string long_name(247, 'a');
+	struct row
+	{
+		const char *what;
+		std::string pattern;
+		int look_fails;            // the reason every look of the host fails with; 0 for none
+		std::string shot, movie;   // after "Error: Snapshot" and "Error: Recording"
+	};
+	const row rows[] = {
+		{ "a control character", "%g/a\x01" "b%i", 0, " could not be written: its name would hold a control character",
+			" could not be started: its name would hold a control character" },
+		{ "a line break", "%g/a\nb%i", 0, " could not be written: its name would hold a control character",
+			" could not be started: its name would hold a control character" },
+		{ "a name of 255 bytes", "%g/" + long_name + "%i", 0,
+			" " + long_name + "0000.png could not be written: " + long_name + "0000.png.tmp could not be looked at (File name too long)",
+			" " + long_name + "0000.mng could not be started: " + long_name + "0000.mng.tmp could not be looked at (File name too long)" },
+		{ "a name of 256 bytes", "%g/a" + long_name + "%i", 0, " a" + long_name + "0000.png could not be written: File name too long",
+			" a" + long_name + "0000.mng could not be started: File name too long" },
+		{ "a look that fails", "%g/%i", EIO, " 0000.png could not be written: Input/output error",
+			" 0000.mng could not be started: Input/output error" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		capture_machine m(&one_screen, [&r] (emu_options &o) { o.set_value("snapname", r.pattern); });
+		ASSERT_TRUE(m.started);
+		fs::create_directories(m.snaps() / "cdimono1");
+		scripted_host_files host;
+		if (r.look_fails)
+			testhost_vfs::fail(testhost_vfs::STAT, 0, r.look_fails);
+		std::vector<std::string> popups;
+		for (int time = 0; time < 2; time++)
+		{
+			m.video().save_active_screen_snapshots();
+			popups.push_back("Error: Snapshot" + r.shot);
+			m.video().toggle_record_movie(video_manager::format::MNG);
+			EXPECT_FALSE(m.video().is_recording());
+			popups.push_back("Error: Recording" + r.movie);
+			EXPECT_EQ(m.rig->popups(), popups);
 		}
 		EXPECT_TRUE(files_in(m.snaps()).empty());
 	}

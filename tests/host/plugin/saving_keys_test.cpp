@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace saving_keys_test {
 
@@ -62,6 +65,7 @@ protected:
 	static constexpr unsigned F12 = RETROK_F1 + 11;
 	std::string snapshot() { return press({ F12 }); }
 	std::string record() { return press({ RETROK_LSHIFT, F12 }); }
+	std::string record_avi() { return press({ RETROK_LCTRL, RETROK_LSHIFT, F12 }); }
 	// the save's prompt, then the slot's key; the save is made at the end of
 	// a frame
 	std::string save_slot(char digit)
@@ -110,6 +114,14 @@ protected:
 
 	bool recording() { return machine().video().is_recording(); }
 
+	// the host's file interface for a start's scope, where asked for
+	static std::optional<scripted_host_files> host_files_if(bool through_host)
+	{
+		if (!through_host)
+			return std::nullopt;
+		return std::optional<scripted_host_files>(std::in_place);
+	}
+
 	// every file and link in the profile
 	std::vector<fs::path> files() const
 	{
@@ -123,6 +135,17 @@ protected:
 	}
 
 	fs::path snaps() const { return dir / "kiro_cdi/snaps"; }
+	// the names in the system's snapshot folder, and what each is
+	std::vector<std::string> snap_names() const
+	{
+		std::vector<std::string> names;
+		std::error_code ec;
+		for (auto it = fs::directory_iterator(snaps() / "cdimono1", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+			names.push_back(it->path().filename().string() + (it->is_symlink() ? " link" : it->is_directory() ? " folder"
+					: it->is_fifo() ? " fifo" : ""));
+		std::sort(names.begin(), names.end());
+		return names;
+	}
 	fs::path movie(int n) const { return snaps() / "cdimono1" / util::string_format("%04d.mng", n); }
 	static std::string name(int n) { return util::string_format("%04d.mng", n); }
 
@@ -255,12 +278,24 @@ TEST_F(saving_keys, ARecordingWhoseWriteFailsOnTheWaySaysSo)
 
 // A recording whose rename fails at its end is kept under its temporary
 // name, and the pop-up (at the stop) or the host's line (at the quit) says
-// where; no later recording takes its name. Twice in one run and again
-// after a restart.
+// where; the next recording's start, in the session or after a restart,
+// gives it its own name and says so. Twice in one run and again after a
+// restart.
 TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 {
 	int next = 0;
 	std::vector<fs::path> kept;
+	// what the next start says of the recording kept before it
+	std::string taken;
+	const auto started = [&] (int n) {
+		const std::string said = "REC START (MNG) " + name(n) + (taken.empty() ? "" : "\n" + taken);
+		taken.clear();
+		return said;
+	};
+	const auto kept_as_tmp = [&] (int n) {
+		taken = name(n) + ".tmp of an earlier recording is kept as " + name(n);
+		kept.push_back(movie(n));
+	};
 	for (int start = 0; start < 2; start++)
 	{
 		SCOPED_TRACE(start ? "after a restart" : "first start");
@@ -268,13 +303,13 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 		for (int time = 0; time < 2; time++)
 		{
 			scripted_host_files host_files;
-			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			EXPECT_EQ(record(), started(next));
 			run(3);
 			testhost_vfs::fail(testhost_vfs::RENAME);
 			EXPECT_EQ(record(), "REC STOP\nError: Recording " + name(next) + " is kept as " + name(next)
 					+ ".tmp: it could not be renamed (the host gave no reason)");
 			EXPECT_GE(frames_in(movie(next).string() + ".tmp"), 3);
-			kept.push_back(movie(next).string() + ".tmp");
+			kept_as_tmp(next);
 			next++;
 		}
 		// one running at the quit, whose rename alone fails
@@ -283,7 +318,7 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 		{
 			// where the quit renames it, in a quit of the same kind
 			scripted_host_files host_files;
-			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			EXPECT_EQ(record(), started(next));
 			run(3);
 			const unsigned before = testhost_vfs::count(testhost_vfs::RENAME);
 			quit();
@@ -296,7 +331,7 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 		host.messages.clear();
 		{
 			scripted_host_files host_files;
-			EXPECT_EQ(record(), "REC START (MNG) " + name(next));
+			EXPECT_EQ(record(), started(next));
 			run(3);
 			testhost_vfs::fail(testhost_vfs::RENAME, testhost_vfs::count(testhost_vfs::RENAME) + nth);
 			quit();
@@ -305,12 +340,14 @@ TEST_F(saving_keys, ARecordingWhoseRenameFailsIsKeptAndSaysWhere)
 		EXPECT_EQ(host.messages, (std::vector<std::pair<std::string, unsigned>>{ { shown, 300 } }));
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Recording " + movie(next).string() + " is kept as " + temporary.string())) << log_text();
 		EXPECT_GE(frames_in(temporary), 3);
-		kept.push_back(temporary);
+		kept_as_tmp(next);
 		next++;
 	}
+	// the last one waits for the next start under its temporary name
+	ASSERT_FALSE(kept.empty());
+	kept.back() += ".tmp";
 	for (const fs::path &path : kept)
 		EXPECT_GE(frames_in(path), 3) << path;
-	EXPECT_FALSE(fs::exists(movie(0)));
 }
 
 // A hard reset ends a recording, and the next machine's pop-up names its
@@ -487,6 +524,176 @@ TEST_F(saving_keys, AMenuSlotOfAnotherGameIsKeptBesideAndTheSaveGoesOn)
 	for (const auto &e : fs::directory_iterator(folder))
 		slots += e.path().extension() == ".sta" && e.path().filename().string().rfind("1.", 0) == 0;
 	EXPECT_EQ(slots, 2u) << "one state of each game";
+}
+
+// With every name from 0000 to 9999 taken, F12, Shift+F12 and
+// Ctrl+Shift+F12 write nothing and say so, and every file keeps its bytes;
+// a recording kept under the last name's temporary name takes that name.
+// Through the host's file interface and without, twice in one run and
+// again after a restart.
+TEST_F(saving_keys, EveryNameTakenWritesNothingAndSaysSo)
+{
+	const fs::path folder = snaps() / "cdimono1";
+	fs::create_directories(folder);
+	for (int n = 0; n <= 9999; n++)
+		for (const char *ext : { "png", "avi", "mng" })
+			if (n < 9999 || std::string_view(ext) != "mng")
+				std::ofstream(folder / util::string_format("%04d.%s", n, ext)) << ext << n;
+	const std::string recorded = std::string("\x8aMNG\r\n\x1a\n") + std::string(100, 'f');
+	std::ofstream(folder / "9999.mng.tmp", std::ios::binary) << recorded;
+	std::vector<std::string> all;
+	for (int n = 0; n <= 9999; n++)
+		for (const char *ext : { "avi", "mng", "png" })
+			all.push_back(util::string_format("%04d.%s", n, ext));
+	std::sort(all.begin(), all.end());
+
+	bool first = true;
+	for (bool through_host : { false, true })
+	{
+		SCOPED_TRACE(through_host ? "through the host's files" : "the plug-in's own files");
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(start ? "after a restart" : "first start");
+			ASSERT_TRUE(load()) << log_text();
+			std::optional<scripted_host_files> host_files = host_files_if(through_host);
+			for (int time = 0; time < 2; time++)
+			{
+				EXPECT_EQ(snapshot(), "Error: Snapshot could not be written: 0000.png to 9999.png are all taken");
+				EXPECT_EQ(record(), std::string("Error: Recording could not be started: 0000.mng to 9999.mng are all taken")
+						+ (first ? "\n9999.mng.tmp of an earlier recording is kept as 9999.mng" : ""));
+				first = false;
+				EXPECT_EQ(record_avi(), "Error: Recording could not be started: 0000.avi to 9999.avi are all taken");
+				EXPECT_FALSE(recording());
+			}
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "Snapshot could not be written: " + (folder / "0000.png").string() + " to 9999.png are all taken"))
+					<< log_text();
+			host_files.reset();
+			quit();
+			EXPECT_EQ(snap_names(), all);
+			EXPECT_EQ(read_text_file(folder / "9999.png"), "png9999");
+			EXPECT_EQ(read_text_file(folder / "9999.avi"), "avi9999");
+			EXPECT_EQ(read_text_file(folder / "9999.mng"), recorded);
+		}
+	}
+
+	// the keys as a host sends them, by the test host in strict mode
+	for (bool through_host : { false, true })
+	{
+		SCOPED_TRACE(through_host ? "the test host, its file interface" : "the test host");
+		std::string script = "options_version 2\ndisk_version 1\nlog on\n" + std::string(through_host ? "vfs 3\n" : "")
+				+ "system_dir " + dir.string() + "\nsave_dir " + dir.string() + "\ncontent " + (fs::path(KIRO_DEMO_CONTENT) / "demo.cue").string() + "\n";
+		const std::pair<int, std::vector<unsigned>> presses[] = {
+			{ 10, { F12 } }, { 20, { RETROK_LSHIFT, F12 } }, { 30, { RETROK_LCTRL, RETROK_LSHIFT, F12 } } };
+		for (const auto &[frame, keys] : presses)
+			for (unsigned key : keys)
+				for (int held = 0; held < 2; held++)
+					script += util::string_format("input %d 0 %u 0 %u 1\n", frame + held, unsigned(RETRO_DEVICE_KEYBOARD), key);
+		const testhost_result r = run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, script + "frames 40\n", "--strict");
+		EXPECT_EQ(r.exit_code, 0) << r.report;
+		EXPECT_TRUE(r.has("breaches 0")) << r.report;
+		EXPECT_TRUE(r.has("log 3 Snapshot could not be written: " + (folder / "0000.png").string() + " to 9999.png are all taken")) << r.report;
+		for (const char *ext : { "mng", "avi" })
+			EXPECT_TRUE(r.has(util::string_format("log 3 Error creating movie: %s to 9999.%s are all taken", (folder / "0000.").string() + ext, ext)))
+					<< r.report;
+		EXPECT_EQ(snap_names(), all);
+		EXPECT_EQ(read_text_file(folder / "9999.png"), "png9999");
+		EXPECT_EQ(read_text_file(folder / "9999.mng"), recorded);
+	}
+}
+
+// A name where something stands that is no plain file, a FIFO, a folder or
+// a link to nothing, is passed over by F12, Shift+F12 and Ctrl+Shift+F12,
+// and what stands there stays. Through the host's file interface and
+// without, twice in one run and again after a restart.
+TEST_F(saving_keys, ANameThatIsNoFreeFileIsPassedOver)
+{
+	struct row { const char *what; const char *is; std::function<void (const fs::path &)> make; };
+	const row rows[] = {
+		{ "a FIFO", " fifo", [] (const fs::path &at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); } },
+		{ "a folder", " folder", [] (const fs::path &at) { fs::create_directory(at); } },
+		{ "a link to nothing", " link", [] (const fs::path &at) { fs::create_symlink("gone", at); } },
+	};
+	for (const row &r : rows)
+		for (bool through_host : { false, true })
+		{
+			SCOPED_TRACE(r.what);
+			SCOPED_TRACE(through_host ? "through the host's files" : "the plug-in's own files");
+			std::error_code ec;
+			fs::remove_all(snaps(), ec);
+			fs::create_directories(snaps() / "cdimono1");
+			std::vector<std::string> expected;
+			for (const char *ext : { "avi", "mng", "png" })
+			{
+				r.make(snaps() / "cdimono1" / (std::string("0000.") + ext));
+				expected.push_back(std::string("0000.") + ext + r.is);
+			}
+			int shot = 1, movie = 1;
+			for (int start = 0; start < 2; start++)
+			{
+				SCOPED_TRACE(start ? "after a restart" : "first start");
+				ASSERT_TRUE(load()) << log_text();
+				std::optional<scripted_host_files> host_files = host_files_if(through_host);
+				for (int time = 0; time < 2; time++)
+				{
+					const std::string number = util::string_format("%04d", shot++);
+					EXPECT_EQ(snapshot(), "Snapshot " + number + ".png saved");
+					expected.push_back(number + ".png");
+				}
+				for (const char *kind : { "MNG", "AVI" })
+				{
+					const std::string file = util::string_format("%04d.%s", movie, std::string(kind) == "MNG" ? "mng" : "avi");
+					EXPECT_EQ(std::string(kind) == "MNG" ? record() : record_avi(), std::string("REC START (") + kind + ") " + file);
+					run(2);
+					EXPECT_EQ(std::string(kind) == "MNG" ? record() : record_avi(), "REC STOP");
+					expected.push_back(file);
+				}
+				movie++;
+				host_files.reset();
+				quit();
+				std::sort(expected.begin(), expected.end());
+				EXPECT_EQ(snap_names(), expected);
+			}
+			EXPECT_FALSE(fs::exists(snaps() / "cdimono1/gone"));
+		}
+}
+
+// A folder that turns read-only in mid-session (the host refuses every open
+// for writing from then on): F12, Shift+F12 and Ctrl+Shift+F12 name the
+// next file and the reason and write nothing, and the files saved before
+// stay as they were; once the folder takes files again, the numbers go on.
+// Twice in one run and again after a restart.
+TEST_F(saving_keys, AFolderThatTurnsReadOnlyInMidSessionIsTold)
+{
+	const fs::path folder = snaps() / "cdimono1";
+	int shot = 0, movie_number = 0;
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "after a restart" : "first start");
+		ASSERT_TRUE(load()) << log_text();
+		for (int time = 0; time < 2; time++)
+		{
+			EXPECT_EQ(snapshot(), "Snapshot " + util::string_format("%04d", shot) + ".png saved");
+			const std::string saved = read_text_file(folder / util::string_format("%04d.png", shot));
+			const std::vector<std::string> before = snap_names();
+			shot++;
+			{
+				scripted_host_files host_files;
+				testhost_vfs::fail(testhost_vfs::OPEN, 0, EACCES);
+				EXPECT_EQ(snapshot(), "Error: Snapshot " + util::string_format("%04d", shot) + ".png could not be written: Permission denied");
+				EXPECT_EQ(record(), "Error: Recording " + name(movie_number) + " could not be started: Permission denied");
+				EXPECT_EQ(record_avi(), "Error: Recording 0000.avi could not be started: Permission denied");
+				EXPECT_FALSE(recording());
+			}
+			EXPECT_EQ(snap_names(), before);
+			EXPECT_EQ(read_text_file(folder / util::string_format("%04d.png", shot - 1)), saved);
+			EXPECT_EQ(record(), "REC START (MNG) " + name(movie_number));
+			run(2);
+			EXPECT_EQ(record(), "REC STOP");
+			EXPECT_GE(frames_in(movie(movie_number)), 2);
+			movie_number++;
+		}
+		quit();
+	}
 }
 
 } // namespace saving_keys_test
