@@ -62,6 +62,21 @@ protected:
 		options.set_value("ui_path", path("ui").c_str(), 151);
 	}
 
+	// the body at two starts, with the plug-in's own files and then
+	// through the host's
+	template <typename F> void at_each_start(F &&body)
+	{
+		for (const bool through_host : { false, true })
+			for (int start = 0; start < 2; start++)
+			{
+				SCOPED_TRACE(std::string(through_host ? "the host's files" : "its own files") + (start ? ", after a restart" : ""));
+				std::optional<scripted_host_files> host;
+				if (through_host)
+					host.emplace();
+				body();
+			}
+	}
+
 	std::vector<std::string> names(favorite_manager &fav, bool sorted)
 	{
 		std::vector<std::string> result;
@@ -424,31 +439,25 @@ TEST_F(favorites_test, entries_not_shown_stay_as_read)
 	write("ui/favorites.ini", held);
 	const std::string told = "Favorites file " + path("ui/favorites.ini") + ": 2 entries of systems this build does not have "
 			"(cdi999 (cdi999), zelda (cdi999)) and an entry cut short at the end of the file are kept as read and not shown\n";
-	for (const bool through_host : { false, true })
-		for (int start = 0; start < 2; start++)
+	at_each_start([&] {
+		devtest::capture_output log;
+		favorite_manager fav(options);
+		EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdi490a@cdi490a", ":cdimono2@cdimono2" }));
+		EXPECT_EQ(fav.unshown(), (std::vector<std::string>{ later, game, cut }));
+		for (int time = 0; time < 2; time++)
 		{
-			SCOPED_TRACE(std::string(through_host ? "the host's files" : "its own files") + (start ? ", after a restart" : ""));
-			std::optional<scripted_host_files> host;
-			if (through_host)
-				host.emplace();
-			devtest::capture_output log;
-			favorite_manager fav(options);
-			EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdi490a@cdi490a", ":cdimono2@cdimono2" }));
-			EXPECT_EQ(fav.unshown(), (std::vector<std::string>{ later, game, cut }));
-			for (int time = 0; time < 2; time++)
-			{
-				ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
-				EXPECT_EQ(read("ui/favorites.ini"), HEADER + system_entry("cdi490a") + SYSTEM_ENTRY + system_entry("cdimono2") + kept);
-				ASSERT_TRUE(fav.remove_favorite_system(sys("cdimono1")));
-				EXPECT_EQ(read("ui/favorites.ini"), held);
-			}
-			std::vector<std::string> lines;
-			for (const std::string &l : log.on(OSD_OUTPUT_CHANNEL_INFO))
-				if (l.find("Favorites") != std::string::npos)
-					lines.push_back(l);
-			EXPECT_EQ(lines, std::vector<std::string>{ told });
-			EXPECT_TRUE(log.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+			ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(read("ui/favorites.ini"), HEADER + system_entry("cdi490a") + SYSTEM_ENTRY + system_entry("cdimono2") + kept);
+			ASSERT_TRUE(fav.remove_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(read("ui/favorites.ini"), held);
 		}
+		std::vector<std::string> lines;
+		for (const std::string &l : log.on(OSD_OUTPUT_CHANNEL_INFO))
+			if (l.find("Favorites") != std::string::npos)
+				lines.push_back(l);
+		EXPECT_EQ(lines, std::vector<std::string>{ told });
+		EXPECT_TRUE(log.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	});
 
 	{
 		favorite_manager fav(options);
@@ -581,25 +590,19 @@ TEST_F(favorites_test, a_fifo_or_device_in_its_place_is_named_and_kept)
 			continue;
 		}
 		const auto type = std::filesystem::symlink_status(at).type();
-		for (const bool through_host : { false, true })
-			for (int start = 0; start < 2; start++)
-			{
-				SCOPED_TRACE(std::string(through_host ? "the host's files" : "its own files") + (start ? ", after a restart" : ""));
-				std::optional<scripted_host_files> host;
-				if (through_host)
-					host.emplace();
-				devtest::capture_output log;
-				favorite_manager fav(options);
-				EXPECT_TRUE(names(fav, false).empty());
-				EXPECT_FALSE(fav.add_favorite_system(sys("cdimono1")));
-				EXPECT_EQ(fav.failure(), std::string("favorites.ini could not be read (it is ") + r.kind + "), so it is not written over");
-				const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
-				ASSERT_FALSE(errors.empty());
-				EXPECT_EQ(errors[0], "Favorites file " + at + " could not be read (it is " + r.kind + "): it is left as it is and not written\n");
-				EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), std::string("favorites.ini could not be read (it is ") + r.kind + "): it is not written");
-				EXPECT_EQ(std::filesystem::symlink_status(at).type(), type);
-				EXPECT_FALSE(exists("ui/favorites.ini.tmp"));
-			}
+		at_each_start([&] {
+			devtest::capture_output log;
+			favorite_manager fav(options);
+			EXPECT_TRUE(names(fav, false).empty());
+			EXPECT_FALSE(fav.add_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(fav.failure(), std::string("favorites.ini could not be read (it is ") + r.kind + "), so it is not written over");
+			const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_FALSE(errors.empty());
+			EXPECT_EQ(errors[0], "Favorites file " + at + " could not be read (it is " + r.kind + "): it is left as it is and not written\n");
+			EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), std::string("favorites.ini could not be read (it is ") + r.kind + "): it is not written");
+			EXPECT_EQ(std::filesystem::symlink_status(at).type(), type);
+			EXPECT_FALSE(exists("ui/favorites.ini.tmp"));
+		});
 		std::filesystem::remove(at);
 	}
 }

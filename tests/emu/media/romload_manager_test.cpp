@@ -1096,18 +1096,25 @@ TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
 	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0x5a)); // the last region was still loaded
 }
 
+namespace {
+
+// The two ways a file there would not open: the host's open failing, with
+// no reason given, and a folder in its place.
+struct unopened_rom { const char *what; bool folder; const char *why; };
+const unopened_rom UNOPENED_ROMS[] = {
+	{ "a failed open", false, "the host gave no reason" },
+	{ "a folder in its place", true, "Is a directory" },
+};
+
+} // anonymous namespace
+
 // A BIOS file that is there but would not open is reported as such, with
 // why and where, not as missing (nor is another BIOS offered for it); the
 // start stops all the same, and one where it opens goes on.
 TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 {
 	const bytes bios = test::sample_data(0x80000, 7);
-	struct unopened { const char *what; bool folder; const char *why; };
-	const unopened cases[] = {
-		{ "a failed open", false, "the host gave no reason" },
-		{ "a folder in its place", true, "Is a directory" },
-	};
-	for (const unopened &c : cases)
+	for (const unopened_rom &c : UNOPENED_ROMS)
 		for (int round = 0; round < 2; round++)
 		{
 			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
@@ -1177,11 +1184,6 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 TEST(CdiRoms, AnOptionalFileThatWouldNotOpenStopsTheStart)
 {
 	const bytes bios = test::sample_data(0x80000, 7);
-	struct unopened { const char *what; bool folder; const char *why; };
-	const unopened cases[] = {
-		{ "a failed open", false, "the host gave no reason" },
-		{ "a folder in its place", true, "Is a directory" },
-	};
 	const auto rig_for = [&] (bool folder) {
 		auto rig = std::make_unique<cdi_rig>();
 		rig->file("cdi200.rom", bios);
@@ -1193,7 +1195,7 @@ TEST(CdiRoms, AnOptionalFileThatWouldNotOpenStopsTheStart)
 		return rig;
 	};
 	scripted_host_files host;
-	for (const unopened &c : cases)
+	for (const unopened_rom &c : UNOPENED_ROMS)
 		for (int round = 0; round < 2; round++)
 		{
 			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));

@@ -66,6 +66,14 @@ protected:
 
 	bool load() { return load_demo_disc(); }
 
+	// the main menu over the running content, as the user opens it
+	main_menu_keys &open_main_menu()
+	{
+		main_menu_keys &menu = main_menu_keys::open();
+		run(1);
+		return menu;
+	}
+
 	// what the machine's end writes to each NVRAM file, by its path
 	std::map<fs::path, std::string> nvram_now()
 	{
@@ -297,12 +305,7 @@ TEST_F(linked_files, AFavoritesFileThatCannotBeReadIsNamedAlone)
 			for (const auto &[text, frames] : host.messages)
 				EXPECT_EQ(text.find(dir.string()), std::string::npos) << text;
 
-			vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
-			auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
-			main_menu_keys &menu = *made;
-			ui::menu::get_global_state(ui).stack_push(std::move(made));
-			ui.show_menu();
-			run(1);
+			main_menu_keys &menu = open_main_menu();
 			for (int time = 0; time < 2; time++)
 			{
 				menu.choose("Add To Favorites");
@@ -347,12 +350,7 @@ TEST_F(linked_files, FavouritesThisBuildDoesNotShowStayInTheFile)
 			EXPECT_EQ(1, logged_count(RETRO_LOG_INFO, "Favorites file " + favorites.string() + ": 1 entry of a system this build does not have "
 					"(zelda (cdi999)) and an entry cut short at the end of the file are kept as read and not shown")) << log_text();
 
-			vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
-			auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
-			main_menu_keys &menu = *made;
-			ui::menu::get_global_state(ui).stack_push(std::move(made));
-			ui.show_menu();
-			run(1);
+			main_menu_keys &menu = open_main_menu();
 			for (int time = 0; time < 2; time++)
 			{
 				menu.choose("Add To Favorites");
