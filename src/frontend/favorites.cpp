@@ -7,6 +7,7 @@
 #include "emu/media/fileio.h"
 #include "emu/media/image_interface.h"
 #include "emu/media/softlist_dev.h"
+#include "devices/imagedev/cdromimg.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
@@ -19,37 +20,70 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 constexpr char FAVORITE_FILENAME[] = "favorites.ini";
-constexpr int LINE_BUFFER = 1024;
+// what a field keeps of a longer line: the 1024-byte line buffer of the
+// file's earlier readers, less its line end
+constexpr std::size_t FIELD_LIMIT = 1022;
+// the entries not shown that the log names by name
+constexpr std::size_t NAMED_UNSHOWN = 10;
 
-// one line through the 1024-byte buffer: the line end is kept as gets()
-// stores it, a longer line keeps its first 1022 characters and the rest of
-// it is skipped; false at the end of the file
-bool read_favorite_line(emu_file &file, char (&buffer)[LINE_BUFFER + 1])
+// The next line of text from pos: its text without the line end (a line
+// feed, a carriage return or both), and where the next one starts; false
+// at the end of the text.
+bool next_line(std::string_view text, std::size_t &pos, std::string_view &line)
 {
-	std::memset(buffer, 0, sizeof(buffer));
-	if (!file.gets(buffer, LINE_BUFFER))
+	if (pos >= text.size())
 		return false;
-	if (!std::memchr(buffer, '\r', LINE_BUFFER) && !file.eof())
-	{
-		buffer[LINE_BUFFER - 2] = '\0';
-		for (int c = file.getc(); c != EOF; c = file.getc())
-		{
-			if (c == '\n')
-				break;
-			if (c == '\r')
-			{
-				const int next = file.getc();
-				if (next != '\n' && next != EOF)
-					file.ungetc(next);
-				break;
-			}
-		}
-	}
+	const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+	line = text.substr(pos, end - pos);
+	pos = end;
+	if (pos < text.size())
+		pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 	return true;
+}
+
+// a line as a field holds it: up to a NUL, which ended it for the C
+// strings it was read into, and at most FIELD_LIMIT bytes
+std::string field_of(std::string_view line)
+{
+	line = line.substr(0, std::min(line.find('\0'), FIELD_LIMIT));
+	return std::string(line);
+}
+
+// What stands where the file is that no file is read from or written
+// over: a FIFO (whose open would wait for a writer), a device or a socket.
+// A folder is told by the system's own reason.
+const char *no_file_kind(const std::string &path)
+{
+	const char *const kind = path.empty() ? nullptr : cdrom_image_device::no_disc_file_kind(path);
+	return (kind && std::strcmp(kind, "a folder")) ? kind : nullptr;
+}
+
+// The text of the file read whole: its bytes, less a UTF-8 byte-order
+// mark; one marked as UTF-16 or UTF-32 is read as the text layer decodes
+// it, and false when that stops short of its end.
+bool text_of(emu_file &file, std::string &text)
+{
+	const std::string_view data = file.whole_data();
+	const auto marked = [&data] (std::string_view mark) { return data.size() >= 4 && data.substr(0, mark.size()) == mark; };
+	if (marked("\xef\xbb\xbf"))
+	{
+		text = data.substr(3);
+		return true;
+	}
+	if (!marked("\xfe\xff") && !marked("\xff\xfe") && !marked(std::string_view("\0\0\xfe\xff", 4)))
+	{
+		text = data;
+		return true;
+	}
+	text.clear();
+	for (int c = file.getc(); c != EOF; c = file.getc())
+		text.push_back(char(c));
+	return file.eof();
 }
 
 // leading blanks, a sign and digits; junk reads 0 and long runs saturate
@@ -132,65 +166,77 @@ favorite_manager::favorite_manager(core_options &options) : m_options(options)
 {
 	emu_file file(m_options.value("ui_path") ? m_options.value("ui_path") : "", OPEN_FLAG_READ);
 	// read whole first: a read that failed or stopped short part way is no
-	// end of the list
+	// end of the list; only "not there" is an empty one
 	std::error_condition err = file.open(FAVORITE_FILENAME);
-	if (!err)
-		err = file.load_whole();
-	if (err)
+	if (err == std::errc::no_such_file_or_directory)
+		return;
+	const std::string path = file.fullpath().empty() ? std::string(FAVORITE_FILENAME) : file.fullpath();
+	std::string text;
+	// a FIFO opens as nothing readable: named for what it is, as discs are
+	if (const char *const kind = no_file_kind(file.fullpath()))
+		m_unread_why = std::string("it is ") + kind;
+	else if (err || (err = file.load_whole()))
+		m_unread_why = err.message();
+	else if (!text_of(file, text))
+		m_unread_why = "its text stops short of its end";
+	if (!m_unread_why.empty())
 	{
 		// there but unread: what it holds is not in the list, so no save
 		// may go over it
-		if (err != std::errc::no_such_file_or_directory)
-		{
-			m_unread = file.fullpath().empty() ? std::string(FAVORITE_FILENAME) : file.fullpath();
-			m_unread_why = err.message();
-			osd_printf_error_shown(util::string_format("%s could not be read (%s): it is not written", FAVORITE_FILENAME, m_unread_why),
-					"Favorites file %s could not be read (%s): it is left as it is and not written\n", m_unread, m_unread_why);
-		}
+		m_unread = path;
+		osd_printf_error_shown(util::string_format("%s could not be read (%s): it is not written", FAVORITE_FILENAME, m_unread_why),
+				"Favorites file %s could not be read (%s): it is left as it is and not written\n", m_unread, m_unread_why);
 		return;
 	}
 
-	char buffer[LINE_BUFFER + 1];
 	// the header: "[" lines, then one more line
+	std::size_t pos = 0;
+	std::string_view line;
 	do
 	{
-		if (!read_favorite_line(file, buffer))
+		if (!next_line(text, pos, line))
 			return;
 	}
-	while (buffer[0] == '[');
+	while (!line.empty() && line[0] == '[');
 
-	// the sixteen lines of an entry, cut at their line ends
-	std::string lines[16];
-	while (read_favorite_line(file, buffer))
+	// the sixteen lines of an entry; one of a system this build does not
+	// have, or cut short by the end of the file, is kept as the file has it
+	std::vector<std::string> unshown_names;
+	bool cut_short = false;
+	std::string_view lines[16];
+	for (std::size_t start = pos; next_line(text, pos, lines[0]); start = pos)
 	{
-		lines[0] = chartrimcarriage(buffer);
 		std::size_t count = 1;
-		while (count < std::size(lines) && read_favorite_line(file, buffer))
-			lines[count++] = chartrimcarriage(buffer);
-		// an entry cut short by the end of the file is dropped
-		if (count < std::size(lines))
-			return;
-		const int found = driver_list::find(lines[7].c_str());
+		while (count < std::size(lines) && next_line(text, pos, lines[count]))
+			count++;
+		const std::string system = field_of(count > 7 ? lines[7] : std::string_view());
+		const int found = (count < std::size(lines)) ? -1 : driver_list::find(system.c_str());
 		if (found < 0)
+		{
+			m_unshown.emplace_back(text.substr(start, pos - start));
+			cut_short = count < std::size(lines);
+			if (!cut_short && unshown_names.size() < NAMED_UNSHOWN)
+				unshown_names.push_back(util::control_escaped(field_of(lines[0])) + " (" + util::control_escaped(system) + ")");
 			continue;
+		}
 
 		ui_software_info entry;
-		entry.short_name = std::move(lines[0]);
-		entry.long_name = std::move(lines[1]);
-		entry.parent_name = std::move(lines[2]);
-		entry.year = std::move(lines[3]);
-		entry.publisher = std::move(lines[4]);
-		entry.support = read_number(lines[5].c_str());
-		entry.part_name = std::move(lines[6]);
+		entry.short_name = field_of(lines[0]);
+		entry.long_name = field_of(lines[1]);
+		entry.parent_name = field_of(lines[2]);
+		entry.year = field_of(lines[3]);
+		entry.publisher = field_of(lines[4]);
+		entry.support = read_number(field_of(lines[5]).c_str());
+		entry.part_name = field_of(lines[6]);
 		entry.driver = &driver_list::driver(found);
-		entry.list_name = std::move(lines[8]);
-		entry.interface_name = std::move(lines[9]);
-		entry.instance_name = std::move(lines[10]);
-		entry.start_empty = std::uint8_t(read_number(lines[11].c_str()));
-		entry.parent_long_name = std::move(lines[12]);
+		entry.list_name = field_of(lines[8]);
+		entry.interface_name = field_of(lines[9]);
+		entry.instance_name = field_of(lines[10]);
+		entry.start_empty = std::uint8_t(read_number(field_of(lines[11]).c_str()));
+		entry.parent_long_name = field_of(lines[12]);
 		// lines[13] is the empty line, ignored
-		entry.device_type = std::move(lines[14]);
-		entry.available = read_number(lines[15].c_str()) != 0;
+		entry.device_type = field_of(lines[14]);
+		entry.available = read_number(field_of(lines[15]).c_str()) != 0;
 
 		entry.info_text = entry.long_name;
 		entry.info_text += '\n';
@@ -201,6 +247,24 @@ favorite_manager::favorite_manager(core_options &options) : m_options(options)
 		entry.info_text += entry.short_name;
 		m_favorites.emplace(std::move(entry));
 	}
+
+	// once, naming the first few
+	if (m_unshown.empty())
+		return;
+	std::string what;
+	const std::size_t systemless = m_unshown.size() - (cut_short ? 1 : 0);
+	if (systemless)
+	{
+		what = util::string_format("%u %s this build does not have (", systemless, (systemless == 1) ? "entry of a system" : "entries of systems");
+		for (const std::string &name : unshown_names)
+			what += (&name == &unshown_names.front() ? "" : ", ") + name;
+		if (systemless > unshown_names.size())
+			what += util::string_format(" and %u more", systemless - unshown_names.size());
+		what += ')';
+	}
+	if (cut_short)
+		what += std::string(systemless ? " and " : "") + "an entry cut short at the end of the file";
+	osd_printf_info("Favorites file %s: %s %s kept as read and not shown\n", path, what, (m_unshown.size() == 1) ? "is" : "are");
 }
 
 bool favorite_manager::add_favorite_system(const game_driver &driver)
@@ -392,7 +456,7 @@ bool favorite_manager::save_favorites()
 				FAVORITE_FILENAME, folder, err.message());
 		return false;
 	};
-	if (m_favorites.empty())
+	if (m_favorites.empty() && m_unshown.empty())
 	{
 		// an empty list leaves no file: the one read goes, whole or not at all
 		emu_file found(folder, OPEN_FLAG_READ);
@@ -436,6 +500,15 @@ bool favorite_manager::save_favorites()
 		text << int(info.available ? 1 : 0) << '\n';
 		const std::string entry = text.str();
 		file.write(entry.data(), std::uint32_t(entry.size()));
+	}
+	// then what was not shown, as read; a lone carriage return that ends
+	// one before a line feed would join the two into one line end
+	for (std::size_t i = 0; i < m_unshown.size(); i++)
+	{
+		const std::string &entry = m_unshown[i];
+		file.write(entry.data(), std::uint32_t(entry.size()));
+		if (entry.back() == '\r' && i + 1 < m_unshown.size() && m_unshown[i + 1].front() == '\n')
+			file.write("\n", 1);
 	}
 	// a write that failed quietly shows at the commit
 	if (const std::error_condition err = file.commit())

@@ -18,7 +18,9 @@ struct game_driver;
 class favorite_manager
 {
 public:
-	// reads "favorites.ini" from the "ui_path" folders
+	// reads "favorites.ini" from the "ui_path" folders; an entry of a system
+	// this build does not have, and one cut short at the end of the file,
+	// is kept as read and written back after the list, though not shown
 	explicit favorite_manager(core_options &options);
 
 	// Every change rewrites the file; a change whose write fails is logged
@@ -53,6 +55,9 @@ public:
 	}
 	void update_sorted();
 
+	// the entries kept but not shown, each as the file had it, in its order
+	const std::vector<std::string> &unshown() const noexcept { return m_unshown; }
+
 private:
 	// (system, list name, item short name)
 	using software_key = std::tuple<const game_driver &, const std::string &, const std::string &>;
@@ -86,6 +91,7 @@ private:
 	std::string m_unread;
 	std::string m_unread_why;
 	std::string m_failure;
+	std::vector<std::string> m_unshown;
 };
 
 #endif // KIRO_FRONTEND_FAVORITES_H

@@ -10,13 +10,30 @@
 #include "frontend_fixture.h"
 
 #include <cerrno>
+#include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
 const game_driver &sys(const char *name) { return driver_list::driver(driver_list::find(name)); }
 
 const std::string SYSTEM_ENTRY = "cdimono1\nCD-i (Revu-Z) (PAL)\n\n\n\n0\n\ncdimono1\n\n\n\n1\n\n\n\n1\n";
+const std::string HEADER = "[ROOT_FOLDER]\n[Favorite]\n\n";
+
+// the sixteen lines a system entry is written as
+std::string system_entry(const char *name)
+{
+	return util::string_format("%s\n%s\n\n\n\n0\n\n%s\n\n\n\n1\n\n\n\n1\n", name, sys(name).type.fullname(), name);
+}
+
+// a software entry of a system that this build need not have
+std::string software_entry(const std::string &name, const std::string &system, const std::string &publisher = "Philips")
+{
+	return name + "\n" + name + " Game\n\n1993\n" + publisher + "\n0\ncdrom\n" + system + "\ncdi\ncdi_cdrom\ncdrom\n0\n\n\ncdrom\n1\n";
+}
 
 ui_software_info item(const char *system, const char *list, const char *name, const char *description)
 {
@@ -43,6 +60,21 @@ protected:
 	{
 		temp_tree::SetUp();
 		options.set_value("ui_path", path("ui").c_str(), 151);
+	}
+
+	// the body at two starts, with the plug-in's own files and then
+	// through the host's
+	template <typename F> void at_each_start(F &&body)
+	{
+		for (const bool through_host : { false, true })
+			for (int start = 0; start < 2; start++)
+			{
+				SCOPED_TRACE(std::string(through_host ? "the host's files" : "its own files") + (start ? ", after a restart" : ""));
+				std::optional<scripted_host_files> host;
+				if (through_host)
+					host.emplace();
+				body();
+			}
 	}
 
 	std::vector<std::string> names(favorite_manager &fav, bool sorted)
@@ -390,6 +422,189 @@ TEST_F(favorites_test, a_software_record_without_a_system_is_refused)
 	EXPECT_NE(read("ui/favorites.ini"), before);
 	EXPECT_NE(read("ui/favorites.ini").find("zelda\nZelda\n"), std::string::npos);
 	EXPECT_EQ(names(fav, false).size(), 2u);
+}
+
+// An entry of a system this build does not have (one of a later build) and
+// one cut short at the end of the file are not shown but stay in the file
+// as they were through every addition and removal, at each start and with
+// the host's files as without; each reading says once in the log which
+// they are. A list with none shown left keeps them.
+TEST_F(favorites_test, entries_not_shown_stay_as_read)
+{
+	const std::string later = "cdi999\nCD-i 999\n\n\n\n0\n\ncdi999\n\n\n\n1\n\n\n\n1\n";
+	const std::string game = software_entry("zelda", "cdi999");
+	const std::string cut = "burn\nBurn:Cycle\n\n1994";
+	const std::string kept = later + game + cut;
+	const std::string held = HEADER + system_entry("cdi490a") + system_entry("cdimono2") + kept;
+	write("ui/favorites.ini", held);
+	const std::string told = "Favorites file " + path("ui/favorites.ini") + ": 2 entries of systems this build does not have "
+			"(cdi999 (cdi999), zelda (cdi999)) and an entry cut short at the end of the file are kept as read and not shown\n";
+	at_each_start([&] {
+		devtest::capture_output log;
+		favorite_manager fav(options);
+		EXPECT_EQ(names(fav, false), (std::vector<std::string>{ ":cdi490a@cdi490a", ":cdimono2@cdimono2" }));
+		EXPECT_EQ(fav.unshown(), (std::vector<std::string>{ later, game, cut }));
+		for (int time = 0; time < 2; time++)
+		{
+			ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(read("ui/favorites.ini"), HEADER + system_entry("cdi490a") + SYSTEM_ENTRY + system_entry("cdimono2") + kept);
+			ASSERT_TRUE(fav.remove_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(read("ui/favorites.ini"), held);
+		}
+		std::vector<std::string> lines;
+		for (const std::string &l : log.on(OSD_OUTPUT_CHANNEL_INFO))
+			if (l.find("Favorites") != std::string::npos)
+				lines.push_back(l);
+		EXPECT_EQ(lines, std::vector<std::string>{ told });
+		EXPECT_TRUE(log.on(OSD_OUTPUT_CHANNEL_ERROR).empty());
+	});
+
+	{
+		favorite_manager fav(options);
+		ASSERT_TRUE(fav.remove_favorite_system(sys("cdi490a")));
+		ASSERT_TRUE(fav.remove_favorite_system(sys("cdimono2")));
+		EXPECT_EQ(read("ui/favorites.ini"), HEADER + kept);
+	}
+	favorite_manager fav(options);
+	EXPECT_TRUE(names(fav, false).empty());
+	EXPECT_EQ(fav.unshown().size(), 3u);
+}
+
+// Ten thousand entries of unknown systems, names of 255 bytes and of
+// control characters: all are kept byte for byte, and the log names the
+// first few with every control byte escaped, then how many more.
+TEST_F(favorites_test, many_entries_not_shown_are_kept_and_told_in_one_line)
+{
+	std::string kept;
+	for (int i = 0; i < 10000; i++)
+	{
+		const std::string name = (i == 0) ? std::string(255, 'n') : (i == 1) ? std::string("bell\x07\x1b[2J") : util::string_format("g%05d", i);
+		kept += software_entry(name, util::string_format("later%d", i % 3));
+	}
+	write("ui/favorites.ini", HEADER + kept);
+	for (int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start);
+		devtest::capture_output log;
+		favorite_manager fav(options);
+		EXPECT_TRUE(names(fav, false).empty());
+		ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+		EXPECT_TRUE(read("ui/favorites.ini") == HEADER + SYSTEM_ENTRY + kept);
+		ASSERT_TRUE(fav.remove_favorite_system(sys("cdimono1")));
+		EXPECT_TRUE(read("ui/favorites.ini") == HEADER + kept);
+
+		const std::vector<std::string> info = log.on(OSD_OUTPUT_CHANNEL_INFO);
+		ASSERT_EQ(info.size(), 1u);
+		const std::string &line = info[0];
+		EXPECT_NE(line.find(": 10000 entries of systems this build does not have (" + std::string(255, 'n') + " (later0), bell\\x07\\x1b[2J (later1), g00002 (later2), "),
+				std::string::npos) << line;
+		EXPECT_NE(line.find("g00009 (later0) and 9990 more) are kept as read and not shown\n"), std::string::npos) << line;
+		EXPECT_EQ(line.find("g00010"), std::string::npos);
+		EXPECT_TRUE(std::none_of(line.begin(), line.end() - 1, [] (char c) { return std::uint8_t(c) < 0x20; })) << line;
+	}
+}
+
+// Lines end in a line feed, a carriage return or both; bytes that are no
+// UTF-8 are a field's bytes, not the end of the file; a file marked as
+// UTF-8 or UTF-16 is read as its text. A file whose UTF-16 stops short of
+// its end is not read and never written over.
+TEST_F(favorites_test, line_ends_and_bytes_of_other_texts)
+{
+	const std::string plain = HEADER + software_entry("zelda", "cdimono1", "Soci\xe9t\xe9") + system_entry("cdimono2");
+	const auto with_ends = [&plain] (const char *end) {
+		std::string text;
+		for (const char c : plain)
+			text += (c == '\n') ? std::string(end) : std::string(1, c);
+		return text;
+	};
+	const auto utf16 = [] (const std::string &ascii) {
+		std::string text = "\xff\xfe";
+		for (const char c : ascii)
+			text += std::string{ c, '\0' };
+		return text;
+	};
+	const std::string ascii = HEADER + software_entry("zelda", "cdimono1") + system_entry("cdimono2");
+	struct row { const char *what; std::string text; const char *publisher; };
+	const row rows[] = {
+		{ "a byte that is no UTF-8", plain, "Soci\xe9t\xe9" },
+		{ "CR LF line ends", with_ends("\r\n"), "Soci\xe9t\xe9" },
+		{ "CR line ends", with_ends("\r"), "Soci\xe9t\xe9" },
+		{ "a UTF-8 byte-order mark", "\xef\xbb\xbf" + ascii, "Philips" },
+		{ "UTF-16", utf16(ascii), "Philips" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		write("ui/favorites.ini", r.text);
+		for (int start = 0; start < 2; start++)
+		{
+			favorite_manager fav(options);
+			std::vector<ui_software_info> got;
+			fav.for_each_favorite([&got] (const ui_software_info &i) { got.push_back(i); });
+			ASSERT_EQ(got.size(), 2u + start);
+			EXPECT_EQ(got[start + 1].short_name, "zelda");
+			EXPECT_EQ(got[start + 1].publisher, r.publisher);
+			EXPECT_EQ(got[start + 1].part_name, "cdrom");
+			EXPECT_EQ(got[start].short_name, "cdimono2");
+			EXPECT_TRUE(fav.unshown().empty());
+			if (!start)
+			{
+				ASSERT_TRUE(fav.add_favorite_system(sys("cdimono1")));
+			}
+		}
+	}
+
+	const std::string damaged = utf16(ascii) + "x";
+	write("ui/favorites.ini", damaged);
+	for (int start = 0; start < 2; start++)
+	{
+		devtest::capture_output log;
+		favorite_manager fav(options);
+		EXPECT_TRUE(names(fav, false).empty());
+		EXPECT_FALSE(fav.add_favorite_system(sys("cdimono1")));
+		EXPECT_EQ(fav.failure(), "favorites.ini could not be read (its text stops short of its end), so it is not written over");
+		EXPECT_TRUE(read("ui/favorites.ini") == damaged);
+	}
+}
+
+// A FIFO or a device in the place of favorites.ini is named for what it
+// is, never opened for its contents nor written over, at each start and
+// through the host's files as without.
+TEST_F(favorites_test, a_fifo_or_device_in_its_place_is_named_and_kept)
+{
+	const std::string at = path("ui/favorites.ini");
+	struct row { const char *what; bool (*make)(const char *); const char *kind; };
+	const row rows[] = {
+		{ "a FIFO", [] (const char *p) { return ::mkfifo(p, 0600) == 0; }, "a FIFO" },
+		// a copy of the null device, in the test's own folder
+		{ "a device", [] (const char *p) { return ::mknod(p, S_IFCHR | 0600, makedev(1, 3)) == 0; }, "a device" },
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		std::filesystem::create_directories(root / "ui");
+		if (!r.make(at.c_str()))
+		{
+			// only root may make a device
+			ASSERT_NE(std::string(r.kind), "a FIFO");
+			continue;
+		}
+		const auto type = std::filesystem::symlink_status(at).type();
+		at_each_start([&] {
+			devtest::capture_output log;
+			favorite_manager fav(options);
+			EXPECT_TRUE(names(fav, false).empty());
+			EXPECT_FALSE(fav.add_favorite_system(sys("cdimono1")));
+			EXPECT_EQ(fav.failure(), std::string("favorites.ini could not be read (it is ") + r.kind + "), so it is not written over");
+			const std::vector<std::string> errors = log.on(OSD_OUTPUT_CHANNEL_ERROR);
+			ASSERT_FALSE(errors.empty());
+			EXPECT_EQ(errors[0], "Favorites file " + at + " could not be read (it is " + r.kind + "): it is left as it is and not written\n");
+			EXPECT_EQ(log.shown_on(OSD_OUTPUT_CHANNEL_ERROR).front(), std::string("favorites.ini could not be read (it is ") + r.kind + "): it is not written");
+			EXPECT_EQ(std::filesystem::symlink_status(at).type(), type);
+			EXPECT_FALSE(exists("ui/favorites.ini.tmp"));
+		});
+		std::filesystem::remove(at);
+	}
 }
 
 } // anonymous namespace

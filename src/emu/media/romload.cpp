@@ -879,26 +879,28 @@ void rom_load_manager::handle_missing_file(const rom_entry *romp, const std::vec
 	else if (is_chd_error)
 		m_errorstring.append(util::string_format("%s CHD ERROR: %s\n", name, chderr.message()));
 
-	if (romp->get_flags() & ROM_OPTIONAL)
+	// only a file found nowhere may be optional: one that is there but
+	// would not open stops the start as one whose read fails does
+	if (is_chd_error)
 	{
-		if (!is_chd_error)
-			m_errorstring.append(util::string_format("OPTIONAL %s NOT FOUND%s\n", name, tried_in));
+		m_errors++;
+		m_unopened_names.push_back(name);
+	}
+	else if (romp->get_flags() & ROM_OPTIONAL)
+	{
+		m_errorstring.append(util::string_format("OPTIONAL %s NOT FOUND%s\n", name, tried_in));
 		m_warnings++;
 	}
 	else if (util::hash_collection(romp->hashdata()).flag(util::hash_collection::FLAG_NO_DUMP))
 	{
-		if (!is_chd_error)
-			m_errorstring.append(util::string_format("%s NOT FOUND (NO GOOD DUMP KNOWN)%s\n", name, tried_in));
+		m_errorstring.append(util::string_format("%s NOT FOUND (NO GOOD DUMP KNOWN)%s\n", name, tried_in));
 		m_knownbad++;
 	}
 	else
 	{
-		if (!is_chd_error)
-			m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
+		m_errorstring.append(util::string_format("%s NOT FOUND%s\n", name, tried_in));
 		m_errors++;
-		// a file that is there but would not open (a CHD the reader refused
-		// too) is named as such, not as missing
-		(is_chd_error ? m_unopened_names : m_missing_names).push_back(name);
+		m_missing_names.push_back(name);
 	}
 }
 

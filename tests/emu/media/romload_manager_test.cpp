@@ -1096,18 +1096,25 @@ TEST(CdiRoms, MissingControllerDumpsStopTheStartAfterEveryRegion)
 	EXPECT_EQ(rig.region(":dvc"), bytes(0x40000, 0x5a)); // the last region was still loaded
 }
 
+namespace {
+
+// The two ways a file there would not open: the host's open failing, with
+// no reason given, and a folder in its place.
+struct unopened_rom { const char *what; bool folder; const char *why; };
+const unopened_rom UNOPENED_ROMS[] = {
+	{ "a failed open", false, "the host gave no reason" },
+	{ "a folder in its place", true, "Is a directory" },
+};
+
+} // anonymous namespace
+
 // A BIOS file that is there but would not open is reported as such, with
 // why and where, not as missing (nor is another BIOS offered for it); the
 // start stops all the same, and one where it opens goes on.
 TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 {
 	const bytes bios = test::sample_data(0x80000, 7);
-	struct unopened { const char *what; bool folder; const char *why; };
-	const unopened cases[] = {
-		{ "a failed open", false, "the host gave no reason" },
-		{ "a folder in its place", true, "Is a directory" },
-	};
-	for (const unopened &c : cases)
+	for (const unopened_rom &c : UNOPENED_ROMS)
 		for (int round = 0; round < 2; round++)
 		{
 			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
@@ -1168,6 +1175,57 @@ TEST(CdiRoms, ABiosFileThatWouldNotOpenIsNoMissingOne)
 	rig.placeholders();
 	rig.file("vmpega.rom", bytes(0x40000, 0x5a));
 	EXPECT_EQ(rig.start(), 0);
+}
+
+// An optional file is optional where it is found nowhere: the cartridge
+// ROM there but not opened (a folder in its place, a failed open) stops the
+// start as one whose read fails does, named with why and where; absent, the
+// start goes on with its warning.
+TEST(CdiRoms, AnOptionalFileThatWouldNotOpenStopsTheStart)
+{
+	const bytes bios = test::sample_data(0x80000, 7);
+	const auto rig_for = [&] (bool folder) {
+		auto rig = std::make_unique<cdi_rig>();
+		rig->file("cdi200.rom", bios);
+		rig->placeholders();
+		if (folder)
+			std::filesystem::create_directories(rig->dir.path / "roms" / "cdimono1" / "vmpega.rom");
+		else
+			rig->file("vmpega.rom", bytes(0x40000, 0x5a));
+		return rig;
+	};
+	scripted_host_files host;
+	for (const unopened_rom &c : UNOPENED_ROMS)
+		for (int round = 0; round < 2; round++)
+		{
+			SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+			unsigned nth = 0;
+			if (!c.folder)
+			{
+				auto probe = rig_for(false);
+				nth = nth_open_in_start(*probe, probe->dir.path / "roms" / "cdimono1" / "vmpega.rom", true);
+				ASSERT_NE(nth, 0u);
+			}
+			auto rig = rig_for(c.folder);
+			testhost_vfs::reset();
+			if (nth)
+				testhost_vfs::fail(testhost_vfs::OPEN, nth);
+			EXPECT_EQ(rig->start(), 2);
+			ASSERT_FALSE(rig->errors.empty());
+			const std::string line = "vmpega.rom COULD NOT BE OPENED: " + std::string(c.why) + " ("
+					+ (rig->dir.path / "roms" / "cdimono1" / "vmpega.rom").string() + ")\n";
+			EXPECT_NE(rig->errors[0].find(line), std::string::npos) << rig->errors[0];
+			EXPECT_EQ(rig->errors[0].find("NOT FOUND"), std::string::npos) << rig->errors[0];
+			EXPECT_EQ(rig->errors.back(), "Fatal error: Files of the machine could not be opened, the machine cannot be run.\n");
+			ASSERT_FALSE(rig->shown.empty());
+			EXPECT_EQ(rig->shown.back().rfind("Could not be opened: vmpega.rom", 0), 0u) << rig->shown.back();
+		}
+
+	testhost_vfs::reset();
+	cdi_rig absent;
+	absent.file("cdi200.rom", bios);
+	absent.placeholders();
+	EXPECT_EQ(absent.start(), 0);
 }
 
 // A ROM file read in part is not the file: whichever of its reads fails,

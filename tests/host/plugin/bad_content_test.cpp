@@ -147,7 +147,7 @@ TEST(BadContent, MissingBiosNamesTheFoldersSearched)
 	EXPECT_EQ("", plugin_errors(r));
 }
 
-// A BIOS or disc file that is there but would not open (one failed open of
+// A BIOS, cartridge or disc file that is there but would not open (one failed open of
 // the host's) is named with why, in the log and on screen, never as not
 // found; the next start, where it opens, runs.
 TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
@@ -158,6 +158,7 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 	copy_demo_rom_set(system / "kiro_cdi/bios/cdimono1");
 	write_file(content / "disc.iso", std::string(2048 * 32, '\0'));
 	const fs::path bios = system / "kiro_cdi/bios/cdimono1/cdi200.rom", disc = content / "disc.iso";
+	const fs::path cartridge = system / "kiro_cdi/bios/cdimono1/vmpega.rom";
 	const auto run = [&] (const std::string &failing) {
 		fs::remove_all(save);
 		fs::create_directories(save);
@@ -180,11 +181,15 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 		return found;
 	};
 
-	struct unopened { const char *what; fs::path path; bool last; std::string line, shown; };
+	// `line` starts the error's log line, or follows the demo BIOS's checksum lines in it
+	struct unopened { const char *what; fs::path path; bool last; std::string line, shown; bool leads = true; };
 	const unopened cases[] = {
 		// one line, as no frame follows: what stopped the start, and the file
 		{ "the BIOS", bios, true, "cdi200.rom COULD NOT BE OPENED: the host gave no reason (" + bios.string() + ")",
 			"Could not be opened: cdi200.rom (the log names the folders searched)" },
+		// optional where it is found nowhere: there, it is the machine's
+		{ "the optional cartridge ROM", cartridge, true, "vmpega.rom COULD NOT BE OPENED: the host gave no reason (" + cartridge.string() + ")",
+			"Could not be opened: vmpega.rom (the log names the folders searched)", false },
 		{ "the disc", disc, false, "Fatal error: Device CD-ROM Image load (-cdrom " + disc.string() + ") failed: the host gave no reason",
 			"Device CD-ROM Image load (-cdrom " + disc.filename().string() + ") failed: the host gave no reason" },
 	};
@@ -196,7 +201,7 @@ TEST(BadContent, AFileThatWouldNotOpenIsNamedAsSuch)
 			ASSERT_NE(0u, nth);
 			const testhost_result r = run("vfs_fail open " + std::to_string(nth) + "\n");
 			EXPECT_TRUE(r.has("load false")) << r.report;
-			EXPECT_TRUE(r.has("log 3 " + c.line)) << r.report;
+			EXPECT_NE(std::string::npos, r.report.find((c.leads ? "\nlog 3 " : "\n") + c.line + "\n")) << r.report;
 			EXPECT_TRUE(r.has("message 300 " + (c.shown.empty() ? c.line : c.shown))) << r.report;
 			EXPECT_EQ(std::string::npos, r.report.find("NOT FOUND")) << r.report;
 			EXPECT_EQ(std::string::npos, r.report.find("No such file")) << r.report;

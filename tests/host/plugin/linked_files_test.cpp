@@ -11,6 +11,7 @@
 #include "emu/machine/device.h"
 #include "emu/machine/machine.h"
 #include "emu/machine/nvram_interface.h"
+#include "emu/media/scripted_host_files.h"
 #include "emu/media/fileio.h"
 #include "emu/render/manager.h"
 #include "frontend/favorites.h"
@@ -24,9 +25,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace linked_files_test {
 
@@ -61,6 +65,14 @@ protected:
 	running_machine &machine() { return *vorn_machine_manager::instance()->machine(); }
 
 	bool load() { return load_demo_disc(); }
+
+	// the main menu over the running content, as the user opens it
+	main_menu_keys &open_main_menu()
+	{
+		main_menu_keys &menu = main_menu_keys::open();
+		run(1);
+		return menu;
+	}
 
 	// what the machine's end writes to each NVRAM file, by its path
 	std::map<fs::path, std::string> nvram_now()
@@ -271,6 +283,7 @@ TEST_F(linked_files, AFavoritesFileThatCannotBeReadIsNamedAlone)
 		{ "a link loop", [] (const fs::path &at) { fs::create_symlink("favorites.ini", at); }, "Too many levels of symbolic links" },
 		{ "a link to a folder", [] (const fs::path &at) { fs::create_directories(at.parent_path() / "kept"); fs::create_directory_symlink("kept", at); },
 			"Is a directory" },
+		{ "a FIFO", [] (const fs::path &at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "it is a FIFO" },
 	};
 	for (const row &r : rows)
 	{
@@ -292,12 +305,7 @@ TEST_F(linked_files, AFavoritesFileThatCannotBeReadIsNamedAlone)
 			for (const auto &[text, frames] : host.messages)
 				EXPECT_EQ(text.find(dir.string()), std::string::npos) << text;
 
-			vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
-			auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
-			main_menu_keys &menu = *made;
-			ui::menu::get_global_state(ui).stack_push(std::move(made));
-			ui.show_menu();
-			run(1);
+			main_menu_keys &menu = open_main_menu();
 			for (int time = 0; time < 2; time++)
 			{
 				menu.choose("Add To Favorites");
@@ -307,10 +315,59 @@ TEST_F(linked_files, AFavoritesFileThatCannotBeReadIsNamedAlone)
 						+ std::string(r.reason) + "), so it is not written over.");
 			}
 			quit();
-			EXPECT_TRUE(fs::is_symlink(fs::symlink_status(favorites)) || fs::is_directory(favorites));
+			EXPECT_TRUE(fs::is_symlink(fs::symlink_status(favorites)) || fs::is_directory(favorites) || fs::is_fifo(favorites));
 			EXPECT_FALSE(fs::exists(fs::symlink_status(favorites.string() + ".tmp")));
 		}
 	}
+}
+
+// A favorites.ini shared with a later build: its entry of a system this
+// build does not have, and one cut short at its end, stay in the file as
+// they were while "Add To Favorites" and "Remove From Favorites" change the
+// list, twice in a run, at each start and through the host's files as
+// without; each start says once in the log which entries are not shown.
+TEST_F(linked_files, FavouritesThisBuildDoesNotShowStayInTheFile)
+{
+	const fs::path favorites = dir / "kiro_cdi/ui/favorites.ini";
+	const std::string header = "[ROOT_FOLDER]\n[Favorite]\n\n";
+	const std::string kept = "zelda\nZelda's Adventure\n\n1993\nPhilips\n0\ncdrom\ncdi999\ncdi\ncdi_cdrom\ncdrom\n0\n\n\ncdrom\n1\n"
+			"burn\nBurn:Cycle\n\n1994\n";
+	const std::string held = header + kept;
+	fs::create_directories(favorites.parent_path());
+	{
+		std::ofstream(favorites, std::ios::binary) << held;
+	}
+	for (const bool through_host : { false, true })
+		for (int start = 0; start < 2; start++)
+		{
+			SCOPED_TRACE(std::string(through_host ? "the host's files" : "its own files") + (start ? ", after a restart" : ""));
+			std::optional<scripted_host_files> files;
+			if (through_host)
+				files.emplace();
+			host.logs.clear();
+			ASSERT_TRUE(load()) << log_text();
+			run(3);
+			EXPECT_EQ(1, logged_count(RETRO_LOG_INFO, "Favorites file " + favorites.string() + ": 1 entry of a system this build does not have "
+					"(zelda (cdi999)) and an entry cut short at the end of the file are kept as read and not shown")) << log_text();
+
+			main_menu_keys &menu = open_main_menu();
+			for (int time = 0; time < 2; time++)
+			{
+				menu.choose("Add To Favorites");
+				run(1);
+				EXPECT_TRUE(menu.shows("Remove From Favorites"));
+				const std::string added = read_bytes(favorites);
+				EXPECT_EQ(added.substr(0, header.size() + 9), header + "cdimono1\n") << added;
+				EXPECT_TRUE(added.size() > held.size() && added.compare(added.size() - kept.size(), kept.size(), kept) == 0) << added;
+				menu.choose("Remove From Favorites");
+				run(1);
+				EXPECT_TRUE(menu.shows("Add To Favorites"));
+				EXPECT_EQ(read_bytes(favorites), held);
+			}
+			quit();
+			EXPECT_EQ(read_bytes(favorites), held);
+			EXPECT_FALSE(logged_part(RETRO_LOG_ERROR, "avorites")) << log_text();
+		}
 }
 
 // A damaged ini, with "Read configuration" and "Write configuration" on:

@@ -3,12 +3,17 @@
 #ifndef KIRO_TESTS_HOST_PLUGIN_MAIN_MENU_KEYS_H
 #define KIRO_TESTS_HOST_PLUGIN_MAIN_MENU_KEYS_H
 
+#include "emu/machine/machine.h"
+#include "emu/render/manager.h"
 #include "frontend/ui/ingame/mainmenu.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/ui.h"
+#include "frontend/vorn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,18 @@ struct main_menu_keys : ui::menu_main
 {
 	using ui::menu_main::menu_main;
 	using ui::menu_main::handle;
+
+	// pushed over the running machine's content and shown, as the user
+	// opens it; the next frame draws it
+	static main_menu_keys &open()
+	{
+		vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
+		auto made = std::make_unique<main_menu_keys>(ui, vorn_machine_manager::instance()->machine()->render().ui_container());
+		main_menu_keys &menu = *made;
+		ui::menu::get_global_state(ui).stack_push(std::move(made));
+		ui.show_menu();
+		return menu;
+	}
 
 	std::vector<std::string> texts() const
 	{

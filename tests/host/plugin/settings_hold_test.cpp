@@ -776,11 +776,7 @@ TEST_F(settings_hold, FavouriteIsFoundAgainFromAnotherWorkingFolder)
 {
 	const fs::path favorites = dir / "kiro_cdi/ui/favorites.ini";
 	auto open_menu = [this] () -> main_menu_keys & {
-		vorn_ui_manager &ui = *vorn_machine_manager::instance()->ui();
-		auto made = std::make_unique<main_menu_keys>(ui, machine().render().ui_container());
-		main_menu_keys &menu = *made;
-		ui::menu::get_global_state(ui).stack_push(std::move(made));
-		ui.show_menu();
+		main_menu_keys &menu = main_menu_keys::open();
 		run(1);
 		return menu;
 	};
