@@ -75,8 +75,8 @@
 namespace {
 
 // ---- script -------------------------------------------------------------------
-// "vfs_fail SLOT [NTH[+]] [REASON]": the nth call, or every call from the
-// nth on, fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO, EROFS,
+// "vfs_fail SLOT [NTH[+]] [REASON]": the nth call (each such line's), or
+// every call from the nth on, fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO, EROFS,
 // EDQUOT or a number), none by default, as a host that tells no reason.
 struct vfs_failure
 {

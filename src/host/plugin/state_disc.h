@@ -47,10 +47,11 @@ enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
 // The same, with the slot's record in `recorded` (left as it is where it
 // holds none) and, where a read of the slot failed, the system's error in
-// `unread` (left as it is where its open or a disc's read failed: the file
-// layer keeps no reason for an open).
+// `unread` (left as it is where its open failed). Where the read of a disc
+// it may be failed, that disc's path is in `unread_disc` and the system's
+// reason in `unread`.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs, media_host::owner &recorded,
-		std::error_condition &unread);
+		std::error_condition &unread, std::string *unread_disc = nullptr);
 // The same for a record read already, with the drive's disc read through
 // `drive` (null: none); `why`, where it is not this game's, says whose it
 // is or why it cannot be told, as a clause.
