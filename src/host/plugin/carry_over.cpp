@@ -393,6 +393,29 @@ void take_later(const std::string &from, const std::string &to, const keep_fn &k
 				err.message().c_str());
 }
 
+// How the files of one kind are named in what is said of them: one in the
+// log, many in the log, one on screen, many on screen.
+struct named
+{
+	const char *log_one, *log_many, *shown_one, *shown_many;
+};
+
+// Says once, in the log and on screen, that the files `cannot` stay in the
+// old folder `from` (`old_name`) since the host may not read them.
+void say_unreadable(const std::vector<std::string> &cannot, const std::string &reason, const std::string &from, const std::string &old_name,
+		const named &as)
+{
+	const bool one = cannot.size() == 1;
+	const std::string log = one
+			? as.log_one + cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
+			: std::to_string(cannot.size()) + " " + as.log_many + " stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
+	const std::string shown = one
+			? as.shown_one + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
+			: std::to_string(cannot.size()) + " " + as.shown_many + " stay in " + old_name + ": they cannot be read (" + reason + ")";
+	host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
+	host_message(shown.c_str());
+}
+
 } // anonymous namespace
 
 std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep,
@@ -494,18 +517,7 @@ std::string whole(const std::string &folder, const std::string &name, const std:
 		if (unreadable.count(path))
 			cannot.push_back(path);
 	if (!cannot.empty())
-	{
-		const std::string &reason = unreadable[cannot.front()];
-		const std::string from = folder + "/" + old_name;
-		const std::string log = cannot.size() == 1
-				? cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " files stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
-		const std::string shown = cannot.size() == 1
-				? "NVRAM file " + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " NVRAM files stay in " + old_name + ": they cannot be read (" + reason + ")";
-		host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
-		host_message(shown.c_str());
-	}
+		say_unreadable(cannot, unreadable[cannot.front()], folder + "/" + old_name, old_name, { "", "files", "NVRAM file ", "NVRAM files" });
 	return kept;
 }
 
@@ -583,17 +595,7 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		}
 	const std::string from = folder + "/" + old_name;
 	if (!cannot.empty())
-	{
-		const std::string &reason = unreadable[cannot.front()];
-		const std::string log = cannot.size() == 1
-				? "State file " + cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " state files stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
-		const std::string shown = cannot.size() == 1
-				? "State " + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " states stay in " + old_name + ": they cannot be read (" + reason + ")";
-		host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
-		host_message(shown.c_str());
-	}
+		say_unreadable(cannot, unreadable[cannot.front()], from, old_name, { "State file ", "state files", "State ", "states" });
 	if (!disc_cannot.empty())
 	{
 		const std::string &reason = disc_unreadable[disc_cannot.front()].second;

@@ -104,6 +104,13 @@ protected:
 		fs::copy_file(C("sub/disc2.cue"), g / "b.cue");
 	}
 
+	// Sessions of auto save under `naming`, each its own run, each content
+	// with its list's lines where it has them: each start resumes the
+	// machine the last unload saved, whichever content saved it, and
+	// nothing is refused. `kept` holds the host's state of that machine.
+	struct session { fs::path content; std::string lines = {}; };
+	void each_resumes_the_last(const std::string &naming, const std::vector<session> &sessions, const fs::path &kept);
+
 	static inline fs::path root;
 };
 
@@ -2779,12 +2786,37 @@ bool resumed(const scenario_result &r, const std::string &before, const std::str
 			&& !r.contains("(blob)\n"));
 }
 
+void start_scenarios::each_resumes_the_last(const std::string &naming, const std::vector<session> &sessions, const fs::path &kept)
+{
+	std::string const options = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves " + naming + "\n";
+	for (std::size_t i = 0; i < sessions.size(); ++i)
+	{
+		const session &at = sessions[i];
+		SCOPED_TRACE("session " + std::to_string(i + 1) + ", " + at.content.filename().string() + (at.lines.empty() ? "" : " of " + at.lines));
+		if (!at.lines.empty())
+			write_file(at.content, at.lines);
+		std::string body = options + "content " + at.content.string() + "\nframes 4\n";
+		if (i)
+			body += "disk@0 save now\ndisk@0 read before " + kept.string() + "\ndisk@0 same before now\n";
+		body += "disk@3 save before\ndisk@3 write before " + kept.string() + "\ndisk@3 unload\n";
+		auto r = run(body, "", i == 0);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+		EXPECT_FALSE(r.contains("another game")) << r.text;
+		EXPECT_FALSE(r.contains("message 300 Auto-save left out")) << r.text;
+		if (i)
+		{
+			EXPECT_TRUE(resumed(r, "before", "now")) << "the start did not resume the last unload's machine\n" << r.text;
+		}
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
 // Contents that hold a disc in common are one game whichever saved: a list
 // (p1, Solo) and the content of its disc Solo alone, sessions A, B, A, B,
-// each its own run, under per-system naming, where they share the slot;
-// and a list given a disc in front and set back, then one that lost its
-// first disc, under either naming. Each start resumes the machine the last
-// quit saved, the other content's too, and nothing is refused.
+// under per-system naming, where they share the slot; and a list given a
+// disc in front and set back, then one that lost its first disc, under
+// either naming.
 TEST_F(start_scenarios, ContentsThatShareADiscAreOneGameWhicheverSaved)
 {
 	fs::path const g = root / "one_game";
@@ -2795,44 +2827,19 @@ TEST_F(start_scenarios, ContentsThatShareADiscAreOneGameWhicheverSaved)
 	write_known_disc(g / "l", "d1", 14);
 	write_known_disc(g / "l", "d2", 15);
 	write_file(g / "pair/Pair.m3u", "p1.cue\n../solo/Solo.cue\n");
-	fs::path const list = g / "l/L.m3u", kept = g / "last.state";
-	struct session { fs::path content; const char *lines; };
+	fs::path const pair = g / "pair/Pair.m3u", solo = g / "solo/Solo.cue", list = g / "l/L.m3u";
+	const std::vector<session> lists = { { list, "d1.cue\nd2.cue\n" }, { list, "d0.cue\nd1.cue\nd2.cue\n" }, { list, "d1.cue\nd2.cue\n" },
+		{ list, "d2.cue\n" }, { list, "d1.cue\nd2.cue\n" } };
 	struct share_case { const char *what, *naming; std::vector<session> sessions; };
 	share_case const cases[] = {
-		{ "a list and its disc alone", "system",
-			{ { g / "pair/Pair.m3u", nullptr }, { g / "solo/Solo.cue", nullptr }, { g / "pair/Pair.m3u", nullptr }, { g / "solo/Solo.cue", nullptr } } },
-		{ "a disc put in front and set back, the first lost", "game",
-			{ { list, "d1.cue\nd2.cue\n" }, { list, "d0.cue\nd1.cue\nd2.cue\n" }, { list, "d1.cue\nd2.cue\n" }, { list, "d2.cue\n" },
-				{ list, "d1.cue\nd2.cue\n" } } },
-		{ "the same, per-system naming", "system",
-			{ { list, "d1.cue\nd2.cue\n" }, { list, "d0.cue\nd1.cue\nd2.cue\n" }, { list, "d1.cue\nd2.cue\n" }, { list, "d2.cue\n" },
-				{ list, "d1.cue\nd2.cue\n" } } },
+		{ "a list and its disc alone", "system", { { pair }, { solo }, { pair }, { solo } } },
+		{ "a disc put in front and set back, the first lost", "game", lists },
+		{ "the same, per-system naming", "system", lists },
 	};
 	for (const share_case &c : cases)
 	{
-		std::string const options = std::string("var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves ") + c.naming + "\n";
-		for (std::size_t i = 0; i < c.sessions.size(); ++i)
-		{
-			const session &at = c.sessions[i];
-			SCOPED_TRACE(std::string(c.what) + ", session " + std::to_string(i + 1) + ", " + at.content.filename().string()
-					+ (at.lines ? " of " + std::string(at.lines) : std::string()));
-			if (at.lines)
-				write_file(at.content, at.lines);
-			std::string body = options + "content " + at.content.string() + "\nframes 4\n";
-			if (i)
-				body += "disk@0 save now\ndisk@0 read before " + kept.string() + "\ndisk@0 same before now\n";
-			body += "disk@3 save before\ndisk@3 write before " + kept.string() + "\ndisk@3 unload\n";
-			auto r = run(body, "", i == 0);
-			ASSERT_EQ(r.exit_code, 0) << r.text;
-			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
-			EXPECT_FALSE(r.contains("another game")) << r.text;
-			EXPECT_FALSE(r.contains("message 300 Auto-save left out")) << r.text;
-			if (i)
-			{
-				EXPECT_TRUE(resumed(r, "before", "now")) << "the start did not resume the last quit's machine\n" << r.text;
-			}
-			EXPECT_TRUE(r.has("breaches 0")) << r.text;
-		}
+		SCOPED_TRACE(c.what);
+		each_resumes_the_last(c.naming, c.sessions, g / "last.state");
 	}
 	fs::remove_all(g);
 }
@@ -2848,25 +2855,8 @@ TEST_F(start_scenarios, DISABLED_ContentsThatShareADiscResumeTheNewerOfTheirFold
 	write_known_disc(g / "pair", "p1", 11);
 	write_known_disc(g / "solo", "Solo", 12);
 	write_file(g / "pair/Pair.m3u", "p1.cue\n../solo/Solo.cue\n");
-	fs::path const kept = g / "last.state";
-	std::string const options = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves game\n";
-	const fs::path sessions[] = { g / "pair/Pair.m3u", g / "solo/Solo.cue", g / "pair/Pair.m3u", g / "solo/Solo.cue" };
-	for (std::size_t i = 0; i < std::size(sessions); ++i)
-	{
-		SCOPED_TRACE("session " + std::to_string(i + 1) + ", " + sessions[i].filename().string());
-		std::string body = options + "content " + sessions[i].string() + "\nframes 4\n";
-		if (i)
-			body += "disk@0 save now\ndisk@0 read before " + kept.string() + "\ndisk@0 same before now\n";
-		body += "disk@3 save before\ndisk@3 write before " + kept.string() + "\ndisk@3 unload\n";
-		auto r = run(body, "", i == 0);
-		ASSERT_EQ(r.exit_code, 0) << r.text;
-		EXPECT_FALSE(r.contains(" refused: ")) << r.text;
-		if (i)
-		{
-			EXPECT_TRUE(resumed(r, "before", "now")) << "the start did not resume the newer state\n" << r.text;
-		}
-		EXPECT_TRUE(r.has("breaches 0")) << r.text;
-	}
+	fs::path const pair = g / "pair/Pair.m3u", solo = g / "solo/Solo.cue";
+	each_resumes_the_last("game", { { pair }, { solo }, { pair }, { solo } }, g / "last.state");
 	fs::remove_all(g);
 }
 
