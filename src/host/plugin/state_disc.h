@@ -6,12 +6,15 @@
 // menu slot, a host state, a rewind step), and so does the carry-over of
 // the last build's saves; the others only carry the answer out.
 //
-// A state records the game it was saved in (what its first disc held): it
-// is this game's when one of this content's discs holds that, whatever the
-// list's order. One of another game is never taken, and one of this game
-// finds its disc wherever it is, under either "Save state naming". A game or
-// disc known by its table of contents alone (it could not be read whole at
-// the save) may be another of that table: it is taken only where it lay.
+// A state records the game it was saved in (what its first disc held, and
+// each disc of the content that saved it): it is this game's when one of
+// this content's discs holds one of them, whatever the list's order, so
+// that two contents that share a disc are one game whichever of them saved
+// (a record of before the discs tells its first disc alone). One of
+// another game is never taken, and one of this game finds its disc
+// wherever it is, under either "Save state naming". A game or disc known
+// by its table of contents alone (it could not be read whole at the save)
+// may be another of that table: it is taken only where it lay.
 // A record of before the game keeps the rules of its time, but never
 // reaches for a disc the list lacks and never takes a disc by its file name
 // alone: one whose disc the content lacks waits for it, as this game's do. Only a file the drive reads discs from is ever opened from a
