@@ -146,7 +146,7 @@ struct disc_machine
 	// known yet: each try a start of its own
 	void reset()
 	{
-		game_identity::set_content(content, one);
+		game_identity::set_content(content, one, { one, two });
 		read_gone();
 		disk_control::images = { one, two, gone };
 		disk_control::loaded = true;
@@ -386,7 +386,7 @@ private:
 		std::ofstream(two, std::ios::binary) << std::string(2048 * 24, '\x22');
 		content = (m.dir / "set.m3u").string();
 		std::ofstream(content) << "disc1.iso\ndisc2.iso\n";
-		game_identity::set_content(content, one);
+		game_identity::set_content(content, one, { one, two });
 		state_disc::set_content(content);
 		// copies of the two where the last build's records say they lay
 		std::filesystem::create_directories(m.dir / "moved");

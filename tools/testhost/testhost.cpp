@@ -75,11 +75,11 @@
 namespace {
 
 // ---- script -------------------------------------------------------------------
-// "vfs_fail SLOT [NTH[+]|@PATH] [REASON]": the nth call, every call from the
-// nth on, or every call on a path that ends with PATH (a file the user may
-// not read) fails; REASON is the errno it leaves (ENOSPC, EACCES, EIO,
-// EROFS, EDQUOT or a number), none by default, as a host that tells no
-// reason.
+// "vfs_fail SLOT [NTH[+]|@PATH] [REASON]": the nth call (each such line's),
+// every call from the nth on, or every call on a path that ends with PATH (a
+// file the user may not read) fails; REASON is the errno it leaves (ENOSPC,
+// EACCES, EIO, EROFS, EDQUOT or a number), none by default, as a host that
+// tells no reason.
 struct vfs_failure
 {
 	int slot = 0;

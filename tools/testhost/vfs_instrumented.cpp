@@ -32,7 +32,7 @@ const char *const names[SLOT_COUNT] = {
 };
 
 unsigned counts[SLOT_COUNT];
-unsigned fail_nth[SLOT_COUNT];
+std::vector<unsigned> fail_nth[SLOT_COUNT];   // the calls that fail, each its number
 bool fail_always[SLOT_COUNT];
 unsigned fail_from[SLOT_COUNT];   // 0: none; else this call and every later one
 int fail_errno[SLOT_COUNT];       // what a failure injected leaves in errno
@@ -45,7 +45,8 @@ bool bad_path = false;
 bool enter(slot s)
 {
 	++counts[s];
-	bool const failing = fail_always[s] || (fail_nth[s] && fail_nth[s] == counts[s]) || (fail_from[s] && counts[s] >= fail_from[s]);
+	bool const failing = fail_always[s] || std::find(fail_nth[s].begin(), fail_nth[s].end(), counts[s]) != fail_nth[s].end()
+			|| (fail_from[s] && counts[s] >= fail_from[s]);
 	if (failing && fail_errno[s])
 		errno = fail_errno[s];
 	return failing;
@@ -325,7 +326,7 @@ void reset()
 	for (int i = 0; i < SLOT_COUNT; ++i)
 	{
 		counts[i] = 0;
-		fail_nth[i] = 0;
+		fail_nth[i].clear();
 		fail_always[i] = false;
 		fail_from[i] = 0;
 		fail_errno[i] = 0;
@@ -359,7 +360,7 @@ bool saw_path_without_slash()
 void fail(slot s, unsigned nth, int reason)
 {
 	if (nth)
-		fail_nth[s] = nth;
+		fail_nth[s].push_back(nth);
 	else
 		fail_always[s] = true;
 	if (reason)

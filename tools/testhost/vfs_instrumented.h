@@ -33,9 +33,10 @@ const std::vector<std::string> &paths();
 const std::vector<std::string> &read_paths();
 bool saw_path_without_slash();
 
-// Makes a slot fail: every call when nth is 0, otherwise only its nth call
-// (counting from 1). A failed call leaves errno untouched, as a host that
-// tells no reason does, or set to `reason` (ENOSPC: a full disc).
+// Makes a slot fail: every call when nth is 0, otherwise its nth call
+// (counting from 1), beside those asked for before. A failed call leaves
+// errno untouched, as a host that tells no reason does, or set to `reason`
+// (ENOSPC: a full disc).
 void fail(slot s, unsigned nth = 0, int reason = 0);
 // Makes a slot fail from its nth call on (a disc that fills).
 void fail_from_on(slot s, unsigned nth, int reason = 0);

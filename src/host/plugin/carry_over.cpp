@@ -393,6 +393,29 @@ void take_later(const std::string &from, const std::string &to, const keep_fn &k
 				err.message().c_str());
 }
 
+// How the files of one kind are named in what is said of them: one in the
+// log, many in the log, one on screen, many on screen.
+struct named
+{
+	const char *log_one, *log_many, *shown_one, *shown_many;
+};
+
+// Says once, in the log and on screen, that the files `cannot` stay in the
+// old folder `from` (`old_name`) since the host may not read them.
+void say_unreadable(const std::vector<std::string> &cannot, const std::string &reason, const std::string &from, const std::string &old_name,
+		const named &as)
+{
+	const bool one = cannot.size() == 1;
+	const std::string log = one
+			? as.log_one + cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
+			: std::to_string(cannot.size()) + " " + as.log_many + " stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
+	const std::string shown = one
+			? as.shown_one + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
+			: std::to_string(cannot.size()) + " " + as.shown_many + " stay in " + old_name + ": they cannot be read (" + reason + ")";
+	host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
+	host_message(shown.c_str());
+}
+
 } // anonymous namespace
 
 std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep,
@@ -476,7 +499,26 @@ std::string files(const std::string &folder, const std::string &name, const std:
 
 std::string whole(const std::string &folder, const std::string &name, const std::string &old_name)
 {
-	return files(folder, name, old_name, [] (const std::string &) { return take::YES; });
+	// what the host may not read stays behind for later, said on screen once
+	std::map<std::string, std::string> unreadable;   // file, the system's reason
+	std::vector<std::string> left;
+	const std::string kept = files(folder, name, old_name, [&unreadable] (const std::string &path) {
+		const std::error_condition why = open_failure(path);
+		// one that fails for a while fails the copy, which the next start makes again
+		if (!why || !lasting(why))
+			return take::YES;
+		host_log(RETRO_LOG_INFO, "%s stays where the last build kept it: it cannot be read (%s); a later start copies it once it can\n",
+				path.c_str(), why.message().c_str());
+		unreadable[path] = why.message();
+		return take::LATER;
+	}, &left);
+	std::vector<std::string> cannot;
+	for (const std::string &path : left)
+		if (unreadable.count(path))
+			cannot.push_back(path);
+	if (!cannot.empty())
+		say_unreadable(cannot, unreadable[cannot.front()], folder + "/" + old_name, old_name, { "", "files", "NVRAM file ", "NVRAM files" });
+	return kept;
 }
 
 std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
@@ -484,23 +526,34 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 {
 	// what stays behind for later, said on screen once, when it is left
 	std::map<std::string, std::string> unreadable;   // slot, the system's reason
+	std::map<std::string, std::pair<std::string, std::string>> disc_unreadable;   // slot, its disc's file name and the reason
 	std::map<std::string, std::string> moved;        // slot, its disc's recorded file name
 	std::vector<std::string> left;
-	const auto cannot_read = [&unreadable] (const std::string &path, const std::error_condition &why) {
+	const auto cannot_read = [&] (const std::string &path, const std::error_condition &why, const std::string &disc) {
 		if (!lasting(why))
 			return take::NOT_NOW;
-		host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: it cannot be read (%s); a later start copies it once it can\n",
-				path.c_str(), why.message().c_str());
-		unreadable[path] = why.message();
+		if (disc.empty())
+		{
+			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: it cannot be read (%s); a later start copies it once it can\n",
+					path.c_str(), why.message().c_str());
+			unreadable[path] = why.message();
+		}
+		else
+		{
+			host_log(RETRO_LOG_INFO, "State file %s stays where the last build kept it: its disc %s cannot be read (%s); a later start copies it "
+					"once it can\n", path.c_str(), disc.c_str(), why.message().c_str());
+			disc_unreadable[path] = { owner_record::shown_name(disc), why.message() };
+		}
 		return take::LATER;
 	};
 	const std::string kept = files(folder, name, old_name, [&] (const std::string &path) {
 		// opened here first: the open's reason tells a lasting failure
 		if (const std::error_condition why = open_failure(path))
-			return cannot_read(path, why);
+			return cannot_read(path, why, std::string());
 		media_host::owner recorded;
 		std::error_condition unread;
-		switch (state_disc::state_file_of(path, discs, recorded, unread))
+		std::string unread_disc;
+		switch (state_disc::state_file_of(path, discs, recorded, unread, &unread_disc))
 		{
 		case state_disc::belongs::YES:
 			return take::YES;
@@ -509,7 +562,7 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 			return take::NO;
 		case state_disc::belongs::NOT_NOW:
 			// a read of the slot, or of a disc it may be, failed
-			return cannot_read(path, unread);
+			return cannot_read(path, unread, unread_disc);
 		case state_disc::belongs::UNKNOWN:
 			break;
 		}
@@ -525,11 +578,16 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		return take::NO;
 	}, &left);
 
-	std::vector<std::string> cannot, gone;
-	std::set<std::string> gone_discs;
+	std::vector<std::string> cannot, disc_cannot, gone;
+	std::set<std::string> gone_discs, unread_discs;
 	for (const std::string &path : left)
 		if (const auto u = unreadable.find(path); u != unreadable.end())
 			cannot.push_back(path);
+		else if (const auto du = disc_unreadable.find(path); du != disc_unreadable.end())
+		{
+			disc_cannot.push_back(path);
+			unread_discs.insert(du->second.first);
+		}
 		else if (const auto m = moved.find(path); m != moved.end())
 		{
 			gone.push_back(path);
@@ -537,14 +595,18 @@ std::string slots_of(const std::string &folder, const std::string &name, const s
 		}
 	const std::string from = folder + "/" + old_name;
 	if (!cannot.empty())
+		say_unreadable(cannot, unreadable[cannot.front()], from, old_name, { "State file ", "state files", "State ", "states" });
+	if (!disc_cannot.empty())
 	{
-		const std::string &reason = unreadable[cannot.front()];
-		const std::string log = cannot.size() == 1
-				? "State file " + cannot.front() + " stays where the last build kept it: it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " state files stay in " + from + ", where the last build kept them: they cannot be read (" + reason + ")";
-		const std::string shown = cannot.size() == 1
-				? "State " + std::string(util::core_filename_leaf(cannot.front())) + " stays in " + old_name + ": it cannot be read (" + reason + ")"
-				: std::to_string(cannot.size()) + " states stay in " + old_name + ": they cannot be read (" + reason + ")";
+		const std::string &reason = disc_unreadable[disc_cannot.front()].second;
+		const bool one = disc_cannot.size() == 1;
+		const std::string disc = unread_discs.size() == 1 ? *unread_discs.begin() : std::string();
+		const std::string what = (disc.empty() ? std::string("their discs cannot") : (one ? "its" : "their") + std::string(" disc ") + disc + " cannot")
+				+ " be read (" + reason + ")";
+		const std::string log = (one ? "State file " + disc_cannot.front() + " stays where the last build kept it: "
+				: std::to_string(disc_cannot.size()) + " state files stay in " + from + ", where the last build kept them: ") + what;
+		const std::string shown = (one ? "State " + std::string(util::core_filename_leaf(disc_cannot.front())) + " stays"
+				: std::to_string(disc_cannot.size()) + " states stay") + " in " + old_name + ": " + what;
 		host_log(RETRO_LOG_WARN, "%s\n", log.c_str());
 		host_message(shown.c_str());
 	}

@@ -34,13 +34,15 @@ using keep_fn = std::function<take (const std::string &path)>;
 std::string files(const std::string &folder, const std::string &name, const std::string &old_name, const keep_fn &keep,
 		std::vector<std::string> *left = nullptr);
 
-// The NVRAM folder: every file, as all its games used them.
+// The NVRAM folder: every file, as all its games used them. One the host
+// may not read stays, and the screen says so: a later start takes it once
+// it can.
 std::string whole(const std::string &folder, const std::string &name, const std::string &old_name);
 
 // The state folder: only the slots saved with one of `discs`, the game's
 // disc paths; another game's slot stays in the old folder. One that may
-// not be read, or whose disc was moved since, stays too, and the screen
-// says so: a later start takes it once it can.
+// not be read, whose disc may not be read, or whose disc was moved since,
+// stays too, and the screen says so: a later start takes it once it can.
 std::string slots_of(const std::string &folder, const std::string &name, const std::string &old_name,
 		const std::vector<std::string> &discs);
 

@@ -501,7 +501,8 @@ bool load(const retro_game_info *info)
 	std::memcpy(RPATH, selected.c_str(), selected.size() + 1);
 
 	// a list keeps one set of saves, named after the list, whichever disc starts
-	game_identity::set_content(path, list ? std::string_view(images.front()) : std::string_view());
+	game_identity::set_content(path, list ? std::string_view(images.front()) : std::string_view(),
+			std::vector<std::string>(images.begin(), images.begin() + std::ptrdiff_t(listed)));
 	state_disc::set_content(path);
 	g_content_file = path;
 

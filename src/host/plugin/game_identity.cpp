@@ -32,6 +32,17 @@ std::map<std::string, kept_read> g_reads;
 bool g_game_read = false;
 util::disc_identity_read g_game;
 
+// The content's discs, its first at 0 (empty: the first alone), and what
+// each of the others gave, read once a content; one whose read failed is
+// read again at a decision.
+struct disc_read
+{
+	bool tried = false;
+	util::disc_identity_read read;
+};
+std::vector<std::string> g_discs;
+std::vector<disc_read> g_disc_reads;
+
 // The last build's split: the name ends at the first "." of the file name
 // after the last "/"; a path without "/" needs that "." after its first
 // character. Otherwise the name is the whole path.
@@ -63,10 +74,12 @@ bool same_file(const std::string &a, const std::string &b)
 
 } // anonymous namespace
 
-void set_content(std::string_view path, std::string_view first_disc)
+void set_content(std::string_view path, std::string_view first_disc, std::vector<std::string> discs)
 {
 	g_content = path;
 	g_first_disc = first_disc;
+	g_discs = std::move(discs);
+	g_disc_reads.assign(g_discs.size(), disc_read());
 	// another content may hold other files under the same paths
 	g_reads.clear();
 	g_game_read = false;
@@ -75,7 +88,7 @@ void set_content(std::string_view path, std::string_view first_disc)
 
 void clear()
 {
-	set_content({}, {});
+	set_content({}, {}, {});
 }
 
 std::string file_stem(std::string_view path)
@@ -177,6 +190,22 @@ const util::disc_identity_read &first_read(device_image_interface *drive, bool a
 	return g_game;
 }
 
+// The content's disc `i`, not its first: read once a content, through the
+// drive where it holds it; `again` reads one that failed again.
+const util::disc_identity_read &disc_read_of(std::size_t i, device_image_interface *drive, bool again)
+{
+	disc_read &kept = g_disc_reads[i];
+	if (kept.tried && !(again && kept.read.unread))
+		return kept.read;
+	const std::string &path = g_discs[i];
+	if (drive && drive->is_open() && drive->filename() && same_file(drive->filename(), path))
+		kept.read = again ? read_mounted_again(*drive) : read_mounted(*drive);
+	else
+		kept.read = read_image(path);
+	kept.tried = true;
+	return kept.read;
+}
+
 } // anonymous namespace
 
 const util::disc_identity_read &read_mounted(device_image_interface &drive)
@@ -201,6 +230,10 @@ const util::disc_identity_read &game_read(device_image_interface *drive)
 
 const util::disc_identity_read &game_read_again(device_image_interface *drive)
 {
+	// the other discs whose read failed, as the record of a save tells them
+	for (std::size_t i = 1; i < g_discs.size(); ++i)
+		if (g_disc_reads[i].tried)
+			disc_read_of(i, drive, true);
 	return first_read(drive, true);
 }
 
@@ -213,6 +246,12 @@ media_host::game game(device_image_interface *drive)
 	out.identity = read.identity;
 	out.toc = read.toc;
 	out.name = util::core_filename_leaf(g_content);
+	// every disc of the content, in the list's order; one known by nothing
+	// (its read failed before its table of contents) is left out
+	out.discs.push_back({ read.identity, read.toc });
+	for (std::size_t i = 1; i < g_discs.size() && out.discs.size() < owner_record::MAX_DISCS; ++i)
+		if (const util::disc_identity_read &disc = disc_read_of(i, drive, false); disc.toc)
+			out.discs.push_back({ disc.identity, disc.toc });
 	return out;
 }
 

@@ -12,13 +12,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class device_image_interface;
 
 namespace game_identity {
 
-// The content a load hands over: its path and, for a list, its first disc.
-void set_content(std::string_view path, std::string_view first_disc);
+// The content a load hands over: its path and, for a list, its first disc
+// and all its discs in the list's order (none: the first disc alone).
+void set_content(std::string_view path, std::string_view first_disc, std::vector<std::string> discs = {});
 // no content: the names come from the path a start is given
 void clear();
 
@@ -49,11 +51,16 @@ const util::disc_identity_read &read_mounted(device_image_interface &drive);
 const util::disc_identity_read &read_mounted_again(device_image_interface &drive);
 
 // The game: what the content's first disc holds (the drive's read when it
-// holds that disc), kept for the content once read whole, and the content
-// file's name. None without a content; game_read says what the read gave,
-// reading the disc only where it was never read (a save reads no disc);
-// game_read_again reads it again where that failed (a decision of whose a
-// state is, which a failed read must not cost the session).
+// holds that disc), kept for the content once read whole, the content
+// file's name, and what each of the content's discs holds (`discs`, the
+// first included: a content that holds one of them is the same game). None
+// without a content; game_read says what the read gave, reading the disc
+// only where it was never read (a save reads no disc); game_read_again
+// reads it again where that failed (a decision of whose a state is, which
+// a failed read must not cost the session), and so each of the other
+// discs whose read failed. Each disc is read once a content: one not read
+// whole is told by its table of contents alone, or left out until a
+// decision reads it whole.
 media_host::game game(device_image_interface *drive);
 const util::disc_identity_read &game_read(device_image_interface *drive);
 const util::disc_identity_read &game_read_again(device_image_interface *drive);

@@ -10,6 +10,7 @@
 #include "util/files/core_file.h"
 #include "util/text/strformat.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -109,6 +110,7 @@ public:
 		util::disc_identity_read read;
 		if (disc_file_of_record(path))
 			read = game_identity::read_image(path);
+		failed(read, path);
 		return m_reads.emplace(path, std::move(read)).first->second;
 	}
 
@@ -120,12 +122,18 @@ public:
 		const std::string &first = game_identity::first_disc();
 		const bool in_drive = !m_mounted.empty() && same_file(first, m_mounted);
 		m_game = (in_drive && m_mount_read) ? &game_identity::game_read(m_drive) : &game_identity::game_read_again(m_drive);
+		failed(*m_game, first);
 		if (in_drive)
 			m_mount_read = true;
 		else if (!first.empty())
 			m_reads.emplace(first, *m_game);
 		return *m_game;
 	}
+
+	// the first disc whose read failed in this decision (empty: none) and
+	// the system's reason
+	const std::string &unread_path() const { return m_unread; }
+	const std::error_condition &unread_error() const { return m_unread_error; }
 
 	bool mounted() const { return !m_mounted.empty(); }
 	const std::string &mounted_path() const { return m_mounted; }
@@ -137,7 +145,18 @@ private:
 		if (m_mount_read)
 			return game_identity::read_mounted(*m_drive);
 		m_mount_read = true;
-		return game_identity::read_mounted_again(*m_drive);
+		const util::disc_identity_read &read = game_identity::read_mounted_again(*m_drive);
+		failed(read, m_mounted);
+		return read;
+	}
+
+	void failed(const util::disc_identity_read &read, const std::string &path)
+	{
+		if (read.unread && m_unread.empty())
+		{
+			m_unread = path;
+			m_unread_error = read.error;
+		}
 	}
 
 	device_image_interface *m_drive;
@@ -145,6 +164,8 @@ private:
 	std::map<std::string, util::disc_identity_read> m_reads;
 	const util::disc_identity_read *m_game = nullptr;
 	bool m_mount_read = false;
+	std::string m_unread;
+	std::error_condition m_unread_error;
 };
 
 // Whether a disc read holds what a record tells: by its identity, or where
@@ -257,14 +278,29 @@ whose game_of(decision &d, const media_host::owner &owner, const std::vector<std
 	for (const std::string &disc : list)
 		if (!disc.empty() && !same_file(disc, first))
 			discs.push_back(disc);
-	// Whether one of them holds what `identity` and `toc` tell, reading no
-	// more of them than it takes; `where` picks those looked at.
-	auto held = [&] (std::uint64_t identity, std::uint64_t toc, auto &&where) {
+	// What the record tells its game by: its first disc and every disc of
+	// the content that saved it, so that two contents that hold one disc
+	// are one game whichever of them saved.
+	std::vector<media_host::held> told{ { wanted.identity, wanted.toc } };
+	for (const media_host::held &held : wanted.discs)
+		if (std::find(told.begin(), told.end(), held) == told.end())
+			told.push_back(held);
+	// Whether one of this content's discs holds one of them, of those read
+	// whole (`whole`) or known by their table of contents alone, reading no
+	// more of the discs than it takes; `where` picks the discs looked at.
+	auto held = [&] (const std::vector<media_host::held> &wanted_discs, bool whole, auto &&where) {
 		auto holds_it = [&] (const util::disc_identity_read &read, const std::string &path) {
-			const match m = holds(identity, toc, read);
-			if (m == match::MAYBE && unread.empty())
-				unread = owner_record::shown_name(path);
-			return m == match::YES;
+			for (const media_host::held &w : wanted_discs)
+			{
+				if ((w.identity != 0) != whole)
+					continue;
+				const match m = holds(w.identity, w.toc, read);
+				if (m == match::YES)
+					return true;
+				if (m == match::MAYBE && unread.empty())
+					unread = owner_record::shown_name(path);
+			}
+			return false;
 		};
 		if (where(first) && holds_it(d.game(), first))
 			return true;
@@ -277,30 +313,37 @@ whose game_of(decision &d, const media_host::owner &owner, const std::vector<std
 	// a game is what one of its discs holds, whatever the list's order: by
 	// its identity, or known by its table of contents alone by that here
 	// and by where it lay below
-	if (!held(wanted.identity, wanted.toc, any))
+	if (held(told, true, any))
+		return whose::THIS;
+	// a disc read whole that could not be read now may hold it still
+	const std::string whole_unread = unread;
+	if (!held(told, false, any))
 	{
 		if (!unread.empty())
 			return whose::NOT_NOW;
 		const util::disc_identity_read &game = d.game();
 		return (!game.toc && !game.unread) ? whose::UNTOLD : whose::ANOTHER;
 	}
-	if (wanted.identity)
-		return whose::THIS;
 	unread.clear();
 	// One known by its table of contents alone may be another of that table
 	// (discs of one length): it is this game's only where the disc in the
 	// drive at the save is this content's, read whole anywhere in it, known
 	// by its table of contents alone where it lay.
 	const media_host::disc &disc = owner.disc;
+	auto elsewhere = [&] {
+		unread = whole_unread;
+		return unread.empty() ? whose::ELSEWHERE : whose::NOT_NOW;
+	};
 	if (disc.none())
-		return whose::ELSEWHERE;
+		return elsewhere();
 	const std::string lay = lay_of(disc);
 	auto at_lay = [&] (const std::string &path) { return disc.identity || same_file(path, lay); };
 	if (!disc.identity && lay.empty())
-		return whose::ELSEWHERE;
-	if (held(disc.identity, disc.toc, at_lay))
+		return elsewhere();
+	const std::vector<media_host::held> in_drive{ { disc.identity, disc.toc } };
+	if (held(in_drive, disc.identity != 0, at_lay))
 		return whose::THIS;
-	return unread.empty() ? whose::ELSEWHERE : whose::NOT_NOW;
+	return unread.empty() ? elsewhere() : whose::NOT_NOW;
 }
 
 // the name this game's content goes by, for messages
@@ -590,10 +633,11 @@ where find(const media_host::owner &wanted, device_image_interface *drive, const
 	return decide(d, wanted, list, selected);
 }
 
-belongs owner_of(const media_host::owner &recorded, device_image_interface *drive, const std::vector<std::string> &discs, std::string *why)
+namespace {
+
+belongs owner_in(decision &d, const media_host::owner &recorded, const std::vector<std::string> &discs, std::string *why)
 {
 	std::string said, unread;
-	decision d(drive);
 	// this game's, wherever its disc is now
 	switch (game_of(d, recorded, discs, unread))
 	{
@@ -635,6 +679,14 @@ belongs owner_of(const media_host::owner &recorded, device_image_interface *driv
 	return w.refused.fate == fate::ASIDE ? belongs::UNKNOWN : belongs::NO;
 }
 
+} // anonymous namespace
+
+belongs owner_of(const media_host::owner &recorded, device_image_interface *drive, const std::vector<std::string> &discs, std::string *why)
+{
+	decision d(drive);
+	return owner_in(d, recorded, discs, why);
+}
+
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs)
 {
 	media_host::owner recorded;
@@ -643,7 +695,7 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 }
 
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs, media_host::owner &recorded,
-		std::error_condition &unread)
+		std::error_condition &unread, std::string *unread_disc)
 {
 	if (!disc_file(path))
 		return belongs::UNKNOWN;
@@ -665,7 +717,15 @@ belongs state_file_of(const std::string &path, const std::vector<std::string> &d
 	if (record.what != owner_record::found::RECORD)
 		return belongs::UNKNOWN;
 	recorded = record.owner;
-	return owner_of(record.owner, nullptr, discs);
+	decision d(nullptr);
+	const belongs whose = owner_in(d, record.owner, discs, nullptr);
+	if (whose == belongs::NOT_NOW && !d.unread_path().empty())
+	{
+		unread = d.unread_error();
+		if (unread_disc)
+			*unread_disc = d.unread_path();
+	}
+	return whose;
 }
 
 } // namespace state_disc

@@ -6,12 +6,15 @@
 // menu slot, a host state, a rewind step), and so does the carry-over of
 // the last build's saves; the others only carry the answer out.
 //
-// A state records the game it was saved in (what its first disc held): it
-// is this game's when one of this content's discs holds that, whatever the
-// list's order. One of another game is never taken, and one of this game
-// finds its disc wherever it is, under either "Save state naming". A game or
-// disc known by its table of contents alone (it could not be read whole at
-// the save) may be another of that table: it is taken only where it lay.
+// A state records the game it was saved in (what its first disc held, and
+// each disc of the content that saved it): it is this game's when one of
+// this content's discs holds one of them, whatever the list's order, so
+// that two contents that share a disc are one game whichever of them saved
+// (a record of before the discs tells its first disc alone). One of
+// another game is never taken, and one of this game finds its disc
+// wherever it is, under either "Save state naming". A game or disc known
+// by its table of contents alone (it could not be read whole at the save)
+// may be another of that table: it is taken only where it lay.
 // A record of before the game keeps the rules of its time, but never
 // reaches for a disc the list lacks and never takes a disc by its file name
 // alone: one whose disc the content lacks waits for it, as this game's do. Only a file the drive reads discs from is ever opened from a
@@ -47,10 +50,11 @@ enum class belongs { YES, NO, UNKNOWN, NOT_NOW };
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs);
 // The same, with the slot's record in `recorded` (left as it is where it
 // holds none) and, where a read of the slot failed, the system's error in
-// `unread` (left as it is where its open or a disc's read failed: the file
-// layer keeps no reason for an open).
+// `unread` (left as it is where its open failed). Where the read of a disc
+// it may be failed, that disc's path is in `unread_disc` and the system's
+// reason in `unread`.
 belongs state_file_of(const std::string &path, const std::vector<std::string> &discs, media_host::owner &recorded,
-		std::error_condition &unread);
+		std::error_condition &unread, std::string *unread_disc = nullptr);
 // The same for a record read already, with the drive's disc read through
 // `drive` (null: none); `why`, where it is not this game's, says whose it
 // is or why it cannot be told, as a clause.

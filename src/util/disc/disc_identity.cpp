@@ -121,6 +121,7 @@ disc_identity_read read_disc_identity(cdrom_file *disc)
 			if (read == cdrom_frame_read::FAILED)
 			{
 				out.unread = true;
+				out.error = err;
 				out.why = string_format("its sector %u cannot be read: %s", track.logical_start + s, err.message());
 				return out;
 			}
@@ -148,6 +149,7 @@ disc_identity_read read_disc_identity_of_image(std::string const &path)
 		if (std::error_condition const err = chd.open(path))
 		{
 			out.unread = open_may_pass(err);
+			out.error = err;
 			out.why = err.message();
 			return out;
 		}
@@ -165,6 +167,7 @@ disc_identity_read read_disc_identity_of_image(std::string const &path)
 	if (!disc)
 	{
 		out.unread = open_may_pass(err);
+		out.error = err;
 		out.why = !why.empty() ? why : err ? err.message() : std::string("it cannot be read");
 		return out;
 	}

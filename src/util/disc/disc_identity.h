@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace util {
 
@@ -25,13 +26,15 @@ constexpr std::uint32_t DISC_IDENTITY_SECTORS = 16;
 // contents alone, never 0 for a disc that opened with a track, whether its
 // sectors could be read or not. `unread`: the disc is there but a read
 // failed (a sector, the image's file), so read again it may be known; `why`
-// says what could not be read, or why there is no identity.
+// says what could not be read, or why there is no identity, and `error` is
+// the system's reason where a read failed.
 struct disc_identity_read
 {
 	std::uint64_t identity = 0;
 	std::uint64_t toc = 0;
 	bool unread = false;
 	std::string why;
+	std::error_condition error = {};
 };
 
 // No identity for no disc or one without a track; never 0 otherwise, but

@@ -168,4 +168,61 @@ TEST_F(carry_over_start, WhatStaysBehindIsSaidOnceAndTakenOnceItCan)
 	EXPECT_FALSE(after.contains("message 300 State")) << after.text;
 }
 
+// The host refuses for good (EACCES at its open) the disc a last build's
+// slot was saved with, a copy of the game's disc under another path, or
+// one of the last build's NVRAM files. It stays in "Mr", the screen says so
+// once, the rest is copied and the session keeps the game's own folders;
+// a restart says nothing again, and one that can read the disc takes the
+// slot.
+TEST_F(carry_over_start, ADiscOrAnNvramFileTheHostMayNotReadStaysBehind)
+{
+	const fs::path copy = root / "copies/Bean copy.iso", nvram = root / "V/kiro_cdi/nvram";
+	const fs::path nvram_file = nvram / "Mr/cdimono1/mk48t08";
+	fs::create_directories(copy.parent_path());
+	fs::copy_file(game, copy, fs::copy_options::overwrite_existing);
+	auto last_build = [&] {
+		fs::remove_all(root / "V/kiro_cdi");
+		last_build_slot("1.sta", game);
+		last_build_slot("2.sta", copy);
+		write_file(nvram_file, std::string(8192, '\x11'));
+		write_file(nvram / "Mr/cdimono1/other", "kept by the last build");
+	};
+	struct refused_case { const char *what; fs::path file; std::string shown; };
+	const refused_case cases[] = {
+		{ "a slot's disc", copy, "message 300 State 2.sta stays in Mr: its disc Bean copy.iso cannot be read (Permission denied)" },
+		{ "an NVRAM file", nvram_file, "message 300 NVRAM file mk48t08 stays in Mr: it cannot be read (Permission denied)" },
+	};
+	for (const refused_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		last_build();
+		const result probe = run("vfs 3\n" + body());
+		ASSERT_EQ(probe.exit_code, 0) << probe.text;
+		const unsigned nth = probe.first_open_of(c.file.string());
+		ASSERT_NE(nth, 0u) << probe.text;
+
+		last_build();
+		const result first = run("vfs 3\nvfs_fail open " + std::to_string(nth) + " EACCES\n" + body());
+		ASSERT_EQ(first.exit_code, 0) << first.text;
+		EXPECT_FALSE(first.contains("\nbreach ")) << first.text;
+		EXPECT_FALSE(first.contains("this session keeps them where they are")) << first.text;
+		EXPECT_EQ(first.count(c.shown), 1) << first.text;
+		EXPECT_EQ(first.count("message 300 "), 1) << first.text;
+		EXPECT_TRUE(fs::exists(states / "Mr. Bean/1.sta"));
+		EXPECT_EQ(fs::exists(states / "Mr. Bean/2.sta"), c.file != copy);
+		EXPECT_TRUE(fs::exists(nvram / "Mr. Bean/cdimono1/other"));
+		EXPECT_EQ(read_text_file(nvram_file), std::string(8192, '\x11'));
+
+		const result restart = run(body());
+		ASSERT_EQ(restart.exit_code, 0) << restart.text;
+		EXPECT_FALSE(restart.contains("message 300 ")) << restart.text;
+		EXPECT_TRUE(fs::exists(states / "Mr. Bean/2.sta"));
+		if (c.file == copy)
+		{
+			EXPECT_EQ(restart.count("log 1 " + (states / "Mr/2.sta").string() + " copied to " + (states / "Mr. Bean/2.sta").string()), 1)
+					<< restart.text;
+		}
+	}
+}
+
 } // namespace

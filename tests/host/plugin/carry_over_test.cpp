@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,39 @@ protected:
 	{
 		return "Saves of " + nvram() + "/Mr. Bean copied from " + nvram() + "/Mr, where the last build kept them: " + nvram()
 				+ "/Mr stays as it is\n";
+	}
+	// what the start put on the host's screen, every line
+	std::string screen()
+	{
+		host_notes::flush();
+		std::string out;
+		for (const auto &[text, frames] : host.messages)
+			out += text + "\n";
+		host.messages.clear();
+		host_notes::clear();
+		return out;
+	}
+	// The number of the open of `file` that `start` makes where nothing
+	// fails; the folder `saves` is as it was after.
+	unsigned nth_open_in(const std::function<void ()> &start, const std::string &saves, const std::string &file)
+	{
+		const fs::path kept = dir / "kept";
+		fs::remove_all(kept);
+		fs::copy(saves, kept, fs::copy_options::recursive);
+		unsigned nth = 0;
+		// nothing of the discs known, as at a start
+		game_identity::clear();
+		{
+			scripted_host_files files;
+			start();
+			nth = nth_open_of(file);
+		}
+		game_identity::clear();
+		fs::remove_all(saves);
+		fs::rename(kept, saves);
+		screen();
+		host.logs.clear();
+		return nth;
 	}
 };
 
@@ -272,16 +306,75 @@ TEST_F(SavesCarryOver, ASlotThatCannotBeToldNowIsCopiedAtTheNextStart)
 	EXPECT_EQ(text_of(dir / "nvram/Mr/mine.sta"), "this game's");
 }
 
+// An NVRAM file the host refuses for good (permission) stays where it is
+// and the screen says which and why, once; the rest is copied. A later
+// start that can read it takes it. One that fails for a while (a device,
+// no reason given) leaves the whole copy for the next start, as before.
+TEST_F(SavesCarryOver, AnNvramFileTheHostMayNotReadStaysBehindAndTheCopyGoesOn)
+{
+	struct reason_case { int reason; bool lasting; };
+	const reason_case cases[] = { { EACCES, true }, { EPERM, true }, { EIO, false }, { 0, false } };
+	const std::string refused = nvram() + "/Mr/sub/b";
+	const auto start = [this] { return carry_over::whole(nvram(), "Mr. Bean", "Mr"); };
+	for (const reason_case &c : cases)
+	{
+		SCOPED_TRACE(c.reason ? std::strerror(c.reason) : "no reason");
+		fs::remove_all(dir / "nvram");
+		put(dir / "nvram/Mr/a", "first");
+		put(refused, "second");
+		const unsigned nth = nth_open_in(start, nvram(), refused);
+		ASSERT_NE(nth, 0u);
+		{
+			scripted_host_files files;
+			// one that passes fails the copy's opens too
+			if (c.lasting)
+				testhost_vfs::fail(testhost_vfs::OPEN, nth, c.reason);
+			else
+				testhost_vfs::fail_from_on(testhost_vfs::OPEN, nth, c.reason);
+			EXPECT_EQ(start(), c.lasting ? "Mr. Bean" : "Mr");
+		}
+		EXPECT_EQ(text_of(refused), "second");
+		if (c.lasting)
+		{
+			const std::string why = std::strerror(c.reason);
+			EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
+			EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/sub/b"));
+			EXPECT_EQ(screen(), "NVRAM file b stays in Mr: it cannot be read (" + why + ")\n");
+			EXPECT_TRUE(host.logged(RETRO_LOG_WARN, refused + " stays where the last build kept it: it cannot be read (" + why + ")\n"));
+			// refused still at the next start: it stays, nothing said on screen
+			const unsigned again = nth_open_in(start, nvram(), refused);
+			ASSERT_NE(again, 0u);
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(testhost_vfs::OPEN, again, c.reason);
+				EXPECT_EQ(start(), "Mr. Bean");
+			}
+			EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/sub/b"));
+			EXPECT_EQ(screen(), "");
+		}
+		else
+		{
+			EXPECT_FALSE(fs::exists(dir / "nvram/Mr. Bean/a"));
+			EXPECT_EQ(screen(), "");
+		}
+		// readable now: taken
+		EXPECT_EQ(start(), "Mr. Bean");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/a"), "first");
+		EXPECT_EQ(text_of(dir / "nvram/Mr. Bean/sub/b"), "second");
+		EXPECT_EQ(screen(), "");
+	}
+}
+
 // The last build's slots, as it kept them under "Mr" for Mr. Bean: its
 // record names the path of the disc it was saved with, and a hash of it.
-class LastBuildSlots : public saves_scratch
+class LastBuildSlots : public SavesCarryOver
 {
 protected:
 	std::string disc, moved_from;
 
 	void SetUp() override
 	{
-		saves_scratch::SetUp();
+		SavesCarryOver::SetUp();
 		disc = write("games/Mr. Bean.iso", cdtest::frames(3, 20, 2048));
 		moved_from = path("old games/Mr. Bean.iso");
 	}
@@ -302,17 +395,6 @@ protected:
 		put(old_slot(name), bytes);
 	}
 	std::string start() { return carry_over::slots_of(states(), "Mr. Bean", "Mr", { disc }); }
-	// what the start put on the host's screen, every line
-	std::string screen()
-	{
-		host_notes::flush();
-		std::string out;
-		for (const auto &[text, frames] : host.messages)
-			out += text + "\n";
-		host.messages.clear();
-		host_notes::clear();
-		return out;
-	}
 	// Each start: the copy goes on, a slot the host cannot read for good
 	// stays listed to be taken later.
 	bool listed_for_later(const char *name) const
@@ -394,6 +476,65 @@ TEST_F(LastBuildSlots, ASlotTheHostMayNotReadStaysBehindAndTheCopyGoesOn)
 			EXPECT_EQ(start(), "Mr. Bean");
 			EXPECT_FALSE(fs::exists(new_slot("2.sta"))) << "a slot deleted after its copy came back";
 		}
+}
+
+// A slot whose disc the host refuses for good (permission denied on the
+// file at the path the slot records) stays where it is and the screen says
+// which and why, once; the rest is copied. A later start that can read the
+// disc takes it. A disc that fails for a while leaves the whole copy for
+// the next start, as before.
+TEST_F(LastBuildSlots, ASlotWhoseDiscTheHostMayNotReadStaysBehindAndTheCopyGoesOn)
+{
+	// the game's disc under another path: the slot's is told by what it holds
+	const std::string copy = write("copies/Bean copy.iso", cdtest::frames(3, 20, 2048));
+	struct reason_case { int reason; bool lasting; };
+	const reason_case cases[] = { { EACCES, true }, { EPERM, true }, { EIO, false }, { 0, false } };
+	for (const reason_case &c : cases)
+	{
+		SCOPED_TRACE(c.reason ? std::strerror(c.reason) : "no reason");
+		fs::remove_all(dir / "states");
+		last_build_slot("1.sta", disc, "first");
+		last_build_slot("2.sta", copy, "second");
+		const unsigned nth = nth_open_in([this] { start(); }, states(), copy);
+		ASSERT_NE(nth, 0u);
+		{
+			scripted_host_files files;
+			testhost_vfs::fail(testhost_vfs::OPEN, nth, c.reason);
+			EXPECT_EQ(start(), c.lasting ? "Mr. Bean" : "Mr");
+		}
+		if (c.lasting)
+		{
+			const std::string why = std::strerror(c.reason);
+			EXPECT_EQ(text_of(new_slot("1.sta")), text_of(old_slot("1.sta")));
+			EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+			EXPECT_EQ(screen(), "State 2.sta stays in Mr: its disc Bean copy.iso cannot be read (" + why + ")\n");
+			EXPECT_TRUE(host.logged(RETRO_LOG_WARN, "State file " + old_slot("2.sta") + " stays where the last build kept it: its disc Bean copy.iso "
+					"cannot be read (" + why + ")\n"));
+			EXPECT_TRUE(listed_for_later("2.sta"));
+			const unsigned again = nth_open_in([this] { start(); }, states(), copy);
+			ASSERT_NE(again, 0u);
+			{
+				scripted_host_files files;
+				testhost_vfs::fail(testhost_vfs::OPEN, again, c.reason);
+				EXPECT_EQ(start(), "Mr. Bean");
+			}
+			EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+			EXPECT_TRUE(listed_for_later("2.sta"));
+			EXPECT_EQ(screen(), "");
+		}
+		else
+		{
+			EXPECT_FALSE(fs::exists(new_slot("1.sta")));
+			EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "2.sta cannot be read to tell whose it is"));
+			EXPECT_EQ(screen(), "");
+		}
+		// readable now: taken
+		EXPECT_EQ(start(), "Mr. Bean");
+		EXPECT_EQ(text_of(new_slot("1.sta")), text_of(old_slot("1.sta")));
+		EXPECT_EQ(text_of(new_slot("2.sta")), text_of(old_slot("2.sta")));
+		EXPECT_FALSE(listed_for_later("2.sta"));
+		EXPECT_EQ(screen(), "");
+	}
 }
 
 // The same with the file's permission itself, where it refuses (not as root).

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -134,6 +135,68 @@ TEST_F(CarryOver, ADiscThatCouldNotBeReadWholeIsReadAgain)
 		EXPECT_EQ(read.identity, 0u) << none;
 		EXPECT_FALSE(read.unread) << none;
 		EXPECT_FALSE(read.why.empty()) << none;
+	}
+	game_identity::clear();
+}
+
+// The game tells every disc of its content, in the list's order, each read
+// once a content: a save reads none again. A disc not there is left out; one
+// whose read fails is told by its table of contents alone, or left out
+// where even that could not be read, and a decision reads it again.
+TEST_F(CarryOver, TheGameTellsEveryDiscOfItsContentEachReadOnce)
+{
+	scripted_host_files files;
+	const std::string a = write("l/a.iso", cdtest::frames(1, 20, 2048)), b = write("l/b.iso", cdtest::frames(2, 24, 2048));
+	const std::string c = write("l/c.iso", cdtest::frames(3, 28, 2048)), gone = path("l/gone.iso"), list = path("l/L.m3u");
+	const std::vector<std::string> content = { a, b, gone, c };
+	auto held = [] (const std::string &disc) {
+		const util::disc_identity_read r = util::read_disc_identity_of_image(disc);
+		return media_host::held{ r.identity, r.toc };
+	};
+	const media_host::held of_b = held(b);
+	const std::vector<media_host::held> whole = { held(a), of_b, held(c) };
+	game_identity::set_content(list, a, content);
+	testhost_vfs::reset();
+	EXPECT_EQ(game_identity::game(nullptr).discs, whole);
+	const std::vector<unsigned> reads_of_b = reads_of(b);
+	ASSERT_FALSE(reads_of_b.empty());
+	const unsigned open_of_b = nth_open_of(b), reads = testhost_vfs::count(testhost_vfs::READ);
+	for (int save = 0; save < 3; ++save)
+		EXPECT_EQ(game_identity::game(nullptr).discs, whole);
+	EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), reads);
+	// a disc alone: the game's one disc
+	game_identity::set_content(a, "", { a });
+	EXPECT_EQ(game_identity::game(nullptr).discs, std::vector<media_host::held>{ held(a) });
+
+	struct failed_case
+	{
+		const char *what;
+		testhost_vfs::slot slot;
+		unsigned nth;
+		std::vector<media_host::held> saved;
+	};
+	const failed_case cases[] = {
+		{ "a sector of it", testhost_vfs::READ, reads_of_b.front(), { held(a), { 0, of_b.toc }, held(c) } },
+		{ "its file's open", testhost_vfs::OPEN, open_of_b, { held(a), held(c) } },
+	};
+	for (const failed_case &f : cases)
+	{
+		SCOPED_TRACE(f.what);
+		game_identity::set_content(list, a, content);
+		testhost_vfs::reset();
+		testhost_vfs::fail(f.slot, f.nth, EACCES);
+		EXPECT_EQ(game_identity::game(nullptr).discs, f.saved);
+		// saves read it no more, nor fail the same way
+		testhost_vfs::reset();
+		EXPECT_EQ(game_identity::game(nullptr).discs, f.saved);
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), 0u);
+		// a decision reads it again; the next save tells it whole
+		game_identity::game_read_again(nullptr);
+		EXPECT_EQ(reads_of(b).size(), reads_of_b.size());
+		EXPECT_EQ(game_identity::game(nullptr).discs, whole);
+		testhost_vfs::reset();
+		game_identity::game_read_again(nullptr);
+		EXPECT_EQ(testhost_vfs::count(testhost_vfs::READ), 0u);
 	}
 	game_identity::clear();
 }

@@ -105,6 +105,13 @@ protected:
 		fs::copy_file(C("sub/disc2.cue"), g / "b.cue");
 	}
 
+	// Sessions of auto save under `naming`, each its own run, each content
+	// with its list's lines where it has them: each start resumes the
+	// machine the last unload saved, whichever content saved it, and
+	// nothing is refused. `kept` holds the host's state of that machine.
+	struct session { fs::path content; std::string lines = {}; };
+	void each_resumes_the_last(const std::string &naming, const std::vector<session> &sessions, const fs::path &kept);
+
 	static inline fs::path root;
 };
 
@@ -2740,7 +2747,9 @@ TEST_F(start_scenarios, TheLastBuildsGameIsNeverLeftBehind)
 // told as such, on the slot route and the host's: the state is refused for
 // now ("cannot be read now"), never taken for another disc of its name, a
 // slot stays as it is, and the next try (the next start, the host's next
-// restore) resumes it.
+// restore) resumes it. The start reads each disc to know the game, and a
+// look reads again one that failed there: each read of the disc fails in
+// turn until a look's does.
 TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 {
 	fs::path const slot = root / "V/kiro_cdi/states/cdimono1/set/auto.sta";
@@ -2769,13 +2778,41 @@ TEST_F(start_scenarios, AFailedReadOfAListedDiscKeepsTheStateForTheNextTry)
 		for (unsigned n : reads_of(probe, C("sub/disc2.cue")))
 			reads.push_back(n);
 		ASSERT_FALSE(reads.empty()) << probe.text;
-		int told = 0;
+		// each read alone, then the first read of the disc that a run with
+		// the earlier ones failing makes, as long as it makes one
+		std::vector<std::vector<unsigned>> tries;
 		for (unsigned const nth : reads)
+			tries.push_back({ nth });
+		tries.push_back({ *std::min_element(reads.begin(), reads.end()) });
+		int told = 0;
+		for (std::size_t t = 0; t < tries.size(); ++t)
 		{
-			SCOPED_TRACE("read " + std::to_string(nth));
+			const std::vector<unsigned> &failing = tries[t];
+			std::string fails;
+			for (unsigned const nth : failing)
+				fails += "vfs_fail read " + std::to_string(nth) + "\n";
+			SCOPED_TRACE("reads failing: " + fails);
+			// the slot alone, as the first session left it
+			fs::remove_all(slot.parent_path());
 			write_file(slot, saved);
-			auto r = run("vfs 3\nvfs_fail read " + std::to_string(nth) + "\n" + c.body, "", false);
+			auto r = run("vfs 3\n" + fails + c.body, "", false);
 			ASSERT_EQ(r.exit_code, 0) << r.text;
+			if (t + 1 == tries.size() && failing.size() < 8 && !r.contains("refused: its disc disc2.cue cannot be read now"))
+			{
+				std::vector<unsigned> later = reads_of(r, C("sub/disc2.bin"));
+				for (unsigned n : reads_of(r, C("sub/disc2.cue")))
+					later.push_back(n);
+				unsigned next = 0;
+				for (unsigned n : later)
+					if (n > failing.back() && (!next || n < next))
+						next = n;
+				if (next)
+				{
+					std::vector<unsigned> more = failing;
+					more.push_back(next);
+					tries.push_back(more);
+				}
+			}
 			EXPECT_FALSE(r.contains("another disc of the name")) << r.text;
 			EXPECT_FALSE(r.contains("file name of its own")) << r.text;
 			if (!r.contains("refused: its disc disc2.cue cannot be read now"))
@@ -2878,6 +2915,91 @@ TEST_F(start_scenarios, AListIsTheSameGameWhateverTheOrderOfItsDiscs)
 	EXPECT_TRUE(kept_whole) << "the game's slot was not kept whole";
 	fs::remove_all(g);
 	fs::remove_all(other);
+}
+
+// Whether the start of `r` resumed the machine whose host state `before`
+// was saved at the last unload: `now`, saved at the start before any
+// frame, differs from it only after the machine's own state (a slot holds
+// no input).
+bool resumed(const scenario_result &r, const std::string &before, const std::string &now)
+{
+	const std::string line = "state same " + before + " " + now + " -> ";
+	return r.contains(line + "true") || (r.contains(line + "false first difference at ") && !r.contains("(machine state)\n")
+			&& !r.contains("(blob)\n"));
+}
+
+void start_scenarios::each_resumes_the_last(const std::string &naming, const std::vector<session> &sessions, const fs::path &kept)
+{
+	std::string const options = "var kiro_cdi_auto_save enabled\nvar kiro_cdi_saves " + naming + "\n";
+	for (std::size_t i = 0; i < sessions.size(); ++i)
+	{
+		const session &at = sessions[i];
+		SCOPED_TRACE("session " + std::to_string(i + 1) + ", " + at.content.filename().string() + (at.lines.empty() ? "" : " of " + at.lines));
+		if (!at.lines.empty())
+			write_file(at.content, at.lines);
+		std::string body = options + "content " + at.content.string() + "\nframes 4\n";
+		if (i)
+			body += "disk@0 save now\ndisk@0 read before " + kept.string() + "\ndisk@0 same before now\n";
+		body += "disk@3 save before\ndisk@3 write before " + kept.string() + "\ndisk@3 unload\n";
+		auto r = run(body, "", i == 0);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+		EXPECT_FALSE(r.contains("another game")) << r.text;
+		EXPECT_FALSE(r.contains("message 300 Auto-save left out")) << r.text;
+		if (i)
+		{
+			EXPECT_TRUE(resumed(r, "before", "now")) << "the start did not resume the last unload's machine\n" << r.text;
+		}
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+// Contents that hold a disc in common are one game whichever saved: a list
+// (p1, Solo) and the content of its disc Solo alone, sessions A, B, A, B,
+// under per-system naming, where they share the slot; and a list given a
+// disc in front and set back, then one that lost its first disc, under
+// either naming.
+TEST_F(start_scenarios, ContentsThatShareADiscAreOneGameWhicheverSaved)
+{
+	fs::path const g = root / "one_game";
+	fs::remove_all(g);
+	write_known_disc(g / "pair", "p1", 11);
+	write_known_disc(g / "solo", "Solo", 12);
+	write_known_disc(g / "l", "d0", 13);
+	write_known_disc(g / "l", "d1", 14);
+	write_known_disc(g / "l", "d2", 15);
+	write_file(g / "pair/Pair.m3u", "p1.cue\n../solo/Solo.cue\n");
+	fs::path const pair = g / "pair/Pair.m3u", solo = g / "solo/Solo.cue", list = g / "l/L.m3u";
+	const std::vector<session> lists = { { list, "d1.cue\nd2.cue\n" }, { list, "d0.cue\nd1.cue\nd2.cue\n" }, { list, "d1.cue\nd2.cue\n" },
+		{ list, "d2.cue\n" }, { list, "d1.cue\nd2.cue\n" } };
+	struct share_case { const char *what, *naming; std::vector<session> sessions; };
+	share_case const cases[] = {
+		{ "a list and its disc alone", "system", { { pair }, { solo }, { pair }, { solo } } },
+		{ "a disc put in front and set back, the first lost", "game", lists },
+		{ "the same, per-system naming", "system", lists },
+	};
+	for (const share_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		each_resumes_the_last(c.naming, c.sessions, g / "last.state");
+	}
+	fs::remove_all(g);
+}
+
+// The same under game naming, where a list and its disc alone keep their
+// slots in folders of their own: each start resumes the newer of the two
+// games' last saves. A start does not look in the other content's folder
+// yet, so this waits for it.
+TEST_F(start_scenarios, DISABLED_ContentsThatShareADiscResumeTheNewerOfTheirFoldersSlots)
+{
+	fs::path const g = root / "one_game_folders";
+	fs::remove_all(g);
+	write_known_disc(g / "pair", "p1", 11);
+	write_known_disc(g / "solo", "Solo", 12);
+	write_file(g / "pair/Pair.m3u", "p1.cue\n../solo/Solo.cue\n");
+	fs::path const pair = g / "pair/Pair.m3u", solo = g / "solo/Solo.cue";
+	each_resumes_the_last("game", { { pair }, { solo }, { pair }, { solo } }, g / "last.state");
+	fs::remove_all(g);
 }
 
 // One failed read of the game's disc at a start costs the session nothing:

@@ -229,6 +229,98 @@ TEST_F(StateDisc, AGameIsWhatAnyOfItsDiscsHolds)
 	game_identity::clear();
 }
 
+// Two contents that hold a disc in common are one game whichever of them
+// saved: a list and a content of one of its discs, a list given a disc in
+// front and set back, one that lost its first disc. A record tells every
+// disc of the content that saved it; one of before that tells its first
+// disc alone keeps the rule of its time. A disc the record knows by its
+// table of contents alone makes no game one with another of that table.
+TEST_F(StateDisc, ContentsThatShareADiscAreOneGameWhicheverSaved)
+{
+	scripted_host_files files;
+	const std::string p = iso("pair/p1.iso", 20, 1), s = iso("solo/Solo.iso", 24, 2);
+	const std::string d0 = iso("l/d0.iso", 28, 3), d1 = iso("l/d1.iso", 32, 4), d2 = iso("l/d2.iso", 36, 5);
+	const std::string a = iso("x/a.iso", 40, 6), b = iso("x/b.iso", 44, 7), c = iso("y/c.iso", 48, 8), d = iso("y/d.iso", 52, 9);
+	// another disc of Solo.iso's table of contents
+	const std::string like_s = iso("like/Like.iso", 24, 10);
+	auto read = [] (const std::string &disc) { return util::read_disc_identity_of_image(disc); };
+	ASSERT_EQ(read(like_s).toc, read(s).toc);
+	ASSERT_NE(read(like_s).identity, read(s).identity);
+	// what `content` records saving with `in_drive` in; `by_toc`: the discs
+	// it knows by their table of contents alone
+	auto saved_by = [&] (const std::vector<std::string> &content, const std::string &in_drive, bool with_discs,
+			const std::vector<std::string> &by_toc = {}) {
+		auto known = [&] (const std::string &disc) {
+			util::disc_identity_read r = read(disc);
+			if (std::find(by_toc.begin(), by_toc.end(), disc) != by_toc.end())
+				r.identity = 0;
+			return r;
+		};
+		const util::disc_identity_read first = known(content.front());
+		media_host::owner o{ { first.identity, first.toc, "L.m3u" }, {} };
+		if (with_discs)
+			for (const std::string &disc : content)
+				o.game.discs.push_back({ known(disc).identity, known(disc).toc });
+		const util::disc_identity_read drive = known(in_drive);
+		const std::string leaf = owner_record::shown_name(in_drive);
+		o.disc = { drive.identity, false, leaf, leaf };
+		o.disc.toc = drive.toc;
+		o.disc.lay = in_drive;
+		return o;
+	};
+	using B = state_disc::belongs;
+	using kind = state_disc::where::kind;
+	struct share_case
+	{
+		const char *what;
+		media_host::owner saved;
+		std::vector<std::string> content;
+		B belongs;
+		kind found;
+		unsigned entry;
+	};
+	const share_case cases[] = {
+		{ "the list's, in a content of one of its discs", saved_by({ p, s }, s, true), { s }, B::YES, kind::ENTRY, 0 },
+		{ "the list's with its other disc in, there", saved_by({ p, s }, p, true), { s }, B::YES, kind::PLACE, 0 },
+		{ "the disc's, in the list", saved_by({ s }, s, true), { p, s }, B::YES, kind::ENTRY, 1 },
+		{ "the list given a disc in front, set back", saved_by({ d0, d1, d2 }, d1, true), { d1, d2 }, B::YES, kind::ENTRY, 0 },
+		{ "the list of before, given the disc back", saved_by({ d1, d2 }, d2, true), { d0, d1, d2 }, B::YES, kind::ENTRY, 2 },
+		{ "a list of another order", saved_by({ d2, d0, d1 }, d0, true), { d1, d0 }, B::YES, kind::ENTRY, 1 },
+		{ "a record of its first disc alone", saved_by({ d0, d1, d2 }, d1, false), { d1, d2 }, B::NO, kind::NOWHERE, 0 },
+		{ "a list that shares no disc", saved_by({ a, b }, a, true), { c, d }, B::NO, kind::NOWHERE, 0 },
+		{ "a disc of its table of contents, the drive's another's", saved_by({ a, s }, a, true, { s }), { like_s }, B::UNKNOWN, kind::NOWHERE, 0 },
+		{ "a disc of its table of contents, in the drive where it lay", saved_by({ a, s }, s, true, { s }), { s }, B::YES, kind::ENTRY, 0 },
+	};
+	for (const share_case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// through the bytes of a slot: the record keeps what it tells
+		const std::string file = slot("states/auto.sta", owner_record::bytes_of(c.saved, owner_record::stamp{ 5, 5 }));
+		ASSERT_EQ(read_slot(file).owner.game.discs, c.saved.game.discs);
+		state_disc::set_content(path("l/L.m3u"));
+		game_identity::set_content(path("l/L.m3u"), c.content.front(), c.content);
+		EXPECT_EQ(state_disc::state_file_of(file, c.content), c.belongs);
+		std::string why;
+		EXPECT_EQ(state_disc::owner_of(read_slot(file).owner, nullptr, c.content, &why), c.belongs) << why;
+		const state_disc::where w = state_disc::find(read_slot(file).owner, nullptr, c.content, 0);
+		EXPECT_EQ(w.is, c.found) << w.refused.why;
+		if (c.found == kind::ENTRY)
+		{
+			EXPECT_EQ(w.entry, c.entry);
+		}
+		if (c.belongs == B::NO)
+		{
+			EXPECT_EQ(w.refused.why.rfind("it is the state of another game of the name L.m3u", 0), 0u) << w.refused.why;
+		}
+		else
+		{
+			EXPECT_EQ(w.refused.why.find("another game"), std::string::npos) << w.refused.why;
+		}
+	}
+	game_identity::clear();
+	state_disc::set_content({});
+}
+
 // A record names files: only one the drive reads discs from (one of its
 // extensions, and a regular file) is ever opened from it. A crafted record
 // of this game that names a system file, the process's memory or a large
