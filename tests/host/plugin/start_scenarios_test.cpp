@@ -591,8 +591,9 @@ TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 		{
 			EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string()
 					+ " holds a state this build cannot load (another layout), which could not be kept beside it (the host gave no reason)\n")) << r.text;
-			// the unload's first, in the line the host shows
-			EXPECT_EQ(1, r.count("message 300 Auto-save left out")) << r.text;
+			// the unload's first, in the line the host shows, after the reason
+			// it shares with the files the quit could not write
+			EXPECT_EQ(1, r.count("message 300 The host gave no reason: Auto-save left out")) << r.text;
 			EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
 			EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 		}
