@@ -79,13 +79,14 @@ void refuse(std::string_view reason, std::string_view path, std::string_view sho
 	// the start stopped: no run call a host still makes starts a session
 	// of its own, which would save under the system's names
 	retro_pause = -1;
-	std::string message(reason), shown(shown_reason.empty() ? reason : shown_reason);
-	if (!path.empty())
+	const std::string_view shown = shown_reason.empty() ? reason : shown_reason;
+	if (path.empty())
 	{
-		message.append(": ").append(path);
-		shown.append(": ").append(util::core_filename_leaf(path));
+		host_notice(std::string(reason).c_str(), std::string(shown).c_str());
+		return;
 	}
-	host_notice(message.c_str(), shown.c_str());
+	host_log(RETRO_LOG_ERROR, "%s\n", util::control_escaped(util::string_format("%s: %s", reason, path)).c_str());
+	host_notes::add(host_file_line(std::string(shown) + ": ", util::core_filename_leaf(path), ""));
 }
 
 // Says that what was done with the disc at `path` failed and why: the log
@@ -94,9 +95,10 @@ void refuse(std::string_view reason, std::string_view path, std::string_view sho
 // the host's call.
 void say_disc(retro_log_level level, std::string_view what, std::string_view path, const std::string &reason, const std::string &shown)
 {
-	const std::string logged = util::string_format("%s: %s: %s", what, path, reason);
+	// a host's path may hold any byte: none ends the log's line
+	const std::string logged = util::control_escaped(util::string_format("%s: %s: %s", what, path, reason));
 	host_log(level, "%s\n", logged.c_str());
-	host_notes::answer(host_screen_text(util::string_format("%s: %s: %s", what, util::core_filename_leaf(path), shown.empty() ? reason : shown)));
+	host_notes::answer(host_file_line(std::string(what) + ": ", util::core_filename_leaf(path), ": " + (shown.empty() ? reason : shown)));
 }
 
 // Copies `text` into the host's buffer when it fits with its terminator.
@@ -166,7 +168,12 @@ bool opens(const std::string &path, std::string &reason, std::string &shown)
 	else if (const char *const kind = state_disc::no_disc_file(path) ? cdrom_image_device::no_disc_file_kind(path) : nullptr)
 		reason = std::string("it is ") + kind;
 	else if (!state_disc::readable_disc(path))
-		reason = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	{
+		// why the look found nothing: a link that loops is no absence
+		std::unique_ptr<osd::directory::entry> entry;
+		const std::error_condition err = osd_stat(path, entry);
+		reason = (err ? err : std::make_error_condition(std::errc::no_such_file_or_directory)).message();
+	}
 	else if (const std::error_condition err = cdrom_image_device::check_image(path, reason, shown))
 	{
 		if (reason.empty())
