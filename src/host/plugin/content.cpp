@@ -268,6 +268,15 @@ void settle_added_entries()
 		host_log(RETRO_LOG_INFO, "The disc list stays as it was: the disc added is listed already, or could not be added\n");
 }
 
+// The same, giving where the host's additions began (NONE_ADDED where it
+// added none): the entries from there on that stay are the ones it filled.
+std::size_t settled_added_entries()
+{
+	const std::size_t from = host_added_from;
+	settle_added_entries();
+	return from;
+}
+
 } // namespace
 
 namespace {
@@ -642,10 +651,13 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		{
 			drive->unload();
 		}
-		else if (settle_added_entries(); index < images.size())
+		else if (const std::size_t added_from = settled_added_entries(); index < images.size())
 		{
 			// a copy: a failed load may change the list
 			std::string const entry = images[index];
+			// what the host added for this swap and cannot go in leaves the
+			// list, as a disc refused when it was added does
+			const bool added = added_from != NONE_ADDED && index >= added_from;
 			// the disc that was in is chosen again and goes back in, the tray
 			// closed, where the list still holds it
 			auto back = [&drive, &entry] {
@@ -666,22 +678,27 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 				host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) is back in the drive, the tray closed\n", index + 1, count(),
 						util::control_escaped(util::core_filename_leaf(path)).c_str());
 			};
+			auto refused = [&] (const std::string &reason, const std::string &shown) {
+				say_disc(RETRO_LOG_ERROR, "Unable to insert disc", entry, reason, shown);
+				if (added && index < images.size() && images[index] == entry)
+				{
+					images.erase(images.begin() + index);
+					index = count();
+					host_log(RETRO_LOG_INFO, "Disc %s leaves the disc list: it could not be inserted\n",
+							util::control_escaped(util::core_filename_leaf(entry)).c_str());
+				}
+				back();
+				return false;
+			};
 			// one that cannot be opened (a FIFO or a device would be waited
 			// on for ever) is never loaded
 			std::string reason, shown;
 			if (!opens(entry, reason, shown))
-			{
-				say_disc(RETRO_LOG_ERROR, "Unable to insert disc", entry, reason, shown);
-				back();
-				return false;
-			}
-			// the drive's own pop-up says why
+				return refused(reason, shown);
+			// a read that fails while the drive loads it: the host is told as
+			// for any disc refused, besides the drive's own pop-up
 			if (drive->load(entry) != image_load_result::OK)
-			{
-				host_log(RETRO_LOG_ERROR, "Unable to insert disc: %s\n", entry.c_str());
-				back();
-				return false;
-			}
+				return refused(drive->error(), drive->error_shown());
 		}
 		ejected = eject;
 		swap_settled();

@@ -2022,6 +2022,90 @@ TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 	fs::remove_all(g);
 }
 
+// The calls of the host's file interface, of one kind ("open", "read"),
+// that a run made for a file, by their number among all of that kind.
+std::vector<unsigned> calls_for(const scenario_result &r, const std::string &kind, const std::string &path)
+{
+	std::vector<unsigned> calls;
+	if (kind == "read")
+	{
+		// "vfs_reads PATH 5-12,20"
+		for (const std::string &line : r.starting("vfs_reads " + path + " "))
+		{
+			std::istringstream ranges(line.substr(std::string("vfs_reads " + path + " ").size()));
+			for (std::string range; std::getline(ranges, range, ',');)
+			{
+				const std::size_t dash = range.find('-');
+				const unsigned from = unsigned(std::stoul(range)), to = dash == std::string::npos ? from : unsigned(std::stoul(range.substr(dash + 1)));
+				for (unsigned n = from; n <= to; n++)
+					calls.push_back(n);
+			}
+		}
+		return calls;
+	}
+	unsigned n = 0;
+	for (const std::string &line : r.starting("vfs_path " + kind + " "))
+	{
+		n++;
+		if (line == "vfs_path " + kind + " " + path)
+			calls.push_back(n);
+	}
+	return calls;
+}
+
+// A host's "load new disc" of a disc whose file passes the first looks and
+// then fails, at whichever of its reads or opens (the look at it when it is
+// added, the insert's, the drive's load): the disc that was in goes back,
+// the entry goes as for any refusal, and the host's screen says why, naming
+// the file once. The same disc loaded again later in the run goes in, and
+// the next start has it in.
+TEST_F(start_scenarios, ALoadNewDiscWhoseFileFailsLeavesNoEntryAndSaysWhy)
+{
+	fs::path const g = root / "unread";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	fs::copy_file(C("sub/disc2.bin"), g / "good.bin");
+	write_file(g / "good.cue", "FILE \"good.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	std::string const good = (g / "good.cue").string(), memory = "disk_memory " + (g / "remembered").string() + "\n";
+	std::string const session = "vfs 3\nvar kiro_cdi_auto_save enabled\n" + memory + "content " + C("disc1.iso") + "\nframes 50\n" + append_disc(2, good);
+	std::string const in = "disk state index 0 of 1 tray closed label disc1", good_in = "disk state index 1 of 2 tray closed label good";
+	fs::remove(g / "remembered");
+	auto const whole = run(session);
+	ASSERT_EQ(whole.starting("disk state "), std::vector<std::string>{ good_in }) << whole.text;
+	struct failure { std::string kind, reason; };
+	for (const failure &f : { failure{ "read", "" }, failure{ "open", "EACCES" } })
+	{
+		const std::vector<unsigned> calls = calls_for(whole, f.kind, good);
+		ASSERT_FALSE(calls.empty()) << whole.text;
+		const std::string why = f.reason.empty() ? "Input/output error" : "Permission denied";
+		for (const unsigned n : calls)
+		{
+			SCOPED_TRACE(f.kind + " " + std::to_string(n));
+			fs::remove(g / "remembered");
+			auto r = run("vfs_fail " + f.kind + " " + std::to_string(n) + " " + f.reason + "\n" + session + append_disc(30, good));
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(r.count("disk append " + good + " -> false"), 1) << r.text;
+			EXPECT_EQ(r.count("disk append " + good + " -> true"), 1) << r.text;
+			EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{ in, good_in })) << r.text;
+			const std::vector<std::string> said = r.starting("message 300 Unable to ");
+			ASSERT_EQ(said.size(), 1u) << r.text;
+			const std::string &line = said[0];
+			EXPECT_TRUE(line.rfind("message 300 Unable to load disc: good.cue: ", 0) == 0 || line.rfind("message 300 Unable to insert disc: good.cue: ", 0) == 0)
+					<< line;
+			EXPECT_EQ(line.compare(line.size() - why.size(), why.size(), why), 0) << line;
+			EXPECT_EQ(line.find("good.cue"), line.rfind("good.cue")) << line;
+			EXPECT_EQ(r.starting("log 3 Unable to ").size(), 1u) << r.text;
+			EXPECT_TRUE(r.has("disk remembered index 1 path " + good)) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	}
+	auto again = run(memory + "content " + C("disc1.iso") + "\nframes 3\ndisk@1 state\n", "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_TRUE(again.has("disk initial check index 1 " + good + " -> passed")) << again.text;
+	EXPECT_EQ(again.starting("disk state "), std::vector<std::string>{ good_in }) << again.text;
+	fs::remove_all(g);
+}
+
 // A disc the user added in an earlier session that is gone when the host
 // names it at start: the content's disc starts, and the start says which
 // could not; the quit remembers the disc that is in.
