@@ -128,17 +128,19 @@ bool is_generic(const std::error_condition &err, int value) noexcept
 	return (err.category() == std::generic_category()) && (err.value() == value);
 }
 
-// A host's screen holds one line of this many characters.
+// A host's screen holds one line of this many characters; a name that
+// loses its middle keeps this many.
 constexpr std::size_t screen_line = 100;
+constexpr std::size_t shortest_name = 24;
 
-// The failure as one screen line: the file's name, and why where that fits
-// (a screen cuts what is still too long).
+// The failure as one screen line: the file's name, and why where that fits,
+// a long name losing its middle first (a screen cuts what is still too long).
 std::string failure_screen_line(const char *verb, std::string_view leaf, std::string_view why)
 {
-	std::string line = util::string_format("Unable to %s %s: %s", verb, leaf, why);
-	if (line.size() > screen_line)
-		line = util::string_format("Unable to %s %s", verb, leaf);
-	return line;
+	const std::size_t around = util::string_format("Unable to %s : %s", verb, why).size();
+	if (around + std::min(leaf.size(), shortest_name) > screen_line)
+		return util::string_format("Unable to %s %s", verb, leaf);
+	return util::string_format("Unable to %s %s: %s", verb, util::shorten_middle(leaf, screen_line - around), why);
 }
 
 } // namespace

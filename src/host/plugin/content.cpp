@@ -79,13 +79,14 @@ void refuse(std::string_view reason, std::string_view path, std::string_view sho
 	// the start stopped: no run call a host still makes starts a session
 	// of its own, which would save under the system's names
 	retro_pause = -1;
-	std::string message(reason), shown(shown_reason.empty() ? reason : shown_reason);
-	if (!path.empty())
+	const std::string_view shown = shown_reason.empty() ? reason : shown_reason;
+	if (path.empty())
 	{
-		message.append(": ").append(path);
-		shown.append(": ").append(util::core_filename_leaf(path));
+		host_notice(std::string(reason).c_str(), std::string(shown).c_str());
+		return;
 	}
-	host_notice(message.c_str(), shown.c_str());
+	host_log(RETRO_LOG_ERROR, "%s\n", util::control_escaped(util::string_format("%s: %s", reason, path)).c_str());
+	host_notes::add(host_file_line(std::string(shown) + ": ", util::core_filename_leaf(path), ""));
 }
 
 // Says that what was done with the disc at `path` failed and why: the log
@@ -94,9 +95,10 @@ void refuse(std::string_view reason, std::string_view path, std::string_view sho
 // the host's call.
 void say_disc(retro_log_level level, std::string_view what, std::string_view path, const std::string &reason, const std::string &shown)
 {
-	const std::string logged = util::string_format("%s: %s: %s", what, path, reason);
+	// a host's path may hold any byte: none ends the log's line
+	const std::string logged = util::control_escaped(util::string_format("%s: %s: %s", what, path, reason));
 	host_log(level, "%s\n", logged.c_str());
-	host_notes::answer(host_screen_text(util::string_format("%s: %s: %s", what, util::core_filename_leaf(path), shown.empty() ? reason : shown)));
+	host_notes::answer(host_file_line(std::string(what) + ": ", util::core_filename_leaf(path), ": " + (shown.empty() ? reason : shown)));
 }
 
 // Copies `text` into the host's buffer when it fits with its terminator.
@@ -166,7 +168,12 @@ bool opens(const std::string &path, std::string &reason, std::string &shown)
 	else if (const char *const kind = state_disc::no_disc_file(path) ? cdrom_image_device::no_disc_file_kind(path) : nullptr)
 		reason = std::string("it is ") + kind;
 	else if (!state_disc::readable_disc(path))
-		reason = std::make_error_condition(std::errc::no_such_file_or_directory).message();
+	{
+		// why the look found nothing: a link that loops is no absence
+		std::unique_ptr<osd::directory::entry> entry;
+		const std::error_condition err = osd_stat(path, entry);
+		reason = (err ? err : std::make_error_condition(std::errc::no_such_file_or_directory)).message();
+	}
 	else if (const std::error_condition err = cdrom_image_device::check_image(path, reason, shown))
 	{
 		if (reason.empty())
@@ -259,6 +266,15 @@ void settle_added_entries()
 	index = std::min(keep, count());
 	if (gone)
 		host_log(RETRO_LOG_INFO, "The disc list stays as it was: the disc added is listed already, or could not be added\n");
+}
+
+// The same, giving where the host's additions began (NONE_ADDED where it
+// added none): the entries from there on that stay are the ones it filled.
+std::size_t settled_added_entries()
+{
+	const std::size_t from = host_added_from;
+	settle_added_entries();
+	return from;
 }
 
 } // namespace
@@ -636,10 +652,13 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 		{
 			drive->unload();
 		}
-		else if (settle_added_entries(); index < images.size())
+		else if (const std::size_t added_from = settled_added_entries(); index < images.size())
 		{
 			// a copy: a failed load may change the list
 			std::string const entry = images[index];
+			// what the host added for this swap and cannot go in leaves the
+			// list, as a disc refused when it was added does
+			const bool added = added_from != NONE_ADDED && index >= added_from;
 			// the disc that was in is chosen again and goes back in, the tray
 			// closed, where the list still holds it
 			auto back = [&drive, &entry] {
@@ -660,22 +679,27 @@ bool RETRO_CALLCONV set_eject_state(bool eject)
 				host_log(RETRO_LOG_INFO, "Disc %u of %u (%s) is back in the drive, the tray closed\n", index + 1, count(),
 						util::control_escaped(util::core_filename_leaf(path)).c_str());
 			};
+			auto refused = [&] (const std::string &reason, const std::string &shown) {
+				say_disc(RETRO_LOG_ERROR, "Unable to insert disc", entry, reason, shown);
+				if (added && index < images.size() && images[index] == entry)
+				{
+					images.erase(images.begin() + index);
+					index = count();
+					host_log(RETRO_LOG_INFO, "Disc %s leaves the disc list: it could not be inserted\n",
+							util::control_escaped(util::core_filename_leaf(entry)).c_str());
+				}
+				back();
+				return false;
+			};
 			// one that cannot be opened (a FIFO or a device would be waited
 			// on for ever) is never loaded
 			std::string reason, shown;
 			if (!opens(entry, reason, shown))
-			{
-				say_disc(RETRO_LOG_ERROR, "Unable to insert disc", entry, reason, shown);
-				back();
-				return false;
-			}
-			// the drive's own pop-up says why
+				return refused(reason, shown);
+			// a read that fails while the drive loads it: the host is told as
+			// for any disc refused, besides the drive's own pop-up
 			if (drive->load(entry) != image_load_result::OK)
-			{
-				host_log(RETRO_LOG_ERROR, "Unable to insert disc: %s\n", entry.c_str());
-				back();
-				return false;
-			}
+				return refused(drive->error(), drive->error_shown());
 		}
 		ejected = eject;
 		swap_settled();

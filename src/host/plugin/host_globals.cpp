@@ -3,6 +3,7 @@
 #include "host/plugin/host_options.h"
 #include "host/plugin/retro_output.h"
 #include "host/plugin/vmain.h"
+#include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/corestr.h"
 #include "util/text/strformat.h"
@@ -11,9 +12,14 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -178,12 +184,15 @@ void report_boundary_exception(const char *where, const std::exception *e) noexc
 namespace {
 
 // A word longer than this (a dump's file name) may lose its middle where a
-// line has no room for it.
+// line has no room for it; a name that loses its middle keeps this much.
 constexpr std::size_t LONG_WORD = 24;
 // A note cut back to an earlier clause keeps at least this much of itself,
 // a note cut at a word this much with its "...".
 constexpr std::size_t SHORTEST_CLAUSE = 16;
 constexpr std::size_t SHORTEST_CUT = 30;
+
+// where a part of a text begins and ends
+using span = std::pair<std::size_t, std::size_t>;
 
 bool ends_in_stop(std::string_view text)
 {
@@ -193,9 +202,9 @@ bool ends_in_stop(std::string_view text)
 // The words of a text that name files, as (start, end) offsets: one with an
 // extension ("cdi200.rom", "cdimono1.damaged-2.ini"), or the word after
 // "file" ("NVRAM file mk48t08"). A cut must not take them.
-std::vector<std::pair<std::size_t, std::size_t>> file_names(std::string_view text)
+std::vector<span> file_names(std::string_view text)
 {
-	std::vector<std::pair<std::size_t, std::size_t>> names;
+	std::vector<span> names;
 	std::string_view before;
 	for (std::size_t start = 0; start < text.size(); )
 	{
@@ -221,45 +230,6 @@ std::vector<std::pair<std::size_t, std::size_t>> file_names(std::string_view tex
 	return names;
 }
 
-// The notes joined as host_screen_line joins them: a note that ends in a
-// stop is followed by a blank, any other by "; ".
-std::string joined(const std::vector<std::string> &notes)
-{
-	std::string line;
-	for (const std::string &note : notes)
-	{
-		if (!line.empty())
-			line.append(ends_in_stop(line) ? " " : "; ");
-		line.append(note);
-	}
-	return line;
-}
-
-// Takes up to `by` bytes off the longest word of the notes longer than
-// LONG_WORD, from its middle; false when none is.
-bool shorten_longest_word(std::vector<std::string> &notes, std::size_t by)
-{
-	std::string *longest_note = nullptr;
-	std::size_t at = 0, size = LONG_WORD;
-	for (std::string &note : notes)
-		for (std::size_t start = 0; start < note.size(); )
-		{
-			const std::size_t end = std::min(note.find(' ', start), note.size());
-			if (end - start > size)
-			{
-				longest_note = &note;
-				at = start;
-				size = end - start;
-			}
-			start = end + 1;
-		}
-	if (!longest_note)
-		return false;
-	const std::string shortened = util::shorten_middle(std::string_view(*longest_note).substr(at, size), size - std::min(by, size - LONG_WORD));
-	longest_note->replace(at, size, shortened);
-	return true;
-}
-
 // A reason in brackets ends the note or a clause of it; brackets within a
 // file's name ("Quest (Europe) (Track 01).bin") are followed by more of it.
 bool bracketed_clause(std::string_view note, std::size_t open)
@@ -271,6 +241,100 @@ bool bracketed_clause(std::string_view note, std::size_t open)
 	const std::string_view after = note.substr(close + 1);
 	return after.empty() || std::string_view(":;,").find(after[0]) != std::string_view::npos
 			|| (after[0] == '.' && (after.size() == 1 || after[1] == ' '));
+}
+
+// Whether a text is a reason the system gives for a failed file call, in
+// its own words ("No space left on device"), or the file layer's.
+bool system_reason(std::string_view text)
+{
+	static const std::set<std::string, std::less<>> reasons = [] {
+		std::set<std::string, std::less<>> all;
+		for (int e = 1; e < 256; e++)
+			if (std::string said = std::generic_category().message(e); said.rfind("Unknown error", 0) != 0)
+				all.insert(std::move(said));
+		all.insert(osd_no_cause().message());
+		all.insert(osd_folder_link_gone().message());
+		return all;
+	}();
+	return reasons.find(text) != reasons.end();
+}
+
+// The system's reasons a note gives in brackets, each with the blank in
+// front of it (" (Permission denied)").
+std::vector<span> system_reasons(std::string_view note)
+{
+	std::vector<span> found;
+	for (std::size_t at = note.find(" ("); at != std::string_view::npos; at = note.find(" (", at + 1))
+	{
+		const std::size_t close = note.find(')', at + 2);
+		if (close == std::string_view::npos)
+			break;
+		if (bracketed_clause(note, at + 1) && system_reason(note.substr(at + 2, close - at - 2)))
+			found.emplace_back(at, close + 1);
+	}
+	return found;
+}
+
+bool overlaps(const std::vector<span> &spans, std::size_t begin, std::size_t end)
+{
+	return std::any_of(spans.begin(), spans.end(), [&] (const span &s) { return s.first < end && s.second > begin; });
+}
+
+// What a cut must leave whole: the names of the files, and the system's
+// reasons where `reasons`.
+std::vector<span> kept_spans(std::string_view text, bool reasons)
+{
+	std::vector<span> kept = file_names(text);
+	if (reasons)
+		for (const span &reason : system_reasons(text))
+			kept.push_back(reason);
+	return kept;
+}
+
+// The notes joined as host_screen_line joins them: a note that ends in a
+// stop is followed by a blank, any other by "; "; each after its lead (a
+// reason it shares with others), which begins as the system's own words do.
+std::string joined(const std::vector<std::string> &notes, const std::vector<std::string> &leads)
+{
+	std::string line;
+	for (std::size_t i = 0; i < notes.size(); i++)
+	{
+		if (!line.empty())
+			line.append(ends_in_stop(line) ? " " : "; ");
+		if (!leads[i].empty())
+		{
+			line.push_back(char(std::toupper(std::uint8_t(leads[i][0]))));
+			line.append(leads[i], 1).append(": ");
+		}
+		line.append(notes[i]);
+	}
+	return line;
+}
+
+// Takes up to `by` bytes off the longest word of the notes longer than
+// LONG_WORD, from its middle, leaving the notes `fixed` says; false when
+// none is.
+bool shorten_longest_word(std::vector<std::string> &notes, std::size_t by, const std::vector<bool> &fixed = {})
+{
+	std::string *longest_note = nullptr;
+	std::size_t at = 0, size = LONG_WORD;
+	for (std::size_t i = 0; i < notes.size(); i++)
+		for (std::size_t start = 0; start < notes[i].size() && !(i < fixed.size() && fixed[i]); )
+		{
+			const std::size_t end = std::min(notes[i].find(' ', start), notes[i].size());
+			if (end - start > size)
+			{
+				longest_note = &notes[i];
+				at = start;
+				size = end - start;
+			}
+			start = end + 1;
+		}
+	if (!longest_note)
+		return false;
+	const std::string shortened = util::shorten_middle(std::string_view(*longest_note).substr(at, size), size - std::min(by, size - LONG_WORD));
+	longest_note->replace(at, size, shortened);
+	return true;
 }
 
 // Where the clauses of a note begin, each at its separator (" (" of a
@@ -289,27 +353,31 @@ std::vector<std::size_t> clauses(std::string_view note)
 }
 
 // The longest start of a note that ends before one of its clauses, of
-// SHORTEST_CLAUSE bytes at least; empty when none is.
-std::string earlier_clause(const std::string &note)
+// SHORTEST_CLAUSE bytes at least, keeping the system's reasons where
+// `keep_reasons`; empty when none is.
+std::string earlier_clause(const std::string &note, bool keep_reasons)
 {
 	const std::vector<std::size_t> begins = clauses(note);
+	const std::vector<span> reasons = keep_reasons ? system_reasons(note) : std::vector<span>();
 	for (std::size_t c = begins.size(); c-- > 1; )
 		if (begins[c] > SHORTEST_CLAUSE)
-			return note.substr(0, begins[c]);
+			// a reason after it would go with any earlier cut too
+			return overlaps(reasons, begins[c], note.size()) ? std::string() : note.substr(0, begins[c]);
 	return std::string();
 }
 
 // The note without its last clause after the first that names no file
-// (what is said last matters least), or empty when every one names a file.
-std::string without_a_nameless_clause(const std::string &note)
+// (what is said last matters least) and, where `keep_reasons`, is none of
+// the system's reasons; empty when every one names a file or is one.
+std::string without_a_nameless_clause(const std::string &note, bool keep_reasons)
 {
 	const std::vector<std::size_t> begins = clauses(note);
 	const auto names = file_names(note);
+	const std::vector<span> reasons = keep_reasons ? system_reasons(note) : std::vector<span>();
 	for (std::size_t c = begins.size(); c-- > 1; )
 	{
 		const std::size_t end = (c + 1 < begins.size()) ? begins[c + 1] : note.size();
-		const bool named = std::any_of(names.begin(), names.end(), [&] (const auto &name) { return name.first < end && name.second > begins[c]; });
-		if (!named && note.size() - (end - begins[c]) > SHORTEST_CLAUSE)
+		if (!overlaps(names, begins[c], end) && !overlaps(reasons, begins[c], end) && note.size() - (end - begins[c]) > SHORTEST_CLAUSE)
 			return note.substr(0, begins[c]) + note.substr(end);
 	}
 	return std::string();
@@ -332,36 +400,41 @@ std::string cut_at_word(std::string line, std::size_t room)
 	return line + "...";
 }
 
-// Whether a cut of `line` to `cut` (its "..." added) keeps every name.
-bool keeps_names(const std::string &line, const std::string &cut)
+// Whether a cut of `line` to `cut` (its "..." added) keeps every name, and
+// every reason of the system's where `keep_reasons`.
+bool keeps_names(const std::string &line, const std::string &cut, bool keep_reasons)
 {
-	const auto names = file_names(line);
-	return names.empty() || cut.size() == line.size() || cut.size() - 3 >= names.back().second;
+	const auto kept = kept_spans(line, keep_reasons);
+	if (kept.empty() || cut.size() == line.size())
+		return true;
+	const std::size_t last = std::max_element(kept.begin(), kept.end(), [] (const span &a, const span &b) { return a.second < b.second; })->second;
+	return cut.size() - 3 >= last;
 }
 
-// A line cut to `room` that keeps the names of the files it holds: at a
-// word where that leaves them; else without clauses that name no file;
-// else its start cut at a word before the clause of its last name. Empty
-// where no cut keeps them.
-std::string cut_keeping_names(std::string line, std::size_t room)
+// A line cut to `room` that keeps the names of the files it holds (and the
+// system's reasons, where `keep_reasons`): at a word where that leaves
+// them; else without clauses that name no file; else its start cut at a
+// word before the clause of its last name. Empty where no cut keeps them.
+std::string cut_keeping_names(std::string line, std::size_t room, bool keep_reasons)
 {
-	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain))
+	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain, keep_reasons))
 		return plain;
-	for (std::string shorter; line.size() > room && !(shorter = without_a_nameless_clause(line)).empty(); )
+	for (std::string shorter; line.size() > room && !(shorter = without_a_nameless_clause(line, keep_reasons)).empty(); )
 		line = std::move(shorter);
-	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain))
+	if (std::string plain = cut_at_word(line, room); keeps_names(line, plain, keep_reasons))
 		return plain;
 	// the start cut at a word before the last name's clause, or before the
 	// name itself
 	const std::vector<std::size_t> begins = clauses(line);
-	const std::size_t last_name = file_names(line).back().first;
+	const auto kept = kept_spans(line, keep_reasons);
+	const std::size_t last_name = std::max_element(kept.begin(), kept.end())->first;
 	const std::size_t word = line.rfind(' ', last_name);
 	for (const std::size_t tail : { *(std::upper_bound(begins.begin(), begins.end(), last_name) - 1), word == std::string::npos ? 0 : word })
 	{
 		if (tail < SHORTEST_CLAUSE || room < line.size() - tail + SHORTEST_CUT)
 			continue;
 		const std::string head = line.substr(0, tail);
-		if (std::string cut = cut_at_word(head, std::min(room - (line.size() - tail), head.size() - 1)); keeps_names(head, cut))
+		if (std::string cut = cut_at_word(head, std::min(room - (line.size() - tail), head.size() - 1)); keeps_names(head, cut, keep_reasons))
 			return cut + line.substr(tail);
 	}
 	return std::string();
@@ -375,12 +448,190 @@ std::string in_plain_marks(std::string text)
 	return text;
 }
 
-// A line made to fit the host's screen: cut keeping its names where a cut
-// can, else at a word.
+// A line made to fit the host's screen: cut keeping its names and reasons
+// where a cut can, else its names, else at a word.
 std::string fitted(std::string line)
 {
-	std::string kept = cut_keeping_names(line, HOST_MESSAGE_ROOM);
+	std::string kept = cut_keeping_names(line, HOST_MESSAGE_ROOM, true);
+	if (kept.empty())
+		kept = cut_keeping_names(line, HOST_MESSAGE_ROOM, false);
 	return in_plain_marks(kept.empty() ? cut_at_word(std::move(line), HOST_MESSAGE_ROOM) : std::move(kept));
+}
+
+// A control byte (a damaged file's, a name's) is no character a host can draw.
+std::string drawable(std::string_view text)
+{
+	std::string out(text);
+	for (char &c : out)
+		if (std::uint8_t(c) < 0x20 || c == '\x7f')
+			c = '?';
+	return out;
+}
+
+// A line of host_file_line by its parts, as the screen shows them.
+struct file_line_parts
+{
+	std::string before, name, after;
+};
+
+// The line of `parts` in `room` where it can be so: the name loses its
+// middle down to LONG_WORD bytes (and where that leaves no room, the long
+// words around it, another file's name), and only the host's room cuts
+// the rest.
+std::string file_line(const file_line_parts &parts, std::size_t room)
+{
+	std::vector<std::string> around{ parts.before, parts.after };
+	const auto least = [&] { return around[0].size() + around[1].size() + std::min(parts.name.size(), LONG_WORD); };
+	while (least() > HOST_MESSAGE_ROOM && shorten_longest_word(around, least() - HOST_MESSAGE_ROOM))
+		;
+	const std::size_t said = around[0].size() + around[1].size();
+	const std::size_t name_room = std::max(room > said ? room - said : 0, LONG_WORD);
+	return in_plain_marks(cut_at_word(around[0] + util::shorten_middle(parts.name, name_room) + around[1], HOST_MESSAGE_ROOM));
+}
+
+// The lines host_file_line made last, with their parts: a line that joins
+// one with others shortens its name as it was made, and keeps its reason.
+constexpr std::size_t FILE_LINES_KEPT = 32;
+std::mutex file_lines_lock;
+std::deque<std::pair<std::string, file_line_parts>> file_lines;
+
+std::optional<file_line_parts> parts_of(const std::string &line)
+{
+	std::lock_guard<std::mutex> guard(file_lines_lock);
+	for (const auto &[made, parts] : file_lines)
+		if (made == line)
+			return parts;
+	return std::nullopt;
+}
+
+// A reason of the system's that several notes give is said once, in front
+// of the first of them, which the line's cuts never take; `shares` tells
+// for each note the first of those that share its reason (NOT_SHARED for
+// a note that shares none).
+constexpr std::size_t NOT_SHARED = ~std::size_t(0);
+void say_shared_reasons_once(std::vector<std::string> &notes, std::vector<std::string> &leads, std::vector<std::size_t> &shares,
+		const std::vector<std::optional<file_line_parts>> &files)
+{
+	shares.assign(notes.size(), NOT_SHARED);
+	std::vector<std::optional<span>> reason(notes.size());
+	for (std::size_t i = 0; i < notes.size(); i++)
+		if (const std::vector<span> found = files[i] ? std::vector<span>() : system_reasons(notes[i]); !found.empty())
+			reason[i] = found.front();
+	const auto said = [&] (std::size_t i) {
+		return notes[i].substr(reason[i]->first + 2, reason[i]->second - reason[i]->first - 3);
+	};
+	for (std::size_t i = 0; i < notes.size(); i++)
+	{
+		if (!reason[i])
+			continue;
+		const std::string shared = said(i);
+		std::vector<std::size_t> giving;
+		for (std::size_t j = i; j < notes.size(); j++)
+			if (reason[j] && said(j) == shared)
+				giving.push_back(j);
+		if (giving.size() < 2)
+			continue;
+		for (const std::size_t j : giving)
+		{
+			notes[j].erase(reason[j]->first, reason[j]->second - reason[j]->first);
+			reason[j].reset();
+			shares[j] = i;
+		}
+		leads[i] = shared;
+	}
+}
+
+// The notes in one line of HOST_MESSAGE_ROOM where the cuts can make it so,
+// each keeping the system's reasons where `keep_reasons`.
+std::string joined_to_fit(std::vector<std::string> notes, std::vector<std::string> leads, std::vector<std::size_t> shares,
+		std::vector<std::optional<file_line_parts>> files, bool keep_reasons)
+{
+	// what is left out is counted at the end
+	std::size_t left_out = 0;
+	auto count_said = [&left_out] { return util::string_format("; %d more in the log", int(left_out)); };
+	auto size = [&] { return joined(notes, leads).size() + (left_out ? count_said().size() : 0); };
+	auto excess = [&] { return size() > HOST_MESSAGE_ROOM ? size() - HOST_MESSAGE_ROOM : 0; };
+	std::vector<bool> made(files.size());
+	std::transform(files.begin(), files.end(), made.begin(), [] (const auto &parts) { return parts.has_value(); });
+	// the longest note is cut back by a clause first, the first note too:
+	// a clause that names no file goes before any that does, and then a
+	// note keeps its start, which names what it is about. A file's line
+	// keeps its words.
+	for (const bool earlier : { false, true })
+		while (excess())
+		{
+			std::string *longest = nullptr, shorter;
+			for (std::size_t i = 0; i < notes.size(); i++)
+				if (!made[i] && (!longest || notes[i].size() >= longest->size()))
+					if (std::string clause = earlier ? earlier_clause(notes[i], keep_reasons) : without_a_nameless_clause(notes[i], keep_reasons); !clause.empty())
+					{
+						longest = &notes[i];
+						shorter = std::move(clause);
+					}
+			if (!longest)
+				break;
+			*longest = std::move(shorter);
+		}
+	// then long names lose their middle, as much as the line needs, a
+	// file's line's name too
+	while (excess() && shorten_longest_word(notes, excess(), made))
+		;
+	while (excess())
+	{
+		std::size_t pick = notes.size();
+		std::string shorter;
+		for (std::size_t i = 0; i < notes.size(); i++)
+			if (files[i] && (pick == notes.size() || notes[i].size() >= notes[pick].size()))
+				if (std::string line = file_line(*files[i], notes[i].size() - std::min(excess(), notes[i].size())); line.size() < notes[i].size())
+				{
+					pick = i;
+					shorter = std::move(line);
+				}
+		if (pick == notes.size())
+			break;
+		notes[pick] = std::move(shorter);
+	}
+	// then a note after the first is cut at a word, and the last ones that
+	// still find no room are the log's alone
+	while (excess() && notes.size() > 1)
+	{
+		// a note cut keeps the names of its files, or it is the log's
+		std::string *longest = nullptr, cut;
+		for (std::size_t i = 1; i < notes.size(); i++)
+			if (!made[i] && notes[i].size() >= SHORTEST_CUT + excess() && (!longest || notes[i].size() >= longest->size()))
+				if (std::string shorter = cut_keeping_names(notes[i], notes[i].size() - excess(), keep_reasons); !shorter.empty())
+				{
+					longest = &notes[i];
+					cut = std::move(shorter);
+				}
+		if (longest)
+			*longest = std::move(cut);
+		else
+		{
+			notes.pop_back();
+			leads.pop_back();
+			shares.pop_back();
+			files.pop_back();
+			made.pop_back();
+			left_out++;
+		}
+	}
+	// a reason that only one note on the line still gives (the others the
+	// log's) is said in its place again, in its brackets
+	for (std::size_t i = 0; i < notes.size(); i++)
+		if (!leads[i].empty() && std::count(shares.begin(), shares.end(), i) == 1 && size() < HOST_MESSAGE_ROOM)
+		{
+			notes[i].append(" (").append(leads[i]).append(")");
+			leads[i].clear();
+		}
+	// the room left goes back to the names of files' lines
+	for (std::size_t i = 0; i < notes.size() && size() < HOST_MESSAGE_ROOM; i++)
+		if (files[i])
+			notes[i] = file_line(*files[i], notes[i].size() + HOST_MESSAGE_ROOM - size());
+	std::string line = joined(notes, leads);
+	if (left_out)
+		line.append(ends_in_stop(line) ? count_said().substr(1) : count_said());
+	return line;
 }
 
 } // namespace
@@ -399,8 +650,7 @@ std::string host_screen_text(std::string_view text)
 			continue;
 		// a control byte (a damaged file's, quoted in a report) is no
 		// character a host can draw
-		for (const char c : word)
-			line.push_back((std::uint8_t(c) < 0x20 || c == '\x7f') ? '?' : c);
+		line.append(drawable(word));
 		// a line of its own ends in a stop, or is parted from the next by one
 		if (line_end && !ends_in_stop(line))
 			line.push_back(';');
@@ -419,59 +669,39 @@ std::string host_screen_text(std::string_view text)
 std::string host_screen_line(std::vector<std::string> notes)
 {
 	notes.erase(std::remove(notes.begin(), notes.end(), std::string()), notes.end());
-	// what is left out is counted at the end
-	std::size_t left_out = 0;
-	auto count_said = [&left_out] { return util::string_format("; %d more in the log", int(left_out)); };
-	auto excess = [&] {
-		const std::size_t size = joined(notes).size() + (left_out ? count_said().size() : 0);
-		return size > HOST_MESSAGE_ROOM ? size - HOST_MESSAGE_ROOM : 0;
-	};
-	// the longest note is cut back by a clause first, the first note too:
-	// a clause that names no file goes before any that does, and then a
-	// note keeps its start, which names what it is about
-	for (auto *const cut_back : { &without_a_nameless_clause, &earlier_clause })
-		while (excess())
-		{
-			std::string *longest = nullptr, shorter;
-			for (std::string &note : notes)
-				if (!longest || note.size() >= longest->size())
-					if (std::string clause = cut_back(note); !clause.empty())
-					{
-						longest = &note;
-						shorter = std::move(clause);
-					}
-			if (!longest)
-				break;
-			*longest = std::move(shorter);
-		}
-	// then long names lose their middle, as much as the line needs
-	while (excess() && shorten_longest_word(notes, excess()))
-		;
-	// then a note after the first is cut at a word, and the last ones that
-	// still find no room are the log's alone
-	while (excess() && notes.size() > 1)
-	{
-		// a note cut keeps the names of its files, or it is the log's
-		std::string *longest = nullptr, cut;
-		for (std::size_t i = 1; i < notes.size(); i++)
-			if (notes[i].size() >= SHORTEST_CUT + excess() && (!longest || notes[i].size() >= longest->size()))
-				if (std::string shorter = cut_keeping_names(notes[i], notes[i].size() - excess()); !shorter.empty())
-				{
-					longest = &notes[i];
-					cut = std::move(shorter);
-				}
-		if (longest)
-			*longest = std::move(cut);
-		else
-		{
-			notes.pop_back();
-			left_out++;
-		}
-	}
-	std::string line = joined(notes);
-	if (left_out)
-		line.append(ends_in_stop(line) ? count_said().substr(1) : count_said());
+	std::vector<std::optional<file_line_parts>> files;
+	for (const std::string &note : notes)
+		files.push_back(parts_of(note));
+	std::vector<std::string> leads(notes.size()), told = notes;
+	std::vector<std::size_t> shares;
+	say_shared_reasons_once(told, leads, shares, files);
+	// reasons go only where no line that keeps them fits
+	std::string line = joined_to_fit(std::move(told), leads, shares, files, true);
+	if (line.size() > HOST_MESSAGE_ROOM)
+		line = joined_to_fit(std::move(notes), std::vector<std::string>(leads.size()), std::vector<std::size_t>(leads.size(), NOT_SHARED),
+				std::move(files), false);
 	return fitted(std::move(line));
+}
+
+std::string host_file_line(std::string_view before, std::string_view name, std::string_view after)
+{
+	std::string said(after);
+	// a reason that names the file again ("Error reading input file NAME:
+	// Permission denied") names it once
+	for (std::size_t at = name.empty() ? std::string::npos : said.find(name); at != std::string::npos; at = said.find(name, at + 1))
+		if (at >= 2 && said[at - 1] == ' ' && said[at - 2] != ':' && (at + name.size() == said.size() || said[at + name.size()] == ':'))
+		{
+			said.erase(at - 1, name.size() + 1);
+			break;
+		}
+	file_line_parts parts{ drawable(before), drawable(name), drawable(said) };
+	std::string line = file_line(parts, HOST_MESSAGE_ROOM);
+	std::lock_guard<std::mutex> guard(file_lines_lock);
+	file_lines.erase(std::remove_if(file_lines.begin(), file_lines.end(), [&line] (const auto &kept) { return kept.first == line; }), file_lines.end());
+	file_lines.emplace_back(line, std::move(parts));
+	while (file_lines.size() > FILE_LINES_KEPT)
+		file_lines.pop_front();
+	return line;
 }
 
 void host_message(const char *text)

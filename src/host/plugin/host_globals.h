@@ -132,12 +132,24 @@ constexpr std::size_t HOST_MESSAGE_ROOM = 100;
 std::string host_screen_text(std::string_view text);
 
 // Several notes (in their screen forms) in one line for the host's screen,
-// in their order: each whole where the line has room. Where it has not,
+// in their order: each whole where the line has room. A reason the system
+// gave (in brackets: "(No space left on device)") that several notes share
+// is said once, in front of the first of them. Where the line has no room,
 // the longest notes are cut back to an earlier clause (the first keeps the
 // one that names what it is about), then long names lose their middle,
 // then notes after the first are cut at a word; the last ones that still
-// find no room are left to the log, counted.
+// find no room are left to the log, counted. The system's reasons stay
+// where the line can hold them so; lines of host_file_line keep theirs
+// and only lose more of their name.
 std::string host_screen_line(std::vector<std::string> notes);
+
+// The one line for the host's screen that names a file: `before`, the
+// file's name and `after` (its reason), in at most HOST_MESSAGE_ROOM
+// characters. A name too long loses its middle, as much as the line needs;
+// what is said around it is cut (at a word) only where a name of a few
+// characters leaves no room. A name `after` says again ("Error reading
+// input file NAME: ...") is said once; control bytes are shown as "?".
+std::string host_file_line(std::string_view before, std::string_view name, std::string_view after);
 
 // Shows a text on the host's screen for 300 frames in its screen form, once
 // the line shown before it had its time (host_notes).

@@ -730,6 +730,17 @@ TEST_F(running_images, a_refused_file_leaves_the_medium_in)
 	EXPECT_TRUE(longer.shown_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 	EXPECT_EQ(longer.popped_on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{ "Unable to load second.bin" }));
 
+	// a name too long for the line loses its middle, and why stays
+	cart.check = [] (std::string_view, std::string &reason) {
+		reason = "not a cartridge";
+		return std::error_condition(image_error_code::INVALID_IMAGE);
+	};
+	const std::string long_name = (fs::path(second).parent_path() / ("Castle Quest - The Lost Kingdom of the Northern Isles (Europe) (En,Fr,De,Es,It) (Rev 1).bin")).string();
+	devtest::capture_output named;
+	EXPECT_EQ(cart.load(long_name), image_load_result::FAILED);
+	EXPECT_EQ(named.popped_on(OSD_OUTPUT_CHANNEL_ERROR), (std::vector<std::string>{
+			"Unable to load Castle Quest - The Lost Kingdom of the North\xe2\x80\xa6" "De,Es,It) (Rev 1).bin: not a cartridge" }));
+
 	// a file the device takes replaces the one in
 	cart.check = nullptr;
 	ASSERT_EQ(cart.load(second), image_load_result::OK);

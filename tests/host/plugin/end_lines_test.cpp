@@ -4,6 +4,7 @@
 // failure is in one line, once, in the order it happened.
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "support/full_disc.h"
 #include "tools/testhost_run.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,11 @@ protected:
 	static fs::path ini() { return root / "S/kiro_cdi/ini/cdimono1.ini"; }
 
 	// one run of the host on the script's body, two contents in it
-	static testhost_result run(const std::string &body)
+	static testhost_result run(const std::string &body) { return run_in(root / "S", save(), body); }
+	static testhost_result run_in(const fs::path &system, const fs::path &saves, const std::string &body)
 	{
-		return run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + (root / "S").string()
-				+ "\nsave_dir " + save().string() + "\n" + body, "--strict");
+		return run_testhost(KIRO_TESTHOST, KIRO_PLUGIN, "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + system.string()
+				+ "\nsave_dir " + saves.string() + "\n" + body, "--strict");
 	}
 
 	// The lines the host got from each quit: those after the last frame
@@ -175,42 +177,75 @@ TEST_F(end_lines, EachFailureOfAQuitReachesTheHostOnce)
 // A quit on a full disc calls it full: every file the quit writes (the
 // NVRAM file, both configuration files, the system's ini) is said in the
 // log with the reason the system gave, never as another, and keeps what it
-// held. Twice in one run of the host and again in the next.
+// held, and the host's line gives that reason once. On a real full disc
+// where the machine lets a test mount one, and where the host's writes
+// fail for one. Twice in one run of the host and again in the next.
 TEST_F(end_lines, AFullDiscAtTheQuitIsCalledFull)
 {
 	const std::string held = "brightness 0.5\n";
-	fs::remove_all(save());
-	fs::remove_all(ini().parent_path());
 	const std::string content = (root / "c/disc1.iso").string();
-	const std::string body = "vfs 3\nvfs_fail write 0 ENOSPC\nvar kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\n"
-			"content " + content + "\nframes 8\ndisk@3 unload\ndisk@4 load " + content + "\n";
+	const std::string session = "var kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\ncontent " + content
+			+ "\nframes 8\ndisk@3 unload\ndisk@4 load " + content + "\n";
 	const std::string why = " (No space left on device): it keeps what it held before this session";
-	const std::string folder = (save() / "kiro_cdi").string();
-	for (int host_run = 0; host_run < 2; ++host_run)
+	const full_disc disc(root / "full", std::size_t(4) << 20);
+	struct set_up
 	{
-		SCOPED_TRACE(host_run ? "the host run again" : "first run of the host");
-		write_file(ini(), held);
-		const testhost_result r = run(body);
-		EXPECT_EQ(r.exit_code, 0) << r.report;
-		EXPECT_EQ(count(r, "load true"), 2) << r.report;
-		EXPECT_EQ(count(r, "log 3 NVRAM file " + folder + "/nvram/disc1/cdimono1/mk48t08 could not be written" + why), 2) << r.report;
-		EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/default.cfg could not be written" + why), 2) << r.report;
-		EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/cdimono1.cfg could not be written" + why), 2) << r.report;
-		EXPECT_EQ(count(r, "log 3 The settings could not be written to " + ini().string() + ": No space left on device; the file keeps what it held"), 2)
-				<< r.report;
-		EXPECT_EQ(count(r, "Input/output error"), 0) << r.report;
-		EXPECT_EQ(read_text_file(ini()), held);
-		EXPECT_TRUE(r.has("breaches 0")) << r.report;
+		const char *what;
+		fs::path system, saves;
+		std::string script;
+	} const set_ups[] = {
+		{ "the host's writes fail for a full disc", root / "S", save(), "vfs 3\nvfs_fail write 0 ENOSPC\n" },
+		{ "a real full disc", disc.folder() / "S", disc.folder() / "V", "" },
+	};
+	for (const set_up &u : set_ups)
+	{
+		SCOPED_TRACE(u.what);
+		const bool real = u.script.empty();
+		// where no disc can be mounted, the host's failures stand for one
+		if (real && !disc.mounted())
+			continue;
+		const fs::path ini = u.system / "kiro_cdi/ini/cdimono1.ini";
+		fs::remove_all(u.saves);
+		fs::remove_all(ini.parent_path());
+		fs::create_directories(u.saves);
+		if (real)
+			copy_demo_rom_set(u.system / "kiro_cdi/bios/cdimono1");
+		const std::string folder = (u.saves / "kiro_cdi").string();
+		for (int host_run = 0; host_run < 2; ++host_run)
+		{
+			SCOPED_TRACE(host_run ? "the host run again" : "first run of the host");
+			disc.empty();
+			write_file(ini, held);
+			disc.fill();
+			const testhost_result r = run_in(u.system, u.saves, u.script + session);
+			EXPECT_EQ(r.exit_code, 0) << r.report;
+			EXPECT_EQ(count(r, "load true"), 2) << r.report;
+			EXPECT_EQ(count(r, "log 3 NVRAM file " + folder + "/nvram/disc1/cdimono1/mk48t08 could not be written" + why), 2) << r.report;
+			EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/default.cfg could not be written" + why), 2) << r.report;
+			EXPECT_EQ(count(r, "log 3 Configuration file " + folder + "/cfg/cdimono1.cfg could not be written" + why), 2) << r.report;
+			EXPECT_EQ(count(r, "log 3 The settings could not be written to " + ini.string() + ": No space left on device; the file keeps what it held"), 2)
+					<< r.report;
+			EXPECT_EQ(count(r, "Input/output error"), 0) << r.report;
+			// the first failure and why, once, and how many more the log holds
+			const auto lines = quits(r);
+			ASSERT_EQ(lines.size(), 3u) << r.report;
+			for (int quit = 0; quit < 2; ++quit)
+				EXPECT_EQ(lines[quit], std::vector<std::string>{ "Saves lost: NVRAM file mk48t08 could not be written (No space left on device); 2 more in the log" })
+						<< r.report;
+			EXPECT_EQ(read_text_file(ini), held);
+			EXPECT_TRUE(r.has("breaches 0")) << r.report;
+		}
+		disc.empty();
+		fs::remove_all(ini.parent_path());
+		fs::remove_all(u.saves);
 	}
-	fs::remove_all(ini().parent_path());
-	fs::remove_all(save());
 }
 
 // The line a start that stops leaves names what is missing first, by its
 // name alone and whole where it fits (a dump's name, one with spaces and
 // brackets), losing its middle only where it must, then the start's other
-// notes follow: an ini that could not be read is not dropped. Twice in one
-// run of the host, and in the next.
+// notes follow: an ini that could not be read is not dropped, nor why.
+// Twice in one run of the host, and in the next.
 TEST_F(end_lines, AStartThatStopsNamesWhatIsMissingFirst)
 {
 	const fs::path roms = root / "S/kiro_cdi/bios/cdimono1", aside = root / "aside";
@@ -227,9 +262,9 @@ TEST_F(end_lines, AStartThatStopsNamesWhatIsMissingFirst)
 			"Not found: Castle_Quest_(Europe)_(Track_01).bin; cdimono1.ini could not be read (Is a directory)", "" },
 		{ "a track file named with spaces", "Castle Quest (Europe) (Track 01).bin",
 			"Not found: Castle Quest (Europe) (Track 01).bin; cdimono1.ini could not be read (Is a directory)", "" },
-		{ "a track file's name too long for the line", long_track, "Not found: Castle_Quest_-_The_Lost_Kingdom",
-			"_(Track_01).bin; cdimono1.ini could not be read" },
-		{ "the controller's program", "", "Not found: zx405037p__cdi_servo_2.1__", "withtestrom.7201; cdimono1.ini could not be read" },
+		{ "a track file's name too long for the line", long_track, "Not found: Castle_Quest_-_The_Lost_K",
+			"rack_01).bin; cdimono1.ini could not be read (Is a directory)" },
+		{ "the controller's program", "", "Not found: zx405037p__cdi_servo_2.1_", "testrom.7201; cdimono1.ini could not be read (Is a directory)" },
 	};
 	fs::remove_all(ini().parent_path());
 	fs::create_directories(ini());

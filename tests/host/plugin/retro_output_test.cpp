@@ -268,11 +268,11 @@ TEST_F(HostNotes, WhatIsSaidWhileHeldGoesOutAtItsEnd)
 		{ "an unload whose writes failed", end::UNLOAD,
 			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)", "Set-up lost: default.cfg",
 				"Set-up lost: configuration file cdimono1.cfg could not be written (Input/output error)", "Set-up lost: cdimono1.cfg" },
-			{ "Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg; 2 more in the log 300" } },
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error); 3 more in the log 300" } },
 		{ "an unload whose NVRAM and configuration files failed", end::UNLOAD,
 			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error)",
 				"Set-up lost: default.cfg and cdimono1.cfg could not be written (Input/output error)" },
-			{ "Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg and cdimono1.cfg... 300" } },
+			{ "Saves lost: NVRAM file mk48t08 could not be written (Input/output error); 1 more in the log 300" } },
 		{ "nothing said", end::STOP, {}, {} },
 	};
 	for (auto const &c : cases)
@@ -374,9 +374,11 @@ TEST(HostScreenText, OneLineWithoutFoldersThatFits)
 }
 
 // Notes that do not fit one line keep what each is about: a later note's
-// reason goes first, a name is never cut at the brackets in it (a dump's
-// "(Europe) (Track 01)"), a note is cut only where its files keep their
-// names, and what still finds no room is counted.
+// reason goes first, but not the system's reason ("(No space left on
+// device)"), which several notes that share it say once; a name is never
+// cut at the brackets in it (a dump's "(Europe) (Track 01)"), a note is cut
+// only where its files keep their names, and what still finds no room is
+// counted.
 TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
 {
 	struct { const char *what; std::vector<std::string> notes; std::string line; } const cases[] = {
@@ -387,21 +389,31 @@ TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
 		{ "brackets in a name", { "Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin (the log names the folders searched)",
 			"cdimono1.ini could not be read (Is a directory)" },
 			"Not found: Castle Quest - The Lost Kingdom (Europe) (En,Fr,De) (Track 01).bin; 1 more in the log" },
-		// a note is cut where its file keeps its name, or left to the log
+		// a note is cut where its file keeps its name, or left to the log;
+		// the system's reason stays where it fits
 		{ "a full disc at the quit", { "State file auto.sta could not be written (No space left on device): it keeps what it held",
 			"Saves lost: NVRAM file mk48t08 could not be written (No space left on device)",
 			"Set-up lost: default.cfg and cdimono1.cfg could not be written (No space left on device)",
 			"Settings not written to cdimono1.ini (No space left on device)" },
-			"State file auto.sta could not be written; Saves lost: NVRAM file mk48t08 could... 2 more in the log" },
+			"State file auto.sta could not be written (No space left on device); 3 more in the log" },
+		{ "a read-only folder's files", { "Set-up lost: default.cfg (Read-only file system)", "Settings not written to cdimono1.ini (Read-only file system)" },
+			"Read-only file system: Set-up lost: default.cfg; Settings not written to cdimono1.ini" },
+		{ "a reason left out where none of the line fits with it", {
+			"State file auto.sta cannot be opened for writing (its folder is a link to one that is not there)",
+			"Settings not written to cdimono1.ini: \"Read configuration\" was off when the session started" },
+			"State file auto.sta cannot be opened for writing; Settings not written to cdimono1.ini" },
 		{ "no room for a later note's name", { "Auto-save left out: this session does not save over auto.sta",
 			"State file auto.sta cannot be opened for writing", "Saves lost: NVRAM file mk48t08 could not be written (No space left on device)" },
 			"Auto-save left out; State file auto.sta cannot be opened for writing; 1 more in the log" },
+		{ "a later note's reason", { "Auto-save left out: this session does not save over auto.sta",
+			"State file auto.sta cannot be opened for writing (Permission denied)", "Saves lost: NVRAM file mk48t08 could not be written (No space left on device)" },
+			"Auto-save left out; State file auto.sta cannot be opened... (Permission denied); 1 more in the log" },
 		{ "a later note with its name at its end", { "Not found: cdi200.rom",
 			"cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged-2.ini" },
 			"Not found: cdi200.rom; cdimono1.ini is damaged; the exit keeps it as cdimono1.damaged-2.ini" },
 		{ "no room for the copy's name", { "State file auto.sta could not be written (No space left on device): it keeps what it held",
 			"cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged-2.ini" },
-			"State file auto.sta could not be written; cdimono1.ini is damaged" },
+			"State file auto.sta could not be written (No space left on device); cdimono1.ini is damaged" },
 		{ "a long name's middle", { "Not found: Castle_Quest_The_Lost_Kingdom_(Europe)_(En,Fr,De)_(Track_01).bin", "Not found: cdi200.rom",
 			"Not found: vmpega.rom" },
 			"Not found: Castle_Quest_The_Lost_Kingd...Track_01).bin; Not found: cdi200.rom; Not found: vmpega.rom" },
@@ -417,12 +429,13 @@ TEST(HostScreenLine, NotesThatDoNotFitKeepWhatEachIsAbout)
 }
 
 // Whatever words a line is made of (names, stops, brackets, bytes of a
-// damaged file), the host's screen gets a line that fits, in plain marks.
+// damaged file), and whatever a file's line names, the host's screen gets a
+// line that fits, in plain marks.
 TEST(HostScreenLine, AnyTextFitsTheLine)
 {
 	const char *const words[] = { "cdimono1.ini", "NVRAM", "file", "mk48t08", "(No", "space)", "it", "is", "kept", "as", "a.b", "x.damaged-2.ini",
 		"Castle_Quest_The_Lost_Kingdom_(Europe)_(Track_01).bin", ":", ";", ".", "(", ")", "\xe2\x80\xa6", "\xc3\xa9", "\x01", "", "file:", "A:",
-		"a", "is:", "read;" };
+		"a", "is:", "read;", "(No space left on device)", "(Is a directory):" };
 	std::uint32_t seed = 12345;
 	const auto next = [&seed] (std::uint32_t below) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % below; };
 	for (int n = 0; n < 3000; n++)
@@ -431,12 +444,78 @@ TEST(HostScreenLine, AnyTextFitsTheLine)
 		for (std::string &note : notes)
 			for (std::uint32_t w = next(40); w > 0; w--)
 				note.append(words[next(std::size(words))]).append(next(5) ? " " : "");
-		for (const std::string &line : { host_screen_line(notes), host_screen_text(notes[0]) })
+		const std::string file = host_file_line(notes[0], notes.back(), ": " + notes[0]);
+		std::vector<std::string> with_file = notes;
+		with_file.insert(with_file.begin() + std::ptrdiff_t(next(std::uint32_t(notes.size()))), file);
+		for (const std::string &line : { host_screen_line(notes), host_screen_text(notes[0]), file, host_screen_line(with_file) })
 		{
 			ASSERT_LE(line.size(), HOST_MESSAGE_ROOM) << ::testing::PrintToString(notes);
 			ASSERT_EQ(line.find("\xe2\x80\xa6"), std::string::npos) << ::testing::PrintToString(notes);
 		}
 	}
+}
+
+// A line that names a file keeps its reason and loses the middle of the
+// name, whatever the name holds; the reason is cut only where no name
+// leaves it room.
+TEST(HostFileLine, TheNameLosesItsMiddleAndTheReasonStays)
+{
+	const std::string apprentice = "The Apprentice - Marvin's Magical Adventure - Special Collector's Edition (Europe) (Disc 3).cue";
+	const std::string longest = std::string(251, 'n') + ".cue";
+	std::string accents;
+	for (int i = 0; i < 60; i++)
+		accents.append("\xc3\xa9");
+	accents.append(".iso");
+	struct { const char *what; std::string before, name, after, line; } const cases[] = {
+		{ "a line that fits", "Unable to load disc: ", "disc1.cue", ": No such file or directory", "Unable to load disc: disc1.cue: No such file or directory" },
+		{ "a long name with blanks", "Unable to load disc: ", "fifo " + apprentice, ": it is a FIFO",
+			"Unable to load disc: fifo The Apprentice - Marvin's Magical Adv...Europe) (Disc 3).cue: it is a FIFO" },
+		{ "the reason in front", "Not a file a disc can be read from (a folder): ", apprentice, "",
+			"Not a file a disc can be read from (a folder): The Apprentice - Marvin's Magical ...pe) (Disc 3).cue" },
+		{ "a reason that names the file again", "Unable to load disc: ", "good.cue", ": Error reading input file good.cue: Permission denied",
+			"Unable to load disc: good.cue: Error reading input file: Permission denied" },
+		{ "a name of 255 bytes", "Unable to load disc: ", longest, ": Too many levels of symbolic links",
+			"Unable to load disc: " + std::string(28, 'n') + "..." + std::string(9, 'n') + ".cue: Too many levels of symbolic links" },
+		{ "control characters", "Unable to load disc: ", "a\x01\tb\n\x7f.cue", ": it is\na FIFO", "Unable to load disc: a??b??.cue: it is?a FIFO" },
+		{ "another file's long name in the reason", "Unable to insert disc: ", "x.cue", ": Unable to open file " + std::string(90, 't') + ".bin: Permission denied",
+			"Unable to insert disc: x.cue: Unable to open file " + std::string(20, 't') + "..." + std::string(4, 't') + ".bin: Permission denied" },
+		{ "a reason no name leaves room for", "Unable to load disc: ", apprentice, ": " + std::string(90, 'r'),
+			"Unable to load disc: The Apprentice... 3).cue: " + std::string(34, 'r') + "..." + std::string(16, 'r') },
+	};
+	for (auto const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string line = host_file_line(c.before, c.name, c.after);
+		EXPECT_EQ(line, c.line);
+		EXPECT_LE(line.size(), HOST_MESSAGE_ROOM);
+	}
+	// a name of two-byte characters loses whole characters
+	const std::string line = host_file_line("Unable to load disc: ", accents, ": it is a FIFO");
+	EXPECT_LE(line.size(), HOST_MESSAGE_ROOM);
+	EXPECT_EQ(line.rfind("Unable to load disc: \xc3\xa9", 0), 0u) << line;
+	EXPECT_EQ(line.substr(line.size() - 20), "\xc3\xa9.iso: it is a FIFO") << line;
+	const std::size_t cut = line.find("...");
+	ASSERT_NE(cut, std::string::npos) << line;
+	EXPECT_EQ((cut - 21) % 2, 0u) << line;
+	EXPECT_EQ((line.size() - 18 - cut - 3) % 2, 0u) << line;
+}
+
+// The lines of files refused one after another, joined where no frame
+// showed them (the quit), lose more of their names and keep their
+// reasons; what finds no room is counted, never cut into a name.
+TEST(HostScreenLine, FilesLinesJoinedKeepTheirReasons)
+{
+	const std::string apprentice = "The Apprentice - Marvin's Magical Adventure - Special Collector's Edition (Europe) (Disc 3).cue";
+	const std::vector<std::string> notes = {
+		host_file_line("Unable to load disc: ", "fifo " + apprentice, ": it is a FIFO"),
+		host_file_line("Unable to load disc: ", "loop.iso", ": Too many levels of symbolic links"),
+		host_file_line("Unable to load disc: ", "dir " + apprentice, ": it is a folder"),
+	};
+	EXPECT_EQ(host_screen_line(notes), "Unable to load disc: fifo The Apprentice - Marvin'...) (Disc 3).cue: it is a FIFO; 2 more in the log");
+	EXPECT_EQ(host_screen_line({ notes[0], notes[1] }),
+			"Unable to load disc: fifo The Apprentice - Marvin'...) (Disc 3).cue: it is a FIFO; 1 more in the log");
+	EXPECT_EQ(host_screen_line({ notes[1], "Auto-save left out" }),
+			"Unable to load disc: loop.iso: Too many levels of symbolic links; Auto-save left out");
 }
 
 } // namespace

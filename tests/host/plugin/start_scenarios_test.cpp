@@ -599,8 +599,9 @@ TEST_F(start_scenarios, AnAutoSlotThatCouldNotMoveAsideIsLeftAsItIs)
 		{
 			EXPECT_EQ(1, r.count("log 3 Auto-save left out: " + slot.string()
 					+ " holds a state this build cannot load (another layout), which could not be kept beside it (the host gave no reason)\n")) << r.text;
-			// the unload's first, in the line the host shows
-			EXPECT_EQ(1, r.count("message 300 Auto-save left out")) << r.text;
+			// the unload's first, in the line the host shows, after the reason
+			// it shares with the files the quit could not write
+			EXPECT_EQ(1, r.count("message 300 The host gave no reason: Auto-save left out")) << r.text;
 			EXPECT_TRUE(read_text_file(slot) == bytes) << "the refused slot was written over";
 			EXPECT_FALSE(fs::exists(slot.parent_path() / "auto.refused.sta"));
 		}
@@ -2083,51 +2084,165 @@ TEST_F(start_scenarios, ARefusedSwapPutsTheDiscThatWasInBack)
 }
 
 // A host's "load new disc" of a file the plug-in refuses (a list, a file
-// not there, a FIFO, a description whose track file is gone) says why and
-// leaves no entry behind, in a real host's order of calls (the entry
-// added, its disc refused, back to the disc that was in), with the tray
-// closed or open, and in the order of a host that goes on to choose the
-// entry. The quit remembers the disc that is in and the auto-save records
-// it: the next start resumes with it in.
+// not there, a FIFO, a folder, a link that loops, a description whose track
+// file is gone) says why and leaves no entry behind, in a real host's order
+// of calls (the entry added, its disc refused, back to the disc that was
+// in), with the tray closed or open, and in the order of a host that goes
+// on to choose the entry; through the host's file interface as well. The
+// host's line keeps the reason whatever the name: a long one (with blanks,
+// of 255 bytes) loses its middle, control bytes show as "?". The quit
+// remembers the disc that is in and the auto-save records it: the next
+// start resumes with it in.
 TEST_F(start_scenarios, ALoadNewDiscThePlugInRefusesLeavesNoEntry)
 {
 	fs::path const g = root / "refused";
 	fs::remove_all(g);
 	fs::create_directories(g);
+	std::string const apprentice = "The Apprentice - Marvin's Magical Adventure - Special Collector's Edition (Europe) (Disc 3).cue";
 	ASSERT_EQ(::mkfifo((g / "fifo.iso").c_str(), 0600), 0);
+	ASSERT_EQ(::mkfifo((g / ("fifo " + apprentice)).c_str(), 0600), 0);
 	fs::create_directories(g / "shelf.iso");
-	struct refusal { std::string path, reason; };
+	fs::create_directories(g / ("dir " + apprentice));
+	fs::create_symlink("loop.iso", g / "loop.iso");
+	struct refusal { std::string path, reason, shown; };
+	std::string const absent = "No such file or directory";
 	refusal const cases[] = {
-		{ C("set.m3u"), "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)" },
-		{ (g / "nothere.iso").string(), "No such file or directory" },
-		{ (g / "fifo.iso").string(), "it is a FIFO" },
-		{ (g / "shelf.iso").string(), "it is a folder" },
-		{ C("missing.cue"), "Unable to open file " + C("gone.bin") + ": No such file or directory" },
+		{ C("set.m3u"), "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)", "not a disc image (.chd, .cue, .toc, .nrg, .gdi, .iso, .cdr)" },
+		{ (g / "nothere.iso").string(), absent, absent },
+		{ (g / "fifo.iso").string(), "it is a FIFO", "it is a FIFO" },
+		{ (g / "shelf.iso").string(), "it is a folder", "it is a folder" },
+		{ (g / "loop.iso").string(), "Too many levels of symbolic links", "Too many levels of symbolic links" },
+		{ C("missing.cue"), "Unable to open file " + C("gone.bin") + ": " + absent, "Not found: gone.bin" },
+		{ (g / apprentice).string(), absent, absent },
+		{ (g / ("fifo " + apprentice)).string(), "it is a FIFO", "it is a FIFO" },
+		{ (g / ("dir " + apprentice)).string(), "it is a folder", "it is a folder" },
+		{ (g / (std::string(251, 'n') + ".iso")).string(), absent, absent },
+		{ (g / "ctl\x01\x1b.iso").string(), absent, absent },
 	};
-	std::string const session = "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " + C("disc1.iso") + "\n";
 	std::string const in = "disk state index 0 of 1 tray closed label disc1";
-	for (const refusal &c : cases)
+	for (const char *const files : { "", "vfs 3\n" })
 	{
-		SCOPED_TRACE(c.path);
-		fs::remove(g / "remembered");
-		std::string const leaf = fs::path(c.path).filename().string();
-		auto first = run(session + "frames 8\n" + append_disc(2, c.path) + "disk@3 eject\n" + append_disc(3, c.path) + "disk@4 insert\ndisk@4 state\n" +
-			load_new_disc(5, c.path, 1));
-		ASSERT_EQ(first.exit_code, 0) << first.text;
-		EXPECT_EQ(first.count("disk append " + c.path + " -> false"), 2) << first.text;
-		EXPECT_TRUE(first.has("disk replace 1 " + c.path + " -> false")) << first.text;
-		EXPECT_EQ(first.count("log 3 Unable to load disc: " + c.path + ": " + c.reason + "\n"), 3) << first.text;
-		// each refusal answers its call on the host's screen
-		EXPECT_EQ(first.count("message 300 Unable to load disc: " + leaf + ": "), 3) << first.text;
-		EXPECT_FALSE(first.contains("Unable to insert disc")) << first.text;
-		EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ in, "disk state index 0 of 1 tray open label disc1", in, in })) << first.text;
-		EXPECT_TRUE(first.has("disk remembered index 0 path " + C("disc1.iso"))) << first.text;
-		EXPECT_TRUE(first.has("breaches 0")) << first.text;
+		SCOPED_TRACE(*files ? "through the host's file interface" : "without it");
+		std::string const session = std::string(files) + "var kiro_cdi_auto_save enabled\ndisk_memory " + (g / "remembered").string() + "\ncontent " +
+			C("disc1.iso") + "\n";
+		for (const refusal &c : cases)
+		{
+			SCOPED_TRACE(util::control_escaped(c.path));
+			fs::remove(g / "remembered");
+			std::string leaf = fs::path(c.path).filename().string();
+			std::replace_if(leaf.begin(), leaf.end(), [] (char b) { return std::uint8_t(b) < 0x20; }, '?');
+			auto first = run(session + "frames 8\n" + append_disc(2, c.path) + "disk@3 eject\n" + append_disc(3, c.path) + "disk@4 insert\ndisk@4 state\n" +
+				load_new_disc(5, c.path, 1));
+			ASSERT_EQ(first.exit_code, 0) << first.text;
+			EXPECT_EQ(first.count("disk append " + c.path + " -> false"), 2) << first.text;
+			EXPECT_TRUE(first.has("disk replace 1 " + c.path + " -> false")) << first.text;
+			EXPECT_EQ(first.count("log 3 Unable to load disc: " + util::control_escaped(c.path) + ": " + c.reason + "\n"), 3) << first.text;
+			// each refusal answers its call on the host's screen, the name
+			// whole or its start and end, and why
+			std::vector<std::string> said;
+			for (const std::string &line : first.starting("message 300 Unable to load disc: "))
+				if (line.size() >= c.shown.size() + 2 && line.compare(line.size() - c.shown.size() - 2, std::string::npos, ": " + c.shown) == 0)
+					said.push_back(line);
+			EXPECT_EQ(said.size(), 3u) << first.text;
+			for (const std::string &line : said)
+			{
+				EXPECT_EQ(line.rfind("message 300 Unable to load disc: " + leaf.substr(0, 12), 0), 0u) << line;
+				EXPECT_NE(line.find(leaf.substr(leaf.size() - std::min<std::size_t>(leaf.size(), 8)) + ": "), std::string::npos) << line;
+			}
+			EXPECT_FALSE(first.contains("Unable to insert disc")) << first.text;
+			EXPECT_EQ(first.starting("disk state "), (std::vector<std::string>{ in, "disk state index 0 of 1 tray open label disc1", in, in })) << first.text;
+			EXPECT_TRUE(first.has("disk remembered index 0 path " + C("disc1.iso"))) << first.text;
+			EXPECT_TRUE(first.has("breaches 0")) << first.text;
 
-		auto again = run(session + "frames 3\ndisk@1 state\n", "", false);
-		expect_remembered_start(again, C("disc1.iso"), { in });
-		EXPECT_FALSE(again.contains("Disc taken out")) << again.text;
+			auto again = run(session + "frames 3\ndisk@1 state\n", "", false);
+			expect_remembered_start(again, C("disc1.iso"), { in });
+			EXPECT_FALSE(again.contains("Disc taken out")) << again.text;
+		}
 	}
+	fs::remove_all(g);
+}
+
+// The calls of the host's file interface, of one kind ("open", "read"),
+// that a run made for a file, by their number among all of that kind.
+std::vector<unsigned> calls_for(const scenario_result &r, const std::string &kind, const std::string &path)
+{
+	std::vector<unsigned> calls;
+	if (kind == "read")
+	{
+		// "vfs_reads PATH 5-12,20"
+		for (const std::string &line : r.starting("vfs_reads " + path + " "))
+		{
+			std::istringstream ranges(line.substr(std::string("vfs_reads " + path + " ").size()));
+			for (std::string range; std::getline(ranges, range, ',');)
+			{
+				const std::size_t dash = range.find('-');
+				const unsigned from = unsigned(std::stoul(range)), to = dash == std::string::npos ? from : unsigned(std::stoul(range.substr(dash + 1)));
+				for (unsigned n = from; n <= to; n++)
+					calls.push_back(n);
+			}
+		}
+		return calls;
+	}
+	unsigned n = 0;
+	for (const std::string &line : r.starting("vfs_path " + kind + " "))
+	{
+		n++;
+		if (line == "vfs_path " + kind + " " + path)
+			calls.push_back(n);
+	}
+	return calls;
+}
+
+// A host's "load new disc" of a disc whose file passes the first looks and
+// then fails, at whichever of its reads or opens (the look at it when it is
+// added, the insert's, the drive's load): the disc that was in goes back,
+// the entry goes as for any refusal, and the host's screen says why, naming
+// the file once. The same disc loaded again later in the run goes in, and
+// the next start has it in.
+TEST_F(start_scenarios, ALoadNewDiscWhoseFileFailsLeavesNoEntryAndSaysWhy)
+{
+	fs::path const g = root / "unread";
+	fs::remove_all(g);
+	fs::create_directories(g);
+	fs::copy_file(C("sub/disc2.bin"), g / "good.bin");
+	write_file(g / "good.cue", "FILE \"good.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+	std::string const good = (g / "good.cue").string(), memory = "disk_memory " + (g / "remembered").string() + "\n";
+	std::string const session = "vfs 3\nvar kiro_cdi_auto_save enabled\n" + memory + "content " + C("disc1.iso") + "\nframes 50\n" + append_disc(2, good);
+	std::string const in = "disk state index 0 of 1 tray closed label disc1", good_in = "disk state index 1 of 2 tray closed label good";
+	fs::remove(g / "remembered");
+	auto const whole = run(session);
+	ASSERT_EQ(whole.starting("disk state "), std::vector<std::string>{ good_in }) << whole.text;
+	struct failure { std::string kind, reason; };
+	for (const failure &f : { failure{ "read", "" }, failure{ "open", "EACCES" } })
+	{
+		const std::vector<unsigned> calls = calls_for(whole, f.kind, good);
+		ASSERT_FALSE(calls.empty()) << whole.text;
+		const std::string why = f.reason.empty() ? "Input/output error" : "Permission denied";
+		for (const unsigned n : calls)
+		{
+			SCOPED_TRACE(f.kind + " " + std::to_string(n));
+			fs::remove(g / "remembered");
+			auto r = run("vfs_fail " + f.kind + " " + std::to_string(n) + " " + f.reason + "\n" + session + append_disc(30, good));
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_EQ(r.count("disk append " + good + " -> false"), 1) << r.text;
+			EXPECT_EQ(r.count("disk append " + good + " -> true"), 1) << r.text;
+			EXPECT_EQ(r.starting("disk state "), (std::vector<std::string>{ in, good_in })) << r.text;
+			const std::vector<std::string> said = r.starting("message 300 Unable to ");
+			ASSERT_EQ(said.size(), 1u) << r.text;
+			const std::string &line = said[0];
+			EXPECT_TRUE(line.rfind("message 300 Unable to load disc: good.cue: ", 0) == 0 || line.rfind("message 300 Unable to insert disc: good.cue: ", 0) == 0)
+					<< line;
+			EXPECT_EQ(line.compare(line.size() - why.size(), why.size(), why), 0) << line;
+			EXPECT_EQ(line.find("good.cue"), line.rfind("good.cue")) << line;
+			EXPECT_EQ(r.starting("log 3 Unable to ").size(), 1u) << r.text;
+			EXPECT_TRUE(r.has("disk remembered index 1 path " + good)) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	}
+	auto again = run(memory + "content " + C("disc1.iso") + "\nframes 3\ndisk@1 state\n", "", false);
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_TRUE(again.has("disk initial check index 1 " + good + " -> passed")) << again.text;
+	EXPECT_EQ(again.starting("disk state "), std::vector<std::string>{ good_in }) << again.text;
 	fs::remove_all(g);
 }
 

@@ -1233,8 +1233,9 @@ TEST_F(DemoEndToEnd, FailedNvramWriteKeepsTheLastFile)
 	const std::string why = " could not be written (the host gave no reason): it keeps what it held before this session\n";
 	const fs::path nvram = root / "V/kiro_cdi/nvram/demo/cdimono1/mk48t08";
 	EXPECT_TRUE(second.contains("log 3 NVRAM file " + nvram.string() + why)) << second.text;
-	// with the configuration files it lost, in one line
-	EXPECT_TRUE(second.contains("message 300 Saves lost: NVRAM file mk48t08 could not be written; Set-up lost: default.cfg and cdimono1.cfg...\n"))
+	// with why, and that the configuration files it lost are in the log, in
+	// one line
+	EXPECT_TRUE(second.contains("message 300 Saves lost: NVRAM file mk48t08 could not be written (the host gave no reason); 1 more in the log\n"))
 			<< second.text;
 	EXPECT_EQ(1, second.count("log 3 NVRAM file ")) << second.text;
 	// through the same file table without the fault it goes on
