@@ -100,7 +100,8 @@ std::string move_refused_slot(const std::string &path, const std::string &home, 
 	if (!home.empty() && home + ".sta" != leaf)
 	{
 		const std::string kept = path.substr(0, path.size() - leaf.size()) + home + ".sta";
-		if (!osd_stat(kept))
+		std::unique_ptr<osd::directory::entry> entry;
+		if (osd_stat(kept, entry) == std::errc::no_such_file_or_directory)
 		{
 			const std::error_condition err = osd_file::rename(path, kept);
 			if (!err)
@@ -153,8 +154,7 @@ std::string keep_nvram_copy(const std::string &path, const std::vector<std::uint
 			unkept = copy.write_failure();
 			copy.remove_on_close();
 			copy.commit();
-			if (!unkept)
-				unkept = std::errc::io_error;
+			unkept = osd_failure(unkept);
 			return false;
 		}
 		return !(unkept = copy.commit());
@@ -200,11 +200,11 @@ constexpr std::uint32_t SOUND_TAIL_FOOTER = 16;
 constexpr int SOUND_TAIL_LEVEL = 6;
 constexpr std::size_t SOUND_TAIL_CHUNK = 16384;
 
-// What failed: the file's own reason, EIO where a count came short of it
-// with none.
+// What failed: the file's own reason, as the file layer tells it where a
+// count came short with none.
 std::error_condition write_failed(std::error_condition err)
 {
-	return err ? err : std::make_error_condition(std::errc::io_error);
+	return osd_failure(err);
 }
 
 // Writes all `length` bytes at the file's end.
@@ -369,7 +369,7 @@ save_error write_slot(running_machine &machine, emu_file &file, std::error_condi
 		reason = err;
 	}
 	if (result == STATERR_WRITE_ERROR && !reason)
-		reason = std::make_error_condition(std::errc::io_error);
+		reason = osd_failure(reason);
 	return result;
 }
 

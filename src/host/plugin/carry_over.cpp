@@ -259,7 +259,7 @@ std::error_condition copy_file(const std::string &from, const std::string &to)
 			if (std::error_condition const err = out.write(chunk.data(), got, written))
 				return err;
 			if (written != got)
-				return std::errc::io_error;
+				return osd_failure(std::error_condition());
 			at += got;
 		}
 	});
@@ -310,7 +310,7 @@ std::error_condition write_marker(const std::string &from, const std::string &to
 		std::size_t written = 0;
 		if (const std::error_condition err = out.write(note.data(), note.size(), written))
 			return err;
-		return written == note.size() ? std::error_condition() : std::errc::io_error;
+		return written == note.size() ? std::error_condition() : osd_failure(std::error_condition());
 	});
 }
 

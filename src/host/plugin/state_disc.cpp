@@ -55,7 +55,8 @@ bool same_file(std::string_view a, std::string_view b)
 // Only "not there" is absence.
 bool there(const std::string &path)
 {
-	return !path.empty() && osd_stat(path) != nullptr;
+	std::unique_ptr<osd::directory::entry> entry;
+	return !path.empty() && osd_stat(path, entry) != std::errc::no_such_file_or_directory;
 }
 
 bool disc_file(const std::string &path)

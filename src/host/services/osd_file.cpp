@@ -437,7 +437,8 @@ std::error_condition osd_stat(std::string const &path, std::unique_ptr<osd::dire
 		int const reason = errno;
 		if (!(flags & RETRO_VFS_STAT_IS_VALID))
 		{
-			if (reason == ENOENT || reason == ENOTDIR)
+			// nothing is there, or nothing can be: a name too long for any file
+			if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG)
 				return make_error(std::errc::no_such_file_or_directory);
 			if (reason)
 				return std::error_condition(reason, std::generic_category());

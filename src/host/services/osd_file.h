@@ -88,9 +88,10 @@ public:
 // exist or could not be looked at.
 std::unique_ptr<osd::directory::entry> osd_stat(std::string const &path);
 // The record for a path, or why there is none: no_such_file_or_directory
-// only where the system says that nothing stands there (for a host that
-// gives no reason, a listing of its folder that lacks the name); any other
-// failure is a look that failed, which says nothing of what is there.
+// only where the system says that nothing stands there, or can (a name too
+// long for any file), or, for a host that gives no reason, where a listing
+// of its folder lacks the name; any other failure is a look that failed,
+// which says nothing of what is there.
 std::error_condition osd_stat(std::string const &path, std::unique_ptr<osd::directory::entry> &entry);
 
 // Where a symbolic link leads: the end of its chain of links, each read from

@@ -248,8 +248,10 @@ void aside_move(std::string const &path, std::string_view tag, std::string &targ
 	for (int n = 1; n <= ASIDE_NAMES; n++)
 	{
 		kept = aside_path(target, tag, n);
-		// a link to nothing there takes the name too
-		if (!osd_stat(kept) && !link_stands_at(kept))
+		// free only where the system says nothing is there; a link to
+		// nothing there takes the name too
+		std::unique_ptr<osd::directory::entry> entry;
+		if (osd_stat(kept, entry) == std::errc::no_such_file_or_directory && !link_stands_at(kept))
 			return;
 	}
 	kept.clear();

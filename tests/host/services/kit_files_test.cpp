@@ -720,6 +720,8 @@ TEST_P(KitFiles, AFailedLookIsNoAbsence)
 	EXPECT_EQ(osd_stat("dir/none", entry), std::errc::no_such_file_or_directory);
 	EXPECT_FALSE(entry);
 	EXPECT_EQ(osd_stat("dir/one.bin/under", entry), std::errc::no_such_file_or_directory);
+	// a name no file can have
+	EXPECT_EQ(osd_stat("dir/" + std::string(300, 'n'), entry), std::errc::no_such_file_or_directory);
 	if (!through_host())
 		return;
 	struct fail_case

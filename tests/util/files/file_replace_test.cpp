@@ -154,6 +154,25 @@ TEST_F(replace_dir, ACloseThatFailsIsAFailedWrite)
 	EXPECT_EQ(content(target), "new");
 }
 
+// A name whose look fails is no free name: what stands there may be a file
+// kept before, which a move aside never writes over.
+TEST_F(replace_dir, AKeptNameThatCannotBeLookedAtIsPassedOver)
+{
+	scripted_host_files host;
+	std::ofstream((dir / "slot.damaged.sta").string(), std::ios::binary) << "kept before";
+	std::ofstream((dir / "slot.sta").string(), std::ios::binary) << "damaged";
+	for (int reason : { 0, EIO })
+	{
+		SCOPED_TRACE(reason);
+		testhost_vfs::reset();
+		testhost_vfs::fail_on_path(testhost_vfs::STAT, "/slot.damaged.sta", reason);
+		EXPECT_EQ((dir / (reason ? "slot.damaged-3.sta" : "slot.damaged-2.sta")).string(), util::keep_aside((dir / "slot.sta").string(), "damaged"));
+		EXPECT_EQ(content((dir / "slot.damaged.sta").string()), "kept before");
+		std::ofstream((dir / "slot.sta").string(), std::ios::binary) << "damaged";
+	}
+	testhost_vfs::reset();
+}
+
 // A file written whole whose rename fails goes with the old one kept, unless
 // the writer asks to keep it: then it stays under its temporary name.
 TEST_F(replace_dir, AFileWhoseRenameFailsMayBeKeptUnderItsTemporaryName)

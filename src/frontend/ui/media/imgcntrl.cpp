@@ -70,11 +70,18 @@ media_auditor::summary menu_control_device_image::audit_software(software_list_d
 void menu_control_device_image::test_create(bool &can_create, bool &need_confirm)
 {
 	const std::string path = util::zippath_combine(m_current_directory, m_current_file);
-	const std::unique_ptr<osd::directory::entry> entry = osd_stat(path);
-	if (!entry)
+	std::unique_ptr<osd::directory::entry> entry;
+	const std::error_condition look = osd_stat(path, entry);
+	if (look == std::errc::no_such_file_or_directory)
 	{
 		can_create = true;
 		need_confirm = false;
+	}
+	else if (!entry)
+	{
+		// a look that failed says nothing of what is there: the user says
+		can_create = true;
+		need_confirm = true;
 	}
 	else if (entry->type == osd::directory::entry::entry_type::DIR)
 	{

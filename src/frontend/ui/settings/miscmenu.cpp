@@ -49,14 +49,18 @@ constexpr std::uintptr_t BIOS = 6;
 constexpr std::uintptr_t ADVANCED = 7;
 
 // whether a file of that name lies in one of the folders; only looked up,
-// so that a file that cannot be read is still counted as taken
+// so that a file that cannot be read is still counted as taken, and one
+// that cannot be looked at too
 bool name_taken(std::string_view searchpath, const std::string &name)
 {
 	path_iterator paths(searchpath);
 	std::string candidate;
 	while (paths.next(candidate, name.c_str()))
-		if (osd_stat(candidate))
+	{
+		std::unique_ptr<osd::directory::entry> entry;
+		if (osd_stat(candidate, entry) != std::errc::no_such_file_or_directory)
 			return true;
+	}
 	return false;
 }
 
