@@ -22,7 +22,9 @@ constexpr std::uint32_t sector = 2352;
 
 const std::string &test_file()
 {
-	static const std::string path = [] {
+	// never destroyed: the file's removal at exit, registered before the
+	// name was whole, runs after every destructor
+	static const std::string &path = *new std::string([] {
 		char pattern[] = "/tmp/kiro_bench_XXXXXX";
 		int const fd = ::mkstemp(pattern);
 		std::vector<std::uint8_t> block(1 << 20);
@@ -35,7 +37,7 @@ const std::string &test_file()
 		::close(fd);
 		std::atexit([] { ::unlink(test_file().c_str()); });
 		return std::string(pattern);
-	}();
+	}());
 	return path;
 }
 

@@ -671,7 +671,7 @@ void running_machine::handle_saveload()
 					// disc could not be told) is this session's now, and what its
 					// session saw it saw
 					m_keeper.own(path);
-					m_keeper.saw(stamp, true);
+					m_keeper.saw(stamp);
 					// one loaded where it lies takes the slot's saves
 					if (!taken.path.empty())
 						m_keeper.resumes_beside(home, taken.path);

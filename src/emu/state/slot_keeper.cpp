@@ -194,18 +194,16 @@ owner_record::stamp slot_keeper::next_stamp()
 	slot_session &s = session();
 	const std::uint64_t now = now_us();
 	s.last_count = std::max(s.last_count + 1, now);
-	return { now, s.last_count, s.partial ? s.game_seen : owner_record::stamp::SEEN_ALL };
+	return { now, s.last_count, s.partial ? 0 : owner_record::stamp::SEEN_ALL };
 }
 
-void slot_keeper::saw(const owner_record::stamp &stamp, bool ours)
+void slot_keeper::saw(const owner_record::stamp &stamp)
 {
 	// a count of the future would lift every later count past the end
 	if (rank(stamp, now_us()) != 2)
 		return;
 	slot_session &s = session();
 	s.last_count = std::max(s.last_count, stamp.count);
-	if (ours)
-		s.game_seen = std::max(s.game_seen, stamp.count);
 }
 
 bool slot_keeper::newer(const owner_record::stamp &a, const owner_record::stamp &b)
@@ -363,12 +361,13 @@ std::vector<std::string> slot_keeper::kept_names(const std::string &target, bool
 	return names;
 }
 
-std::string slot_keeper::keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there)
+std::string slot_keeper::keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there, const std::string &slot)
 {
 	if (newer_there)
 		*newer_there = false;
+	const std::string &home = slot.empty() ? look.path : slot;
 	bool listed = false;
-	const std::vector<std::string> names = kept_names(look.path, listed);
+	const std::vector<std::string> names = kept_names(home, listed);
 	// a state of its key kept before, under any name: the newer of the two
 	// stays, where it may replace the other
 	std::vector<std::string> untold;
@@ -410,7 +409,7 @@ std::string slot_keeper::keep_beside(const look &look, const std::string &tag, s
 	const std::set<std::string> taken(names.begin(), names.end());
 	for (int n = 1; n <= util::ASIDE_NAMES; n++)
 	{
-		const std::string kept = util::aside_path(look.path, tag, n);
+		const std::string kept = util::aside_path(home, tag, n);
 		if (kept == look.path || taken.count(kept))
 			continue;
 		// free only where the system says nothing is there
@@ -424,7 +423,7 @@ std::string slot_keeper::keep_beside(const look &look, const std::string &tag, s
 		}
 		return kept;
 	}
-	why = util::string_format("every name for it is taken: remove some of the %s files", leaf_name(util::aside_path(look.path, tag, 2)));
+	why = util::string_format("every name for it is taken: remove some of the %s files", leaf_name(util::aside_path(home, tag, 2)));
 	(void)listed;
 	return std::string();
 }
@@ -443,7 +442,7 @@ std::string slot_keeper::beside_for_session(const std::string &target, const std
 	mine.bios = m_machine.running_bios();
 	mine.path = target;
 	const slot_session &s = session();
-	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), s.partial ? s.game_seen : owner_record::stamp::SEEN_ALL };
+	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), s.partial ? 0 : owner_record::stamp::SEEN_ALL };
 	bool listed = false;
 	const std::vector<std::string> names = kept_names(target, listed);
 	// an older state of its key: its own, or one it may replace
@@ -598,8 +597,10 @@ slot_keeper::verdict slot_keeper::judge(const look &look, bool automatic, bool r
 	if (!same_key(mine, look))
 		return keep("this game's state of its disc " + (disc.empty() ? std::string("(none)") : disc),
 				"this game's state of its disc " + (disc.empty() ? std::string("(none)") : disc));
-	if (look.stamp.told() && rank(look.stamp, now_us()) == 2 && look.stamp.count > session().game_seen)
-		return keep("this game's state this session had not read", "this game's state this session had not read");
+	const slot_session &s = session();
+	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), s.partial ? 0 : owner_record::stamp::SEEN_ALL };
+	if (!may_replace(mine, look))
+		return keep("this game's state this session could not read", "this game's state this session could not read");
 	return v;
 }
 
@@ -701,7 +702,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 		older[i] = l.recorded() && !l.owner.game.known() && !l.owner.disc.none() && !l.owner.disc.by_place && !l.owner.disc.name.empty()
 				&& (!l.bios || l.bios == m_machine.running_bios()) && l.signature == m_machine.save().signature() && !host->finds(m_machine, l.owner);
 		if (l.recorded())
-			saw(l.stamp, mine[i] != 0);
+			saw(l.stamp);
 	}
 	// this game's newest that runs; at a start one that waited for its
 	// disc, now back, first
@@ -746,7 +747,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 		std::string why;
 		if (!waited[later])
 		{
-			if (const std::string kept = keep_beside(waiting, tag_of(waiting, kept_as::WAITS), why); !kept.empty())
+			if (const std::string kept = keep_beside(waiting, tag_of(waiting, kept_as::WAITS), why, nullptr, target); !kept.empty())
 				waiting.path = kept;
 		}
 		s.waiting = waiting.path;

@@ -50,12 +50,10 @@ struct slot_session
 	media_host::owner waiting_owner;
 	// the pending load is the waiting state's: the session is kept first
 	bool waiting_replaces_session = false;
-	// the newest count seen or written, and the newest of this game's
-	// states the session read whole
+	// the newest count seen or written
 	std::uint64_t last_count = 0;
-	std::uint64_t game_seen = 0;
 	// a look at a state failed: the session may not have seen all of its
-	// game's, and its saves replace only those it read
+	// game's, and its saves replace none of them
 	bool partial = false;
 	// what the screen was told once
 	std::vector<std::string> said;
@@ -107,10 +105,11 @@ public:
 	look look_at(const std::string &path);
 
 	// When a save now is made and its count (above every count the session
-	// saw, at least the time), with what its session saw of its game.
+	// saw, at least the time), with what its session saw: all it looked at,
+	// or, where a look failed, nothing it can be sure of.
 	owner_record::stamp next_stamp();
-	// A state the session read whole (its count counts; `ours`: this game's).
-	void saw(const owner_record::stamp &stamp, bool ours);
+	// A state the session read whole: its count counts.
+	void saw(const owner_record::stamp &stamp);
 
 	// Whether the state `a` is newer than `b` by their records: a record of
 	// no time is older than one of a time, and one whose time or count lies
@@ -138,12 +137,14 @@ public:
 
 	// The name `look` would be kept under beside it, as `as` says.
 	std::string tag_of(const look &look, kept_as as);
-	// Keeps `look` beside its file under `tag`: over an older state of its
-	// key that it may replace, else under the first free name. Where a
-	// newer state of its key that may replace it is kept already, that one
-	// stays and `newer_there` is set: `look` gives way to the caller's
-	// write. The kept path, or empty with `why`.
-	std::string keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there = nullptr);
+	// Keeps `look` beside the slot file `slot` (its own file where empty)
+	// under `tag`: over an older state of its key that it may replace, else
+	// under the first free name. Where a newer state of its key that may
+	// replace it is kept already, that one stays and `newer_there` is set:
+	// `look` gives way to the caller's write. The kept path, or empty with
+	// `why`.
+	std::string keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there = nullptr,
+			const std::string &slot = std::string());
 	// Where this session's own state of the slot `target` goes beside it:
 	// the name of an older state of its key that it may replace, else a
 	// free one; never `excluding`, nor a name that cannot be read.

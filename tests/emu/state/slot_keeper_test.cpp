@@ -101,8 +101,8 @@ TEST(SlotKeeper, AKeyIsGameBiosLayoutAndDisc)
 }
 
 // A newer state takes an older one's place only where its session had seen
-// it: it read every state it looked at, or one of its game as new. One
-// saved by a session that could not read it never writes over it.
+// it: one saved by a session that could not read every state it looked at
+// never writes over one of its key.
 TEST(SlotKeeper, OnlyANewerStateThatSawTheOlderReplacesIt)
 {
 	const std::uint64_t now = now_us();
@@ -115,10 +115,8 @@ TEST(SlotKeeper, OnlyANewerStateThatSawTheOlderReplacesIt)
 	};
 	const replace_case cases[] = {
 		{ "its session read every state it looked at", state_of(1, 10, { now, now, stamp::SEEN_ALL }), true },
-		{ "its session read it", state_of(1, 10, { now, now, now - 2 * HOUR }), true },
-		{ "its session read a newer one", state_of(1, 10, { now, now, now - HOUR }), true },
-		{ "its session could not read it", state_of(1, 10, { now, now, now - 3 * HOUR }), false },
-		{ "a session that could read none", state_of(1, 10, { now, now, 0 }), false },
+		{ "a record that says it saw it", state_of(1, 10, { now, now, now - 2 * HOUR }), true },
+		{ "a session that could not read every state", state_of(1, 10, { now, now, 0 }), false },
 		{ "older", state_of(1, 10, { now - 4 * HOUR, now - 4 * HOUR, 0 }), false },
 		{ "of another disc", state_of(1, 11, { now, now, now - HOUR }), false },
 		{ "of no time", state_of(1, 10, stamp()), false },

@@ -1,0 +1,455 @@
+// Games that share a folder of states, through the built plug-in under the
+// test host: whose a state is and which is newest are told by its record,
+// never by a file's time or a look that failed, so that no state is
+// destroyed, hidden or given to another game, and each start resumes its
+// game's newest. One process per session: a system folder S with the demo
+// ROM set, a save folder V, discs written here.
+#include "demo_rom_set.h"
+#include "scratch_file.h"
+#include "tools/testhost_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace shared_slots_test {
+
+namespace fs = std::filesystem;
+
+struct session : testhost_result
+{
+	std::string text;
+
+	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
+	int count(const std::string &part) const
+	{
+		int n = 0;
+		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			++n;
+		return n;
+	}
+	// the ordinals among the host's calls of `slot` ("stat", "open", ...) of
+	// those whose path starts with `prefix`
+	std::vector<unsigned> calls_under(const std::string &slot, const std::string &prefix) const
+	{
+		std::vector<unsigned> out;
+		unsigned n = 0;
+		const std::string head = "vfs_path " + slot + " ";
+		for (const std::string &l : lines)
+			if (l.rfind(head, 0) == 0)
+			{
+				++n;
+				if (l.compare(head.size(), prefix.size(), prefix) == 0)
+					out.push_back(n);
+			}
+		return out;
+	}
+};
+
+// What a state file's record says of it: its game's identity, its disc's,
+// and its count; recorded false for a file that ends in no record of today.
+struct record
+{
+	bool recorded = false;
+	std::uint64_t game = 0, disc = 0, count = 0;
+	std::string place;
+};
+
+record record_of(const fs::path &file)
+{
+	const std::string bytes = read_text_file(file);
+	record out;
+	auto word = [&bytes] (std::size_t at, int size) {
+		std::uint64_t value = 0;
+		for (int i = 0; i < size; ++i)
+			value |= std::uint64_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+		return value;
+	};
+	if (bytes.size() < 100 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0)
+		return out;
+	const std::uint64_t length = word(bytes.size() - 12, 4);
+	if (length < 76 || length + 12 > bytes.size())
+		return out;
+	const std::size_t at = bytes.size() - 12 - std::size_t(length);
+	const std::size_t names = 76 + 16 * std::size_t(word(at + 74, 2));
+	out.recorded = true;
+	out.game = word(at + 12, 8) ? word(at + 12, 8) : word(at + 20, 8);
+	out.disc = word(at + 28, 8) ? word(at + 28, 8) : word(at + 36, 8);
+	out.count = word(at + 58, 8);
+	out.place = bytes.substr(at + names + word(at + 44, 2), std::size_t(word(at + 46, 2)));
+	return out;
+}
+
+class shared_slots : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		root = testhost_scratch_dir() / "shared_slots";
+		fs::remove_all(root);
+		copy_demo_rom_set(root / "S/kiro_cdi/bios/cdimono1");
+	}
+	static void TearDownTestSuite() { fs::remove_all(root); }
+
+	void SetUp() override
+	{
+		fs::remove_all(root / "V");
+		fs::remove_all(root / "g");
+		// distinct discs: what they hold tells them apart
+		write_file(g("discs/g1.iso"), std::string(2048 * 32, '\0'));
+		write_file(g("discs/g2.iso"), std::string(2048 * 40, '\x01'));
+		write_file(g("A/Two.m3u"), "../discs/g1.iso\n");
+		write_file(g("B/Two.m3u"), "../discs/g2.iso\n");
+		write_file(g("game.bin"), std::string(2352 * 33, '\0'));
+		write_file(g("Game.cue"), "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+		write_file(g("Game.iso"), std::string(2048 * 40, '\x02'));
+		write_file(g("Mr. Bean.iso"), std::string(2048 * 32, 'b'));
+		write_file(g("Mr. Sketch.iso"), std::string(2048 * 40, 's'));
+		write_file(g("other/x.bin"), std::string(2352 * 35, '\x03'));
+		write_file(g("other/x.cue"), "FILE \"x.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+	}
+	void TearDown() override
+	{
+		fs::remove_all(root / "V");
+		fs::remove_all(root / "g");
+	}
+
+	static std::string g(const std::string &name) { return (root / "g" / name).string(); }
+
+	// One session of `content`: its frames, then the quit, which saves.
+	session run(const std::string &content, const std::string &extra = "", const std::string &naming = "game", int frames = 3)
+	{
+		static int counter = 0;
+		const fs::path script = root / ("s" + std::to_string(++counter) + ".script");
+		const fs::path out = root / ("s" + std::to_string(counter) + ".out");
+		write_file(script, "options_version 2\ndisk_version 1\nlog on\nsystem_dir " + (root / "S").string() + "\nsave_dir " + (root / "V").string()
+				+ "\nvar kiro_cdi_auto_save enabled\nvar kiro_cdi_saves " + naming + "\n" + extra + "content " + content + "\nframes "
+				+ std::to_string(frames) + "\n");
+		const std::string cmd = std::string("'") + KIRO_TESTHOST + "' --strict '" + KIRO_PLUGIN + "' '" + script.string() + "' >'" + out.string()
+				+ "' 2>/dev/null";
+		const int status = std::system(cmd.c_str());
+		session r;
+		r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		r.text = read_text_file(out);
+		std::istringstream lines(r.text);
+		for (std::string l; std::getline(lines, l);)
+			r.lines.push_back(l);
+		fs::remove(script);
+		fs::remove(out);
+		return r;
+	}
+
+	// the folder of auto slots of a naming
+	static fs::path states(const std::string &naming, const std::string &game)
+	{
+		return naming == "system" ? root / "V/kiro_cdi/states/cdimono1" : root / "V/kiro_cdi/states/cdimono1" / game;
+	}
+
+	// every state file of the folder, by name, and its bytes
+	static std::map<std::string, std::string> files(const fs::path &folder)
+	{
+		std::map<std::string, std::string> out;
+		if (fs::exists(folder))
+			for (const auto &e : fs::directory_iterator(folder))
+				if (e.is_regular_file())
+					out[e.path().filename().string()] = read_text_file(e.path());
+		return out;
+	}
+	static bool holds(const fs::path &folder, const std::string &bytes)
+	{
+		for (const auto &[name, held] : files(folder))
+			if (held == bytes)
+				return true;
+		return false;
+	}
+
+	static inline fs::path root;
+};
+
+// One failed look at the slot or a name beside it in the other game's
+// session is no "nothing there": whichever of that session's looks fails,
+// the first game's state stays in the folder whole, and the second game
+// saves. Then each game resumes its own, after a restart too.
+TEST_F(shared_slots, ALookThatFailsWritesOverNoState)
+{
+	struct layout
+	{
+		const char *what, *first, *second, *naming, *folder;
+	};
+	const layout layouts[] = {
+		{ "two discs of one stem", "Game.cue", "Game.iso", "game", "Game" },
+		{ "per-system naming", "Mr. Bean.iso", "Mr. Sketch.iso", "system", "" },
+	};
+	for (const layout &l : layouts)
+	{
+		SCOPED_TRACE(l.what);
+		fs::remove_all(root / "V");
+		const fs::path folder = states(l.naming, l.folder);
+		auto made = run(g(l.first), "", l.naming);
+		ASSERT_EQ(made.exit_code, 0) << made.text;
+		const std::string first = read_text_file(folder / "auto.sta");
+		ASSERT_TRUE(record_of(folder / "auto.sta").recorded) << made.text;
+		const std::map<std::string, std::string> before = files(folder);
+
+		auto probe = run(g(l.second), "vfs 3\n", l.naming);
+		ASSERT_EQ(probe.exit_code, 0) << probe.text;
+		const std::vector<unsigned> looks = probe.calls_under("stat", folder.string());
+		ASSERT_FALSE(looks.empty()) << probe.text;
+		for (const unsigned nth : looks)
+		{
+			SCOPED_TRACE("stat " + std::to_string(nth));
+			fs::remove_all(folder);
+			for (const auto &[name, bytes] : before)
+				write_file(folder / name, bytes);
+			auto r = run(g(l.second), "vfs 3\nvfs_fail stat " + std::to_string(nth) + "\n", l.naming);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_TRUE(holds(folder, first)) << "the first game's state is gone\n" << r.text;
+			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+			bool saved = false;
+			for (const auto &[name, bytes] : files(folder))
+				saved = saved || (bytes != first && record_of(folder / name).recorded);
+			EXPECT_TRUE(saved) << "the second game did not save\n" << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+		// each takes its own back from beside the other's, after a restart too
+		for (const char *game : { l.first, l.second, l.first, l.second })
+		{
+			SCOPED_TRACE(game);
+			auto r = run(g(game), "", l.naming);
+			ASSERT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+			EXPECT_TRUE(r.contains("is this game's newest and takes the place of ")) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		}
+	}
+}
+
+// The newest of a game's states is told by their records, not by the files'
+// times or their names' order: a state an hour older resumes never ahead
+// of the newer one, with the host's file interface (which gives no time)
+// or without it, where the older file was copied back last.
+TEST_F(shared_slots, TheNewestIsToldByTheRecord)
+{
+	const fs::path folder = states("game", "Game");
+	auto older = run(g("Game.cue"));
+	ASSERT_EQ(older.exit_code, 0) << older.text;
+	const std::string old_bytes = read_text_file(folder / "auto.sta");
+	auto newer = run(g("Game.cue"));
+	ASSERT_EQ(newer.exit_code, 0) << newer.text;
+	const std::string new_bytes = read_text_file(folder / "auto.sta");
+	ASSERT_NE(old_bytes, new_bytes);
+	ASSERT_GT(record_of(folder / "auto.sta").count, 0u);
+	for (const char *host : { "vfs 3\n", "" })
+	{
+		SCOPED_TRACE(*host ? "the host's files" : "the kit's own");
+		// the newer by a name sorted after the older, which a copy put back
+		// last (a new file time)
+		fs::remove_all(folder);
+		write_file(folder / "auto.b.sta", new_bytes);
+		write_file(folder / "auto.a.sta", old_bytes);
+		auto r = run(g("Game.cue"), host);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.contains("State file " + (folder / "auto.b.sta").string() + " is this game's newest and takes the place of "))
+				<< r.text;
+		EXPECT_TRUE(holds(folder, old_bytes)) << "the older state is gone";
+		// the restart resumes the session it saved, the older kept
+		auto again = run(g("Game.cue"), host);
+		ASSERT_EQ(again.exit_code, 0) << again.text;
+		EXPECT_FALSE(again.contains("is this game's newest and takes the place of ")) << again.text;
+		EXPECT_TRUE(holds(folder, old_bytes)) << "the older state is gone";
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+// An older copy of a game's state put back over the slot (a new file time)
+// never makes the other game's start throw away the game's newest, kept
+// beside: the newest stays, whichever route the files take.
+TEST_F(shared_slots, AnOlderCopyPutBackGivesWayToTheNewest)
+{
+	const fs::path folder = states("game", "Game");
+	for (const char *host : { "vfs 3\n", "" })
+	{
+		SCOPED_TRACE(*host ? "the host's files" : "the kit's own");
+		fs::remove_all(root / "V");
+		ASSERT_EQ(run(g("Game.cue"), host).exit_code, 0);
+		const std::string old_bytes = read_text_file(folder / "auto.sta");
+		ASSERT_EQ(run(g("Game.cue"), host).exit_code, 0);
+		const std::string newest = read_text_file(folder / "auto.sta");
+		// the other game keeps the newest beside and saves its own
+		auto other = run(g("Game.iso"), host);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		ASSERT_TRUE(holds(folder, newest)) << other.text;
+		// the user puts the older copy back over the slot
+		write_file(folder / "auto.sta", old_bytes);
+		auto r = run(g("Game.iso"), host);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(holds(folder, newest)) << "the game's newest is gone\n" << r.text;
+		auto own = run(g("Game.cue"), host);
+		ASSERT_EQ(own.exit_code, 0) << own.text;
+		EXPECT_TRUE(own.contains("is this game's newest and takes the place of ")) << own.text;
+		EXPECT_TRUE(own.has("breaches 0")) << own.text;
+	}
+}
+
+// A slot the user may not read (a lasting refusal) costs no session: the
+// first saves beside it, each later start resumes that one where it lies
+// and saves over it, and the folder holds no pile.
+TEST_F(shared_slots, ASlotThatCannotBeReadResumesTheSessionSavedBeside)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	const std::string slot = read_text_file(folder / "auto.sta");
+	const std::string refused = "vfs 3\nvfs_fail open @" + (folder / "auto.sta").string() + " EACCES\n";
+	auto first = run(g("Game.cue"), refused);
+	ASSERT_EQ(first.exit_code, 0) << first.text;
+	EXPECT_TRUE(first.contains("This session is saved as auto.of-Game.cue-")) << first.text;
+	std::string previous;
+	for (int start = 0; start < 3; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto r = run(g("Game.cue"), refused);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.contains(" is this game's newest and resumes where it lies: ")) << r.text;
+		EXPECT_EQ(read_text_file(folder / "auto.sta"), slot) << "the slot was written over";
+		EXPECT_EQ(files(folder).size(), 2u) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+		// the session saved over the one it resumed
+		for (const auto &[name, bytes] : files(folder))
+			if (name != "auto.sta")
+			{
+				EXPECT_NE(bytes, previous);
+				previous = bytes;
+			}
+	}
+	// readable again: the newest, the one beside, resumes
+	auto readable = run(g("Game.cue"));
+	ASSERT_EQ(readable.exit_code, 0) << readable.text;
+	EXPECT_TRUE(readable.contains("is this game's newest and takes the place of ")) << readable.text;
+	EXPECT_TRUE(holds(folder, slot)) << "the state the slot held is gone";
+}
+
+// A state of this game that cannot run now (its disc away) waits: the
+// start says so once, for which disc, the other game's starts never put
+// another of the game's states in its place, and the disc added in a
+// session resumes it, the session until then kept whole beside.
+TEST_F(shared_slots, AStateOnAnAddedDiscWaitsForIt)
+{
+	const fs::path folder = states("game", "Two");
+	const std::string a = g("A/Two.m3u"), b = g("B/Two.m3u");
+	auto added = run(a, "disk@1 append " + g("other/x.cue") + "\n", "game", 4);
+	ASSERT_EQ(added.exit_code, 0) << added.text;
+	const record on_x = record_of(folder / "auto.sta");
+	ASSERT_TRUE(on_x.recorded) << added.text;
+	ASSERT_EQ(on_x.place, "../other/x.cue") << added.text;
+	const std::string waiting = read_text_file(folder / "auto.sta");
+	// the disc the user added is away
+	fs::rename(g("other"), g("away"));
+	const std::string append = "disk@1 append " + g("away/x.cue") + "\n";
+	ASSERT_EQ(run(b).exit_code, 0);
+	ASSERT_TRUE(holds(folder, waiting));
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round);
+		auto without = run(a);
+		ASSERT_EQ(without.exit_code, 0) << without.text;
+		// said at each start, once
+		EXPECT_EQ(without.count("is this game's and waits for its disc x.cue"), 1) << without.text;
+		EXPECT_TRUE(holds(folder, waiting)) << "the state on x.cue is gone\n" << without.text;
+		auto other = run(b);
+		ASSERT_EQ(other.exit_code, 0) << other.text;
+		EXPECT_TRUE(holds(folder, waiting)) << "the other game's start put another state in its place\n" << other.text;
+	}
+	// the disc added in the session: it resumes, the session kept first
+	const std::string slot_before = read_text_file(folder / "auto.sta");
+	auto resumed = run(a, "vfs 3\n" + append, "game", 6);
+	ASSERT_EQ(resumed.exit_code, 0) << resumed.text;
+	EXPECT_TRUE(resumed.contains("resumes: its disc x.cue is in")) << resumed.text;
+	const std::string kept_mark = "The session until now is kept as ";
+	const std::size_t at = resumed.text.find("log 1 " + kept_mark);
+	ASSERT_NE(at, std::string::npos) << resumed.text;
+	const std::size_t from = at + 6 + kept_mark.size();
+	const fs::path kept = resumed.text.substr(from, resumed.text.find(':', from) - from);
+	ASSERT_TRUE(fs::exists(kept)) << resumed.text;
+	const std::string session_bytes = read_text_file(kept);
+	EXPECT_NE(session_bytes, slot_before) << "the file kept is not the session";
+	EXPECT_NE(session_bytes, waiting) << "the file kept is not the session";
+	EXPECT_EQ(record_of(kept).place, "../away/x.cue") << "the session kept is not the one with x.cue in";
+	EXPECT_TRUE(resumed.has("breaches 0")) << resumed.text;
+}
+
+// Kept states stay few: an older state of a key kept beside gives way to
+// a newer one of that key that had seen it, so two games taking turns over
+// one folder leave one state each, whatever was put back in between; the
+// NVRAM copies a resume keeps stay one per game.
+TEST_F(shared_slots, KeptStatesStayOnePerKey)
+{
+	const fs::path folder = states("game", "Two");
+	const std::string a = g("A/Two.m3u"), b = g("B/Two.m3u");
+	ASSERT_EQ(run(a).exit_code, 0);
+	const std::string a_first = read_text_file(folder / "auto.sta");
+	ASSERT_EQ(run(b).exit_code, 0);
+	std::string a_kept_name;
+	for (const auto &[name, bytes] : files(folder))
+		if (bytes == a_first)
+			a_kept_name = name;
+	ASSERT_FALSE(a_kept_name.empty());
+	ASSERT_EQ(run(a).exit_code, 0);
+	// the user puts a backup of the first game's older state back under the
+	// name it was kept by
+	write_file(folder / a_kept_name, a_first);
+	for (int turn = 0; turn < 8; ++turn)
+	{
+		SCOPED_TRACE(turn);
+		auto r = run(turn % 2 ? a : b);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_EQ(files(folder).size(), 2u) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+	const fs::path nvram = root / "V/kiro_cdi/nvram/Two/cdimono1";
+	EXPECT_LE(files(nvram).size(), 3u);
+}
+
+// What the screen says of a state kept beside names the kept file whole and
+// whose it was, in words that fit the host's line, and no folder.
+TEST_F(shared_slots, TheKeptNameIsSaidWhole)
+{
+	struct name_case
+	{
+		const char *first, *second, *naming, *kept, *whose;
+	};
+	const name_case cases[] = {
+		{ "A/Two.m3u", "B/Two.m3u", "game", "auto.of-Two.m3u-", "another game's state, Two.m3u" },
+		{ "Mr. Bean.iso", "Mr. Sketch.iso", "system", "auto.of-Mr._Bean.iso-", "another game's state, Mr. Bean.iso" },
+	};
+	for (const name_case &c : cases)
+	{
+		SCOPED_TRACE(c.first);
+		fs::remove_all(root / "V");
+		ASSERT_EQ(run(g(c.first), "", c.naming).exit_code, 0);
+		auto r = run(g(c.second), "", c.naming);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		const std::string head = "message 300 auto.sta is kept as ";
+		const std::size_t at = r.text.find(head);
+		ASSERT_NE(at, std::string::npos) << r.text;
+		const std::string line = r.text.substr(at + 12, r.text.find('\n', at) - at - 12);
+		EXPECT_EQ(line.compare(20, std::string(c.kept).size(), c.kept), 0) << line;
+		const std::size_t sta = line.find(".sta: it held ");
+		ASSERT_NE(sta, std::string::npos) << line;
+		EXPECT_TRUE(fs::exists(states(c.naming, c.naming == std::string("game") ? "Two" : "") / line.substr(20, sta + 4 - 20))) << line;
+		EXPECT_NE(line.find(c.whose), std::string::npos) << line;
+		EXPECT_LE(line.size(), 100u) << line;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+} // namespace shared_slots_test
