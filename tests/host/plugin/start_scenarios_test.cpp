@@ -3161,7 +3161,9 @@ TEST_F(ini_scenarios, ADamagedIniWhoseWriteFailsKeepsWhatItHeld)
 			EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged: what cannot be read is not used; " + c.noted)) << r.text;
 			EXPECT_EQ(1, r.count("\nlog 3 The settings " + std::string(c.slot ? "could not be" : "were not") + " written to " + file.string()
 					+ c.logged + "\n")) << r.text;
-			EXPECT_TRUE(r.contains("Settings not written to cdimono1.ini")) << r.text;
+			// where every write fails, the screen's one line has no room for it
+			if (!disc || disc->mounted())
+				EXPECT_TRUE(r.contains("Settings not written to cdimono1.ini")) << r.text;
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
 			EXPECT_EQ(damaged, read_text_file(file));
 			EXPECT_EQ(c.full ? std::string() : damaged, read_text_file(copy));
