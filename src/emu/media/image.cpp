@@ -221,7 +221,7 @@ bool image_manager::keep_damaged_ini(const emu_options &options, std::string_vie
 	const std::string_view bytes(reinterpret_cast<const char *>(held.data()), held.size());
 	if (!options.ini_damaged(name, bytes))
 		return true;
-	// the start kept it, as its note said; a copy gone since is made again
+	// its copy, the start's where the start made one; one gone since is made again
 	std::string failure;
 	kept = keep_damaged_copy(path, bytes, failure);
 	if (kept.empty())

@@ -51,7 +51,8 @@ public:
 	// take whole when it was read has a copy kept beside it, whose path
 	// `kept` gets (the file itself stays until the write replaces it);
 	// false when it could not be read or copied, with why ("it could not be
-	// read (...)"): then nothing may be written over it.
+	// read (...)", "it is damaged and could not be kept aside (...)"): then
+	// nothing may be written over it.
 	static bool keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why, std::string &kept);
 	// A copy of what a damaged ini at path held (`held`, as read), byte for
 	// byte, as NAME.damaged.ini (the first free of those names; for a link,
