@@ -9,13 +9,17 @@
 #include "emu/machine/system_list.h"
 #include "emu/main.h"
 #include "emu/media/fileio.h"
+#include "emu/media/image.h"
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
+#include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
 #include "util/options/option_table.h"
 #include "util/text/strformat.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <sstream>
@@ -40,18 +44,26 @@ std::string first_report(const std::string &reports)
 
 } // anonymous namespace
 
-void vorn_options::tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, const char *writer)
+void vorn_options::tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, std::string_view held, bool replaced)
 {
-	// named as the write will keep it (for a link, beside the file it leads to)
-	const std::string kept = writer ? util::next_aside_path(path, "damaged") : std::string();
-	if (kept.empty())
+	if (!replaced)
+	{
 		osd_printf_error_shown(util::string_format("%s is damaged: what could not be read in it is not used.", name),
 				"%s is damaged (%s): the lines that could not be read are not used\n", path, damage);
+		return;
+	}
+	// kept now: a note that waits for the screen while the write is done
+	// says nothing that has become untrue
+	std::string why;
+	const std::string kept = image_manager::keep_damaged_copy(path, held, why);
+	if (kept.empty())
+		osd_printf_error_shown(util::string_format("%s is damaged: what cannot be read is not used; no copy of it could be kept", name),
+				"%s is damaged (%s): the lines that could not be read are not used; no copy of it could be kept (%s), and no write replaces it "
+				"without one\n", path, damage, why);
 	else
-		osd_printf_error_shown(util::string_format("%s is damaged: what cannot be read is not used; %s keeps it as %s", name, writer,
+		osd_printf_error_shown(util::string_format("%s is damaged: what cannot be read is not used; a copy is kept as %s", name,
 						util::core_filename_leaf(kept)),
-				"%s is damaged (%s): the lines that could not be read are not used; it is kept as %s before the settings are written over it\n",
-				path, damage, kept);
+				"%s is damaged (%s): the lines that could not be read are not used; a copy of it is kept as %s\n", path, damage, kept);
 }
 
 void vorn_options::tell_unread_ini(const std::string &name, const char *folder, const std::string &reason)
@@ -59,6 +71,18 @@ void vorn_options::tell_unread_ini(const std::string &name, const char *folder, 
 	osd_printf_error_shown(util::string_format("%s could not be read (%s): its settings are not used", name, reason),
 			"%s in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
 			name, folder, reason);
+}
+
+std::string vorn_options::unread_reason(const std::error_condition &err, const std::string &path)
+{
+	// the file layer opens no FIFO (its open would wait for a writer), and
+	// its "not supported" names no kind of file
+#ifndef _WIN32
+	struct stat st;
+	if (err == std::errc::operation_not_supported && !path.empty() && ::stat(osd_subst_env(path).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+		return "it is a FIFO";
+#endif
+	return err.message();
 }
 
 std::string vorn_options::parse_ini_text(core_options &options, util::core_file &text, int priority, bool ignore_unknown, std::string *refusal)
@@ -170,8 +194,9 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 	{
 		// only "not there" is absence; the exit's write spares a file this
 		// session did not read, whatever an earlier reading found
-		if (err != std::errc::no_such_file_or_directory && options.note_ini_unread(name, err.message()) && told)
-			tell_unread_ini(name, options.value("inipath"), err.message());
+		if (err != std::errc::no_such_file_or_directory)
+			if (const std::string reason = unread_reason(err, file.fullpath()); options.note_ini_unread(name, reason) && told)
+				tell_unread_ini(name, options.value("inipath"), reason);
 		return;
 	}
 	osd_printf_verbose("Parsing %s.ini\n", basename);
@@ -187,9 +212,9 @@ void vorn_options::parse_one_ini(emu_options &options, const char *basename, int
 		if (auto *const reports = dynamic_cast<ini_reports *>(error_stream))
 			util::stream_format(reports->shown, "While parsing %s:\n%s\n", util::core_filename_leaf(file.fullpath()), refusal);
 	}
-	// the exit's write keeps it aside first (the image manager's ini writer)
+	// the exit writes the system's own file over (the image manager's ini writer)
 	if (!damage.empty() && options.note_ini_damage(name, content) && told)
-		tell_damaged_ini(name, file.fullpath(), damage, (priority == PRIORITY_SYSTEM && options.bool_value("writeconfig")) ? "the exit" : nullptr);
+		tell_damaged_ini(name, file.fullpath(), damage, content, priority == PRIORITY_SYSTEM && options.bool_value("writeconfig"));
 	file.close();
 }
 

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 class core_options;
@@ -54,12 +56,17 @@ public:
 	static std::string parse_ini_text(core_options &options, util::core_file &text, int priority, bool ignore_unknown,
 			std::string *refusal = nullptr);
 	// Tells of a damaged ini, in the log with its path and the damage and on
-	// the screen by its name. Where a write will keep it aside first (what
-	// `writer` names: "the exit"), the note names the copy it keeps.
-	static void tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, const char *writer);
+	// the screen by its name. One that settings will be written over
+	// (`replaced`) has a copy of what it held (`held`) kept beside it first,
+	// so that the note says what is done, not what a later write would do:
+	// where the copy is, or that none could be kept.
+	static void tell_damaged_ini(const std::string &name, const std::string &path, const std::string &damage, std::string_view held, bool replaced);
 	// Tells of an ini that is there and could not be read: none of it is
 	// used this session, and nothing writes over it.
 	static void tell_unread_ini(const std::string &name, const char *folder, const std::string &reason);
+	// Why an ini that is there could not be read (its open or a read gave
+	// err), as the user knows what stands at path: "it is a FIFO".
+	static std::string unread_reason(const std::error_condition &err, const std::string &path);
 	// works out "hashpath" before the real command-line parse; a file its
 	// reading could not read is noted in `options` as such; never throws
 	static void populate_hashpath_from_args_and_inis(emu_options &options, const std::vector<std::string> &args);

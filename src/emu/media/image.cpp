@@ -177,22 +177,23 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 		osd_printf_error_shown(text, "The settings were not written to %s: %s; the file keeps what it held\n", path, why);
 		return failed(std::move(text));
 	}
-	if (!keep_damaged_ini(options, filename, path, why))
+	std::string kept;
+	if (!keep_damaged_ini(options, filename, path, why, kept))
 	{
 		file.remove_on_close();
 		file.close();
-		std::string text = util::string_format("Settings not written to %s: it is damaged and could not be kept aside", filename);
-		osd_printf_error_shown(text, "The settings were not written to %s: it is damaged and could not be kept aside (%s); the file keeps what it held\n",
-				path, why);
+		std::string text = util::string_format("Settings not written to %s: %s", filename, why);
+		osd_printf_error_shown(text, "The settings were not written to %s: %s; the file keeps what it held\n", path, why);
 		return failed(std::move(text));
 	}
 	file.puts(options.output_ini());
 	if (const std::error_condition err = file.commit())
 	{
 		std::string text = util::string_format("Settings not written to %s (%s)", filename, err.message());
-		osd_printf_error_shown(text, "The settings could not be written to %s: %s; the file keeps what it held\n", path, err.message());
+		osd_printf_error_shown(text, "The settings could not be written to %s: %s; %s\n", path, err.message(), what_the_file_keeps(kept));
 		return failed(std::move(text));
 	}
+	tell_damaged_ini_replaced(path, kept);
 	// this session's own file: a later exit may write it again
 	std::vector<std::uint8_t> written;
 	if (!util::core_file::load(path, written))
@@ -200,8 +201,9 @@ int image_manager::write_config(emu_options &options, const char *filename, cons
 	return 0;
 }
 
-bool image_manager::keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why)
+bool image_manager::keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why, std::string &kept)
 {
+	kept.clear();
 	// a file this session found whole has nothing to keep
 	if (!options.ini_name_damaged(name))
 		return true;
@@ -216,13 +218,78 @@ bool image_manager::keep_damaged_ini(const emu_options &options, std::string_vie
 		return false;
 	}
 	// what the parser could not take of it is in no setting: only the file has it
-	if (!options.ini_damaged(name, std::string_view(reinterpret_cast<const char *>(held.data()), held.size())))
+	const std::string_view bytes(reinterpret_cast<const char *>(held.data()), held.size());
+	if (!options.ini_damaged(name, bytes))
 		return true;
-	const std::string kept = util::keep_aside(path, "damaged", &why);
+	// its copy, the start's where the start made one; one gone since is made again
+	std::string failure;
+	kept = keep_damaged_copy(path, bytes, failure);
 	if (kept.empty())
+	{
+		why = "it is damaged and could not be kept aside (" + failure + ")";
 		return false;
-	osd_printf_warning("%s was damaged: it is kept as %s, and the settings are written anew\n", path, kept);
+	}
 	return true;
+}
+
+std::string image_manager::keep_damaged_copy(const std::string &path, std::string_view held, std::string &why)
+{
+	// the copies go where a write of path goes: beside a link's file
+	std::string target;
+	if (const std::error_condition err = util::write_target(path, target))
+	{
+		why = err.message();
+		return std::string();
+	}
+	// one of the copies kept before, by an earlier start or write, may be
+	// this very file: a start on it again makes no second one
+	for (int n = 1; n <= util::ASIDE_NAMES; n++)
+	{
+		const std::string copy = util::aside_path(target, "damaged", n);
+		std::unique_ptr<osd::directory::entry> entry;
+		if (osd_stat(copy, entry) == std::errc::no_such_file_or_directory)
+			break;
+		std::vector<std::uint8_t> bytes;
+		if (entry && entry->type == osd::directory::entry::entry_type::FILE && entry->size == held.size() && !util::core_file::load(copy, bytes) &&
+				std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()) == held)
+			return copy;
+	}
+	const std::string kept = util::next_aside_path(path, "damaged");
+	if (kept.empty())
+	{
+		why = "every name for its copy is taken";
+		return kept;
+	}
+	// whole or not at all: a copy cut short by a full disc is no copy
+	const std::error_condition err = util::replace_file(kept, OPEN_FLAG_NO_BOM, [held] (util::core_file &out) -> std::error_condition {
+		for (std::size_t at = 0; at < held.size(); )
+		{
+			std::size_t written = 0;
+			if (const std::error_condition failed = out.write(held.data() + at, held.size() - at, written))
+				return failed;
+			if (!written)
+				return osd_no_cause();
+			at += written;
+		}
+		return std::error_condition();
+	});
+	if (err)
+	{
+		why = err.message();
+		return std::string();
+	}
+	return kept;
+}
+
+void image_manager::tell_damaged_ini_replaced(const std::string &path, const std::string &kept)
+{
+	if (!kept.empty())
+		osd_printf_warning("%s was damaged: it is kept as %s, and the settings are written anew\n", path, kept);
+}
+
+std::string image_manager::what_the_file_keeps(const std::string &kept)
+{
+	return kept.empty() ? std::string("the file keeps what it held") : "the file keeps what it held, and a copy of it is kept as " + kept;
 }
 
 bool image_manager::may_replace_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why,

@@ -48,10 +48,21 @@ public:
 	int postdevice_init_calls() const noexcept { return m_postdevice_init_calls; }
 
 	// Before settings replace the ini at path: one that the parser could not
-	// take whole when it was read is kept aside (NAME.damaged.ini, the log
-	// says where); false when it could not be, with why: then nothing may be
-	// written over it.
-	static bool keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why);
+	// take whole when it was read has a copy kept beside it, whose path
+	// `kept` gets (the file itself stays until the write replaces it);
+	// false when it could not be read or copied, with why ("it could not be
+	// read (...)", "it is damaged and could not be kept aside (...)"): then
+	// nothing may be written over it.
+	static bool keep_damaged_ini(const emu_options &options, std::string_view name, const std::string &path, std::string &why, std::string &kept);
+	// A copy of what a damaged ini at path held (`held`, as read), byte for
+	// byte, as NAME.damaged.ini (the first free of those names; for a link,
+	// beside the file it leads to), or one of those copies that holds it
+	// already. Its path, or empty with why not.
+	static std::string keep_damaged_copy(const std::string &path, std::string_view held, std::string &why);
+	// What became of a damaged ini the settings were written over, or the
+	// end of a line that says they were not: where its copy is.
+	static void tell_damaged_ini_replaced(const std::string &path, const std::string &kept);
+	static std::string what_the_file_keeps(const std::string &kept);
 
 private:
 	// whether the file at path may be replaced by the settings; why not, when

@@ -182,8 +182,10 @@ public:
 	void save_ui_options();
 	void save_main_option();
 	// A settings file that could not be written: the log has its place and
-	// why, the pop-up (under `title`) and a screen its name and why.
-	void tell_not_saved(const std::string &title, const std::string &name, const std::string &path, const std::string &why);
+	// why, and where the copy of a damaged one is (`kept`), the pop-up
+	// (under `title`) and a screen its name and why.
+	void tell_not_saved(const std::string &title, const std::string &name, const std::string &path, const std::string &why,
+			const std::string &kept = std::string());
 	void config_load(config_type type, config_level level, const util::xml::data_node *parentnode);
 	void config_save(config_type type, util::xml::data_node *parentnode);
 	int last_launch_time() const noexcept { return m_last_launch_time; }

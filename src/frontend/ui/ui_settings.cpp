@@ -29,9 +29,10 @@ constexpr std::uint32_t WRITE_FLAGS = OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_
 // The first folder of the ini path: files are written there, whole, through
 // a temporary file that replaces the old one only when every write worked.
 // Empty when it was written, else why not, as the system gave it; `path`
-// is the file's.
-std::string write_ini(const emu_options &options, const std::string &name, const std::string &text, std::string &path)
+// is the file's, `kept` where a copy of the damaged file it replaces is.
+std::string write_ini(const emu_options &options, const std::string &name, const std::string &text, std::string &path, std::string &kept)
 {
+	kept.clear();
 	path_iterator paths(options.value("inipath"));
 	std::string first;
 	paths.next(first);
@@ -44,11 +45,11 @@ std::string write_ini(const emu_options &options, const std::string &name, const
 		return err.message();
 	// what the parser could not take of a damaged file is in no setting
 	std::string why;
-	if (!image_manager::keep_damaged_ini(options, name, file.fullpath(), why))
+	if (!image_manager::keep_damaged_ini(options, name, file.fullpath(), why, kept))
 	{
 		file.remove_on_close();
 		file.close();
-		return "it is damaged and could not be kept aside (" + why + ")";
+		return why;
 	}
 	if (file.write(text.data(), std::uint32_t(text.size())) != text.size())
 	{
@@ -57,8 +58,10 @@ std::string write_ini(const emu_options &options, const std::string &name, const
 		file.close();
 		return (failed ? failed : osd_no_cause()).message();
 	}
-	const std::error_condition failed = file.commit();
-	return failed ? failed.message() : std::string();
+	if (const std::error_condition failed = file.commit())
+		return failed.message();
+	image_manager::tell_damaged_ini_replaced(path, kept);
+	return std::string();
 }
 
 } // anonymous namespace
@@ -79,17 +82,20 @@ void vorn_ui_manager::load_ui_options()
 		if (err != std::errc::no_such_file_or_directory)
 		{
 			m_ui_ini_unread = true;
-			osd_printf_error_shown(util::string_format("ui.ini could not be read (%s): its settings are not used", err.message()),
+			// no later save says so on screen: the log has it alone
+			const std::string reason = vorn_options::unread_reason(err, file.fullpath());
+			osd_printf_error_shown(util::string_format("ui.ini could not be read (%s): it is neither used nor written", reason),
 					"ui.ini in %s could not be read (%s): its settings are not used this session, and it is not written over\n",
-					folder, err.message());
+					folder, reason);
 		}
 	}
 	else
 	{
-		// a damaged one is kept aside before the settings are written over it
+		// a damaged one is kept aside now: a menu's save may write over it
+		// before the note is on screen
 		const std::string damage = vorn_options::parse_ini_text(m_ui_options, file.core_file(), 101, true);
 		if (!damage.empty() && options.note_ini_damage("ui.ini", file.whole_data()))
-			vorn_options::tell_damaged_ini("ui.ini", file.fullpath(), damage, "its next write");
+			vorn_options::tell_damaged_ini("ui.ini", file.fullpath(), damage, file.whole_data(), true);
 	}
 
 	// a host that keeps the user's files in its own folders names the UI
@@ -107,9 +113,9 @@ void vorn_ui_manager::save_ui_options()
 		osd_printf_warning("The UI options were not saved: ui.ini could not be read at start, so it is left as it is\n");
 		return;
 	}
-	std::string path;
-	if (const std::string why = write_ini(machine().options(), "ui.ini", m_ui_options.output_ini(), path); !why.empty())
-		tell_not_saved(util::lang_translate("**Error saving ui.ini**"), "ui.ini", path, why);
+	std::string path, kept;
+	if (const std::string why = write_ini(machine().options(), "ui.ini", m_ui_options.output_ini(), path, kept); !why.empty())
+		tell_not_saved(util::lang_translate("**Error saving ui.ini**"), "ui.ini", path, why, kept);
 }
 
 void vorn_ui_manager::save_main_option()
@@ -178,17 +184,18 @@ void vorn_ui_manager::save_main_option()
 		}
 	}
 
-	std::string path;
-	if (const std::string why = write_ini(current, name, options.output_ini(), path); why.empty())
+	std::string path, kept;
+	if (const std::string why = write_ini(current, name, options.output_ini(), path, kept); why.empty())
 		popup_time_string(3, std::string(util::lang_translate("\n    Configuration saved    \n\n")));
 	else
-		tell_not_saved(util::string_format(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname()), name, path, why);
+		tell_not_saved(util::string_format(util::lang_translate("**Error saving %s.ini**"), emulator_info::get_configname()), name, path, why, kept);
 }
 
-void vorn_ui_manager::tell_not_saved(const std::string &title, const std::string &name, const std::string &path, const std::string &why)
+void vorn_ui_manager::tell_not_saved(const std::string &title, const std::string &name, const std::string &path, const std::string &why,
+		const std::string &kept)
 {
 	osd_printf_error_popped(util::string_format("Settings not written to %s: %s", name, why),
-			"The settings could not be written to %s: %s; the file keeps what it held\n", path, why);
+			"The settings could not be written to %s: %s; %s\n", path, why, image_manager::what_the_file_keeps(kept));
 	machine().popup_message("%s\n%s", title, util::string_format(util::lang_translate("%1$s could not be written: %2$s"), name, why));
 }
 

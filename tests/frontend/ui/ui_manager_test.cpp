@@ -20,6 +20,8 @@
 
 #include "ui_fixture.h"
 
+#include "support/full_disc.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -595,14 +597,15 @@ TEST(UiSettings, AUiIniThatCannotBeReadIsNotWrittenOver)
 
 // A ui.ini that is no file to read (a folder, a FIFO, whose open would
 // wait for a writer, a link loop): the start says so by its name with the
-// reason, uses none of it, and no save of the session puts a file in its
-// place.
+// reason, a FIFO named as such, uses none of it, and no save of the session
+// puts a file in its place. No save says so on screen again: the start's
+// note says it is not written.
 TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
 {
 	struct kind { const char *what; std::function<void ()> make; const char *why; fs::file_type stays; };
 	const kind cases[] = {
 		{ "a folder", [] { fs::create_directory("ui.ini"); }, "Is a directory", fs::file_type::directory },
-		{ "a FIFO", [] { ASSERT_EQ(0, ::mkfifo("ui.ini", 0600)); }, "Operation not supported", fs::file_type::fifo },
+		{ "a FIFO", [] { ASSERT_EQ(0, ::mkfifo("ui.ini", 0600)); }, "it is a FIFO", fs::file_type::fifo },
 		{ "a link loop", [] { fs::create_symlink("ui.ini", "ui.ini"); }, "Too many levels of symbolic links", fs::file_type::symlink },
 	};
 	for (const kind &c : cases)
@@ -612,8 +615,10 @@ TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
 		c.make();
 		devtest::capture_output out;
 		auto &ui = r.make_init();
-		EXPECT_EQ(std::vector<std::string>{ "ui.ini could not be read (" + std::string(c.why) + "): its settings are not used" },
+		EXPECT_EQ(std::vector<std::string>{ "ui.ini could not be read (" + std::string(c.why) + "): it is neither used nor written" },
 				out.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
+		EXPECT_EQ(std::vector<std::string>{ "ui.ini in . could not be read (" + std::string(c.why)
+				+ "): its settings are not used this session, and it is not written over\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
 		for (int round = 0; round < 2; round++)
 		{
 			ui.options().set_value("font_rows", 27 + round, 151);
@@ -622,6 +627,8 @@ TEST(UiSettings, AUiIniThatIsNoFileIsLeftAsItIs)
 		}
 		EXPECT_FALSE(fs::exists("ui.damaged.ini"));
 		EXPECT_TRUE(r.machine.popups().empty());
+		EXPECT_EQ(1u, out.shown_on(OSD_OUTPUT_CHANNEL_ERROR).size());
+		EXPECT_TRUE(out.popped_on(OSD_OUTPUT_CHANNEL_ERROR).empty());
 	}
 }
 
@@ -641,11 +648,12 @@ void start_on_saved(ui_rig &rig, const std::string &written, const std::string &
 } // anonymous namespace
 
 // A ui.ini damaged (a line the parser refuses, or settings followed by bytes
-// that are no text): the start uses what it could read and says so, on the
-// screen by the name of the copy it will keep. The first write of the
-// settings (the selector's close) keeps the file byte for byte as
-// ui.damaged.ini before it writes them; later writes, and the next start,
-// which finds the new file whole, keep nothing more.
+// that are no text): the start uses what it could read, keeps the file byte
+// for byte as ui.damaged.ini and says so, on the screen by the name of the
+// copy: a note that waits for the screen while a menu saves is still true.
+// The writes of the settings (the selector's close) replace the file; they
+// and the next start, which finds the new file whole, keep nothing more,
+// and nor does a start again on the same damaged file beside its copy.
 TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 {
 	std::string noise(1500, '\0');
@@ -656,7 +664,7 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 		{ "a refused line", "font_rows 33\nfont_rows many\n" },
 		{ "bytes that are no text", "font_rows 33\n" + std::string(1, '\0') + noise },
 	};
-	const std::string shown = "ui.ini is damaged: what cannot be read is not used; its next write keeps it as ui.damaged.ini";
+	const std::string shown = "ui.ini is damaged: what cannot be read is not used; a copy is kept as ui.damaged.ini";
 	for (const damage &c : cases)
 	{
 		SCOPED_TRACE(c.what);
@@ -668,11 +676,13 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 			devtest::capture_output out;
 			auto &ui = r.make_init();
 			EXPECT_EQ(33, ui.cached_font_rows);
+			EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
+			EXPECT_TRUE(c.held == read_file("ui.ini"));
 			EXPECT_EQ(std::vector<std::string>{ shown }, out.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
 			const auto logged = out.on(OSD_OUTPUT_CHANNEL_ERROR);
 			ASSERT_EQ(1u, logged.size());
 			EXPECT_EQ(0u, logged[0].rfind("./ui.ini is damaged (", 0)) << logged[0];
-			EXPECT_NE(std::string::npos, logged[0].find("; it is kept as ./ui.damaged.ini before the settings are written over it\n")) << logged[0];
+			EXPECT_NE(std::string::npos, logged[0].find("; a copy of it is kept as ./ui.damaged.ini\n")) << logged[0];
 			for (int round = 0; round < 2; round++)
 			{
 				SCOPED_TRACE(round);
@@ -686,53 +696,106 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 			written = read_file("ui.ini");
 			kept = read_file("ui.damaged.ini");
 		}
-		ui_rig again;
-		start_on_saved(again, written, kept);
-		again.ui->save_ui_options();
-		EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
+		{
+			ui_rig again;
+			start_on_saved(again, written, kept);
+			again.ui->save_ui_options();
+			EXPECT_TRUE(c.held == read_file("ui.damaged.ini"));
+			EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
+		}
+		ui_rig damaged_again;
+		write_text_file("ui.ini", c.held);
+		write_text_file("ui.damaged.ini", c.held);
+		devtest::capture_output out;
+		damaged_again.make_init();
+		EXPECT_EQ(std::vector<std::string>{ shown }, out.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
 		EXPECT_FALSE(fs::exists("ui.damaged-2.ini"));
 	}
 }
 
-// A damaged ui.ini whose read fails while its save keeps it aside: the
-// start promised the copy, so the file stays as it is, and the pop-up and
-// the log say why. The next save, whose read works, keeps it aside and
-// writes the settings; the next start finds the new file whole.
-TEST(UiSettings, ADamagedUiIniThatCouldNotBeKeptAsideIsLeftAsItIs)
+// A damaged ui.ini whose save fails: in a folder full at the start, which
+// kept no copy (the start says so); in one that fills after the start kept
+// it aside; at a save whose read of it fails (what the file holds now is
+// not known). The file stays as it is, its copy where the start made one,
+// and each save's pop-up and log say why and what is where. Once the folder
+// has room or the read works, the next save writes the settings beside the
+// copy; the next start finds the new file whole.
+TEST(UiSettings, ADamagedUiIniWhoseSaveFailsIsLeftAsItIs)
 {
 	const std::string held = "font_rows 33\nfont_rows many\n";
-	std::string written;
+	const std::string copied = "ui.ini is damaged: what cannot be read is not used; a copy is kept as ui.damaged.ini";
+	enum when { NEVER, BEFORE_START, AFTER_START };
+	struct failure
 	{
-		scripted_host_files host;
-		ui_rig r;
-		write_text_file("ui.ini", held);
-		auto &ui = r.make_init();
-		EXPECT_EQ(33, ui.cached_font_rows);
-		for (int round = 0; round < 2; round++)
+		const char *what;
+		when full;
+		std::string noted;
+		std::string why;
+		std::string keeps;
+	};
+	const failure cases[] = {
+		{ "a full folder", BEFORE_START, "ui.ini is damaged: what cannot be read is not used; no copy of it could be kept",
+			"it is damaged and could not be kept aside (No space left on device)", "the file keeps what it held" },
+		{ "a folder that fills", AFTER_START, copied, "No space left on device",
+			"the file keeps what it held, and a copy of it is kept as ini/ui.damaged.ini" },
+		{ "a failed read at the save", NEVER, copied, "it could not be read (Input/output error)", "the file keeps what it held" },
+	};
+	for (const failure &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string written;
 		{
-			SCOPED_TRACE(round);
-			// the save's read of the file is the next one
-			testhost_vfs::fail(testhost_vfs::READ, unsigned(testhost_vfs::read_paths().size() + 1));
-			devtest::capture_output out;
+			scripted_host_files host;
+			ui_rig r(0, [] (emu_options &o) { o.set_value("inipath", "ini", 151); });
+			const full_disc disc(r.dir.path / "ini", 1 << 20);
+			write_text_file("ini/ui.ini", held);
+			// a real full disc where the machine lets a test mount one
+			const auto fill = [&] {
+				if (disc.mounted())
+					disc.fill();
+				else
+					testhost_vfs::fail(testhost_vfs::WRITE, 0, ENOSPC);
+			};
+			if (c.full == BEFORE_START)
+				fill();
+			devtest::capture_output started;
+			auto &ui = r.make_init();
+			EXPECT_EQ(33, ui.cached_font_rows);
+			EXPECT_EQ(std::vector<std::string>{ c.noted }, started.shown_on(OSD_OUTPUT_CHANNEL_ERROR));
+			if (c.full == AFTER_START)
+				fill();
+			for (int round = 0; round < 2; round++)
+			{
+				SCOPED_TRACE(round);
+				// the save's read of the file is the next one
+				if (c.full == NEVER)
+					testhost_vfs::fail(testhost_vfs::READ, unsigned(testhost_vfs::read_paths().size() + 1));
+				devtest::capture_output out;
+				r.machine.clear_popups();
+				ui.options().set_value("font_rows", 27 + round, 151);
+				ui.save_ui_options();
+				EXPECT_EQ(held, read_file("ini/ui.ini"));
+				EXPECT_EQ(c.full != BEFORE_START, fs::exists("ini/ui.damaged.ini"));
+				EXPECT_FALSE(fs::exists("ini/ui.damaged-2.ini"));
+				EXPECT_FALSE(fs::exists("ini/ui.ini.tmp"));
+				EXPECT_FALSE(fs::exists("ini/ui.damaged.ini.tmp"));
+				EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**\nui.ini could not be written: " + c.why }, r.machine.popups());
+				EXPECT_EQ(std::vector<std::string>{ "The settings could not be written to ini/ui.ini: " + c.why + "; " + c.keeps + "\n" },
+						out.on(OSD_OUTPUT_CHANNEL_ERROR));
+			}
+			disc.empty();
+			testhost_vfs::reset();
 			r.machine.clear_popups();
-			ui.options().set_value("font_rows", 27 + round, 151);
 			ui.save_ui_options();
-			EXPECT_EQ(held, read_file("ui.ini"));
-			EXPECT_FALSE(fs::exists("ui.damaged.ini"));
-			const std::string why = "it is damaged and could not be kept aside (it could not be read (Input/output error))";
-			EXPECT_EQ(std::vector<std::string>{ "**Error saving ui.ini**\nui.ini could not be written: " + why }, r.machine.popups());
-			EXPECT_EQ(std::vector<std::string>{ "The settings could not be written to ./ui.ini: " + why + "; the file keeps what it held\n" },
-					out.on(OSD_OUTPUT_CHANNEL_ERROR));
+			EXPECT_TRUE(r.machine.popups().empty());
+			EXPECT_EQ(held, read_file("ini/ui.damaged.ini"));
+			EXPECT_FALSE(fs::exists("ini/ui.damaged-2.ini"));
+			written = read_file("ini/ui.ini");
+			EXPECT_NE(std::string::npos, written.find("font_rows                 28"));
 		}
-		r.machine.clear_popups();
-		ui.save_ui_options();
-		EXPECT_TRUE(r.machine.popups().empty());
-		EXPECT_EQ(held, read_file("ui.damaged.ini"));
-		written = read_file("ui.ini");
-		EXPECT_NE(std::string::npos, written.find("font_rows                 28"));
+		ui_rig again;
+		start_on_saved(again, written, held);
 	}
-	ui_rig again;
-	start_on_saved(again, written, held);
 }
 
 // The main ini there but unreadable when the settings are saved, its open

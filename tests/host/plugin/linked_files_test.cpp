@@ -372,11 +372,11 @@ TEST_F(linked_files, FavouritesThisBuildDoesNotShowStayInTheFile)
 
 // A damaged ini, with "Read configuration" and "Write configuration" on:
 // one of random bytes (no text past its first bytes) and one with a line
-// the parser refuses. The start names it as damaged in the log and on the
-// host's screen by the name of the copy it keeps, and uses what it could
-// read; the quit keeps it byte for byte as cdimono1.damaged.ini before it
-// writes the settings (for a link, beside the file it leads to), and the
-// next starts find the new ini whole: nothing more is kept aside.
+// the parser refuses. The start keeps it byte for byte as
+// cdimono1.damaged.ini (for a link, beside the file it leads to), names it
+// as damaged in the log and on the host's screen by the name of that copy,
+// and uses what it could read; the quit writes the settings over it, and
+// the next starts find the new ini whole: nothing more is kept aside.
 TEST_F(linked_files, ADamagedIniIsKeptAsideAndNamed)
 {
 	std::mt19937 bytes(130);
@@ -410,9 +410,11 @@ TEST_F(linked_files, ADamagedIniIsKeptAsideAndNamed)
 		host.messages.clear();
 		ASSERT_TRUE(load()) << log_text();
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, ini.string() + " is damaged (")) << log_text();
-		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "; it is kept as " + kept.string() + " before the settings are written over it\n")) << log_text();
-		// the note names the copy the exit keeps
-		const std::string shown = "cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as " + kept.filename().string();
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "; a copy of it is kept as " + kept.string() + "\n")) << log_text();
+		EXPECT_EQ(c.held, read_bytes(kept));
+		EXPECT_EQ(c.held, read_bytes(held));
+		// the note names the copy kept
+		const std::string shown = "cdimono1.ini is damaged: what cannot be read is not used; a copy is kept as " + kept.filename().string();
 		EXPECT_STREQ(c.snapsize, machine().options().value("snapsize"));
 		// what the start said goes out with its first frame
 		run(5);

@@ -698,10 +698,11 @@ TEST_F(settings_hold, AnIniReadInPartIsNeitherUsedNorWrittenOver)
 	EXPECT_EQ(written, read_text_file(ini));
 }
 
-// A damaged ini whose read fails while the quit keeps it aside (the second
-// of the quit's reads of it): the start promised the copy, and the file is
-// never written over without it: it stays as it is, and the log and the
-// screen say so. The next quit, whose reads work, keeps it aside and writes
+// A damaged ini whose read fails while the quit makes sure of its copy (the
+// second of the quit's reads of it): the start kept the copy and said so,
+// but what the file holds now is not known, so it is not written over: it
+// stays as it is beside its copy, and the log and the screen say so. The
+// next start finds the same copy, and its quit, whose reads work, writes
 // the settings. Twice, and again after that.
 TEST_F(settings_hold, ADamagedIniThatCouldNotBeKeptAsideIsLeftAsItIs)
 {
@@ -742,29 +743,79 @@ TEST_F(settings_hold, ADamagedIniThatCouldNotBeKeptAsideIsLeftAsItIs)
 			testhost_vfs::fail(testhost_vfs::READ, at_quit[1]);
 			ASSERT_TRUE(load()) << log_text();
 			run(3);
-			EXPECT_EQ(1, said("cdimono1.ini is damaged: what cannot be read is not used; the exit keeps it as cdimono1.damaged.ini"));
+			EXPECT_EQ(1, said("cdimono1.ini is damaged: what cannot be read is not used; a copy is kept as cdimono1.damaged.ini"));
+			EXPECT_EQ(damaged, read_text_file(copy));
 			quit();
 			const std::vector<unsigned> reads = reads_of(ini.string());
 			ASSERT_GE(reads.size(), 2u);
 			EXPECT_EQ(std::vector<unsigned>(at_quit.begin(), at_quit.begin() + 2), std::vector<unsigned>(reads.end() - 2, reads.end()))
 					<< "another file's read failed";
 		}
-		EXPECT_EQ(damaged, read_text_file(ini)) << "written over without its copy";
-		EXPECT_FALSE(fs::exists(copy));
+		EXPECT_EQ(damaged, read_text_file(ini)) << "written over unread";
+		EXPECT_EQ(damaged, read_text_file(copy));
 		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings were not written to " + ini.string()
-				+ ": it is damaged and could not be kept aside (it could not be read (Input/output error)); the file keeps what it held\n"))
-				<< log_text();
+				+ ": it could not be read (Input/output error); the file keeps what it held\n")) << log_text();
 		EXPECT_EQ(1, said("Settings not written to cdimono1.ini")) << host.messages.back().first;
 
 		// the next start finds it damaged as before, and its quit keeps it
 		host.messages.clear();
 		ASSERT_TRUE(load()) << log_text();
 		run(3);
-		EXPECT_EQ(1, said("the exit keeps it as cdimono1.damaged.ini"));
+		EXPECT_EQ(1, said("a copy is kept as cdimono1.damaged.ini"));
 		quit();
 		EXPECT_EQ(damaged, read_text_file(copy));
+		EXPECT_FALSE(fs::exists(ini.parent_path() / "cdimono1.damaged-2.ini"));
 		EXPECT_NE(std::string::npos, read_text_file(ini).find("writeconfig"));
 		EXPECT_EQ(0, said("Settings not written"));
+	}
+}
+
+// ui.ini and cdimono1.ini both damaged: their notes reach the host's screen
+// one after the other, the second at the quit, after a save of ui.ini in
+// mid-session (the selector's close) that could not read it. Whenever the
+// host hears of a damaged file, the copy its note names is there: no note
+// promises what a later write was to do. What the save could not read
+// stays as it was.
+TEST_F(settings_hold, ANoteOfADamagedIniIsTrueWhenTheHostHearsIt)
+{
+	const fs::path folder = dir / "kiro_cdi/ini";
+	const std::string ui_held = "font_rows 33\nfont_rows many\n", ini_held = "snapsize 640x480\nnosuchoption 1\n";
+	host.variables["kiro_cdi_read_config"] = "enabled";
+	host.variables["kiro_cdi_write_config"] = "enabled";
+	// each note of a damaged file, and whether its copy held it when heard
+	std::vector<std::pair<std::string, bool>> heard;
+	host.answers[RETRO_ENVIRONMENT_SET_MESSAGE] = [&] (void *data) {
+		const std::string text = static_cast<const retro_message *>(data)->msg;
+		host.messages.emplace_back(text, static_cast<const retro_message *>(data)->frames);
+		for (const auto &[name, held] : { std::make_pair("ui", ui_held), std::make_pair("cdimono1", ini_held) })
+			if (text.find(name + std::string(".ini is damaged")) != std::string::npos)
+				heard.emplace_back(text, read_text_file(folder / (name + std::string(".damaged.ini"))) == held);
+		return true;
+	};
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round ? "again" : "first");
+		fs::remove_all(folder);
+		write_file(folder / "ui.ini", ui_held);
+		write_file(folder / "cdimono1.ini", ini_held);
+		heard.clear();
+		{
+			scripted_host_files files;
+			ASSERT_TRUE(load()) << log_text();
+			run(3);
+			// the save's read of ui.ini is the next one
+			testhost_vfs::fail(testhost_vfs::READ, unsigned(testhost_vfs::read_paths().size() + 1));
+			vorn_machine_manager::instance()->ui()->save_ui_options();
+			run(3);
+			quit();
+		}
+		EXPECT_EQ(ui_held, read_text_file(folder / "ui.ini"));
+		EXPECT_TRUE(logged_part(RETRO_LOG_ERROR, "The settings could not be written to " + (folder / "ui.ini").string()
+				+ ": it could not be read (Input/output error); the file keeps what it held\n")) << log_text();
+		ASSERT_EQ(2u, heard.size()) << ::testing::PrintToString(host.messages);
+		for (const auto &[text, true_then] : heard)
+			EXPECT_TRUE(true_then) << text;
+		EXPECT_NE(std::string::npos, heard[1].first.find("ui.ini is damaged")) << heard[1].first;
 	}
 }
 

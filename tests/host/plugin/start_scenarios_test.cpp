@@ -6,6 +6,8 @@
 #include "support/full_disc.h"
 #include "tools/testhost_run.h"
 
+#include "support/full_disc.h"
+
 #include "emu/machine/config.h"
 #include "host/plugin/game_identity.h"
 #include "util/disc/chd_writer.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -3344,24 +3347,35 @@ TEST_F(ini_scenarios, PluginNamedInTheIniStopsTheStart)
 // replacing another before it was read: a start that stops has no frame to
 // show one line after another, so one line says why and what is missing;
 // an ini that cannot be read, which every one of the start's three passes
-// over the ini files meets, is said once. Two starts in one run, and again
+// over the ini files meets, is said once, a FIFO named as such (ui.ini's
+// note says too that no save writes it). Two starts in one run, and again
 // after a restart.
 TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 {
 	fs::path const rom = root / "S/kiro_cdi/bios/cdimono1/cdi200.rom";
 	fs::path const aside = root / "cdi200.rom.notes";
+	std::string const folder = (root / "S/kiro_cdi/ini").string();
 	struct note_case
 	{
 		const char *what;
 		bool stops;
+		// what stands in the ini's place: a folder, or a FIFO
+		const char *in_place;
+		bool fifo;
 		std::string shown;
 		std::string logged;
 	};
 	note_case const cases[] = {
-		{ "a BIOS file missing", true, "Not found: cdi200.rom (the log names the folders searched)",
+		{ "a BIOS file missing", true, nullptr, false, "Not found: cdi200.rom (the log names the folders searched)",
 			"log 3 Fatal error: Required files are missing, the machine cannot be run.\n" },
-		{ "a folder in place of cdimono1.ini", false, "cdimono1.ini could not be read (Is a directory): its settings are not used",
-			"log 3 cdimono1.ini in " + (root / "S/kiro_cdi/ini").string() + " could not be read (Is a directory): its settings are not used this session, "
+		{ "a folder in place of cdimono1.ini", false, "cdimono1.ini", false, "cdimono1.ini could not be read (Is a directory): its settings are not used",
+			"log 3 cdimono1.ini in " + folder + " could not be read (Is a directory): its settings are not used this session, "
+			"and it is not written over\n" },
+		{ "a FIFO in place of cdimono1.ini", false, "cdimono1.ini", true, "cdimono1.ini could not be read (it is a FIFO): its settings are not used",
+			"log 3 cdimono1.ini in " + folder + " could not be read (it is a FIFO): its settings are not used this session, "
+			"and it is not written over\n" },
+		{ "a FIFO in place of ui.ini", false, "ui.ini", true, "ui.ini could not be read (it is a FIFO): it is neither used nor written",
+			"log 3 ui.ini in " + folder + " could not be read (it is a FIFO): its settings are not used this session, "
 			"and it is not written over\n" },
 	};
 	for (note_case const &c : cases)
@@ -3380,8 +3394,13 @@ TEST_F(ini_scenarios, EachNoteOfAStartIsSeenOnce)
 		} const bios_back{ c.stops ? aside : fs::path(), rom };
 		if (c.stops)
 			fs::rename(rom, aside);
+		else if (!c.fifo)
+			fs::create_directories(root / "S/kiro_cdi/ini" / c.in_place);
 		else
-			fs::create_directories(root / "S/kiro_cdi/ini/cdimono1.ini");
+		{
+			fs::create_directories(root / "S/kiro_cdi/ini");
+			ASSERT_EQ(0, ::mkfifo((root / "S/kiro_cdi/ini" / c.in_place).c_str(), 0600));
+		}
 		std::string const starts = "var kiro_cdi_read_config enabled\ncontent " + C("disc1.iso") + "\nframes 6\n"
 				"disk@2 unload\ndisk@2 load " + C("disc1.iso") + "\n";
 		for (int process = 0; process < 2; ++process)
@@ -3467,9 +3486,90 @@ TEST_F(ini_scenarios, AKeptIniIsSaidOnScreenWithItsReason)
 		}
 }
 
-// A damaged ini with a copy kept before: the note on the host's screen,
-// cut to fit, keeps the name of the next copy, which the quit then keeps.
-// Twice, the second start finding both copies.
+// A damaged cdimono1.ini whose write at the quit fails: after the start
+// kept its copy, on a disc that fills between the checks and the write or
+// at the final rename, or in a folder full from the start, which kept no
+// copy and so writes nothing. The folder holds the file as it was, and its
+// copy where the start made one, and the log says what is where. The next
+// start, after a restart, finds it damaged again and says so with the copy
+// it has, and its quit writes the settings beside that copy.
+TEST_F(ini_scenarios, ADamagedIniWhoseWriteFailsKeepsWhatItHeld)
+{
+	fs::path const folder = root / "S/kiro_cdi/ini";
+	fs::path const file = folder / "cdimono1.ini", copy = folder / "cdimono1.damaged.ini";
+	std::string const damaged = "snapsize 640x480\nnosuchoption 1\n";
+	std::string const starts = "vfs 3\nvar kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\ncontent " + C("disc1.iso") + "\nframes 6\n";
+	// the host's calls of a slot in a run: the quit's ini is its last write and rename
+	auto const calls = [] (scenario_result const &r, std::string const &slot) {
+		for (std::string const &line : r.lines)
+			if (line.rfind("vfs " + slot + " ", 0) == 0)
+				return std::stoi(line.substr(slot.size() + 5));
+		return 0;
+	};
+	std::string const kept = "a copy is kept as cdimono1.damaged.ini";
+	struct failure { const char *what; const char *slot; const char *then; bool full; std::string noted, logged; };
+	failure const cases[] = {
+		{ "a disc that fills", "write", "+ ENOSPC", false, kept, ": No space left on device; the file keeps what it held, and a copy of it is kept as "
+			+ copy.string() },
+		{ "a failed rename", "rename", " EIO", false, kept, ": Input/output error; the file keeps what it held, and a copy of it is kept as "
+			+ copy.string() },
+		{ "a full folder", nullptr, nullptr, true, "no copy of it could be kept",
+			": it is damaged and could not be kept aside (No space left on device); the file keeps what it held" },
+	};
+	for (failure const &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string script = starts;
+		if (c.slot)
+		{
+			ini("cdimono1.ini", damaged);
+			auto const probe = run(starts);
+			script = "vfs_fail " + std::string(c.slot) + " " + std::to_string(calls(probe, c.slot)) + c.then + "\n" + starts;
+			fs::remove_all(folder);
+		}
+		{
+			// a real full disc where the machine lets a test mount one
+			std::unique_ptr<full_disc> const disc(c.full ? new full_disc(folder, 1 << 20) : nullptr);
+			ini("cdimono1.ini", damaged);
+			if (disc && disc->mounted())
+				disc->fill();
+			else if (disc)
+				script = "vfs_fail write 1+ ENOSPC\n" + starts;
+			auto const r = run(script);
+			EXPECT_EQ(r.exit_code, 0) << r.text;
+			EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged: what cannot be read is not used; " + c.noted)) << r.text;
+			EXPECT_EQ(1, r.count("\nlog 3 The settings " + std::string(c.slot ? "could not be" : "were not") + " written to " + file.string()
+					+ c.logged + "\n")) << r.text;
+			// where every write fails, the screen's one line has no room for it
+			if (!disc || disc->mounted())
+				EXPECT_TRUE(r.contains("Settings not written to cdimono1.ini")) << r.text;
+			EXPECT_TRUE(r.has("breaches 0")) << r.text;
+			EXPECT_EQ(damaged, read_text_file(file));
+			EXPECT_EQ(c.full ? std::string() : damaged, read_text_file(copy));
+			std::vector<std::string> names;
+			for (auto const &entry : fs::directory_iterator(folder))
+				if (entry.path().filename().string()[0] != '.')
+					names.push_back(entry.path().filename().string());
+			std::sort(names.begin(), names.end());
+			std::vector<std::string> const left = c.full ? std::vector<std::string>{ "cdimono1.ini" }
+					: std::vector<std::string>{ "cdimono1.damaged.ini", "cdimono1.ini" };
+			EXPECT_EQ(left, names);
+		}
+		// where the folder was a tmpfs, the next start finds what it held
+		ini("cdimono1.ini", damaged);
+		auto const next = run(starts, "", false);
+		EXPECT_TRUE(next.has("message 300 cdimono1.ini is damaged: what cannot be read is not used; " + kept)) << next.text;
+		EXPECT_FALSE(next.contains("Settings not written")) << next.text;
+		EXPECT_NE(std::string::npos, read_text_file(file).find("\nwriteconfig               1\n"));
+		EXPECT_EQ(damaged, read_text_file(copy));
+		EXPECT_FALSE(fs::exists(folder / "cdimono1.damaged-2.ini"));
+		fs::remove_all(folder);
+	}
+}
+
+// A damaged ini with a copy kept before: the start keeps it under the next
+// name, which the note on the host's screen gives. Twice, the second start
+// finding both copies.
 TEST_F(ini_scenarios, ASecondDamagedIniNamesItsCopyOnScreen)
 {
 	fs::path const folder = root / "S/kiro_cdi/ini";
@@ -3481,7 +3581,7 @@ TEST_F(ini_scenarios, ASecondDamagedIniNamesItsCopyOnScreen)
 		ini("cdimono1.ini", "nosuchoption " + std::to_string(n) + "\n");
 		auto r = run("var kiro_cdi_read_config enabled\nvar kiro_cdi_write_config enabled\ncontent " + C("disc1.iso") + "\nframes 4\n", "", n == 2);
 		EXPECT_TRUE(r.has("load true")) << r.text;
-		EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged; the exit keeps it as " + copy)) << r.text;
+		EXPECT_TRUE(r.has("message 300 cdimono1.ini is damaged: what cannot be read is not used; a copy is kept as " + copy)) << r.text;
 		EXPECT_EQ("nosuchoption " + std::to_string(n) + "\n", read_text_file(folder / copy));
 		EXPECT_TRUE(r.has("breaches 0")) << r.text;
 	}

@@ -348,16 +348,17 @@ void menu_machine_configure::save_configuration()
 	emu_file file(option_text(machine().options(), "inipath"), OPEN_FLAG_WRITE | OPEN_FLAG_CREATE);
 	if (file.open(filename))
 		return;
-	const auto not_saved = [this, &filename, &file] (const std::string &why) {
-		ui().tell_not_saved(util::string_format(tr("**Error saving %s**"), filename), filename, file.fullpath(), why);
+	// the place as it was opened: a commit closes the file, and with it its path
+	const std::string path = file.fullpath();
+	std::string kept;
+	const auto not_saved = [this, &filename, &path, &kept] (const std::string &why) {
+		ui().tell_not_saved(util::string_format(tr("**Error saving %s**"), filename), filename, path, why, kept);
 	};
 	std::string why;
 	// what this page could not read is not written over
 	if (const std::string *const unread = m_opts->ini_unread(filename))
 		why = "it could not be read when this page opened (" + *unread + ")";
-	else if (!image_manager::keep_damaged_ini(*m_opts, filename, file.fullpath(), why))
-		why = "it is damaged and could not be kept aside (" + why + ")";
-	else
+	else if (image_manager::keep_damaged_ini(*m_opts, filename, path, why, kept))
 		why.clear();
 	if (!why.empty())
 	{
@@ -377,9 +378,9 @@ void menu_machine_configure::save_configuration()
 		return;
 	}
 	if (const std::error_condition err = file.commit())
-		not_saved(err.message());
-	else
-		ui().popup_time(2, "%s", tr("\n    Configuration saved    \n\n"));
+		return not_saved(err.message());
+	image_manager::tell_damaged_ini_replaced(path, kept);
+	ui().popup_time(2, "%s", tr("\n    Configuration saved    \n\n"));
 }
 
 void menu_machine_configure::custom_render(void *selectedref, float top, float bottom, float x1, float y1, float x2, float y2)

@@ -280,9 +280,9 @@ TEST(machine_configure, a_missing_ini_folder_writes_nothing_and_shows_nothing)
 }
 
 // A save that fails keeps the file as it was and says why, by the file's
-// name, in a pop-up: a full disc, or a file this page could not read when
-// it opened (a write from what it read would lose the rest). Twice on one
-// page, and a page opened again saves.
+// name, in a pop-up, and in the log by its place: a full disc, or a file
+// this page could not read when it opened (a write from what it read would
+// lose the rest). Twice on one page, and a page opened again saves.
 TEST(machine_configure, a_failed_save_keeps_the_file_and_says_why)
 {
 	const std::string held = "bios 0\n";
@@ -322,8 +322,11 @@ TEST(machine_configure, a_failed_save_keeps_the_file_and_says_why)
 			{
 				SCOPED_TRACE(round);
 				c.s.menu.rig.machine.manager->ui->popups.clear();
+				devtest::capture_output out;
 				press(c.s, "Save Machine Configuration", ui::UI_SELECT);
 				EXPECT_EQ(last_popup(c.s), std::string("**Error saving cdimono1.ini**\ncdimono1.ini could not be written: ") + f.why);
+				EXPECT_EQ(std::vector<std::string>{ std::string("The settings could not be written to ./cdimono1.ini: ") + f.why
+						+ "; the file keeps what it held\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
 				EXPECT_EQ(text_of("cdimono1.ini"), held);
 			}
 			c.close();
@@ -333,6 +336,37 @@ TEST(machine_configure, a_failed_save_keeps_the_file_and_says_why)
 		EXPECT_EQ(vorn_ui_manager::popup_text(), "\n    Configuration saved    \n\n");
 		EXPECT_NE(text_of("cdimono1.ini").find("\nbios                      0\n"), std::string::npos);
 	}
+}
+
+// A damaged cdimono1.ini the page saves over: its copy is kept first, and a
+// write that then fails (a disc that fills between the two) leaves the file
+// as it was beside its copy, and the log says where each is. The same copy
+// serves the second try, and a save once there is room writes the file.
+TEST(machine_configure, a_damaged_ini_whose_save_fails_stays_beside_its_copy)
+{
+	const std::string held = "bios 0\nnosuchoption 1\n";
+	config_rig c(two_bios, held);
+	scripted_host_files host;
+	c.open();
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		// the copy's write is the next one, at the first save
+		testhost_vfs::fail_from_on(testhost_vfs::WRITE, testhost_vfs::count(testhost_vfs::WRITE) + (round ? 1 : 2), ENOSPC);
+		devtest::capture_output out;
+		press(c.s, "Save Machine Configuration", ui::UI_SELECT);
+		EXPECT_EQ(last_popup(c.s), "**Error saving cdimono1.ini**\ncdimono1.ini could not be written: No space left on device");
+		EXPECT_EQ(std::vector<std::string>{ "The settings could not be written to ./cdimono1.ini: No space left on device; the file keeps what it "
+				"held, and a copy of it is kept as ./cdimono1.damaged.ini\n" }, out.on(OSD_OUTPUT_CHANNEL_ERROR));
+		EXPECT_EQ(text_of("cdimono1.ini"), held);
+		EXPECT_EQ(text_of("cdimono1.damaged.ini"), held);
+		EXPECT_FALSE(fs::exists("cdimono1.damaged-2.ini"));
+		testhost_vfs::reset();
+	}
+	press(c.s, "Save Machine Configuration", ui::UI_SELECT);
+	EXPECT_EQ(vorn_ui_manager::popup_text(), "\n    Configuration saved    \n\n");
+	EXPECT_NE(text_of("cdimono1.ini").find("\nbios                      0\n"), std::string::npos);
+	EXPECT_EQ(text_of("cdimono1.damaged.ini"), held);
 }
 
 TEST(machine_configure, favourites_change_when_the_page_closes)
