@@ -622,7 +622,9 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 			const std::string kept = keep_beside(slot, tag.empty() ? tag_of(slot, kept_as::GAME) : tag, why, &newer);
 			if (kept.empty())
 			{
-				osd_printf_error("State file %s stays where it is: %s, which is in its place, cannot be kept beside it (%s)\n", from, target, why);
+				// the caller's pop-up says it, with the files' names alone
+				osd_printf_error_logged("State file %s stays where it is: %s, which is in its place, cannot be kept beside it (%s)\n", from, target, why);
+				note = util::string_format("\n%s could not be kept beside it (%s).", leaf, why);
 				return false;
 			}
 			if (!tag.empty() && !newer)
@@ -644,7 +646,8 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 	}
 	if (const std::error_condition err = osd_file::rename(from, target))
 	{
-		osd_printf_error("State file %s stays where it is: it could not be renamed %s (%s)\n", from, target, err.message());
+		osd_printf_error_logged("State file %s stays where it is: it could not be renamed %s (%s)\n", from, target, err.message());
+		note += util::string_format("\n%s could not take the place of %s (%s).", leaf_name(from), leaf, err.message());
 		return false;
 	}
 	return true;

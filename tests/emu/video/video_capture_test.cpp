@@ -648,9 +648,9 @@ TEST(VideoCapture, NamesThatCannotBeHadSaySo)
 			" could not be started: its name would hold a control character" },
 		{ "a line break", "%g/a\nb%i", 0, " could not be written: its name would hold a control character",
 			" could not be started: its name would hold a control character" },
-		{ "a name of 255 bytes", "%g/" + long_name + "%i", 0,
-			" " + long_name + "0000.png could not be written: " + long_name + "0000.png.tmp could not be looked at (File name too long)",
-			" " + long_name + "0000.mng could not be started: " + long_name + "0000.mng.tmp could not be looked at (File name too long)" },
+		// its temporary file's name is too long for any file: none is there
+		{ "a name of 255 bytes", "%g/" + long_name + "%i", 0, " " + long_name + "0000.png could not be written: File name too long",
+			" " + long_name + "0000.mng could not be started: File name too long" },
 		{ "a name of 256 bytes", "%g/a" + long_name + "%i", 0, " a" + long_name + "0000.png could not be written: File name too long",
 			" a" + long_name + "0000.mng could not be started: File name too long" },
 		{ "a look that fails", "%g/%i", EIO, " 0000.png could not be written: Input/output error",

@@ -338,6 +338,86 @@ TEST_F(shared_slots, ASlotThatCannotBeReadResumesTheSessionSavedBeside)
 	EXPECT_TRUE(holds(folder, slot)) << "the state the slot held is gone";
 }
 
+// A state of this game recorded under another layout (a build this one
+// cannot load) never hides the game's state kept beside: each start resumes
+// the kept one, the other kept once, under a name that says why, and the
+// folder holds no pile.
+TEST_F(shared_slots, AStateOfAnotherLayoutHidesNoKeptState)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	std::string mine = read_text_file(folder / "auto.sta");
+	write_file(folder / "auto.mine.sta", mine);
+	std::string other = mine;
+	other[28] = char(other[28] ^ 0xff);
+	write_file(folder / "auto.sta", other);
+	for (int start = 0; start < 3; ++start)
+	{
+		SCOPED_TRACE(start);
+		auto r = run(g("Game.cue"));
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_EQ(r.contains("is this game's newest and takes the place of "), start == 0) << r.text;
+		EXPECT_FALSE(r.contains(" refused: ")) << r.text;
+		EXPECT_TRUE(holds(folder, other)) << "the other layout's state is gone";
+		EXPECT_EQ(files(folder).size(), 2u) << r.text;
+		EXPECT_TRUE(fs::exists(folder / "auto.refused.sta")) << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+// A state kept beside that a start cannot read stays as it is, the screen
+// says so, and the session it powers on never takes its place: not at its
+// quit, not at the other game's next start. Read again, the newest resumes
+// and the one that could not be read is still there.
+TEST_F(shared_slots, AKeptStateThatCannotBeReadStaysForTheNextStart)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	const std::string progress = read_text_file(folder / "auto.sta");
+	ASSERT_EQ(run(g("Game.iso")).exit_code, 0);
+	std::string kept;
+	for (const auto &[name, bytes] : files(folder))
+		if (bytes == progress)
+			kept = name;
+	ASSERT_FALSE(kept.empty());
+	auto refused = run(g("Game.cue"), "vfs 3\nvfs_fail open @/" + kept + " EACCES\n");
+	ASSERT_EQ(refused.exit_code, 0) << refused.text;
+	EXPECT_TRUE(refused.contains("State file " + (folder / kept).string() + " cannot be read now (Permission denied): it stays as it is"))
+			<< refused.text;
+	EXPECT_EQ(read_text_file(folder / kept), progress);
+	EXPECT_TRUE(refused.has("breaches 0")) << refused.text;
+	for (const char *game : { "Game.iso", "Game.cue" })
+	{
+		SCOPED_TRACE(game);
+		auto r = run(g(game));
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(holds(folder, progress)) << "the state that could not be read is gone\n" << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+// A take-back whose rename fails loads the state where it lies: the game
+// resumes, the other game's slot stays as it is, and the session saves over
+// the state it resumed; the next start takes it back.
+TEST_F(shared_slots, ATakeBackWhoseRenameFailsResumesWhereItLies)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	ASSERT_EQ(run(g("Game.iso")).exit_code, 0);
+	const std::string theirs = read_text_file(folder / "auto.sta");
+	auto r = run(g("Game.cue"), "vfs 3\nvfs_fail rename @/auto.sta\n");
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains(" is this game's newest and resumes where it lies: ")) << r.text;
+	EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
+	EXPECT_EQ(read_text_file(folder / "auto.sta"), theirs) << "the other game's slot was written over";
+	EXPECT_EQ(files(folder).size(), 2u) << r.text;
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	auto again = run(g("Game.cue"));
+	ASSERT_EQ(again.exit_code, 0) << again.text;
+	EXPECT_TRUE(again.contains("is this game's newest and takes the place of ")) << again.text;
+	EXPECT_TRUE(holds(folder, theirs));
+}
+
 // A state of this game that cannot run now (its disc away) waits: the
 // start says so once, for which disc, the other game's starts never put
 // another of the game's states in its place, and the disc added in a
