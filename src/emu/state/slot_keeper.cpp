@@ -331,6 +331,24 @@ std::string slot_keeper::name_tag(const std::string &name, std::uint64_t told)
 	return util::string_format("%s-%08x", letters.empty() ? std::string("game") : letters, std::uint32_t(told));
 }
 
+slot_keeper::kept_as slot_keeper::kept_kind(const std::string &slot, const std::string &kept)
+{
+	// STEM.TAG.sta beside STEM.sta: its tag says why it was kept
+	const std::string leaf = leaf_name(slot), name = leaf_name(kept);
+	const std::string prefix = leaf.substr(0, leaf.size() >= 4 ? leaf.size() - 4 : leaf.size()) + ".";
+	const std::string tag = name.size() > prefix.size() + 4 && name.starts_with(prefix)
+			? name.substr(prefix.size(), name.size() - prefix.size() - 4) : std::string();
+	if (tag.starts_with("waits-for-"))
+		return kept_as::WAITS;
+	if (tag.starts_with("of-disc-"))
+		return kept_as::DISC;
+	if (tag.starts_with("of-"))
+		return kept_as::GAME;
+	if (tag.starts_with("refused"))
+		return kept_as::REFUSED;
+	return kept_as::UNTOLD;
+}
+
 std::string slot_keeper::waiting_tag(const std::string &disc)
 {
 	const std::string name = name_letters(owner_record::shown_name(disc));
@@ -356,7 +374,14 @@ std::vector<std::string> slot_keeper::kept_names(const std::string &target, bool
 	while (const osd::directory::entry *const e = dir->read())
 		if (e->type == osd::directory::entry::entry_type::FILE && e->name && std::string_view(e->name).starts_with(prefix)
 				&& util::core_filename_ends_with(e->name, ".sta") && leaf != e->name)
-			names.push_back(folder + e->name);
+		{
+			// a link is no state of the folder: what it leads to, elsewhere
+			// maybe, is never moved, read as one's own or written through
+			std::string end;
+			const std::string path = folder + e->name;
+			if (!osd_link_target(path, end) && end == path)
+				names.push_back(path);
+		}
 	std::sort(names.begin(), names.end());
 	return names;
 }
@@ -691,15 +716,13 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 
 	// what each record tells, once: this game's, whether it runs now, and
 	// whether it was kept aside to wait for its disc
-	const std::string waits_prefix = leaf_name(util::aside_path(target, "waits-for-", 1));
-	const std::string waits_stem = waits_prefix.substr(0, waits_prefix.size() - 4);
 	std::vector<char> mine(looks.size()), running(looks.size()), waited(looks.size()), older(looks.size());
 	for (std::size_t i = 0; i < looks.size(); i++)
 	{
 		const look &l = looks[i];
 		mine[i] = ours_here(l, ours);
 		running[i] = mine[i] && runs(l, ours);
-		waited[i] = i && leaf_name(l.path).starts_with(waits_stem);
+		waited[i] = i && kept_kind(target, l.path) == kept_as::WAITS;
 		// a record of before the game, of a disc nowhere now: it may be this
 		// game's, of a disc the user added, and waits for it as this game's do
 		older[i] = l.recorded() && !l.owner.game.known() && !l.owner.disc.none() && !l.owner.disc.by_place && !l.owner.disc.name.empty()

@@ -189,6 +189,9 @@ public:
 	bool waiting_resumed(const std::string &path, const std::string &auto_target);
 	// the tag of a slot kept aside for its disc `disc` (its file name)
 	static std::string waiting_tag(const std::string &disc);
+	// why the state `kept`, beside the slot file `slot`, was kept, as its
+	// name says
+	static kept_as kept_kind(const std::string &slot, const std::string &kept);
 	// "NAME-XXXXXXXX": a recorded name's letters, cut short, and what
 	// tells it (an identity or a table of contents)
 	static std::string name_tag(const std::string &name, std::uint64_t told);

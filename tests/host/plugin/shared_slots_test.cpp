@@ -418,6 +418,71 @@ TEST_F(shared_slots, ATakeBackWhoseRenameFailsResumesWhereItLies)
 	EXPECT_TRUE(holds(folder, theirs));
 }
 
+// A record crafted to look newest (a save time far in the future, a count
+// at its end) is taken as the oldest: the game's true newest resumes, and
+// the crafted one stays as it is.
+TEST_F(shared_slots, ACraftedRecordIsNeverTheNewest)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	const std::string old_bytes = read_text_file(folder / "auto.sta");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	const std::string newest = read_text_file(folder / "auto.sta");
+	auto crafted = [&old_bytes] (std::size_t field, std::uint64_t value) {
+		std::string bytes = old_bytes;
+		std::uint32_t length = 0;
+		for (int i = 0; i < 4; ++i)
+			length |= std::uint32_t(std::uint8_t(bytes[bytes.size() - 12 + std::size_t(i)])) << (8 * i);
+		const std::size_t at = bytes.size() - 12 - length + field;
+		for (int i = 0; i < 8; ++i)
+			bytes[at + std::size_t(i)] = char(std::uint8_t(value >> (8 * i)));
+		return bytes;
+	};
+	struct craft
+	{
+		const char *what;
+		std::string bytes;
+	};
+	const craft crafts[] = {
+		{ "a time in the future", crafted(50, ~std::uint64_t(0) >> 2) },
+		{ "a count at its end", crafted(58, ~std::uint64_t(0)) },
+	};
+	for (const craft &c : crafts)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove_all(folder);
+		write_file(folder / "auto.a.sta", c.bytes);
+		write_file(folder / "auto.b.sta", newest);
+		auto r = run(g("Game.cue"));
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.contains("State file " + (folder / "auto.b.sta").string() + " is this game's newest")) << r.text;
+		EXPECT_EQ(read_text_file(folder / "auto.a.sta"), c.bytes);
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
+// Many files under kept names, and links among them that lead out of the
+// folder, cost no hang and nothing outside the folder is written, moved or
+// read as the game's.
+TEST_F(shared_slots, ManyKeptNamesAndLinksOutOfTheFolder)
+{
+	const fs::path folder = states("game", "Game");
+	ASSERT_EQ(run(g("Game.cue")).exit_code, 0);
+	const std::string mine = read_text_file(folder / "auto.sta");
+	ASSERT_EQ(run(g("Game.iso")).exit_code, 0);
+	for (int n = 0; n < 10000; ++n)
+		write_file(folder / ("auto.of-junk-" + std::to_string(n) + ".sta"), "no state");
+	// the game's own state outside, reached by a link of a kept name
+	write_file(root / "g/outside/auto.sta", mine);
+	fs::create_symlink(root / "g/outside/auto.sta", folder / "auto.of-Game.cue-link.sta");
+	auto r = run(g("Game.cue"));
+	ASSERT_EQ(r.exit_code, 0) << r.text;
+	EXPECT_TRUE(r.contains("is this game's newest and takes the place of ")) << r.text;
+	EXPECT_EQ(read_text_file(root / "g/outside/auto.sta"), mine) << "a file outside the folder was written";
+	EXPECT_TRUE(fs::is_symlink(folder / "auto.of-Game.cue-link.sta"));
+	EXPECT_TRUE(r.has("breaches 0")) << r.text;
+}
+
 // A state of this game that cannot run now (its disc away) waits: the
 // start says so once, for which disc, the other game's starts never put
 // another of the game's states in its place, and the disc added in a
