@@ -3,6 +3,7 @@
 // screen once, and a later start takes it once it can.
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "slot_record.h"
 #include "tools/testhost_run.h"
 
 #include "host/plugin/game_identity.h"
@@ -29,18 +30,9 @@ protected:
 	fs::path root, states, game, moved_from;
 	std::string slot_bytes;   // a slot of the game, its record left out
 
-	struct result
+	struct result : scenario_text
 	{
 		int exit_code = -1;
-		std::string text;
-		bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
-		int count(const std::string &part) const
-		{
-			int n = 0;
-			for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-				++n;
-			return n;
-		}
 		// the number of the host's open call that first opened `path`
 		unsigned first_open_of(const std::string &path) const
 		{

@@ -6,6 +6,7 @@
 // ROM set, a save folder V, discs written here.
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "slot_record.h"
 #include "tools/testhost_run.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,8 @@ namespace shared_slots_test {
 
 namespace fs = std::filesystem;
 
-struct session : testhost_result
+struct session : testhost_result, scenario_text
 {
-	std::string text;
-
-	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
-	int count(const std::string &part) const
-	{
-		int n = 0;
-		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-			++n;
-		return n;
-	}
 	// the ordinals among the host's calls of `slot` ("stat", "open", ...) of
 	// those whose path starts with `prefix`
 	std::vector<unsigned> calls_under(const std::string &slot, const std::string &prefix) const
@@ -55,40 +46,6 @@ struct session : testhost_result
 		return out;
 	}
 };
-
-// What a state file's record says of it: its game's identity, its disc's,
-// and its count; recorded false for a file that ends in no record of today.
-struct record
-{
-	bool recorded = false;
-	std::uint64_t game = 0, disc = 0, count = 0;
-	std::string place;
-};
-
-record record_of(const fs::path &file)
-{
-	const std::string bytes = read_text_file(file);
-	record out;
-	auto word = [&bytes] (std::size_t at, int size) {
-		std::uint64_t value = 0;
-		for (int i = 0; i < size; ++i)
-			value |= std::uint64_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
-		return value;
-	};
-	if (bytes.size() < 100 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0)
-		return out;
-	const std::uint64_t length = word(bytes.size() - 12, 4);
-	if (length < 76 || length + 12 > bytes.size())
-		return out;
-	const std::size_t at = bytes.size() - 12 - std::size_t(length);
-	const std::size_t names = 76 + 16 * std::size_t(word(at + 74, 2));
-	out.recorded = true;
-	out.game = word(at + 12, 8) ? word(at + 12, 8) : word(at + 20, 8);
-	out.disc = word(at + 28, 8) ? word(at + 28, 8) : word(at + 36, 8);
-	out.count = word(at + 58, 8);
-	out.place = bytes.substr(at + names + word(at + 44, 2), std::size_t(word(at + 46, 2)));
-	return out;
-}
 
 class shared_slots : public ::testing::Test
 {
@@ -198,7 +155,7 @@ TEST_F(shared_slots, ALookThatFailsWritesOverNoState)
 		auto made = run(g(l.first), "", l.naming);
 		ASSERT_EQ(made.exit_code, 0) << made.text;
 		const std::string first = read_text_file(folder / "auto.sta");
-		ASSERT_TRUE(record_of(folder / "auto.sta").recorded) << made.text;
+		ASSERT_TRUE(slot_record_of(folder / "auto.sta").recorded) << made.text;
 		const std::map<std::string, std::string> before = files(folder);
 
 		auto probe = run(g(l.second), "vfs 3\n", l.naming);
@@ -217,7 +174,7 @@ TEST_F(shared_slots, ALookThatFailsWritesOverNoState)
 			EXPECT_FALSE(r.contains("Auto-save left out")) << r.text;
 			bool saved = false;
 			for (const auto &[name, bytes] : files(folder))
-				saved = saved || (bytes != first && record_of(folder / name).recorded);
+				saved = saved || (bytes != first && slot_record_of(folder / name).recorded);
 			EXPECT_TRUE(saved) << "the second game did not save\n" << r.text;
 			EXPECT_TRUE(r.has("breaches 0")) << r.text;
 		}
@@ -248,7 +205,7 @@ TEST_F(shared_slots, TheNewestIsToldByTheRecord)
 	ASSERT_EQ(newer.exit_code, 0) << newer.text;
 	const std::string new_bytes = read_text_file(folder / "auto.sta");
 	ASSERT_NE(old_bytes, new_bytes);
-	ASSERT_GT(record_of(folder / "auto.sta").count, 0u);
+	ASSERT_GT(slot_record_of(folder / "auto.sta").count, 0u);
 	for (const char *host : { "vfs 3\n", "" })
 	{
 		SCOPED_TRACE(*host ? "the host's files" : "the kit's own");
@@ -493,7 +450,7 @@ TEST_F(shared_slots, AStateOnAnAddedDiscWaitsForIt)
 	const std::string a = g("A/Two.m3u"), b = g("B/Two.m3u");
 	auto added = run(a, "disk@1 append " + g("other/x.cue") + "\n", "game", 4);
 	ASSERT_EQ(added.exit_code, 0) << added.text;
-	const record on_x = record_of(folder / "auto.sta");
+	const slot_record on_x = slot_record_of(folder / "auto.sta");
 	ASSERT_TRUE(on_x.recorded) << added.text;
 	ASSERT_EQ(on_x.place, "../other/x.cue") << added.text;
 	const std::string waiting = read_text_file(folder / "auto.sta");
@@ -528,7 +485,7 @@ TEST_F(shared_slots, AStateOnAnAddedDiscWaitsForIt)
 	const std::string session_bytes = read_text_file(kept);
 	EXPECT_NE(session_bytes, slot_before) << "the file kept is not the session";
 	EXPECT_NE(session_bytes, waiting) << "the file kept is not the session";
-	EXPECT_EQ(record_of(kept).place, "../away/x.cue") << "the session kept is not the one with x.cue in";
+	EXPECT_EQ(slot_record_of(kept).place, "../away/x.cue") << "the session kept is not the one with x.cue in";
 	EXPECT_TRUE(resumed.has("breaches 0")) << resumed.text;
 }
 

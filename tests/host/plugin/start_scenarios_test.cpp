@@ -3,6 +3,7 @@
 // written here.
 #include "demo_rom_set.h"
 #include "scratch_file.h"
+#include "slot_record.h"
 #include "support/full_disc.h"
 #include "tools/testhost_run.h"
 
@@ -35,19 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The test host's report after the plug-in's own standard output.
-struct scenario_result : testhost_result
+struct scenario_result : testhost_result, scenario_text
 {
-	std::string text;
-
-	bool contains(const std::string &part) const { return text.find(part) != std::string::npos; }
 	std::size_t position(const std::string &part, std::size_t from = 0) const { return text.find(part, from); }
-	int count(const std::string &part) const
-	{
-		int n = 0;
-		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-			++n;
-		return n;
-	}
 };
 
 class start_scenarios : public ::testing::Test
@@ -1295,28 +1286,8 @@ struct slot_disc
 };
 slot_disc disc_of_slot(const fs::path &slot)
 {
-	const std::string bytes = read_text_file(slot);
-	slot_disc out;
-	auto word = [&bytes] (std::size_t at, int size) {
-		std::uint64_t value = 0;
-		for (int i = 0; i < size; ++i)
-			value |= std::uint64_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
-		return value;
-	};
-	const bool old = bytes.size() >= 62 && bytes.compare(bytes.size() - 8, 8, "CDIGAME1") == 0;
-	if (!old && (bytes.size() < 88 || bytes.compare(bytes.size() - 8, 8, "CDIGAME2") != 0))
-		return out;
-	const std::uint64_t length = word(bytes.size() - 12, 4);
-	if (length < (old ? 50u : 76u) || length + 12 > bytes.size())
-		return out;
-	const std::size_t at = bytes.size() - 12 - std::size_t(length);
-	// the names follow the game's discs
-	const std::size_t names = old ? 50 : 76 + 16 * std::size_t(word(at + 74, 2));
-	out.recorded = true;
-	out.identity = word(at + 28, 8);
-	out.toc = word(at + 36, 8);
-	out.place = bytes.substr(at + names + word(at + 44, 2), std::size_t(word(at + 46, 2)));
-	return out;
+	const slot_record record = slot_record_of(slot);
+	return { record.recorded, record.identity, record.toc, record.place };
 }
 
 // The little-endian hex of the identity a slot records of its disc.
