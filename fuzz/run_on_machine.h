@@ -208,6 +208,10 @@ struct run_on_machine
 		std::ifstream in(path, std::ios::binary);
 		return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 	}
+	static void put_bytes(const std::filesystem::path &path, const bytes &data)
+	{
+		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
+	}
 
 	// a refused load leaves the machine as it was
 	void unchanged(const char *carrier)
