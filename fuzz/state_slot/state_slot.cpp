@@ -424,8 +424,6 @@ struct keeper_tries
 				if (l.has(passed) && k != passed)
 					statefuzz::reach::count(std::string("keeper: passed over: ") + names[passed]);
 		}
-		if (l.renames_fail && renamed)
-			statefuzz::reach::count("keeper: a rename failed");
 		for (const auto &f : waiting_files(after, l))
 			if (!before.at(f.path) || before.at(f.path)->data != f.data)
 				statefuzz::reach::count("keeper: kept to wait for its disc");
@@ -440,6 +438,8 @@ struct keeper_tries
 				statefuzz::reach::count("keeper: a newer state for its disc stays");
 			if (slot_now == slot_bytes && scenario == 4)
 				statefuzz::reach::count("keeper: every name taken, the auto slot stays");
+			if (slot_now == slot_bytes && l.renames_fail && renamed && waits.empty())
+				statefuzz::reach::count("keeper: its rename failed, the auto slot stays");
 		}
 
 		// the disc a state waits for, mounted mid-session
@@ -852,7 +852,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 				"keeper: taken back: newer of this game", "keeper: taken back: older of this game", "keeper: taken back: of the second disc",
 				"keeper: taken back: the input", "keeper: taken back: a game known by its table of contents alone",
 				"keeper: passed over: a save time in the future", "keeper: passed over: a count at its end",
-				"keeper: passed over: another game's with this disc", "keeper: resumed where it lies", "keeper: a rename failed",
+				"keeper: passed over: another game's with this disc", "keeper: resumed where it lies", "keeper: its rename failed, the auto slot stays",
 				"keeper: kept to wait for its disc", "keeper: the auto slot's state waits for its disc", "keeper: a newer state for its disc stays",
 				"keeper: every name taken, the auto slot stays", "keeper: a state waits for its disc", "keeper: resumed once its disc is in",
 				"keeper: the session until now is kept", "keeper: the resumed state is the auto slot again",
