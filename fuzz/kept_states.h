@@ -10,6 +10,7 @@
 #include "emu/state/save.h"
 #include "emu/state/slot_keeper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -121,8 +122,14 @@ struct kept_states
 
 	static bytes bytes_of(const std::filesystem::path &path)
 	{
-		std::ifstream in(path, std::ios::binary);
-		return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		std::ifstream in(path, std::ios::binary | std::ios::ate);
+		if (!in)
+			return bytes();
+		bytes out(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
+		in.seekg(0);
+		in.read(reinterpret_cast<char *>(out.data()), std::streamsize(out.size()));
+		out.resize(std::size_t(in.gcount()));
+		return out;
 	}
 
 	std::vector<file> files;

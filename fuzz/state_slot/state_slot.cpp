@@ -412,8 +412,18 @@ struct keeper_tries
 		if (result == STATERR_NONE)
 		{
 			check_loaded("keeper's load", l, k);
-			// none of the try's loaded: the input, where it lay or moved into the slot
+			// none of the try's loaded: the input, where it lay or moved into the
+			// slot, which is no other game's either
 			l.own.push_back(k >= 0 ? *l.of(k) : input);
+			if (k < 0)
+			{
+				testhost_vfs::reset();
+				put(m.dir / "looked-at.sta", input);
+				const slot_keeper::look look = keeper.look_at((m.dir / "looked-at.sta").string());
+				std::filesystem::remove(m.dir / "looked-at.sta");
+				if (look.recorded() && disk_control::host_media().state_owner(rm, look.owner).is == media_host::whose::ANOTHER_GAME)
+					statefuzz::run_on_machine::finding("keeper's load", "a state of another game was loaded");
+			}
 			if (k >= 0 && in_slot != k && slot_now == *l.of(k))
 				statefuzz::reach::count(std::string("keeper: taken back: ") + names[k]);
 			if (k == -1 && in_slot >= 0 && slot_now == input)
