@@ -280,7 +280,7 @@ struct keeper_tries
 			statefuzz::run_on_machine::finding(step, "an older state of this game resumed over a newer one that runs");
 	}
 
-	// a file named as one that waits for its disc, other than those placed so
+	// the files named as states that wait for their disc
 	std::vector<statefuzz::kept_states::file> waiting_files(const statefuzz::kept_states &states, const layout &l) const
 	{
 		std::vector<statefuzz::kept_states::file> out;
