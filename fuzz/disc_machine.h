@@ -17,6 +17,7 @@
 #ifndef KIRO_FUZZ_DISC_MACHINE_H
 #define KIRO_FUZZ_DISC_MACHINE_H
 
+#include "reach.h"
 #include "run_on_machine.h"
 
 #include "devices/imagedev/cdromimg.h"
@@ -28,6 +29,7 @@
 #include "util/disc/disc_identity.h"
 #include "../tools/testhost/vfs_instrumented.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,56 +41,6 @@
 #include <vector>
 
 namespace statefuzz {
-
-// What the tries reached, by name: with KIRO_FUZZ_COUNT_REACH set, the
-// counts are said at the end, then "every path reached" where each name a
-// target asks for (need()) counted once at least, or the names that did not.
-struct reach
-{
-	static void count(const std::string &what) { ++counts()[what]; }
-	static unsigned of(const std::string &what)
-	{
-		const auto found = counts().find(what);
-		return found == counts().end() ? 0 : found->second;
-	}
-	static void need(std::initializer_list<const char *> names)
-	{
-		for (const char *name : names)
-			needed().push_back(name);
-		static const bool said = [] {
-			if (std::getenv("KIRO_FUZZ_COUNT_REACH"))
-				std::atexit(&say);
-			return true;
-		}();
-		(void)said;
-	}
-
-private:
-	// never destroyed: the counts are said at the end
-	static std::map<std::string, unsigned> &counts()
-	{
-		static auto *const c = new std::map<std::string, unsigned>;
-		return *c;
-	}
-	static std::vector<std::string> &needed()
-	{
-		static auto *const n = new std::vector<std::string>;
-		return *n;
-	}
-	static void say()
-	{
-		for (const auto &[what, n] : counts())
-			std::printf("reached %s: %u\n", what.c_str(), n);
-		std::string missing;
-		for (const std::string &name : needed())
-			if (!counts().count(name))
-				missing += " \"" + name + "\"";
-		if (missing.empty())
-			std::printf("every path reached\n");
-		else
-			std::printf("not reached:%s\n", missing.c_str());
-	}
-};
 
 // the host's disc list, counting what reaches the drive and what it answers
 struct counted_media : media_host
@@ -176,21 +128,28 @@ struct disc_machine
 	}
 
 	// One read of the try made to fail for one input in four, the input's
-	// hash picking which of the first 32; none otherwise (false). The counts
-	// start again at each try, and at each step of a try that a target
-	// makes a session of its own (start_step()).
+	// hash picking which of the first 32; for one in sixteen of the others
+	// every read of the second disc fails (a disc that cannot be read now,
+	// whichever read of the try comes first to it); none otherwise (false).
+	// The counts start again at each try, and at each step of a try that a
+	// target makes a session of its own (start_step()).
 	static bool fail_for(const std::uint8_t *data, std::size_t size)
 	{
 		const std::uint32_t h = hash_of(data, size);
 		s_failing = h % 4 ? 0 : 1u + (h >> 2) % 32;
+		s_second_fails = h % 16 == 5;
 		again();
-		return s_failing != 0;
+		return s_failing != 0 || s_second_fails;
 	}
+	// the try's one failing read is armed
+	static bool one_read_fails() { return s_failing != 0; }
 	static void again()
 	{
 		testhost_vfs::reset();
 		if (s_failing)
 			testhost_vfs::fail(testhost_vfs::READ, s_failing);
+		if (s_second_fails)
+			testhost_vfs::fail_on_path(testhost_vfs::READ, "/disc2.iso", EIO);
 	}
 	// A step of a try that is a session of its own: the first disc in and
 	// nothing of the discs known (a disc read whole is kept for the
@@ -411,6 +370,7 @@ private:
 
 	static inline counted_media s_media;
 	static inline unsigned s_failing = 0;
+	static inline bool s_second_fails = false;
 	static inline disc_machine *s_running = nullptr;
 	static inline running_machine *s_machine = nullptr;
 	static inline disk_control::machine_finder s_saved_finder = nullptr;

@@ -205,8 +205,18 @@ struct run_on_machine
 
 	static bytes file_bytes(const std::filesystem::path &path)
 	{
-		std::ifstream in(path, std::ios::binary);
-		return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		std::ifstream in(path, std::ios::binary | std::ios::ate);
+		if (!in)
+			return bytes();
+		bytes out(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
+		in.seekg(0);
+		in.read(reinterpret_cast<char *>(out.data()), std::streamsize(out.size()));
+		out.resize(std::size_t(in.gcount()));
+		return out;
+	}
+	static void put_bytes(const std::filesystem::path &path, const bytes &data)
+	{
+		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
 	}
 
 	// a refused load leaves the machine as it was

@@ -33,6 +33,7 @@
 // records a BIOS, which this machine (it has none to choose) leaves unread.
 #include "../disc_machine.h"
 
+#include "emu/state/owner_record.h"
 #include "host/plugin/state_blob.h"
 
 #include <cstddef>
@@ -75,6 +76,37 @@ struct blob_machine
 		before.resize(std::size_t(host_state::blob_size(blocks)));
 		after.resize(before.size());
 		take(before);
+		if (discs)
+		{
+			// the auto slot's state of this game, of a disc the list lacks
+			// (where it lay is not recorded): the user adds it
+			const statefuzz::disc_machine &d = statefuzz::disc_machine::running();
+			media_host::owner owner;
+			if (!disk_control::host_media().current_owner(*m.r.machine, owner))
+				statefuzz::run_on_machine::finding("setup", "the disc machine's state belongs to nothing");
+			owner.disc = statefuzz::disc_machine::owner_of(d.one, d.added, "disc4.iso").disc;
+			m.r.machine->immediate_save("auto");
+			waiting = statefuzz::run_on_machine::file_bytes(auto_slot());
+			std::filesystem::remove(auto_slot());
+			if (waiting.size() < 12 || std::memcmp(&waiting[waiting.size() - 8], owner_record::GAME_MAGIC, 8))
+				statefuzz::run_on_machine::finding("setup", "a save of the disc machine records no game");
+			std::uint32_t length = 0;
+			for (int i = 0; i < 4; i++)
+				length |= std::uint32_t(waiting[waiting.size() - 12 + std::size_t(i)]) << (8 * i);
+			waiting.resize(waiting.size() - 12 - length);
+			const statefuzz::bytes record = owner_record::bytes_of(owner, { 1, 1, owner_record::stamp::SEEN_ALL });
+			waiting.insert(waiting.end(), record.begin(), record.end());
+			m.restore();
+		}
+	}
+
+	std::filesystem::path auto_slot() const { return m.slot.parent_path() / "auto.sta"; }
+	void clear_auto() const
+	{
+		std::error_code err;
+		for (const auto &e : std::filesystem::directory_iterator(m.slot.parent_path(), err))
+			if (e.path().filename().string().starts_with("auto."))
+				std::filesystem::remove(e.path(), err);
 	}
 
 	void take(std::vector<std::uint8_t> &out)
@@ -95,10 +127,31 @@ struct blob_machine
 	void try_blob(const std::uint8_t *data, std::size_t size, const char *form)
 	{
 		m.restore();
+		// a state that waits for its disc: the auto slot's, refused at its
+		// load and kept aside to wait
+		if (with_waiting)
+		{
+			statefuzz::disc_machine::again();
+			statefuzz::run_on_machine::put_bytes(auto_slot(), waiting);
+			{
+				const statefuzz::reach::unheard setup;
+				m.r.machine->immediate_load("auto");
+			}
+			statefuzz::disc_machine::again();
+			if (!m.r.machine->keeper().session().waiting.empty())
+				statefuzz::reach::count("a state waits for its disc as a host state loads");
+		}
 		// the machine as the try finds it, at its scale and with its disc
 		take(before);
 		const unsigned changes = statefuzz::disc_machine::drive_changes();
 		const bool ok = restore(data, size);
+		// the host's state is what the machine runs: no state of the
+		// folder's loads over it, whichever disc its trailer brought back
+		if (m.r.machine->saveload_pending())
+			statefuzz::run_on_machine::finding(form, "a host state's load leaves a load of a slot pending, which replaces it");
+		if (with_waiting && statefuzz::disc_machine::drive_changes() != changes)
+			statefuzz::reach::count("a host state brings back a disc as a state waits");
+		clear_auto();
 		take(after);
 		if (!ok)
 		{
@@ -125,6 +178,9 @@ struct blob_machine
 	void try_input(const std::uint8_t *data, std::size_t size)
 	{
 		static const std::uint8_t none = 0;
+		// the input's own bytes pick it, not this run's folder (not where one
+		// read of the try fails: the set-up's reads would move it)
+		with_waiting = discs && (statefuzz::disc_machine::hash_of(data, size) >> 20) & 1 && !statefuzz::disc_machine::one_read_fails();
 		if (discs && size >= host_state::TRAILER_SIZE)
 		{
 			// where the seed's trailer says its disc lay: in this run's folder
@@ -132,6 +188,7 @@ struct blob_machine
 			statefuzz::disc_machine::blob_in_run(in_run.data(), in_run.size(), host_state::TRAILER_SIZE);
 			data = in_run.data();
 		}
+
 		try_blob(size ? data : &none, size, "blob");
 		const std::size_t machine = std::size_t(blocks.machine_size());
 		if (size > machine)
@@ -142,6 +199,9 @@ struct blob_machine
 	host_state::machine_blocks blocks;
 	bool discs;
 	std::vector<std::uint8_t> before, after, in_run;
+	// the disc machine's: the auto slot's state that waits for its disc
+	statefuzz::bytes waiting;
+	bool with_waiting = false;
 };
 
 // The disc machine's seeds: its intact blob, the sound block's rings
@@ -224,7 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
 	static statefuzz::plain_and_disc_machines<blob_machine> g("fuzz_host_state_blob", &write_seeds);
 	static const bool needs = [] {
-		statefuzz::reach::need({ "refused: stays", "refused: waits", "refused: aside", "refused: cannot be read now" });
+		statefuzz::reach::need({ "refused: stays", "refused: waits", "refused: aside", "refused: cannot be read now",
+				"a state waits for its disc as a host state loads", "a host state brings back a disc as a state waits" });
 		return true;
 	}();
 	(void)needs;
