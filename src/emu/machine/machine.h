@@ -253,6 +253,10 @@ public:
 	// A disc was mounted while the machine runs: the start's auto slot that
 	// waits for its disc resumes once the host finds that disc.
 	void disc_mounted();
+	// Puts the disc of a state about to be loaded (a slot's, a host state's)
+	// back in the drive, as the host's bring_back does; the mount is the
+	// load's own, which no state waiting for that disc takes for the user's.
+	bool bring_back_disc(media_host &host, const media_host::owner &wanted, media_host::refusal &why);
 	bool saveload_pending() const noexcept { return m_saveload_schedule != saveload_schedule::NONE; }
 	saveload_schedule saveload_kind() const noexcept { return m_saveload_schedule; }
 	const std::string &saveload_pending_file() const noexcept { return m_saveload_pending_file; }

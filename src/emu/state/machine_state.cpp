@@ -478,6 +478,15 @@ void running_machine::expect_state_owner(const media_host::owner *owner)
 		m_state_owner = *owner;
 }
 
+bool running_machine::bring_back_disc(media_host &host, const media_host::owner &wanted, media_host::refusal &why)
+{
+	// the mount is the load's own: no state waiting for that disc takes it
+	m_bringing_back = true;
+	const bool back = host.bring_back(*this, wanted, why);
+	m_bringing_back = false;
+	return back;
+}
+
 void running_machine::disc_mounted()
 {
 	// a mount of a load's own, or while a request waits, is not the user's
@@ -788,14 +797,9 @@ save_error running_machine::check_state_disc(const save_manager::incoming_state 
 		m_state_record_damaged.clear();
 		return state.refuse(STATERR_INVALID_HEADER, "%s", why);
 	}
-	media_host *const host = host_media();
 	media_host::refusal refused;
-	if (!host)
-		return STATERR_NONE;
-	m_bringing_back = true;
-	const bool back = host->bring_back(*this, m_state_owner, refused);
-	m_bringing_back = false;
-	if (back)
+	media_host *const host = host_media();
+	if (!host || bring_back_disc(*host, m_state_owner, refused))
 		return STATERR_NONE;
 	switch (refused.fate)
 	{

@@ -44,14 +44,14 @@ int rank(const owner_record::stamp &stamp, std::uint64_t now)
 	return 2;
 }
 
-std::string leaf_name(const std::string &path)
+std::string leaf_of(const std::string &path)
 {
 	return std::string(util::core_filename_leaf(path));
 }
 
 std::string folder_of(const std::string &path)
 {
-	return path.substr(0, path.size() - leaf_name(path).size());
+	return path.substr(0, path.size() - leaf_of(path).size());
 }
 
 // A name's letters as any folder takes them, a space or a sign "_", its
@@ -334,7 +334,7 @@ std::string slot_keeper::name_tag(const std::string &name, std::uint64_t told)
 slot_keeper::kept_as slot_keeper::kept_kind(const std::string &slot, const std::string &kept)
 {
 	// STEM.TAG.sta beside STEM.sta: its tag says why it was kept
-	const std::string leaf = leaf_name(slot), name = leaf_name(kept);
+	const std::string leaf = leaf_of(slot), name = leaf_of(kept);
 	const std::string prefix = leaf.substr(0, leaf.size() >= 4 ? leaf.size() - 4 : leaf.size()) + ".";
 	const std::string tag = name.size() > prefix.size() + 4 && name.starts_with(prefix)
 			? name.substr(prefix.size(), name.size() - prefix.size() - 4) : std::string();
@@ -357,7 +357,7 @@ std::string slot_keeper::waiting_tag(const std::string &disc)
 
 std::vector<std::string> slot_keeper::kept_names(const std::string &target, bool &listed)
 {
-	const std::string leaf = leaf_name(target);
+	const std::string leaf = leaf_of(target);
 	const std::string folder = folder_of(target);
 	const std::string prefix = leaf.substr(0, leaf.size() >= 4 ? leaf.size() - 4 : leaf.size()) + ".";
 	std::vector<std::string> names;
@@ -448,7 +448,7 @@ std::string slot_keeper::keep_beside(const look &look, const std::string &tag, s
 		}
 		return kept;
 	}
-	why = util::string_format("every name for it is taken: remove some of the %s files", leaf_name(util::aside_path(home, tag, 2)));
+	why = util::string_format("every name for it is taken: remove some of the %s files", leaf_of(util::aside_path(home, tag, 2)));
 	(void)listed;
 	return std::string();
 }
@@ -631,7 +631,7 @@ slot_keeper::verdict slot_keeper::judge(const look &look, bool automatic, bool r
 
 bool slot_keeper::move_into_slot(const std::string &from, const std::string &target, std::string &note, const std::string &tag)
 {
-	const std::string leaf = leaf_name(target);
+	const std::string leaf = leaf_of(target);
 	const look slot = look_at(target);
 	// a slot that cannot be read stays as it is
 	if (slot.is == kind::FOLDER || slot.is == kind::UNREAD)
@@ -660,19 +660,19 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 			if (newer)
 			{
 				osd_printf_info("State file %s gives way to %s: a newer state of the same is kept as %s\n", target, from, kept);
-				note = util::string_format("\n%s gives way: a newer state of the same is kept as %s.", leaf, leaf_name(kept));
+				note = util::string_format("\n%s gives way: a newer state of the same is kept as %s.", leaf, leaf_of(kept));
 			}
 			else
 			{
 				osd_printf_info("State file %s is kept as %s: %s takes its place\n", target, kept, from);
-				note = util::string_format("\n%s is kept as %s.", leaf, leaf_name(kept));
+				note = util::string_format("\n%s is kept as %s.", leaf, leaf_of(kept));
 			}
 		}
 	}
 	if (const std::error_condition err = osd_file::rename(from, target))
 	{
 		osd_printf_error_logged("State file %s stays where it is: it could not be renamed %s (%s)\n", from, target, err.message());
-		note += util::string_format("\n%s could not take the place of %s (%s).", leaf_name(from), leaf, err.message());
+		note += util::string_format("\n%s could not take the place of %s (%s).", leaf_of(from), leaf, err.message());
 		return false;
 	}
 	return true;
@@ -748,7 +748,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 	for (std::size_t i = 1; i < looks.size(); i++)
 		if (looks[i].is == kind::UNREAD)
 		{
-			const std::string line = util::string_format("%s cannot be read now (%s): it stays as it is", leaf_name(looks[i].path), looks[i].error.message());
+			const std::string line = util::string_format("%s cannot be read now (%s): it stays as it is", leaf_of(looks[i].path), looks[i].error.message());
 			if (say_once(line))
 			{
 				osd_printf_warning("State file %s cannot be read now (%s): it stays as it is\n", looks[i].path, looks[i].error.message());
@@ -769,7 +769,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 	{
 		look &waiting = looks[later];
 		const std::string disc = waiting.owner.disc.name.empty() ? std::string("its disc") : owner_record::shown_name(waiting.owner.disc.name);
-		const std::string was = leaf_name(waiting.path);
+		const std::string was = leaf_of(waiting.path);
 		std::string why;
 		if (!waited[later])
 		{
@@ -779,9 +779,9 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 		s.waiting = waiting.path;
 		s.waiting_owner = waiting.owner;
 		const std::string how = util::string_format("resumes once %s is in the drive (by the host's disc menu, or at a start)", disc);
-		const std::string line = was == leaf_name(waiting.path) ? util::string_format("%s waits for %s: it %s", was, disc, how)
-				: util::string_format("%s waits for %s as %s: it %s", was, disc, leaf_name(waiting.path), how);
-		if (say_once(leaf_name(waiting.path) + " waits"))
+		const std::string line = was == leaf_of(waiting.path) ? util::string_format("%s waits for %s: it %s", was, disc, how)
+				: util::string_format("%s waits for %s as %s: it %s", was, disc, leaf_of(waiting.path), how);
+		if (say_once(leaf_of(waiting.path) + " waits"))
 		{
 			osd_printf_info("State file %s is this game's and waits for its disc %s: it %s\n", waiting.path, disc, how);
 			out.note += "\n" + line + ".";
@@ -794,7 +794,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 	// This game's whose disc is nowhere waits for it, under a name that says so
 	const bool slot_waits = (mine[0] && !running[0] && slot.signature == m_machine.save().signature()) || older[0];
 	std::string note;
-	const std::string name = leaf_name(chosen->path);
+	const std::string name = leaf_of(chosen->path);
 	const std::string tag = slot_waits ? tag_of(slot, kept_as::WAITS) : std::string();
 	const std::string disc = owner_record::shown_name(chosen->owner.disc.name);
 	if (move_into_slot(chosen->path, target, note, tag))

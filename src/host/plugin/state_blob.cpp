@@ -357,7 +357,7 @@ bool bring_back_state_disc(const std::uint8_t *trailer, std::size_t length, std:
 	if (!machine)
 		return true;
 	media_host::refusal refused;
-	if (host_media().bring_back(*machine, wanted, refused))
+	if (machine->bring_back_disc(host_media(), wanted, refused))
 		return true;
 	why = refused.why;
 	return false;

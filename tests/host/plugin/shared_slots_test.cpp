@@ -489,6 +489,36 @@ TEST_F(shared_slots, AStateOnAnAddedDiscWaitsForIt)
 	EXPECT_TRUE(resumed.has("breaches 0")) << resumed.text;
 }
 
+// A host state that brings back the disc a kept state waits for is the
+// host's own load: the waiting state never takes its place afterwards.
+TEST_F(shared_slots, AHostStateThatBringsBackAWaitedDiscStaysLoaded)
+{
+	const fs::path folder = states("game", "Two");
+	const std::string a = g("A/Two.m3u");
+	ASSERT_EQ(run(a, "disk@1 append " + g("other/x.cue") + "\n", "game", 4).exit_code, 0);
+	const std::string waiting = read_text_file(folder / "auto.sta");
+	// the disc moved: a host state saved with it where it lies now
+	fs::rename(g("other"), g("away"));
+	const fs::path blob = root / "g/host.state";
+	auto saved = run(a, "disk@1 append " + g("away/x.cue") + "\ndisk@4 save h\ndisk@4 write h " + blob.string() + "\n", "game", 6);
+	ASSERT_EQ(saved.exit_code, 0) << saved.text;
+	ASSERT_TRUE(fs::exists(blob)) << saved.text;
+	// the slot waits for the disc where it lay before
+	fs::remove_all(folder);
+	write_file(folder / "auto.sta", waiting);
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round);
+		auto r = run(a, "disk@1 read h " + blob.string() + "\ndisk@1 restore h\n", "game", 6);
+		ASSERT_EQ(r.exit_code, 0) << r.text;
+		EXPECT_TRUE(r.contains("state restore h -> true")) << r.text;
+		EXPECT_FALSE(r.contains("resumes: its disc x.cue is in")) << r.text;
+		EXPECT_FALSE(r.contains("The session until now is kept as ")) << r.text;
+		EXPECT_TRUE(holds(folder, waiting)) << "the waiting state is gone\n" << r.text;
+		EXPECT_TRUE(r.has("breaches 0")) << r.text;
+	}
+}
+
 // Kept states stay few: an older state of a key kept beside gives way to
 // a newer one of that key that had seen it, so two games taking turns over
 // one folder leave one state each, whatever was put back in between; the
