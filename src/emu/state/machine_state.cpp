@@ -680,7 +680,7 @@ void running_machine::handle_saveload()
 					// disc could not be told) is this session's now, and what its
 					// session saw it saw
 					m_keeper.own(path);
-					m_keeper.saw(stamp);
+					m_keeper.saw(stamp, true);
 					// one loaded where it lies takes the slot's saves
 					if (!taken.path.empty())
 						m_keeper.resumes_beside(home, taken.path);
@@ -688,7 +688,7 @@ void running_machine::handle_saveload()
 					{
 						std::string target;
 						const std::string auto_home = auto_slot_path();
-						if (m_keeper.waiting_resumed(path, (auto_home.empty() || util::write_target(auto_home, target)) ? std::string() : target))
+						if (m_keeper.waiting_resumed(path, auto_home, (auto_home.empty() || util::write_target(auto_home, target)) ? std::string() : target))
 							m_keeper.own(auto_home);
 					}
 					kept_note += taken_note + session_note;

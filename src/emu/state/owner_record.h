@@ -19,8 +19,9 @@
 //               (and at least its time), so it only grows
 //   66      8   what its session had seen of its game's states: all ones
 //               where it read every state it looked at, else the newest
-//               count it read whole (0: none); a state replaces only one
-//               its session had seen
+//               count up to which a state of its game it read had seen
+//               them all (0: none); a state replaces only one its session
+//               had seen
 //   74      2   the number of the game's discs, D
 //   76   16*D   each disc of the game's content, in the list's order: its
 //               identity and its table of contents

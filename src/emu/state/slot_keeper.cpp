@@ -44,6 +44,12 @@ int rank(const owner_record::stamp &stamp, std::uint64_t now)
 	return 2;
 }
 
+// What a save of the session had seen of its game's states.
+std::uint64_t seen_by(const slot_session &s)
+{
+	return s.partial ? s.seen_of_game : owner_record::stamp::SEEN_ALL;
+}
+
 std::string leaf_of(const std::string &path)
 {
 	return std::string(util::core_filename_leaf(path));
@@ -194,16 +200,20 @@ owner_record::stamp slot_keeper::next_stamp()
 	slot_session &s = session();
 	const std::uint64_t now = now_us();
 	s.last_count = std::max(s.last_count + 1, now);
-	return { now, s.last_count, s.partial ? 0 : owner_record::stamp::SEEN_ALL };
+	return { now, s.last_count, seen_by(s) };
 }
 
-void slot_keeper::saw(const owner_record::stamp &stamp)
+void slot_keeper::saw(const owner_record::stamp &stamp, bool of_this_game)
 {
 	// a count of the future would lift every later count past the end
 	if (rank(stamp, now_us()) != 2)
 		return;
 	slot_session &s = session();
 	s.last_count = std::max(s.last_count, stamp.count);
+	// what it had seen, not the state itself: a state of a session that
+	// missed some vouches for none of those below its count
+	if (of_this_game)
+		s.seen_of_game = std::max(s.seen_of_game, stamp.seen == owner_record::stamp::SEEN_ALL ? stamp.count : std::min(stamp.seen, stamp.count));
 }
 
 bool slot_keeper::newer(const owner_record::stamp &a, const owner_record::stamp &b)
@@ -386,7 +396,8 @@ std::vector<std::string> slot_keeper::kept_names(const std::string &target, bool
 	return names;
 }
 
-std::string slot_keeper::keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there, const std::string &slot)
+std::string slot_keeper::keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there, const std::string &slot,
+		const std::string &sparing)
 {
 	if (newer_there)
 		*newer_there = false;
@@ -398,7 +409,7 @@ std::string slot_keeper::keep_beside(const look &look, const std::string &tag, s
 	std::vector<std::string> untold;
 	for (const std::string &name : names)
 	{
-		if (name == look.path)
+		if (name == look.path || name == sparing)
 			continue;
 		const slot_keeper::look there = look_at(name);
 		if (look.recorded() && same_key(look, there))
@@ -467,7 +478,7 @@ std::string slot_keeper::beside_for_session(const std::string &target, const std
 	mine.bios = m_machine.running_bios();
 	mine.path = target;
 	const slot_session &s = session();
-	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), s.partial ? 0 : owner_record::stamp::SEEN_ALL };
+	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), seen_by(s) };
 	bool listed = false;
 	const std::vector<std::string> names = kept_names(target, listed);
 	// an older state of its key: its own, or one it may replace
@@ -623,7 +634,7 @@ slot_keeper::verdict slot_keeper::judge(const look &look, bool automatic, bool r
 		return keep("this game's state of its disc " + (disc.empty() ? std::string("(none)") : disc),
 				"this game's state of its disc " + (disc.empty() ? std::string("(none)") : disc));
 	const slot_session &s = session();
-	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), s.partial ? 0 : owner_record::stamp::SEEN_ALL };
+	mine.stamp = { now_us(), std::max(s.last_count + 1, now_us()), seen_by(s) };
 	if (!may_replace(mine, look))
 		return keep("this game's state this session could not read", "this game's state this session could not read");
 	return v;
@@ -643,8 +654,8 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 		if (!may_replace(moving, slot))
 		{
 			std::string why;
-			bool newer = false;
-			const std::string kept = keep_beside(slot, tag.empty() ? tag_of(slot, kept_as::GAME) : tag, why, &newer);
+			bool gives_way = false;
+			const std::string kept = keep_beside(slot, tag.empty() ? tag_of(slot, kept_as::GAME) : tag, why, &gives_way, std::string(), from);
 			if (kept.empty())
 			{
 				// the caller's pop-up says it, with the files' names alone
@@ -652,12 +663,14 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 				note = util::string_format("\n%s could not be kept beside it (%s).", leaf, why);
 				return false;
 			}
-			if (!tag.empty() && !newer)
+			// it waits for its disc, unless a newer state of the game does
+			slot_session &s = session();
+			if (!tag.empty() && !gives_way && (s.waiting.empty() || newer(slot.stamp, look_at(s.waiting).stamp)))
 			{
-				session().waiting = kept;
-				session().waiting_owner = slot.owner;
+				s.waiting = kept;
+				s.waiting_owner = slot.owner;
 			}
-			if (newer)
+			if (gives_way)
 			{
 				osd_printf_info("State file %s gives way to %s: a newer state of the same is kept as %s\n", target, from, kept);
 				note = util::string_format("\n%s gives way: a newer state of the same is kept as %s.", leaf, leaf_of(kept));
@@ -678,16 +691,23 @@ bool slot_keeper::move_into_slot(const std::string &from, const std::string &tar
 	return true;
 }
 
-bool slot_keeper::waiting_resumed(const std::string &path, const std::string &auto_target)
+bool slot_keeper::waiting_resumed(const std::string &path, const std::string &home, const std::string &auto_target)
 {
 	slot_session &s = session();
 	s.waiting.clear();
 	s.waiting_owner = media_host::owner();
+	if (auto_target.empty() || auto_target == path)
+		return false;
+	// a slot the session could not read stays as it is: the saves go on
+	// where the state lies, the newest there, which the next start resumes
+	if (kept_whole(home))
+	{
+		resumes_beside(home, path);
+		return false;
+	}
 	// the auto slot's again, what was in it kept beside: a waiting state
 	// left under its name would come back at the next start over what the
 	// session saves
-	if (auto_target.empty() || auto_target == path)
-		return false;
 	std::string note;
 	if (move_into_slot(path, auto_target, note))
 		return true;
@@ -728,7 +748,7 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 		older[i] = l.recorded() && !l.owner.game.known() && !l.owner.disc.none() && !l.owner.disc.by_place && !l.owner.disc.name.empty()
 				&& (!l.bios || l.bios == m_machine.running_bios()) && l.signature == m_machine.save().signature() && !host->finds(m_machine, l.owner);
 		if (l.recorded())
-			saw(l.stamp);
+			saw(l.stamp, mine[i]);
 	}
 	// this game's newest that runs; at a start one that waited for its
 	// disc, now back, first
@@ -773,7 +793,9 @@ slot_keeper::resume slot_keeper::take_back(const std::string &target, bool resum
 		std::string why;
 		if (!waited[later])
 		{
-			if (const std::string kept = keep_beside(waiting, tag_of(waiting, kept_as::WAITS), why, nullptr, target); !kept.empty())
+			// never over the state that resumes
+			if (const std::string kept = keep_beside(waiting, tag_of(waiting, kept_as::WAITS), why, nullptr, target, chosen ? chosen->path : std::string());
+					!kept.empty())
 				waiting.path = kept;
 		}
 		s.waiting = waiting.path;

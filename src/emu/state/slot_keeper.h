@@ -52,8 +52,11 @@ struct slot_session
 	bool waiting_replaces_session = false;
 	// the newest count seen or written
 	std::uint64_t last_count = 0;
+	// the newest count up to which a state of this game the session read
+	// had seen its game's states
+	std::uint64_t seen_of_game = 0;
 	// a look at a state failed: the session may not have seen all of its
-	// game's, and its saves replace none of them
+	// game's, and its saves replace none newer than it read
 	bool partial = false;
 	// what the screen was told once
 	std::vector<std::string> said;
@@ -106,10 +109,11 @@ public:
 
 	// When a save now is made and its count (above every count the session
 	// saw, at least the time), with what its session saw: all it looked at,
-	// or, where a look failed, nothing it can be sure of.
+	// or, where a look failed, what the states of its game it read had seen.
 	owner_record::stamp next_stamp();
-	// A state the session read whole: its count counts.
-	void saw(const owner_record::stamp &stamp);
+	// A state whose record the session read: its count counts, and tells
+	// what the session saw of its game where the state is of it.
+	void saw(const owner_record::stamp &stamp, bool of_this_game);
 
 	// Whether the state `a` is newer than `b` by their records: a record of
 	// no time is older than one of a time, and one whose time or count lies
@@ -141,10 +145,10 @@ public:
 	// under `tag`: over an older state of its key that it may replace, else
 	// under the first free name. Where a newer state of its key that may
 	// replace it is kept already, that one stays and `newer_there` is set:
-	// `look` gives way to the caller's write. The kept path, or empty with
-	// `why`.
+	// `look` gives way to the caller's write. Never over `sparing` (the state
+	// about to take its place). The kept path, or empty with `why`.
 	std::string keep_beside(const look &look, const std::string &tag, std::string &why, bool *newer_there = nullptr,
-			const std::string &slot = std::string());
+			const std::string &slot = std::string(), const std::string &sparing = std::string());
 	// Where this session's own state of the slot `target` goes beside it:
 	// the name of an older state of its key that it may replace, else a
 	// free one; never `excluding`, nor a name that cannot be read.
@@ -184,9 +188,10 @@ public:
 	resume take_back(const std::string &target, bool resuming);
 
 	// A kept state of this game that waits for its disc resumed: it is the
-	// auto slot again, what is in the slot kept beside first; false where it
-	// stays under its name.
-	bool waiting_resumed(const std::string &path, const std::string &auto_target);
+	// auto slot `home` (its file `auto_target`) again, what is in the slot
+	// kept beside first; false where it stays under its name, which takes
+	// the slot's saves where the session keeps the slot whole.
+	bool waiting_resumed(const std::string &path, const std::string &home, const std::string &auto_target);
 	// the tag of a slot kept aside for its disc `disc` (its file name)
 	static std::string waiting_tag(const std::string &disc);
 	// why the state `kept`, beside the slot file `slot`, was kept, as its
