@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -537,24 +539,65 @@ TEST_F(LastBuildSlots, ASlotWhoseDiscTheHostMayNotReadStaysBehindAndTheCopyGoesO
 	}
 }
 
-// The same with the file's permission itself, where it refuses (not as root).
+// The file access of an ordinary user over the folder `tree`, made theirs,
+// while it lives: the superuser reads any file, so a permission that
+// refuses is tried as its user meets it. Only this thread's access changes.
+class as_ordinary_user
+{
+public:
+	explicit as_ordinary_user(const fs::path &tree) : m_tree(tree), m_root(::geteuid() == 0)
+	{
+		if (!m_root)
+			return;
+		owned_by(NOBODY);
+		::setfsgid(NOBODY);
+		::setfsuid(NOBODY);
+	}
+	~as_ordinary_user()
+	{
+		if (!m_root)
+			return;
+		::setfsuid(0);
+		::setfsgid(0);
+		owned_by(0);
+	}
+	as_ordinary_user(const as_ordinary_user &) = delete;
+	as_ordinary_user &operator=(const as_ordinary_user &) = delete;
+
+private:
+	static constexpr unsigned NOBODY = 65534;
+	void owned_by(unsigned id) const
+	{
+		(void)::lchown(m_tree.c_str(), id, id);
+		for (const fs::directory_entry &e : fs::recursive_directory_iterator(m_tree))
+			(void)::lchown(e.path().c_str(), id, id);
+	}
+	fs::path m_tree;
+	bool m_root;
+};
+
+// The same with the file's permission itself.
 TEST_F(LastBuildSlots, ASlotWithoutReadPermissionStaysBehind)
 {
 	last_build_slot("1.sta", disc, "first");
 	last_build_slot("2.sta", disc, "second");
 	ASSERT_EQ(::chmod(old_slot("2.sta").c_str(), 0), 0);
-	if (::access(old_slot("2.sta").c_str(), R_OK) == 0)
 	{
-		::chmod(old_slot("2.sta").c_str(), 0600);
-		GTEST_SKIP() << "permissions refuse nothing here (root)";
-	}
-	for (int start_no = 0; start_no < 2; ++start_no)
-	{
-		SCOPED_TRACE(start_no);
-		EXPECT_EQ(start(), "Mr. Bean");
-		EXPECT_TRUE(fs::exists(new_slot("1.sta")));
-		EXPECT_FALSE(fs::exists(new_slot("2.sta")));
-		EXPECT_EQ(screen(), start_no == 0 ? "State 2.sta stays in Mr: it cannot be read (Permission denied)\n" : "");
+		as_ordinary_user user(dir);
+		const int fd = ::open(old_slot("2.sta").c_str(), O_RDONLY);
+		const int why = errno;
+		if (fd >= 0)
+			::close(fd);
+		ASSERT_LT(fd, 0) << "the file can be read";
+		ASSERT_EQ(why, EACCES);
+		for (int start_no = 0; start_no < 2; ++start_no)
+		{
+			SCOPED_TRACE(start_no);
+			EXPECT_EQ(start(), "Mr. Bean");
+			EXPECT_TRUE(fs::exists(new_slot("1.sta")));
+			EXPECT_FALSE(fs::exists(new_slot("2.sta")));
+			EXPECT_EQ(screen(), start_no == 0 ? "State 2.sta stays in Mr: it cannot be read (Permission denied)\n" : "");
+		}
 	}
 	::chmod(old_slot("2.sta").c_str(), 0600);
 	EXPECT_EQ(start(), "Mr. Bean");

@@ -3075,22 +3075,6 @@ TEST_F(start_scenarios, ContentsThatShareADiscAreOneGameWhicheverSaved)
 	fs::remove_all(g);
 }
 
-// The same under game naming, where a list and its disc alone keep their
-// slots in folders of their own: each start resumes the newer of the two
-// games' last saves. A start does not look in the other content's folder
-// yet, so this waits for it.
-TEST_F(start_scenarios, DISABLED_ContentsThatShareADiscResumeTheNewerOfTheirFoldersSlots)
-{
-	fs::path const g = root / "one_game_folders";
-	fs::remove_all(g);
-	write_known_disc(g / "pair", "p1", 11);
-	write_known_disc(g / "solo", "Solo", 12);
-	write_file(g / "pair/Pair.m3u", "p1.cue\n../solo/Solo.cue\n");
-	fs::path const pair = g / "pair/Pair.m3u", solo = g / "solo/Solo.cue";
-	each_resumes_the_last("game", { { pair }, { solo }, { pair }, { solo } }, g / "last.state");
-	fs::remove_all(g);
-}
-
 // One failed read of the game's disc at a start costs the session nothing:
 // whichever of its reads fails, the host states the session saves load, and
 // so does one the host kept from an earlier session (its disc is read again
