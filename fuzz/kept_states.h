@@ -10,6 +10,8 @@
 #include "emu/state/save.h"
 #include "emu/state/slot_keeper.h"
 
+#include "scratch_folder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -120,17 +122,7 @@ struct kept_states
 		return found == index.end() ? nullptr : &files[found->second];
 	}
 
-	static bytes bytes_of(const std::filesystem::path &path)
-	{
-		std::ifstream in(path, std::ios::binary | std::ios::ate);
-		if (!in)
-			return bytes();
-		bytes out(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
-		in.seekg(0);
-		in.read(reinterpret_cast<char *>(out.data()), std::streamsize(out.size()));
-		out.resize(std::size_t(in.gcount()));
-		return out;
-	}
+	static bytes bytes_of(const std::filesystem::path &path) { return fuzzsupport::file_bytes(path); }
 
 	std::vector<file> files;
 	// each file by its name

@@ -22,6 +22,7 @@
 #define KIRO_FUZZ_RUN_ON_MACHINE_H
 
 #include "machine_session.h"
+#include "scratch_folder.h"
 
 #include "emu/sound/sound_fixture.h"
 #include "emu/emu_exception.h"
@@ -203,17 +204,7 @@ struct run_on_machine
 	}
 	bool reads_may_fail = false;
 
-	static bytes file_bytes(const std::filesystem::path &path)
-	{
-		std::ifstream in(path, std::ios::binary | std::ios::ate);
-		if (!in)
-			return bytes();
-		bytes out(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
-		in.seekg(0);
-		in.read(reinterpret_cast<char *>(out.data()), std::streamsize(out.size()));
-		out.resize(std::size_t(in.gcount()));
-		return out;
-	}
+	static bytes file_bytes(const std::filesystem::path &path) { return fuzzsupport::file_bytes(path); }
 	static void put_bytes(const std::filesystem::path &path, const bytes &data)
 	{
 		std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));

@@ -4,9 +4,13 @@
 #ifndef KIRO_FUZZ_SCRATCH_FOLDER_H
 #define KIRO_FUZZ_SCRATCH_FOLDER_H
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -30,6 +34,13 @@ struct scratch_folder
 
 	const std::filesystem::path path;
 };
+
+// What a file holds, whole; nothing where it cannot be read.
+inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 } // namespace fuzzsupport
 

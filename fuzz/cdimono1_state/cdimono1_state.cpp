@@ -24,6 +24,8 @@
 #include "emu/state/save.h"
 #include "host/plugin/state_blob.h"
 
+#include "../scratch_folder.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,11 +51,7 @@ using bytes = std::vector<std::uint8_t>;
 	std::abort();
 }
 
-bytes file_bytes(const std::filesystem::path &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fuzzsupport::file_bytes;
 
 void put_bytes(const std::filesystem::path &path, const bytes &data)
 {

@@ -86,11 +86,7 @@ protected:
 	std::abort();
 }
 
-bytes file_bytes(const fs::path &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fuzzsupport::file_bytes;
 
 void put_file(const fs::path &path, const bytes &data)
 {
