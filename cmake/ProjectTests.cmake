@@ -30,7 +30,8 @@ set(KIRO_CASE_TIME_LIMIT 180 CACHE STRING "Time limit of one GoogleTest case in 
 set(project_test_time_limits
   emu_tests 600             # 140 s
   cdi_demo_e2e_tests 600    # 115 s (155 to 210 s on a busy machine)
-  host_plugin_tests 900     # 170 to 230 s
+  host_plugin_tests 900     # 530 s, its sequences apart
+  host_plugin_tests_sequence 600  # 160 s
 )
 
 # project_test_time_limit(<test>...): sets each test's TIMEOUT unless its
@@ -92,7 +93,12 @@ function(gtest_discover_tests target)
   math(EXPR program_limit "${limit} * 9 / 10")
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
     "KIRO_CASE_TIME_LIMIT=set:${KIRO_CASE_TIME_LIMIT}" "KIRO_PROGRAM_TIME_LIMIT=set:${program_limit}")
-  target_link_libraries(${target} PRIVATE case_time_limit)
+  # a program registered as two tests links the listener once
+  get_property(linked TARGET ${target} PROPERTY KIRO_CASE_TIME_LIMIT_LINKED)
+  if(NOT linked)
+    target_link_libraries(${target} PRIVATE case_time_limit)
+    set_property(TARGET ${target} PROPERTY KIRO_CASE_TIME_LIMIT_LINKED ON)
+  endif()
 endfunction()
 
 # Test programs and test libraries: the targets whose every source lies in
