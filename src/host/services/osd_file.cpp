@@ -260,9 +260,11 @@ std::error_condition write_open_failure(std::string const &path, std::uint32_t o
 	if (!(openflags & OPEN_FLAG_CREATE))
 		return make_error(std::errc::no_such_file_or_directory);
 	std::error_condition const kept = osd_failure(std::error_condition(), reason == ENOENT ? 0 : reason);
-	for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
+	// the folder the file goes in, then each above it: a bare name goes in
+	// the working folder, "/name" in the root
+	for (std::size_t slash = path.rfind('/');; slash = path.rfind('/', slash - 1))
 	{
-		std::string const folder = path.substr(0, slash);
+		std::string const folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 		std::unique_ptr<osd::directory::entry> found;
 		std::error_condition const look = osd_stat(folder, found);
 		if (found)
@@ -275,7 +277,7 @@ std::error_condition write_open_failure(std::string const &path, std::uint32_t o
 		if (end != folder)
 			return osd_folder_link_gone();
 		// a missing folder is made only where the caller asked for it
-		if (!(openflags & OPEN_FLAG_CREATE_PATHS))
+		if (slash == std::string::npos || slash == 0 || !(openflags & OPEN_FLAG_CREATE_PATHS))
 			break;
 	}
 	return make_error(std::errc::no_such_file_or_directory);

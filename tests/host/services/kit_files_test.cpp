@@ -10,6 +10,7 @@
 #include "vfs_instrumented.h"
 
 #include "support/full_disc.h"
+#include "support/ordinary_user.h"
 #include "util/archive/archive_test_support.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +532,64 @@ TEST_P(KitFiles, AFolderThatCannotBeMadeGivesItsReason)
 		EXPECT_FALSE(exists("base/made"));
 	}
 	testhost_vfs::reset();
+}
+
+// A new file with no folder in its name goes in the working folder, and one
+// named from the root in the root: where that folder is there, the reason
+// the file could not be made is the host's (a full disc, a read-only
+// folder), never that a folder is missing.
+TEST_P(KitFiles, ANewFileInTheWorkingFolderOrTheRootGivesItsReason)
+{
+	std::error_condition const full(ENOSPC, std::generic_category()), refused(EACCES, std::generic_category());
+	for (std::uint32_t flags : { OPEN_FLAG_WRITE | OPEN_FLAG_CREATE, OPEN_FLAG_WRITE | OPEN_FLAG_CREATE | OPEN_FLAG_CREATE_PATHS })
+	{
+		SCOPED_TRACE(flags);
+		osd_file::ptr file;
+		std::uint64_t size = 0;
+		{
+			// a real disc with no file left to make, as the working folder
+			full_disc const disc(m_root + "/full", 64 * 1024, 32);
+			disc.fill(true);
+			if (disc.mounted())
+			{
+				ASSERT_EQ(::chdir(disc.folder().c_str()), 0);
+				for (const char *path : { "x.bin", "./x.bin" })
+				{
+					SCOPED_TRACE(path);
+					EXPECT_EQ(osd_file::open(path, flags, file, size), full);
+					EXPECT_FALSE(file);
+				}
+				ASSERT_EQ(::chdir(m_root.c_str()), 0);
+			}
+		}
+		// a read-only working folder, and the root, as a user meets them
+		ASSERT_EQ(::mkdir("locked", 0500), 0);
+		{
+			as_ordinary_user user(m_root);
+			ASSERT_EQ(::chdir("locked"), 0);
+			for (const std::string &path : { std::string("x.bin"), std::string("./x.bin"), "/kiro_kit_" + std::to_string(::getpid()) + ".bin" })
+			{
+				SCOPED_TRACE(path);
+				EXPECT_EQ(osd_file::open(path, flags, file, size), refused);
+				EXPECT_FALSE(file);
+				EXPECT_FALSE(exists(path));
+			}
+			ASSERT_EQ(::chdir(m_root.c_str()), 0);
+		}
+		ASSERT_EQ(::rmdir("locked"), 0);
+		if (!through_host())
+			continue;
+		// the host's own reason, or that it gave none
+		for (int reason : { EROFS, 0 })
+		{
+			SCOPED_TRACE(reason);
+			testhost_vfs::reset();
+			testhost_vfs::fail(testhost_vfs::OPEN, 0, reason);
+			EXPECT_EQ(osd_file::open("x.bin", flags, file, size), reason ? std::error_condition(reason, std::generic_category()) : osd_no_cause());
+			EXPECT_FALSE(file);
+		}
+		testhost_vfs::reset();
+	}
 }
 
 // A file that would not open, where the look at what stands there fails
