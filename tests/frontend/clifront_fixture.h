@@ -4,6 +4,7 @@
 #define KIRO_TESTS_FRONTEND_CLIFRONT_FIXTURE_H
 
 #include "frontend/clifront.h"
+#include "frontend/vorn.h"
 
 #include "frontend_fixture.h"
 
@@ -62,10 +63,15 @@ protected:
 		messages.messages.clear();
 		emu_options options;
 		options.add_entries(s_test_commands);
+		// the manager a run makes holds these options: it goes with them,
+		// so that no later test takes it up with what this run left in it
+		const bool had_manager = vorn_machine_manager::instance() != nullptr;
 		cli_frontend frontend(options, osd);
 		::testing::internal::CaptureStdout();
 		const int code = frontend.execute(arguments);
 		out = ::testing::internal::GetCapturedStdout();
+		if (!had_manager)
+			delete vorn_machine_manager::instance();
 		return code;
 	}
 

@@ -4,6 +4,7 @@
 #include "frontend/clifront.h"
 
 #include "clifront_fixture.h"
+#include "support/ordinary_user.h"
 
 #include "emu/machine/emuopts.h"
 #include "emu/main.h"
@@ -94,9 +95,8 @@ TEST_F(verbs, ShowconfigAndCreateconfig)
 	std::filesystem::create_directories(root / "locked");
 	std::filesystem::current_path(root / "locked");
 	std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-	const bool can_write = ::access((root / "locked").c_str(), W_OK) == 0;
-	if (!can_write)
 	{
+		as_ordinary_user user(root);
 		EXPECT_EQ(run({ "-createconfig" }), 3);
 		EXPECT_NE(error().find("Unable to create file tulk.ini: Permission denied\n"), std::string::npos) << error();
 		EXPECT_TRUE(std::filesystem::is_empty(root / "locked"));

@@ -10,6 +10,7 @@
 #include "util/disc/chdcd_test_images.h"
 
 #include "saves_scratch.h"
+#include "support/ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -538,43 +538,6 @@ TEST_F(LastBuildSlots, ASlotWhoseDiscTheHostMayNotReadStaysBehindAndTheCopyGoesO
 		EXPECT_EQ(screen(), "");
 	}
 }
-
-// The file access of an ordinary user over the folder `tree`, made theirs,
-// while it lives: the superuser reads any file, so a permission that
-// refuses is tried as its user meets it. Only this thread's access changes.
-class as_ordinary_user
-{
-public:
-	explicit as_ordinary_user(const fs::path &tree) : m_tree(tree), m_root(::geteuid() == 0)
-	{
-		if (!m_root)
-			return;
-		owned_by(NOBODY);
-		::setfsgid(NOBODY);
-		::setfsuid(NOBODY);
-	}
-	~as_ordinary_user()
-	{
-		if (!m_root)
-			return;
-		::setfsuid(0);
-		::setfsgid(0);
-		owned_by(0);
-	}
-	as_ordinary_user(const as_ordinary_user &) = delete;
-	as_ordinary_user &operator=(const as_ordinary_user &) = delete;
-
-private:
-	static constexpr unsigned NOBODY = 65534;
-	void owned_by(unsigned id) const
-	{
-		(void)::lchown(m_tree.c_str(), id, id);
-		for (const fs::directory_entry &e : fs::recursive_directory_iterator(m_tree))
-			(void)::lchown(e.path().c_str(), id, id);
-	}
-	fs::path m_tree;
-	bool m_root;
-};
 
 // The same with the file's permission itself.
 TEST_F(LastBuildSlots, ASlotWithoutReadPermissionStaysBehind)
