@@ -12,14 +12,13 @@
 #include "emu/media/image.h"
 #include "emu/video/palette_interface.h"
 #include "emu/video/screen.h"
+#include "devices/imagedev/cdromimg.h"
 #include "host/services/osd_file.h"
 #include "host/services/osdcore.h"
 #include "util/files/core_file.h"
 #include "util/files/file_replace.h"
 #include "util/options/option_table.h"
 #include "util/text/strformat.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <sstream>
@@ -76,12 +75,10 @@ void vorn_options::tell_unread_ini(const std::string &name, const char *folder, 
 std::string vorn_options::unread_reason(const std::error_condition &err, const std::string &path)
 {
 	// the file layer opens no FIFO (its open would wait for a writer), and
-	// its "not supported" names no kind of file
-#ifndef _WIN32
-	struct stat st;
-	if (err == std::errc::operation_not_supported && !path.empty() && ::stat(osd_subst_env(path).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-		return "it is a FIFO";
-#endif
+	// its "not supported" names no kind of file: named as discs are
+	if (err == std::errc::operation_not_supported && !path.empty())
+		if (const char *const kind = cdrom_image_device::no_disc_file_kind(osd_subst_env(path)))
+			return std::string("it is ") + kind;
 	return err.message();
 }
 

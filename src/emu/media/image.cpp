@@ -254,12 +254,10 @@ std::string image_manager::keep_damaged_copy(const std::string &path, std::strin
 				std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()) == held)
 			return copy;
 	}
-	const std::string kept = util::next_aside_path(path, "damaged");
+	// a look at the file that fails is told as it is, not as names taken
+	const std::string kept = util::next_aside_path(path, "damaged", &why);
 	if (kept.empty())
-	{
-		why = "every name for its copy is taken";
 		return kept;
-	}
 	// whole or not at all: a copy cut short by a full disc is no copy
 	const std::error_condition err = util::replace_file(kept, OPEN_FLAG_NO_BOM, [held] (util::core_file &out) -> std::error_condition {
 		for (std::size_t at = 0; at < held.size(); )

@@ -238,11 +238,13 @@ void aside_move(std::string const &path, std::string_view tag, std::string &targ
 			*why = (err == std::errc::is_a_directory) ? "it is no plain file" : err.message();
 		return;
 	}
-	std::unique_ptr<osd::directory::entry> const entry = osd_stat(target);
+	// a look that fails says why, not what the file is
+	std::unique_ptr<osd::directory::entry> entry;
+	std::error_condition const look = osd_stat(target, entry);
 	if (!entry || entry->type != osd::directory::entry::entry_type::FILE)
 	{
 		if (why)
-			*why = "it is no plain file";
+			*why = (!entry && look && look != std::errc::no_such_file_or_directory) ? look.message() : "it is no plain file";
 		return;
 	}
 	for (int n = 1; n <= ASIDE_NAMES; n++)
@@ -261,10 +263,10 @@ void aside_move(std::string const &path, std::string_view tag, std::string &targ
 
 } // anonymous namespace
 
-std::string next_aside_path(std::string const &path, std::string_view tag)
+std::string next_aside_path(std::string const &path, std::string_view tag, std::string *why)
 {
 	std::string target, kept;
-	aside_move(path, tag, target, kept, nullptr);
+	aside_move(path, tag, target, kept, why);
 	return kept;
 }
 

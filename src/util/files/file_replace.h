@@ -95,8 +95,8 @@ constexpr int ASIDE_NAMES = 9999;
 std::string aside_path(std::string const &path, std::string_view tag, int n);
 
 // The name keep_aside would move path to now (so that a note can name it
-// before the move), or empty where it would not move it.
-std::string next_aside_path(std::string const &path, std::string_view tag);
+// before the move), or empty where it would not move it, with why.
+std::string next_aside_path(std::string const &path, std::string_view tag, std::string *why = nullptr);
 
 } // namespace util
 

@@ -716,10 +716,11 @@ TEST(UiSettings, ADamagedUiIniIsKeptAsideBeforeItIsWritten)
 // A damaged ui.ini whose save fails: in a folder full at the start, which
 // kept no copy (the start says so); in one that fills after the start kept
 // it aside; at a save whose read of it fails (what the file holds now is
-// not known). The file stays as it is, its copy where the start made one,
-// and each save's pop-up and log say why and what is where. Once the folder
-// has room or the read works, the next save writes the settings beside the
-// copy; the next start finds the new file whole.
+// not known), or where the look at the file for its copy fails. The file
+// stays as it is, its copy where the start made one, and each save's
+// pop-up and log say why and what is where. Once the folder has room or
+// the read works, the next save writes the settings beside the copy; the
+// next start finds the new file whole.
 TEST(UiSettings, ADamagedUiIniWhoseSaveFailsIsLeftAsItIs)
 {
 	const std::string held = "font_rows 33\nfont_rows many\n";
@@ -732,10 +733,14 @@ TEST(UiSettings, ADamagedUiIniWhoseSaveFailsIsLeftAsItIs)
 		std::string noted;
 		std::string why;
 		std::string keeps;
+		// the save's look at the file fails, as the host tells it
+		bool look_fails = false;
 	};
+	const std::string no_copy = "ui.ini is damaged: what cannot be read is not used; no copy of it could be kept";
 	const failure cases[] = {
-		{ "a full folder", BEFORE_START, "ui.ini is damaged: what cannot be read is not used; no copy of it could be kept",
-			"it is damaged and could not be kept aside (No space left on device)", "the file keeps what it held" },
+		{ "a full folder", BEFORE_START, no_copy, "it is damaged and could not be kept aside (No space left on device)", "the file keeps what it held" },
+		{ "a failed look at the save", BEFORE_START, no_copy, "it is damaged and could not be kept aside (Input/output error)",
+			"the file keeps what it held", true },
 		{ "a folder that fills", AFTER_START, copied, "No space left on device",
 			"the file keeps what it held, and a copy of it is kept as ini/ui.damaged.ini" },
 		{ "a failed read at the save", NEVER, copied, "it could not be read (Input/output error)", "the file keeps what it held" },
@@ -770,6 +775,8 @@ TEST(UiSettings, ADamagedUiIniWhoseSaveFailsIsLeftAsItIs)
 				// the save's read of the file is the next one
 				if (c.full == NEVER)
 					testhost_vfs::fail(testhost_vfs::READ, unsigned(testhost_vfs::read_paths().size() + 1));
+				if (c.look_fails)
+					testhost_vfs::fail_on_path(testhost_vfs::STAT, "/ui.ini", EIO);
 				devtest::capture_output out;
 				r.machine.clear_popups();
 				ui.options().set_value("font_rows", 27 + round, 151);

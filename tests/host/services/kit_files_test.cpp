@@ -653,7 +653,9 @@ TEST_P(KitFiles, ACloseIsToldAndEndsTheFile)
 		EXPECT_EQ(file->close(), closed);
 		file.reset();
 		if (through_host())
+		{
 			EXPECT_EQ(testhost_vfs::count(testhost_vfs::CLOSE), 1U);
+		}
 		EXPECT_EQ(read_file("closed.bin"), "abc");
 	}
 	testhost_vfs::reset();
