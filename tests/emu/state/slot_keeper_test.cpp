@@ -116,6 +116,8 @@ TEST(SlotKeeper, OnlyANewerStateThatSawTheOlderReplacesIt)
 	const replace_case cases[] = {
 		{ "its session read every state it looked at", state_of(1, 10, { now, now, stamp::SEEN_ALL }), true },
 		{ "a record that says it saw it", state_of(1, 10, { now, now, now - 2 * HOUR }), true },
+		{ "a record that says it saw a newer one", state_of(1, 10, { now, now, now - HOUR }), true },
+		{ "a record that saw only older ones", state_of(1, 10, { now, now, now - 3 * HOUR }), false },
 		{ "a session that could not read every state", state_of(1, 10, { now, now, 0 }), false },
 		{ "older", state_of(1, 10, { now - 4 * HOUR, now - 4 * HOUR, 0 }), false },
 		{ "of another disc", state_of(1, 11, { now, now, now - HOUR }), false },
